@@ -1,0 +1,243 @@
+#include "resultset.h"
+
+#include "daycount.h"
+#include "wirebuffer.h"
+
+namespace {
+
+constexpr quint8 kLastColumnType = quint8(ColumnType::Date);
+
+[[noreturn]] void cannotConvert(const ColumnDesc &column, const QVariant &value)
+{
+    throw ProtocolError(QStringLiteral("Column %1 cannot carry the value %2")
+                            .arg(column.name, value.toString().left(40)));
+}
+
+void writeCell(WireWriter &writer, const ColumnDesc &column, const QVariant &value)
+{
+    bool ok = true;
+    switch (column.type) {
+    case ColumnType::Null:
+        break;
+    case ColumnType::String:
+        writer.text(value.toString());
+        break;
+    case ColumnType::Integer: {
+        const qint64 number = value.toLongLong(&ok);
+        if (!ok)
+            cannotConvert(column, value);
+        writer.i64(number);
+        break;
+    }
+    case ColumnType::Boolean:
+        writer.u8(value.toBool() ? 1 : 0);
+        break;
+    case ColumnType::Float: {
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            cannotConvert(column, value);
+        writer.f64(number);
+        break;
+    }
+    case ColumnType::DateTime: {
+        double dayCount = 0.0;
+        if (value.metaType().id() == QMetaType::QDate) {
+            dayCount = double(toDayNumber(value.toDate()));
+        } else {
+            const QDateTime dateTime = value.toDateTime();
+            if (!dateTime.isValid())
+                cannotConvert(column, value);
+            dayCount = toDayCount(dateTime);
+        }
+        writer.f64(dayCount);
+        break;
+    }
+    case ColumnType::Date: {
+        const QDate date = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().toLocalTime().date()
+                                                                          : value.toDate();
+        if (!date.isValid())
+            cannotConvert(column, value);
+        writer.i32(qint32(toDayNumber(date)));
+        break;
+    }
+    case ColumnType::Bytes:
+        writer.block(value.toByteArray());
+        break;
+    }
+}
+
+// Day numbers beyond the years 1 to 9999 are refused like bad date-times.
+constexpr qint32 kMinDayNumber = -693593;
+constexpr qint32 kMaxDayNumber = 2958465;
+
+QVariant readCell(WireReader &reader, ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Null:
+        return {};
+    case ColumnType::String:
+        return reader.text();
+    case ColumnType::Integer:
+        return QVariant(qlonglong(reader.i64()));
+    case ColumnType::Boolean: {
+        const quint8 value = reader.u8();
+        if (value > 1)
+            WireReader::fail(QStringLiteral("Invalid Boolean value %1").arg(value));
+        return QVariant(value == 1);
+    }
+    case ColumnType::Float:
+        return QVariant(reader.f64());
+    case ColumnType::DateTime: {
+        const double value = reader.f64();
+        if (!isValidDayCount(value))
+            WireReader::fail(QStringLiteral("Invalid date-time value"));
+        return QVariant(fromDayCount(value));
+    }
+    case ColumnType::Date: {
+        const qint32 value = reader.i32();
+        if (value < kMinDayNumber || value > kMaxDayNumber)
+            WireReader::fail(QStringLiteral("Invalid date value %1").arg(value));
+        return QVariant(QDate(1899, 12, 30).addDays(value));
+    }
+    case ColumnType::Bytes:
+        return QVariant(reader.block());
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray ResultSetHeader::encode() const
+{
+    QByteArray out;
+    WireWriter writer(out);
+    writer.u32(quint32(columns.size()));
+    for (const ColumnDesc &column : columns) {
+        writer.text(column.name);
+        writer.u8(quint8(column.type));
+        writer.i32(column.size);
+    }
+    return out;
+}
+
+ResultSetHeader ResultSetHeader::decode(QByteArrayView body)
+{
+    WireReader reader(body);
+    const quint32 count = reader.u32();
+    // A column takes at least a name length, a type and a size: 9 bytes.
+    if (count > kMaxColumns || qsizetype(count) > reader.remaining() / 9)
+        WireReader::fail(QStringLiteral("Result set header claims %1 columns").arg(count));
+    ResultSetHeader header;
+    header.columns.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        ColumnDesc column;
+        column.name = reader.text();
+        const quint8 type = reader.u8();
+        if (type > kLastColumnType)
+            WireReader::fail(QStringLiteral("Unknown column type %1").arg(type));
+        column.type = ColumnType(type);
+        column.size = reader.i32();
+        header.columns.append(std::move(column));
+    }
+    reader.expectEnd("result set header");
+    return header;
+}
+
+QByteArray ResultSetEnd::encode() const
+{
+    QByteArray out;
+    WireWriter writer(out);
+    writer.i64(rowCount);
+    return out;
+}
+
+ResultSetEnd ResultSetEnd::decode(QByteArrayView body)
+{
+    WireReader reader(body);
+    ResultSetEnd end;
+    end.rowCount = reader.i64();
+    if (end.rowCount < 0)
+        WireReader::fail(QStringLiteral("Negative row count"));
+    reader.expectEnd("result set end");
+    return end;
+}
+
+ResultChunkWriter::ResultChunkWriter(QList<ColumnDesc> columns)
+    : m_columns(std::move(columns))
+{
+}
+
+void ResultChunkWriter::addRow(std::span<const QVariant> row)
+{
+    if (row.size() != size_t(m_columns.size()))
+        throw EAssertionFailed(QStringLiteral("A row of %1 values for %2 columns").arg(row.size()).arg(m_columns.size()));
+    const qsizetype bitmapAt = m_rows.size();
+    const qsizetype bitmapSize = (m_columns.size() + 7) / 8;
+    m_rows.append(bitmapSize, '\0');
+    WireWriter writer(m_rows);
+    for (qsizetype c = 0; c < m_columns.size(); ++c) {
+        const QVariant &value = row[size_t(c)];
+        const ColumnDesc &column = m_columns.at(c);
+        if (column.type == ColumnType::Null || !value.isValid() || value.isNull()) {
+            m_rows[bitmapAt + c / 8] = char(m_rows.at(bitmapAt + c / 8) | (1 << (c % 8)));
+            continue;
+        }
+        writeCell(writer, column, value);
+    }
+    ++m_rowCount;
+}
+
+QByteArray ResultChunkWriter::take()
+{
+    QByteArray out;
+    out.reserve(8 + m_rows.size());
+    WireWriter writer(out);
+    writer.u32(quint32(m_rowCount));
+    writer.u32(quint32(m_columns.size()));
+    out.append(m_rows);
+    m_rows.clear();
+    m_rowCount = 0;
+    return out;
+}
+
+int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QList<QVariantList> &rows)
+{
+    WireReader reader(body);
+    const quint32 rowCount = reader.u32();
+    const quint32 columnCount = reader.u32();
+    if (columnCount != quint32(columns.size()))
+        WireReader::fail(QStringLiteral("Result chunk of %1 columns for a header of %2").arg(columnCount).arg(columns.size()));
+    const qsizetype bitmapSize = (qsizetype(columnCount) + 7) / 8;
+    // Every row carries at least its bitmap: cap the count by the bytes there so that a lying
+    // count cannot make us reserve gigabytes. Rows of no columns take no bytes at all.
+    constexpr qsizetype kMaxEmptyRows = 65536;
+    const qsizetype maxRows = bitmapSize > 0 ? reader.remaining() / bitmapSize : kMaxEmptyRows;
+    if (qsizetype(rowCount) > maxRows)
+        WireReader::fail(QStringLiteral("Result chunk claims %1 rows").arg(rowCount));
+
+    const qsizetype firstRow = rows.size();
+    try {
+        // Grow geometrically: reserving the exact size chunk after chunk would copy the whole
+        // list every time.
+        const qsizetype needed = firstRow + qsizetype(rowCount);
+        if (rows.capacity() < needed)
+            rows.reserve(qMax(needed, rows.capacity() * 2));
+        for (quint32 r = 0; r < rowCount; ++r) {
+            const QByteArrayView bitmap = reader.take(bitmapSize);
+            QVariantList row;
+            row.reserve(columnCount);
+            for (quint32 c = 0; c < columnCount; ++c) {
+                if (quint8(bitmap[c / 8]) & (1u << (c % 8)))
+                    row.emplaceBack();
+                else
+                    row.emplaceBack(readCell(reader, columns.at(c).type));
+            }
+            rows.append(std::move(row));
+        }
+        reader.expectEnd("result chunk");
+    } catch (...) {
+        rows.resize(firstRow);
+        throw;
+    }
+    return int(rowCount);
+}

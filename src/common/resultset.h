@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <span>
+
+// Column types of a result set: the ParamType codes, plus Date for date-only columns.
+enum class ColumnType : quint8 {
+    Null = 0,
+    String = 1,
+    Integer = 2,
+    Boolean = 3,
+    Float = 4,
+    DateTime = 5,
+    Bytes = 6,
+    Date = 7,
+};
+
+// One column of a result set; size is the declared length of text columns (0 = unbounded).
+struct ColumnDesc
+{
+    QString name;
+    ColumnType type = ColumnType::String;
+    qint32 size = 0;
+
+    bool operator==(const ColumnDesc &other) const = default;
+};
+
+// The body of a ResultSetHeader frame: the columns of the rows that follow.
+struct ResultSetHeader
+{
+    static constexpr quint32 kMaxColumns = 4096;
+
+    QList<ColumnDesc> columns;
+
+    QByteArray encode() const;
+    static ResultSetHeader decode(QByteArrayView body);
+};
+
+// The body of a ResultSetEnd frame: how many rows the chunks carried in all.
+struct ResultSetEnd
+{
+    qint64 rowCount = 0;
+
+    QByteArray encode() const;
+    static ResultSetEnd decode(QByteArrayView body);
+};
+
+// Builds the body of one ResultSetChunk frame on the server: rows are added one by one, the
+// chunk is taken when it holds enough of them. Values are converted to their column's type;
+// one that cannot be raises ProtocolError.
+//
+// Chunk layout (little-endian): u32 row count, u32 column count, then per row a null bitmap
+// of (columns + 7) / 8 bytes (bit c of byte c / 8 set = column c is NULL) followed by the
+// non-null cells in column order: text and bytes as u32 length + bytes, integers i64, Booleans
+// u8, floats and date-times f64 day counts, dates i32 day numbers.
+class ResultChunkWriter
+{
+public:
+    static constexpr int kDefaultRowsPerChunk = 500;
+
+    explicit ResultChunkWriter(QList<ColumnDesc> columns);
+
+    void addRow(std::span<const QVariant> row);
+    void addRow(const QVariantList &row) { addRow(std::span<const QVariant>(row.constData(), size_t(row.size()))); }
+    int rowCount() const { return m_rowCount; }
+    qsizetype byteSize() const { return m_rows.size(); }
+    // The chunk body with every row added since the last take; the writer starts over empty.
+    QByteArray take();
+
+private:
+    QList<ColumnDesc> m_columns;
+    QByteArray m_rows;
+    int m_rowCount = 0;
+};
+
+// Decodes one chunk body and appends its rows to rows, each a QVariantList with one value per
+// column: QString, qlonglong, bool, double, QDateTime (local), QDate or QByteArray; NULL cells
+// are invalid QVariants. Returns the number of rows appended. A malformed chunk raises
+// ProtocolError and leaves rows as they were.
+int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QList<QVariantList> &rows);

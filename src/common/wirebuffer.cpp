@@ -1,0 +1,11 @@
+#include "wirebuffer.h"
+
+void WireReader::fail(const QString &message)
+{
+    throw ProtocolError(message);
+}
+
+void WireReader::truncated()
+{
+    throw ProtocolError(QStringLiteral("Truncated message"));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+// The base of the system's own exceptions: a message meant for the user, kept as QString.
+class ZException : public std::exception
+{
+public:
+    explicit ZException(QString message)
+        : m_message(std::move(message))
+        , m_utf8(m_message.toUtf8())
+    {
+    }
+
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A statement, query or post that the database refused; the message is the database's own.
+class EDatabaseError : public ZException
+{
+public:
+    using ZException::ZException;
+};
+
+// A broken assumption of a routine's caller (a wrong argument), raised where the routine's
+// contract says so rather than silently doing something else.
+class EAssertionFailed : public ZException
+{
+public:
+    using ZException::ZException;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QButtonGroup;
+
+// A captioned group of radio buttons chosen by index, as the windows' option groups need.
+class TRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit TRadioGroup(const QString &caption, QWidget *parent = nullptr);
+
+    void SetItems(const QStringList &items);
+    QStringList Items() const;
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+Q_SIGNALS:
+    void itemIndexChanged(int index);
+
+private:
+    QButtonGroup *m_group;
+};

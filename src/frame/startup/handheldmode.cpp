@@ -1,0 +1,30 @@
+#include "handheldmode.h"
+
+#include "controls/radiogroup.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmHandHeldMode::TfrmHandHeldMode(QWidget *parent)
+    : QDialog(parent)
+    , rgJobs(new TRadioGroup(QStringLiteral("Jobs"), this))
+    , OKButton(new QPushButton(QStringLiteral("OK"), this))
+{
+    setObjectName(QStringLiteral("frmHandHeldMode"));
+    setWindowTitle(QStringLiteral("Select a Hand Held Mode"));
+    rgJobs->setObjectName(QStringLiteral("rgJobs"));
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    rgJobs->SetItems({QStringLiteral("Fast Check In (Car VIN Barcode)"), QStringLiteral("Fast Check In (Title Barcode)")});
+    rgJobs->SetItemIndex(0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(rgJobs);
+    layout->addWidget(OKButton, 0, Qt::AlignRight);
+    connect(OKButton, &QPushButton::clicked, this, &TfrmHandHeldMode::OKButtonClick);
+}
+
+void TfrmHandHeldMode::OKButtonClick()
+{
+    Q_EMIT checkInReaderRequested(rgJobs->ItemIndex() == 1 ? QStringLiteral("TITLE") : QStringLiteral("VIN"));
+}

@@ -1,0 +1,180 @@
+#include "startup.h"
+
+#include "connection/qxapplication.h"
+#include "creationorder.h"
+#include "filecheck.h"
+#include "login.h"
+#include "shortcutinfo.h"
+#include "splash.h"
+#include "startupsettings.h"
+#include "ucl/ucl.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QWidget>
+
+namespace {
+
+// Used when no /HOST switch is given: a client on the server's own machine.
+const QString DefaultHost = QStringLiteral("127.0.0.1");
+
+QPointer<TfrmSplash> g_splash;
+
+// The settings file beside the program is read by the shortcut set-up and the upgrade check;
+// when it exists but cannot be read, saying so beats silently ignoring its content.
+QString appIniProblem()
+{
+    const QString fileName = AppIniFileName();
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return {};
+    if (!info.isReadable())
+        return QStringLiteral("The settings file %1 cannot be read (permission denied).").arg(fileName);
+    QSettings ini(fileName, QSettings::IniFormat);
+    ini.childGroups();
+    if (ini.status() != QSettings::NoError)
+        return QStringLiteral("The settings file %1 cannot be read: it is not a valid INI file.").arg(fileName);
+    return {};
+}
+
+QString switchProblem(const QStringList &args)
+{
+    const QString portText = GetCommandLineSwitch(QStringLiteral("PORT"), QStringLiteral("9201"), true, args);
+    if (GetServerHost().trimmed().isEmpty())
+        return QStringLiteral("The /HOST switch names no server. Use /HOST:hostname or /HOST:IP.");
+    if (GetServerPort() < 1 || GetServerPort() > 65535)
+        return QStringLiteral("The /PORT switch must be a port number from 1 to 65535 (given: \"%1\").").arg(portText);
+    return {};
+}
+
+} // namespace
+
+TCreatedForms::~TCreatedForms()
+{
+    clear();
+}
+
+void TCreatedForms::add(const QString &className, QObject *form)
+{
+    m_forms.emplace_back(className, form);
+}
+
+QObject *TCreatedForms::find(const QString &className) const
+{
+    for (const auto &[name, form] : m_forms) {
+        if (name == className)
+            return form;
+    }
+    return nullptr;
+}
+
+QStringList TCreatedForms::classNames() const
+{
+    QStringList names;
+    for (const auto &entry : m_forms)
+        names << entry.first;
+    return names;
+}
+
+void TCreatedForms::clear()
+{
+    while (!m_forms.empty()) {
+        delete m_forms.back().second;
+        m_forms.pop_back();
+    }
+}
+
+TfrmSplash *frmSplash()
+{
+    return g_splash;
+}
+
+StartupHooks DefaultStartupHooks()
+{
+    StartupHooks hooks;
+    hooks.shiftDown = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+    hooks.runShortcutSetup = RunShortcutSetup;
+    hooks.checkFileOnServer = CheckFileOnServer;
+    hooks.login = [](TfrmSplash *splash) { return Login([] { return new TfrmLogin; }, splash, true); };
+    hooks.showError = [](const QString &title, const QString &text) {
+        QMessageBox::critical(nullptr, title, text);
+    };
+    return hooks;
+}
+
+StartupOutcome RunStartup(const QStringList &args, const FormFactories &factories, const StartupHooks &hooks,
+                          TCreatedForms &forms)
+{
+    // The first read only clears a Shift press that happened before the program started.
+    hooks.shiftDown();
+    SetAppName(QStringLiteral("Zelto"));
+    SetAppVersion(QStringLiteral("5.93.00"));
+    SetServerHost(GetCommandLineSwitch(QStringLiteral("HOST"), DefaultHost, true, args));
+    SetServerPortText(GetCommandLineSwitch(QStringLiteral("PORT"), QStringLiteral("9201"), true, args));
+
+    OfferGridSettingsReset(hooks.shiftDown());
+    qxApplication().ProductName = GetAppName();
+
+    if (const QString problem = appIniProblem(); !problem.isEmpty()) {
+        hooks.showError(GetAppName(), problem);
+        return StartupOutcome::BadSettings;
+    }
+    if (args.size() < 3) {
+        hooks.runShortcutSetup();
+        return StartupOutcome::ShortcutSetup;
+    }
+    if (const QString problem = switchProblem(args); !problem.isEmpty()) {
+        hooks.showError(GetAppName(), problem);
+        return StartupOutcome::BadSettings;
+    }
+    if (hooks.checkFileOnServer())
+        return StartupOutcome::Restarted;
+
+    auto *splash = new TfrmSplash;
+    g_splash = splash;
+    splash->show();
+    splash->repaint();
+    if (!hooks.login(splash)) {
+        delete splash;
+        return StartupOutcome::LoginCancelled;
+    }
+    qxApplication().AddLog(QStringLiteral("Logon Ok Clicked..."));
+    if (IsIdeRunning())
+        splash->hide();
+    // The splash stays until its close timer, started by the first verified login, removes it.
+    QObject::connect(splash->tmrClose, &QTimer::timeout, splash, &QObject::deleteLater);
+
+    qxApplication().Title = QStringLiteral("Zelto, Corvane LLC.");
+    qxApplication().AddLog(QStringLiteral("Creating Forms..."));
+    for (const QString &className : CreationOrder()) {
+        const auto factory = factories.constFind(className);
+        if (factory == factories.constEnd() || !*factory)
+            continue;
+        forms.add(className, (*factory)());
+        const QString logName = className == QLatin1String("TfrmParseDMVLinkFeed") ? className : className.mid(1);
+        qxApplication().AddLog(logName + QStringLiteral(" Form Created..."));
+    }
+    qxApplication().AddLog(QStringLiteral("All Forms Created!"));
+    return StartupOutcome::FormsCreated;
+}
+
+int ZeltoMain(const FormFactories &factories)
+{
+    TCreatedForms forms;
+    const StartupOutcome outcome = RunStartup(QCoreApplication::arguments(), factories, DefaultStartupHooks(), forms);
+    if (outcome != StartupOutcome::FormsCreated)
+        return outcome == StartupOutcome::BadSettings ? 1 : 0;
+
+    // The program lives as long as its main window; without one there is nothing to run.
+    auto *mainWindow = qobject_cast<QWidget *>(forms.find(QStringLiteral("TfrmMain")));
+    if (!mainWindow)
+        return 0;
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [mainWindow] {
+        if (!mainWindow->isVisible())
+            QCoreApplication::quit();
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,37 @@
+#include "zeltoapplication.h"
+
+#include "startupsettings.h"
+#include "zexception.h"
+
+#include <QMessageBox>
+
+TZeltoApplication::TZeltoApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TZeltoApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const ZException &e) {
+        HandleException(e.message());
+    } catch (const std::exception &e) {
+        HandleException(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TZeltoApplication::SetExceptionHandler(std::function<void(const QString &)> handler)
+{
+    m_handler = std::move(handler);
+}
+
+void TZeltoApplication::HandleException(const QString &message)
+{
+    if (m_handler) {
+        m_handler(message);
+        return;
+    }
+    QMessageBox::critical(activeWindow(), GetAppName().isEmpty() ? QStringLiteral("Zelto") : GetAppName(), message);
+}

@@ -1,0 +1,180 @@
+#include "protocolerror.h"
+#include "resultset.h"
+#include "wirebuffer.h"
+
+#include <QTest>
+
+class TestResultSet : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QList<ColumnDesc> allColumns()
+    {
+        return {
+            {QStringLiteral("ID"), ColumnType::Integer, 0},
+            {QStringLiteral("NAME"), ColumnType::String, 40},
+            {QStringLiteral("ACTIVE"), ColumnType::Boolean, 0},
+            {QStringLiteral("AMOUNT"), ColumnType::Float, 0},
+            {QStringLiteral("CREATED"), ColumnType::DateTime, 0},
+            {QStringLiteral("SALE_DATE"), ColumnType::Date, 0},
+            {QStringLiteral("PHOTO"), ColumnType::Bytes, 0},
+            {QStringLiteral("NOTHING"), ColumnType::Null, 0},
+            {QStringLiteral("NOTES"), ColumnType::String, 0},
+        };
+    }
+
+    static QVariantList row(int i)
+    {
+        // Every third row has NULLs in varying columns, so bitmaps of several bytes get used.
+        const auto maybe = [i](int column, QVariant value) { return (i + column) % 3 == 0 ? QVariant() : value; };
+        return {
+            maybe(0, qlonglong(i) * 1'000'000'007LL),
+            maybe(1, QStringLiteral("Name %1 ü").arg(i)),
+            maybe(2, i % 2 == 0),
+            maybe(3, i * 0.25),
+            maybe(4, QDateTime(QDate(2024, 1, 1).addDays(i), QTime(i % 24, 30, 15, i % 1000))),
+            maybe(5, QDate(1899, 12, 30).addDays(i - 5)),
+            maybe(6, QByteArray(i % 5, char(i))),
+            QVariant(),
+            maybe(8, QString()),
+        };
+    }
+
+private Q_SLOTS:
+    void headerAndChunksRoundTrip()
+    {
+        const QList<ColumnDesc> columns = allColumns();
+        const ResultSetHeader header = ResultSetHeader::decode(ResultSetHeader{columns}.encode());
+        QCOMPARE(header.columns, columns);
+
+        ResultChunkWriter writer(columns);
+        QList<QByteArray> chunks;
+        constexpr int kRows = 1203;
+        for (int i = 0; i < kRows; ++i) {
+            writer.addRow(row(i));
+            if (writer.rowCount() == 500)
+                chunks.append(writer.take());
+        }
+        chunks.append(writer.take());
+        QCOMPARE(writer.rowCount(), 0);
+        QCOMPARE(chunks.size(), 3);
+
+        QList<QVariantList> rows;
+        for (const QByteArray &chunk : chunks)
+            decodeResultChunk(chunk, header.columns, rows);
+        QCOMPARE(rows.size(), kRows);
+        for (int i = 0; i < kRows; ++i) {
+            const QVariantList expected = row(i);
+            const QVariantList &actual = rows.at(i);
+            QCOMPARE(actual.size(), expected.size());
+            for (qsizetype c = 0; c < expected.size(); ++c) {
+                QCOMPARE(actual.at(c).isValid(), expected.at(c).isValid());
+                if (expected.at(c).isValid())
+                    QCOMPARE(actual.at(c), expected.at(c));
+            }
+        }
+        QCOMPARE(rows.at(2).at(0).metaType(), QMetaType::fromType<qlonglong>());
+        QCOMPARE(rows.at(2).at(5).metaType(), QMetaType::fromType<QDate>());
+        QCOMPARE(ResultSetEnd::decode(ResultSetEnd{kRows}.encode()).rowCount, qint64(kRows));
+    }
+
+    void emptyChunk()
+    {
+        ResultChunkWriter writer(allColumns());
+        QList<QVariantList> rows;
+        QCOMPARE(decodeResultChunk(writer.take(), allColumns(), rows), 0);
+        QVERIFY(rows.isEmpty());
+    }
+
+    void writerConvertsToTheColumnType_data()
+    {
+        QTest::addColumn<ColumnDesc>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("decoded");
+
+        QTest::newRow("integer from text") << ColumnDesc{QStringLiteral("N"), ColumnType::Integer, 0} << QVariant(QStringLiteral("42")) << QVariant(qlonglong(42));
+        QTest::newRow("integer from int") << ColumnDesc{QStringLiteral("N"), ColumnType::Integer, 0} << QVariant(7) << QVariant(qlonglong(7));
+        QTest::newRow("float from text") << ColumnDesc{QStringLiteral("F"), ColumnType::Float, 0} << QVariant(QStringLiteral("12.50")) << QVariant(12.5);
+        QTest::newRow("text from number") << ColumnDesc{QStringLiteral("S"), ColumnType::String, 0} << QVariant(12) << QVariant(QStringLiteral("12"));
+        QTest::newRow("date from date-time") << ColumnDesc{QStringLiteral("D"), ColumnType::Date, 0} << QVariant(QDateTime(QDate(2020, 5, 6), QTime(23, 0))) << QVariant(QDate(2020, 5, 6));
+        QTest::newRow("date-time from date") << ColumnDesc{QStringLiteral("T"), ColumnType::DateTime, 0} << QVariant(QDate(2020, 5, 6)) << QVariant(QDateTime(QDate(2020, 5, 6), QTime(0, 0)));
+        QTest::newRow("typed null") << ColumnDesc{QStringLiteral("N"), ColumnType::Integer, 0} << QVariant(QMetaType(QMetaType::LongLong)) << QVariant();
+    }
+
+    void writerConvertsToTheColumnType()
+    {
+        QFETCH(ColumnDesc, column);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, decoded);
+        ResultChunkWriter writer({column});
+        writer.addRow(QVariantList{value});
+        QList<QVariantList> rows;
+        decodeResultChunk(writer.take(), {column}, rows);
+        QCOMPARE(rows.at(0).at(0), decoded);
+    }
+
+    void writerRefusesWhatItCannotCarry()
+    {
+        ResultChunkWriter writer({{QStringLiteral("N"), ColumnType::Integer, 0}});
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, writer.addRow(QVariantList{QStringLiteral("abc")}));
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, writer.addRow(QVariantList{1, 2}));
+    }
+
+    void malformedChunksAreErrors_data()
+    {
+        QTest::addColumn<QByteArray>("chunk");
+        const QList<ColumnDesc> columns{{QStringLiteral("B"), ColumnType::Boolean, 0}, {QStringLiteral("D"), ColumnType::Date, 0}};
+        const auto chunk = [](quint32 rows, quint32 columnCount, QByteArrayView cells) {
+            QByteArray out;
+            WireWriter writer(out);
+            writer.u32(rows);
+            writer.u32(columnCount);
+            out.append(cells);
+            return out;
+        };
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("column count differs") << chunk(0, 3, "");
+        QTest::newRow("row count beyond the bytes") << chunk(0xFFFFFFFF, 2, "\x03");
+        QTest::newRow("Boolean 2") << chunk(1, 2, QByteArray("\x02\x02", 2));
+        QTest::newRow("date out of range") << chunk(1, 2, QByteArray("\x01\xff\xff\xff\x7f", 5));
+        QTest::newRow("trailing bytes") << chunk(1, 2, QByteArray("\x03\x00", 2));
+        QTest::newRow("missing cell") << chunk(1, 2, QByteArray("\x00\x01", 2));
+    }
+
+    void malformedChunksAreErrors()
+    {
+        QFETCH(QByteArray, chunk);
+        const QList<ColumnDesc> columns{{QStringLiteral("B"), ColumnType::Boolean, 0}, {QStringLiteral("D"), ColumnType::Date, 0}};
+        QList<QVariantList> rows{{QVariant(1), QVariant(2)}};
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeResultChunk(chunk, columns, rows));
+        // Rows decoded before the fault are taken back: the caller's list is as it was.
+        QCOMPARE(rows.size(), 1);
+    }
+
+    void everyTruncationIsAnError()
+    {
+        const QList<ColumnDesc> columns = allColumns();
+        ResultChunkWriter writer(columns);
+        for (int i = 0; i < 6; ++i)
+            writer.addRow(row(i));
+        const QByteArray chunk = writer.take();
+        const QByteArray header = ResultSetHeader{columns}.encode();
+        QList<QVariantList> rows;
+        for (qsizetype length = 0; length < chunk.size(); ++length)
+            QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeResultChunk(QByteArrayView(chunk).first(length), columns, rows));
+        for (qsizetype length = 0; length < header.size(); ++length)
+            QVERIFY_THROWS_EXCEPTION(ProtocolError, ResultSetHeader::decode(QByteArrayView(header).first(length)));
+        QVERIFY(rows.isEmpty());
+    }
+
+    void headerRejectsUnknownType()
+    {
+        QByteArray body = ResultSetHeader{{{QStringLiteral("X"), ColumnType::Date, 0}}}.encode();
+        body[4 + 4 + 1] = 8;
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, ResultSetHeader::decode(body));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultSet)
+#include "tst_resultset.moc"

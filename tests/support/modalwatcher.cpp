@@ -1,0 +1,35 @@
+#include "modalwatcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+
+ModalWatcher::ModalWatcher(QMessageBox::StandardButton answer, QObject *parent)
+    : QObject(parent)
+    , m_answer(answer)
+{
+    m_timer.setInterval(20);
+    connect(&m_timer, &QTimer::timeout, this, &ModalWatcher::poll);
+    m_timer.start();
+}
+
+void ModalWatcher::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == m_handled)
+        return;
+    m_handled = modal;
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        texts << box->text();
+        QAbstractButton *button = box->button(m_answer);
+        if (!button && !box->buttons().isEmpty())
+            button = box->buttons().first();
+        if (button)
+            button->click();
+        return;
+    }
+    if (onDialog)
+        onDialog(modal);
+    else if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+}

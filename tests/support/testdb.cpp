@@ -1,0 +1,114 @@
+#include "testdb.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+QString readStateFile(const QString &name)
+{
+    QFile f(qEnvironmentVariable("ZELTO_PGTEST_DIR") + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+QSqlDatabase openConnection(const QString &connName, const QString &host, int port, const QString &db)
+{
+    QSqlDatabase c = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
+    c.setHostName(host);
+    c.setPort(port);
+    c.setUserName(QStringLiteral("postgres"));
+    c.setDatabaseName(db);
+    c.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+    c.open();
+    return c;
+}
+
+} // namespace
+
+bool TestDb::fixtureRunning()
+{
+    return !readStateFile(QStringLiteral("port")).isEmpty();
+}
+
+TestDb::TestDb(const QString &templateName)
+{
+    m_host = readStateFile(QStringLiteral("host"));
+    m_port = readStateFile(QStringLiteral("port")).toInt();
+    if (m_host.isEmpty() || m_port == 0) {
+        m_error = QStringLiteral("the pg fixture is not running (run the tests through ctest)");
+        return;
+    }
+    m_name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    {
+        QSqlDatabase admin = openConnection(QStringLiteral("testdb_admin_") + m_name, m_host, m_port,
+                                            QStringLiteral("postgres"));
+        if (!admin.isOpen()) {
+            m_error = admin.lastError().text();
+        } else {
+            QSqlQuery q(admin);
+            const QString sql = templateName.isEmpty()
+                ? QStringLiteral("CREATE DATABASE %1").arg(m_name)
+                : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, templateName);
+            m_valid = q.exec(sql);
+            if (!m_valid)
+                m_error = q.lastError().text();
+            admin.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("testdb_admin_") + m_name);
+}
+
+TestDb::~TestDb()
+{
+    if (!m_valid)
+        return;
+    QSqlDatabase::removeDatabase(m_name);
+    const QString adminName = QStringLiteral("testdb_drop_") + m_name;
+    {
+        QSqlDatabase admin = openConnection(adminName, m_host, m_port, QStringLiteral("postgres"));
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(adminName);
+}
+
+QSqlDatabase TestDb::connection() const
+{
+    return openConnection(m_name, m_host, m_port, m_name);
+}
+
+bool TestDb::exec(const QString &sql)
+{
+    QSqlQuery q(connection());
+    if (q.exec(sql))
+        return true;
+    m_error = q.lastError().text();
+    return false;
+}
+
+QVariant TestDb::value(const QString &sql)
+{
+    QSqlQuery q(connection());
+    if (!q.exec(sql) || !q.next()) {
+        m_error = q.lastError().text();
+        return {};
+    }
+    return q.value(0);
+}
+
+QStringList TestDb::processEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGHOST"), m_host);
+    env.insert(QStringLiteral("PGPORT"), QString::number(m_port));
+    env.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
+    env.insert(QStringLiteral("PGDATABASE"), m_name);
+    return env.toStringList();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A database of its own for one test, cloned from the fixture's migrated template and dropped
+// again when the object goes. Tests skip themselves when the fixture is not running.
+class TestDb
+{
+public:
+    // Clones zelto_template; with an empty template name, makes an empty database instead.
+    explicit TestDb(const QString &templateName = QStringLiteral("zelto_template"));
+    ~TestDb();
+    TestDb(const TestDb &) = delete;
+    TestDb &operator=(const TestDb &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString error() const { return m_error; }
+    QString name() const { return m_name; }
+    QString host() const { return m_host; }
+    int port() const { return m_port; }
+
+    // A connection to this database as the cluster's superuser, search path set.
+    QSqlDatabase connection() const;
+
+    // Runs one statement on connection(); returns false and fills error() on failure.
+    bool exec(const QString &sql);
+    // The first column of the first row, or an invalid QVariant.
+    QVariant value(const QString &sql);
+
+    // Environment for a child process (scripts, servers) that should reach this database.
+    QStringList processEnvironment() const;
+
+    static bool fixtureRunning();
+
+private:
+    QString m_name;
+    QString m_host;
+    int m_port = 0;
+    bool m_valid = false;
+    QString m_error;
+};
+
+// Skips the current test function when the database fixture is not available.
+#define REQUIRE_TESTDB(db)                                                                        \
+    do {                                                                                          \
+        if (!(db).isValid())                                                                      \
+            QSKIP(qPrintable(QStringLiteral("no test database: ") + (db).error()));              \
+    } while (false)
