@@ -44,6 +44,13 @@ void FrameReader::append(QByteArrayView data)
     m_buffer.append(data.data(), data.size());
 }
 
+qsizetype FrameReader::currentFrameSize() const
+{
+    if (hasFailed() || pendingBytes() < kFrameLengthSize)
+        return 0;
+    return kFrameLengthSize + qsizetype(qFromLittleEndian<quint32>(m_buffer.constData() + m_pos));
+}
+
 void FrameReader::fail(const QString &message)
 {
     m_error = message;

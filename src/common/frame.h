@@ -69,6 +69,9 @@ public:
     std::optional<Frame> next();
     // Bytes received but not yet returned as frames.
     qsizetype pendingBytes() const { return m_buffer.size() - m_pos; }
+    // The whole size (prefix included) of the frame being received once its length is in,
+    // else 0; with pendingBytes() it gives the read progress of a large frame.
+    qsizetype currentFrameSize() const;
     bool hasFailed() const { return !m_error.isEmpty(); }
     const QString &errorString() const { return m_error; }
     qsizetype maxFrameSize() const { return m_maxFrameSize; }

@@ -503,11 +503,17 @@ QByteArray ParamList::encode() const
 
 void ParamList::encodeTo(WireWriter &writer) const
 {
+    // Nothing is sent that the other side's decoder would refuse.
+    if (m_items.size() > qsizetype(kMaxItems))
+        throw ProtocolError(QStringLiteral("A parameter list of %1 items is too long to send").arg(m_items.size()));
     writer.u32(quint32(m_items.size()));
     for (const ParamItem &item : m_items) {
         writer.u8(quint8(item.m_type));
         writer.u8(quint8(item.m_direction) | (item.isNull() ? kNullFlag : 0));
-        writer.text(item.m_name);
+        const QByteArray name = item.m_name.toUtf8();
+        if (name.size() > qsizetype(kMaxNameBytes))
+            throw ProtocolError(QStringLiteral("A parameter name of %1 bytes is too long to send").arg(name.size()));
+        writer.block(name);
         if (item.isNull())
             continue;
         switch (item.m_type) {

@@ -211,7 +211,8 @@ int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QLi
     // Every row carries at least its bitmap: cap the count by the bytes there so that a lying
     // count cannot make us reserve gigabytes. Rows of no columns take no bytes at all.
     constexpr qsizetype kMaxEmptyRows = 65536;
-    const qsizetype maxRows = bitmapSize > 0 ? reader.remaining() / bitmapSize : kMaxEmptyRows;
+    const qsizetype maxRows = bitmapSize > 0 ? qMin(reader.remaining() / bitmapSize, kMaxChunkCells / qsizetype(columnCount))
+                                             : kMaxEmptyRows;
     if (qsizetype(rowCount) > maxRows)
         WireReader::fail(QStringLiteral("Result chunk claims %1 rows").arg(rowCount));
 

@@ -62,6 +62,7 @@ class ResultChunkWriter
 {
 public:
     static constexpr int kDefaultRowsPerChunk = 500;
+    static constexpr qsizetype kDefaultBytesPerChunk = 1024 * 1024;
 
     explicit ResultChunkWriter(QList<ColumnDesc> columns);
 
@@ -69,6 +70,9 @@ public:
     void addRow(const QVariantList &row) { addRow(std::span<const QVariant>(row.constData(), size_t(row.size()))); }
     int rowCount() const { return m_rowCount; }
     qsizetype byteSize() const { return m_rows.size(); }
+    // Time to take the chunk: it holds the rows of one chunk or a megabyte (rows with large
+    // values would otherwise make frames beyond the reader's limit).
+    bool isFull() const { return m_rowCount >= kDefaultRowsPerChunk || m_rows.size() >= kDefaultBytesPerChunk; }
     // The chunk body with every row added since the last take; the writer starts over empty.
     QByteArray take();
 
@@ -77,6 +81,10 @@ private:
     QByteArray m_rows;
     int m_rowCount = 0;
 };
+
+// The most cells (rows x columns) one chunk may carry; a chunk of NULLs costs few bytes on the
+// wire but a QVariant per cell in memory, so the count is capped, not only the bytes.
+inline constexpr qsizetype kMaxChunkCells = 4 * 1024 * 1024;
 
 // Decodes one chunk body and appends its rows to rows, each a QVariantList with one value per
 // column: QString, qlonglong, bool, double, QDateTime (local), QDate or QByteArray; NULL cells

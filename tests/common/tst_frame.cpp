@@ -68,6 +68,19 @@ private Q_SLOTS:
             QCOMPARE(received.at(i).body, frames.at(i).body);
         }
         QCOMPARE(reader.pendingBytes(), 0);
+        QCOMPARE(reader.currentFrameSize(), 0);
+    }
+
+    void progressOfALargeFrame()
+    {
+        const QByteArray frame = Frame{FrameKind::Answer, 3, QByteArray(100'000, 'p')}.encode();
+        FrameReader reader;
+        reader.append(QByteArrayView(frame).first(3));
+        QCOMPARE(reader.currentFrameSize(), 0);
+        reader.append(QByteArrayView(frame).sliced(3, 40'000));
+        QVERIFY(!reader.next());
+        QCOMPARE(reader.currentFrameSize(), frame.size());
+        QCOMPARE(reader.pendingBytes(), 40'003);
     }
 
     void encodedLayout()

@@ -53,7 +53,7 @@ private Q_SLOTS:
         constexpr int kRows = 1203;
         for (int i = 0; i < kRows; ++i) {
             writer.addRow(row(i));
-            if (writer.rowCount() == 500)
+            if (writer.isFull())
                 chunks.append(writer.take());
         }
         chunks.append(writer.take());
@@ -166,6 +166,23 @@ private Q_SLOTS:
         for (qsizetype length = 0; length < header.size(); ++length)
             QVERIFY_THROWS_EXCEPTION(ProtocolError, ResultSetHeader::decode(QByteArrayView(header).first(length)));
         QVERIFY(rows.isEmpty());
+    }
+
+    void cellCountIsCapped()
+    {
+        // NULL cells cost a bit each on the wire but a QVariant each in memory.
+        const QList<ColumnDesc> columns(64, ColumnDesc{QStringLiteral("N"), ColumnType::Null, 0});
+        const auto chunkOf = [&](int rows) {
+            ResultChunkWriter writer(columns);
+            const QVariantList nulls(64);
+            for (int i = 0; i < rows; ++i)
+                writer.addRow(nulls);
+            return writer.take();
+        };
+        QList<QVariantList> rows;
+        QCOMPARE(decodeResultChunk(chunkOf(int(kMaxChunkCells / 64)), columns, rows), int(kMaxChunkCells / 64));
+        rows.clear();
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeResultChunk(chunkOf(int(kMaxChunkCells / 64) + 1), columns, rows));
     }
 
     void headerRejectsUnknownType()
