@@ -2,6 +2,7 @@
 #include "modalwatcher.h"
 #include "startup/login.h"
 #include "startup/startupsettings.h"
+#include "ucl/registry.h"
 #include "ucl/ucl.h"
 
 #include <QComboBox>
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        // Test mode keeps its settings between runs; every run starts from none.
+        QFile::remove(WinProfile::fileName());
     }
 
     void firstRunThenRemembered()
