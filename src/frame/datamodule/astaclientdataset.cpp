@@ -1,0 +1,907 @@
+#include "astaclientdataset.h"
+
+#include "dataconnection.h"
+#include "daycount.h"
+#include "sqlparams.h"
+#include "zexception.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull;
+    if (a.typeId() == b.typeId())
+        return a == b;
+    return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+// Dates of day 0 are the platform's "no date": they travel as NULL.
+QVariant normalizedDate(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid()
+        && toDayCount(value.toDateTime()) == 0.0)
+        return QVariant();
+    if (value.typeId() == QMetaType::QDate && value.toDate() == QDate(1899, 12, 30))
+        return QVariant();
+    return value;
+}
+
+QVariant coerce(const QVariant &value, ColumnType type)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case ColumnType::Integer:
+        if (value.typeId() == QMetaType::QString) {
+            bool ok = false;
+            const qint64 v = value.toString().trimmed().toLongLong(&ok);
+            return ok ? QVariant(v) : QVariant();
+        }
+        if (value.typeId() == QMetaType::Double)
+            return QVariant(qint64(qRound64(value.toDouble())));
+        return QVariant(value.toLongLong());
+    case ColumnType::Float:
+        if (value.typeId() == QMetaType::QString) {
+            bool ok = false;
+            const double v = value.toString().trimmed().toDouble(&ok);
+            return ok ? QVariant(v) : QVariant();
+        }
+        return QVariant(value.toDouble());
+    case ColumnType::Boolean:
+        return QVariant(value.toBool());
+    case ColumnType::String:
+        if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+            return QVariant(); // empty text is stored as NULL, as the database always did
+        return QVariant(value.toString());
+    case ColumnType::DateTime:
+        if (value.typeId() == QMetaType::QDate)
+            return QVariant(value.toDate().startOfDay());
+        return normalizedDate(value.toDateTime());
+    case ColumnType::Date:
+        if (value.typeId() == QMetaType::QDateTime)
+            return normalizedDate(value.toDateTime().date());
+        return normalizedDate(value.toDate());
+    case ColumnType::Bytes:
+        return QVariant(value.toByteArray());
+    case ColumnType::Null:
+        break;
+    }
+    return value;
+}
+
+const QRegularExpression &identifierPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return re;
+}
+
+// Column and table names in generated statements come from the result's own header or from
+// code; anything that is not a plain identifier is quoted.
+QString sqlIdentifier(const QString &name)
+{
+    if (identifierPattern().match(name).hasMatch())
+        return name;
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString tableIdentifier(const QString &name)
+{
+    const QStringList parts = name.split(QLatin1Char('.'));
+    QStringList quoted;
+    for (const QString &part : parts)
+        quoted << sqlIdentifier(part.trimmed());
+    return quoted.join(QLatin1Char('.'));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------- TField
+
+TField::TField(TAstaClientDataSet *dataSet, int index, const ColumnDesc &column)
+    : DisplayLabel(column.name)
+    , m_dataSet(dataSet)
+    , m_index(index)
+    , m_name(column.name)
+    , m_type(column.type)
+    , m_size(column.size)
+{
+    DisplayWidth = column.size > 0 ? qBound(4, column.size, 40) : 12;
+}
+
+QVariant TField::Value() const
+{
+    return m_dataSet->CurrentValue(m_index);
+}
+
+bool TField::IsNull() const
+{
+    const QVariant v = Value();
+    return !v.isValid() || v.isNull();
+}
+
+QString TField::AsString() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("MM/dd/yyyy"))
+                                        : dt.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+    }
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+qint64 TField::AsInteger() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::Double)
+        return qRound64(v.toDouble());
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed().toLongLong();
+    return v.toLongLong();
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed().toDouble();
+    return v.toDouble();
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == QLatin1String("TRUE") || s == QLatin1String("T") || s == QLatin1String("Y")
+            || s == QLatin1String("YES") || (s.toLongLong() != 0);
+    }
+    return v.toBool();
+}
+
+QDateTime TField::AsDateTime() const
+{
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    if (v.typeId() == QMetaType::Double)
+        return fromDayCount(v.toDouble());
+    return v.toDateTime();
+}
+
+QString TField::DisplayText() const
+{
+    return AsString();
+}
+
+void TField::SetValue(const QVariant &value)
+{
+    m_dataSet->SetCurrentValue(m_index, value);
+}
+
+void TField::SetAsString(const QString &value)
+{
+    SetValue(value);
+}
+
+void TField::SetAsInteger(qint64 value)
+{
+    SetValue(value);
+}
+
+void TField::SetAsFloat(double value)
+{
+    SetValue(value);
+}
+
+void TField::SetAsBoolean(bool value)
+{
+    SetValue(m_type == ColumnType::Integer || m_type == ColumnType::Float ? QVariant(qint64(value ? 1 : 0))
+                                                                           : QVariant(value));
+}
+
+void TField::SetAsDateTime(const QDateTime &value)
+{
+    SetValue(value);
+}
+
+void TField::Clear()
+{
+    SetValue(QVariant());
+}
+
+QVariant TField::OldValue() const
+{
+    return m_dataSet->OriginalValue(m_index);
+}
+
+// ---------------------------------------------------------------------------------------- TParam
+
+TParam::TParam(QString name, ParamDirection direction, ParamType type)
+    : m_name(std::move(name))
+    , m_direction(direction)
+    , m_type(type)
+{
+}
+
+void TParam::SetValue(const QVariant &value)
+{
+    m_value = value;
+}
+
+QDateTime TParam::AsDateTime() const
+{
+    if (m_value.typeId() == QMetaType::QDate)
+        return m_value.toDate().startOfDay();
+    return m_value.toDateTime();
+}
+
+// ---------------------------------------------------------------------------- TAstaClientDataSet
+
+TAstaClientDataSet::TAstaClientDataSet(QObject *parent, TDataConnection *connection)
+    : TDataSet(parent)
+    , m_connection(connection)
+{
+}
+
+TAstaClientDataSet::~TAstaClientDataSet() = default;
+
+void TAstaClientDataSet::SetSQL(const QString &sql)
+{
+    m_sql = sql;
+    m_procName.clear();
+    std::vector<std::unique_ptr<TParam>> params;
+    for (const QString &name : SqlParamNames(sql)) {
+        if (m_macroNames.contains(name, Qt::CaseInsensitive))
+            continue;
+        auto existing = std::find_if(m_params.begin(), m_params.end(), [&](const auto &p) {
+            return p && p->Name().compare(name, Qt::CaseInsensitive) == 0;
+        });
+        params.push_back(existing != m_params.end() ? std::move(*existing) : std::make_unique<TParam>(name));
+    }
+    m_params = std::move(params);
+}
+
+void TAstaClientDataSet::SetStoredProcName(const QString &name)
+{
+    m_procName = name;
+    m_sql.clear();
+}
+
+QList<TParam *> TAstaClientDataSet::Params() const
+{
+    QList<TParam *> list;
+    for (const auto &p : m_params)
+        list << p.get();
+    return list;
+}
+
+TParam *TAstaClientDataSet::FindParam(const QString &name) const
+{
+    for (const auto &p : m_params) {
+        if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return p.get();
+    }
+    return nullptr;
+}
+
+TParam *TAstaClientDataSet::ParamByName(const QString &name) const
+{
+    if (TParam *p = FindParam(name))
+        return p;
+    throw EDatabaseError(QStringLiteral("%1: Parameter '%2' not found").arg(objectName(), name));
+}
+
+TParam *TAstaClientDataSet::AddParam(const QString &name, ParamDirection direction, ParamType type)
+{
+    if (TParam *p = FindParam(name)) {
+        p->SetDirection(direction);
+        p->SetDataType(type);
+        return p;
+    }
+    m_params.push_back(std::make_unique<TParam>(name, direction, type));
+    return m_params.back().get();
+}
+
+void TAstaClientDataSet::ClearParams()
+{
+    m_params.clear();
+}
+
+void TAstaClientDataSet::DeclareMacro(const QString &name)
+{
+    if (!m_macroNames.contains(name, Qt::CaseInsensitive)) {
+        m_macroNames << name;
+        m_macroValues << QString();
+    }
+    if (!m_sql.isEmpty())
+        SetSQL(m_sql);
+}
+
+void TAstaClientDataSet::SetMacro(const QString &name, const QString &sqlText)
+{
+    for (int i = 0; i < m_macroNames.size(); ++i) {
+        if (m_macroNames.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            m_macroValues[i] = sqlText;
+            return;
+        }
+    }
+    throw EDatabaseError(QStringLiteral("%1: Macro '%2' not found").arg(objectName(), name));
+}
+
+QString TAstaClientDataSet::Macro(const QString &name) const
+{
+    for (int i = 0; i < m_macroNames.size(); ++i) {
+        if (m_macroNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return m_macroValues.at(i);
+    }
+    return QString();
+}
+
+QString TAstaClientDataSet::ExpandedSQL() const
+{
+    if (m_macroNames.isEmpty())
+        return m_sql;
+    return ReplaceSqlParams(m_sql, [this](const SqlParamRef &ref) {
+        for (int i = 0; i < m_macroNames.size(); ++i) {
+            if (m_macroNames.at(i).compare(ref.name, Qt::CaseInsensitive) == 0)
+                return m_macroValues.at(i);
+        }
+        return m_sql.mid(ref.position, ref.length);
+    });
+}
+
+ParamList TAstaClientDataSet::boundParams() const
+{
+    ParamList list;
+    for (const auto &p : m_params) {
+        const QVariant value = normalizedDate(p->Value());
+        if (!value.isValid() || value.isNull())
+            list.addNull(p->Name(), p->DataType() == ParamType::Null ? ParamType::String : p->DataType(),
+                         p->Direction());
+        else
+            list.add(p->Name(), value, p->Direction());
+    }
+    return list;
+}
+
+void TAstaClientDataSet::requireConnection() const
+{
+    if (!m_connection)
+        throw EDatabaseError(QStringLiteral("%1: no connection").arg(objectName()));
+}
+
+void TAstaClientDataSet::requireActive() const
+{
+    if (m_state == dsInactive)
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+}
+
+void TAstaClientDataSet::requireBrowse() const
+{
+    requireActive();
+    if (m_state != dsBrowse)
+        throw EDatabaseError(QStringLiteral("%1: Dataset not in browse mode").arg(objectName()));
+}
+
+void TAstaClientDataSet::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void TAstaClientDataSet::buildFields(const QList<ColumnDesc> &columns)
+{
+    m_columns = columns;
+    m_fields.clear();
+    m_fields.reserve(size_t(columns.size()));
+    for (int i = 0; i < columns.size(); ++i)
+        m_fields.push_back(std::make_unique<TField>(this, i, columns.at(i)));
+}
+
+void TAstaClientDataSet::readOutputParams(const ParamList &results)
+{
+    for (const auto &p : m_params) {
+        if (p->Direction() == ParamDirection::Input)
+            continue;
+        if (const ParamItem *item = results.find(p->Name()))
+            p->SetValue(item->toVariant());
+        else
+            p->Clear();
+    }
+}
+
+void TAstaClientDataSet::Open()
+{
+    if (Active())
+        return;
+    requireConnection();
+    if (!m_procName.isEmpty()) {
+        ExecProc();
+        Q_EMIT aboutToReset();
+        buildFields({});
+        setState(dsBrowse);
+        Q_EMIT reset();
+        Q_EMIT afterOpen();
+        return;
+    }
+    if (m_sql.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No SQL statement available").arg(objectName()));
+
+    Q_EMIT aboutToReset();
+    m_rows.clear();
+    buildFields({});
+    Q_EMIT reset();
+    bool headerSeen = false;
+    try {
+        m_connection->OpenQuery(
+            ExpandedSQL(), boundParams(),
+            [this, &headerSeen](const QList<ColumnDesc> &columns) {
+                Q_EMIT aboutToReset();
+                buildFields(columns);
+                m_current = -1;
+                headerSeen = true;
+                setState(dsBrowse);
+                Q_EMIT reset();
+            },
+            [this](QList<QVariantList> &rows) {
+                if (rows.isEmpty() || m_state == dsInactive)
+                    return;
+                const int first = int(m_rows.size());
+                Q_EMIT aboutToInsertRows(first, first + int(rows.size()) - 1);
+                m_rows.reserve(m_rows.size() + size_t(rows.size()));
+                for (QVariantList &row : rows)
+                    m_rows.push_back(std::move(row));
+                Q_EMIT rowsInserted();
+                if (m_current < 0) {
+                    m_current = 0;
+                    m_bof = true;
+                    m_eof = false;
+                }
+                Q_EMIT rowsFetched(int(m_rows.size()));
+            });
+    } catch (...) {
+        Q_EMIT aboutToReset();
+        m_rows.clear();
+        buildFields({});
+        m_current = -1;
+        setState(dsInactive);
+        Q_EMIT reset();
+        throw;
+    }
+    if (!headerSeen) {
+        buildFields({});
+        setState(dsBrowse);
+    }
+    First();
+    Q_EMIT afterOpen();
+}
+
+void TAstaClientDataSet::Close()
+{
+    if (!Active())
+        return;
+    Q_EMIT beforeClose();
+    Q_EMIT aboutToReset();
+    m_rows.clear();
+    m_editBuffer.clear();
+    m_original.clear();
+    m_insertedAt = -1;
+    m_modified = false;
+    buildFields({});
+    m_current = -1;
+    m_eof = m_bof = true;
+    setState(dsInactive);
+    Q_EMIT reset();
+    Q_EMIT afterClose();
+}
+
+void TAstaClientDataSet::ExecProc()
+{
+    requireConnection();
+    if (m_procName.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No stored procedure name").arg(objectName()));
+    readOutputParams(m_connection->CallProc(m_procName, boundParams()));
+}
+
+qint64 TAstaClientDataSet::ExecSQL()
+{
+    requireConnection();
+    if (m_sql.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: No SQL statement available").arg(objectName()));
+    return m_connection->ExecSQL(ExpandedSQL(), boundParams());
+}
+
+void TAstaClientDataSet::scrolled()
+{
+    Q_EMIT afterScroll();
+}
+
+void TAstaClientDataSet::First()
+{
+    requireActive();
+    if (isEditing())
+        Post();
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    scrolled();
+}
+
+void TAstaClientDataSet::Next()
+{
+    requireActive();
+    if (isEditing())
+        Post();
+    if (m_current + 1 < int(m_rows.size())) {
+        ++m_current;
+        m_bof = false;
+        scrolled();
+    } else {
+        m_eof = true;
+    }
+}
+
+void TAstaClientDataSet::Prior()
+{
+    requireActive();
+    if (isEditing())
+        Post();
+    if (m_current > 0) {
+        --m_current;
+        m_eof = false;
+        scrolled();
+    } else {
+        m_bof = true;
+    }
+}
+
+void TAstaClientDataSet::Last()
+{
+    requireActive();
+    if (isEditing())
+        Post();
+    m_current = int(m_rows.size()) - 1;
+    m_eof = true;
+    m_bof = m_rows.empty();
+    scrolled();
+}
+
+void TAstaClientDataSet::SetRecNo(int recNo)
+{
+    requireActive();
+    if (recNo < 1 || recNo > int(m_rows.size()) || recNo - 1 == m_current)
+        return;
+    if (isEditing())
+        Post();
+    m_current = recNo - 1;
+    m_bof = m_eof = false;
+    scrolled();
+}
+
+bool TAstaClientDataSet::Locate(const QString &fieldName, const QVariant &value, Qt::CaseSensitivity cs)
+{
+    requireActive();
+    const TField *field = FieldByName(fieldName);
+    const int column = field->Index();
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        const QVariant &cell = m_rows[size_t(row)].at(column);
+        const bool match = cs == Qt::CaseInsensitive && cell.typeId() == QMetaType::QString
+            ? cell.toString().compare(value.toString(), Qt::CaseInsensitive) == 0
+            : sameValue(cell, value);
+        if (match) {
+            SetRecNo(row + 1);
+            m_eof = m_bof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+TField *TAstaClientDataSet::FindField(const QString &name) const
+{
+    for (const auto &f : m_fields) {
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    }
+    return nullptr;
+}
+
+TField *TAstaClientDataSet::FieldByName(const QString &name) const
+{
+    if (TField *f = FindField(name))
+        return f;
+    throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+}
+
+QStringList TAstaClientDataSet::FieldNames() const
+{
+    QStringList names;
+    for (const auto &f : m_fields)
+        names << f->FieldName();
+    return names;
+}
+
+QVariant TAstaClientDataSet::CellValue(int row, int column) const
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return QVariant();
+    if (row == m_current && isEditing())
+        return m_editBuffer.value(column);
+    return m_rows[size_t(row)].value(column);
+}
+
+QVariant TAstaClientDataSet::CurrentValue(int column) const
+{
+    if (isEditing())
+        return m_editBuffer.value(column);
+    if (m_current < 0 || m_current >= int(m_rows.size()))
+        return QVariant();
+    return m_rows[size_t(m_current)].value(column);
+}
+
+QVariant TAstaClientDataSet::OriginalValue(int column) const
+{
+    if (isEditing())
+        return m_original.value(column);
+    return CurrentValue(column);
+}
+
+void TAstaClientDataSet::SetCurrentValue(int column, const QVariant &value)
+{
+    requireActive();
+    if (column < 0 || column >= FieldCount())
+        return;
+    if (m_state == dsBrowse)
+        Edit();
+    const QVariant coerced = coerce(value, m_columns.at(column).type);
+    if (sameValue(m_editBuffer.at(column), coerced) && m_editBuffer.at(column).isValid() == coerced.isValid())
+        return;
+    m_editBuffer[column] = coerced;
+    m_modified = true;
+    Q_EMIT fieldChanged(column);
+    Q_EMIT rowChanged(m_current);
+}
+
+void TAstaClientDataSet::ReplaceCurrentRow(const QVariantList &values)
+{
+    requireBrowse();
+    if (m_current < 0 || values.size() != FieldCount())
+        return;
+    m_rows[size_t(m_current)] = values;
+    Q_EMIT rowChanged(m_current);
+}
+
+void TAstaClientDataSet::ReorderRows(const std::vector<int> &order)
+{
+    requireBrowse();
+    if (order.size() != m_rows.size())
+        return;
+    Q_EMIT aboutToReset();
+    std::vector<QVariantList> rows;
+    rows.reserve(m_rows.size());
+    int current = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        rows.push_back(std::move(m_rows[size_t(order[i])]));
+        if (order[i] == m_current)
+            current = int(i);
+    }
+    m_rows = std::move(rows);
+    m_current = current;
+    Q_EMIT reset();
+}
+
+void TAstaClientDataSet::Edit()
+{
+    requireActive();
+    if (isEditing())
+        return;
+    if (m_rows.empty()) {
+        Append();
+        return;
+    }
+    m_original = m_rows[size_t(m_current)];
+    m_editBuffer = m_original;
+    m_modified = false;
+    setState(dsEdit);
+}
+
+void TAstaClientDataSet::Append()
+{
+    requireActive();
+    if (isEditing())
+        Post();
+    const int row = int(m_rows.size());
+    QVariantList empty;
+    empty.resize(FieldCount());
+    Q_EMIT aboutToInsertRows(row, row);
+    m_rows.push_back(empty);
+    Q_EMIT rowsInserted();
+    m_current = row;
+    m_insertedAt = row;
+    m_original = empty;
+    m_editBuffer = empty;
+    m_modified = false;
+    m_eof = m_bof = false;
+    setState(dsInsert);
+    Q_EMIT newRecord();
+    scrolled();
+}
+
+QString TAstaClientDataSet::columnSql(int column) const
+{
+    return sqlIdentifier(m_columns.at(column).name);
+}
+
+QList<TAstaClientDataSet::Statement> TAstaClientDataSet::statementsFor(State state) const
+{
+    QList<Statement> statements;
+    const QString table = tableIdentifier(UpdateTableName);
+
+    const auto keyCondition = [this](const QVariantList &row, ParamList &params) {
+        if (PrimeFields.isEmpty())
+            throw EDatabaseError(QStringLiteral("%1: no key fields to find the row of %2").arg(objectName(), UpdateTableName));
+        QStringList conditions;
+        for (int k = 0; k < PrimeFields.size(); ++k) {
+            const TField *field = FieldByName(PrimeFields.at(k));
+            const QVariant value = row.value(field->Index());
+            if (!value.isValid() || value.isNull()) {
+                conditions << columnSql(field->Index()) + QStringLiteral(" IS NULL");
+            } else {
+                const QString name = QStringLiteral("k%1").arg(k);
+                conditions << columnSql(field->Index()) + QStringLiteral(" = :") + name;
+                params.add(name, value);
+            }
+        }
+        return conditions.join(QStringLiteral(" AND "));
+    };
+
+    Statement st;
+    if (state == dsEdit) {
+        QStringList sets;
+        for (int c = 0; c < FieldCount(); ++c) {
+            if (sameValue(m_editBuffer.at(c), m_original.at(c)))
+                continue;
+            const QString name = QStringLiteral("v%1").arg(c);
+            sets << columnSql(c) + QStringLiteral(" = :") + name;
+            if (m_editBuffer.at(c).isValid() && !m_editBuffer.at(c).isNull())
+                st.params.add(name, m_editBuffer.at(c));
+            else
+                st.params.addNull(name, ParamType(quint8(m_columns.at(c).type == ColumnType::Date ? ColumnType::DateTime
+                                                                                                 : m_columns.at(c).type)));
+        }
+        if (sets.isEmpty())
+            return statements;
+        const QString where = keyCondition(m_original, st.params);
+        st.sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE ") + where;
+    } else if (state == dsInsert) {
+        QStringList columns;
+        QStringList values;
+        for (int c = 0; c < FieldCount(); ++c) {
+            const QVariant &v = m_editBuffer.at(c);
+            if (!v.isValid() || v.isNull())
+                continue;
+            const QString name = QStringLiteral("v%1").arg(c);
+            columns << columnSql(c);
+            values << QLatin1Char(':') + name;
+            st.params.add(name, v);
+        }
+        if (columns.isEmpty())
+            return statements;
+        st.sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else {
+        const QString where = keyCondition(m_rows[size_t(m_current)], st.params);
+        st.sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where;
+    }
+    statements << st;
+    return statements;
+}
+
+QList<TAstaClientDataSet::Statement> TAstaClientDataSet::PendingStatements() const
+{
+    if (UpdateTableName.isEmpty() || !isEditing())
+        return {};
+    return statementsFor(m_state);
+}
+
+void TAstaClientDataSet::Post()
+{
+    if (!isEditing())
+        return;
+    Q_EMIT beforePost();
+    const QList<Statement> statements = PendingStatements();
+    if (!statements.isEmpty()) {
+        requireConnection();
+        // A failure leaves the dataset in its edit state with the user's values.
+        TScopedTransaction transaction(*m_connection);
+        for (const Statement &st : statements) {
+            const qint64 rows = m_connection->ExecSQL(st.sql, st.params);
+            if (rows == 0 && m_state == dsEdit)
+                throw EDatabaseError(QStringLiteral("The record was not found in %1: another user may have changed or deleted it.")
+                                         .arg(UpdateTableName));
+        }
+        transaction.commit();
+    }
+    m_rows[size_t(m_current)] = m_editBuffer;
+    m_editBuffer.clear();
+    m_original.clear();
+    m_insertedAt = -1;
+    m_modified = false;
+    setState(dsBrowse);
+    Q_EMIT rowChanged(m_current);
+    Q_EMIT afterPost();
+}
+
+void TAstaClientDataSet::Cancel()
+{
+    if (!isEditing())
+        return;
+    if (m_state == dsInsert && m_insertedAt >= 0) {
+        const int row = m_insertedAt;
+        Q_EMIT aboutToRemoveRow(row);
+        m_rows.erase(m_rows.begin() + row);
+        Q_EMIT rowRemoved();
+        m_current = std::min(row, int(m_rows.size()) - 1);
+    }
+    m_editBuffer.clear();
+    m_original.clear();
+    m_insertedAt = -1;
+    m_modified = false;
+    m_eof = m_rows.empty();
+    setState(dsBrowse);
+    if (m_current >= 0)
+        Q_EMIT rowChanged(m_current);
+    Q_EMIT afterCancel();
+}
+
+void TAstaClientDataSet::Delete()
+{
+    requireActive();
+    if (m_state == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (m_state == dsEdit)
+        Cancel();
+    if (m_rows.empty())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+    Q_EMIT beforeDelete();
+    if (!UpdateTableName.isEmpty()) {
+        requireConnection();
+        const QList<Statement> statements = statementsFor(dsBrowse);
+        TScopedTransaction transaction(*m_connection);
+        for (const Statement &st : statements)
+            m_connection->ExecSQL(st.sql, st.params);
+        transaction.commit();
+    }
+    const int row = m_current;
+    Q_EMIT aboutToRemoveRow(row);
+    m_rows.erase(m_rows.begin() + row);
+    Q_EMIT rowRemoved();
+    m_current = std::min(row, int(m_rows.size()) - 1);
+    m_eof = m_rows.empty();
+    scrolled();
+    Q_EMIT afterDelete();
+}

@@ -1,0 +1,269 @@
+#pragma once
+
+#include "dataset.h"
+#include "paramlist.h"
+#include "resultset.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class TAstaClientDataSet;
+class TDataConnection;
+
+// One column of a dataset, read and written through the dataset's current row.
+class TField
+{
+public:
+    TField(TAstaClientDataSet *dataSet, int index, const ColumnDesc &column);
+
+    const QString &FieldName() const { return m_name; }
+    ColumnType DataType() const { return m_type; }
+    int Size() const { return m_size; }
+    int Index() const { return m_index; }
+    TAstaClientDataSet *DataSet() const { return m_dataSet; }
+
+    // What grids show: the label above the column, its width in characters, whether it shows.
+    QString DisplayLabel;
+    int DisplayWidth = 0;
+    bool Visible = true;
+    bool ReadOnly = false;
+    // A mask for numbers and dates as the grids and reports format them (empty: default).
+    QString DisplayFormat;
+
+    QVariant Value() const;
+    bool IsNull() const;
+    QString AsString() const;
+    qint64 AsInteger() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    QDateTime AsDateTime() const;
+    // The value as grids show it.
+    QString DisplayText() const;
+
+    // Setting a value puts the dataset into edit state first when it browses.
+    void SetValue(const QVariant &value);
+    void SetAsString(const QString &value);
+    void SetAsInteger(qint64 value);
+    void SetAsFloat(double value);
+    void SetAsBoolean(bool value);
+    void SetAsDateTime(const QDateTime &value);
+    void Clear();
+
+    // The value the row had when it was read (before the current edit).
+    QVariant OldValue() const;
+
+private:
+    TAstaClientDataSet *m_dataSet;
+    int m_index;
+    QString m_name;
+    ColumnType m_type;
+    int m_size;
+};
+
+// A named parameter of a query or a procedure.
+class TParam
+{
+public:
+    TParam(QString name, ParamDirection direction = ParamDirection::Input, ParamType type = ParamType::Null);
+
+    const QString &Name() const { return m_name; }
+    ParamDirection Direction() const { return m_direction; }
+    void SetDirection(ParamDirection direction) { m_direction = direction; }
+    ParamType DataType() const { return m_type; }
+    // Declares the type a null value is sent with (what an output parameter expects).
+    void SetDataType(ParamType type) { m_type = type; }
+
+    QVariant Value() const { return m_value; }
+    void SetValue(const QVariant &value);
+    bool IsNull() const { return !m_value.isValid() || m_value.isNull(); }
+    void Clear() { m_value = QVariant(); }
+    QString AsString() const { return m_value.toString(); }
+    qint64 AsInteger() const { return m_value.toLongLong(); }
+    double AsFloat() const { return m_value.toDouble(); }
+    QDateTime AsDateTime() const;
+
+private:
+    QString m_name;
+    ParamDirection m_direction;
+    ParamType m_type;
+    QVariant m_value;
+};
+
+// The client dataset every window uses: SQL text with ":name" parameters (and macro
+// parameters replaced as text), or a stored procedure with input and output parameters; rows
+// read from the server as they stream in; edits written back on Post through generated
+// statements of the update table and its key fields, each post in one transaction. Without an
+// update table, edits stay in the rows on the client.
+class TAstaClientDataSet : public TDataSet
+{
+    Q_OBJECT
+
+public:
+    explicit TAstaClientDataSet(QObject *parent = nullptr, TDataConnection *connection = nullptr);
+    ~TAstaClientDataSet() override;
+
+    void SetConnection(TDataConnection *connection) { m_connection = connection; }
+    TDataConnection *Connection() const { return m_connection; }
+
+    // Query text; setting it closes nothing but rebuilds the parameter list (values of
+    // parameters that keep their name are kept).
+    QString SQL() const { return m_sql; }
+    void SetSQL(const QString &sql);
+    void SetSQL(const QStringList &lines) { SetSQL(lines.join(QLatin1Char('\n'))); }
+    // Stored procedure instead of SQL: opening the dataset runs it.
+    QString StoredProcName() const { return m_procName; }
+    void SetStoredProcName(const QString &name);
+
+    // Parameters bound as values. Names are case-insensitive.
+    QList<TParam *> Params() const;
+    TParam *ParamByName(const QString &name) const;
+    TParam *FindParam(const QString &name) const;
+    TParam *AddParam(const QString &name, ParamDirection direction = ParamDirection::Input,
+                     ParamType type = ParamType::Null);
+    void ClearParams();
+
+    // Macro parameters: ":name" placeholders replaced by SQL text before the query goes out.
+    // Only code builds macro texts, from fixed fragments and quoted values.
+    void DeclareMacro(const QString &name);
+    void SetMacro(const QString &name, const QString &sqlText);
+    QString Macro(const QString &name) const;
+    // The text that goes to the server: macros replaced.
+    QString ExpandedSQL() const;
+
+    // Where Post writes: the table and the fields that find the row again.
+    QString UpdateTableName;
+    QStringList PrimeFields;
+
+    // TDataSet
+    State state() const override { return m_state; }
+    void open() override { Open(); }
+    void close() override { Close(); }
+    void post() override { Post(); }
+    void cancel() override { Cancel(); }
+    void first() override { First(); }
+    void next() override { Next(); }
+    bool eof() const override { return Eof(); }
+
+    void Open();
+    void Close();
+    bool Active() const { return m_state != dsInactive; }
+    // Runs the stored procedure once; output parameters take the results.
+    void ExecProc();
+    // Runs the SQL text as a statement; returns the rows it touched.
+    qint64 ExecSQL();
+
+    // Navigation. RecNo counts from 1; 0 on an empty dataset.
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    int RecNo() const { return m_current + 1; }
+    void SetRecNo(int recNo);
+    int RecordCount() const { return int(m_rows.size()); }
+    bool IsEmpty() const { return m_rows.empty(); }
+    // Moves to the first row whose field equals the value; false (and no move) when none.
+    bool Locate(const QString &fieldName, const QVariant &value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+    // Fields of the open dataset.
+    int FieldCount() const { return int(m_fields.size()); }
+    TField *Field(int index) const { return m_fields.at(size_t(index)).get(); }
+    TField *FieldByName(const QString &name) const;
+    TField *FindField(const QString &name) const;
+    QStringList FieldNames() const;
+    QList<ColumnDesc> Columns() const { return m_columns; }
+
+    // Editing.
+    void Edit();
+    void Append();
+    void Insert() { Append(); }
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return m_modified; }
+
+    // Row values, for the grid model and for fields.
+    QVariant CellValue(int row, int column) const;
+    QVariant CurrentValue(int column) const;
+    void SetCurrentValue(int column, const QVariant &value);
+    QVariant OriginalValue(int column) const;
+    // Replaces the values of the current row without writing anything (a row read again).
+    void ReplaceCurrentRow(const QVariantList &values);
+    // Applies a permutation of the rows (the grid's sort); the current row follows its data.
+    void ReorderRows(const std::vector<int> &order);
+
+    // The statements Post would send for the current change (for tests and logs).
+    struct Statement
+    {
+        QString sql;
+        ParamList params;
+    };
+    QList<Statement> PendingStatements() const;
+
+Q_SIGNALS:
+    void afterOpen();
+    void beforeClose();
+    void afterClose();
+    void afterScroll();
+    void beforePost();
+    void afterPost();
+    void afterCancel();
+    void beforeDelete();
+    void afterDelete();
+    // A new row was appended and is being edited: the place for defaults.
+    void newRecord();
+    // A value of the current row changed (column index).
+    void fieldChanged(int column);
+    // Rows arrived while the dataset opens (rows so far).
+    void rowsFetched(int count);
+    // Changes of the row set, announced before and after, as item models need them.
+    void aboutToReset();
+    void reset();
+    void aboutToInsertRows(int first, int last);
+    void rowsInserted();
+    void aboutToRemoveRow(int row);
+    void rowRemoved();
+    void rowChanged(int row);
+    void stateChanged();
+
+private:
+    friend class TField;
+
+    void setState(State state);
+    void requireConnection() const;
+    void requireActive() const;
+    void requireBrowse() const;
+    void scrolled();
+    ParamList boundParams() const;
+    void buildFields(const QList<ColumnDesc> &columns);
+    void readOutputParams(const ParamList &results);
+    QList<Statement> statementsFor(State state) const;
+    QString columnSql(int column) const;
+
+    TDataConnection *m_connection;
+    QString m_sql;
+    QString m_procName;
+    std::vector<std::unique_ptr<TParam>> m_params;
+    QStringList m_macroNames;
+    QStringList m_macroValues;
+
+    QList<ColumnDesc> m_columns;
+    std::vector<std::unique_ptr<TField>> m_fields;
+    std::vector<QVariantList> m_rows;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    State m_state = dsInactive;
+    QVariantList m_editBuffer;
+    QVariantList m_original;
+    int m_insertedAt = -1;
+    bool m_modified = false;
+};

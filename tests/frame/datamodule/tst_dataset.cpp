@@ -1,0 +1,319 @@
+// The client dataset over a scripted connection: parameters, streaming, navigation and the
+// statements a post sends.
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dataconnection.h"
+#include "datamodule/datasetmodel.h"
+#include "daycount.h"
+#include "sqlparams.h"
+#include "zexception.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+namespace {
+
+// Answers queries with canned rows in chunks and records every call.
+class FakeConnection : public TDataConnection
+{
+public:
+    QList<ColumnDesc> columns;
+    QList<QVariantList> rows;
+    int chunkSize = 2;
+    QStringList log;
+    QList<ParamList> execParams;
+    ParamList lastQueryParams;
+    ParamList procResult;
+    QString failOn; // an ExecSQL whose text contains this throws
+    qint64 rowsAffected = 1;
+
+    qint64 ExecSQL(const QString &sql, const ParamList &params) override
+    {
+        log << sql;
+        execParams << params;
+        if (!failOn.isEmpty() && sql.contains(failOn))
+            throw EDatabaseError(QStringLiteral("ERROR: value too long for type character varying(10)"));
+        return rowsAffected;
+    }
+
+    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                     const RowsCallback &onRows) override
+    {
+        log << sql;
+        lastQueryParams = params;
+        onHeader(columns);
+        for (int i = 0; i < rows.size(); i += chunkSize) {
+            QList<QVariantList> chunk = rows.mid(i, chunkSize);
+            onRows(chunk);
+        }
+        return rows.size();
+    }
+
+    ParamList CallProc(const QString &name, const ParamList &params) override
+    {
+        log << QStringLiteral("CALL ") + name;
+        lastQueryParams = params;
+        return procResult;
+    }
+
+protected:
+    void BeginTransaction() override { log << QStringLiteral("BEGIN"); }
+    void Commit() override { log << QStringLiteral("COMMIT"); }
+    void Rollback() override { log << QStringLiteral("ROLLBACK"); }
+};
+
+FakeConnection carsConnection()
+{
+    FakeConnection c;
+    c.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                 {QStringLiteral("ctrl_num"), ColumnType::String, 10},
+                 {QStringLiteral("sale_amount"), ColumnType::Float, 0},
+                 {QStringLiteral("sale_date"), ColumnType::DateTime, 0}};
+    c.rows = {{qint64(1), QStringLiteral("A100"), 1500.5, QDateTime(QDate(2026, 12, 1), QTime(10, 30))},
+              {qint64(2), QStringLiteral("A101"), QVariant(), QVariant()},
+              {qint64(3), QStringLiteral("A102"), 99.0, QDateTime(QDate(2026, 12, 2), QTime(0, 0))}};
+    return c;
+}
+
+} // namespace
+
+class TestDataSet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sqlParamNames_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("plain") << "select * from pl_pool where code = upper( :logindomain)" << QStringList{"logindomain"};
+        QTest::newRow("repeated, case") << "where (:UserID = 0) or (UserID = :userid)" << QStringList{"UserID"};
+        QTest::newRow("cast and assignment") << "select x::text, :a from t where y := 1" << QStringList{"a"};
+        QTest::newRow("literals and comments")
+            << "select ':no', \":nor\" -- :comment\n, :yes /* :block */ from dual" << QStringList{"yes"};
+        QTest::newRow("doubled quotes") << "select 'it''s :not' , :p" << QStringList{"p"};
+        QTest::newRow("dollar quoted") << "do $$ begin perform :inside; end $$; select :out" << QStringList{"out"};
+        QTest::newRow("positional dollar") << "select $1, :named" << QStringList{"named"};
+        QTest::newRow("time literal text") << "select to_char(sysdate, 'HH24:MI:SS')" << QStringList{};
+    }
+
+    void sqlParamNames()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, names);
+        QCOMPARE(SqlParamNames(sql), names);
+    }
+
+    void opensStreamsAndNavigates()
+    {
+        FakeConnection c = carsConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.setObjectName(QStringLiteral("adsCars"));
+        ds.SetSQL(QStringLiteral("select * from pl_inventory where pool_id = :pool_id and id > :min_id"));
+        ds.ParamByName(QStringLiteral("POOL_ID"))->SetValue(7);
+        ds.ParamByName(QStringLiteral("min_id"))->SetValue(QVariant());
+        int fetchedSignals = 0;
+        connect(&ds, &TAstaClientDataSet::rowsFetched, this, [&] { ++fetchedSignals; });
+        ds.Open();
+
+        QCOMPARE(fetchedSignals, 2);
+        QCOMPARE(c.lastQueryParams.asInteger("pool_id"), 7);
+        QVERIFY(c.lastQueryParams.find("min_id")->isNull());
+        QCOMPARE(ds.RecordCount(), 3);
+        QCOMPARE(ds.RecNo(), 1);
+        QCOMPARE(ds.FieldByName(QStringLiteral("CTRL_NUM"))->AsString(), QStringLiteral("A100"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("sale_amount"))->AsFloat(), 1500.5);
+        QCOMPARE(ds.FieldByName(QStringLiteral("sale_date"))->AsString(), QStringLiteral("12/01/2026 10:30:00"));
+
+        QStringList seen;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            seen << ds.FieldByName(QStringLiteral("id"))->AsString();
+        QCOMPARE(seen, (QStringList{"1", "2", "3"}));
+        QVERIFY(ds.Locate(QStringLiteral("ctrl_num"), QStringLiteral("a101"), Qt::CaseInsensitive));
+        QCOMPARE(ds.RecNo(), 2);
+        QVERIFY(ds.FieldByName(QStringLiteral("sale_amount"))->IsNull());
+        QVERIFY(!ds.Locate(QStringLiteral("ctrl_num"), QStringLiteral("Z9")));
+        QCOMPARE(ds.RecNo(), 2);
+
+        try {
+            ds.FieldByName(QStringLiteral("nope"));
+            QFAIL("no exception");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.message(), QStringLiteral("adsCars: Field 'nope' not found"));
+        }
+        ds.Close();
+        QVERIFY(!ds.Active());
+        QCOMPARE(ds.FieldCount(), 0);
+    }
+
+    void macrosAreReplacedAsText()
+    {
+        FakeConnection c = carsConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.DeclareMacro(QStringLiteral("Security"));
+        ds.SetSQL(QStringLiteral("select * from v_pl_cars where pool_id = :pool_id :Security"));
+        QCOMPARE(ds.Params().size(), 1);
+        ds.SetMacro(QStringLiteral("security"), QStringLiteral("and yard_id in (1,2)"));
+        QCOMPARE(ds.ExpandedSQL(), QStringLiteral("select * from v_pl_cars where pool_id = :pool_id and yard_id in (1,2)"));
+        ds.ParamByName(QStringLiteral("pool_id"))->SetValue(1);
+        ds.Open();
+        QCOMPARE(c.log.last(), ds.ExpandedSQL());
+    }
+
+    void editPostsChangedColumnsOnlyInOneTransaction()
+    {
+        FakeConnection c = carsConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory"));
+        ds.UpdateTableName = QStringLiteral("PL_INVENTORY");
+        ds.PrimeFields = {QStringLiteral("ID")};
+        ds.Open();
+        ds.FieldByName(QStringLiteral("sale_amount"))->SetAsFloat(1750);
+        QCOMPARE(ds.state(), TDataSet::dsEdit);
+        ds.FieldByName(QStringLiteral("ctrl_num"))->SetAsString(QStringLiteral("A100"));
+        c.log.clear();
+        ds.Post();
+        QCOMPARE(c.log, (QStringList{"BEGIN", "UPDATE PL_INVENTORY SET sale_amount = :v2 WHERE id = :k0", "COMMIT"}));
+        QCOMPARE(c.execParams.last().asFloat("v2"), 1750.0);
+        QCOMPARE(c.execParams.last().asInteger("k0"), 1);
+        QCOMPARE(ds.state(), TDataSet::dsBrowse);
+        QCOMPARE(ds.FieldByName(QStringLiteral("sale_amount"))->AsFloat(), 1750.0);
+
+        // Nothing changed: nothing sent.
+        c.log.clear();
+        ds.Edit();
+        ds.Post();
+        QCOMPARE(c.log, QStringList());
+    }
+
+    void failedPostKeepsTheEdit()
+    {
+        FakeConnection c = carsConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory"));
+        ds.UpdateTableName = QStringLiteral("pl_inventory");
+        ds.PrimeFields = {QStringLiteral("id")};
+        ds.Open();
+        ds.FieldByName(QStringLiteral("ctrl_num"))->SetAsString(QStringLiteral("A100-TOO-LONG"));
+        c.failOn = QStringLiteral("UPDATE");
+        c.log.clear();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.Post());
+        QCOMPARE(c.log.last(), QStringLiteral("ROLLBACK"));
+        QCOMPARE(ds.state(), TDataSet::dsEdit);
+        QCOMPARE(ds.FieldByName(QStringLiteral("ctrl_num"))->AsString(), QStringLiteral("A100-TOO-LONG"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("ctrl_num"))->OldValue().toString(), QStringLiteral("A100"));
+
+        // A row that is gone on the server is not silently "saved".
+        c.failOn.clear();
+        c.rowsAffected = 0;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.Post());
+        QCOMPARE(ds.state(), TDataSet::dsEdit);
+    }
+
+    void insertCancelAndDelete()
+    {
+        FakeConnection c = carsConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory"));
+        ds.UpdateTableName = QStringLiteral("pl_inventory");
+        ds.PrimeFields = {QStringLiteral("id")};
+        ds.Open();
+        QAbstractItemModelTester tester(new TDataSetModel(&ds, &ds), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        ds.Append();
+        QCOMPARE(ds.RecordCount(), 4);
+        ds.Cancel();
+        QCOMPARE(ds.RecordCount(), 3);
+        QCOMPARE(c.log.size(), 1);
+
+        ds.Append();
+        ds.FieldByName(QStringLiteral("id"))->SetValue(QStringLiteral("4"));
+        ds.FieldByName(QStringLiteral("ctrl_num"))->SetAsString(QStringLiteral("A103"));
+        ds.FieldByName(QStringLiteral("sale_date"))->SetAsDateTime(fromDayCount(0));
+        c.log.clear();
+        ds.Post();
+        QCOMPARE(c.log, (QStringList{"BEGIN", "INSERT INTO pl_inventory (id, ctrl_num) VALUES (:v0, :v1)", "COMMIT"}));
+        QCOMPARE(c.execParams.last().asInteger("v0"), 4);
+
+        ds.First();
+        c.log.clear();
+        ds.Delete();
+        QCOMPARE(c.log, (QStringList{"BEGIN", "DELETE FROM pl_inventory WHERE id = :k0", "COMMIT"}));
+        QCOMPARE(ds.RecordCount(), 3);
+        QCOMPARE(ds.FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+
+        c.failOn = QStringLiteral("DELETE");
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.Delete());
+        QCOMPARE(ds.RecordCount(), 3);
+    }
+
+    void withoutUpdateTableEditsStayLocal()
+    {
+        FakeConnection c = carsConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory"));
+        ds.Open();
+        ds.FieldByName(QStringLiteral("ctrl_num"))->SetAsString(QStringLiteral("LOCAL"));
+        ds.Post();
+        QCOMPARE(c.log.size(), 1);
+        QCOMPARE(ds.FieldByName(QStringLiteral("ctrl_num"))->AsString(), QStringLiteral("LOCAL"));
+    }
+
+    void procedureOutputs()
+    {
+        FakeConnection c;
+        c.procResult.add(QStringLiteral("SRESULT"), QStringLiteral("OK"));
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetStoredProcName(QStringLiteral("PL_AUCTION_REGISTER_BIDDER"));
+        ds.AddParam(QStringLiteral("IAUCTIONID"))->SetValue(5);
+        ds.AddParam(QStringLiteral("SRESULT"), ParamDirection::Output, ParamType::String);
+        ds.ExecProc();
+        QCOMPARE(c.log.last(), QStringLiteral("CALL PL_AUCTION_REGISTER_BIDDER"));
+        QCOMPARE(c.lastQueryParams.find("SRESULT")->direction(), ParamDirection::Output);
+        QCOMPARE(ds.ParamByName(QStringLiteral("sresult"))->AsString(), QStringLiteral("OK"));
+    }
+
+    void modelFollowsStreamingRows()
+    {
+        FakeConnection c = carsConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory"));
+        TDataSetModel model(&ds);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ds.Open();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("ctrl_num"));
+        QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("1500.50"));
+        QCOMPARE(model.data(model.index(2, 3)).toString(), QStringLiteral("12/02/2026"));
+        ds.Close();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void nestedTransactionsJoinTheOuterOne()
+    {
+        FakeConnection c;
+        {
+            TScopedTransaction outer(c);
+            {
+                TScopedTransaction inner(c);
+                inner.commit();
+            }
+            outer.commit();
+        }
+        QCOMPARE(c.log, (QStringList{"BEGIN", "COMMIT"}));
+        c.log.clear();
+        try {
+            TScopedTransaction outer(c);
+            {
+                TScopedTransaction inner(c); // leaves without commit: the whole unit fails
+            }
+            outer.commit();
+            QFAIL("no exception");
+        } catch (const EDatabaseError &) {
+        }
+        QCOMPARE(c.log, (QStringList{"BEGIN", "ROLLBACK"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSet)
+#include "tst_dataset.moc"
