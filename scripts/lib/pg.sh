@@ -34,11 +34,13 @@ pg_psql() {
     psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U postgres -d "$db" "$@"
 }
 
-# pg_migrate HOST PORT DB [FOLDER [PREFIX]]: applies every FOLDER/NNNN_*.sql (default
-# db/migrations) not yet recorded, in order, each in one transaction together with its record
-# (the file name, after PREFIX), so a failing file changes nothing.
+# pg_migrate HOST PORT DB [FOLDER [PREFIX [PSQL_ARGS...]]]: applies every FOLDER/NNNN_*.sql
+# (default db/migrations) not yet recorded, in order, each in one transaction together with its
+# record (the file name, after PREFIX), so a failing file changes nothing. PSQL_ARGS go to the
+# psql that runs each file (for example -v name=value for the files' :'name' variables).
 pg_migrate() {
     local dir=$1 port=$2 db=$3 folder=${4:-${ZELTO_MIGRATIONS:-$ZELTO_ROOT/db/migrations}} prefix=${5:-}
+    local psql_args=("${@:6}")
     local f version applied count=0
     pg_psql "$dir" "$port" "$db" -c \
         "CREATE TABLE IF NOT EXISTS public.schema_migrations (version text PRIMARY KEY, applied_at timestamptz NOT NULL DEFAULT now())"
@@ -50,7 +52,7 @@ pg_migrate() {
         applied=$(pg_psql "$dir" "$port" "$db" -tA -v v="$version" \
             <<<"SELECT count(*) FROM public.schema_migrations WHERE version = :'v'")
         [ "$applied" = 0 ] || continue
-        if ! pg_psql "$dir" "$port" "$db" --single-transaction -v v="$version" \
+        if ! pg_psql "$dir" "$port" "$db" --single-transaction -v v="$version" "${psql_args[@]}" \
                 -c "LOCK TABLE public.schema_migrations IN EXCLUSIVE MODE" -f "$f" \
                 -c "INSERT INTO public.schema_migrations(version) VALUES ('$version')"; then
             die "migration $version failed; the database is as it was before it"

@@ -1,3 +1,5 @@
+#include "connection/timerdialog.h"
+#include "datamodule/dmmain.h"
 #include "startup/startup.h"
 #include "startup/zeltoapplication.h"
 #include "ucl/ucl.h"
@@ -13,6 +15,8 @@ int main(int argc, char *argv[])
     TZeltoApplication app(argc, argv);
     UclInitialize();
     FormFactories factories;
+    factories.insert(QStringLiteral("TdmMain"), [] { return new TdmMain; });
+    factories.insert(QStringLiteral("TfrmTimerDialog"), [] { return new TfrmTimerDialog; });
     const int code = ZeltoMain(factories);
     UclFinalize();
     return code;

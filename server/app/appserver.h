@@ -1,0 +1,30 @@
+#pragma once
+
+#include "session.h"
+
+#include <QTcpServer>
+
+class QThread;
+
+// Accepts client connections and gives each one a session in a thread of its own.
+class AppServer : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    explicit AppServer(const ServerContext &context, QObject *parent = nullptr);
+    ~AppServer() override;
+
+    // Sends a coded message or a broadcast to every logged-in session; returns how many.
+    int sendToSessions(const std::function<void(Session &)> &send);
+    // Stops accepting, ends every session (cancelling running statements) and waits for their
+    // threads; false when some did not end in time.
+    bool shutDown();
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    const ServerContext &m_context;
+    QList<QThread *> m_threads;
+};

@@ -1,0 +1,68 @@
+#include "login.h"
+
+#include "passwordhash.h"
+#include "pgconnection.h"
+#include "pgtypes.h"
+
+namespace {
+
+const QString kUserSql = QStringLiteral(
+    "SELECT u.id, u.username, u.password_hash, u.enabled, r.id, r.role, p.id "
+    "FROM quendrix.app_users u "
+    "JOIN quendrix.app_access a ON a.userid = u.id AND a.appid = $3 "
+    "JOIN quendrix.app_roles r ON r.id = a.roleid AND r.appid = $3 "
+    "JOIN quendrix.pl_pool p ON p.code = upper($2) "
+    "WHERE upper(u.username) = upper($1) AND upper(u.logindomain) = upper($2) "
+    "ORDER BY r.id");
+
+LoginCheck refuse(const QString &password, const QString &reason)
+{
+    spendPasswordCheckTime(password);
+    return {false, reason, {}};
+}
+
+} // namespace
+
+bool isAdminRole(const QString &role)
+{
+    return role.contains(QLatin1String("ADMIN"), Qt::CaseInsensitive);
+}
+
+LoginCheck checkLogin(const DatabaseSettings &database, const QString &loginName, const QString &password)
+{
+    const qsizetype slash = loginName.indexOf(QLatin1Char('\\'));
+    const QString domain = slash > 0 ? loginName.left(slash).trimmed() : QString();
+    const QString user = slash > 0 ? loginName.mid(slash + 1).trimmed() : QString();
+    if (domain.isEmpty() || user.isEmpty())
+        return refuse(password, QStringLiteral("the login name is not DOMAIN\\user"));
+
+    PgConnection db({database.host, database.port, database.name, database.authUser});
+    BoundParams params;
+    params.add(PgType::Text, user.toUtf8());
+    params.add(PgType::Text, domain.toUtf8());
+    params.add(PgType::Int4, QByteArray::number(kZeltoAppId));
+    const PgResultPtr result = db.exec(kUserSql, params);
+    const PGresult *rows = result.get();
+    if (PQntuples(rows) == 0)
+        return refuse(password, QStringLiteral("no such user with access to the application in that pool"));
+    if (PQntuples(rows) > 1)
+        return refuse(password, QStringLiteral("the user holds more than one role in the application"));
+
+    const QString hash = QString::fromUtf8(PQgetvalue(rows, 0, 2));
+    const bool passwordMatches = verifyPassword(password, hash);
+    if (QByteArrayView(PQgetvalue(rows, 0, 3)) != "1")
+        return {false, QStringLiteral("the user is disabled"), {}};
+    if (!passwordMatches)
+        return {false, QStringLiteral("wrong password"), {}};
+
+    LoginCheck check;
+    check.accepted = true;
+    check.identity.userId = QByteArray(PQgetvalue(rows, 0, 0)).toLongLong();
+    check.identity.userName = QString::fromUtf8(PQgetvalue(rows, 0, 1));
+    check.identity.domain = domain.toUpper();
+    check.identity.roleId = QByteArray(PQgetvalue(rows, 0, 4)).toLongLong();
+    check.identity.role = QString::fromUtf8(PQgetvalue(rows, 0, 5));
+    check.identity.poolId = QByteArray(PQgetvalue(rows, 0, 6)).toLongLong();
+    check.identity.isAdmin = isAdminRole(check.identity.role);
+    return check;
+}

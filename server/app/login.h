@@ -1,0 +1,38 @@
+#pragma once
+
+#include "serversettings.h"
+
+#include <QString>
+
+// The application id under which users, roles and security rows of this client are kept.
+inline constexpr int kZeltoAppId = 4;
+
+// Who logged in: the user row, the role of the user's access to the application and the pool
+// named by the login domain.
+struct LoginIdentity
+{
+    qint64 userId = 0;
+    QString userName;
+    QString domain; // upper case, the pool's code
+    qint64 roleId = 0;
+    QString role;
+    qint64 poolId = 0;
+    bool isAdmin = false;
+};
+
+struct LoginCheck
+{
+    bool accepted = false;
+    QString reason; // for the log only: the client is told nothing but "refused"
+    LoginIdentity identity;
+};
+
+// Checks "DOMAIN\user" and the password against App_Users (names without regard to case,
+// enabled, with access to the application and a pool whose code is the domain) as the
+// database's login role. Every refusal costs the time of one password check, so the answer
+// time does not tell which part was wrong. Raises EDatabaseError when the database cannot be
+// asked.
+LoginCheck checkLogin(const DatabaseSettings &database, const QString &loginName, const QString &password);
+
+// An administrator's role has "ADMIN" in its name, in any case.
+bool isAdminRole(const QString &role);

@@ -1,0 +1,231 @@
+// zelto-appserver: the application server, and the operator's commands to a running one.
+#include "adminchannel.h"
+#include "appserver.h"
+#include "passwordhash.h"
+#include "pgconnection.h"
+#include "serverlog.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the server in order: they only wake the event loop, which does the work.
+void watchStopSignals(QObject *context, const std::function<void()> &stop)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, stop] {
+        char byte;
+        [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        stop();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int hashPasswordCommand()
+{
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    if (password.isEmpty()) {
+        QTextStream(stderr) << "zelto-appserver: hash-password reads the password from standard input\n";
+        return 2;
+    }
+    QTextStream(stdout) << hashPassword(password) << '\n';
+    return 0;
+}
+
+bool loadTls(const ServerSettings &settings, QSslConfiguration *configuration, QString *error)
+{
+    if (!QSslSocket::supportsSsl()) {
+        *error = QStringLiteral("this Qt has no TLS support");
+        return false;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(settings.certificate, QSsl::Pem);
+    if (chain.isEmpty()) {
+        *error = QStringLiteral("no certificate in %1").arg(settings.certificate);
+        return false;
+    }
+    QFile keyFile(settings.key);
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the key %1").arg(settings.key);
+        return false;
+    }
+    const QByteArray pem = keyFile.readAll();
+    QSslKey key(pem, QSsl::Rsa);
+    if (key.isNull())
+        key = QSslKey(pem, QSsl::Ec);
+    if (key.isNull()) {
+        *error = QStringLiteral("%1 holds no RSA or EC private key").arg(settings.key);
+        return false;
+    }
+    *configuration = QSslConfiguration::defaultConfiguration();
+    configuration->setLocalCertificateChain(chain);
+    configuration->setPrivateKey(key);
+    configuration->setPeerVerifyMode(QSslSocket::VerifyNone);
+    configuration->setProtocol(QSsl::TlsV1_2OrLater);
+    return true;
+}
+
+// Resend keys are only needed while a client may still resend; old ones are cleared at start.
+void clearOldRequestKeys(const DatabaseSettings &database)
+{
+    try {
+        PgConnection db({database.host, database.port, database.name, database.sessionUser});
+        db.exec(QStringLiteral("DELETE FROM quendrix.app_request_keys WHERE at < now() - interval '7 days'"));
+    } catch (const PgError &error) {
+        ServerLog::warning(QStringLiteral("the database cannot be reached yet: ") + error.message());
+    }
+}
+
+bool writePortFile(const QString &path, quint16 port)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray::number(port) + '\n');
+    return file.commit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zelto-appserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The Zelto application server.\n\nOperator commands to a running server (same --var):\n"
+        "  broadcast \"text,seconds,kind\"   pause   resume   redirect host:port   end-of-work\n"
+        "hash-password reads a password from standard input and prints its hash."));
+    parser.addHelpOption();
+    const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Settings file (default <var>/appserver.ini)."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
+                                        QStringLiteral("n"));
+    const QCommandLineOption addressOption(QStringLiteral("address"), QStringLiteral("Address to listen on (default: all)."),
+                                           QStringLiteral("address"));
+    const QCommandLineOption varOption(QStringLiteral("var"), QStringLiteral("Folder of the settings, log and admin socket."),
+                                       QStringLiteral("dir"), QStringLiteral("var"));
+    const QCommandLineOption dbHostOption(QStringLiteral("db-host"), QStringLiteral("Database host or socket folder."),
+                                          QStringLiteral("host"));
+    const QCommandLineOption dbPortOption(QStringLiteral("db-port"), QStringLiteral("Database port."), QStringLiteral("port"));
+    const QCommandLineOption dbNameOption(QStringLiteral("db-name"), QStringLiteral("Database name."), QStringLiteral("name"));
+    const QCommandLineOption noTlsOption(QStringLiteral("no-tls"), QStringLiteral("Plain TCP, for local tests of the bare protocol."));
+    parser.addOptions({configOption, portOption, addressOption, varOption, dbHostOption, dbPortOption, dbNameOption, noTlsOption});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("An operator command, or hash-password."),
+                                 QStringLiteral("[command [argument]]"));
+    parser.process(app);
+
+    const QString varDir = QDir(parser.value(varOption)).absolutePath();
+    const QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty()) {
+        const QString &command = positional.constFirst();
+        const bool needsArgument = command == QLatin1String("broadcast") || command == QLatin1String("redirect");
+        if (command == QLatin1String("hash-password") && positional.size() == 1)
+            return hashPasswordCommand();
+        if (isAdminCommand(command) && positional.size() == (needsArgument ? 2 : 1))
+            return runAdminCommand(varDir + QStringLiteral("/appserver.sock"), command, positional.value(1));
+        QTextStream(stderr) << "zelto-appserver: unknown command or wrong arguments: " << positional.join(QLatin1Char(' '))
+                            << "\n(see --help)\n";
+        return 2;
+    }
+
+    ServerContext context;
+    ServerSettings &settings = context.settings;
+    settings.varDir = varDir;
+    if (!QDir(varDir).exists()) {
+        QDir().mkpath(varDir);
+        QFile::setPermissions(varDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString iniPath = parser.isSet(configOption) ? parser.value(configOption) : varDir + QStringLiteral("/appserver.ini");
+    QString error = settings.loadIni(iniPath);
+    if (parser.isSet(portOption))
+        settings.port = parser.value(portOption).toInt();
+    if (parser.isSet(addressOption))
+        settings.address = parser.value(addressOption);
+    if (parser.isSet(dbHostOption))
+        settings.database.host = parser.value(dbHostOption);
+    if (parser.isSet(dbPortOption))
+        settings.database.port = parser.value(dbPortOption).toInt();
+    if (parser.isSet(dbNameOption))
+        settings.database.name = parser.value(dbNameOption);
+    if (parser.isSet(noTlsOption))
+        settings.tls = false;
+    if (error.isEmpty())
+        error = settings.validate();
+    if (error.isEmpty() && settings.tls)
+        loadTls(settings, &context.tls, &error);
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << "zelto-appserver: " << error << '\n';
+        return 1;
+    }
+    if (!ServerLog::openFile(settings.logFilePath()))
+        ServerLog::warning(QStringLiteral("cannot write the log file ") + settings.logFilePath());
+    QFile::remove(settings.portFilePath());
+
+    // The first refused login would otherwise pay for building the reference hash.
+    spendPasswordCheckTime(QString());
+    clearOldRequestKeys(settings.database);
+
+    AppServer server(context);
+    const QHostAddress address = settings.address.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(settings.address);
+    if (!server.listen(address, quint16(settings.port))) {
+        ServerLog::error(QStringLiteral("cannot listen on port %1: %2").arg(settings.port).arg(server.errorString()));
+        return 1;
+    }
+    AdminChannel admin(server);
+    if (!admin.listen(settings.socketPath(), &error)) {
+        ServerLog::error(QStringLiteral("operator socket: ") + error);
+        return 1;
+    }
+    writePortFile(settings.portFilePath(), server.serverPort());
+    ServerLog::info(QStringLiteral("listening on %1:%2 (%3), database %4 on %5:%6")
+                        .arg(address.toString())
+                        .arg(server.serverPort())
+                        .arg(settings.tls ? QStringLiteral("TLS") : QStringLiteral("plain TCP"), settings.database.name,
+                             settings.database.host)
+                        .arg(settings.database.port));
+
+    watchStopSignals(&app, [&] {
+        ServerLog::info(QStringLiteral("stopping"));
+        admin.stop();
+        const bool ended = server.shutDown();
+        QFile::remove(settings.portFilePath());
+        ServerLog::info(QStringLiteral("stopped"));
+        ServerLog::closeFile();
+        if (!ended)
+            std::_Exit(0);
+        QCoreApplication::quit();
+    });
+    std::signal(SIGPIPE, SIG_IGN);
+    return app.exec();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "zexception.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+// An error the database reported. The message goes to the client as it is; the log gets only
+// the SQLSTATE, since database messages may quote the values of bound parameters.
+class PgError : public EDatabaseError
+{
+public:
+    PgError(QString message, QByteArray sqlState)
+        : EDatabaseError(std::move(message))
+        , m_sqlState(std::move(sqlState))
+    {
+    }
+
+    const QByteArray &sqlState() const { return m_sqlState; }
+
+private:
+    QByteArray m_sqlState;
+};
+
+struct PgResultFree
+{
+    void operator()(PGresult *result) const { PQclear(result); }
+};
+using PgResultPtr = std::unique_ptr<PGresult, PgResultFree>;
+
+// The values bound to $1, $2, ... of one statement: a type (0 lets the database infer it), the
+// text or binary value, or NULL.
+class BoundParams
+{
+public:
+    void add(Oid type, const QByteArray &value, bool binary = false);
+    void addNull(Oid type);
+    int count() const { return int(m_types.size()); }
+    Oid type(int index) const { return m_types.at(index); }
+    const QByteArray &value(int index) const { return m_values.at(index); }
+    bool isNull(int index) const { return m_nulls.at(index); }
+    bool isBinary(int index) const { return m_formats.at(index) == 1; }
+
+private:
+    friend class PgConnection;
+
+    QList<Oid> m_types;
+    QList<QByteArray> m_values;
+    QList<bool> m_nulls;
+    QList<int> m_formats;
+};
+
+// One libpq connection, used by one thread at a time (cancel() excepted). Every statement goes
+// through the extended protocol, so a text holds exactly one statement.
+class PgConnection
+{
+public:
+    struct Options
+    {
+        QString host;
+        int port = 0;
+        QString database;
+        QString user;
+        QString applicationName = QStringLiteral("zelto-appserver");
+    };
+
+    // Connects with search_path, date style and encoding set; raises PgError on failure.
+    explicit PgConnection(const Options &options);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    // Runs one statement and returns its whole result; a database error raises PgError.
+    PgResultPtr exec(const QString &sql, const BoundParams &params = {});
+
+    // Streams a query row by row: send it, then take results until nextResult() gives null.
+    // A result with an error status is returned, not raised; raise it with throwIfFailed().
+    void sendQuery(const QString &sql, const BoundParams &params);
+    PgResultPtr nextResult();
+    // Reads and drops what is left of a streamed query, so the next statement can start.
+    void discardResults();
+
+    // Inside an explicit transaction (or a failed one that still needs its ROLLBACK).
+    bool inTransaction() const;
+    bool isUsable() const;
+    // Asks the database to stop the running statement; callable from any thread.
+    void cancel();
+
+    static void throwIfFailed(const PGresult *result, PGconn *connection = nullptr);
+
+private:
+    PGconn *m_connection = nullptr;
+    PGcancel *m_cancel = nullptr;
+};

@@ -1,0 +1,90 @@
+#include "serverlog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdio>
+
+namespace {
+
+struct LogState
+{
+    QMutex mutex;
+    QFile file;
+};
+
+LogState &state()
+{
+    static LogState instance;
+    return instance;
+}
+
+void write(const char *level, const QString &line)
+{
+    const QByteArray text = (QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ')
+                             + QLatin1StringView(level) + QLatin1Char(' ') + ServerLog::clean(line, 4000)
+                             + QLatin1Char('\n'))
+                                .toUtf8();
+    LogState &log = state();
+    const QMutexLocker lock(&log.mutex);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    std::fflush(stderr);
+    if (log.file.isOpen()) {
+        log.file.write(text);
+        log.file.flush();
+    }
+}
+
+} // namespace
+
+namespace ServerLog {
+
+bool openFile(const QString &path)
+{
+    LogState &log = state();
+    const QMutexLocker lock(&log.mutex);
+    log.file.close();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    log.file.setFileName(path);
+    return log.file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void closeFile()
+{
+    LogState &log = state();
+    const QMutexLocker lock(&log.mutex);
+    log.file.close();
+}
+
+void info(const QString &line)
+{
+    write("INFO ", line);
+}
+
+void warning(const QString &line)
+{
+    write("WARN ", line);
+}
+
+void error(const QString &line)
+{
+    write("ERROR", line);
+}
+
+QString clean(const QString &text, qsizetype maxLength)
+{
+    QString out = text.left(maxLength);
+    for (QChar &c : out) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    if (text.size() > maxLength)
+        out += QStringLiteral("...");
+    return out;
+}
+
+} // namespace ServerLog

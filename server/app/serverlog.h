@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The server's one log: every line goes to stderr and, once a file is open, to the log file.
+// Safe to call from any thread. Lines never carry passwords or bound SQL values; text that
+// came from the network is reduced to one line by the writer so it cannot forge entries.
+namespace ServerLog {
+
+// Appends to path from now on (its folder is created); false when it cannot be opened.
+bool openFile(const QString &path);
+void closeFile();
+
+void info(const QString &line);
+void warning(const QString &line);
+void error(const QString &line);
+
+// Text from outside (user names, client reports) made safe for one log line: control
+// characters become blanks and overlong text is cut.
+QString clean(const QString &text, qsizetype maxLength = 200);
+
+} // namespace ServerLog

@@ -1,0 +1,104 @@
+#include "serversettings.h"
+
+#include "payload.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+// QSettings turns a value with commas into a list; the server wants the text as written.
+QString iniText(const QSettings &ini, const QString &key, const QString &defaultValue = {})
+{
+    const QVariant value = ini.value(key);
+    if (!value.isValid())
+        return defaultValue;
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+bool iniBool(const QSettings &ini, const QString &key, bool defaultValue)
+{
+    const QString text = iniText(ini, key).trimmed().toLower();
+    if (text.isEmpty())
+        return defaultValue;
+    return text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("yes");
+}
+
+QList<std::pair<QString, QString>> iniSection(QSettings &ini, const QString &group)
+{
+    QList<std::pair<QString, QString>> pairs;
+    ini.beginGroup(group);
+    const QStringList keys = ini.childKeys();
+    for (const QString &key : keys)
+        pairs.append({key, iniText(ini, key)});
+    ini.endGroup();
+    return pairs;
+}
+
+} // namespace
+
+QString ServerSettings::alternateConnectionsText() const
+{
+    QStringList lines;
+    for (const auto &[name, value] : alternateConnections)
+        lines.append(name + QLatin1Char('=') + value);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString ServerSettings::loadIni(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return QStringLiteral("cannot read %1").arg(path);
+    const QDir base = QFileInfo(path).absoluteDir();
+    const auto pathValue = [&](const QString &key, const QString &current) {
+        const QString text = iniText(ini, key);
+        return text.isEmpty() ? current : QDir::cleanPath(base.absoluteFilePath(text));
+    };
+    bool ok = true;
+
+    address = iniText(ini, QStringLiteral("Server/Address"), address);
+    port = iniText(ini, QStringLiteral("Server/Port"), QString::number(port)).toInt(&ok);
+    if (!ok)
+        return QStringLiteral("%1: [Server] Port is not a number").arg(path);
+    tls = iniBool(ini, QStringLiteral("Server/Tls"), tls);
+    certificate = pathValue(QStringLiteral("Server/Certificate"), certificate);
+    key = pathValue(QStringLiteral("Server/Key"), key);
+    encryption = iniText(ini, QStringLiteral("Server/Encryption"), QString::number(encryption)).toInt(&ok);
+    if (!ok)
+        return QStringLiteral("%1: [Server] Encryption is not a number").arg(path);
+    compression = iniBool(ini, QStringLiteral("Server/Compression"), compression);
+    currentVersion = iniText(ini, QStringLiteral("Server/CurrentVersion"), currentVersion);
+    sharedFolder = pathValue(QStringLiteral("Server/SharedFolder"), sharedFolder);
+
+    database.host = iniText(ini, QStringLiteral("Database/Host"), database.host);
+    database.port = iniText(ini, QStringLiteral("Database/Port"), QString::number(database.port)).toInt(&ok);
+    if (!ok)
+        return QStringLiteral("%1: [Database] Port is not a number").arg(path);
+    database.name = iniText(ini, QStringLiteral("Database/Name"), database.name);
+    database.sessionUser = iniText(ini, QStringLiteral("Database/SessionUser"), database.sessionUser);
+    database.adminUser = iniText(ini, QStringLiteral("Database/AdminUser"), database.adminUser);
+    database.authUser = iniText(ini, QStringLiteral("Database/AuthUser"), database.authUser);
+
+    alternateConnections = iniSection(ini, QStringLiteral("AlternateConnections"));
+    ftp = iniSection(ini, QStringLiteral("FTP"));
+    return {};
+}
+
+QString ServerSettings::validate() const
+{
+    if (port < 0 || port > 65535)
+        return QStringLiteral("port %1 is out of range").arg(port);
+    if (!isValidEncryptionMode(encryption))
+        return QStringLiteral("[Server] Encryption must be 0 to 3, not %1").arg(encryption);
+    if (database.port < 0 || database.port > 65535)
+        return QStringLiteral("database port %1 is out of range").arg(database.port);
+    if (tls && (certificate.isEmpty() || key.isEmpty()))
+        return QStringLiteral("TLS needs [Server] Certificate and Key (or --no-tls for local tests)");
+    return {};
+}

@@ -1,0 +1,482 @@
+#include "session.h"
+
+#include "daycount.h"
+#include "messages.h"
+#include "pgconnection.h"
+#include "pgtypes.h"
+#include "protocolerror.h"
+#include "router.h"
+#include "serverlog.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace {
+
+// A client that has not logged in may send little and must log in soon; this keeps idle or
+// hostile connections from holding threads and memory.
+constexpr qsizetype kMaxFrameBeforeLogin = 1024 * 1024;
+constexpr int kLoginTimeoutMs = 60'000;
+constexpr int kMaxOffencesBeforeLogin = 3;
+// A client that stops reading holds at most this much in the server's buffers; a result set
+// waits for it, and a client stuck for kWriteStallMs is dropped.
+constexpr qint64 kMaxBufferedBytes = 8 * 1024 * 1024;
+constexpr int kWriteStallMs = 60'000;
+constexpr int kCloseTimeoutMs = 5'000;
+
+bool expectsAnswer(FrameKind kind)
+{
+    switch (kind) {
+    case FrameKind::Login:
+    case FrameKind::SqlQuery:
+    case FrameKind::SqlExec:
+    case FrameKind::ProcCall:
+    case FrameKind::TxBegin:
+    case FrameKind::TxCommit:
+    case FrameKind::TxRollback:
+    case FrameKind::Request:
+    case FrameKind::Ping:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The adapter addresses the client says it has: recorded, never trusted.
+QString reportedMacs(const ParamList &params)
+{
+    QStringList macs;
+    for (const ParamItem &item : params) {
+        if (item.name().startsWith(QLatin1String("FastAdd")) && macs.size() < 8)
+            macs.append(ServerLog::clean(item.toString(), 40));
+    }
+    return macs.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void SessionRegistry::add(Session *session)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_sessions.insert(session);
+}
+
+void SessionRegistry::remove(Session *session)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_sessions.remove(session);
+}
+
+int SessionRegistry::forEach(const std::function<void(Session &)> &work, bool loggedInOnly)
+{
+    const QMutexLocker lock(&m_mutex);
+    int count = 0;
+    for (Session *session : std::as_const(m_sessions)) {
+        if (loggedInOnly && !session->isLoggedIn())
+            continue;
+        work(*session);
+        ++count;
+    }
+    return count;
+}
+
+Session::Session(qintptr socketDescriptor, const ServerContext &context)
+    : m_descriptor(socketDescriptor)
+    , m_context(context)
+{
+    m_context.registry.add(this);
+}
+
+Session::~Session()
+{
+    m_context.registry.remove(this);
+    const QMutexLocker lock(&m_sqlMutex);
+    m_sql.reset();
+}
+
+void Session::start()
+{
+    if (m_context.settings.tls)
+        m_socket = new QSslSocket(this);
+    else
+        m_socket = new QTcpSocket(this);
+    if (!m_socket->setSocketDescriptor(m_descriptor)) {
+        ServerLog::error(QStringLiteral("cannot take over a connection: ") + m_socket->errorString());
+        finish();
+        return;
+    }
+    m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
+    connect(m_socket, &QIODevice::readyRead, this, &Session::onReadyRead);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &Session::finish);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            ServerLog::warning(QStringLiteral("%1: %2").arg(describe(), m_socket->errorString()));
+        if (error == QAbstractSocket::SslHandshakeFailedError || m_socket->state() == QAbstractSocket::UnconnectedState) {
+            m_socket->abort();
+            finish();
+        }
+    });
+    if (auto *ssl = qobject_cast<QSslSocket *>(m_socket)) {
+        ssl->setSslConfiguration(m_context.tls);
+        ssl->startServerEncryption();
+    }
+    m_loginTimer = new QTimer(this);
+    m_loginTimer->setSingleShot(true);
+    connect(m_loginTimer, &QTimer::timeout, this, [this] { close(QStringLiteral("no login in time")); });
+    m_loginTimer->start(kLoginTimeoutMs);
+}
+
+void Session::post(std::function<void(Session &)> work)
+{
+    QMetaObject::invokeMethod(this, [this, work = std::move(work)] { work(*this); }, Qt::QueuedConnection);
+}
+
+void Session::cancelQuery()
+{
+    const QMutexLocker lock(&m_sqlMutex);
+    if (m_sql)
+        m_sql->connection().cancel();
+}
+
+QString Session::describe() const
+{
+    return m_loginName.isEmpty() ? m_peer : m_peer + QLatin1Char(' ') + m_loginName;
+}
+
+bool Session::isConnected() const
+{
+    return m_socket && !m_closing && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void Session::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody)
+{
+    if (!isConnected())
+        return;
+    QByteArray wire;
+    try {
+        wire = Frame{kind, requestId, m_payload.serverWrap(plainBody)}.encode();
+    } catch (const ProtocolError &error) {
+        ServerLog::error(QStringLiteral("%1: cannot send a frame: %2").arg(describe(), error.message()));
+        wire = Frame{FrameKind::Error, requestId, m_payload.serverWrap(encodeTextBody(error.message()))}.encode();
+    }
+    m_socket->write(wire);
+    m_socket->flush();
+    while (m_socket->bytesToWrite() > kMaxBufferedBytes && m_socket->state() == QAbstractSocket::ConnectedState) {
+        if (!m_socket->waitForBytesWritten(kWriteStallMs)) {
+            ServerLog::warning(describe() + QStringLiteral(": the client stopped reading; connection dropped"));
+            m_socket->abort();
+            break;
+        }
+    }
+}
+
+void Session::sendError(quint32 requestId, const QString &message)
+{
+    sendFrame(FrameKind::Error, requestId, encodeTextBody(message));
+}
+
+void Session::sendCodedMessage(qint32 number, const QString &text)
+{
+    sendFrame(FrameKind::CodedMessage, 0, CodedMessage{number, text}.encode());
+}
+
+void Session::sendBroadcast(const QString &text)
+{
+    sendFrame(FrameKind::Broadcast, 0, encodeTextBody(text));
+}
+
+void Session::sendAnswer(quint32 requestId, qint32 number, const ParamList &answer)
+{
+    sendFrame(FrameKind::Answer, requestId, CodedParams{number, answer}.encode());
+}
+
+void Session::close(const QString &reason)
+{
+    if (m_closing || m_finished)
+        return;
+    m_closing = true;
+    ServerLog::info(QStringLiteral("%1: closing: %2").arg(describe(), reason));
+    if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState) {
+        finish();
+        return;
+    }
+    m_socket->disconnectFromHost();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        QTimer::singleShot(kCloseTimeoutMs, this, [this] {
+            m_socket->abort();
+            finish();
+        });
+}
+
+void Session::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_closing = true;
+    if (m_loginTimer)
+        m_loginTimer->stop();
+    {
+        // Closing the database connection rolls back a transaction left open.
+        const QMutexLocker lock(&m_sqlMutex);
+        m_sql.reset();
+    }
+    if (isLoggedIn())
+        ServerLog::info(QStringLiteral("session end %1 pool=%2").arg(describe(), m_identity.domain));
+    m_loggedIn.storeRelease(false);
+    Q_EMIT finished();
+}
+
+void Session::onReadyRead()
+{
+    if (m_closing) {
+        m_socket->readAll();
+        return;
+    }
+    m_reader.append(m_socket->readAll());
+    if (!isLoggedIn() && m_reader.currentFrameSize() > kMaxFrameBeforeLogin) {
+        close(QStringLiteral("a frame of %1 bytes before login").arg(m_reader.currentFrameSize()));
+        return;
+    }
+    // A request that is still running (its result waiting for the client to read) takes up
+    // the new frames when it is done.
+    if (m_processing)
+        return;
+    m_processing = true;
+    try {
+        while (!m_closing) {
+            std::optional<Frame> frame = m_reader.next();
+            if (!frame)
+                break;
+            handleFrame(*frame);
+        }
+    } catch (const ProtocolError &error) {
+        close(QStringLiteral("broken stream: ") + error.message());
+    }
+    m_processing = false;
+}
+
+void Session::handleFrame(const Frame &frame)
+{
+    const QByteArray body = m_payload.serverUnwrap(frame.body);
+    const bool answerable = expectsAnswer(frame.kind);
+    try {
+        handleRequest(frame, body);
+    } catch (const ClientGone &) {
+        close(QStringLiteral("the client left during a result"));
+    } catch (const ProtocolError &error) {
+        ServerLog::warning(QStringLiteral("%1: malformed frame of kind %2: %3")
+                               .arg(describe())
+                               .arg(int(frame.kind))
+                               .arg(error.message()));
+        if (answerable)
+            sendError(frame.requestId, QStringLiteral("Malformed request: ") + error.message());
+        if (!isLoggedIn() && ++m_offences >= kMaxOffencesBeforeLogin)
+            close(QStringLiteral("repeated malformed requests before login"));
+    } catch (const PgError &error) {
+        ServerLog::warning(QStringLiteral("%1: database error %2").arg(describe(), QString::fromLatin1(error.sqlState())));
+        if (answerable)
+            sendError(frame.requestId, error.message());
+        bool lost = false;
+        {
+            const QMutexLocker lock(&m_sqlMutex);
+            lost = m_sql && !m_sql->connection().isUsable();
+            if (lost)
+                m_sql.reset();
+        }
+        if (lost)
+            close(QStringLiteral("the database connection was lost"));
+    } catch (const ZException &error) {
+        if (answerable)
+            sendError(frame.requestId, error.message());
+        else
+            ServerLog::warning(QStringLiteral("%1: %2").arg(describe(), error.message()));
+    } catch (const std::exception &error) {
+        ServerLog::error(QStringLiteral("%1: %2").arg(describe(), QString::fromUtf8(error.what())));
+        if (answerable)
+            sendError(frame.requestId, QStringLiteral("Internal server error"));
+    }
+}
+
+void Session::handleRequest(const Frame &frame, const QByteArray &body)
+{
+    switch (frame.kind) {
+    case FrameKind::Ping:
+        sendFrame(FrameKind::CodedMessage, frame.requestId, CodedMessage{Msg::Heartbeat, QString()}.encode());
+        return;
+    case FrameKind::Login:
+        handleLogin(frame.requestId, body);
+        return;
+    default:
+        break;
+    }
+    if (!isLoggedIn()) {
+        refuseBeforeLogin(frame);
+        return;
+    }
+    switch (frame.kind) {
+    case FrameKind::SqlQuery:
+        m_sql->query(frame.requestId, SqlStatement::decode(body), *this);
+        break;
+    case FrameKind::SqlExec:
+        sendFrame(FrameKind::ExecResult, frame.requestId, ExecResult{m_sql->exec(SqlStatement::decode(body))}.encode());
+        break;
+    case FrameKind::ProcCall:
+        sendFrame(FrameKind::ProcResult, frame.requestId, encodeParamsBody(m_sql->call(ProcCall::decode(body))));
+        break;
+    case FrameKind::TxBegin:
+        m_sql->begin();
+        sendFrame(FrameKind::ExecResult, frame.requestId, ExecResult{}.encode());
+        break;
+    case FrameKind::TxCommit:
+        m_sql->commit();
+        sendFrame(FrameKind::ExecResult, frame.requestId, ExecResult{}.encode());
+        break;
+    case FrameKind::TxRollback:
+        m_sql->rollback();
+        sendFrame(FrameKind::ExecResult, frame.requestId, ExecResult{}.encode());
+        break;
+    case FrameKind::Request:
+    case FrameKind::CodedParamList:
+        handleCoded(frame, body);
+        break;
+    default:
+        // Kinds only a server sends: nothing to answer.
+        ServerLog::warning(QStringLiteral("%1: ignored a frame of kind %2").arg(describe()).arg(int(frame.kind)));
+        break;
+    }
+}
+
+void Session::refuseBeforeLogin(const Frame &frame)
+{
+    ++m_offences;
+    ServerLog::warning(QStringLiteral("%1: frame of kind %2 before login").arg(describe()).arg(int(frame.kind)));
+    if (expectsAnswer(frame.kind))
+        sendError(frame.requestId, QStringLiteral("Not logged in"));
+    if (m_offences >= kMaxOffencesBeforeLogin)
+        close(QStringLiteral("repeated requests before login"));
+}
+
+void Session::handleLogin(quint32 requestId, const QByteArray &body)
+{
+    if (isLoggedIn()) {
+        sendError(requestId, QStringLiteral("Already logged in"));
+        return;
+    }
+    const LoginRequest login = LoginRequest::decode(body);
+    m_loginName = ServerLog::clean(login.userName, 100);
+    const QString macs = reportedMacs(login.params);
+
+    LoginCheck check;
+    try {
+        check = checkLogin(m_context.settings.database, login.userName, login.password);
+    } catch (const PgError &error) {
+        ServerLog::error(QStringLiteral("%1: cannot check the login: database error %2")
+                             .arg(describe(), QString::fromLatin1(error.sqlState())));
+        sendFrame(FrameKind::LoginVerdict, requestId,
+                  LoginVerdict{false, QStringLiteral("The server cannot check logins at the moment"), {}}.encode());
+        close(QStringLiteral("login not checked"));
+        return;
+    }
+    if (!check.accepted) {
+        ServerLog::warning(QStringLiteral("%1: login refused (%2) macs=%3").arg(describe(), check.reason, macs));
+        // One attempt per connection: guessing passwords costs a new connection each time.
+        sendFrame(FrameKind::LoginVerdict, requestId, LoginVerdict{false, QStringLiteral("Login failed"), {}}.encode());
+        close(QStringLiteral("login refused"));
+        return;
+    }
+    m_identity = check.identity;
+    try {
+        openDatabase();
+    } catch (const PgError &error) {
+        ServerLog::error(QStringLiteral("%1: cannot open the session's database connection: %2")
+                             .arg(describe(), error.message()));
+        sendFrame(FrameKind::LoginVerdict, requestId,
+                  LoginVerdict{false, QStringLiteral("The database is not available"), {}}.encode());
+        close(QStringLiteral("no database"));
+        return;
+    }
+    m_loginTimer->stop();
+    m_loggedIn.storeRelease(true);
+    ServerLog::info(QStringLiteral("session start %1 user_id=%2 role=\"%3\" pool=%4 pool_id=%5 admin=%6 app=%7 %8 macs=%9")
+                        .arg(describe())
+                        .arg(m_identity.userId)
+                        .arg(ServerLog::clean(m_identity.role, 50), m_identity.domain)
+                        .arg(m_identity.poolId)
+                        .arg(m_identity.isAdmin ? QStringLiteral("yes") : QStringLiteral("no"),
+                             ServerLog::clean(login.appName, 40), ServerLog::clean(login.appVersion, 20), macs));
+
+    LoginVerdict verdict;
+    verdict.accepted = true;
+    verdict.details.add(QStringLiteral("UserId"), m_identity.userId);
+    verdict.details.add(QStringLiteral("UserName"), m_identity.userName);
+    verdict.details.add(QStringLiteral("RoleId"), m_identity.roleId);
+    verdict.details.add(QStringLiteral("Role"), m_identity.role);
+    verdict.details.add(QStringLiteral("PoolId"), m_identity.poolId);
+    verdict.details.add(QStringLiteral("PoolCode"), m_identity.domain);
+    verdict.details.add(QStringLiteral("IsAdmin"), m_identity.isAdmin);
+    sendFrame(FrameKind::LoginVerdict, requestId, verdict.encode());
+    sendSessionSettings(login);
+}
+
+void Session::openDatabase()
+{
+    const DatabaseSettings &database = m_context.settings.database;
+    auto db = std::make_unique<PgConnection>(PgConnection::Options{
+        database.host, database.port, database.name, m_identity.isAdmin ? database.adminUser : database.sessionUser});
+    // Who works in this connection, for triggers, audit and row filters in the database.
+    BoundParams params;
+    params.add(PgType::Text, QByteArray::number(m_identity.userId));
+    params.add(PgType::Text, m_identity.userName.toUtf8());
+    params.add(PgType::Text, QByteArray::number(m_identity.poolId));
+    params.add(PgType::Text, m_identity.domain.toUtf8());
+    db->exec(QStringLiteral("SELECT set_config('zelto.user_id', $1, false), set_config('zelto.user_name', $2, false), "
+                            "set_config('zelto.pool_id', $3, false), set_config('zelto.pool_code', $4, false)"),
+             params);
+    const QMutexLocker lock(&m_sqlMutex);
+    m_sql = std::make_unique<SqlService>(std::move(db));
+}
+
+void Session::sendSessionSettings(const LoginRequest &login)
+{
+    const ServerSettings &settings = m_context.settings;
+    m_sessionSettings.compressionOn = settings.compression;
+    m_sessionSettings.connectTime = toDayCount(QDateTime::currentDateTime());
+    m_sessionSettings.encryptionMode = settings.encryption;
+    m_sessionSettings.currentVersion = settings.currentVersion;
+    m_sessionSettings.alternateConnections = settings.alternateConnectionsText();
+    // Until the client acknowledges, every payload still goes out plain.
+    applyToPayloadState(m_sessionSettings, login.appName, login.appVersion, login.userName, m_payload);
+    m_payload.acknowledged = false;
+    sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::SessionSettings, sessionSettingsList(m_sessionSettings)}.encode());
+}
+
+void Session::acknowledgeSessionSettings(const ParamList &ack)
+{
+    m_payload.compression = m_sessionSettings.compressionOn && ack.asBoolean(kCompressionItem);
+    m_payload.acknowledged = true;
+}
+
+void Session::handleCoded(const Frame &frame, const QByteArray &body)
+{
+    const bool request = frame.kind == FrameKind::Request;
+    const CodedParams coded = CodedParams::decode(body);
+    const CodedRoute *route = findCodedRoute(coded.number);
+    try {
+        if (!route)
+            throw ZException(QStringLiteral("%1: unknown request").arg(coded.number));
+        const std::optional<ParamList> answer = route->handler(*this, coded.number, request ? frame.requestId : 0, coded.params);
+        if (request && answer)
+            sendAnswer(frame.requestId, coded.number, *answer);
+    } catch (const ZException &error) {
+        if (request) {
+            sendError(frame.requestId, error.message());
+        } else if (!m_droppedNumbers.contains(coded.number)) {
+            // One line per number and session: some of these come at every window change.
+            m_droppedNumbers.insert(coded.number);
+            ServerLog::info(QStringLiteral("%1: list dropped: %2").arg(describe(), error.message()));
+        }
+    }
+}

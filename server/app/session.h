@@ -1,0 +1,111 @@
+#pragma once
+
+#include "frame.h"
+#include "login.h"
+#include "payload.h"
+#include "serversettings.h"
+#include "sessionsettings.h"
+#include "sqlservice.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QSslConfiguration>
+
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+class QTimer;
+class Session;
+
+// The sessions alive at the moment, for operator messages and shutdown.
+class SessionRegistry
+{
+public:
+    void add(Session *session);
+    void remove(Session *session);
+    // Calls work for each session (only those logged in when asked) while no session can go
+    // away; work must only post to the session. Returns how many it was called for.
+    int forEach(const std::function<void(Session &)> &work, bool loggedInOnly);
+
+private:
+    QMutex m_mutex;
+    QSet<Session *> m_sessions;
+};
+
+// What every session shares, fixed when the server starts.
+struct ServerContext
+{
+    ServerSettings settings;
+    QSslConfiguration tls;
+    mutable SessionRegistry registry; // locks itself
+};
+
+// One client connection, living in a thread of its own with its own socket and database
+// connection, so that one client's long query never holds up another. Requests are handled
+// in the order they arrive; nothing but Login and Ping is taken before a login is accepted.
+class Session : public QObject, public FrameSink
+{
+    Q_OBJECT
+
+public:
+    Session(qintptr socketDescriptor, const ServerContext &context);
+    ~Session() override;
+
+    // Takes over the socket; runs in the session's thread.
+    void start();
+
+    bool isLoggedIn() const { return m_loggedIn.loadAcquire(); }
+    // Queues work into the session's thread; callable from any thread.
+    void post(std::function<void(Session &)> work);
+    // Stops the running statement; callable from any thread.
+    void cancelQuery();
+
+    // The rest runs in the session's thread.
+    void sendCodedMessage(qint32 number, const QString &text);
+    void sendBroadcast(const QString &text);
+    void sendAnswer(quint32 requestId, qint32 number, const ParamList &answer);
+    void acknowledgeSessionSettings(const ParamList &ack);
+    // Sends what is pending, then ends the connection.
+    void close(const QString &reason);
+    // The peer and, once known, the login name: for log lines.
+    QString describe() const;
+
+    void sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody) override;
+    bool isConnected() const override;
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    void onReadyRead();
+    void handleFrame(const Frame &frame);
+    void handleRequest(const Frame &frame, const QByteArray &body);
+    void handleLogin(quint32 requestId, const QByteArray &body);
+    void handleCoded(const Frame &frame, const QByteArray &body);
+    void openDatabase();
+    void sendSessionSettings(const LoginRequest &login);
+    void refuseBeforeLogin(const Frame &frame);
+    void sendError(quint32 requestId, const QString &message);
+    void finish();
+
+    qintptr m_descriptor;
+    const ServerContext &m_context;
+    QTcpSocket *m_socket = nullptr;
+    QTimer *m_loginTimer = nullptr;
+    FrameReader m_reader;
+    PayloadState m_payload;
+    SessionSettings m_sessionSettings;
+    QMutex m_sqlMutex; // m_sql is replaced in the session's thread and cancelled from others
+    std::unique_ptr<SqlService> m_sql;
+    QAtomicInteger<bool> m_loggedIn = false;
+    LoginIdentity m_identity;
+    QString m_loginName;
+    QString m_peer;
+    int m_offences = 0;
+    bool m_processing = false;
+    bool m_closing = false;
+    bool m_finished = false;
+    QSet<qint32> m_droppedNumbers;
+};

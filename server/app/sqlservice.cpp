@@ -1,0 +1,224 @@
+#include "sqlservice.h"
+
+#include "pgconnection.h"
+#include "pgtypes.h"
+#include "procedures.h"
+#include "resultset.h"
+#include "sqlparams.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// A chunk goes out when it is full or when rows have waited this long, so that a slow query
+// still shows its first rows early.
+constexpr qint64 kChunkDelayMs = 200;
+constexpr qsizetype kMaxRequestKeyLength = 100;
+
+// The statement with its :name parameters bound from the list; a name without an item in the
+// list is an error that names it.
+std::pair<QString, BoundParams> prepare(const SqlStatement &statement)
+{
+    const PositionalSql positional = toPositionalParameters(statement.sql);
+    BoundParams params;
+    for (const QString &name : positional.names) {
+        const ParamItem *item = statement.params.find(name);
+        if (!item)
+            throw EDatabaseError(QStringLiteral("No value for the parameter :%1").arg(name));
+        bindItem(params, *item);
+    }
+    return {positional.sql, params};
+}
+
+qint64 rowsAffected(const PGresult *result)
+{
+    return QByteArray(PQcmdTuples(const_cast<PGresult *>(result))).toLongLong();
+}
+
+} // namespace
+
+SqlService::SqlService(std::unique_ptr<PgConnection> connection)
+    : m_db(std::move(connection))
+{
+}
+
+SqlService::~SqlService() = default;
+
+template<typename Work>
+auto SqlService::atomically(Work work) -> decltype(work())
+{
+    if (!m_db->inTransaction())
+        return work();
+    m_db->exec(QStringLiteral("SAVEPOINT zelto_statement"));
+    try {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            m_db->exec(QStringLiteral("RELEASE SAVEPOINT zelto_statement"));
+        } else {
+            auto result = work();
+            m_db->exec(QStringLiteral("RELEASE SAVEPOINT zelto_statement"));
+            return result;
+        }
+    } catch (...) {
+        if (m_db->isUsable()) {
+            m_db->discardResults();
+            m_db->exec(QStringLiteral("ROLLBACK TO SAVEPOINT zelto_statement"));
+            m_db->exec(QStringLiteral("RELEASE SAVEPOINT zelto_statement"));
+        }
+        throw;
+    }
+}
+
+void SqlService::query(quint32 requestId, const SqlStatement &statement, FrameSink &sink)
+{
+    const auto [sql, params] = prepare(statement);
+    if (isTransactionControl(sql)) {
+        run(sql, params);
+        sink.sendFrame(FrameKind::ResultSetHeader, requestId, ResultSetHeader{}.encode());
+        sink.sendFrame(FrameKind::ResultSetEnd, requestId, ResultSetEnd{}.encode());
+        return;
+    }
+    atomically([&] { stream(requestId, sql, params, sink); });
+}
+
+void SqlService::stream(quint32 requestId, const QString &sql, const BoundParams &params, FrameSink &sink)
+{
+    m_db->sendQuery(sql, params);
+    QList<PgColumn> columns;
+    std::optional<ResultChunkWriter> writer;
+    qint64 rows = 0;
+    QElapsedTimer sinceChunk;
+    QVariantList row;
+    const auto sendHeader = [&](const PGresult *result) {
+        ResultSetHeader header;
+        for (int c = 0; c < PQnfields(result); ++c) {
+            columns.append(describeColumn(result, c));
+            header.columns.append(columns.last().desc);
+        }
+        sink.sendFrame(FrameKind::ResultSetHeader, requestId, header.encode());
+        writer.emplace(header.columns);
+        sinceChunk.start();
+    };
+    const auto sendChunk = [&] {
+        if (writer->rowCount() > 0)
+            sink.sendFrame(FrameKind::ResultSetChunk, requestId, writer->take());
+        sinceChunk.restart();
+        if (!sink.isConnected())
+            throw ClientGone();
+    };
+    try {
+        while (const PgResultPtr result = m_db->nextResult()) {
+            PgConnection::throwIfFailed(result.get());
+            if (!writer)
+                sendHeader(result.get());
+            if (PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE)
+                continue;
+            row.resize(columns.size());
+            for (int c = 0; c < columns.size(); ++c)
+                row[c] = readCell(columns.at(c), result.get(), 0, c);
+            writer->addRow(row);
+            ++rows;
+            if (writer->isFull() || sinceChunk.elapsed() >= kChunkDelayMs)
+                sendChunk();
+        }
+    } catch (const PgError &) {
+        // The database ended the statement itself; only its last result is left to read.
+        m_db->discardResults();
+        throw;
+    } catch (...) {
+        // The query is still running (the client left, or a value could not be sent).
+        m_db->cancel();
+        m_db->discardResults();
+        throw;
+    }
+    if (!writer) {
+        // Nothing came back at all (an empty statement): an empty result.
+        sink.sendFrame(FrameKind::ResultSetHeader, requestId, ResultSetHeader{}.encode());
+        writer.emplace(QList<ColumnDesc>{});
+    }
+    sendChunk();
+    sink.sendFrame(FrameKind::ResultSetEnd, requestId, ResultSetEnd{rows}.encode());
+}
+
+qint64 SqlService::run(const QString &sql, const BoundParams &params)
+{
+    return rowsAffected(m_db->exec(sql, params).get());
+}
+
+qint64 SqlService::exec(const SqlStatement &statement)
+{
+    SqlStatement plain = statement;
+    const int keyIndex = plain.params.indexOf(kRequestKeyItem);
+    const QString key = keyIndex >= 0 ? plain.params.at(keyIndex).toString() : QString();
+    if (keyIndex >= 0) {
+        plain.params.removeAt(keyIndex);
+        if (key.isEmpty() || key.size() > kMaxRequestKeyLength)
+            throw EDatabaseError(QStringLiteral("Invalid request key"));
+    }
+    const auto [sql, params] = prepare(plain);
+    if (isTransactionControl(sql))
+        return run(sql, params);
+    if (key.isEmpty())
+        return atomically([&] { return run(sql, params); });
+
+    // The key row is taken first: a concurrent resend with the same key waits for this one
+    // and then finds its outcome.
+    const auto keyed = [&, &sql = sql, &params = params]() -> qint64 {
+        BoundParams keyParam;
+        keyParam.add(PgType::Text, key.toUtf8());
+        const PgResultPtr claimed = m_db->exec(
+            QStringLiteral("INSERT INTO quendrix.app_request_keys (request_key, rows_affected) VALUES ($1, -1) "
+                           "ON CONFLICT (request_key) DO NOTHING"),
+            keyParam);
+        if (rowsAffected(claimed.get()) == 0) {
+            const PgResultPtr done = m_db->exec(
+                QStringLiteral("SELECT rows_affected FROM quendrix.app_request_keys WHERE request_key = $1"), keyParam);
+            return QByteArray(PQgetvalue(done.get(), 0, 0)).toLongLong();
+        }
+        const qint64 rows = run(sql, params);
+        keyParam.add(PgType::Int8, QByteArray::number(rows));
+        m_db->exec(QStringLiteral("UPDATE quendrix.app_request_keys SET rows_affected = $2 WHERE request_key = $1"),
+                   keyParam);
+        return rows;
+    };
+    if (m_db->inTransaction())
+        return atomically(keyed);
+    m_db->exec(QStringLiteral("BEGIN"));
+    try {
+        const qint64 rows = keyed();
+        commit();
+        return rows;
+    } catch (...) {
+        if (m_db->isUsable() && m_db->inTransaction())
+            m_db->exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+ParamList SqlService::call(const ProcCall &call)
+{
+    return atomically([&] { return callProcedure(*m_db, call); });
+}
+
+void SqlService::begin()
+{
+    if (m_db->inTransaction())
+        throw EDatabaseError(QStringLiteral("A transaction is already open"));
+    m_db->exec(QStringLiteral("BEGIN"));
+}
+
+void SqlService::commit()
+{
+    if (!m_db->inTransaction())
+        throw EDatabaseError(QStringLiteral("No transaction is open"));
+    // A transaction that failed ends with ROLLBACK even when asked to commit; say so.
+    const PgResultPtr result = m_db->exec(QStringLiteral("COMMIT"));
+    if (QByteArrayView(PQcmdStatus(result.get())) == "ROLLBACK")
+        throw EDatabaseError(QStringLiteral("The transaction was rolled back because a statement in it failed"));
+}
+
+void SqlService::rollback()
+{
+    if (m_db->inTransaction())
+        m_db->exec(QStringLiteral("ROLLBACK"));
+}

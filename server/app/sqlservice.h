@@ -1,0 +1,64 @@
+#pragma once
+
+#include "frame.h"
+#include "zexception.h"
+
+#include <memory>
+
+class BoundParams;
+class PgConnection;
+
+// Where a streamed result goes: the session's connection to its client.
+class FrameSink
+{
+public:
+    virtual ~FrameSink() = default;
+    virtual void sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody) = 0;
+    // False once the client has gone, so a long query can stop early.
+    virtual bool isConnected() const = 0;
+};
+
+// Raised when the client went away while its result was being sent.
+class ClientGone : public ZException
+{
+public:
+    ClientGone()
+        : ZException(QStringLiteral("The client closed the connection"))
+    {
+    }
+};
+
+// The name of the item that makes a SqlExec idempotent: a client-made key (a UUID) under which
+// the server records the statement's outcome in the same transaction.
+inline constexpr QLatin1StringView kRequestKeyItem("__RequestKey");
+
+// Runs one session's SQL, procedure calls and transactions in its database connection.
+// Outside an explicit transaction each statement commits on its own; inside one, a failing
+// statement is undone alone (as the client's SQL dialect expects) and the transaction goes on.
+// Errors raise EDatabaseError (PgError when the database said so).
+class SqlService
+{
+public:
+    explicit SqlService(std::unique_ptr<PgConnection> connection);
+    ~SqlService();
+
+    // Streams the rows as ResultSetHeader, ResultSetChunk..., ResultSetEnd frames; the first
+    // rows go out while the query still runs. On an error after the header the caller sends
+    // Error, which the client takes as the end of the result.
+    void query(quint32 requestId, const SqlStatement &statement, FrameSink &sink);
+    qint64 exec(const SqlStatement &statement);
+    ParamList call(const ProcCall &call);
+    void begin();
+    void commit();
+    void rollback();
+
+    PgConnection &connection() { return *m_db; }
+
+private:
+    template<typename Work>
+    auto atomically(Work work) -> decltype(work());
+    void stream(quint32 requestId, const QString &sql, const BoundParams &params, FrameSink &sink);
+    qint64 run(const QString &sql, const BoundParams &params);
+
+    std::unique_ptr<PgConnection> m_db;
+};

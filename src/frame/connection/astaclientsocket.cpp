@@ -1,0 +1,567 @@
+#include "astaclientsocket.h"
+
+#include "protocolerror.h"
+#include "startup/zeltoapplication.h"
+#include "ucl/ucl.h"
+#include "zexception.h"
+
+#include <QEventLoop>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+
+const QString LostConnectionText = QStringLiteral("The connection to the application server was lost.");
+const QString ClosedConnectionText = QStringLiteral("The connection to the application server was closed.");
+
+int connectErrorCode(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return SocketError::ConnectionRefused;
+    case QAbstractSocket::HostNotFoundError:
+        return SocketError::HostNotFound;
+    case QAbstractSocket::SocketTimeoutError:
+        return SocketError::TimedOut;
+    default:
+        return SocketError::HostUnreachable;
+    }
+}
+
+} // namespace
+
+// One call waiting for its answer: the frames that came for it, or why it ended.
+struct TAstaClientSocket::Waiter
+{
+    QEventLoop loop;
+    QTimer timer;
+    QList<Frame> frames;
+    bool failed = false;
+    bool timedOut = false;
+    QString failure;
+};
+
+TAstaClientSocket::TAstaClientSocket(QObject *parent)
+    : QObject(parent)
+    , m_socket(new QSslSocket(this))
+    , m_keepAlive(new QTimer(this))
+    , m_connectTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("AstaClient"));
+    m_connectTimer->setSingleShot(true);
+    connect(m_socket, &QSslSocket::connected, this, &TAstaClientSocket::onConnected);
+    connect(m_socket, &QSslSocket::encrypted, this, &TAstaClientSocket::onEncrypted);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &TAstaClientSocket::onSocketError);
+    connect(m_socket, &QSslSocket::disconnected, this, &TAstaClientSocket::onSocketDisconnected);
+    connect(m_socket, &QSslSocket::sslErrors, this, &TAstaClientSocket::onSslErrors);
+    connect(m_socket, &QSslSocket::readyRead, this, &TAstaClientSocket::onReadyRead);
+    connect(m_keepAlive, &QTimer::timeout, this, &TAstaClientSocket::onKeepAlive);
+    connect(m_connectTimer, &QTimer::timeout, this, [this] {
+        if (m_sessionUp)
+            return;
+        m_closing = true;
+        m_socket->abort();
+        m_closing = false;
+        post([this] { Q_EMIT error(SocketError::TimedOut, QStringLiteral("Connection timed out")); });
+    });
+}
+
+TAstaClientSocket::~TAstaClientSocket()
+{
+    m_events.clear();
+    disconnect(m_socket, nullptr, this, nullptr);
+    failWaiters(ClosedConnectionText);
+    m_socket->abort();
+}
+
+QString TAstaClientSocket::RequestKeyItem()
+{
+    return QStringLiteral("__RequestKey");
+}
+
+void TAstaClientSocket::ReadIniSettings()
+{
+    const auto ini = OpenAppIniFile();
+    // Keys of the INI's [General] section are QSettings' top-level keys.
+    UseTLS = ini->value(QStringLiteral("UseTLS"), 1).toInt() != 0;
+    CertificateFile = ini->value(QStringLiteral("ServerCertificate")).toString();
+}
+
+void TAstaClientSocket::Open()
+{
+    if (Busy())
+        Close();
+    m_opening = true;
+    Q_EMIT customConnect();
+    if (!m_opening)
+        return; // the handler closed the socket: no connection wanted
+    m_opening = false;
+
+    m_reader = FrameReader();
+    m_sessionUp = false;
+    m_loggedIn = false;
+    m_loginMessage.clear();
+    const QString target = Host.isEmpty() ? Address : Host;
+    if (target.isEmpty()) {
+        post([this] { Q_EMIT error(SocketError::HostNotFound, QStringLiteral("No application server address is set")); });
+        return;
+    }
+    m_connectTimer->start(ConnectTimeout);
+    if (!UseTLS) {
+        m_socket->connectToHost(target, quint16(Port));
+        return;
+    }
+
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_pinned.clear();
+    if (!CertificateFile.isEmpty()) {
+        m_pinned = QSslCertificate::fromPath(CertificateFile, QSsl::Pem);
+        if (m_pinned.isEmpty()) {
+            m_connectTimer->stop();
+            const QString message = QStringLiteral("The server certificate \"%1\" cannot be read").arg(CertificateFile);
+            post([this, message] { Q_EMIT error(SocketError::HostUnreachable, message); });
+            return;
+        }
+        // Only the named certificate (or what it signed) is trusted for this server.
+        config.setCaCertificates(m_pinned);
+    }
+    m_socket->setSslConfiguration(config);
+    m_socket->connectToHostEncrypted(target, quint16(Port), target);
+}
+
+void TAstaClientSocket::Close()
+{
+    m_opening = false;
+    const bool wasUp = m_sessionUp;
+    m_sessionUp = false;
+    m_loggedIn = false;
+    m_keepAlive->stop();
+    m_connectTimer->stop();
+    m_closing = true;
+    m_socket->abort();
+    m_closing = false;
+    // A statement cut off by our own close is as uncertain as one cut off by the network.
+    if (!m_execsInFlight.empty()) {
+        m_interrupted = m_execsInFlight.begin()->second;
+        m_execsInFlight.clear();
+    }
+    failWaiters(ClosedConnectionText);
+    if (wasUp)
+        post([this] { Q_EMIT disconnected(); });
+}
+
+bool TAstaClientSocket::Active() const
+{
+    return m_sessionUp;
+}
+
+bool TAstaClientSocket::Busy() const
+{
+    return m_opening || m_socket->state() != QAbstractSocket::UnconnectedState;
+}
+
+QString TAstaClientSocket::RemoteAddress() const
+{
+    return m_socket->peerAddress().toString();
+}
+
+void TAstaClientSocket::onConnected()
+{
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!UseTLS)
+        startSession();
+}
+
+void TAstaClientSocket::onEncrypted()
+{
+    startSession();
+}
+
+void TAstaClientSocket::onSslErrors(const QList<QSslError> &errors)
+{
+    // With a pinned certificate, the server presenting exactly that certificate proves who it
+    // is; a name that differs from the one dialled adds nothing and is let through. Anything
+    // else keeps the handshake failing.
+    if (m_pinned.isEmpty() || !m_pinned.contains(m_socket->peerCertificate()))
+        return;
+    for (const QSslError &e : errors) {
+        if (e.error() != QSslError::HostNameMismatch)
+            return;
+    }
+    m_socket->ignoreSslErrors(errors);
+}
+
+void TAstaClientSocket::startSession()
+{
+    m_connectTimer->stop();
+    m_sessionUp = true;
+    post([this] { Q_EMIT connected(); });
+    LoginRequest login;
+    login.userName = UserName;
+    login.password = Password;
+    login.appName = AppName;
+    login.appVersion = AppVersion;
+    login.params = LoginParams;
+    m_loginRequestId = nextRequestId();
+    sendFrame(FrameKind::Login, m_loginRequestId, login.encode());
+}
+
+void TAstaClientSocket::onSocketError()
+{
+    if (m_closing)
+        return;
+    if (m_sessionUp) {
+        connectionLost(SocketError::ConnectionAborted, m_socket->errorString());
+        return;
+    }
+    // A connect attempt (or its handshake) failed.
+    m_connectTimer->stop();
+    const int code = connectErrorCode(m_socket->error());
+    const QString message = m_socket->errorString();
+    post([this, code, message] { Q_EMIT error(code, message); });
+}
+
+void TAstaClientSocket::onSocketDisconnected()
+{
+    if (m_closing || !m_sessionUp)
+        return;
+    connectionLost(SocketError::ConnectionAborted, QStringLiteral("The server closed the connection"));
+}
+
+void TAstaClientSocket::connectionLost(int code, const QString &message)
+{
+    m_sessionUp = false;
+    m_loggedIn = false;
+    m_keepAlive->stop();
+    if (!m_execsInFlight.empty()) {
+        m_interrupted = m_execsInFlight.begin()->second;
+        m_execsInFlight.clear();
+    }
+    failWaiters(LostConnectionText);
+    post([this, code, message] { Q_EMIT error(code, message); });
+    post([this] { Q_EMIT disconnected(); });
+}
+
+void TAstaClientSocket::failWaiters(const QString &message)
+{
+    for (auto &[id, waiter] : m_waiters) {
+        waiter->failed = true;
+        waiter->failure = message;
+        waiter->loop.quit();
+    }
+}
+
+void TAstaClientSocket::onReadyRead()
+{
+    const QByteArray data = m_socket->readAll();
+    if (!m_sessionUp)
+        return;
+    m_reader.append(data);
+    try {
+        while (std::optional<Frame> frame = m_reader.next()) {
+            const qsizetype size = kFrameLengthSize + kFrameHeaderSize + frame->body.size();
+            handleFrame(std::move(*frame));
+            if (size >= 64 * 1024)
+                post([this, size] { Q_EMIT readProgress(size, size); });
+            if (!m_sessionUp)
+                return;
+        }
+    } catch (const ZException &e) {
+        // The stream can no longer be trusted: drop the connection as lost.
+        DebugLog(QStringLiteral("Invalid data from the application server"), e.message());
+        m_closing = true;
+        m_socket->abort();
+        m_closing = false;
+        connectionLost(SocketError::ConnectionAborted, e.message());
+        return;
+    }
+    if (const qsizetype expected = m_reader.currentFrameSize(); expected >= 64 * 1024) {
+        const qsizetype received = m_reader.pendingBytes();
+        post([this, expected, received] { Q_EMIT readProgress(expected, received); });
+    }
+}
+
+void TAstaClientSocket::handleFrame(Frame frame)
+{
+    frame.body = m_payload.clientUnwrap(frame.body);
+    switch (frame.kind) {
+    case FrameKind::LoginVerdict: {
+        const LoginVerdict verdict = LoginVerdict::decode(frame.body);
+        m_loggedIn = verdict.accepted;
+        m_loginMessage = verdict.message;
+        if (verdict.accepted && KeepAliveInterval > 0)
+            m_keepAlive->start(KeepAliveInterval);
+        const bool accepted = verdict.accepted;
+        post([this, accepted] { Q_EMIT loginAttempt(accepted); });
+        return;
+    }
+    case FrameKind::CodedMessage: {
+        const CodedMessage message = CodedMessage::decode(frame.body);
+        post([this, message] { Q_EMIT codedMessage(message.number, message.text); });
+        return;
+    }
+    case FrameKind::CodedParamList: {
+        const CodedParams coded = CodedParams::decode(frame.body);
+        post([this, coded] { Q_EMIT codedParamList(coded.number, coded.params); });
+        return;
+    }
+    case FrameKind::Broadcast: {
+        const QString text = decodeTextBody(frame.body);
+        post([this, text] { Q_EMIT serverBroadcast(text); });
+        return;
+    }
+    case FrameKind::Pong:
+        return;
+    default:
+        break;
+    }
+    if (frame.kind == FrameKind::Error && frame.requestId == m_loginRequestId && m_loginRequestId != 0) {
+        m_loginMessage = decodeTextBody(frame.body);
+        post([this] { Q_EMIT loginAttempt(false); });
+        return;
+    }
+    const auto it = m_waiters.find(frame.requestId);
+    if (it == m_waiters.end())
+        return; // the answer of a call that gave up waiting
+    Waiter *waiter = it->second;
+    waiter->frames.append(std::move(frame));
+    waiter->timer.start();
+    waiter->loop.quit();
+}
+
+void TAstaClientSocket::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &body)
+{
+    Frame frame;
+    frame.kind = kind;
+    frame.requestId = requestId;
+    frame.body = m_payload.clientWrap(body);
+    m_socket->write(frame.encode());
+}
+
+quint32 TAstaClientSocket::nextRequestId()
+{
+    if (++m_lastRequestId == 0)
+        ++m_lastRequestId;
+    return m_lastRequestId;
+}
+
+void TAstaClientSocket::onKeepAlive()
+{
+    if (m_loggedIn)
+        sendFrame(FrameKind::Ping, nextRequestId(), {});
+}
+
+void TAstaClientSocket::requireActive() const
+{
+    if (!m_sessionUp)
+        throw ZException(QStringLiteral("There is no connection to the application server."));
+}
+
+void TAstaClientSocket::request(FrameKind kind, quint32 id, const QByteArray &body, bool databaseCall,
+                                const std::function<bool(const Frame &)> &onFrame)
+{
+    requireActive();
+    Waiter waiter;
+    waiter.timer.setSingleShot(true);
+    waiter.timer.setInterval(RequestTimeout);
+    connect(&waiter.timer, &QTimer::timeout, &waiter.loop, [&waiter] {
+        waiter.timedOut = true;
+        waiter.loop.quit();
+    });
+    QPointer<TAstaClientSocket> self(this);
+    m_waiters[id] = &waiter;
+    const auto unregister = qScopeGuard([&] {
+        if (self)
+            m_waiters.erase(id);
+    });
+    WaitCursor cursor;
+    sendFrame(kind, id, body);
+    waiter.timer.start();
+    for (;;) {
+        while (!waiter.frames.isEmpty()) {
+            const Frame frame = waiter.frames.takeFirst();
+            if (frame.kind == FrameKind::Error) {
+                const QString message = decodeTextBody(frame.body);
+                if (databaseCall)
+                    throw EDatabaseError(message);
+                throw ZException(message);
+            }
+            if (onFrame(frame))
+                return;
+        }
+        if (waiter.failed)
+            throw ZException(waiter.failure);
+        if (waiter.timedOut)
+            throw ZException(QStringLiteral("The application server did not answer in time."));
+        waiter.loop.exec();
+    }
+}
+
+void TAstaClientSocket::SendCodedMessage(int number, const QString &text)
+{
+    requireActive();
+    sendFrame(FrameKind::CodedMessage, 0, CodedMessage{number, text}.encode());
+}
+
+void TAstaClientSocket::SendCodedParamList(int number, const ParamList &params)
+{
+    requireActive();
+    sendFrame(FrameKind::CodedParamList, 0, CodedParams{number, params}.encode());
+}
+
+ParamList TAstaClientSocket::SendGetCodedParamList(int number, const ParamList &params)
+{
+    ParamList answer;
+    request(FrameKind::Request, nextRequestId(), CodedParams{number, params}.encode(), false, [&](const Frame &frame) {
+        if (frame.kind != FrameKind::Answer)
+            throw ProtocolError(QStringLiteral("Unexpected answer to request %1").arg(number));
+        answer = CodedParams::decode(frame.body).params;
+        return true;
+    });
+    return answer;
+}
+
+qint64 TAstaClientSocket::ExecSQL(const QString &sql, const ParamList &params)
+{
+    ParamList sent = params;
+    if (!sent.contains(RequestKeyItem()))
+        sent.add(RequestKeyItem(), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const quint32 id = nextRequestId();
+    qint64 rows = 0;
+    QPointer<TAstaClientSocket> self(this);
+    m_execsInFlight[id] = TInterruptedSql{sql, sent};
+    try {
+        request(FrameKind::SqlExec, id, SqlStatement{sql, sent}.encode(), true, [&](const Frame &frame) {
+            if (frame.kind != FrameKind::ExecResult)
+                throw ProtocolError(QStringLiteral("Unexpected answer to a statement"));
+            rows = ExecResult::decode(frame.body).rowsAffected;
+            return true;
+        });
+    } catch (const ZException &) {
+        // Still listed: it failed on its own. Gone: the lost connection took it for a resend.
+        if (!self || m_execsInFlight.erase(id) == 1)
+            throw;
+        throw ZException(QStringLiteral("The connection to the application server was lost while a statement "
+                                        "was running; it will be sent again once the connection is back."));
+    }
+    m_execsInFlight.erase(id);
+    return rows;
+}
+
+qint64 TAstaClientSocket::OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                                    const RowsCallback &onRows)
+{
+    QList<ColumnDesc> columns;
+    bool haveHeader = false;
+    qint64 rowCount = 0;
+    request(FrameKind::SqlQuery, nextRequestId(), SqlStatement{sql, params}.encode(), true, [&](const Frame &frame) {
+        switch (frame.kind) {
+        case FrameKind::ResultSetHeader:
+            columns = ResultSetHeader::decode(frame.body).columns;
+            haveHeader = true;
+            if (onHeader)
+                onHeader(columns);
+            return false;
+        case FrameKind::ResultSetChunk: {
+            if (!haveHeader)
+                throw ProtocolError(QStringLiteral("Rows arrived before their columns"));
+            QList<QVariantList> rows;
+            decodeResultChunk(frame.body, columns, rows);
+            if (onRows)
+                onRows(rows);
+            return false;
+        }
+        case FrameKind::ResultSetEnd:
+            rowCount = ResultSetEnd::decode(frame.body).rowCount;
+            return true;
+        default:
+            throw ProtocolError(QStringLiteral("Unexpected answer to a query"));
+        }
+    });
+    return rowCount;
+}
+
+ParamList TAstaClientSocket::CallProc(const QString &name, const ParamList &params)
+{
+    ParamList out;
+    request(FrameKind::ProcCall, nextRequestId(), ProcCall{name, params}.encode(), true, [&](const Frame &frame) {
+        if (frame.kind != FrameKind::ProcResult)
+            throw ProtocolError(QStringLiteral("Unexpected answer to a procedure call"));
+        out = decodeParamsBody(frame.body);
+        return true;
+    });
+    return out;
+}
+
+namespace {
+
+bool isExecResult(const Frame &frame)
+{
+    if (frame.kind != FrameKind::ExecResult)
+        throw ProtocolError(QStringLiteral("Unexpected answer to a transaction command"));
+    return true;
+}
+
+} // namespace
+
+void TAstaClientSocket::BeginTransaction()
+{
+    request(FrameKind::TxBegin, nextRequestId(), {}, true, isExecResult);
+}
+
+void TAstaClientSocket::Commit()
+{
+    request(FrameKind::TxCommit, nextRequestId(), {}, true, isExecResult);
+}
+
+void TAstaClientSocket::Rollback()
+{
+    request(FrameKind::TxRollback, nextRequestId(), {}, true, isExecResult);
+}
+
+std::optional<TInterruptedSql> TAstaClientSocket::TakeInterruptedSql()
+{
+    return std::exchange(m_interrupted, std::nullopt);
+}
+
+void TAstaClientSocket::post(std::function<void()> event)
+{
+    m_events.append(std::move(event));
+    if (m_dispatchScheduled)
+        return;
+    m_dispatchScheduled = true;
+    QMetaObject::invokeMethod(this, &TAstaClientSocket::dispatchEvents, Qt::QueuedConnection);
+}
+
+void TAstaClientSocket::dispatchEvents()
+{
+    m_dispatchScheduled = false;
+    QPointer<TAstaClientSocket> self(this);
+    // A handler may wait for answers; events that come meanwhile are handed out by a nested
+    // dispatch, in order, and this loop then finds the queue empty.
+    while (self && !m_events.isEmpty()) {
+        const std::function<void()> event = m_events.takeFirst();
+        try {
+            event();
+        } catch (const ZException &e) {
+            ReportEventHandlerError(e.message());
+        } catch (const std::exception &e) {
+            ReportEventHandlerError(QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void ReportEventHandlerError(const QString &message)
+{
+    if (auto *app = qobject_cast<TZeltoApplication *>(QCoreApplication::instance()))
+        app->HandleException(message);
+    else
+        qWarning().noquote() << "Unhandled error in a connection event:" << message;
+}

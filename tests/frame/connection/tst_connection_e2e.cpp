@@ -1,0 +1,274 @@
+// The client's data module against the real application server over TLS: logins, a streamed
+// query and a statement, the reconnect after the server died, broadcasts, and a statement cut
+// off by the server's death that is applied exactly once.
+#include "appserverprocess.h"
+#include "connection/astaclientsocket.h"
+#include "connection/qxapplication.h"
+#include "datamodule/dmmain.h"
+#include "modalwatcher.h"
+#include "startup/startupsettings.h"
+#include "startup/zeltoapplication.h"
+#include "testdb.h"
+#include "ucl/commatext.h"
+#include "ucl/ucl.h"
+#include "zexception.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kDomain = QStringLiteral("E2E");
+const QString kUser = QStringLiteral("clerk");
+const QString kPassword = QStringLiteral("Yard-Pw-2024");
+
+class TestDm : public TdmMain
+{
+public:
+    using TdmMain::TdmMain;
+    int terminations = 0;
+    void TerminateApplication() override { ++terminations; }
+};
+
+void writeClientIni(const QString &certificate)
+{
+    QFile::remove(AppIniFileName());
+    QSettings ini(AppIniFileName(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("UseTLS"), 1);
+    ini.setValue(QStringLiteral("ServerCertificate"), certificate);
+}
+
+} // namespace
+
+class TestConnectionE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+
+    std::unique_ptr<TestDm> makeDm(const QString &password = kPassword)
+    {
+        SetServerHost(QStringLiteral("127.0.0.1"));
+        SetServerPortText(QString::number(m_server->port()));
+        SetLoginIdentity(kDomain, kUser);
+        SetLoginPassword(password);
+        auto dm = std::make_unique<TestDm>();
+        dm->tmrReconnect->setInterval(100);
+        return dm;
+    }
+
+    int notes(const QString &text)
+    {
+        return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.t_e2e_notes WHERE note = '%1'").arg(text)).toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            QSKIP(qPrintable(m_db->error()));
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, kDomain, kUser, kPassword, QStringLiteral("Clerk"), true, &error) > 0,
+                 qPrintable(error));
+        QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.t_e2e_notes (id integer, note varchar(40))")),
+                 qPrintable(m_db->error()));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        QVERIFY(m_server->isTls());
+        writeClientIni(m_server->certificatePath());
+        SetAppVersion(QStringLiteral("5.93.00"));
+    }
+
+    void cleanupTestCase()
+    {
+        QFile::remove(AppIniFileName());
+        m_server.reset();
+        m_db.reset();
+    }
+
+    void init()
+    {
+        qxApplication().AppId = 0;
+        SetAlternateServer(QString(), 0);
+        if (m_server && !m_server->isRunning())
+            QVERIFY(m_server->start());
+    }
+
+    void loginOverTls_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right password") << kPassword << true;
+        QTest::newRow("wrong password") << QStringLiteral("not-it") << false;
+    }
+
+    void loginOverTls()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        ModalWatcher watcher;
+        auto dm = makeDm(password);
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QSignalSpy lists(dm->AstaClient, &TAstaClientSocket::codedParamList);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QCOMPARE(verdicts.at(0).at(0).toBool(), accepted);
+        if (accepted) {
+            QCOMPARE(qxApplication().AppId, 4);
+            QCOMPARE(dm->terminations, 0);
+            // Once the session settings are answered the server wraps as agreed; a round trip
+            // after that proves both sides agree.
+            QTRY_VERIFY_WITH_TIMEOUT(!lists.isEmpty(), 10000);
+            QCOMPARE(lists.at(0).at(0).toInt(), 4001);
+            QTRY_VERIFY(!dm->tmrEncComp->isActive());
+            QCOMPARE(dm->AstaClient->ExecSQL(QStringLiteral("update t_e2e_notes set note = note where id = -1"), {}), 0);
+            QCOMPARE(dm->AstaClient->payloadState().mode, dm->EncryptionMode);
+            QVERIFY(watcher.texts.isEmpty());
+        } else {
+            QTRY_COMPARE(dm->terminations, 1);
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Login Failed!!!")});
+            QCOMPARE(qxApplication().AppId, 0);
+        }
+    }
+
+    void unverifiedServerRefused()
+    {
+        // Without the server's certificate the system's authorities decide, and they do not know
+        // a self-signed test server: no login is attempted.
+        writeClientIni(QString());
+        const auto restore = qScopeGuard([this] { writeClientIni(m_server->certificatePath()); });
+        auto dm = makeDm();
+        dm->tmrReconnect->setInterval(60000);
+        QSignalSpy errors(dm->AstaClient, &TAstaClientSocket::error);
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 15000);
+        QCOMPARE(errors.at(0).at(0).toInt(), SocketError::HostUnreachable);
+        QCOMPARE(verdicts.count(), 0);
+        QVERIFY(!dm->AstaClient->Active());
+    }
+
+    void queryAndStatement()
+    {
+        auto dm = makeDm();
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        TAstaClientSocket *socket = dm->AstaClient;
+
+        int chunks = 0;
+        qint64 sum = 0;
+        ParamList params;
+        params.add(QStringLiteral("last"), 1200);
+        const qint64 rows = socket->OpenQuery(
+            QStringLiteral("select g as id from generate_series(1, :last) g"), params, {},
+            [&](QList<QVariantList> &chunk) {
+                ++chunks;
+                for (const QVariantList &row : std::as_const(chunk))
+                    sum += row.at(0).toLongLong();
+            });
+        QCOMPARE(rows, 1200);
+        QCOMPARE(sum, qint64(1200) * 1201 / 2);
+        QVERIFY2(chunks >= 3, qPrintable(QString::number(chunks)));
+
+        ParamList note;
+        note.add(QStringLiteral("id"), 1);
+        note.add(QStringLiteral("note"), QStringLiteral("written"));
+        QCOMPARE(socket->ExecSQL(QStringLiteral("insert into t_e2e_notes (id, note) values (:id, :note)"), note), 1);
+        QCOMPARE(notes(QStringLiteral("written")), 1);
+
+        // The database's message comes back as the exception's text.
+        try {
+            socket->ExecSQL(QStringLiteral("insert into t_no_such_table values (1)"), {});
+            QFAIL("no exception");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("t_no_such_table")), qPrintable(e.message()));
+        }
+    }
+
+    void reconnectAfterServerDied()
+    {
+        auto dm = makeDm();
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QSignalSpy errors(dm->AstaClient, &TAstaClientSocket::error);
+        m_server->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
+        QCOMPARE(errors.at(0).at(0).toInt(), SocketError::ConnectionAborted);
+        QVERIFY(m_server->restart());
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 2, 20000);
+        QVERIFY(verdicts.at(1).at(0).toBool());
+        QVERIFY(!dm->Reconnecting);
+        QVERIFY(dm->AstaClient->Active());
+        QCOMPARE(dm->AstaClient->ExecSQL(QStringLiteral("update t_e2e_notes set note = note where id = -1"), {}), 0);
+    }
+
+    void broadcastsReachTheClient()
+    {
+        auto dm = makeDm();
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        ModalWatcher watcher;
+
+        const auto result = m_server->command({QStringLiteral("broadcast"), MakeCommaText({QStringLiteral("Yard closes early")})});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.texts, QStringList{QStringLiteral("Yard closes early")}, 10000);
+
+        const auto closing = m_server->command(
+            {QStringLiteral("broadcast"), MakeCommaText({QStringLiteral("Server restarts"), QStringLiteral("60"), QStringLiteral("2")})});
+        QVERIFY2(closing.exitCode == 0, qPrintable(closing.output));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.texts.size(), 2, 10000);
+        QCOMPARE(watcher.texts.at(1), QStringLiteral("Server restarts\nProgram will automatically close in 60 sec."));
+        QVERIFY(dm->tmrTerminate->isActive());
+        QCOMPARE(dm->tmrTerminate->interval(), 60000);
+        dm->tmrTerminate->stop();
+    }
+
+    void interruptedStatementAppliedOnce()
+    {
+        auto dm = makeDm();
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+
+        // The server dies while the statement runs.
+        QTimer::singleShot(400, this, [this] { m_server->kill(); });
+        ParamList note;
+        note.add(QStringLiteral("note"), QStringLiteral("once"));
+        QString message;
+        try {
+            dm->AstaClient->ExecSQL(QStringLiteral("insert into t_e2e_notes (id, note) select 2, :note from (select pg_sleep(1.5)) s"),
+                                    note);
+            QFAIL("no exception");
+        } catch (const ZException &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("sent again")), qPrintable(message));
+        QTRY_VERIFY(dm->PendingSql.has_value());
+
+        QVERIFY(m_server->restart());
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 2, 20000);
+        QVERIFY(!dm->PendingSql);
+        QTRY_COMPARE_WITH_TIMEOUT(notes(QStringLiteral("once")), 1, 10000);
+        // Whatever became of the first run, the row is there once.
+        QTest::qWait(2000);
+        QCOMPARE(notes(QStringLiteral("once")), 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TZeltoApplication app(argc, argv);
+    app.SetExceptionHandler([](const QString &message) { qWarning().noquote() << "handled:" << message; });
+    TestConnectionE2e test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_connection_e2e.moc"

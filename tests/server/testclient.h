@@ -1,0 +1,91 @@
+#pragma once
+
+#include "frame.h"
+#include "payload.h"
+#include "resultset.h"
+#include "sessionsettings.h"
+
+#include <QList>
+#include <QSslSocket>
+
+#include <memory>
+#include <optional>
+
+class AppServerProcess;
+
+// A small synchronous client of the application server's protocol for the tests: it wraps
+// what it sends and unwraps what it gets as the real client does, applies and acknowledges
+// the session settings after a login, and every call waits for its answer.
+class TestClient
+{
+public:
+    explicit TestClient(const AppServerProcess &server);
+
+    // Connects (and, for a TLS server, completes a handshake that verifies the server's
+    // certificate); false with error() set when it fails.
+    bool connectToServer();
+    bool isConnected() const { return m_socket->state() == QAbstractSocket::ConnectedState; }
+    QString error() const { return m_error; }
+    QSslSocket &socket() { return *m_socket; }
+
+    // Logs in; after an accepted verdict the session settings are awaited, applied and acknowledged.
+    LoginVerdict login(const QString &loginName, const QString &password, const ParamList &params = {});
+    // Connects and logs in; false with error() set when either fails.
+    bool connectAndLogin(const QString &loginName, const QString &password);
+    const SessionSettings &sessionSettings() const { return m_settings; }
+    const PayloadState &payloadState() const { return m_payload; }
+
+    // Sends one frame with a new request id (or the one given) and returns the id.
+    quint32 send(FrameKind kind, const QByteArray &plainBody, std::optional<quint32> requestId = {});
+    void sendRaw(const QByteArray &bytes);
+    // The next frame with this request id; frames of other ids wait for their own calls.
+    std::optional<Frame> waitFor(quint32 requestId, int timeoutMs = 15'000);
+    // The next one-way frame (request id 0) of the server.
+    std::optional<Frame> waitForOneWay(int timeoutMs = 15'000);
+    bool waitForDisconnected(int timeoutMs = 15'000);
+    // The body of the frame taken last as it crossed the wire, before unwrapping.
+    const QByteArray &lastWireBody() const { return m_lastWireBody; }
+
+    // Requests with their answers decoded; a server Error comes back as the error text.
+    struct Query
+    {
+        QList<ColumnDesc> columns;
+        QList<QVariantList> rows;
+        int chunks = 0;
+        qint64 endCount = -1;
+        QString error;
+    };
+    Query query(const QString &sql, const ParamList &params = {});
+    struct Outcome
+    {
+        qint64 rows = -1;
+        ParamList values;
+        QString error;
+    };
+    Outcome exec(const QString &sql, const ParamList &params = {});
+    Outcome call(const QString &procedure, const ParamList &params);
+    Outcome transaction(FrameKind kind);
+    Outcome request(qint32 number, const ParamList &params = {});
+
+private:
+    // Reads what has arrived (waiting up to timeoutMs for more); false when nothing came.
+    bool readMore(int timeoutMs);
+    std::optional<Frame> take(const std::function<bool(const Frame &)> &wanted, int timeoutMs);
+
+    const AppServerProcess &m_server;
+    std::unique_ptr<QSslSocket> m_socket;
+    FrameReader m_reader;
+    PayloadState m_payload;
+    SessionSettings m_settings;
+    struct Received
+    {
+        Frame frame;
+        QByteArray wireBody;
+    };
+    QList<Received> m_inbox;
+    QByteArray m_lastWireBody;
+    quint32 m_nextId = 1;
+    QString m_appName = QStringLiteral("zelto");
+    QString m_appVersion = QStringLiteral("5.93.0.1");
+    QString m_error;
+};

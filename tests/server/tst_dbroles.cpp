@@ -1,0 +1,129 @@
+// What the database roles of the server's connections may do: ordinary sessions never read
+// password hashes nor write the security tables, administrators' sessions write those tables
+// but not the hashes, and only the login role touches the hashes.
+#include "testdb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+class TestDbRoles : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+
+    // Runs the statement as the role inside a transaction that is rolled back; gives the
+    // database's error text, empty when it was allowed.
+    QString runAs(const QString &role, const QString &sql)
+    {
+        const QString name = QStringLiteral("roles_") + role;
+        QString error;
+        {
+            QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(m_db->host());
+            db.setPort(m_db->port());
+            db.setDatabaseName(m_db->name());
+            db.setUserName(role);
+            db.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+            if (!db.isOpen() && !db.open())
+                return QStringLiteral("cannot connect: ") + db.lastError().text();
+            db.transaction();
+            QSqlQuery query(db);
+            if (!query.exec(sql))
+                error = query.lastError().databaseText();
+            db.rollback();
+        }
+        return error;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            QSKIP(qPrintable(m_db->error()));
+        // A table of a later migration, and one of the later security tables.
+        QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.later_table (id integer)")), qPrintable(m_db->error()));
+        QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.later_security (id integer)")), qPrintable(m_db->error()));
+        QVERIFY2(m_db->exec(QStringLiteral("SELECT public.restrict_to_admins('quendrix.later_security')")), qPrintable(m_db->error()));
+        QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO pl_pool (code) VALUES ('DOM');"
+                                           "INSERT INTO app_users (username, logindomain, password_hash) VALUES ('u', 'DOM', 'h')")),
+                 qPrintable(m_db->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        const QStringList names = QSqlDatabase::connectionNames();
+        for (const QString &name : names) {
+            if (name.startsWith(QLatin1String("roles_")))
+                QSqlDatabase::removeDatabase(name);
+        }
+        m_db.reset();
+    }
+
+    void privileges_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("allowed");
+
+        const QString user = QStringLiteral("zelto_session_user");
+        const QString admin = QStringLiteral("zelto_session_admin");
+        const QString auth = QStringLiteral("zelto_auth");
+        const QString readNames = QStringLiteral("SELECT id, username, logindomain, enabled, pool_id FROM app_users");
+        const QString readHash = QStringLiteral("SELECT password_hash FROM app_users");
+        const QString readAll = QStringLiteral("SELECT * FROM app_users");
+        const QString writeUser = QStringLiteral("UPDATE app_users SET fullname = 'x'");
+        const QString addUser = QStringLiteral("INSERT INTO app_users (id, username) VALUES (nextval('seq_app_users'), 'new')");
+        const QString writeHash = QStringLiteral("UPDATE app_users SET password_hash = 'x'");
+
+        QTest::newRow("user reads user names") << user << readNames << true;
+        QTest::newRow("user reads the users view") << user << QStringLiteral("SELECT * FROM vw_tn_application_users") << true;
+        QTest::newRow("user reads no hash") << user << readHash << false;
+        QTest::newRow("user reads no whole user row") << user << readAll << false;
+        QTest::newRow("user writes no user") << user << writeUser << false;
+        QTest::newRow("user adds no user") << user << addUser << false;
+        QTest::newRow("user writes no role") << user << QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'R')") << false;
+        QTest::newRow("user writes no access") << user << QStringLiteral("DELETE FROM app_access") << false;
+        QTest::newRow("user writes no application") << user << QStringLiteral("UPDATE apps SET description = 'x'") << false;
+        QTest::newRow("user writes no later security table") << user << QStringLiteral("INSERT INTO later_security VALUES (1)") << false;
+        QTest::newRow("user reads a later security table") << user << QStringLiteral("SELECT * FROM later_security") << true;
+        QTest::newRow("user writes the pool") << user << QStringLiteral("UPDATE pl_pool SET name = 'x'") << true;
+        QTest::newRow("user writes a later table") << user << QStringLiteral("INSERT INTO later_table VALUES (1)") << true;
+        QTest::newRow("user takes sequence numbers") << user << QStringLiteral("SELECT nextval('seq_app_users')") << true;
+        QTest::newRow("user records request keys")
+            << user << QStringLiteral("INSERT INTO app_request_keys (request_key, rows_affected) VALUES ('k', 1)") << true;
+        QTest::newRow("user creates no table") << user << QStringLiteral("CREATE TABLE quendrix.mine (i integer)") << false;
+        QTest::newRow("user uses orafce") << user << QStringLiteral("SELECT nvl(NULL::text, 'E'::text) FROM dual") << true;
+
+        QTest::newRow("admin writes users") << admin << writeUser << true;
+        QTest::newRow("admin adds users") << admin << addUser << true;
+        QTest::newRow("admin writes roles") << admin << QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'R')") << true;
+        QTest::newRow("admin writes a later security table") << admin << QStringLiteral("INSERT INTO later_security VALUES (1)") << true;
+        QTest::newRow("admin reads no hash") << admin << readHash << false;
+        QTest::newRow("admin writes no hash") << admin << writeHash << false;
+
+        QTest::newRow("login role reads hashes") << auth << readHash << true;
+        QTest::newRow("login role writes hashes") << auth << writeHash << true;
+        QTest::newRow("login role writes nothing else") << auth << writeUser << false;
+        QTest::newRow("login role writes no pool") << auth << QStringLiteral("UPDATE pl_pool SET name = 'x'") << false;
+    }
+
+    void privileges()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, sql);
+        QFETCH(bool, allowed);
+        const QString error = runAs(role, sql);
+        if (allowed)
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        else
+            QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(QStringLiteral("got: \"%1\"").arg(error)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbRoles)
+#include "tst_dbroles.moc"

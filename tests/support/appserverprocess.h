@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestDb;
+
+// A zelto-appserver of a test's own: a free loopback port, a private var folder with a
+// self-signed certificate, and one TestDb as its database. Stopped when the object goes.
+class AppServerProcess
+{
+public:
+    enum class Transport { Tls, PlainTcp };
+
+    explicit AppServerProcess(const TestDb &db, Transport transport = Transport::Tls);
+    ~AppServerProcess();
+    AppServerProcess(const AppServerProcess &) = delete;
+    AppServerProcess &operator=(const AppServerProcess &) = delete;
+
+    // A key of the server's INI file ("Server/Encryption", "AlternateConnections/Main"), written
+    // at the next start.
+    void setSetting(const QString &key, const QString &value) { m_settings.insert(key, value); }
+
+    // Starts the server and waits until it listens; false (see error()) when it does not.
+    bool start();
+    // Ends it as an operator would (SIGTERM) and waits; false when it had to be killed.
+    bool stop();
+    void kill();
+    // Stops and starts it again on the same port.
+    bool restart();
+
+    bool isRunning() const;
+    bool isTls() const { return m_transport == Transport::Tls; }
+    int port() const { return m_port; }
+    QString certificatePath() const { return m_var.filePath(QStringLiteral("tls/server.crt")); }
+    QString varPath() const { return m_var.path(); }
+    QString error() const { return m_error; }
+    // The server's log file as it stands.
+    QString log() const;
+
+    struct CommandResult
+    {
+        int exitCode = -1;
+        QString output;
+    };
+    // Runs zelto-appserver with the arguments and this server's var folder (operator commands).
+    CommandResult command(const QStringList &arguments) const;
+
+    static QString binaryPath();
+    // The hash zelto-appserver hash-password gives for the password (cached per password).
+    static QString hashPassword(const QString &password);
+    // Adds a user who may log in to the application in the pool whose code is domain (upper
+    // case; created when missing) with the named role (created when missing). Returns the new
+    // user's id, or -1 with the reason in *error.
+    static int createUser(const TestDb &db, const QString &domain, const QString &userName, const QString &password,
+                          const QString &role = QStringLiteral("Clerk"), bool enabled = true, QString *error = nullptr);
+
+private:
+    bool writeFiles();
+    bool waitUntilListening();
+
+    const TestDb &m_db;
+    Transport m_transport;
+    QTemporaryDir m_var;
+    QMap<QString, QString> m_settings;
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+    QString m_error;
+};
