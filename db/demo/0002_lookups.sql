@@ -1,0 +1,142 @@
+-- Demo: string-table lists, picture sizes, PDF forms, label forms, company types and ZIP codes.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- Auction types (12), drivers (13), vehicle comment templates (16), internal statuses (20):
+-- lists of each pool, keyed by its code.
+INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1)
+SELECT v.stringtype, p.code, v.sdesc, v.svalue, v.svalue1
+FROM (VALUES
+    (12, 'Regular', NULL, NULL),
+    (12, 'Dealer Only', NULL, NULL),
+    (12, 'DIRECT SALE', NULL, NULL),
+    (12, 'NETWORK SALE', NULL, NULL),
+    (13, 'Ray Castillo', NULL, NULL),
+    (13, 'Tom Becker', NULL, NULL),
+    (16, 'Keys In Office', 'Keys are in the yard office.', 'Yard'),
+    (16, 'No Keys', 'Vehicle arrived without keys.', 'Yard'),
+    (16, 'Title Requested', 'Title requested from the vendor.', 'Titles'),
+    (16, 'Title Received', 'Title received and checked.', 'Titles'),
+    (20, 'Awaiting Inspection', NULL, NULL),
+    (20, 'Ready For Photos', NULL, NULL),
+    (20, 'Hold For Vendor', NULL, NULL)
+) AS v (stringtype, sdesc, svalue, svalue1)
+CROSS JOIN pl_pool p
+WHERE p.code IN ('DEMO', 'DEMOW');
+
+-- Title types (21) of the buyer domain, keyed by the domain id.
+INSERT INTO qx_string (stringtype, skey, sdesc)
+SELECT 21, d.id::text, v.sdesc
+FROM (VALUES ('Clear'), ('Salvage'), ('Certificate Of Destruction')) AS v (sdesc)
+CROSS JOIN pl_domain d
+WHERE d.name = 'Demo Buyers';
+
+-- Licence types (22) of the buyer domain: svalue lists the title types each may buy, as state
+-- code and title type id; their badge colour and priority (23) are keyed by the type's id.
+INSERT INTO qx_string (stringtype, skey, sdesc, svalue)
+SELECT 22, d.id::text, v.sdesc,
+       (SELECT string_agg('FL(' || t.id || ')', ',' ORDER BY t.id)
+        FROM qx_string t
+        WHERE t.stringtype = 21 AND t.skey = d.id::text AND t.sdesc = ANY (v.title_types))
+FROM (VALUES
+    ('Dealer License', ARRAY['Clear', 'Salvage']),
+    ('Dismantler License', ARRAY['Salvage', 'Certificate Of Destruction']),
+    ('Export License', ARRAY['Clear'])
+) AS v (sdesc, title_types)
+CROSS JOIN pl_domain d
+WHERE d.name = 'Demo Buyers';
+
+INSERT INTO qx_string (stringtype, skey, sdesc, svalue)
+SELECT 23, t.id::text, v.colour, v.priority
+FROM (VALUES
+    ('Dealer License', 'Green', '0'),
+    ('Dismantler License', 'Yellow', '1'),
+    ('Export License', 'Blue', '2')
+) AS v (license, colour, priority)
+JOIN qx_string t ON t.stringtype = 22 AND t.sdesc = v.license;
+
+-- Map (24) and driving-direction (25) sites for every pool.
+INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES
+    (24, '*', 'OpenStreetMap', 'https://www.openstreetmap.org/search?query=%s+%s+%s+%s'),
+    (25, '*', 'OpenStreetMap', 'https://www.openstreetmap.org/directions?from=%s+%s+%s&to=%s+%s+%s');
+
+-- A spreadsheet export (28) of pool DEMO and its menu name, hint and group (29, keyed by the
+-- export's id).
+INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES
+    (28, 'DEMO', 'INVENTORY_ON_LOT',
+     'select ctrl_num, year, make, model, vin, pickup_date from pl_inventory where pool_id = :pool_id and pickup_date is not null and sale_date is null and closed_date is null order by ctrl_num'),
+    (28, '*', 'SOLD_LAST_30_DAYS',
+     'select ctrl_num, year, make, model, vin, sale_date, bid_paid from pl_inventory where pool_id = :pool_id and sale_date >= trunc(sysdate()) - 30 order by sale_date');
+INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue2)
+SELECT 29, q.id::text, v.name, v.hint, v.grp
+FROM (VALUES
+    ('INVENTORY_ON_LOT', 'Vehicles On The Lot', 'Every vehicle picked up and not yet sold', 'Inventory'),
+    ('SOLD_LAST_30_DAYS', 'Sold In The Last 30 Days', 'Vehicles sold in the last thirty days', 'Sales')
+) AS v (sdesc, name, hint, grp)
+JOIN qx_string q ON q.stringtype = 28 AND q.sdesc = v.sdesc;
+
+INSERT INTO pl_picture_size (description, width, height, jpeg_quality) VALUES
+    ('Small (640 x 480)', 640, 480, 70),
+    ('Medium (1024 x 768)', 1024, 768, 80),
+    ('Large (1600 x 1200)', 1600, 1200, 85);
+UPDATE pl_pool
+SET img_default_size_id = (SELECT id FROM pl_picture_size WHERE width = 1024),
+    img_max_size_id = (SELECT id FROM pl_picture_size WHERE width = 1600)
+WHERE code IN ('DEMO', 'DEMOW');
+
+INSERT INTO pl_form_type (formdesc, sort_order) VALUES
+    ('Title Forms', 1),
+    ('Sale Documents', 2),
+    ('Tax Forms', 3);
+INSERT INTO pl_form (form_type_id, formname, filename, formhint)
+SELECT t.id, v.formname, v.filename, v.formhint
+FROM (VALUES
+    ('Title Forms', 'Application For Certificate Of Title', 'TITLE_APP', 'State application for a certificate of title'),
+    ('Title Forms', 'Power Of Attorney', 'POA', 'Power of attorney for title transfer'),
+    ('Sale Documents', 'Bill Of Sale', 'BILL_OF_SALE', 'Bill of sale for the buyer'),
+    ('Sale Documents', 'Odometer Disclosure', 'ODOMETER', 'Odometer disclosure statement'),
+    ('Tax Forms', 'Resale Certificate', 'RESALE_CERT', 'Dealer resale certificate')
+) AS v (form_type, formname, filename, formhint)
+JOIN pl_form_type t ON t.formdesc = v.form_type;
+INSERT INTO pl_pool_form (pool_id, form_id, support_level, sort_order)
+SELECT p.id, f.id, 1, row_number() OVER (PARTITION BY p.id, f.form_type_id ORDER BY f.formname)
+FROM pl_pool p
+CROSS JOIN pl_form f
+WHERE p.code = 'DEMO' OR (p.code = 'DEMOW' AND f.filename IN ('BILL_OF_SALE', 'TITLE_APP'));
+
+INSERT INTO pl_label_type (name, field_list, query_text) VALUES
+    ('Vehicle', '{CTRL_NUM},{YEAR},{MAKE},{MODEL},{VIN},{COLOR}',
+     'select id, ctrl_num, year, make, model, vin, color from pl_inventory where pool_id = :pool_id and :assignment'),
+    ('Buyer', '{NAME},{COMPANY_NAME},{CODE}',
+     'select o.id, o.name, c.name as company_name, c.code from pl_orgbox o join pl_company c on c.id = o.company_id where :assignment');
+INSERT INTO pl_label (pool_id, name, macro, label_type_id, skip_blank_lines, number_of_copies)
+SELECT p.id, v.name, v.macro, t.id, v.skip_blank_lines, v.copies
+FROM (VALUES
+    ('Vehicle', 'File Label', E'{CTRL_NUM}\n{YEAR} {MAKE} {MODEL}\n{VIN}', 1, 1),
+    ('Vehicle', 'Windshield Label', E'{CTRL_NUM}\n{YEAR} {MAKE}\n{MODEL}\n{COLOR}', 1, 2),
+    ('Buyer', 'Buyer Label', E'{NAME}\n{COMPANY_NAME}\n#{CODE}', 0, 1)
+) AS v (label_type, name, macro, skip_blank_lines, copies)
+JOIN pl_label_type t ON t.name = v.label_type
+CROSS JOIN pl_pool p
+WHERE p.code IN ('DEMO', 'DEMOW');
+
+INSERT INTO pl_company_type (name) VALUES
+    ('Dealer'),
+    ('Dismantler'),
+    ('Rebuilder'),
+    ('Exporter'),
+    ('Individual'),
+    ('Insurance Company');
+
+INSERT INTO zip_codes (zip, city, county, state) VALUES
+    ('33801', 'Lakeland', 'Polk', 'FL'),
+    ('33563', 'Plant City', 'Hillsborough', 'FL'),
+    ('33602', 'Tampa', 'Hillsborough', 'FL'),
+    ('33511', 'Brandon', 'Hillsborough', 'FL'),
+    ('32801', 'Orlando', 'Orange', 'FL'),
+    ('33101', 'Miami', 'Miami-Dade', 'FL'),
+    ('32202', 'Jacksonville', 'Duval', 'FL'),
+    ('30303', 'Atlanta', 'Fulton', 'GA'),
+    ('10001', 'New York', 'New York', 'NY'),
+    ('60601', 'Chicago', 'Cook', 'IL'),
+    ('75201', 'Dallas', 'Dallas', 'TX'),
+    ('90012', 'Los Angeles', 'Los Angeles', 'CA');
