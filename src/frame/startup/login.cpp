@@ -18,9 +18,9 @@
 
 TfrmLoginBase::TfrmLoginBase(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+    , cboDomain(new QComboBox(this))
     , txtUser(new QLineEdit(this))
     , txtPassword(new QLineEdit(this))
-    , cboDomain(new QComboBox(this))
     , btnOk(new QPushButton(QStringLiteral(" OK"), this))
     , btnCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
@@ -53,9 +53,6 @@ TfrmLoginBase::TfrmLoginBase(QWidget *parent)
     grid->addWidget(btnOk, 0, 2);
     grid->addWidget(btnCancel, 2, 2);
     grid->setColumnStretch(1, 1);
-    setTabOrder(cboDomain, txtUser);
-    setTabOrder(txtUser, txtPassword);
-    setTabOrder(txtPassword, btnOk);
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

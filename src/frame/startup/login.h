@@ -16,9 +16,10 @@ class TfrmLoginBase : public QDialog
 public:
     explicit TfrmLoginBase(QWidget *parent = nullptr);
 
+    // Declared (and so created) in tab order: domain, user, password, OK, Cancel.
+    QComboBox *cboDomain;
     QLineEdit *txtUser;
     QLineEdit *txtPassword;
-    QComboBox *cboDomain;
     QPushButton *btnOk;
     QPushButton *btnCancel;
 

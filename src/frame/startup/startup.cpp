@@ -167,10 +167,15 @@ int ZeltoMain(const FormFactories &factories)
     if (outcome != StartupOutcome::FormsCreated)
         return outcome == StartupOutcome::BadSettings ? 1 : 0;
 
-    // The program lives as long as its main window; without one there is nothing to run.
+    // The program lives as long as its main window. Until the main window is part of the build,
+    // it lives while the data module works on the login and any of its windows is open.
     auto *mainWindow = qobject_cast<QWidget *>(forms.find(QStringLiteral("TfrmMain")));
-    if (!mainWindow)
-        return 0;
+    if (!mainWindow) {
+        if (forms.classNames().isEmpty())
+            return 0;
+        QApplication::setQuitOnLastWindowClosed(true);
+        return QApplication::exec();
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [mainWindow] {
         if (!mainWindow->isVisible())
