@@ -20,31 +20,32 @@ add_library(zelto_pch_core STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
 target_link_libraries(zelto_pch_core PUBLIC zelto_options Qt6::Core Qt6::Network)
 target_precompile_headers(zelto_pch_core PUBLIC <QtCore/QtCore> <QtNetwork/QtNetwork>)
 
-# zelto_library(NAME [CORE] SOURCES... LIBS ...): a static library of one subsystem folder;
-# CORE for libraries without widgets (shared with the servers).
+# Links a target to the Qt modules of its kind and reuses the matching precompiled header:
+# CORE for code without widgets (shared with the servers), else the client's set.
+function(zelto_use_qt target scope core)
+    if(core)
+        target_link_libraries(${target} ${scope} zelto_options Qt6::Core Qt6::Network)
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_core)
+    else()
+        target_link_libraries(${target} ${scope} zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_gui)
+    endif()
+endfunction()
+
+# zelto_library(NAME [CORE] SOURCES... LIBS ...): a static library of one subsystem folder.
 function(zelto_library name)
     cmake_parse_arguments(ARG "CORE" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
-    if(ARG_CORE)
-        target_link_libraries(${name} PUBLIC zelto_options Qt6::Core Qt6::Network ${ARG_LIBS})
-        target_precompile_headers(${name} REUSE_FROM zelto_pch_core)
-    else()
-        target_link_libraries(${name} PUBLIC zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network ${ARG_LIBS})
-        target_precompile_headers(${name} REUSE_FROM zelto_pch_gui)
-    endif()
+    zelto_use_qt(${name} PUBLIC "${ARG_CORE}")
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
 # zelto_program(NAME [CORE] SOURCES... LIBS ...): an executable in build/bin.
 function(zelto_program name)
     cmake_parse_arguments(ARG "CORE" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    if(ARG_CORE)
-        target_link_libraries(${name} PRIVATE zelto_options Qt6::Core Qt6::Network ${ARG_LIBS})
-        target_precompile_headers(${name} REUSE_FROM zelto_pch_core)
-    else()
-        target_link_libraries(${name} PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network ${ARG_LIBS})
-        target_precompile_headers(${name} REUSE_FROM zelto_pch_gui)
-    endif()
+    zelto_use_qt(${name} PRIVATE "${ARG_CORE}")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
 # zelto_test(NAME SOURCES... LIBS ... LABELS ...): one Qt Test executable registered with CTest.
@@ -52,9 +53,8 @@ endfunction()
 function(zelto_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE zelto_options zelto_testsupport Qt6::Test
-        Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network ${ARG_LIBS})
-    target_precompile_headers(${name} REUSE_FROM zelto_pch_gui)
+    zelto_use_qt(${name} PRIVATE FALSE)
+    target_link_libraries(${name} PRIVATE zelto_testsupport Qt6::Test ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
