@@ -12,3 +12,9 @@ TqxApplication &qxApplication()
     static TqxApplication app;
     return app;
 }
+
+TqxUser &qxUser()
+{
+    static TqxUser user;
+    return user;
+}
