@@ -2,7 +2,7 @@
 
 #include "daycount.h"
 #include "messages.h"
-#include "serverlog.h"
+#include "requestservices.h"
 #include "session.h"
 
 #include <QDateTime>
@@ -50,30 +50,28 @@ std::optional<ParamList> sessionBurner(Session &session, qint32 number, quint32 
     return std::nullopt;
 }
 
-// The client's error report. Until the report store arrives only its origin is logged: its
-// text may quote a database message, and with it a value bound to SQL.
-std::optional<ParamList> reportException(Session &session, qint32, quint32, const ParamList &params)
-{
-    ServerLog::warning(QStringLiteral("client error report from %1: %2 %3, tab \"%4\", window \"%5\"")
-                           .arg(session.describe(), ServerLog::clean(params.asString("ClientName"), 40),
-                                ServerLog::clean(params.asString("ClientVersion"), 20),
-                                ServerLog::clean(params.asString("ActiveTabCaption"), 60),
-                                ServerLog::clean(params.asString("ActiveWindowCaption"), 60)));
-    return ParamList();
-}
-
 // Every number of the client's catalogue, in order.
 constexpr std::array kRoutes{
-    CodedRoute{Msg::AddStoredFile, notAvailable},      CodedRoute{Msg::AddStoredDocuments, notAvailable},
-    CodedRoute{Msg::DeleteStoredFile, notAvailable},   CodedRoute{Msg::GetStoredFiles, notAvailable},
-    CodedRoute{Msg::ListStoredFiles, notAvailable},    CodedRoute{Msg::CopyStoredFiles, notAvailable},
-    CodedRoute{Msg::DecodeZip, notAvailable},          CodedRoute{Msg::DecodeVin, notAvailable},
-    CodedRoute{Msg::ReportException, reportException}, CodedRoute{Msg::ServerTime, serverTime},
-    CodedRoute{Msg::ChangePassword, notAvailable},     CodedRoute{Msg::WhyString, notAvailable},
-    CodedRoute{Msg::UpdateExecutable, notAvailable},   CodedRoute{Msg::RequestSharedFiles, notAvailable},
-    CodedRoute{Msg::UploadClientFile, notAvailable},   CodedRoute{Msg::ToolFileList, notAvailable},
-    CodedRoute{Msg::RequestToolFiles, notAvailable},   CodedRoute{Msg::FtpInfo, notAvailable},
-    CodedRoute{Msg::SessionAck, sessionAck},           CodedRoute{Msg::SessionBurner2, sessionBurner},
+    CodedRoute{Msg::AddStoredFile, notAvailable},
+    CodedRoute{Msg::AddStoredDocuments, notAvailable},
+    CodedRoute{Msg::DeleteStoredFile, notAvailable},
+    CodedRoute{Msg::GetStoredFiles, notAvailable},
+    CodedRoute{Msg::ListStoredFiles, notAvailable},
+    CodedRoute{Msg::CopyStoredFiles, notAvailable},
+    CodedRoute{Msg::DecodeZip, RequestServices::decodeZip},
+    CodedRoute{Msg::DecodeVin, RequestServices::decodeVin},
+    CodedRoute{Msg::ReportException, RequestServices::reportException},
+    CodedRoute{Msg::ServerTime, serverTime},
+    CodedRoute{Msg::ChangePassword, RequestServices::changePassword},
+    CodedRoute{Msg::WhyString, RequestServices::whyString},
+    CodedRoute{Msg::UpdateExecutable, notAvailable},
+    CodedRoute{Msg::RequestSharedFiles, notAvailable},
+    CodedRoute{Msg::UploadClientFile, RequestServices::uploadClientFile},
+    CodedRoute{Msg::ToolFileList, notAvailable},
+    CodedRoute{Msg::RequestToolFiles, notAvailable},
+    CodedRoute{Msg::FtpInfo, RequestServices::ftpInfo},
+    CodedRoute{Msg::SessionAck, sessionAck},
+    CodedRoute{Msg::SessionBurner2, sessionBurner},
     CodedRoute{Msg::SessionBurner, sessionBurner},
 };
 

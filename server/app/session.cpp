@@ -336,6 +336,8 @@ void Session::handleRequest(const Frame &frame, const QByteArray &body)
         break;
     case FrameKind::TxRollback:
         m_sql->rollback();
+        // A rollback also undoes an audit text given inside the transaction.
+        applyWhyString();
         sendFrame(FrameKind::ExecResult, frame.requestId, ExecResult{}.encode());
         break;
     case FrameKind::Request:
@@ -421,11 +423,39 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     sendSessionSettings(login);
 }
 
+QString Session::databaseUser() const
+{
+    const DatabaseSettings &database = m_context.settings.database;
+    return m_identity.isAdmin ? database.adminUser : database.sessionUser;
+}
+
+std::unique_ptr<PgConnection> Session::openSeparateConnection() const
+{
+    const DatabaseSettings &database = m_context.settings.database;
+    return std::make_unique<PgConnection>(
+        PgConnection::Options{database.host, database.port, database.name, databaseUser()});
+}
+
+void Session::setWhyString(const QString &text)
+{
+    m_whyString = text;
+    applyWhyString();
+}
+
+void Session::applyWhyString()
+{
+    if (!m_sql)
+        return;
+    BoundParams params;
+    params.add(PgType::Text, m_whyString.toUtf8());
+    m_sql->execOwn(QStringLiteral("SELECT set_config('zelto.why', $1, false)"), params);
+}
+
 void Session::openDatabase()
 {
     const DatabaseSettings &database = m_context.settings.database;
-    auto db = std::make_unique<PgConnection>(PgConnection::Options{
-        database.host, database.port, database.name, m_identity.isAdmin ? database.adminUser : database.sessionUser});
+    auto db = std::make_unique<PgConnection>(
+        PgConnection::Options{database.host, database.port, database.name, databaseUser()});
     // Who works in this connection, for triggers, audit and row filters in the database.
     BoundParams params;
     params.add(PgType::Text, QByteArray::number(m_identity.userId));
@@ -470,6 +500,9 @@ void Session::handleCoded(const Frame &frame, const QByteArray &body)
         const std::optional<ParamList> answer = route->handler(*this, coded.number, request ? frame.requestId : 0, coded.params);
         if (request && answer)
             sendAnswer(frame.requestId, coded.number, *answer);
+    } catch (const PgError &) {
+        // Logged without the database's text, and the connection checked, by the caller.
+        throw;
     } catch (const ZException &error) {
         if (request) {
             sendError(frame.requestId, error.message());

@@ -72,6 +72,19 @@ public:
     // The peer and, once known, the login name: for log lines.
     QString describe() const;
 
+    // What the request handlers need; only while logged in.
+    const ServerSettings &settings() const { return m_context.settings; }
+    const LoginIdentity &identity() const { return m_identity; }
+    const QString &peer() const { return m_peer; }
+    SqlService &sql() { return *m_sql; }
+    // A connection of its own to the database as the session's role, for work that must not
+    // join the client's open transaction (and vanish with its rollback).
+    std::unique_ptr<PgConnection> openSeparateConnection() const;
+    // The audit text of the session: kept, and handed to the database as the setting zelto.why
+    // that audit triggers read.
+    void setWhyString(const QString &text);
+    const QString &whyString() const { return m_whyString; }
+
     void sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody) override;
     bool isConnected() const override;
 
@@ -85,6 +98,8 @@ private:
     void handleLogin(quint32 requestId, const QByteArray &body);
     void handleCoded(const Frame &frame, const QByteArray &body);
     void openDatabase();
+    QString databaseUser() const;
+    void applyWhyString();
     void sendSessionSettings(const LoginRequest &login);
     void refuseBeforeLogin(const Frame &frame);
     void sendError(quint32 requestId, const QString &message);
@@ -103,6 +118,7 @@ private:
     LoginIdentity m_identity;
     QString m_loginName;
     QString m_peer;
+    QString m_whyString;
     int m_offences = 0;
     bool m_processing = false;
     bool m_closing = false;

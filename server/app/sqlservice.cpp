@@ -200,6 +200,11 @@ ParamList SqlService::call(const ProcCall &call)
     return atomically([&] { return callProcedure(*m_db, call); });
 }
 
+PgResultPtr SqlService::execOwn(const QString &sql, const BoundParams &params)
+{
+    return atomically([&] { return m_db->exec(sql, params); });
+}
+
 void SqlService::begin()
 {
     if (m_db->inTransaction())

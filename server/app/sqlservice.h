@@ -1,12 +1,10 @@
 #pragma once
 
 #include "frame.h"
+#include "pgconnection.h"
 #include "zexception.h"
 
 #include <memory>
-
-class BoundParams;
-class PgConnection;
 
 // Where a streamed result goes: the session's connection to its client.
 class FrameSink
@@ -51,6 +49,9 @@ public:
     void begin();
     void commit();
     void rollback();
+    // Runs one statement of the server's own ($1, $2, ... parameters) in the session's
+    // connection; inside the client's open transaction a failure is undone alone.
+    PgResultPtr execOwn(const QString &sql, const BoundParams &params);
 
     PgConnection &connection() { return *m_db; }
 

@@ -230,27 +230,25 @@ private Q_SLOTS:
     void everyCatalogueNumberIsRouted_data()
     {
         QTest::addColumn<int>("number");
-        QTest::addColumn<bool>("available");
-        const QList<int> later = {Msg::AddStoredFile,      Msg::AddStoredDocuments, Msg::DeleteStoredFile, Msg::GetStoredFiles,
-                                  Msg::ListStoredFiles,    Msg::CopyStoredFiles,    Msg::DecodeZip,        Msg::DecodeVin,
-                                  Msg::ChangePassword,     Msg::WhyString,          Msg::UpdateExecutable, Msg::RequestSharedFiles,
-                                  Msg::UploadClientFile,   Msg::ToolFileList,       Msg::RequestToolFiles, Msg::FtpInfo};
+        QTest::addColumn<QString>("error"); // what an empty request gets; empty: an answer
+        const QList<int> later = {Msg::AddStoredFile,    Msg::AddStoredDocuments, Msg::DeleteStoredFile,   Msg::GetStoredFiles,
+                                  Msg::ListStoredFiles,  Msg::CopyStoredFiles,    Msg::UpdateExecutable,   Msg::RequestSharedFiles,
+                                  Msg::ToolFileList,     Msg::RequestToolFiles};
         for (int number : later)
-            QTest::addRow("%d", number) << number << false;
-        for (int number : {Msg::ReportException, Msg::ServerTime, Msg::SessionAck, Msg::SessionBurner, Msg::SessionBurner2})
-            QTest::addRow("%d", number) << number << true;
+            QTest::addRow("%d", number) << number << QStringLiteral("%1: not available on this server yet").arg(number);
+        for (int number : {Msg::DecodeVin, Msg::ReportException, Msg::ServerTime, Msg::ChangePassword, Msg::WhyString,
+                           Msg::UploadClientFile, Msg::FtpInfo, Msg::SessionAck, Msg::SessionBurner, Msg::SessionBurner2})
+            QTest::addRow("%d", number) << number << QString();
+        QTest::addRow("%d", Msg::DecodeZip) << int(Msg::DecodeZip) << QStringLiteral("Cannot decode ZIP: ");
     }
 
     void everyCatalogueNumberIsRouted()
     {
         QFETCH(int, number);
-        QFETCH(bool, available);
+        QFETCH(QString, error);
         const auto client = loggedInClient(*m_server);
         const TestClient::Outcome answer = client->request(number);
-        if (available)
-            QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
-        else
-            QCOMPARE(answer.error, QStringLiteral("%1: not available on this server yet").arg(number));
+        QCOMPARE(answer.error, error);
         // The one-way form is dropped without an answer and the session goes on.
         client->send(FrameKind::CodedParamList, CodedParams{number, {}}.encode(), 0);
         checkAlive(*client);
