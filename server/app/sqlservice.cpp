@@ -4,6 +4,7 @@
 #include "pgtypes.h"
 #include "procedures.h"
 #include "resultset.h"
+#include "positionalsql.h"
 #include "sqlparams.h"
 
 #include <QElapsedTimer>

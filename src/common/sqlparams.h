@@ -24,3 +24,7 @@ QStringList SqlParamNames(QStringView sql);
 
 // Rebuilds the text with each placeholder replaced by what the function returns for it.
 QString ReplaceSqlParams(QStringView sql, const std::function<QString(const SqlParamRef &)> &replacement);
+
+// Whether the statement starts or ends a transaction or works with savepoints (BEGIN, START
+// TRANSACTION, COMMIT, END, ROLLBACK, ABORT, SAVEPOINT, RELEASE, PREPARE TRANSACTION).
+bool isTransactionControl(QStringView sql);

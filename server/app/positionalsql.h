@@ -14,11 +14,6 @@ struct PositionalSql
     bool operator==(const PositionalSql &other) const = default;
 };
 
-// Finds ":name" outside string literals, quoted identifiers, comments and dollar-quoted
-// bodies; "::" casts and ":=" stay as they are. Names are a letter or underscore followed by
-// letters, digits, "_" or "$".
+// Rewrites the ":name" placeholders the shared scanner finds (outside literals, quoted
+// identifiers, comments and dollar-quoted bodies; "::" casts and ":=" stay as they are).
 PositionalSql toPositionalParameters(QStringView sql);
-
-// Whether the statement starts or ends a transaction or works with savepoints (BEGIN, START
-// TRANSACTION, COMMIT, END, ROLLBACK, ABORT, SAVEPOINT, RELEASE, PREPARE TRANSACTION).
-bool isTransactionControl(QStringView sql);
