@@ -1,5 +1,8 @@
 #include "pgconnection.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
+
 #include <vector>
 
 void BoundParams::add(Oid type, const QByteArray &value, bool binary)
@@ -61,9 +64,15 @@ PgConnection::PgConnection(const Options &options)
     set("application_name", options.applicationName);
     set("client_encoding", QStringLiteral("UTF8"));
     // orafce's schema must come before pg_catalog; the text forms of dates and bytes are the
-    // ones the result reader parses.
+    // ones the result reader parses. sysdate() answers in orafce's own zone (GMT unless told),
+    // so both zones are the yard's: "today" must turn at the yard's midnight.
+    QString zone = options.timeZone.isEmpty() ? QString::fromUtf8(QTimeZone::systemTimeZoneId()) : options.timeZone;
+    static const QRegularExpression zonePattern(QStringLiteral("^[A-Za-z0-9_/+-]+$"));
+    if (!zonePattern.match(zone).hasMatch())
+        zone = QStringLiteral("UTC");
     set("options", QStringLiteral("-c search_path=quendrix,oracle,pg_catalog,public -c DateStyle=ISO,YMD "
-                                  "-c bytea_output=hex -c IntervalStyle=postgres"));
+                                  "-c bytea_output=hex -c IntervalStyle=postgres -c TimeZone=%1 -c orafce.timezone=%1")
+                       .arg(zone));
     std::vector<const char *> keyPointers;
     std::vector<const char *> valuePointers;
     for (qsizetype i = 0; i < keys.size(); ++i) {

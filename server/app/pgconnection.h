@@ -67,6 +67,8 @@ public:
         QString database;
         QString user;
         QString applicationName = QStringLiteral("zelto-appserver");
+        // The zone of "today" and of sysdate(); the server machine's own zone when empty.
+        QString timeZone = QString();
     };
 
     // Connects with search_path, date style and encoding set; raises PgError on failure.
