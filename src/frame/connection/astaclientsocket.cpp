@@ -171,6 +171,11 @@ QString TAstaClientSocket::RemoteAddress() const
     return m_socket->peerAddress().toString();
 }
 
+QSslCertificate TAstaClientSocket::PeerCertificate() const
+{
+    return m_socket->peerCertificate();
+}
+
 void TAstaClientSocket::onConnected()
 {
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);

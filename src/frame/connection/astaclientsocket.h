@@ -97,6 +97,8 @@ public:
     bool Busy() const;
     bool LoggedIn() const { return m_loggedIn; }
     QString RemoteAddress() const;
+    // The certificate the server presented on this connection (null without TLS).
+    QSslCertificate PeerCertificate() const;
     // The server's explanation of the last rejected login.
     QString LastLoginMessage() const { return m_loginMessage; }
 

@@ -3,6 +3,7 @@
 #include "connection/modalresult.h"
 #include "connection/notificationsound.h"
 #include "connection/qxapplication.h"
+#include "datamodule/astaclientdataset.h"
 #include "daycount.h"
 #include "messages.h"
 #include "startup/splash.h"
@@ -12,11 +13,15 @@
 #include "ucl/ucl.h"
 #include "zexception.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTimer>
 
 #include <cmath>
@@ -40,7 +45,12 @@ QString pairValue(const QStringList &pairs, QStringView name)
 TdmMain::TdmMain(QObject *parent)
     : TdmMainBASE(parent)
 {
+    CreateCatalogue();
+    CreateLoadPicturePopup();
+    UserSettingReader = [this](const QString &name) { return GetUserSetting(name); };
 }
+
+TdmMain::~TdmMain() = default;
 
 TAstaClientSocket *TdmMain::GetClientSocket()
 {
@@ -249,4 +259,593 @@ void TdmMain::ForwardBidUpdate(const ParamList &list)
     m_inBidUpdate = true;
     const auto reset = qScopeGuard([this] { m_inBidUpdate = false; });
     Q_EMIT bidUpdate(list);
+}
+
+// ---- The dataset catalogue ----------------------------------------------------------------
+
+namespace {
+
+struct ProcParam
+{
+    const char *name;
+    ParamDirection direction;
+    ParamType type;
+};
+
+constexpr auto In = ParamDirection::Input;
+constexpr auto Out = ParamDirection::Output;
+constexpr auto InOut = ParamDirection::InputOutput;
+constexpr auto Int = ParamType::Integer;
+constexpr auto Flt = ParamType::Float;
+constexpr auto Str = ParamType::String;
+
+} // namespace
+
+void TdmMain::CreateCatalogue()
+{
+    const auto query = [this](const char *name, const QString &sql) {
+        auto *ds = new TAstaClientDataSet(this, DataConnection());
+        ds->setObjectName(QString::fromLatin1(name));
+        if (!sql.isEmpty())
+            ds->SetSQL(sql);
+        m_catalogue << ds;
+        return ds;
+    };
+    const auto proc = [this](const char *name, const QString &procName, std::initializer_list<ProcParam> params) {
+        auto *ds = new TAstaClientDataSet(this, DataConnection());
+        ds->setObjectName(QString::fromLatin1(name));
+        ds->SetStoredProcName(procName);
+        for (const ProcParam &p : params)
+            ds->AddParam(QString::fromLatin1(p.name), p.direction, p.type);
+        m_catalogue << ds;
+        return ds;
+    };
+
+    qryTemp = query("qryTemp", QString());
+    adsSummary = proc("adsSummary", QStringLiteral("QUENDRIX.TN_STATS"),
+                      {{"IDOMAINID", In, Int},
+                       {"RPRESALE", Out, Int},
+                       {"RUNAWARDED", Out, Int},
+                       {"RUNPAID", Out, Int},
+                       {"RNEEDTRANSPORT", Out, Int},
+                       {"RINTRANSIT", Out, Int},
+                       {"RAWAITINGTITLE", Out, Int},
+                       {"RINCOMPLETE", Out, Int},
+                       {"RPRESALE_STALE", Out, Int},
+                       {"RUNAWARDED_STALE", Out, Int},
+                       {"RUNPAID_STALE", Out, Int},
+                       {"RNEEDTRANSPORT_STALE", Out, Int},
+                       {"RINTRANSIT_STALE", Out, Int},
+                       {"RAWAITINGTITLE_STALE", Out, Int},
+                       {"RINCOMPLETE_STALE", Out, Int}});
+    // Sessions may not read password hashes, so the user's columns are listed.
+    qryUserInfo = query("qryUserInfo",
+                        QStringLiteral(" Select U.id, U.username, U.logindomain, U.qx_userid, U.fullname, U.email, U.enabled, "
+                                       "U.external, U.restrictdomain, U.restrictuser, U.pool_id, U.location_id, "
+                                       "R.ID As RoleID, R.Role, R.Tabs, R.External As RoleExternal "
+                                       "from App_Users U, App_Roles R, Apps A, App_Access AA "
+                                       "Where A.ID=AA.AppID And A.ID = :AppID And U.ID = AA.UserID And R.ID = AA.RoleID "
+                                       "And Upper(U.UserName)=Upper(:UserName) And Upper(U.LoginDomain)=Upper(:LoginDomain)"));
+    qryUserInfo->ParamByName(QStringLiteral("AppID"))->SetDataType(Int);
+    qryAppInfo = query("qryAppInfo", QStringLiteral("Select * from APPS Where Upper(AppName) = Upper(:AppName)"));
+    qryAppUsers = query("qryAppUsers",
+                        QStringLiteral("Select * from vw_tn_application_users where appid = :appid and enabled = 1 "
+                                       "and upper(logindomain) = upper(:logindomain) order by fullname"));
+    qryAppUsers->ParamByName(QStringLiteral("appid"))->SetValue(4);
+    qryPool = query("qryPool", QStringLiteral("select * from pl_pool where code = upper( :logindomain)"));
+    qryOrgBoxType = query("qryOrgBoxType", QStringLiteral("select id, upper(name) name from pl_orgbox_type order by id"));
+    adsCompanyType = query("adsCompanyType", QStringLiteral("select id, name from pl_company_type order by name"));
+    adsRelatedPools = query("adsRelatedPools",
+                            QStringLiteral("select id, code, name from pl_pool where vendor_domain_id = :vendor_domain "
+                                           "and id <> :id order by name"));
+    adsRelatedPools->ParamByName(QStringLiteral("vendor_domain"))->SetDataType(Int);
+    adsRelatedPools->ParamByName(QStringLiteral("id"))->SetDataType(Int);
+    adsCurrentAuction = query("adsCurrentAuction",
+                              QStringLiteral("select * from pl_auction where pool_id = :pool_id and trunc(the_date) = "
+                                             "trunc(sysdate()) and (not (trim(upper(type))  in ('DIRECT SALE','NETWORK SALE')))"));
+    adsCurrentAuction->ParamByName(QStringLiteral("pool_id"))->SetDataType(Int);
+    adsAuction = query("adsAuction", QStringLiteral("select * from pl_auction where id = :auction_id"));
+    adsAuction->ParamByName(QStringLiteral("auction_id"))->SetDataType(Int);
+    qryLocations = query("qryLocations", QStringLiteral("select * from pl_location where id=:location_id and pool_id=:pool_id"));
+    qryLocations->ParamByName(QStringLiteral("location_id"))->SetDataType(Int);
+    qryLocations->ParamByName(QStringLiteral("pool_id"))->SetDataType(Int);
+    adsPDFForms = query("adsPDFForms",
+                        QStringLiteral("select pl_form_type.formdesc,pl_form.formname,pl_form.filename, "
+                                       "pl_pool_form.support_level,pl_form.formhint from pl_pool_form,pl_form,pl_form_type "
+                                       "where pl_form.id = pl_pool_form.form_id and pl_form_type.id = pl_form.form_type_id "
+                                       "and pl_pool_form.pool_id = :pool_id order by pl_form_type.sort_order,pl_pool_form.sort_order"));
+    adsPDFForms->ParamByName(QStringLiteral("pool_id"))->SetDataType(Int);
+    adsLabelForms = query("adsLabelForms",
+                          QStringLiteral("select id, name, macro, skip_blank_lines, query_text, number_of_copies from "
+                                         "vw_pl_label where pool_id = :pool_id and upper(name) not like '%BUYER%' order by name"));
+    adsLabelForms->ParamByName(QStringLiteral("pool_id"))->SetDataType(Int);
+    adsXLSReports = query("adsXLSReports",
+                          QStringLiteral("select Q.*,nvl(N.sdesc,Q.sdesc) as report_name, N.svalue as report_hint,"
+                                         "N.svalue2 as report_group from qx_string Q left join qx_string N on "
+                                         "N.skey=Q.id::text and N.stringtype=29 where ((upper(Q.skey)=upper(:pool_code)) or "
+                                         "(upper(Q.skey)=upper(:pool_domain)) or (upper(Q.skey)=upper('*'))) and "
+                                         "Q.stringtype=28 order by N.svalue2,N.sdesc,Q.sdesc"));
+    adsTitleTypes = query("adsTitleTypes",
+                          QStringLiteral("select id,sdesc from qx_string where stringtype=21 and "
+                                         "skey=cast(:buyer_domain as varchar) order by sdesc"));
+    adsTitleTypes->ParamByName(QStringLiteral("buyer_domain"))->SetDataType(Int);
+    qryBuyerDomain = query("qryBuyerDomain", QStringLiteral("select * from pl_domain where id = :domain_id"));
+    qryBuyerDomain->ParamByName(QStringLiteral("domain_id"))->SetDataType(Int);
+    adsPictureSize = query("adsPictureSize",
+                           QStringLiteral("select * from PL_Picture_Size where width <= :maxwidth and height <= :maxheight "
+                                          "and jpeg_quality <= :maxquality"));
+    for (const char *name : {"maxwidth", "maxheight", "maxquality"})
+        adsPictureSize->ParamByName(QString::fromLatin1(name))->SetDataType(Int);
+
+    adsNextCtrlNum = proc("adsNextCtrlNum", QStringLiteral("QUENDRIX.PL_GET_NEXT_CTRL_NUM"),
+                          {{"POOL_ID", In, Int}, {"RESULT", Out, Int}});
+    adsNextCheckNum = proc("adsNextCheckNum", QStringLiteral("PL_GET_NEXT_CHECK_NUM"),
+                           {{"POOL_ID", In, Int}, {"RESULT", Out, Int}});
+    adsNextWireNum = proc("adsNextWireNum", QStringLiteral("PL_GET_NEXT_WIRE_NUM"),
+                          {{"POOL_ID", In, Int}, {"RESULT", Out, Int}});
+    adsCalculateBuyerFee = proc("adsCalculateBuyerFee", QStringLiteral("USP_PL_CALCULATE_BUYER_FEE"),
+                                {{"AUCTIONID", In, Int},
+                                 {"SALELINEID", In, Int},
+                                 {"INVENTORYID", In, Int},
+                                 {"BIDDERID", In, Int},
+                                 {"SALEAMOUNT", In, Flt},
+                                 {"FEE", InOut, Flt}});
+    adsClearBid = proc("adsClearBid", QStringLiteral("USP_PL_CLEAR_BID"), {{"AUCTIONID", In, Int}, {"INVENTORYID", In, Int}});
+    adsRegisterBidder = proc("adsRegisterBidder", QStringLiteral("PL_AUCTION_REGISTER_BIDDER"),
+                             {{"IAUCTIONID", In, Int}, {"IBIDDERID", In, Int}, {"IONLINE", In, Int}, {"SRESULT", Out, Str}});
+    adsRegisterPaddle = proc("adsRegisterPaddle", QStringLiteral("PL_AUCTION_REGISTER_PADDLE"),
+                             {{"IAUCTIONID", In, Int}, {"IPADDLENUM", In, Int}, {"IONLINE", In, Int}, {"SRESULT", Out, Str}});
+    adsTowRepossession = proc("adsTowRepossession", QStringLiteral("PL_TOW_REPOSSESSION"),
+                              {{"IINVENTORYID", In, Int}, {"OINVENTORYID", Out, Int}, {"OCTRLNUM", Out, Int}});
+
+    const QString pkg = QStringLiteral("PKG_PL_EXCEPT_EVENT.");
+    const QString ownerPkg = QStringLiteral("QUENDRIX.PKG_PL_EXCEPT_EVENT.");
+    adsLogDeleteCar = proc("adsLogDeleteCar", ownerPkg + QStringLiteral("LOG_DELETE_CAR"), {{"IID", In, Flt}});
+    adsLogCheckDelete = proc("adsLogCheckDelete", ownerPkg + QStringLiteral("LOG_DELETE_CHECK"), {{"IID", In, Flt}});
+    adsLogBuyerPaymentDelete = proc("adsLogBuyerPaymentDelete", ownerPkg + QStringLiteral("LOG_DELETE_BUYERPAYMENT"),
+                                    {{"IID", In, Flt}});
+    adsLogChangeSaleAmount = proc("adsLogChangeSaleAmount", ownerPkg + QStringLiteral("LOG_CHANGE_BUYERFEES"),
+                                  {{"IID", In, Flt}, {"IFEE_NAME", In, Str}, {"IOLD", In, Flt}, {"INEW", In, Flt}});
+    adsLogReportRun = proc("adsLogReportRun", ownerPkg + QStringLiteral("LOG_REPORT_RUN"),
+                           {{"IREPORT_CODE", In, Str}, {"IREPORT_NAME", In, Str}, {"IREPORT_PARAMS", In, Str}});
+    adsLogCloseCar = proc("adsLogCloseCar", ownerPkg + QStringLiteral("LOG_CLOSE_CAR"), {{"IID", In, Flt}});
+    adsLogUnCloseCar = proc("adsLogUnCloseCar", ownerPkg + QStringLiteral("LOG_UNCLOSE_CAR"), {{"IID", In, Flt}});
+    adsLogMoveOffLot = proc("adsLogMoveOffLot", pkg + QStringLiteral("LOG_MOVEOFFLOT_CAR"), {{"IID", In, Flt}});
+    adsLogDownloadAllDocs = proc("adsLogDownloadAllDocs", pkg + QStringLiteral("LOG_DOWNLOAD_CARDOCS"), {{"IID", In, Flt}});
+    adsLogBuyerPaymentClear = proc("adsLogBuyerPaymentClear", pkg + QStringLiteral("LOG_CLEAR_BUYERPAYMENT"),
+                                   {{"IID", In, Flt}});
+    adsLogBuyerRemoveCarOA = proc("adsLogBuyerRemoveCarOA", pkg + QStringLiteral("LOG_REMOVECAR_OA_BUYERPAYMENT"),
+                                  {{"IID", In, Flt}, {"IINVENTORY_ID", In, Flt}});
+    adsLogBuyerRemoveCarAR = proc("adsLogBuyerRemoveCarAR", pkg + QStringLiteral("LOG_REMOVECAR_AR_BUYERPAYMENT"),
+                                  {{"IID", In, Flt}, {"IINVENTORY_ID", In, Flt}});
+    adsLogDeleteARCharge = proc("adsLogDeleteARCharge", pkg + QStringLiteral("LOG_DELETE_AR_CHARGE"), {{"IID", In, Flt}});
+    adsLogDeleteARPayment = proc("adsLogDeleteARPayment", pkg + QStringLiteral("LOG_DELETE_AR_PAYMENT"), {{"IID", In, Flt}});
+    adsLogBuyerRejectFeeGeneration = proc("adsLogBuyerRejectFeeGeneration", pkg + QStringLiteral("LOG_REJECTFEE_BUYERPAYMENT"),
+                                          {{"IID", In, Flt}, {"IINVENTORY_ID", In, Flt}, {"SFEERATE", In, Str}});
+}
+
+QList<TAstaClientDataSet *> TdmMain::Catalogue() const
+{
+    return m_catalogue;
+}
+
+void TdmMain::SetDataConnection(TDataConnection *connection)
+{
+    TdmMainBASE::SetDataConnection(connection);
+    for (TAstaClientDataSet *ds : std::as_const(m_catalogue)) {
+        ds->Close();
+        ds->SetConnection(DataConnection());
+    }
+}
+
+void TdmMain::CreateLoadPicturePopup()
+{
+    m_popLoadPicture = std::make_unique<QMenu>();
+    popLoadPicture = m_popLoadPicture.get();
+    popLoadPicture->setObjectName(QStringLiteral("popLoadPicture"));
+    mniLoadPicture = popLoadPicture->addAction(QStringLiteral("Load Picture"));
+    mniLoadPicture->setObjectName(QStringLiteral("mniLoadPicture"));
+    mniLoadPicture->setCheckable(true);
+    mniLoadPicture->setChecked(true);
+    mniSaveSettings = popLoadPicture->addAction(QStringLiteral("Save Settings"));
+    mniSaveSettings->setObjectName(QStringLiteral("mniSaveSettings"));
+    const QString hint = QStringLiteral("To save this settings on Zelto user level...");
+    mniSaveSettings->setStatusTip(hint);
+    mniSaveSettings->setToolTip(hint);
+    connect(mniSaveSettings, &QAction::triggered, this, [this] {
+        if (SetUserSetting(QStringLiteral("VBLoadPicture"), mniLoadPicture->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
+            == 0)
+            QMessageBox::warning(QApplication::activeWindow(), GetAppName(), LastSQLError());
+    });
+}
+
+// ---- Session ------------------------------------------------------------------------------
+
+void TdmMain::SetSession(const TSession &session)
+{
+    Session = session;
+    SessionPoolId = [this] { return Session.PoolId; };
+    SessionUserId = [this] { return Session.UserId; };
+}
+
+QString TdmMain::LoginName() const
+{
+    return Session.LoginName.isEmpty() ? GetLoginUserName() : Session.LoginName;
+}
+
+QString TdmMain::LoginDomain() const
+{
+    return Session.LoginDomain.isEmpty() ? GetLoginDomain() : Session.LoginDomain;
+}
+
+bool TdmMain::IsPrivilegedUser() const
+{
+    const auto ini = OpenAppIniFile();
+    // QSettings reads an unquoted comma list as a list of strings.
+    const QVariant value = ini->value(QStringLiteral("PrivilegedUsers"));
+    const QString list = value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
+    return IsPrivilegedLogin(Session.RoleId, LoginName(), ParsePrivilegedUsers(list));
+}
+
+QString TdmMain::GetUserFirstName() const
+{
+    return UserFirstName(Session.FullName);
+}
+
+QString TdmMain::GetUserLastName() const
+{
+    return UserLastName(Session.FullName);
+}
+
+// ---- One-value lookups --------------------------------------------------------------------
+
+namespace {
+
+void bindParams(TAstaClientDataSet *ds, const ParamList &params)
+{
+    for (const ParamItem &item : params) {
+        TParam *param = ds->ParamByName(item.name());
+        param->SetValue(item.toVariant());
+        if (item.isNull())
+            param->SetDataType(item.type());
+    }
+}
+
+} // namespace
+
+QString TdmMain::GetSQLValue(const QString &sql, const QString &fieldName)
+{
+    Q_UNUSED(fieldName)
+    return GetSQLValue(sql, ParamList());
+}
+
+QString TdmMain::GetSQLValue(const QString &sql, const ParamList &params)
+{
+    QString result;
+    try {
+        qryTemp->Close();
+        qryTemp->ClearParams();
+        qryTemp->SetSQL(sql);
+        bindParams(qryTemp, params);
+        RefreshDataSet(qryTemp);
+        if (!qryTemp->Eof()) {
+            QStringList values;
+            for (int i = 0; i < qryTemp->FieldCount(); ++i)
+                values << qryTemp->Field(i)->AsString();
+            result = values.join(u',');
+        }
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("GetSQLValue:"), e.message());
+        result.clear();
+    } catch (const std::exception &e) {
+        DebugLog(QStringLiteral("GetSQLValue:"), QString::fromUtf8(e.what()));
+        result.clear();
+    }
+    return result;
+}
+
+bool TdmMain::IsPlainIdentifier(const QString &text)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return identifier.match(text).hasMatch();
+}
+
+bool TdmMain::IsIdentifierList(const QString &text)
+{
+    const QStringList parts = text.split(u',');
+    return std::all_of(parts.cbegin(), parts.cend(), [](const QString &part) { return IsPlainIdentifier(part.trimmed()); });
+}
+
+QString TdmMain::GetFieldsById(int id, const QString &tableName, const QString &fieldList)
+{
+    if (!IsPlainIdentifier(tableName) || !IsIdentifierList(fieldList)) {
+        DebugLog(QStringLiteral("GetFieldsById: refused names"), tableName + QStringLiteral(" / ") + fieldList);
+        return QString();
+    }
+    ParamList params;
+    params.add(QStringLiteral("id"), id);
+    return GetSQLValue(QStringLiteral("select %1 from %2 where id = :id").arg(fieldList, tableName), params);
+}
+
+// ---- User settings ------------------------------------------------------------------------
+
+namespace {
+
+// The key of a setting's row; every part upper-cased as stored.
+ParamList settingKey(const QString &user, const QString &domain, const QString &name)
+{
+    ParamList key;
+    key.add(QStringLiteral("app_name"), GetAppName().toUpper());
+    key.add(QStringLiteral("user_name"), user.toUpper());
+    key.add(QStringLiteral("domain_name"), domain.toUpper());
+    key.add(QStringLiteral("value_name"), name.toUpper());
+    return key;
+}
+
+} // namespace
+
+QString TdmMain::GetUserSetting(const QString &name, const QString &userName)
+{
+    if (name.trimmed().isEmpty()) {
+        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"),
+                                 QStringLiteral("You are trying to get Blank User Setting!!!"));
+        return QString();
+    }
+    const QString user = userName.isEmpty() ? LoginName() : userName;
+    return GetSQLValue(QStringLiteral("select value from app_user_settings where app_name=:app_name and "
+                                      "(user_name=:user_name or user_name='*') and domain_name=:domain_name and "
+                                      "value_name=:value_name and tab_name is null limit 1"),
+                       settingKey(user, LoginDomain(), name));
+}
+
+int TdmMain::SetUserSetting(const QString &name, const QString &value, const QString &userName)
+{
+    if (name.trimmed().isEmpty()) {
+        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"),
+                                 QStringLiteral("You are trying to set Blank User Setting!!!"));
+        return 0;
+    }
+    const QString user = userName.isEmpty() ? LoginName() : userName;
+    ParamList key = settingKey(user, LoginDomain(), name);
+    const QString where = QStringLiteral(" where app_name=:app_name and user_name=:user_name and domain_name=:domain_name "
+                                         "and value_name=:value_name and tab_name is null");
+    bool done = false;
+    if (value.trimmed().isEmpty()) {
+        done = ExecSQL(QStringLiteral("delete from app_user_settings") + where, key);
+    } else {
+        // The marker lets a row whose value is null count as present.
+        const QString present = GetSQLValue(QStringLiteral("select nvl(value,'ZELTO_BLANK') from app_user_settings") + where
+                                                + QStringLiteral(" limit 1"),
+                                            key);
+        key.add(QStringLiteral("value"), value);
+        if (!present.isEmpty())
+            done = ExecSQL(QStringLiteral("update app_user_settings set value=:value") + where, key);
+        else
+            done = ExecSQL(QStringLiteral("insert into app_user_settings  (app_name,user_name,domain_name,tab_name,value_name,value) "
+                                          "values  (:app_name,:user_name,:domain_name,null,:value_name,:value)"),
+                           key);
+    }
+    return done ? 1 : 0;
+}
+
+// ---- Comments -----------------------------------------------------------------------------
+
+bool TdmMain::AddComment(const QString &table, int assignmentId, const QString &comment, int privateFlag,
+                         const QString &userName)
+{
+    if (comment.trimmed().isEmpty())
+        return true;
+    ParamList params;
+    params.add(QStringLiteral("assignment_id"), assignmentId);
+    params.add(QStringLiteral("user_id"), Session.UserId);
+    params.add(QStringLiteral("username"), userName.isEmpty() ? LoginName() : userName);
+    params.add(QStringLiteral("cmts"), comment);
+    params.add(QStringLiteral("private"), privateFlag);
+    return ExecSQL(QStringLiteral("insert into ") + table
+                       + QStringLiteral("   (assignment_id, user_id, added_date, username, cmts, private) values "
+                                        "(:assignment_id, :user_id, sysdate(), :username, :cmts, :private)"),
+                   params);
+}
+
+bool TdmMain::AddInventoryComment(int inventoryId, const QString &comment, int privateFlag, const QString &userName)
+{
+    return AddComment(QStringLiteral("pl_inventory_comment"), inventoryId, comment, privateFlag, userName);
+}
+
+bool TdmMain::AddTowCallComment(int towCallId, const QString &comment, int privateFlag, const QString &userName)
+{
+    return AddComment(QStringLiteral("pl_tow_call_comment"), towCallId, comment, privateFlag, userName);
+}
+
+// ---- Badge colours ------------------------------------------------------------------------
+
+QColor TdmMain::BadgeColorByName(const QString &name)
+{
+    static const QHash<QString, QColor> colours{
+        {QStringLiteral("GREEN"), QColor(0, 128, 0)},   {QStringLiteral("YELLOW"), QColor(255, 255, 0)},
+        {QStringLiteral("RED"), QColor(255, 0, 0)},     {QStringLiteral("BLUE"), QColor(0, 0, 255)},
+        {QStringLiteral("WHITE"), QColor(255, 255, 255)}, {QStringLiteral("GRAY"), QColor(128, 128, 128)},
+    };
+    return colours.value(name.trimmed().toUpper());
+}
+
+QColor TdmMain::GetBadgeColor(int entityId)
+{
+    ParamList params;
+    params.add(QStringLiteral("entity_id"), entityId);
+    // The licences of the bidder (object type 2) and of its company (object type 1) count.
+    const QString name = GetSQLValue(
+        QStringLiteral(" select badge_color from (  select upper(LC.sdesc) as badge_color  from pl_license L, qx_string LT, "
+                       "qx_string LC  where ( ((L.object_id=:entity_id)and(L.object_type=2)) or          "
+                       "((L.object_id=(select O.company_id from pl_orgbox O where O.id=:entity_id))and(L.object_type=1))  )  "
+                       "and LT.id=L.license_type  and LC.skey=LT.id::text  and LC.stringtype=23  "
+                       "and trunc(L.expiration_date)>trunc(sysdate())  and nvl(L.active,0)>0  order by LC.svalue) B limit 1"),
+        params);
+    const QColor colour = BadgeColorByName(name);
+    return colour.isValid() ? colour : GetDefaultBadgeColor();
+}
+
+QColor TdmMain::GetDefaultBadgeColor()
+{
+    QColor colour;
+    if (qryPool->Active() && !qryPool->IsEmpty()) {
+        if (TField *field = qryPool->FindField(QStringLiteral("default_buyer_badge_color")))
+            colour = BadgeColorByName(field->AsString());
+    }
+    return colour.isValid() ? colour : QColor(0, 128, 0);
+}
+
+// ---- Title types, registration, fees, repossession ----------------------------------------
+
+QString TdmMain::GetTitleTypesText(int licenseTypeId)
+{
+    QString text = GetFieldsById(licenseTypeId, QStringLiteral("QX_STRING"), QStringLiteral("svalue"));
+    adsTitleTypes->ParamByName(QStringLiteral("buyer_domain"))->SetValue(Session.BuyerDomainId);
+    RefreshDataSet(adsTitleTypes);
+    for (adsTitleTypes->First(); !adsTitleTypes->Eof(); adsTitleTypes->Next()) {
+        text.replace(QLatin1Char('(') + adsTitleTypes->FieldByName(QStringLiteral("id"))->AsString() + QLatin1Char(')'),
+                     QLatin1Char(':') + adsTitleTypes->FieldByName(QStringLiteral("sdesc"))->AsString(), Qt::CaseSensitive);
+    }
+    return text;
+}
+
+QString TdmMain::RegisterWith(TAstaClientDataSet *dataSet, const QString &numberParam, int auctionId, int number,
+                              int online, const QString &what)
+{
+    try {
+        dataSet->Close();
+        dataSet->ParamByName(QStringLiteral("IAUCTIONID"))->SetValue(auctionId);
+        dataSet->ParamByName(numberParam)->SetValue(number);
+        dataSet->ParamByName(QStringLiteral("IONLINE"))->SetValue(online);
+        dataSet->ExecProc();
+        // Success is a non-empty answer; its text does not matter.
+        if (dataSet->ParamByName(QStringLiteral("SRESULT"))->AsString().isEmpty())
+            return what.arg(number) + QStringLiteral(" Cannot Be Registered!");
+        return QString();
+    } catch (const ZException &e) {
+        DebugLog(dataSet->objectName(), e.message());
+        return what.arg(number) + QStringLiteral(" Cannot Be Registered (Exception)!");
+    }
+}
+
+QString TdmMain::RegisterBidder(int auctionId, int bidderId, int online)
+{
+    return RegisterWith(adsRegisterBidder, QStringLiteral("IBIDDERID"), auctionId, bidderId, online,
+                        QStringLiteral("This Bidder ID %1"));
+}
+
+QString TdmMain::RegisterPaddle(int auctionId, int paddleNumber, int online)
+{
+    return RegisterWith(adsRegisterPaddle, QStringLiteral("IPADDLENUM"), auctionId, paddleNumber, online,
+                        QStringLiteral("This Paddle #%1"));
+}
+
+double TdmMain::CalculateBuyerFee(int auctionId, int saleLineId, int inventoryId, int bidderId, double saleAmount)
+{
+    adsCalculateBuyerFee->Close();
+    adsCalculateBuyerFee->ParamByName(QStringLiteral("AUCTIONID"))->SetValue(auctionId);
+    adsCalculateBuyerFee->ParamByName(QStringLiteral("SALELINEID"))->SetValue(saleLineId);
+    adsCalculateBuyerFee->ParamByName(QStringLiteral("INVENTORYID"))->SetValue(inventoryId);
+    adsCalculateBuyerFee->ParamByName(QStringLiteral("BIDDERID"))->SetValue(bidderId);
+    adsCalculateBuyerFee->ParamByName(QStringLiteral("SALEAMOUNT"))->SetValue(saleAmount);
+    // The procedure hands the fee back unchanged when no schedule applies.
+    adsCalculateBuyerFee->ParamByName(QStringLiteral("FEE"))->SetValue(0.0);
+    adsCalculateBuyerFee->ExecProc();
+    return adsCalculateBuyerFee->ParamByName(QStringLiteral("FEE"))->AsFloat();
+}
+
+void TdmMain::ClearBid(int auctionId, int inventoryId)
+{
+    adsClearBid->Close();
+    adsClearBid->ParamByName(QStringLiteral("AUCTIONID"))->SetValue(auctionId);
+    adsClearBid->ParamByName(QStringLiteral("INVENTORYID"))->SetValue(inventoryId);
+    adsClearBid->ExecProc();
+}
+
+qint64 TdmMain::CreateRepossession(int inventoryId)
+{
+    try {
+        adsTowRepossession->Close();
+        adsTowRepossession->ParamByName(QStringLiteral("IINVENTORYID"))->SetValue(inventoryId);
+        adsTowRepossession->ExecProc();
+        const qint64 newId = adsTowRepossession->ParamByName(QStringLiteral("OINVENTORYID"))->AsInteger();
+        if (newId <= 0)
+            return 0;
+        CopyCarFiles(inventoryId, newId, QStringLiteral("*.*"));
+        return adsTowRepossession->ParamByName(QStringLiteral("OCTRLNUM"))->AsInteger();
+    } catch (const ZException &e) {
+        QMessageBox::critical(QApplication::activeWindow(), GetAppName(),
+                              QStringLiteral("Problem Handling PL_TOW_REPOSSESSION: #13#10 %1").arg(e.message()));
+        return 0;
+    }
+}
+
+bool TdmMain::CopyCarFiles(qint64 fromInventoryId, qint64 toInventoryId, const QString &mask)
+{
+    DebugLog(QStringLiteral("CopyCarFiles: no file store yet"),
+             QStringLiteral("%1 -> %2 (%3)").arg(fromInventoryId).arg(toInventoryId).arg(mask));
+    return false;
+}
+
+// ---- Popup menus --------------------------------------------------------------------------
+
+void TdmMain::FillPopupMenu(const QString &sql, QMenu *menu, const std::function<void(QAction *item)> &onClick)
+{
+    const auto closeTemp = qScopeGuard([this] { qryTemp->Close(); });
+    qryTemp->Close();
+    qryTemp->ClearParams();
+    qryTemp->SetSQL(sql);
+    qryTemp->Open();
+
+    const auto addItem = [&](QMenu *parent) {
+        QAction *item = parent->addAction(qryTemp->FieldByName(QStringLiteral("sDesc"))->AsString());
+        const QString hint = qryTemp->FieldByName(QStringLiteral("sValue"))->AsString();
+        item->setStatusTip(hint);
+        item->setToolTip(hint);
+        if (onClick)
+            connect(item, &QAction::triggered, item, [item, onClick] { onClick(item); });
+    };
+
+    TField *groupField = qryTemp->FindField(QStringLiteral("sValue1"));
+    qryTemp->First();
+    if (!groupField) {
+        for (; !qryTemp->Eof(); qryTemp->Next())
+            addItem(menu);
+        return;
+    }
+    while (!qryTemp->Eof()) {
+        const QString group = groupField->AsString().trimmed();
+        QMenu *parent = menu;
+        if (!group.isEmpty()) {
+            parent = menu->addMenu(group);
+            parent->menuAction()->setStatusTip(group);
+            parent->menuAction()->setToolTip(group);
+        }
+        while (!qryTemp->Eof() && groupField->AsString().trimmed() == group) {
+            addItem(parent);
+            qryTemp->Next();
+        }
+    }
+}
+
+// ---- Bid clearing -------------------------------------------------------------------------
+
+bool TdmMain::ConfirmClearBid(int inventoryId, int auctionId)
+{
+    ParamList params;
+    params.add(QStringLiteral("inventory_id"), inventoryId);
+    params.add(QStringLiteral("auction_id"), auctionId);
+    const QString billed = GetSQLValue(
+        QStringLiteral("select vendor_billed_date from pl_inventory I, pl_auction_inventory AI where I.id=:inventory_id and "
+                       "I.auction_id=:auction_id and AI.inventory_id=I.id and AI.auction_id=I.auction_id and "
+                       "nvl(AI.is_sold,0)>0"),
+        params);
+    if (billed.isEmpty())
+        return true;
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Confirm"),
+                                 QStringLiteral("This Vehicle has been SOLD and Vendor has been BILLED!!!\r\nClearing the BID may "
+                                                "cause WRONG Financial Result of the Vehicle!!!\r\n\r\nAre You sure You want to "
+                                                "CLEAR this BID?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::No;
 }

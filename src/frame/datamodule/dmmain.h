@@ -2,9 +2,17 @@
 
 #include "connection/astaclientsocket.h"
 #include "dmmainbase.h"
+#include "session.h"
+
+#include <QColor>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QAction;
+class QMenu;
+class TAstaClientDataSet;
 
 // The program's data module: the connect parameters of the session, the login verdict, the
 // server's end-of-work, notices and bidding events.
@@ -14,8 +22,132 @@ class TdmMain : public TdmMainBASE
 
 public:
     explicit TdmMain(QObject *parent = nullptr);
+    ~TdmMain() override;
 
     TAstaClientSocket *GetClientSocket() override;
+    // Binds every dataset of the catalogue to the connection as well.
+    void SetDataConnection(TDataConnection *connection) override;
+
+    // ---- The shared datasets (read-only on the client, opened on demand) ----
+
+    // The scratch dataset: whoever loads text into it owns it until the next load.
+    TAstaClientDataSet *qryTemp;
+    TAstaClientDataSet *adsSummary;
+    TAstaClientDataSet *qryUserInfo;
+    TAstaClientDataSet *qryAppInfo;
+    TAstaClientDataSet *qryAppUsers;
+    TAstaClientDataSet *qryPool;
+    TAstaClientDataSet *qryOrgBoxType;
+    TAstaClientDataSet *adsCompanyType;
+    TAstaClientDataSet *adsRelatedPools;
+    TAstaClientDataSet *adsCurrentAuction;
+    TAstaClientDataSet *adsAuction;
+    TAstaClientDataSet *qryLocations;
+    TAstaClientDataSet *adsPDFForms;
+    TAstaClientDataSet *adsLabelForms;
+    TAstaClientDataSet *adsXLSReports;
+    TAstaClientDataSet *adsTitleTypes;
+    TAstaClientDataSet *qryBuyerDomain;
+    TAstaClientDataSet *adsPictureSize;
+    TAstaClientDataSet *adsNextCtrlNum;
+    TAstaClientDataSet *adsNextCheckNum;
+    TAstaClientDataSet *adsNextWireNum;
+    TAstaClientDataSet *adsCalculateBuyerFee;
+    TAstaClientDataSet *adsClearBid;
+    TAstaClientDataSet *adsRegisterBidder;
+    TAstaClientDataSet *adsRegisterPaddle;
+    TAstaClientDataSet *adsTowRepossession;
+    // The exception-event log, one procedure each.
+    TAstaClientDataSet *adsLogDeleteCar;
+    TAstaClientDataSet *adsLogCheckDelete;
+    TAstaClientDataSet *adsLogBuyerPaymentDelete;
+    TAstaClientDataSet *adsLogChangeSaleAmount;
+    TAstaClientDataSet *adsLogReportRun;
+    TAstaClientDataSet *adsLogCloseCar;
+    TAstaClientDataSet *adsLogUnCloseCar;
+    TAstaClientDataSet *adsLogMoveOffLot;
+    TAstaClientDataSet *adsLogDownloadAllDocs;
+    TAstaClientDataSet *adsLogBuyerPaymentClear;
+    TAstaClientDataSet *adsLogBuyerRemoveCarOA;
+    TAstaClientDataSet *adsLogBuyerRemoveCarAR;
+    TAstaClientDataSet *adsLogDeleteARCharge;
+    TAstaClientDataSet *adsLogDeleteARPayment;
+    TAstaClientDataSet *adsLogBuyerRejectFeeGeneration;
+    // Every dataset above, in that order.
+    QList<TAstaClientDataSet *> Catalogue() const;
+
+    // The "Load Picture" popup of the bidding screens' pictures.
+    QMenu *popLoadPicture;
+    QAction *mniLoadPicture;
+    QAction *mniSaveSettings;
+
+    // ---- The logged-in user ----
+
+    TSession Session;
+    // Takes the session the login loaded and lets the notice handler see it.
+    void SetSession(const TSession &session);
+    // The session's login name and domain, else those typed at the login.
+    QString LoginName() const;
+    QString LoginDomain() const;
+
+    // ---- Services ----
+
+    // The first row's field values joined by ","; empty when there is no row or anything
+    // fails. The field name is accepted for the callers' sake and not used.
+    QString GetSQLValue(const QString &sql, const QString &fieldName = QString());
+    // The same with the text's ":name" parameters bound from params.
+    QString GetSQLValue(const QString &sql, const ParamList &params);
+    // The fields of the row with that id; table and field list come from code and must be a
+    // plain identifier and a comma list of identifiers (else empty).
+    QString GetFieldsById(int id, const QString &tableName, const QString &fieldList);
+    static bool IsPlainIdentifier(const QString &text);
+    static bool IsIdentifierList(const QString &text);
+
+    // A setting of the user (empty: the logged-in user; '*': everybody of the domain).
+    QString GetUserSetting(const QString &name, const QString &userName = QString());
+    // 1 written; 0 refused (blank name) or the statement failed (see LastSQLError()).
+    int SetUserSetting(const QString &name, const QString &value, const QString &userName = QString());
+
+    // A comment of blanks writes nothing. False only when the write failed.
+    bool AddInventoryComment(int inventoryId, const QString &comment, int privateFlag, const QString &userName = QString());
+    bool AddTowCallComment(int towCallId, const QString &comment, int privateFlag, const QString &userName = QString());
+
+    // The badge colour of a bidder by its own and its company's licences; the pool's default
+    // when none applies.
+    QColor GetBadgeColor(int entityId);
+    QColor GetDefaultBadgeColor();
+    // GREEN, YELLOW, RED, BLUE, WHITE, GRAY (trimmed, any case); invalid for anything else.
+    static QColor BadgeColorByName(const QString &name);
+
+    // The licence type's text with each "(id)" of a title type replaced by ":" + its name.
+    QString GetTitleTypesText(int licenseTypeId);
+
+    // Empty when registered, else the reason.
+    QString RegisterBidder(int auctionId, int bidderId, int online);
+    QString RegisterPaddle(int auctionId, int paddleNumber, int online);
+
+    // These let the database's errors reach the caller.
+    double CalculateBuyerFee(int auctionId, int saleLineId, int inventoryId, int bidderId, double saleAmount);
+    void ClearBid(int auctionId, int inventoryId);
+
+    // The new stock number of the repossessed vehicle; 0 when none was made.
+    qint64 CreateRepossession(int inventoryId);
+    // Copies the stored files of one vehicle to another. The file store arrives with its own
+    // requests; until then nothing is copied and false is returned.
+    virtual bool CopyCarFiles(qint64 fromInventoryId, qint64 toInventoryId, const QString &mask);
+
+    // The privileged role, or a login name of the INI's [General] PrivilegedUsers list.
+    bool IsPrivilegedUser() const;
+    QString GetUserFirstName() const;
+    QString GetUserLastName() const;
+
+    // Adds the query's rows to the menu (caption sDesc, hint sValue); with a column sValue1 the
+    // rows are grouped under one sub-menu per run of equal sValue1. Clicking an item calls
+    // onClick with it.
+    void FillPopupMenu(const QString &sql, QMenu *menu, const std::function<void(QAction *item)> &onClick);
+
+    // True unless the vehicle is sold and billed in that auction and the user declines.
+    bool ConfirmClearBid(int inventoryId, int auctionId);
 
     // A statement cut off by a lost connection, sent again after the next accepted verdict.
     std::optional<TInterruptedSql> PendingSql;
@@ -52,6 +184,15 @@ Q_SIGNALS:
     void bidUpdate(const ParamList &list);
 
 private:
+    void CreateCatalogue();
+    void CreateLoadPicturePopup();
+    QString RegisterWith(TAstaClientDataSet *dataSet, const QString &numberParam, int auctionId, int number, int online,
+                         const QString &what);
+    bool AddComment(const QString &table, int assignmentId, const QString &comment, int privateFlag,
+                    const QString &userName);
+
+    std::unique_ptr<QMenu> m_popLoadPicture;
+    QList<TAstaClientDataSet *> m_catalogue;
     void ResendPendingSql();
     void TakeInterruptedSql();
 

@@ -3,20 +3,32 @@
 #include "connection/astaclientsocket.h"
 #include "connection/modalresult.h"
 #include "connection/qxapplication.h"
+#include "connection/redirectpolicy.h"
 #include "connection/timerdialog.h"
 #include "connection/waiting.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/socketconnection.h"
 #include "daycount.h"
 #include "messages.h"
 #include "sessionsettings.h"
 #include "startup/startupsettings.h"
+#include "startup/zeltoapplication.h"
 #include "ucl/commatext.h"
 #include "ucl/ucl.h"
 #include "zexception.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -59,8 +71,11 @@ TdmMainBASE::TdmMainBASE(QObject *parent)
     , tmrEncComp(makeTimer(this, "tmrEncComp", 1))
     , UpdateTimer(makeTimer(this, "UpdateTimer", 1))
     , ConnectTime(toDayCount(QDateTime::currentDateTime()))
+    , m_socketConnection(std::make_unique<TSocketConnection>(AstaClient))
+    , m_dataConnection(m_socketConnection.get())
 {
     setObjectName(QStringLiteral("dmMain"));
+    WhyString = GetAppName();
     AstaClient->ReadIniSettings();
     AstaClient->CompressionUserDefined = true;
 
@@ -194,6 +209,11 @@ void TdmMainBASE::AstaClientCodedMessage(int msgId, const QString &text)
         const int port = portText.trimmed().toInt(&ok);
         if (!ok)
             throw ZException(QStringLiteral("'%1' is not a valid integer value").arg(portText));
+        const auto ini = OpenAppIniFile();
+        if (!IsRedirectAllowed(host, GetServerHost(), KnownServerHosts(*ini), GetClientSocket()->PeerCertificate())) {
+            DebugLog(QStringLiteral("Redirect refused, not a known server:"), host);
+            return;
+        }
         SetAlternateServer(GetServerHost(), GetServerPort());
         SetServerHost(host);
         SetServerPortText(QString::number(port));
@@ -480,4 +500,323 @@ void TdmMainBASE::SaveSharedFiles(const ParamList &list)
 void TdmMainBASE::SaveToolFiles(const ParamList &list)
 {
     Q_UNUSED(list)
+}
+
+// ---- Statements ---------------------------------------------------------------------------
+
+void TdmMainBASE::SetDataConnection(TDataConnection *connection)
+{
+    m_dataConnection = connection ? connection : m_socketConnection.get();
+}
+
+bool TdmMainBASE::ExecSQL(const QString &sql, const ParamList &params)
+{
+    m_lastSQLError.clear();
+    try {
+        TAstaClientDataSet statement(nullptr, m_dataConnection);
+        statement.setObjectName(QStringLiteral("qryExec"));
+        statement.SetSQL(sql);
+        for (const ParamItem &item : params) {
+            TParam *param = statement.ParamByName(item.name());
+            param->SetValue(item.toVariant());
+            if (item.isNull())
+                param->SetDataType(item.type());
+        }
+        statement.ExecSQL();
+        return true;
+    } catch (const ZException &e) {
+        m_lastSQLError = e.message();
+    } catch (const std::exception &e) {
+        m_lastSQLError = QString::fromUtf8(e.what());
+    }
+    DebugLog(QStringLiteral("Statement failed:"), m_lastSQLError);
+    return false;
+}
+
+// ---- One-request services -----------------------------------------------------------------
+
+namespace {
+
+// The caption of the first active window of the application; "Unknown Active Window" when it
+// has no window at all, nothing when none is active.
+std::optional<QString> activeWindowCaption()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (windows.isEmpty())
+        return QStringLiteral("Unknown Active Window");
+    for (QWidget *window : windows) {
+        if (window->isActiveWindow())
+            return window->windowTitle();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void TdmMainBASE::ReportException(QObject *sender, const QString &message)
+{
+    Q_UNUSED(sender)
+    TAstaClientSocket *socket = GetClientSocket();
+    if (!socket || !socket->Active())
+        return;
+    ParamList report;
+    report.add(QStringLiteral("ClientName"), GetAppName());
+    report.add(QStringLiteral("ClientVersion"), GetAppVersion());
+    report.add(QStringLiteral("ActiveTabCaption"), ActiveTabCaption ? ActiveTabCaption() : QString());
+    if (const std::optional<QString> caption = activeWindowCaption())
+        report.add(QStringLiteral("ActiveWindowCaption"), *caption);
+    report.add(QStringLiteral("Last_Logit"), LastLogText());
+    report.add(QStringLiteral("UserName"), GetLoginUserName());
+    report.add(QStringLiteral("UserDomain"), GetLoginDomain());
+    report.add(QStringLiteral("Stack"), QString());
+    report.add(QStringLiteral("Context"), message);
+    try {
+        socket->SendCodedParamList(Msg::ReportException, report);
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("Error report not sent:"), e.message());
+    }
+}
+
+void TdmMainBASE::ApplicationException(QObject *sender, const QString &message)
+{
+    ReportException(sender, message);
+    QMessageBox::critical(QApplication::activeWindow(), GetAppName().isEmpty() ? QStringLiteral("Zelto") : GetAppName(),
+                          message);
+}
+
+void TdmMainBASE::InstallApplicationExceptionHandler()
+{
+    auto *app = qobject_cast<TZeltoApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    QPointer<TdmMainBASE> self(this);
+    app->SetExceptionHandler([self](const QString &message) {
+        if (self) {
+            self->ApplicationException(nullptr, message);
+            return;
+        }
+        QMessageBox::critical(QApplication::activeWindow(), GetAppName(), message);
+    });
+}
+
+void TdmMainBASE::SendWhyString(const QString &text)
+{
+    ParamList list;
+    list.add(QStringLiteral("WhyString"), text);
+    try {
+        GetClientSocket()->SendCodedParamList(Msg::WhyString, list);
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("Audit text not sent:"), e.message());
+    }
+    WhyString = text;
+}
+
+int TdmMainBASE::ChangeServerPassword(const QString &currentPassword, const QString &newPassword)
+{
+    ParamList list;
+    list.fastAdd(currentPassword);
+    list.fastAdd(newPassword);
+    try {
+        const ParamList answer = GetClientSocket()->SendGetCodedParamList(Msg::ChangePassword, list);
+        const ParamItem *result = answer.find("Result");
+        return result && !result->isNull() ? int(result->toInteger(-1)) : -1;
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("Password change failed:"), e.message());
+        return -1;
+    }
+}
+
+QString TdmMainBASE::ChangePasswordResultText(int result)
+{
+    switch (result) {
+    case 0:
+        return QStringLiteral("Password changed");
+    case 1:
+        return QStringLiteral("Invalid password");
+    default:
+        return QStringLiteral("Cannot change password");
+    }
+}
+
+QDateTime TdmMainBASE::GetServerTime()
+{
+    try {
+        const ParamList answer = GetClientSocket()->SendGetCodedParamList(Msg::ServerTime, ParamList());
+        const ParamItem *item = answer.item(0);
+        if (item && !item->isNull()) {
+            // The server sends its UTC wall time as a day count.
+            const QDateTime wall = fromDayCount(item->toDayCount());
+            if (wall.isValid())
+                return QDateTime(wall.date(), wall.time(), Qt::UTC);
+        }
+        DebugLog(QStringLiteral("Server time:"), QStringLiteral("no time in the answer"));
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("Server time:"), e.message());
+    }
+    return NowUTC();
+}
+
+ParamList TdmMainBASE::DecodeVin(const QString &vin)
+{
+    ParamList request;
+    request.add(QStringLiteral("VIN"), vin);
+    try {
+        return GetClientSocket()->SendGetCodedParamList(Msg::DecodeVin, request);
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("VIN decoding failed:"), e.message());
+    }
+    ParamList failed;
+    failed.add(QStringLiteral("Code"), -1);
+    failed.add(QStringLiteral("Message"), QStringLiteral("Exception Occurred Calling Asta"));
+    return failed;
+}
+
+std::optional<ParamList> TdmMainBASE::RequestZipDecode(const QString &zip)
+{
+    ParamList request;
+    request.add(QStringLiteral("ZIP"), zip);
+    try {
+        return GetClientSocket()->SendGetCodedParamList(Msg::DecodeZip, request);
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("ZIP decoding failed:"), e.message());
+        return std::nullopt;
+    }
+}
+
+void TdmMainBASE::QueryFtpInfo()
+{
+    if (FtpAddress != QLatin1String("No URL")) {
+        DebugLog(QStringLiteral("Data Server was not queried for FTP connection info. It was received early:"), FtpAddress);
+        return;
+    }
+    DebugLog(QStringLiteral("Try to get FTP connection info from Data Server..."));
+    ParamList request;
+    request.add(QStringLiteral("AppName"), GetAppName());
+    try {
+        const ParamList answer = GetClientSocket()->SendGetCodedParamList(Msg::FtpInfo, request);
+        if (!answer.contains("FTPAddress")) {
+            FtpAddress.clear();
+            DebugLog(QStringLiteral("Data Server does not support FTP..."));
+            return;
+        }
+        FtpAddress = answer.asString("FTPAddress");
+        const auto ini = OpenAppIniFile();
+        ini->remove(QStringLiteral("FTP"));
+        ini->beginGroup(QStringLiteral("FTP"));
+        for (const ParamItem &item : answer)
+            ini->setValue(item.name(), item.toString());
+        ini->endGroup();
+        ini->sync();
+        DebugLog(QStringLiteral("FTP connection info is recieved:"), FtpAddress + QStringLiteral("..."));
+    } catch (const ZException &e) {
+        FtpAddress.clear();
+        DebugLog(QStringLiteral("Exception was encountered during getting FTP info:"), e.message());
+    }
+}
+
+bool TdmMainBASE::UploadClientFile(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        DebugLog(QStringLiteral("Upload failed:"), file.errorString());
+        return false;
+    }
+    ParamList request;
+    request.add(QFileInfo(filePath).fileName(), file.readAll());
+    request.fastAdd(GetFileDosDateTime(filePath));
+    try {
+        return GetClientSocket()->SendGetCodedParamList(Msg::UploadClientFile, request).asBoolean("Result");
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("Upload failed:"), e.message());
+        return false;
+    }
+}
+
+// ---- Password dialog ----------------------------------------------------------------------
+
+TfrmChangePassword::TfrmChangePassword(QWidget *owner, const QString &userName)
+    : QDialog(owner)
+    , txtPassword0(new QLineEdit(this))
+    , txtPassword1(new QLineEdit(this))
+    , txtPassword2(new QLineEdit(this))
+    , btnOk(new QPushButton(QStringLiteral("Ok"), this))
+    , btnCancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_userName(userName.isNull() ? GetLoginUserName() : userName)
+{
+    setObjectName(QStringLiteral("frmChangePassword"));
+    setWindowTitle(QStringLiteral("Change Password"));
+    txtPassword0->setObjectName(QStringLiteral("txtPassword0"));
+    txtPassword1->setObjectName(QStringLiteral("txtPassword1"));
+    txtPassword2->setObjectName(QStringLiteral("txtPassword2"));
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto *grid = new QGridLayout;
+    const std::pair<const char *, QLineEdit *> rows[] = {{"Enter current password:", txtPassword0},
+                                                         {"Enter new password:", txtPassword1},
+                                                         {"Confirm new password:", txtPassword2}};
+    int row = 0;
+    for (const auto &[caption, edit] : rows) {
+        auto *label = new QLabel(QString::fromLatin1(caption), this);
+        label->setBuddy(edit);
+        edit->setEchoMode(QLineEdit::Password);
+        // The mask character the users know.
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        ++row;
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmChangePassword::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmChangePassword::reject);
+}
+
+void TfrmChangePassword::accept()
+{
+    const auto refuse = [this](const QString &text) {
+        QMessageBox::warning(this, windowTitle(), text);
+    };
+    if (txtPassword1->text().isEmpty()) {
+        txtPassword2->clear();
+        refuse(QStringLiteral("Password cannot be empty"));
+        txtPassword1->setFocus();
+        return;
+    }
+    if (txtPassword1->text() != txtPassword2->text()) {
+        txtPassword2->clear();
+        refuse(QStringLiteral("Password cannot be confirmed"));
+        txtPassword2->setFocus();
+        return;
+    }
+    if (txtPassword1->text() == m_userName) {
+        txtPassword1->clear();
+        txtPassword2->clear();
+        refuse(QStringLiteral("Password cannot be the same as your Username"));
+        txtPassword1->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+bool TfrmChangePassword::AskNewPassword(QWidget *owner, QString &currentPassword, QString &newPassword,
+                                        const QString &userName)
+{
+    TfrmChangePassword dialog(owner, userName);
+    if (owner) {
+        dialog.adjustSize();
+        dialog.move(owner->geometry().center() - dialog.rect().center());
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    currentPassword = dialog.txtPassword0->text();
+    newPassword = dialog.txtPassword1->text();
+    return true;
 }

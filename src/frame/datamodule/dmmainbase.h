@@ -3,14 +3,22 @@
 #include "connection/waiting.h"
 #include "paramlist.h"
 
+#include <QDateTime>
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+class QLineEdit;
+class QPushButton;
 class QTimer;
 class TAstaClientSocket;
+class TDataConnection;
+class TSocketConnection;
 class TfrmTimerDialog;
 
 // The base of the data module: owns the connection to the application server and keeps it
@@ -33,6 +41,55 @@ public:
 
     // The socket every server request uses.
     virtual TAstaClientSocket *GetClientSocket();
+
+    // The datasets' connection over AstaClient.
+    TSocketConnection *SocketConnection() const { return m_socketConnection.get(); }
+    // The connection the data module's datasets and statements use: the socket connection
+    // unless another one was set (tests script one).
+    TDataConnection *DataConnection() const { return m_dataConnection; }
+    virtual void SetDataConnection(TDataConnection *connection);
+
+    // Runs one statement (or a DO block) with its ":name" parameters bound from params. Returns
+    // whether it succeeded; on failure the database's message is kept in LastSQLError() and
+    // the caller must not go on as if the write had happened.
+    virtual bool ExecSQL(const QString &sql, const ParamList &params = {});
+    QString LastSQLError() const { return m_lastSQLError; }
+
+    // ---- One-request services ----
+
+    // The last audit text sent; the application name at creation.
+    QString WhyString;
+    // "No URL" until the server was asked, then its FTP address (empty: no FTP).
+    QString FtpAddress = QStringLiteral("No URL");
+    // Base address of HTTP downloads, set by the update offer; empty when none.
+    QString HttpUrl;
+    // The caption of the main window's selected tab, for the error report (set by the main
+    // window).
+    std::function<QString()> ActiveTabCaption;
+
+    // Sends the error report (2301) while the socket is active; nothing otherwise.
+    void ReportException(QObject *sender, const QString &message);
+    // What the application does with an escaped exception: the report, then the error box.
+    void ApplicationException(QObject *sender, const QString &message);
+    // Makes ApplicationException the application's handler of escaped exceptions.
+    void InstallApplicationExceptionHandler();
+    // Sends the audit text (2421, one-way) and keeps it as WhyString.
+    void SendWhyString(const QString &text);
+    // 0 changed, 1 invalid, other failed; -1 when the request failed.
+    int ChangeServerPassword(const QString &currentPassword, const QString &newPassword);
+    // The text the password action shows for a ChangeServerPassword result.
+    static QString ChangePasswordResultText(int result);
+    // The server's clock (UTC); the workstation's UTC time when the request fails.
+    QDateTime GetServerTime();
+    // The decoded VIN; on any error a list with Code -1 and its Message.
+    ParamList DecodeVin(const QString &vin);
+    // city, county and state of the ZIP code; nothing when the request failed.
+    std::optional<ParamList> RequestZipDecode(const QString &zip);
+    // Asks the server once per run for the FTP connection items and keeps them in the INI
+    // section [FTP].
+    void QueryFtpInfo();
+    // Stores a client file on the server (2505); false on any error.
+    bool UploadClientFile(const QString &filePath);
 
     // A reconnect attempt is under way; cleared by the next accepted verdict.
     bool Reconnecting = false;
@@ -116,9 +173,38 @@ private:
     void OpenConnection();
     int ShowWaitingDialog(bool paused);
 
+    std::unique_ptr<TSocketConnection> m_socketConnection;
+    TDataConnection *m_dataConnection = nullptr;
+    QString m_lastSQLError;
     int m_reconnectTag = 0;
     int m_pauseTag = 0;
     bool m_terminated = false;
     QPointer<TfrmWaiting> m_waiting;
     std::unique_ptr<TfrmTimerDialog> m_ownTimerDialog;
+};
+
+// The password change dialog: the current password and the new one twice. Ok is refused (the
+// dialog stays open) for an empty new password, a confirmation that differs and a new password
+// equal to the login user name.
+class TfrmChangePassword : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmChangePassword(QWidget *owner = nullptr, const QString &userName = QString());
+
+    QLineEdit *txtPassword0;
+    QLineEdit *txtPassword1;
+    QLineEdit *txtPassword2;
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+
+    void accept() override;
+
+    // Shows the dialog; on Ok true with the current and the new password.
+    static bool AskNewPassword(QWidget *owner, QString &currentPassword, QString &newPassword,
+                               const QString &userName = QString());
+
+private:
+    QString m_userName;
 };
