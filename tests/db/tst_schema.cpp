@@ -2,6 +2,7 @@
 // texts the client runs against them, what a session's role may read, and the demo data set.
 #include "testdb.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -758,8 +759,13 @@ FROM v;
         const QString again = applyDemo(*m_demo, &code);
         QCOMPARE(code, 0);
         QVERIFY2(again.contains(QLatin1String("demo: 0 new")), qPrintable(again));
+        // Every demo file counts, so a new one cannot be forgotten here.
+        const int demoFiles = QDir(qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/db/demo"))
+                                  .entryList({QStringLiteral("[0-9][0-9][0-9][0-9]_*.sql")}, QDir::Files)
+                                  .size();
+        QVERIFY(demoFiles > 0);
         QCOMPARE(m_demo->value(QStringLiteral("SELECT count(*) FROM public.schema_migrations WHERE version LIKE 'demo/%'")).toInt(),
-                 3);
+                 demoFiles);
     }
 
     // The demo set as the client's texts see it (PostgreSQL forms, parameters of pool DEMO).

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "datamodule/dataconnection.h"
+#include "sqlparams.h"
+#include "zexception.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+// The dataset connection over a direct database connection, for tests that need the real
+// schema but no application server: ":name" parameters are bound by position.
+class SqlConnection : public TDataConnection
+{
+public:
+    explicit SqlConnection(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    qint64 ExecSQL(const QString &sql, const ParamList &params) override
+    {
+        QSqlQuery q = run(sql, params);
+        return q.numRowsAffected();
+    }
+
+    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                     const RowsCallback &onRows) override
+    {
+        QSqlQuery q = run(sql, params);
+        const QSqlRecord record = q.record();
+        QList<ColumnDesc> columns;
+        for (int i = 0; i < record.count(); ++i) {
+            const int type = record.field(i).metaType().id();
+            const bool integer = type == QMetaType::Int || type == QMetaType::LongLong;
+            columns << ColumnDesc{record.fieldName(i), integer ? ColumnType::Integer : ColumnType::String, 0};
+        }
+        onHeader(columns);
+        QList<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < record.count(); ++i)
+                row << q.value(i);
+            rows << row;
+        }
+        const qint64 count = rows.size();
+        onRows(rows);
+        return count;
+    }
+
+    ParamList CallProc(const QString &name, const ParamList &) override
+    {
+        throw EDatabaseError(QStringLiteral("no procedure ") + name);
+    }
+
+protected:
+    void BeginTransaction() override { m_db.transaction(); }
+    void Commit() override { m_db.commit(); }
+    void Rollback() override { m_db.rollback(); }
+
+private:
+    QSqlQuery run(const QString &sql, const ParamList &params)
+    {
+        QVariantList values;
+        const QString text = ReplaceSqlParams(sql, [&](const SqlParamRef &ref) {
+            values << params.value(ref.name);
+            return QStringLiteral("?");
+        });
+        QSqlQuery q(m_db);
+        if (!q.prepare(text))
+            throw EDatabaseError(q.lastError().databaseText());
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        if (!q.exec())
+            throw EDatabaseError(q.lastError().databaseText());
+        return q;
+    }
+
+    QSqlDatabase m_db;
+};
