@@ -2,12 +2,107 @@
 
 #include "astaclientdataset.h"
 
+#include <QColor>
+
+#include <optional>
+
+namespace {
+
+bool isNullValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+// The text a rule of kind 0 or 1 compares: what the field gives as text.
+QString ruleText(const QVariant &value)
+{
+    if (isNullValue(value))
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("MM/dd/yyyy"))
+                                        : dt.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDate(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate;
+}
+
+QDateTime asDateTime(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+}
+
+// The comparison of kinds 2 and 3: numbers as numbers (a text that reads as a number
+// included), dates as dates, anything else as text. A NULL cell is neither less nor greater.
+std::optional<int> compareForRule(const QVariant &cell, const QVariant &ruleValue)
+{
+    if (isNullValue(cell) || isNullValue(ruleValue))
+        return std::nullopt;
+    if (isNumber(cell) || isNumber(ruleValue)) {
+        bool okA = true;
+        bool okB = true;
+        const double a = cell.typeId() == QMetaType::QString ? cell.toString().trimmed().toDouble(&okA) : cell.toDouble(&okA);
+        const double b = ruleValue.typeId() == QMetaType::QString ? ruleValue.toString().trimmed().toDouble(&okB)
+                                                                  : ruleValue.toDouble(&okB);
+        if (!okA || !okB)
+            return std::nullopt;
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    if (isDate(cell) || isDate(ruleValue)) {
+        const QDateTime a = asDateTime(cell);
+        const QDateTime b = asDateTime(ruleValue);
+        if (!a.isValid() || !b.isValid())
+            return std::nullopt;
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    return cell.toString().compare(ruleValue.toString());
+}
+
+} // namespace
+
 TDataSetModel::TDataSetModel(TAstaClientDataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent)
     , m_dataSet(dataSet)
 {
-    connect(dataSet, &TAstaClientDataSet::aboutToReset, this, [this] { beginResetModel(); });
-    connect(dataSet, &TAstaClientDataSet::reset, this, [this] { endResetModel(); });
+    connect(dataSet, &TAstaClientDataSet::aboutToReset, this, [this] {
+        if (!m_reordering)
+            beginResetModel();
+    });
+    connect(dataSet, &TAstaClientDataSet::reset, this, [this] {
+        if (m_reordering)
+            return;
+        resolveRuleColumns();
+        endResetModel();
+    });
     connect(dataSet, &TAstaClientDataSet::aboutToInsertRows, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(dataSet, &TAstaClientDataSet::rowsInserted, this, [this] { endInsertRows(); });
@@ -63,9 +158,119 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     }
     case FieldNameRole:
         return m_dataSet->Field(index.column())->FieldName();
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case HighlightBackgroundRole:
+    case HighlightForegroundRole: {
+        const int rule = MatchingRule(index.row(), index.column());
+        if (rule < 0)
+            return QVariant();
+        const TksGridHighLight &r = m_rules.at(rule);
+        const QColor &color = role == Qt::BackgroundRole ? r.Color
+            : role == Qt::ForegroundRole                 ? r.FontColor
+            : role == HighlightBackgroundRole             ? r.HighlightColor
+                                                          : r.HighlightFontColor;
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
     default:
         return QVariant();
     }
+}
+
+void TDataSetModel::SetHighlightRules(const TArrayOfGridHighlights &rules)
+{
+    m_rules = rules;
+    resolveRuleColumns();
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::BackgroundRole, Qt::ForegroundRole, HighlightBackgroundRole, HighlightForegroundRole});
+}
+
+void TDataSetModel::resolveRuleColumns()
+{
+    m_ruleColumns.clear();
+    for (const TksGridHighLight &rule : std::as_const(m_rules)) {
+        const TField *field = m_dataSet ? m_dataSet->FindField(rule.FieldName.trimmed()) : nullptr;
+        m_ruleColumns << (field ? field->Index() : -1);
+    }
+}
+
+int TDataSetModel::MatchingRule(int row, int column) const
+{
+    if (!m_dataSet || m_rules.isEmpty() || column < 0 || column >= columnCount())
+        return -1;
+    const QString columnField = m_dataSet->Field(column)->FieldName();
+    for (int i = 0; i < m_rules.size(); ++i) {
+        const TksGridHighLight &rule = m_rules.at(i);
+        if (rule.Kind == 4) {
+            if (RuleMatches(rule, QVariant(), columnField))
+                return i;
+            continue;
+        }
+        const int ruleColumn = m_ruleColumns.value(i, -1);
+        if (ruleColumn >= 0 && RuleMatches(rule, m_dataSet->CellValue(row, ruleColumn), columnField))
+            return i;
+    }
+    return -1;
+}
+
+bool TDataSetModel::RuleMatches(const TksGridHighLight &rule, const QVariant &value, const QString &columnField)
+{
+    switch (rule.Kind) {
+    case 0:
+        return ruleText(value).trimmed().compare(ruleText(rule.Value), Qt::CaseInsensitive) == 0;
+    case 1:
+        return ruleText(value).toUpper().contains(ruleText(rule.Value).toUpper());
+    case 2: {
+        const std::optional<int> c = compareForRule(value, rule.Value);
+        return c && *c < 0;
+    }
+    case 3: {
+        const std::optional<int> c = compareForRule(value, rule.Value);
+        return c && *c > 0;
+    }
+    case 4:
+        return ruleText(rule.Value).toUpper().contains(u'-' + columnField.trimmed().toUpper() + u'-');
+    default:
+        return false;
+    }
+}
+
+void TDataSetModel::ReorderRows(const std::vector<int> &order)
+{
+    if (!m_dataSet || order.size() != size_t(rowCount()))
+        return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    m_reordering = true;
+    try {
+        m_dataSet->ReorderRows(order);
+    } catch (...) {
+        m_reordering = false;
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        throw;
+    }
+    m_reordering = false;
+    if (!before.isEmpty()) {
+        std::vector<int> newRowOf(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            newRowOf[size_t(order[i])] = int(i);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &old : before)
+            after << index(newRowOf[size_t(old.row())], old.column());
+        changePersistentIndexList(before, after);
+    }
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TDataSetModel::SetSortColumns(const QList<SortColumn> &columns)
+{
+    if (m_sortColumns == columns)
+        return;
+    m_sortColumns = columns;
+    if (columnCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -76,6 +281,20 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return m_dataSet->Field(section)->DisplayLabel;
     if (role == FieldNameRole)
         return m_dataSet->Field(section)->FieldName();
+    if (role == SortPositionRole || role == SortDescendingRole || role == Qt::BackgroundRole) {
+        for (int i = 0; i < m_sortColumns.size(); ++i) {
+            if (m_sortColumns.at(i).column != section)
+                continue;
+            const bool descending = m_sortColumns.at(i).descending;
+            if (role == SortPositionRole)
+                return i + 1;
+            if (role == SortDescendingRole)
+                return descending;
+            // Sorted titles show their direction at a glance: gray ascending, yellow descending.
+            return descending ? QColor(0xFF, 0xFF, 0x00) : QColor(0x80, 0x80, 0x80);
+        }
+        return role == SortPositionRole ? QVariant(0) : QVariant();
+    }
     return QVariant();
 }
 

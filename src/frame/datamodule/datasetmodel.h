@@ -1,7 +1,12 @@
 #pragma once
 
+#include "ucl/ucl.h"
+
 #include <QAbstractTableModel>
+#include <QList>
 #include <QPointer>
+
+#include <vector>
 
 class TAstaClientDataSet;
 
@@ -12,8 +17,26 @@ class TDataSetModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    // Extra roles: the field name of a column, and the raw value of a cell.
-    enum Roles { FieldNameRole = Qt::UserRole + 1, ValueRole };
+    // Extra roles: the field name of a column, and the raw value of a cell. The colour rules
+    // give Qt::BackgroundRole and Qt::ForegroundRole for a cell drawn normally and the two
+    // highlight roles for a cell of a selected row. On the header, SortPositionRole is the
+    // column's 1-based place in the sort (0 when unsorted) and SortDescendingRole its direction.
+    enum Roles {
+        FieldNameRole = Qt::UserRole + 1,
+        ValueRole,
+        HighlightBackgroundRole,
+        HighlightForegroundRole,
+        SortPositionRole,
+        SortDescendingRole,
+    };
+
+    // One column of a sort: the column index and its direction.
+    struct SortColumn
+    {
+        int column = 0;
+        bool descending = false;
+        bool operator==(const SortColumn &other) const = default;
+    };
 
     explicit TDataSetModel(TAstaClientDataSet *dataSet, QObject *parent = nullptr);
 
@@ -29,7 +52,31 @@ public:
     // Whether cells can be edited in the grid.
     void SetEditable(bool editable) { m_editable = editable; }
 
+    // Row colour rules in priority order; the first rule that matches a cell colours it.
+    // Rules of kinds 0 to 3 on a field the dataset lacks never match.
+    void SetHighlightRules(const TArrayOfGridHighlights &rules);
+    const TArrayOfGridHighlights &HighlightRules() const { return m_rules; }
+    // The index of the rule that colours the cell, -1 when none does.
+    int MatchingRule(int row, int column) const;
+    // Whether one rule matches a cell: value is the cell's value, columnField the field name of
+    // the column the cell is in (what kind 4 looks for).
+    static bool RuleMatches(const TksGridHighLight &rule, const QVariant &value, const QString &columnField);
+
+    // Moves the rows into the order given (new row i is old row order[i]) as a layout change,
+    // so that views keep their columns, widths and selection; the current row follows its data.
+    void ReorderRows(const std::vector<int> &order);
+    // The sort the header shows (it does not sort).
+    void SetSortColumns(const QList<SortColumn> &columns);
+    const QList<SortColumn> &SortColumns() const { return m_sortColumns; }
+
 private:
+    void resolveRuleColumns();
+
     QPointer<TAstaClientDataSet> m_dataSet;
     bool m_editable = false;
+    bool m_reordering = false;
+    TArrayOfGridHighlights m_rules;
+    // The dataset column of each rule's field, -1 when it has none.
+    QList<int> m_ruleColumns;
+    QList<SortColumn> m_sortColumns;
 };

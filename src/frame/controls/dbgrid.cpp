@@ -1,0 +1,776 @@
+#include "dbgrid.h"
+
+#include "datamodule/astaclientdataset.h"
+#include "ucl/registry.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLayoutValue = QStringLiteral("Columns");
+const QString kLayoutDelimiter = QStringLiteral(";;");
+
+// One sort column with its keys computed once, so that comparing two rows touches no QVariant.
+struct SortKeys
+{
+    enum Kind { Integer, Real, Text };
+
+    Kind kind = Text;
+    bool descending = false;
+    std::vector<quint8> isNull;
+    std::vector<qint64> integers;
+    std::vector<double> reals;
+    std::vector<QString> texts;
+};
+
+SortKeys::Kind keyKind(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Integer:
+    case ColumnType::Boolean:
+    case ColumnType::DateTime:
+    case ColumnType::Date:
+        return SortKeys::Integer;
+    case ColumnType::Float:
+        return SortKeys::Real;
+    default:
+        return SortKeys::Text;
+    }
+}
+
+// Dates as milliseconds from the start of the Julian calendar: cheaper than the epoch (no time
+// zone arithmetic) and in the same order.
+qint64 dateKey(const QVariant &value)
+{
+    constexpr qint64 msPerDay = 86400000;
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toJulianDay() * msPerDay;
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.date().toJulianDay() * msPerDay + dt.time().msecsSinceStartOfDay();
+    }
+    return value.toLongLong();
+}
+
+SortKeys buildKeys(const TAstaClientDataSet &dataSet, const TDataSetModel::SortColumn &column)
+{
+    const int rows = dataSet.RecordCount();
+    const TField *field = dataSet.Field(column.column);
+    SortKeys keys;
+    keys.kind = keyKind(field->DataType());
+    keys.descending = column.descending;
+    keys.isNull.resize(size_t(rows));
+    switch (keys.kind) {
+    case SortKeys::Integer:
+        keys.integers.resize(size_t(rows));
+        break;
+    case SortKeys::Real:
+        keys.reals.resize(size_t(rows));
+        break;
+    case SortKeys::Text:
+        keys.texts.resize(size_t(rows));
+        break;
+    }
+    const bool isDate = field->DataType() == ColumnType::DateTime || field->DataType() == ColumnType::Date;
+    for (int row = 0; row < rows; ++row) {
+        const QVariant value = dataSet.CellValue(row, column.column);
+        const size_t r = size_t(row);
+        if (!value.isValid() || value.isNull()) {
+            keys.isNull[r] = 1;
+            continue;
+        }
+        switch (keys.kind) {
+        case SortKeys::Integer:
+            keys.integers[r] = isDate ? dateKey(value) : value.toLongLong();
+            break;
+        case SortKeys::Real:
+            keys.reals[r] = value.toDouble();
+            break;
+        case SortKeys::Text:
+            keys.texts[r] = value.toString().toCaseFolded();
+            break;
+        }
+    }
+    return keys;
+}
+
+int compareKeys(const SortKeys &keys, size_t a, size_t b)
+{
+    const bool nullA = keys.isNull[a];
+    const bool nullB = keys.isNull[b];
+    if (nullA || nullB)
+        return int(nullB) - int(nullA);
+    switch (keys.kind) {
+    case SortKeys::Integer:
+        return keys.integers[a] < keys.integers[b] ? -1 : (keys.integers[a] > keys.integers[b] ? 1 : 0);
+    case SortKeys::Real:
+        return keys.reals[a] < keys.reals[b] ? -1 : (keys.reals[a] > keys.reals[b] ? 1 : 0);
+    case SortKeys::Text:
+        return keys.texts[a].compare(keys.texts[b]);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<int> DataSetSortOrder(const TAstaClientDataSet &dataSet, const QList<TDataSetModel::SortColumn> &columns)
+{
+    std::vector<int> order(size_t(dataSet.RecordCount()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::vector<SortKeys> keys;
+    keys.reserve(size_t(columns.size()));
+    for (const TDataSetModel::SortColumn &column : columns) {
+        if (column.column >= 0 && column.column < dataSet.FieldCount())
+            keys.push_back(buildKeys(dataSet, column));
+    }
+    if (keys.empty())
+        return order;
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        for (const SortKeys &k : keys) {
+            const int c = compareKeys(k, size_t(a), size_t(b));
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    return order;
+}
+
+// ---- TDBGridDelegate ----------------------------------------------------------------------
+
+void TDBGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!(option->state & QStyle::State_Selected))
+        return;
+    const QVariant background = index.data(TDataSetModel::HighlightBackgroundRole);
+    const QVariant foreground = index.data(TDataSetModel::HighlightForegroundRole);
+    if (background.isValid())
+        option->palette.setBrush(QPalette::Highlight, background.value<QColor>());
+    if (foreground.isValid())
+        option->palette.setBrush(QPalette::HighlightedText, foreground.value<QColor>());
+}
+
+// ---- TDBGridHeader ------------------------------------------------------------------------
+
+TDBGridHeader::TDBGridHeader(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsClickable(true);
+    setSectionsMovable(true);
+    setHighlightSections(false);
+    setAccessibleName(tr("Column titles"));
+    setAccessibleDescription(tr("Click a title to sort by it, click again to reverse; Ctrl+click adds a column to the sort"));
+}
+
+void TDBGridHeader::mousePressEvent(QMouseEvent *event)
+{
+    m_clickModifiers = event->modifiers();
+    QHeaderView::mousePressEvent(event);
+}
+
+void TDBGridHeader::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_clickModifiers = event->modifiers();
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+void TDBGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (!model())
+        return;
+    const int position = model()->headerData(logicalIndex, Qt::Horizontal, TDataSetModel::SortPositionRole).toInt();
+    if (position <= 0)
+        return;
+    const bool descending = model()->headerData(logicalIndex, Qt::Horizontal, TDataSetModel::SortDescendingRole).toBool();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const int size = qMin(8, rect.height() / 3);
+    const QPointF centre(rect.right() - size - 2, rect.center().y());
+    QPainterPath arrow;
+    if (descending) {
+        arrow.moveTo(centre.x() - size / 2.0, centre.y() - size / 4.0);
+        arrow.lineTo(centre.x() + size / 2.0, centre.y() - size / 4.0);
+        arrow.lineTo(centre.x(), centre.y() + size / 2.0);
+    } else {
+        arrow.moveTo(centre.x() - size / 2.0, centre.y() + size / 4.0);
+        arrow.lineTo(centre.x() + size / 2.0, centre.y() + size / 4.0);
+        arrow.lineTo(centre.x(), centre.y() - size / 2.0);
+    }
+    arrow.closeSubpath();
+    painter->fillPath(arrow, palette().color(QPalette::ButtonText));
+    // The place in a multi-column sort, left of the arrow.
+    int columns = 0;
+    for (int c = 0; c < count(); ++c)
+        columns += model()->headerData(c, Qt::Horizontal, TDataSetModel::SortPositionRole).toInt() > 0 ? 1 : 0;
+    if (columns > 1) {
+        QFont small = font();
+        small.setPointSizeF(small.pointSizeF() * 0.75);
+        painter->setFont(small);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        const QRect numberRect(int(centre.x()) - size - 14, rect.top(), 12, rect.height());
+        painter->drawText(numberRect, Qt::AlignRight | Qt::AlignVCenter, QString::number(position));
+    }
+    painter->restore();
+}
+
+// ---- TDBGrid ------------------------------------------------------------------------------
+
+TDBGrid::TDBGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_header(new TDBGridHeader(this))
+{
+    setHorizontalHeader(m_header);
+    setItemDelegate(new TDBGridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(true);
+    setSortingEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight());
+    setAccessibleDescription(tr("Type to search the sort column; Esc clears the search"));
+
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(SearchResetMs);
+    connect(&m_searchTimer, &QTimer::timeout, this, &TDBGrid::ResetSearch);
+
+    m_layoutSaveTimer.setSingleShot(true);
+    m_layoutSaveTimer.setInterval(300);
+    connect(&m_layoutSaveTimer, &QTimer::timeout, this, &TDBGrid::SaveGridLayout);
+
+    connect(m_header, &QHeaderView::sectionClicked, this,
+            [this](int logical) { TitleButtonClick(logical, m_header->ClickModifiers()); });
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
+        if (m_applyingLayout)
+            return;
+        Q_EMIT ColumnMoved();
+        scheduleLayoutSave();
+    });
+    connect(m_header, &QHeaderView::sectionResized, this, [this] {
+        if (m_applyingLayout)
+            return;
+        Q_EMIT ColWidthChanged();
+        scheduleLayoutSave();
+    });
+}
+
+TDBGrid::~TDBGrid()
+{
+    // A drag that ended just before the window closed is still written.
+    if (m_layoutSaveTimer.isActive())
+        SaveGridLayout();
+}
+
+int TDBGrid::rowHeight() const
+{
+    return fontMetrics().height() + 6;
+}
+
+void TDBGrid::detachDataSet()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    QItemSelectionModel *oldSelection = selectionModel();
+    TDataSetModel *oldModel = m_model;
+    m_model = nullptr;
+    m_dataSet = nullptr;
+    setModel(nullptr);
+    delete oldSelection;
+    delete oldModel;
+    m_shownFields.clear();
+    m_capturedFields.clear();
+    m_capturedColumns.clear();
+    m_rulesDropped = false;
+}
+
+void TDBGrid::SetDataSet(TAstaClientDataSet *dataSet)
+{
+    if (dataSet == m_dataSet && (dataSet == nullptr) == (m_model == nullptr))
+        return;
+    detachDataSet();
+    if (!dataSet)
+        return;
+    m_dataSet = dataSet;
+    m_model = new TDataSetModel(dataSet, this);
+    // The view makes a new selection model with every model; the one of the empty view goes.
+    QItemSelectionModel *emptySelection = selectionModel();
+    setModel(m_model);
+    delete emptySelection;
+    if (accessibleName().isEmpty())
+        setAccessibleName(objectName().isEmpty() ? dataSet->objectName() : objectName());
+    // Connected after the model's own handlers, so the model has already reset when these run.
+    m_connections << connect(dataSet, &TAstaClientDataSet::aboutToReset, this, &TDBGrid::captureColumns);
+    m_connections << connect(dataSet, &TAstaClientDataSet::reset, this, [this] {
+        fieldsChanged();
+        followDataSet();
+    });
+    m_connections << connect(dataSet, &TAstaClientDataSet::afterScroll, this, &TDBGrid::followDataSet);
+    // The dataset is already half gone when it says so: let go of it without asking it anything.
+    m_connections << connect(dataSet, &QObject::destroyed, this, &TDBGrid::detachDataSet);
+    m_model->SetHighlightRules(m_pendingRules);
+    fieldsChanged();
+    followDataSet();
+}
+
+void TDBGrid::SetMultiSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TDBGrid::MultiSelect() const
+{
+    return selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+QList<int> TDBGrid::SelectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && currentIndex().isValid())
+        rows << currentIndex().row();
+    return rows;
+}
+
+QStringList TDBGrid::fieldNames() const
+{
+    return m_dataSet ? m_dataSet->FieldNames() : QStringList();
+}
+
+QString TDBGrid::FieldNameAt(int column) const
+{
+    if (!m_dataSet || column < 0 || column >= m_dataSet->FieldCount())
+        return QString();
+    return m_dataSet->Field(column)->FieldName();
+}
+
+int TDBGrid::ColumnOfField(const QString &fieldName) const
+{
+    const TField *field = m_dataSet ? m_dataSet->FindField(fieldName) : nullptr;
+    return field ? field->Index() : -1;
+}
+
+// ---- Following the dataset ----------------------------------------------------------------
+
+void TDBGrid::followDataSet()
+{
+    if (!m_model || !m_dataSet || !m_dataSet->Active() || m_dataSet->RecNo() < 1 || m_model->columnCount() == 0)
+        return;
+    const int row = m_dataSet->RecNo() - 1;
+    if (row >= m_model->rowCount())
+        return;
+    const QModelIndex current = currentIndex();
+    int column = current.isValid() ? current.column() : m_header->logicalIndex(0);
+    if (column < 0)
+        column = 0;
+    const QModelIndex target = m_model->index(row, column);
+    if (current.row() != row || !selectionModel()->isRowSelected(row, {})) {
+        m_following = true;
+        const auto how = MultiSelect() ? QItemSelectionModel::NoUpdate
+                                       : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        selectionModel()->setCurrentIndex(target, how);
+        m_following = false;
+    }
+    scrollTo(target);
+}
+
+void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_following || !current.isValid() || !m_dataSet || !m_dataSet->Active())
+        return;
+    if (current.row() + 1 != m_dataSet->RecNo())
+        m_dataSet->SetRecNo(current.row() + 1);
+}
+
+// ---- Columns ------------------------------------------------------------------------------
+
+int TDBGrid::CharsToPixels(int chars) const
+{
+    return chars * fontMetrics().averageCharWidth() + ColumnPadding;
+}
+
+int TDBGrid::PixelsToChars(int pixels) const
+{
+    const int charWidth = qMax(1, fontMetrics().averageCharWidth());
+    return qMax(1, qRound(double(pixels - ColumnPadding) / charWidth));
+}
+
+void TDBGrid::ApplyDefaultColumns()
+{
+    if (!m_dataSet)
+        return;
+    const QScopedValueRollback guard(m_applyingLayout, true);
+    for (int c = 0; c < m_dataSet->FieldCount(); ++c) {
+        const int visual = m_header->visualIndex(c);
+        if (visual != c)
+            m_header->moveSection(visual, c);
+        const TField *field = m_dataSet->Field(c);
+        setColumnWidth(c, CharsToPixels(field->DisplayWidth));
+        setColumnHidden(c, !field->Visible);
+    }
+}
+
+void TDBGrid::captureColumns()
+{
+    // Rows are about to move: a search in progress starts again from the top.
+    m_searchColumn = -1;
+    if (!m_model || m_model->columnCount() == 0)
+        return;
+    m_capturedFields = fieldNames();
+    m_capturedColumns.clear();
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int logical = m_header->logicalIndex(v);
+        m_capturedColumns << ColumnState{logical, m_header->sectionSize(logical), m_header->isSectionHidden(logical)};
+    }
+}
+
+void TDBGrid::restoreColumns()
+{
+    const QScopedValueRollback guard(m_applyingLayout, true);
+    for (int v = 0; v < m_capturedColumns.size(); ++v) {
+        const ColumnState &state = m_capturedColumns.at(v);
+        if (state.logical >= m_header->count())
+            continue;
+        const int visual = m_header->visualIndex(state.logical);
+        if (visual != v)
+            m_header->moveSection(visual, v);
+        if (state.hidden)
+            setColumnHidden(state.logical, true);
+        else {
+            setColumnHidden(state.logical, false);
+            setColumnWidth(state.logical, state.size);
+        }
+    }
+}
+
+void TDBGrid::fieldsChanged()
+{
+    if (!m_model || m_model->columnCount() == 0)
+        return;
+    const QStringList names = fieldNames();
+    if (!m_shownFields.isEmpty() && names == m_shownFields && names == m_capturedFields) {
+        // The same fields again (a refresh): the columns stay as the user left them.
+        restoreColumns();
+    } else if (names != m_shownFields) {
+        m_shownFields = names;
+        ApplyDefaultColumns();
+    }
+    dropMissingRuleFields();
+    updateSortIndicators();
+}
+
+QList<QPair<QString, int>> TDBGrid::ColumnWidthsInChars() const
+{
+    QList<QPair<QString, int>> widths;
+    if (!m_dataSet)
+        return widths;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int logical = m_header->logicalIndex(v);
+        const TField *field = m_dataSet->Field(logical);
+        const int chars = m_header->isSectionHidden(logical) ? field->DisplayWidth : PixelsToChars(columnWidth(logical));
+        widths << qMakePair(field->FieldName(), chars);
+    }
+    return widths;
+}
+
+void TDBGrid::SetColumnWidthsInChars(const QHash<QString, int> &widths)
+{
+    if (!m_dataSet)
+        return;
+    const QScopedValueRollback guard(m_applyingLayout, true);
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+        TField *field = m_dataSet->FindField(it.key());
+        if (!field || it.value() <= 0)
+            continue;
+        field->DisplayWidth = it.value();
+        setColumnWidth(field->Index(), CharsToPixels(it.value()));
+    }
+}
+
+// ---- Title sort ---------------------------------------------------------------------------
+
+QString TDBGrid::SortFieldName(const QString &fieldName) const
+{
+    return (objectName() + u':' + fieldName).toUpper();
+}
+
+void TDBGrid::TitleButtonClick(int column, Qt::KeyboardModifiers modifiers)
+{
+    // Rows being edited are not moved under the editor.
+    const QString field = FieldNameAt(column);
+    if (field.isEmpty() || m_dataSet->state() != TDataSet::dsBrowse)
+        return;
+    const QString name = SortFieldName(field);
+    auto existing = std::find_if(m_sortFields.begin(), m_sortFields.end(),
+                                 [&name](const TmyCustomSortField &f) { return f.Name == name; });
+    if (existing != m_sortFields.end())
+        existing->Descending = !existing->Descending;
+    else if (modifiers & Qt::ControlModifier)
+        m_sortFields << TmyCustomSortField{name, false};
+    else
+        m_sortFields = {TmyCustomSortField{name, false}};
+    ApplyGridSort();
+    if (MultiSelect())
+        clearSelection();
+    followDataSet();
+    Q_EMIT TitleButtonClicked(field);
+}
+
+void TDBGrid::SetSortFields(const QList<TmyCustomSortField> &fields)
+{
+    m_sortFields = fields;
+    updateSortIndicators();
+}
+
+void TDBGrid::ClearSort()
+{
+    SetSortFields({});
+}
+
+void TDBGrid::updateSortIndicators()
+{
+    if (!m_model)
+        return;
+    QList<TDataSetModel::SortColumn> columns;
+    for (const TmyCustomSortField &f : std::as_const(m_sortFields)) {
+        const int colon = f.Name.indexOf(u':');
+        const int column = ColumnOfField(f.Name.mid(colon + 1));
+        if (column >= 0)
+            columns << TDataSetModel::SortColumn{column, f.Descending};
+    }
+    m_model->SetSortColumns(columns);
+}
+
+void TDBGrid::ApplyGridSort()
+{
+    updateSortIndicators();
+    if (!m_model || !m_dataSet || m_dataSet->state() != TDataSet::dsBrowse || m_model->SortColumns().isEmpty())
+        return;
+    WaitCursor wait;
+    m_model->ReorderRows(DataSetSortOrder(*m_dataSet, m_model->SortColumns()));
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
+// ---- Incremental search -------------------------------------------------------------------
+
+int TDBGrid::SearchColumn() const
+{
+    if (!m_model || m_model->columnCount() == 0)
+        return -1;
+    if (!m_model->SortColumns().isEmpty())
+        return m_model->SortColumns().first().column;
+    if (currentIndex().isValid())
+        return currentIndex().column();
+    return m_header->logicalIndex(0);
+}
+
+bool TDBGrid::IncrementalSearch(const QString &text)
+{
+    const bool extending = !m_searchText.isEmpty();
+    m_searchText += text;
+    m_searchTimer.start();
+    const int column = SearchColumn();
+    if (column < 0 || m_searchText.isEmpty() || !m_dataSet || !m_dataSet->Active()) {
+        m_searchFrom = -1;
+        return false;
+    }
+    // A row that starts with the longer text also starts with the shorter one: the search goes
+    // on from the last match, and after a miss nothing can match.
+    int from = 0;
+    if (extending && column == m_searchColumn) {
+        if (m_searchFrom < 0)
+            return false;
+        from = m_searchFrom;
+    }
+    m_searchColumn = column;
+    m_searchFrom = -1;
+    const bool isText = m_dataSet->Field(column)->DataType() == ColumnType::String;
+    const int rows = m_model->rowCount();
+    for (int row = from; row < rows; ++row) {
+        // Text cells show as they are; other values as the model formats them.
+        const QString shown = isText ? m_dataSet->CellValue(row, column).toString()
+                                   : m_model->data(m_model->index(row, column)).toString();
+        if (shown.startsWith(m_searchText, Qt::CaseInsensitive)) {
+            m_searchFrom = row;
+            m_dataSet->SetRecNo(row + 1);
+            followDataSet();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TDBGrid::ResetSearch()
+{
+    m_searchTimer.stop();
+    m_searchText.clear();
+    m_searchFrom = -1;
+    m_searchColumn = -1;
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !m_searchText.isEmpty()) {
+        ResetSearch();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && !m_searchText.isEmpty()) {
+        QString shorter = m_searchText;
+        shorter.chop(1);
+        ResetSearch();
+        if (!shorter.isEmpty())
+            IncrementalSearch(shorter);
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!command && !text.isEmpty() && text.at(0).isPrint() && m_model) {
+        IncrementalSearch(text);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// ---- Row colours --------------------------------------------------------------------------
+
+void TDBGrid::SetHighlightRules(const TArrayOfGridHighlights &rules)
+{
+    m_pendingRules = rules;
+    m_rulesDropped = false;
+    dropMissingRuleFields();
+    if (m_model)
+        m_model->SetHighlightRules(m_pendingRules);
+}
+
+TArrayOfGridHighlights TDBGrid::HighlightRules() const
+{
+    return m_model ? m_model->HighlightRules() : m_pendingRules;
+}
+
+void TDBGrid::dropMissingRuleFields()
+{
+    if (m_rulesDropped || !m_dataSet || m_dataSet->FieldCount() == 0 || m_pendingRules.isEmpty())
+        return;
+    const QString caption = window()->windowTitle();
+    const qsizetype before = m_pendingRules.size();
+    // A rule of kind 4 names columns in its value, not a field, so it is kept.
+    m_pendingRules.removeIf([this, &caption](const TksGridHighLight &rule) {
+        if (rule.Kind > 3 || m_dataSet->FindField(rule.FieldName.trimmed()))
+            return false;
+        DebugLog(QStringLiteral("Removing Field ") + caption, rule.FieldName);
+        return true;
+    });
+    if (m_pendingRules.size() != before) {
+        m_rulesDropped = true;
+        if (m_model)
+            m_model->SetHighlightRules(m_pendingRules);
+    }
+}
+
+// ---- Layout -------------------------------------------------------------------------------
+
+QString TDBGrid::LayoutFormName() const
+{
+    return m_layoutFormName.isEmpty() ? window()->objectName() : m_layoutFormName;
+}
+
+QString TDBGrid::LayoutKey() const
+{
+    return AppRegistryKey() + QStringLiteral("GridSettings\\") + LayoutFormName() + objectName();
+}
+
+void TDBGrid::scheduleLayoutSave()
+{
+    if (m_layoutStorage)
+        m_layoutSaveTimer.start();
+}
+
+bool TDBGrid::SaveGridLayout()
+{
+    m_layoutSaveTimer.stop();
+    if (!m_layoutStorage || !m_dataSet || m_dataSet->FieldCount() == 0)
+        return false;
+    QStringList entries;
+    const QList<QPair<QString, int>> widths = ColumnWidthsInChars();
+    for (int v = 0; v < widths.size(); ++v) {
+        const bool visible = !m_header->isSectionHidden(m_header->logicalIndex(v));
+        entries << widths.at(v).first + u'\t' + QString::number(widths.at(v).second) + u'\t'
+                + (visible ? u'1' : u'0');
+    }
+    return Registry::writeValue(LayoutKey(), kLayoutValue, entries.join(kLayoutDelimiter));
+}
+
+bool TDBGrid::LoadGridLayout()
+{
+    if (!m_dataSet || m_dataSet->FieldCount() == 0)
+        return false;
+    const QString text = Registry::readValue(LayoutKey(), kLayoutValue).toString();
+    if (text.isEmpty())
+        return false;
+    struct Saved
+    {
+        int logical;
+        int chars;
+        bool visible;
+    };
+    QList<Saved> saved;
+    QList<int> order;
+    const QStringList entries = text.split(kLayoutDelimiter, Qt::SkipEmptyParts);
+    for (const QString &entry : entries) {
+        const QStringList parts = entry.split(u'\t');
+        const int logical = ColumnOfField(parts.value(0));
+        if (logical < 0 || order.contains(logical))
+            continue;
+        order << logical;
+        saved << Saved{logical, parts.value(1).toInt(), parts.value(2) != QStringLiteral("0")};
+    }
+    // Fields added since the layout was saved follow the known ones, in their present order.
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int logical = m_header->logicalIndex(v);
+        if (!order.contains(logical))
+            order << logical;
+    }
+    const QScopedValueRollback guard(m_applyingLayout, true);
+    for (int v = 0; v < order.size(); ++v) {
+        const int visual = m_header->visualIndex(order.at(v));
+        if (visual != v)
+            m_header->moveSection(visual, v);
+    }
+    for (const Saved &s : std::as_const(saved)) {
+        setColumnHidden(s.logical, !s.visible);
+        if (s.chars > 0) {
+            m_dataSet->Field(s.logical)->DisplayWidth = s.chars;
+            if (s.visible)
+                setColumnWidth(s.logical, CharsToPixels(s.chars));
+        }
+    }
+    return true;
+}
+
+bool TDBGrid::ClearGridLayout()
+{
+    m_layoutSaveTimer.stop();
+    m_layoutStorage = false;
+    const QString key = LayoutKey();
+    return !Registry::keyExists(key) || Registry::deleteTree(key);
+}

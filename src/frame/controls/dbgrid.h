@@ -1,0 +1,215 @@
+#pragma once
+
+#include "datamodule/datasetmodel.h"
+#include "ucl/ucl.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+
+#include <vector>
+
+class TAstaClientDataSet;
+
+// One column of a grid's title sort: the grid's name, a colon and the field name, upper-cased.
+struct TmyCustomSortField
+{
+    QString Name;
+    bool Descending = false;
+
+    bool operator==(const TmyCustomSortField &other) const = default;
+};
+
+// The order that sorts the dataset's rows by the given columns (new row i is old row
+// order[i]): typed comparisons, NULLs before any value, text ignoring case, equal rows in
+// their present order. A descending column reverses its whole order, NULLs included.
+std::vector<int> DataSetSortOrder(const TAstaClientDataSet &dataSet, const QList<TDataSetModel::SortColumn> &columns);
+
+// Draws a selected row in the colours of the rule that matches it; unselected cells take
+// theirs from the model's background and foreground roles.
+class TDBGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+// The column titles of a data grid: title buttons that tell the grid the click's modifiers,
+// and a mark with the column's place in a multi-column sort.
+class TDBGridHeader : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    explicit TDBGridHeader(QWidget *parent = nullptr);
+
+    Qt::KeyboardModifiers ClickModifiers() const { return m_clickModifiers; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    Qt::KeyboardModifiers m_clickModifiers;
+};
+
+// The one data-aware grid of every list and editor: shows a dataset through TDataSetModel,
+// follows the dataset's current row both ways, sorts by title clicks (Ctrl adds a column),
+// searches incrementally in the sort column, colours rows by TksGridHighLight rules and keeps
+// its column layout in the registry.
+class TDBGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    // Typed text is forgotten after this pause.
+    static constexpr int SearchResetMs = 1500;
+    // Pixels around a column's text, beyond its width in characters.
+    static constexpr int ColumnPadding = 8;
+
+    explicit TDBGrid(QWidget *parent = nullptr);
+    ~TDBGrid() override;
+
+    void SetDataSet(TAstaClientDataSet *dataSet);
+    TAstaClientDataSet *DataSet() const { return m_dataSet; }
+    TDataSetModel *Model() const { return m_model; }
+
+    // Several rows may be selected (Ctrl and Shift clicks); off by default.
+    void SetMultiSelect(bool on);
+    bool MultiSelect() const;
+    // Rows (0-based, ascending) of the selection; the current row alone without multi-selection.
+    QList<int> SelectedRows() const;
+
+    // The field shown in a column (logical index), and the column showing a field (-1: none).
+    QString FieldNameAt(int column) const;
+    int ColumnOfField(const QString &fieldName) const;
+
+    // ---- Title sort ----
+    // What a click on a column title does: the column's entry flips its direction when it is
+    // in the sort; else Ctrl appends it ascending; else it becomes the only sort column. The
+    // rows are sorted at once and the current row stays current.
+    void TitleButtonClick(int column, Qt::KeyboardModifiers modifiers);
+    const QList<TmyCustomSortField> &SortFields() const { return m_sortFields; }
+    // Replaces the sort without applying it (ApplyGridSort does).
+    void SetSortFields(const QList<TmyCustomSortField> &fields);
+    void ClearSort();
+    // Sorts the rows by SortFields; nothing when it is empty or the dataset is not browsing.
+    // No query runs. Datasets re-opened keep their server order until this runs again.
+    void ApplyGridSort();
+    // The entry name for a field of this grid: "GRIDNAME:FIELD".
+    QString SortFieldName(const QString &fieldName) const;
+
+    // ---- Incremental search ----
+    // Adds the text to what was typed and moves to the first row whose text in the search
+    // column starts with it, ignoring case; false (and no move) when no row does.
+    bool IncrementalSearch(const QString &text);
+    QString SearchText() const { return m_searchText; }
+    void ResetSearch();
+    // The first sort column, else the current column.
+    int SearchColumn() const;
+
+    // ---- Row colours ----
+    // Rules in priority order. After the first open that gives fields, rules of kinds 0 to 3
+    // on fields the dataset lacks are dropped for good, with a debug-log line.
+    void SetHighlightRules(const TArrayOfGridHighlights &rules);
+    TArrayOfGridHighlights HighlightRules() const;
+    bool RulesDropped() const { return m_rulesDropped; }
+
+    // ---- Layout ----
+    // The layout lives under AppRegistryKey() + "GridSettings\" + form name + grid name; the
+    // form name defaults to the window's object name.
+    void SetLayoutFormName(const QString &formName) { m_layoutFormName = formName; }
+    QString LayoutFormName() const;
+    QString LayoutKey() const;
+    // While enabled, moving or resizing a column saves the layout (after a short pause, so that
+    // a drag writes once) and SaveGridLayout writes; off by default.
+    void SetLayoutStorageEnabled(bool on) { m_layoutStorage = on; }
+    bool LayoutStorageEnabled() const { return m_layoutStorage; }
+    // Column order, widths (characters) and visibility; false when storage is off or the write
+    // failed.
+    bool SaveGridLayout();
+    // Reads the saved layout; fields the layout does not know stay visible after the known
+    // ones. False when there is none.
+    bool LoadGridLayout();
+    // Deletes the saved layout and switches storage off for the rest of the run, so the layout
+    // on screen is not written back.
+    bool ClearGridLayout();
+    // Widths from the fields' DisplayWidth, visibility from Visible, columns in field order.
+    void ApplyDefaultColumns();
+
+    // Column widths in characters by field name, as LoadGridColumnWidths and
+    // SaveGridColumnWidths keep them.
+    QList<QPair<QString, int>> ColumnWidthsInChars() const;
+    void SetColumnWidthsInChars(const QHash<QString, int> &widths);
+    int CharsToPixels(int chars) const;
+    int PixelsToChars(int pixels) const;
+
+Q_SIGNALS:
+    // After a title click has changed the sort (the field clicked).
+    void TitleButtonClicked(const QString &fieldName);
+    void ColumnMoved();
+    void ColWidthChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    struct ColumnState
+    {
+        int logical = 0;
+        int size = 0;
+        bool hidden = false;
+    };
+
+    void detachDataSet();
+    void followDataSet();
+    void captureColumns();
+    void restoreColumns();
+    void fieldsChanged();
+    void dropMissingRuleFields();
+    void updateSortIndicators();
+    void scheduleLayoutSave();
+    QStringList fieldNames() const;
+    int rowHeight() const;
+
+    QPointer<TAstaClientDataSet> m_dataSet;
+    TDataSetModel *m_model = nullptr;
+    TDBGridHeader *m_header;
+    QList<QMetaObject::Connection> m_connections;
+
+    QList<TmyCustomSortField> m_sortFields;
+
+    QString m_searchText;
+    // Where the typed text matched last (-1: it did not), and in which column.
+    int m_searchFrom = -1;
+    int m_searchColumn = -1;
+    QTimer m_searchTimer;
+
+    TArrayOfGridHighlights m_pendingRules;
+    bool m_rulesDropped = false;
+
+    QString m_layoutFormName;
+    bool m_layoutStorage = false;
+    bool m_applyingLayout = false;
+    QTimer m_layoutSaveTimer;
+
+    // The columns before the dataset's last reset, by field names, to keep them when the
+    // same fields come back (a refresh).
+    QStringList m_capturedFields;
+    QList<ColumnState> m_capturedColumns;
+    QStringList m_shownFields;
+
+    bool m_following = false;
+};
