@@ -1,8 +1,12 @@
 #include "connection/timerdialog.h"
 #include "datamodule/dmmain.h"
+#include "mainwindow/mainwindow.h"
 #include "startup/startup.h"
 #include "startup/zeltoapplication.h"
+#include "tabs/tabwindows.h"
 #include "ucl/ucl.h"
+
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -15,7 +19,32 @@ int main(int argc, char *argv[])
     TZeltoApplication app(argc, argv);
     UclInitialize();
     FormFactories factories;
-    factories.insert(QStringLiteral("TdmMain"), [] { return new TdmMain; });
+    // The data module comes first and the main window second; every tab window created after
+    // them lives in the main window.
+    TdmMain *dataModule = nullptr;
+    TfrmMain *mainWindow = nullptr;
+    factories.insert(QStringLiteral("TdmMain"), [&dataModule] {
+        dataModule = new TdmMain;
+        // From now on an escaped error is reported to the server, then shown.
+        dataModule->InstallApplicationExceptionHandler();
+        return dataModule;
+    });
+    factories.insert(QStringLiteral("TfrmMain"), [&dataModule, &mainWindow] {
+        mainWindow = new TfrmMain;
+        if (dataModule)
+            mainWindow->BindDataModule(dataModule);
+        // Shown once the message loop runs, when every window of the start has been created.
+        QTimer::singleShot(0, mainWindow, &QWidget::showMaximized);
+        return mainWindow;
+    });
+    for (const auto &[className, make] : TabWindowFactories()) {
+        factories.insert(className, [&mainWindow, make] {
+            TfrmMDIChildBase *child = make();
+            if (mainWindow)
+                mainWindow->AddMDIChild(child);
+            return child;
+        });
+    }
     factories.insert(QStringLiteral("TfrmTimerDialog"), [] { return new TfrmTimerDialog; });
     const int code = ZeltoMain(factories);
     UclFinalize();

@@ -1,0 +1,11 @@
+#include "mdichilddata.h"
+
+#include "datamodule/astaclientdataset.h"
+
+TfrmMDIChildData::TfrmMDIChildData(QWidget *parent)
+    : TfrmMDIChildBase(parent)
+    , adsMaster(new TAstaClientDataSet(this))
+{
+    setObjectName(QStringLiteral("frmMDIChildData"));
+    adsMaster->setObjectName(QStringLiteral("adsMaster"));
+}

@@ -1,0 +1,7 @@
+#include "notcardata.h"
+
+TfrmNotCarData::TfrmNotCarData(QWidget *parent)
+    : TfrmMDIChildData(parent)
+{
+    setObjectName(QStringLiteral("frmNotCarData"));
+}

@@ -1,0 +1,558 @@
+#include "mainbase.h"
+
+#include "bases/mdichildbase.h"
+#include "connection/astaclientsocket.h"
+#include "controls/tabset.h"
+#include "datamodule/dmmainbase.h"
+#include "startup/splash.h"
+#include "startup/startupsettings.h"
+#include "ucl/formatfloat.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QSpacerItem>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QString tabKey(const QString &text)
+{
+    return text.trimmed().toUpper();
+}
+
+} // namespace
+
+TfrmMainBase::TfrmMainBase(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMainBase"));
+    setWindowTitle(GetConnectionCaption());
+    setAcceptDrops(true);
+
+    mnuMain = new QMenuBar(this);
+    mnuMain->setObjectName(QStringLiteral("mnuMain"));
+    setMenuBar(mnuMain);
+    mnuFile = mnuMain->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuHelp = mnuMain->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    for (QMenu *menu : {mnuFile, mnuHelp})
+        connect(menu, &QMenu::aboutToShow, this, &TfrmMainBase::UpdateActions);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("pnlClient"));
+    auto *clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    pnlTop = new QLabel(QStringLiteral("  Tabs"), client);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFixedHeight(21);
+    pnlTop->setAutoFillBackground(true);
+    pnlTop->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette topPalette = pnlTop->palette();
+    topPalette.setColor(QPalette::Window, Qt::gray);
+    topPalette.setColor(QPalette::WindowText, Qt::yellow);
+    pnlTop->setPalette(topPalette);
+    QFont topFont = pnlTop->font();
+    topFont.setBold(true);
+    topFont.setPixelSize(14);
+    pnlTop->setFont(topFont);
+    pnlTop->installEventFilter(this);
+
+    tabMain = new TzrTabSet(pnlTop);
+    tabMain->setObjectName(QStringLiteral("tabMain"));
+    tabMain->SetAlignment(TzrTabSet::taRightJustify);
+    tabMain->SetBackgroundColor(Qt::gray);
+    tabMain->SetDitherBackground(false);
+    tabMain->SetDrawTopLine(false);
+    // The scroll arrows appear only when the tabs do not fit; without them the first tabs of a
+    // narrow window could not be reached.
+    tabMain->SetAutoScroll(true);
+    tabMain->SetStartMargin(1);
+    // The strip sits inside the title strip but keeps the ordinary font, not its bold caption.
+    QFont tabFont = QApplication::font();
+    tabFont.setWeight(QFont::Normal);
+    tabFont.setPointSizeF(tabFont.pointSizeF());
+    tabMain->setFont(tabFont);
+    QPalette tabPalette = tabMain->palette();
+    tabPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    tabMain->setPalette(tabPalette);
+    tabMain->setToolTip(QStringLiteral("Main Tab"));
+    tabMain->setStatusTip(QStringLiteral("Select Tab to Select a Specific View"));
+    tabMain->setAccessibleName(QStringLiteral("Main Tab"));
+    connect(tabMain, &TzrTabSet::OnChange, this, [this](int newTab, bool &allowChange) {
+        tabMainChange(newTab, allowChange);
+    });
+    auto *topLayout = new QHBoxLayout(pnlTop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    m_captionRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    topLayout->addItem(m_captionRoom);
+    topLayout->addWidget(tabMain, 1);
+
+    mdiArea = new QMdiArea(client);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setViewMode(QMdiArea::SubWindowView);
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        if (window)
+            m_front = qobject_cast<TfrmMDIChildBase *>(window->widget());
+    });
+
+    clientLayout->addWidget(pnlTop);
+    clientLayout->addWidget(mdiArea, 1);
+    setCentralWidget(client);
+
+    stbMain = new QStatusBar(this);
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    setStatusBar(stbMain);
+
+    SharedDir = QCoreApplication::applicationDirPath() + QStringLiteral("/Shared/");
+    // The help viewer of this platform is the desktop's document viewer.
+    HelpFile = SharedDir + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+        + QStringLiteral(".pdf");
+    Services.OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+
+    AddMenuEntries(baseMenuEntries());
+    actPrinterSetup = findChild<QAction *>(QStringLiteral("actPrinterSetup"));
+    actClose = findChild<QAction *>(QStringLiteral("actClose"));
+    actChangePassword = findChild<QAction *>(QStringLiteral("actChangePassword"));
+    actWhatsNew = findChild<QAction *>(QStringLiteral("actWhatsNew"));
+    UpdateActions();
+}
+
+TfrmMainBase::~TfrmMainBase() = default;
+
+QList<TMenuEntry> TfrmMainBase::baseMenuEntries()
+{
+    const auto never = [] { return false; };
+    const QString file = QStringLiteral("mnuFile");
+    const QString help = QStringLiteral("mnuHelp");
+    const QString support = QStringLiteral("mnuSupportAndTraining");
+    const auto shared = [this](const QString &fileName) {
+        return [this, fileName] { openSharedFile(fileName, false); };
+    };
+    return {
+        {file, QStringLiteral("actChangePassword"), QStringLiteral("Change Password..."), {}, {}, {},
+         [this] { changePassword(); }},
+        // Printing arrives with the print engine; until then the item is there but disabled.
+        {file, QStringLiteral("actPrinterSetup"), QStringLiteral("Printer Setup..."), {}, {}, never, {}},
+        {file, QStringLiteral("actClose"), QStringLiteral("E&xit"), {}, {}, {}, [this] { close(); }},
+        {help, QStringLiteral("itmHelpContents"), QStringLiteral("Contents..."), {}, {}, {}, [this] { openHelpFile(); }},
+        {help, QStringLiteral("itmHelpSearch"), QStringLiteral("Search..."), {}, {}, {}, [this] { openHelpFile(); }},
+        {help, QStringLiteral("actWhatsNew"), QStringLiteral("What is New..."), {}, {}, {},
+         [this] { openSharedFile(QStringLiteral("WhatsNew.pdf"), true); }},
+        {help, support, QStringLiteral("Support and Training"), {}, {}, {}, {}, true},
+        {support, QStringLiteral("ZeltoUserManual1"), QStringLiteral("Zelto User Manual..."), {}, {}, {},
+         shared(QStringLiteral("Zelto_UserManual.pdf"))},
+        {support, QStringLiteral("ZeltoHardwareList1"), QStringLiteral("Zelto Hardware List"), {}, {}, {},
+         shared(QStringLiteral("Zelto-Hardware.pdf"))},
+        {support, QStringLiteral("BarcodeReaderProgramming1"), QStringLiteral("Barcode Reader Programming..."), {}, {}, {},
+         shared(QStringLiteral("BarCodeReader.pdf"))},
+        {help, QStringLiteral("itmAbout"), QStringLiteral("&About..."), {}, {}, {},
+         [] { TfrmSplashBase::ShowAbout([] { return new TfrmSplash; }); }},
+    };
+}
+
+void TfrmMainBase::BindDataModule(TdmMainBASE *dataModule)
+{
+    connect(dataModule, &TdmMainBASE::statusPanelText, this, &TfrmMainBase::SetPanelText);
+    connect(dataModule, &TdmMainBASE::autoHintChanged, this, &TfrmMainBase::SetAutoHint);
+    connect(dataModule, &TdmMainBASE::repaintRequested, this, [this] { repaint(); });
+    connect(dataModule, &TdmMainBASE::mainWindowEnabled, this, &QWidget::setEnabled);
+    connect(dataModule, &TdmMainBASE::readProgress, this, &TfrmMainBase::ShowReadProgress);
+    // Every successful connect names the server reached, also after a redirect.
+    if (TAstaClientSocket *socket = dataModule->GetClientSocket())
+        connect(socket, &TAstaClientSocket::connected, this, [this] { setWindowTitle(GetConnectionCaption()); });
+    const QPointer<TfrmMainBase> self(this);
+    dataModule->ActiveTabCaption = [self] { return self ? self->GetCurrentTab() : QString(); };
+    Services.ChangePassword = [dataModule](const QString &currentPassword, const QString &newPassword) {
+        return dataModule->ChangeServerPassword(currentPassword, newPassword);
+    };
+    Services.SelfUpdateRunning = [dataModule] { return dataModule->UpdatePending; };
+}
+
+// ---- Tab windows ----------------------------------------------------------------------------
+
+void TfrmMainBase::AddMDIChild(TfrmMDIChildBase *child)
+{
+    QMdiSubWindow *window = mdiArea->addSubWindow(child, Qt::FramelessWindowHint);
+    window->setObjectName(child->objectName() + QStringLiteral("Window"));
+    // The frame goes with its tab window, whoever deletes the window.
+    connect(child, &QObject::destroyed, window, &QObject::deleteLater);
+    connect(child, &TfrmMDIChildBase::statusPanelText, this, &TfrmMainBase::SetPanelText);
+    window->showMaximized();
+}
+
+TfrmMDIChildBase *TfrmMainBase::ActiveMDIChild() const
+{
+    return m_front;
+}
+
+QList<TfrmMDIChildBase *> TfrmMainBase::MDIChildren() const
+{
+    QList<TfrmMDIChildBase *> children;
+    const QList<QMdiSubWindow *> windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *window : windows) {
+        if (auto *child = qobject_cast<TfrmMDIChildBase *>(window->widget()))
+            children << child;
+    }
+    return children;
+}
+
+void TfrmMainBase::SelectTab(const QString &name)
+{
+    const QString key = tabKey(name);
+    for (int i = 0; i < tabMain->Tabs().Count(); ++i) {
+        if (tabKey(tabMain->Tabs()[i]) == key) {
+            tabMain->SetTabIndex(i);
+            return;
+        }
+    }
+}
+
+void TfrmMainBase::ShowChildByCaption(const QString &text)
+{
+    const QString key = tabKey(text);
+    const QList<QMdiSubWindow *> windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *window : windows) {
+        auto *child = qobject_cast<TfrmMDIChildBase *>(window->widget());
+        if (!child || tabKey(child->Caption()) != key)
+            continue;
+        window->showMaximized();
+        window->raise();
+        mdiArea->setActiveSubWindow(window);
+        m_front = child;
+        return;
+    }
+}
+
+QString TfrmMainBase::GetCurrentTab() const
+{
+    const int index = tabMain->TabIndex();
+    return index < 0 ? QString() : tabMain->Tabs()[index];
+}
+
+void TfrmMainBase::OpenFirstTab()
+{
+    if (tabMain->Tabs().Count() > 0)
+        SelectTab(tabMain->Tabs()[0]);
+}
+
+void TfrmMainBase::tabMainChange(int newTab, bool &allowChange)
+{
+    Q_UNUSED(allowChange);
+    const QString text = newTab < 0 ? QString() : tabMain->Tabs()[newTab];
+    pnlTop->setText(text);
+    // One repaint for the switch instead of one per step.
+    setUpdatesEnabled(false);
+    const auto unlock = qScopeGuard([this] { setUpdatesEnabled(true); });
+    ShowChildByCaption(text);
+}
+
+void TfrmMainBase::UpdateTopPanel()
+{
+    // The caption on the left shows any tab's text; the tabs get the rest of the width.
+    const QFontMetrics metrics(pnlTop->font());
+    int room = 0;
+    const QStringList tabs = tabMain->Tabs().ToStringList();
+    for (const QString &tab : tabs)
+        room = qMax(room, metrics.horizontalAdvance(tab));
+    m_captionRoom->changeSize(room + 8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    pnlTop->layout()->invalidate();
+}
+
+void TfrmMainBase::copyTabList()
+{
+    QString text;
+    const QStringList tabs = tabMain->Tabs().ToStringList();
+    for (const QString &tab : tabs)
+        text += tab + u'\n';
+    QGuiApplication::clipboard()->setText(text);
+}
+
+// ---- Status bar -----------------------------------------------------------------------------
+
+void TfrmMainBase::SetStatusPanels(const QList<TStatusPanel> &panels)
+{
+    qDeleteAll(m_panels);
+    m_panels.clear();
+    for (int i = 0; i < panels.size(); ++i) {
+        auto *label = new QLabel(panels.at(i).text, stbMain);
+        label->setObjectName(QStringLiteral("stbMainPanel%1").arg(i));
+        label->setAccessibleName(QStringLiteral("Status panel %1").arg(i));
+        label->installEventFilter(this);
+        m_panels << label;
+        if (i == 0) {
+            label->setMinimumWidth(0);
+            stbMain->addWidget(label, 1);
+        } else {
+            label->setFixedWidth(panels.at(i).width);
+            stbMain->addWidget(label);
+        }
+        SetPanelBevel(i, pbLowered);
+    }
+}
+
+QLabel *TfrmMainBase::Panel(int index) const
+{
+    return index >= 0 && index < m_panels.size() ? m_panels.at(index) : nullptr;
+}
+
+QString TfrmMainBase::PanelText(int index) const
+{
+    const QLabel *panel = Panel(index);
+    return panel ? panel->text() : QString();
+}
+
+void TfrmMainBase::SetPanelText(int index, const QString &text)
+{
+    if (QLabel *panel = Panel(index))
+        panel->setText(text);
+}
+
+TfrmMainBase::TStatusPanelBevel TfrmMainBase::PanelBevel(int index) const
+{
+    const QLabel *panel = Panel(index);
+    if (!panel || panel->frameShape() == QFrame::NoFrame)
+        return pbNone;
+    return panel->frameShadow() == QFrame::Raised ? pbRaised : pbLowered;
+}
+
+void TfrmMainBase::SetPanelBevel(int index, TStatusPanelBevel bevel)
+{
+    QLabel *panel = Panel(index);
+    if (!panel)
+        return;
+    panel->setFrameShape(bevel == pbNone ? QFrame::NoFrame : QFrame::Panel);
+    panel->setFrameShadow(bevel == pbRaised ? QFrame::Raised : QFrame::Sunken);
+}
+
+void TfrmMainBase::ShowRowCount(int count, int total)
+{
+    const QString mask = QStringLiteral("#,##0");
+    QString text;
+    if (total < 0)
+        text = QStringLiteral("All Rows: ") + FormatFloat(mask, count);
+    else if (total == 0)
+        text = FormatFloat(mask, count) + QStringLiteral(" of ") + FormatFloat(mask, total);
+    else
+        text = FormatFloat(mask, count) + QStringLiteral(" of ") + FormatFloat(mask, total) + QStringLiteral(" ( ")
+            + FormatFloat(QStringLiteral("#,##0.0"), count * 100.0 / total) + QStringLiteral("% )");
+    const int last = PanelCount() - 1;
+    SetPanelText(last, text);
+    stbMain->repaint();
+}
+
+void TfrmMainBase::ShowReadProgress(qint64 expected, qint64 received)
+{
+    TransferLarge = expected > 4096;
+    m_expectedSize = TransferLarge ? expected : 0;
+    m_receivedSize = TransferLarge ? received : 0;
+    QString text;
+    if (expected == -1)
+        text = QStringLiteral("Connecting...");
+    else if (m_expectedSize >= 1)
+        text = FormatFloat(QStringLiteral("#,##0.00"), m_receivedSize * 100.0 / m_expectedSize) + u'%';
+    SetPanelText(1, text);
+    stbMain->repaint();
+}
+
+void TfrmMainBase::stbMainMouseDown(int panel, const QPoint &globalPos)
+{
+    Q_UNUSED(panel);
+    Q_UNUSED(globalPos);
+}
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+QMenu *TfrmMainBase::AddMenu(const QString &name, const QString &caption, QMenu *parent)
+{
+    QMenu *menu = nullptr;
+    if (parent) {
+        menu = parent->addMenu(caption);
+    } else {
+        menu = new QMenu(caption, mnuMain);
+        mnuMain->insertMenu(mnuHelp->menuAction(), menu);
+    }
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name + QStringLiteral("Item"));
+    connect(menu, &QMenu::aboutToShow, this, &TfrmMainBase::UpdateActions);
+    return menu;
+}
+
+void TfrmMainBase::AddMenuEntries(const QList<TMenuEntry> &entries)
+{
+    for (const TMenuEntry &entry : entries) {
+        auto *menu = findChild<QMenu *>(entry.menu);
+        Q_ASSERT_X(menu, "AddMenuEntries", "menu entry names a menu that does not exist");
+        if (!menu)
+            continue;
+        if (entry.subMenu) {
+            AddMenu(entry.name, entry.caption, menu)->menuAction()->setStatusTip(entry.hint);
+            continue;
+        }
+        auto *action = new QAction(entry.caption, this);
+        action->setObjectName(entry.name);
+        action->setStatusTip(entry.hint);
+        action->setShortcut(entry.shortcut);
+        if (entry.handler)
+            connect(action, &QAction::triggered, this, entry.handler);
+        if (entry.enabled)
+            m_enablingRules.append({action, entry.enabled});
+        menu->addAction(action);
+    }
+}
+
+void TfrmMainBase::UpdateActions()
+{
+    for (const auto &[action, enabled] : std::as_const(m_enablingRules))
+        action->setEnabled(enabled());
+}
+
+bool TfrmMainBase::OpenDocument(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || !(url.isLocalFile() || scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        return false;
+    return Services.OpenUrl && Services.OpenUrl(url);
+}
+
+void TfrmMainBase::openHelpFile()
+{
+    if (!QFileInfo::exists(HelpFile)) {
+        ShowPlainMessage(QStringLiteral("Error: Help File \"%1\" does not exist.").arg(QDir::toNativeSeparators(HelpFile)));
+        return;
+    }
+    OpenDocument(QUrl::fromLocalFile(HelpFile));
+}
+
+void TfrmMainBase::openSharedFile(const QString &fileName, bool asHelp)
+{
+    const QString path = SharedDir + fileName;
+    if (QFileInfo::exists(path)) {
+        OpenDocument(QUrl::fromLocalFile(path));
+    } else if (asHelp) {
+        ShowPlainMessage(QStringLiteral("Error: Help File \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+    } else {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("File \"%1\" does not exist!!!").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+void TfrmMainBase::changePassword()
+{
+    if (!Services.ChangePassword)
+        return;
+    QString currentPassword;
+    QString newPassword;
+    if (!TfrmChangePassword::AskNewPassword(this, currentPassword, newPassword, GetLoginUserName()))
+        return;
+    ShowPlainMessage(TdmMainBASE::ChangePasswordResultText(Services.ChangePassword(currentPassword, newPassword)));
+}
+
+void TfrmMainBase::ShowPlainMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, GetAppName(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+// ---- Window events --------------------------------------------------------------------------
+
+bool TfrmMainBase::event(QEvent *event)
+{
+    // Hints go to panel 0 instead of covering the whole status bar.
+    if (event->type() == QEvent::StatusTip) {
+        if (m_autoHint)
+            SetPanelText(0, static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TfrmMainBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pnlTop && event->type() == QEvent::MouseButtonDblClick) {
+        copyTabList();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const int panel = int(m_panels.indexOf(qobject_cast<QLabel *>(watched)));
+        if (panel >= 0)
+            stbMainMouseDown(panel, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmMainBase::FormCloseQuery()
+{
+    return true;
+}
+
+bool TfrmMainBase::FormClose()
+{
+    // Ending the program now would leave a half-installed update behind.
+    return !(Services.SelfUpdateRunning && Services.SelfUpdateRunning());
+}
+
+void TfrmMainBase::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery() || !FormClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmMainBase::FormShow()
+{
+}
+
+void TfrmMainBase::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TfrmMainBase::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMainBase::dropEvent(QDropEvent *event)
+{
+    QStringList fileNames;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            fileNames << url.toLocalFile();
+    }
+    if (fileNames.isEmpty())
+        return;
+    event->acceptProposedAction();
+    Q_EMIT filesDropped(fileNames);
+}

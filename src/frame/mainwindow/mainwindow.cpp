@@ -1,0 +1,194 @@
+#include "mainwindow.h"
+
+#include "bases/childcardata.h"
+#include "connection/qxapplication.h"
+#include "controls/tabset.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "startup/handheldmode.h"
+#include "startup/startupsettings.h"
+#include "tabs/tabwindows.h"
+#include "ucl/ucl.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : TfrmMainBase(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    resize(1024, 750);
+
+    tabMain->Tabs().AddStrings({
+        QStringLiteral(" Summary "), QStringLiteral(" Locate "), QStringLiteral(" Tow Calls "),
+        QStringLiteral(" Tow Inventory "), QStringLiteral(" Assignments "), QStringLiteral(" Network "),
+        QStringLiteral(" Inventory "), QStringLiteral(" Titles "), QStringLiteral(" Auctions "),
+        QStringLiteral(" Deficits "), QStringLiteral(" Accounting "), QStringLiteral(" User Items "),
+        QStringLiteral(" Buyers "), QStringLiteral(" Vendors "), QStringLiteral(" Dealers "),
+        QStringLiteral(" Reports "),
+    });
+    UpdateTopPanel();
+
+    SetStatusPanels({
+        {QStringLiteral("General"), 300},
+        {QStringLiteral("Progress"), 100},
+        {QStringLiteral("New Car"), 100},
+        {QStringLiteral("New WEB Cmnt"), 100},
+        {QStringLiteral("Yard"), 155},
+        {QStringLiteral("Record Count"), 120},
+    });
+
+    popLocation = new QMenu(this);
+    popLocation->setObjectName(QStringLiteral("popLocation"));
+    connect(popLocation, &QMenu::aboutToShow, this, &TfrmMain::popLocationPopup);
+
+    qxApplication().Title = GetLoginDomain() + QStringLiteral(" - ") + GetAppName();
+}
+
+void TfrmMain::BindDataModule(TdmMainBASE *dataModule)
+{
+    TfrmMainBase::BindDataModule(dataModule);
+    auto *dm = qobject_cast<TdmMain *>(dataModule);
+    if (!dm)
+        return;
+    connect(dm, &TdmMain::statusPanelRaised, this, [this](int panel) { SetPanelBevel(panel, pbRaised); });
+    Services.GetUserSetting = [dm](const QString &name) { return dm->GetUserSetting(name); };
+    Services.SetUserSetting = [dm](const QString &name, const QString &value) {
+        return dm->SetUserSetting(name, value) == 1;
+    };
+    Services.IsPrivilegedUser = [dm] { return dm->IsPrivilegedUser(); };
+    // Services.DataAccessEnabled waits for the session loading of the login verdict, which sets
+    // the data module's data-access flag.
+}
+
+bool TfrmMain::SetRoleTabs(const QString &commaText)
+{
+    if (commaText.trimmed().isEmpty())
+        return false;
+    tabMain->Tabs().SetCommaText(commaText);
+    UpdateTopPanel();
+    OpenFirstTab();
+    return true;
+}
+
+void TfrmMain::tabMainChange(int newTab, bool &allowChange)
+{
+    TfrmMainBase::tabMainChange(newTab, allowChange);
+    if (!FirstTabChange || !Services.DataAccessEnabled || !Services.DataAccessEnabled())
+        return;
+    const QString tab = newTab < 0 ? QString() : tabMain->Tabs()[newTab].trimmed().toUpper();
+    if (tab == QLatin1String("SUMMARY")) {
+        if (auto *summary = qobject_cast<TfrmSummary *>(ActiveMDIChild()))
+            summary->InitDashboard();
+    }
+    FirstTabChange = false;
+}
+
+// ---- Status bar -----------------------------------------------------------------------------
+
+void TfrmMain::stbMainMouseDown(int panel, const QPoint &globalPos)
+{
+    if (panel == 2 && PanelBevel(2) == pbRaised) {
+        SetPanelBevel(2, pbLowered);
+        SetPanelText(2, QStringLiteral("New Car"));
+        stbMain->repaint();
+        SelectTab(QStringLiteral("Assignments"));
+        return;
+    }
+    if (panel != 4)
+        return;
+    auto *list = qobject_cast<TfrmChildCarData *>(ActiveMDIChild());
+    // Only a list whose rows can be restricted by yard offers the yard choice.
+    if (list && list->adsMaster->FindParam(QStringLiteral("sublocation")))
+        popLocation->popup(globalPos);
+}
+
+void TfrmMain::popLocationPopup()
+{
+    if (auto *list = qobject_cast<TfrmChildCarData *>(ActiveMDIChild()))
+        list->UpdateYardMenu(popLocation);
+}
+
+void TfrmMain::notYardList()
+{
+    QMessageBox::information(this, QStringLiteral("Information"),
+                             QStringLiteral("The Current TAB does not support Yard Filterring !!!"));
+}
+
+void TfrmMain::YardFilterClick(QAction *item)
+{
+    auto *list = qobject_cast<TfrmChildCarData *>(ActiveMDIChild());
+    if (!list) {
+        notYardList();
+        return;
+    }
+    list->ApplyYardFilter(item->statusTip(), item->text());
+}
+
+void TfrmMain::SaveYardViewClick()
+{
+    auto *list = qobject_cast<TfrmChildCarData *>(ActiveMDIChild());
+    if (!list) {
+        notYardList();
+        return;
+    }
+    list->SaveYardFilter();
+}
+
+// ---- Showing and closing --------------------------------------------------------------------
+
+void TfrmMain::FormShow()
+{
+    SetPanelText(0, QStringLiteral("PLEASE WAIT!  Zelto Is Loading..."));
+    repaint();
+    if (!GetCommandLineSwitch(QStringLiteral("HANDHELD"), QString(), true, QCoreApplication::arguments())
+             .trimmed()
+             .isEmpty()) {
+        TfrmHandHeldMode dialog(this);
+        dialog.exec();
+    }
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    if (!PromptOnExitArmed)
+        return true;
+    if (PromptOnExitSetting == -1) {
+        bool isNumber = false;
+        const QString value = Services.GetUserSetting ? Services.GetUserSetting(QStringLiteral("PromptOnExit")) : QString();
+        PromptOnExitSetting = value.trimmed().toInt(&isNumber);
+        if (!isNumber)
+            PromptOnExitSetting = 0;
+    }
+    if (PromptOnExitSetting <= 0)
+        return true;
+    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Are you sure you want to exit Zelto?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    PromptOnExitArmed = false;
+    return true;
+}
+
+bool TfrmMain::FormClose()
+{
+    if (!TfrmMainBase::FormClose())
+        return false;
+    if (Services.IsPrivilegedUser && Services.IsPrivilegedUser() && Services.SetUserSetting) {
+        // The frame's outer position and size, also while maximised.
+        const QRect frame = frameGeometry();
+        const std::pair<const char *, int> values[] = {
+            {"MainFormLeft", frame.x()},
+            {"MainFormTop", frame.y()},
+            {"MainFormHeight", frame.height()},
+            {"MainFormWidth", frame.width()},
+        };
+        for (const auto &[name, value] : values) {
+            if (!Services.SetUserSetting(QString::fromLatin1(name), QString::number(value)))
+                DebugLog(QStringLiteral("Window position not saved"), QString::fromLatin1(name));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "mainbase.h"
+
+class QMenu;
+class TdmMain;
+
+// The client's main window: the product's tab list and status panels, the yard popup of the
+// vehicle lists, the exit question and the remembered window position.
+class TfrmMain : public TfrmMainBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+
+    QMenu *popLocation;
+
+    // Set after the first tab change that follows the login; never set again.
+    bool FirstTabChange = true;
+
+    // The exit question is asked at most once per close, whichever window asks it first.
+    bool PromptOnExitArmed = true;
+    // The user setting "PromptOnExit" as read once per run; -1 until read.
+    int PromptOnExitSetting = -1;
+
+    void BindDataModule(TdmMainBASE *dataModule) override;
+
+    // The role's tab list, as one comma text, replaces the tab list and its first tab is
+    // selected. False (and nothing changes) for an empty text.
+    bool SetRoleTabs(const QString &commaText);
+
+    // The yard popup's items: the item's hint carries the yard value.
+    void YardFilterClick(QAction *item);
+    void SaveYardViewClick();
+
+protected:
+    void tabMainChange(int newTab, bool &allowChange) override;
+    bool FormCloseQuery() override;
+    bool FormClose() override;
+    void FormShow() override;
+    void stbMainMouseDown(int panel, const QPoint &globalPos) override;
+
+private:
+    void popLocationPopup();
+    void notYardList();
+};

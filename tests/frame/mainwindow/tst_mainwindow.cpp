@@ -1,0 +1,672 @@
+// The main window frame: tabs bound to tab windows by caption, the title strip, the status
+// line, the yard popup hand-over, the exit question, the remembered position and the menus.
+#include "bases/childcardata.h"
+#include "connection/astaclientsocket.h"
+#include "controls/tabset.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmainbase.h"
+#include "mainwindow/mainwindow.h"
+#include "modalwatcher.h"
+#include "startup/startupsettings.h"
+#include "tabs/tabwindows.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A main window with the sixteen tab windows, as the start-up builds it.
+std::unique_ptr<TfrmMain> makeMainWindow()
+{
+    auto window = std::make_unique<TfrmMain>();
+    for (const auto &[className, make] : TabWindowFactories())
+        window->AddMDIChild(make());
+    window->resize(1024, 750);
+    window->show();
+    return window;
+}
+
+QString frontCaption(const TfrmMainBase &window)
+{
+    const TfrmMDIChildBase *child = window.ActiveMDIChild();
+    return child ? child->Caption() : QString();
+}
+
+TfrmMDIChildBase *childByClass(const TfrmMainBase &window, const char *className)
+{
+    const QList<TfrmMDIChildBase *> children = window.MDIChildren();
+    for (TfrmMDIChildBase *child : children) {
+        if (child->inherits(className))
+            return child;
+    }
+    return nullptr;
+}
+
+// Delivers drops straight to the window: a drop sent as an event needs a drag in progress.
+class DropProbe : public TfrmMain
+{
+public:
+    using TfrmMainBase::dropEvent;
+};
+
+QAccessibleInterface *findByRole(QAccessibleInterface *node, QAccessible::Role role)
+{
+    if (!node)
+        return nullptr;
+    if (node->role() == role)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface *found = findByRole(node->child(i), role))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void designTabsAndTabWindows()
+    {
+        const auto window = makeMainWindow();
+        const QStringList expected{
+            QStringLiteral(" Summary "), QStringLiteral(" Locate "), QStringLiteral(" Tow Calls "),
+            QStringLiteral(" Tow Inventory "), QStringLiteral(" Assignments "), QStringLiteral(" Network "),
+            QStringLiteral(" Inventory "), QStringLiteral(" Titles "), QStringLiteral(" Auctions "),
+            QStringLiteral(" Deficits "), QStringLiteral(" Accounting "), QStringLiteral(" User Items "),
+            QStringLiteral(" Buyers "), QStringLiteral(" Vendors "), QStringLiteral(" Dealers "),
+            QStringLiteral(" Reports "),
+        };
+        QCOMPARE(window->tabMain->Tabs().ToStringList(), expected);
+        // Every tab has its window, in the same order.
+        QStringList captions;
+        const QList<TfrmMDIChildBase *> children = window->MDIChildren();
+        for (const TfrmMDIChildBase *child : children)
+            captions << QStringLiteral(" ") + child->Caption() + QStringLiteral(" ");
+        QCOMPARE(captions, expected);
+        QCOMPARE(window->GetCurrentTab(), QString());
+    }
+
+    void tabWindowBases_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("Summary") << "TfrmSummary" << "frmSummary" << "TfrmMDIChildBase";
+        QTest::newRow("Locate") << "TfrmLocate" << "frmLocate" << "TfrmChildCarData";
+        QTest::newRow("Inventory") << "TfrmActive" << "frmActive" << "TfrmChildCarData";
+        QTest::newRow("Assignments") << "TfrmNewAssignment" << "frmNewAssignment" << "TfrmChildCarData";
+        QTest::newRow("Tow Calls") << "TfrmTowAssignments" << "frmTowAssignments" << "TfrmNotCarData";
+        QTest::newRow("Network") << "TfrmDovrel" << "frmDovrel" << "TfrmChildCarData";
+        QTest::newRow("Accounting") << "TfrmAccounting" << "frmAccounting" << "TfrmNotCarData";
+        QTest::newRow("Dealers") << "TfrmDealers" << "frmDealers" << "TfrmInsCompanies";
+        QTest::newRow("Reports") << "TfrmReports" << "frmReports" << "TfrmMDIChildBase";
+    }
+
+    void tabWindowBases()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, objectName);
+        QFETCH(QString, base);
+        const auto window = makeMainWindow();
+        TfrmMDIChildBase *child = childByClass(*window, className.toLatin1().constData());
+        QVERIFY(child);
+        QCOMPARE(QString::fromLatin1(child->metaObject()->className()), className);
+        QCOMPARE(child->objectName(), objectName);
+        QVERIFY(child->inherits(base.toLatin1().constData()));
+        if (auto *list = qobject_cast<TfrmMDIChildData *>(child))
+            QCOMPARE(list->adsMaster->objectName(), QStringLiteral("adsMaster"));
+    }
+
+    void selectTab_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("front");
+        QTest::newRow("exact") << " Locate " << 1 << "Locate";
+        QTest::newRow("trimmed, other case") << " summary" << 0 << "Summary";
+        QTest::newRow("two words") << "TOW INVENTORY" << 3 << "Tow Inventory";
+        QTest::newRow("last") << "Reports   " << 15 << "Reports";
+    }
+
+    void selectTab()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QFETCH(QString, front);
+        const auto window = makeMainWindow();
+        window->SelectTab(name);
+        QCOMPARE(window->tabMain->TabIndex(), index);
+        QCOMPARE(window->pnlTop->text(), window->tabMain->Tabs()[index]);
+        QCOMPARE(window->GetCurrentTab(), window->tabMain->Tabs()[index]);
+        QCOMPARE(frontCaption(*window), front);
+        QMdiSubWindow *active = window->mdiArea->currentSubWindow();
+        QVERIFY(active);
+        QCOMPARE(active->widget(), window->ActiveMDIChild());
+        QVERIFY(active->isMaximized());
+    }
+
+    void selectUnknownTabDoesNothing()
+    {
+        const auto window = makeMainWindow();
+        window->SelectTab(QStringLiteral("Titles"));
+        window->SelectTab(QStringLiteral("Nowhere"));
+        QCOMPARE(window->GetCurrentTab(), QStringLiteral(" Titles "));
+        QCOMPARE(frontCaption(*window), QStringLiteral("Titles"));
+    }
+
+    void roleTabsFromCommaText_data()
+    {
+        QTest::addColumn<QString>("commaText");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<QString>("front");
+        QTest::newRow("quoted with blanks")
+            << "\" Locate \",\" Buyers \",\" Reports \"" << QStringList{" Locate ", " Buyers ", " Reports "} << "Locate";
+        QTest::newRow("plain") << "Vendors,Dealers" << QStringList{"Vendors", "Dealers"} << "Vendors";
+        QTest::newRow("two-word tab first")
+            << "\"User Items\",Summary" << QStringList{"User Items", "Summary"} << "User Items";
+    }
+
+    void roleTabsFromCommaText()
+    {
+        QFETCH(QString, commaText);
+        QFETCH(QStringList, tabs);
+        QFETCH(QString, front);
+        const auto window = makeMainWindow();
+        QVERIFY(window->SetRoleTabs(commaText));
+        QCOMPARE(window->tabMain->Tabs().ToStringList(), tabs);
+        QCOMPARE(window->tabMain->TabIndex(), 0);
+        QCOMPARE(window->pnlTop->text(), tabs.first());
+        QCOMPARE(frontCaption(*window), front);
+    }
+
+    void emptyRoleTabsChangeNothing()
+    {
+        const auto window = makeMainWindow();
+        const QStringList before = window->tabMain->Tabs().ToStringList();
+        QVERIFY(!window->SetRoleTabs(QStringLiteral("  ")));
+        QCOMPARE(window->tabMain->Tabs().ToStringList(), before);
+    }
+
+    void tabWithoutWindowShowsNothingNew()
+    {
+        const auto window = makeMainWindow();
+        window->SelectTab(QStringLiteral("Buyers"));
+        window->SetRoleTabs(QStringLiteral("Nowhere,Buyers"));
+        QCOMPARE(window->pnlTop->text(), QStringLiteral("Nowhere"));
+        QCOMPARE(frontCaption(*window), QStringLiteral("Buyers"));
+    }
+
+    void statusPanels()
+    {
+        const auto window = makeMainWindow();
+        QCOMPARE(window->PanelCount(), 6);
+        const QStringList texts{"General", "Progress", "New Car", "New WEB Cmnt", "Yard", "Record Count"};
+        const QList<int> widths{0, 100, 100, 100, 155, 120};
+        // The first showing announces the loading.
+        QCOMPARE(window->PanelText(0), QStringLiteral("PLEASE WAIT!  Zelto Is Loading..."));
+        for (int i = 1; i < 6; ++i) {
+            QCOMPARE(window->PanelText(i), texts.at(i));
+            QCOMPARE(window->Panel(i)->width(), widths.at(i));
+            QCOMPARE(window->PanelBevel(i), TfrmMainBase::pbLowered);
+        }
+        // Panel 0 takes the room the others leave.
+        QVERIFY(window->Panel(0)->width() > 1024 - 100 - 100 - 100 - 155 - 120 - 60);
+        // Panels that do not exist are skipped.
+        window->SetPanelText(9, QStringLiteral("lost"));
+        QCOMPARE(window->PanelText(9), QString());
+    }
+
+    void hintsGoToPanelZero()
+    {
+        const auto window = makeMainWindow();
+        QStatusTipEvent tip(QStringLiteral("Select Tab to Select a Specific View"));
+        QCoreApplication::sendEvent(window->tabMain, &tip);
+        QCOMPARE(window->PanelText(0), QStringLiteral("Select Tab to Select a Specific View"));
+        // The other panels stay in view.
+        QVERIFY(window->Panel(5)->isVisible());
+        window->SetAutoHint(false);
+        QStatusTipEvent other(QStringLiteral("other"));
+        QCoreApplication::sendEvent(window->tabMain, &other);
+        QCOMPARE(window->PanelText(0), QStringLiteral("Select Tab to Select a Specific View"));
+    }
+
+    void showRowCount_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all rows") << 5 << -1 << "All Rows: 5";
+        QTest::newRow("of none") << 5 << 0 << "5 of 0";
+        QTest::newRow("quarter") << 5 << 20 << "5 of 20 ( 25.0% )";
+        QTest::newRow("thousands") << 1234 << 5678 << "1,234 of 5,678 ( 21.7% )";
+    }
+
+    void showRowCount()
+    {
+        QFETCH(int, count);
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        const auto window = makeMainWindow();
+        window->ShowRowCount(count, total);
+        QCOMPARE(window->PanelText(5), text);
+    }
+
+    void showReadProgress_data()
+    {
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("large");
+        QTest::newRow("connecting") << qint64(-1) << qint64(0) << "Connecting..." << false;
+        QTest::newRow("not large") << qint64(4096) << qint64(1024) << "" << false;
+        QTest::newRow("smallest large") << qint64(4097) << qint64(4097) << "100.00%" << true;
+        QTest::newRow("quarter") << qint64(8192) << qint64(2048) << "25.00%" << true;
+        QTest::newRow("thousands") << qint64(100000) << qint64(33333) << "33.33%" << true;
+    }
+
+    void showReadProgress()
+    {
+        QFETCH(qint64, expected);
+        QFETCH(qint64, received);
+        QFETCH(QString, text);
+        QFETCH(bool, large);
+        const auto window = makeMainWindow();
+        window->ShowReadProgress(expected, received);
+        QCOMPARE(window->PanelText(1), text);
+        QCOMPARE(window->TransferLarge, large);
+        QCOMPARE(window->ExpectedSize(), large ? expected : 0);
+        QCOMPARE(window->ReceivedSize(), large ? received : 0);
+    }
+
+    void dataModuleWritesTheStatusLine()
+    {
+        const auto window = makeMainWindow();
+        TdmMainBASE dataModule;
+        window->BindDataModule(&dataModule);
+        Q_EMIT dataModule.statusPanelText(0, QStringLiteral("Connection lost... Waiting for reconnect..."));
+        QCOMPARE(window->PanelText(0), QStringLiteral("Connection lost... Waiting for reconnect..."));
+        Q_EMIT dataModule.readProgress(8192, 4096);
+        QCOMPARE(window->PanelText(1), QStringLiteral("50.00%"));
+        Q_EMIT dataModule.mainWindowEnabled(false);
+        QVERIFY(!window->isEnabled());
+        Q_EMIT dataModule.mainWindowEnabled(true);
+        QVERIFY(window->isEnabled());
+        window->SelectTab(QStringLiteral("Deficits"));
+        QCOMPARE(dataModule.ActiveTabCaption(), QStringLiteral(" Deficits "));
+    }
+
+    void captionFollowsEveryConnect()
+    {
+        const auto window = makeMainWindow();
+        TdmMainBASE dataModule;
+        window->BindDataModule(&dataModule);
+        QCOMPARE(window->windowTitle(), GetConnectionCaption());
+        const QString host = GetServerHost();
+        SetServerHost(QStringLiteral("10.1.2.3"));
+        Q_EMIT dataModule.GetClientSocket()->connected();
+        QCOMPARE(window->windowTitle(), GetConnectionCaption());
+        QVERIFY(window->windowTitle().contains(QStringLiteral("10.1.2.3")));
+        SetServerHost(host);
+    }
+
+    void firstTabChangeAfterLogin()
+    {
+        const auto window = makeMainWindow();
+        bool dataAccess = false;
+        window->Services.DataAccessEnabled = [&] { return dataAccess; };
+        window->SelectTab(QStringLiteral("Locate"));
+        QVERIFY(window->FirstTabChange);
+        dataAccess = true;
+        window->SelectTab(QStringLiteral("Summary"));
+        QVERIFY(!window->FirstTabChange);
+        QCOMPARE(frontCaption(*window), QStringLiteral("Summary"));
+    }
+
+    void droppedFilesAreHandedOn()
+    {
+        DropProbe window;
+        QVERIFY(window.acceptDrops());
+        QSignalSpy dropped(&window, &TfrmMainBase::filesDropped);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl(QStringLiteral("https://example.com/b")),
+                      QUrl::fromLocalFile(QStringLiteral("/tmp/c d.jpg"))});
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        window.dropEvent(&drop);
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(dropped.at(0).at(0).toStringList(), (QStringList{"/tmp/a.pdf", "/tmp/c d.jpg"}));
+    }
+
+    void newCarsPanelLeadsToAssignments()
+    {
+        const auto window = makeMainWindow();
+        window->SelectTab(QStringLiteral("Summary"));
+        window->SetPanelBevel(2, TfrmMainBase::pbRaised);
+        window->SetPanelText(2, QStringLiteral("Got New Cars"));
+        QTest::mouseClick(window->Panel(2), Qt::LeftButton);
+        QCOMPARE(window->PanelBevel(2), TfrmMainBase::pbLowered);
+        QCOMPARE(window->PanelText(2), QStringLiteral("New Car"));
+        QCOMPARE(frontCaption(*window), QStringLiteral("Assignments"));
+        // Lowered, the panel leads nowhere.
+        window->SelectTab(QStringLiteral("Summary"));
+        QTest::mouseClick(window->Panel(2), Qt::LeftButton);
+        QCOMPARE(frontCaption(*window), QStringLiteral("Summary"));
+    }
+
+    void yardPanelOpensThePopupOnYardLists()
+    {
+        const auto window = makeMainWindow();
+        window->SelectTab(QStringLiteral("Inventory"));
+        QTest::mouseClick(window->Panel(4), Qt::LeftButton);
+        // A list without the yard parameter cannot be restricted by yard.
+        QVERIFY(!window->popLocation->isVisible());
+        auto *list = qobject_cast<TfrmChildCarData *>(window->ActiveMDIChild());
+        QVERIFY(list);
+        list->adsMaster->AddParam(QStringLiteral("sublocation"));
+        QTest::mouseClick(window->Panel(4), Qt::LeftButton);
+        QVERIFY(window->popLocation->isVisible());
+        window->popLocation->hide();
+        window->SelectTab(QStringLiteral("Buyers"));
+        QTest::mouseClick(window->Panel(4), Qt::LeftButton);
+        QVERIFY(!window->popLocation->isVisible());
+    }
+
+    void yardChoiceGoesToTheActiveList_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("vehicle list") << "Locate" << "Yard: North Yard" << QStringList{};
+        QTest::newRow("other list") << "Vendors" << "Yard"
+                                    << QStringList{"The Current TAB does not support Yard Filterring !!!"};
+        QTest::newRow("dashboard") << "Summary" << "Yard"
+                                   << QStringList{"The Current TAB does not support Yard Filterring !!!"};
+    }
+
+    void yardChoiceGoesToTheActiveList()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, panel);
+        QFETCH(QStringList, messages);
+        const auto window = makeMainWindow();
+        window->SelectTab(tab);
+        QAction *item = window->popLocation->addAction(QStringLiteral("North Yard"));
+        item->setStatusTip(QStringLiteral("17"));
+        ModalWatcher watcher;
+        window->YardFilterClick(item);
+        QCOMPARE(window->PanelText(4), panel);
+        QCOMPARE(watcher.texts, messages);
+    }
+
+    void exitQuestion_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("off") << "0" << QMessageBox::No << false << true;
+        QTest::newRow("not set") << "" << QMessageBox::No << false << true;
+        QTest::newRow("not a number") << "yes" << QMessageBox::No << false << true;
+        QTest::newRow("on, Yes") << "1" << QMessageBox::Yes << true << true;
+        QTest::newRow("on, No") << "1" << QMessageBox::No << true << false;
+        QTest::newRow("on with blanks") << " 2 " << QMessageBox::No << true << false;
+    }
+
+    void exitQuestion()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        const auto window = makeMainWindow();
+        int reads = 0;
+        window->Services.GetUserSetting = [&](const QString &name) {
+            ++reads;
+            return name == QLatin1String("PromptOnExit") ? setting : QString();
+        };
+        ModalWatcher watcher(answer);
+        window->actClose->trigger();
+        QCOMPARE(watcher.texts, asked ? QStringList{"Are you sure you want to exit Zelto?"} : QStringList{});
+        QCOMPARE(window->isVisible(), !closed);
+        QCOMPARE(window->PromptOnExitArmed, !(asked && closed));
+        // The setting is read once per run.
+        window->show();
+        window->close();
+        QCOMPARE(reads, 1);
+    }
+
+    void positionSavedForPrivilegedUsers_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("privileged") << true << false;
+        QTest::newRow("privileged, maximised") << true << true;
+        QTest::newRow("not privileged") << false << false;
+    }
+
+    void positionSavedForPrivilegedUsers()
+    {
+        QFETCH(bool, privileged);
+        QFETCH(bool, maximized);
+        const auto window = makeMainWindow();
+        if (maximized)
+            window->showMaximized();
+        QMap<QString, QString> written;
+        window->Services.IsPrivilegedUser = [&] { return privileged; };
+        window->Services.SetUserSetting = [&](const QString &name, const QString &value) {
+            written.insert(name, value);
+            return true;
+        };
+        const QRect frame = window->frameGeometry();
+        QVERIFY(window->close());
+        if (!privileged) {
+            QVERIFY(written.isEmpty());
+            return;
+        }
+        QCOMPARE(written.keys(), (QStringList{"MainFormHeight", "MainFormLeft", "MainFormTop", "MainFormWidth"}));
+        QCOMPARE(written.value("MainFormLeft"), QString::number(frame.x()));
+        QCOMPARE(written.value("MainFormTop"), QString::number(frame.y()));
+        QCOMPARE(written.value("MainFormHeight"), QString::number(frame.height()));
+        QCOMPARE(written.value("MainFormWidth"), QString::number(frame.width()));
+    }
+
+    void noCloseDuringSelfUpdate()
+    {
+        const auto window = makeMainWindow();
+        bool updating = true;
+        window->Services.SelfUpdateRunning = [&] { return updating; };
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        updating = false;
+        QVERIFY(window->close());
+    }
+
+    void tabStripIsAccessible()
+    {
+        const auto window = makeMainWindow();
+        QAccessibleInterface *tabs = findByRole(QAccessible::queryAccessibleInterface(window.get()),
+                                                QAccessible::PageTabList);
+        QVERIFY(tabs);
+        QCOMPARE(tabs->object(), window->tabMain);
+        QCOMPARE(tabs->childCount(), 16);
+        QCOMPARE(tabs->child(0)->text(QAccessible::Name), QStringLiteral("Summary"));
+        QCOMPARE(tabs->child(12)->text(QAccessible::Name), QStringLiteral("Buyers"));
+        // Pressing a tab through accessibility selects it like a click.
+        tabs->child(12)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(frontCaption(*window), QStringLiteral("Buyers"));
+        QCOMPARE(window->pnlTop->text(), QStringLiteral(" Buyers "));
+    }
+
+    void narrowWindowScrollsTheTabs()
+    {
+        const auto window = makeMainWindow();
+        window->resize(1800, 800);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->tabMain->VisibleTabs(), 16);
+        QVERIFY(!window->tabMain->Scroller()->isVisible());
+        window->resize(700, 600);
+        QCoreApplication::processEvents();
+        QVERIFY(window->tabMain->VisibleTabs() < 16);
+        // The first tabs stay reachable.
+        QVERIFY(window->tabMain->Scroller()->isVisible());
+    }
+
+    void doubleClickCopiesTheTabList()
+    {
+        const auto window = makeMainWindow();
+        window->SetRoleTabs(QStringLiteral("\" Locate \",Buyers"));
+        QTest::mouseDClick(window->pnlTop, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral(" Locate \nBuyers\n"));
+    }
+
+    void menus()
+    {
+        const auto window = makeMainWindow();
+        QStringList menus;
+        const QList<QAction *> top = window->mnuMain->actions();
+        for (const QAction *action : top)
+            menus << action->text();
+        QCOMPARE(menus, (QStringList{"&File", "&Help"}));
+        QStringList fileItems;
+        const QList<QAction *> file = window->mnuFile->actions();
+        for (const QAction *action : file)
+            fileItems << action->objectName();
+        QCOMPARE(fileItems, (QStringList{"actChangePassword", "actPrinterSetup", "actClose"}));
+        QStringList helpItems;
+        const QList<QAction *> help = window->mnuHelp->actions();
+        for (const QAction *action : help)
+            helpItems << action->objectName();
+        QCOMPARE(helpItems, (QStringList{"itmHelpContents", "itmHelpSearch", "actWhatsNew",
+                                         "mnuSupportAndTrainingItem", "itmAbout"}));
+        auto *support = window->findChild<QMenu *>(QStringLiteral("mnuSupportAndTraining"));
+        QVERIFY(support);
+        QCOMPARE(support->actions().size(), 3);
+        QCOMPARE(window->actClose->text(), QStringLiteral("E&xit"));
+        QVERIFY(window->actChangePassword->isEnabled());
+        // Printing is not there yet.
+        QVERIFY(!window->actPrinterSetup->isEnabled());
+        QVERIFY(window->actWhatsNew);
+    }
+
+    void changePassword_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("changed") << 0 << "Password changed";
+        QTest::newRow("invalid") << 1 << "Invalid password";
+        QTest::newRow("failed") << -1 << "Cannot change password";
+    }
+
+    void changePassword()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, message);
+        const auto window = makeMainWindow();
+        QStringList sent;
+        window->Services.ChangePassword = [&](const QString &current, const QString &next) {
+            sent << current << next;
+            return result;
+        };
+        ModalWatcher watcher;
+        watcher.onDialog = [](QWidget *dialog) {
+            auto *form = qobject_cast<TfrmChangePassword *>(dialog);
+            QVERIFY(form);
+            form->txtPassword0->setText(QStringLiteral("old secret"));
+            form->txtPassword1->setText(QStringLiteral("new secret"));
+            form->txtPassword2->setText(QStringLiteral("new secret"));
+            form->btnOk->click();
+        };
+        window->actChangePassword->trigger();
+        QCOMPARE(sent, (QStringList{"old secret", "new secret"}));
+        QCOMPARE(watcher.texts, QStringList{message});
+    }
+
+    void helpFiles()
+    {
+        const auto window = makeMainWindow();
+        QTemporaryDir shared;
+        window->SharedDir = shared.path() + QStringLiteral("/");
+        QList<QUrl> opened;
+        window->Services.OpenUrl = [&](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        auto *manual = window->findChild<QAction *>(QStringLiteral("ZeltoUserManual1"));
+        QVERIFY(manual);
+        {
+            ModalWatcher watcher;
+            manual->trigger();
+            window->actWhatsNew->trigger();
+            QCOMPARE(watcher.texts,
+                     (QStringList{QStringLiteral("File \"%1Zelto_UserManual.pdf\" does not exist!!!").arg(window->SharedDir),
+                                  QStringLiteral("Error: Help File \"%1WhatsNew.pdf\" does not exist.").arg(window->SharedDir)}));
+            QVERIFY(opened.isEmpty());
+        }
+        QFile news(window->SharedDir + QStringLiteral("WhatsNew.pdf"));
+        QVERIFY(news.open(QIODevice::WriteOnly));
+        news.close();
+        window->actWhatsNew->trigger();
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(news.fileName())});
+    }
+
+    void onlyFilesAndWebPagesAreOpened_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("file") << "file:///tmp/manual.pdf" << true;
+        QTest::newRow("https") << "https://example.com/support" << true;
+        QTest::newRow("http") << "http://example.com/training" << true;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("ftp") << "ftp://example.com/x.exe" << false;
+        QTest::newRow("smb") << "smb://server/share/x.exe" << false;
+    }
+
+    void onlyFilesAndWebPagesAreOpened()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opened);
+        const auto window = makeMainWindow();
+        int calls = 0;
+        window->Services.OpenUrl = [&](const QUrl &) {
+            ++calls;
+            return true;
+        };
+        QCOMPARE(window->OpenDocument(QUrl(url)), opened);
+        QCOMPARE(calls, opened ? 1 : 0);
+    }
+
+    void screenshot()
+    {
+        const auto window = makeMainWindow();
+        window->SelectTab(QStringLiteral("Inventory"));
+        window->ShowRowCount(1234, 5678);
+        QVERIFY(window->grab().save(QStringLiteral("/tmp/mainwindow-narrow.png")));
+        window->resize(1440, 800);
+        QCoreApplication::processEvents();
+        QVERIFY(window->grab().save(QStringLiteral("/tmp/mainwindow.png")));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
