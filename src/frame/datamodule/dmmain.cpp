@@ -161,9 +161,8 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
         if (TfrmSplash *splash = frmSplash())
             splash->tmrClose->start();
         qxApplication().AppId = 4;
-        // ---- Session loading of the first verdict: the user and pool records, the active
-        // auction, the role's tabs, security, printer routing, the FTP query and clock check,
-        // the menus. ----
+        if (!LoadFirstSession())
+            return;
     }
 
     Q_EMIT mainWindowEnabled(true);
@@ -172,9 +171,8 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
         Q_EMIT statusPanelText(0, QString());
         Reconnecting = false;
         CloseWaitingDialog(ModalResult::Ok);
-    } else {
-        // ---- Session start after a first verdict or a redirect: the check that the user has
-        // tabs, "Zelto loading is finished..." and the first tab. ----
+    } else if (!OpenSessionWindow()) {
+        return;
     }
     ResendPendingSql();
     m_loginAttempts = 0;

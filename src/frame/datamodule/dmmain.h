@@ -5,6 +5,7 @@
 #include "session.h"
 
 #include <QColor>
+#include <QDateTime>
 
 #include <functional>
 #include <memory>
@@ -150,6 +151,34 @@ public:
     bool ConfirmClearBid(int inventoryId, int auctionId);
 
     // A statement cut off by a lost connection, sent again after the next accepted verdict.
+    // What the login verdict asks of the main window; the main window fills these when it binds
+    // to the data module. ApplyUserSecurity and ApplyFormSecurity return false when the rules
+    // could not be loaded or applied: the session then ends rather than run unrestricted.
+    struct TSessionWindow
+    {
+        std::function<bool(const QString &commaText)> SetTabs;
+        std::function<int()> TabCount;
+        std::function<void()> SelectFirstTab;
+        std::function<bool(int userId, int roleId)> ApplyUserSecurity;
+        std::function<bool(int userId, int roleId)> ApplyFormSecurity;
+        std::function<void(bool visible)> SetAdminMenuVisible;
+        std::function<void()> BuildYardMenu;
+        std::function<void()> CreateVBMenu;
+        std::function<void(const QString &caption)> SetEndAuctionCaption;
+    };
+    TSessionWindow SessionWindow;
+
+    // The session state of the login: the active auction (id 0 = none), the pool's auction kind
+    // and the preferred virtual-bidding layout.
+    int ActiveAuctionId = 0;
+    QString ActiveAuctionCaption;
+    QDateTime ActiveAuctionDate;
+    bool WholeCarAuction = false;
+    int VBScreenKind = 1;
+
+    // "Deselect Active Auction: " and the first 30 characters of code-date, then "...".
+    static QString EndAuctionCaption(const QString &code, const QDateTime &date);
+
     std::optional<TInterruptedSql> PendingSql;
     // Verdicts since the last accepted one.
     int LoginAttempts() const { return m_loginAttempts; }
@@ -178,6 +207,12 @@ public:
     void HandleServerNotification(const ParamList &list);
     // Event 2210, handed to the bidding consoles; one at a time.
     void ForwardBidUpdate(const ParamList &list);
+
+protected:
+    // The first accepted verdict: user, pool, auction, tabs, security; false ends the program.
+    virtual bool LoadFirstSession();
+    // Every verdict that is not a reconnect: the user needs tabs, then the first one opens.
+    virtual bool OpenSessionWindow();
 
 Q_SIGNALS:
     void statusPanelRaised(int panel);

@@ -142,6 +142,11 @@ public:
     // Ends the program at once: quits every event loop. Tests override it.
     virtual void TerminateApplication();
     // The program is ending: the connection machinery stands still.
+    // List windows open or refresh their data only once the session is loaded.
+    bool DataAccessEnabled = false;
+    // Runs once at the end of the first accepted login.
+    virtual void AfterLogin(bool firstTime) { Q_UNUSED(firstTime) }
+
     bool Terminated() const { return m_terminated; }
 
     // The update routines run by UpdateTimer and the update answers. Until the update is

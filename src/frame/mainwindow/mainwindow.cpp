@@ -5,6 +5,7 @@
 #include "controls/tabset.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
+#include "security/securityload.h"
 #include "startup/handheldmode.h"
 #include "startup/startupsettings.h"
 #include "tabs/tabwindows.h"
@@ -59,8 +60,38 @@ void TfrmMain::BindDataModule(TdmMainBASE *dataModule)
         return dm->SetUserSetting(name, value) == 1;
     };
     Services.IsPrivilegedUser = [dm] { return dm->IsPrivilegedUser(); };
-    // Services.DataAccessEnabled waits for the session loading of the login verdict, which sets
-    // the data module's data-access flag.
+    Services.DataAccessEnabled = [dm] { return dm->DataAccessEnabled; };
+
+    m_dataModule = dm;
+    dm->SessionWindow.SetTabs = [this](const QString &commaText) { return SetRoleTabs(commaText); };
+    dm->SessionWindow.TabCount = [this] { return tabMain->Tabs().Count(); };
+    dm->SessionWindow.SelectFirstTab = [this] { OpenFirstTab(); };
+    dm->SessionWindow.ApplyUserSecurity = [this](int userId, int roleId) { return ApplyUserSecurity(userId, roleId); };
+    dm->SessionWindow.ApplyFormSecurity = [this](int userId, int roleId) { return ApplyFormSecurity(userId, roleId); };
+}
+
+bool TfrmMain::ApplyUserSecurity(int userId, int roleId)
+{
+    if (!m_dataModule || !m_dataModule->DataConnection())
+        return false;
+    const TSecurityLoadResult loaded =
+        LoadUserSecurity(Security, *m_dataModule->DataConnection(), qxApplication().AppId, userId, roleId);
+    if (!loaded.ok) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("The security rules could not be loaded; the program ends.\n\n") + loaded.error);
+        return false;
+    }
+    const QList<TfrmMDIChildBase *> children = MDIChildren();
+    for (TfrmMDIChildBase *child : children)
+        ApplyWindowSecurity(Security, child);
+    return true;
+}
+
+bool TfrmMain::ApplyFormSecurity(int userId, int roleId)
+{
+    Q_UNUSED(userId)
+    Q_UNUSED(roleId)
+    return Security.ApplySecurityByName(this, QStringLiteral("frmMain"));
 }
 
 bool TfrmMain::SetRoleTabs(const QString &commaText)

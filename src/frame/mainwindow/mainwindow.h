@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainbase.h"
+#include "security/security.h"
 
 class QMenu;
 class TdmMain;
@@ -15,6 +16,9 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
 
     QMenu *popLocation;
+
+    // The restrictions of the logged-in user, loaded once by the login.
+    TSecurity Security;
 
     // Set after the first tab change that follows the login; never set again.
     bool FirstTabChange = true;
@@ -34,6 +38,12 @@ public:
     void YardFilterClick(QAction *item);
     void SaveYardViewClick();
 
+    // Loads the user's rules and applies them to every tab window; false, after telling the
+    // user, when they cannot be loaded (the session must not go on without them).
+    bool ApplyUserSecurity(int userId, int roleId);
+    // Applies the rules of the main window itself.
+    bool ApplyFormSecurity(int userId, int roleId);
+
 protected:
     void tabMainChange(int newTab, bool &allowChange) override;
     bool FormCloseQuery() override;
@@ -42,6 +52,7 @@ protected:
     void stbMainMouseDown(int panel, const QPoint &globalPos) override;
 
 private:
+    TdmMain *m_dataModule = nullptr;
     void popLocationPopup();
     void notYardList();
 };

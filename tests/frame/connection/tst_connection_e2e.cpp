@@ -32,6 +32,9 @@ class TestDm : public TdmMain
 {
 public:
     using TdmMain::TdmMain;
+    // These tests are about the connection: the session behind the login is left out.
+    bool LoadFirstSession() override { return true; }
+    bool OpenSessionWindow() override { return true; }
     int terminations = 0;
     void TerminateApplication() override { ++terminations; }
 };

@@ -31,6 +31,9 @@ class TestDm : public TdmMain
 {
 public:
     using TdmMain::TdmMain;
+    // These tests are about the connection: the session behind the login is left out.
+    bool LoadFirstSession() override { return true; }
+    bool OpenSessionWindow() override { return true; }
     void TerminateApplication() override {}
 };
 

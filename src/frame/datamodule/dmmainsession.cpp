@@ -1,0 +1,181 @@
+// The session that an accepted login verdict loads: the user and pool records, the active
+// auction, the role's tabs and the user's restrictions.
+#include "dmmain.h"
+
+#include "connection/qxapplication.h"
+#include "datamodule/astaclientdataset.h"
+#include "startup/startupsettings.h"
+#include "ucl/ucl.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+namespace {
+
+QString text(TAstaClientDataSet *ds, const char *field)
+{
+    const TField *f = ds->FindField(QString::fromLatin1(field));
+    return f ? f->AsString() : QString();
+}
+
+int number(TAstaClientDataSet *ds, const char *field)
+{
+    const TField *f = ds->FindField(QString::fromLatin1(field));
+    return f ? int(f->AsInteger()) : 0;
+}
+
+void showError(const QString &message)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), message);
+}
+
+} // namespace
+
+QString TdmMain::EndAuctionCaption(const QString &code, const QDateTime &date)
+{
+    const QString label = code.trimmed() + QLatin1Char('-') + QLocale::c().toString(date.date(), QStringLiteral("dd-MMM-yyyy"));
+    return QStringLiteral("Deselect Active Auction: ") + label.left(30) + QStringLiteral("...");
+}
+
+bool TdmMain::LoadFirstSession()
+{
+    TqxUser &user = qxUser();
+    const QString domain = GetLoginDomain();
+    const QString userName = GetLoginUserName();
+
+    qryUserInfo->Close();
+    qryUserInfo->ParamByName(QStringLiteral("AppID"))->SetValue(qxApplication().AppId);
+    qryUserInfo->ParamByName(QStringLiteral("LoginDomain"))->SetValue(domain);
+    qryUserInfo->ParamByName(QStringLiteral("UserName"))->SetValue(userName);
+    RefreshDataSet(qryUserInfo);
+    if (qryUserInfo->RecordCount() == 0) {
+        showError(QStringLiteral("ERROR: Login Failed!!!"));
+        EndProgram();
+        return false;
+    }
+    if (qryUserInfo->RecordCount() > 1) {
+        showError(QStringLiteral("ERROR: There are %1 entries of \"%2@%3\" account!!!")
+                      .arg(qryUserInfo->RecordCount())
+                      .arg(userName, domain));
+        EndProgram();
+        return false;
+    }
+
+    user.Id = number(qryUserInfo, "id");
+    user.RoleId = number(qryUserInfo, "roleid");
+    user.QX_UserId = number(qryUserInfo, "qx_userid");
+    user.UserName = text(qryUserInfo, "username");
+    user.FullName = text(qryUserInfo, "fullname");
+    user.Role = text(qryUserInfo, "role");
+    user.IsAdmin = user.Role.toUpper().contains(QLatin1String("ADMIN"));
+    user.Tabs = text(qryUserInfo, "tabs");
+    user.RoleExternal = number(qryUserInfo, "roleexternal") != 0;
+    user.RestrictDomain = number(qryUserInfo, "restrictdomain") != 0;
+    user.RestrictUser = number(qryUserInfo, "restrictuser") != 0;
+
+    qryPool->Close();
+    qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(domain);
+    RefreshDataSet(qryPool);
+    user.PoolId = number(qryPool, "id");
+    user.PoolCode = text(qryPool, "code");
+    user.FaxSuffix = text(qryPool, "fax_suffix");
+    user.FileCloseLabel = number(qryPool, "file_close_label");
+    user.FileBeginLabel = number(qryPool, "file_begin_label");
+    user.BuyerDomainId = number(qryPool, "buyer_domain_id");
+    user.VendorDomainId = number(qryPool, "vendor_domain_id");
+    user.DebitAccount = text(qryPool, "debit_account").trimmed();
+    user.CreditAccount = text(qryPool, "credit_account").trimmed();
+    user.BillAccount = text(qryPool, "bill_account");
+    user.PoolName = text(qryPool, "name");
+    user.LoginDomain = domain.toUpper();
+    user.WindowsUser = GetWindowsUserName();
+    user.LoggedIn = true;
+
+    TSession session;
+    session.UserId = user.Id;
+    session.LoginName = userName;
+    session.FullName = user.FullName;
+    session.LoginDomain = domain;
+    session.PoolId = user.PoolId;
+    session.BuyerDomainId = user.BuyerDomainId;
+    session.RoleId = user.RoleId;
+    SetSession(session);
+
+    qryAppUsers->ParamByName(QStringLiteral("appid"))->SetValue(qxApplication().AppId);
+    qryAppUsers->ParamByName(QStringLiteral("logindomain"))->SetValue(domain);
+    adsRelatedPools->ParamByName(QStringLiteral("id"))->SetValue(user.PoolId);
+    adsRelatedPools->ParamByName(QStringLiteral("vendor_domain"))->SetValue(user.VendorDomainId);
+
+    // One auction today (direct and network sales aside) becomes the active one; none or
+    // several leave the choice to the user.
+    ActiveAuctionId = 0;
+    ActiveAuctionCaption.clear();
+    ActiveAuctionDate = QDateTime();
+    adsCurrentAuction->Close();
+    adsCurrentAuction->ParamByName(QStringLiteral("pool_id"))->SetValue(user.PoolId);
+    RefreshDataSet(adsCurrentAuction);
+    if (adsCurrentAuction->RecordCount() == 1) {
+        adsCurrentAuction->First();
+        ActiveAuctionId = number(adsCurrentAuction, "id");
+        ActiveAuctionCaption = text(adsCurrentAuction, "code");
+        ActiveAuctionDate = adsCurrentAuction->FieldByName(QStringLiteral("the_date"))->AsDateTime();
+        adsAuction->ParamByName(QStringLiteral("auction_id"))->SetValue(ActiveAuctionId);
+        RefreshDataSet(adsAuction);
+        if (SessionWindow.CreateVBMenu)
+            SessionWindow.CreateVBMenu();
+        if (SessionWindow.SetEndAuctionCaption)
+            SessionWindow.SetEndAuctionCaption(EndAuctionCaption(ActiveAuctionCaption, ActiveAuctionDate));
+    }
+
+    if (!user.Tabs.trimmed().isEmpty() && SessionWindow.SetTabs)
+        SessionWindow.SetTabs(user.Tabs);
+
+    // The rules must be in force before the user can touch anything: without them, no session.
+    if (user.Id > 0 && SessionWindow.ApplyUserSecurity && !SessionWindow.ApplyUserSecurity(user.Id, user.RoleId)) {
+        EndProgram();
+        return false;
+    }
+
+    QueryFtpInfo();
+    if (!FtpAddress.trimmed().isEmpty()) {
+        const qint64 apart = qAbs(GetServerTime().secsTo(NowUTC()));
+        if (apart > 5 * 60)
+            DebugLog(QStringLiteral("The workstation clock differs from the server's by seconds:"), QString::number(apart));
+    }
+
+    if (SessionWindow.BuildYardMenu)
+        SessionWindow.BuildYardMenu();
+    const TField *wholeCar = qryPool->FindField(QStringLiteral("whole_car_auction"));
+    WholeCarAuction = wholeCar && wholeCar->AsInteger() != 0;
+    VBScreenKind = GetUserSetting(QStringLiteral("VBSCREEN")) == QLatin1String("2") ? 2 : 1;
+
+    if (user.Id > 0 && SessionWindow.ApplyFormSecurity && !SessionWindow.ApplyFormSecurity(user.Id, user.RoleId)) {
+        EndProgram();
+        return false;
+    }
+    qryAppInfo->Close();
+    qryUserInfo->Close();
+
+    AfterLogin(true);
+    DataAccessEnabled = true;
+    qxApplication().AddLog(QStringLiteral("- DMain: Login/Loading Initial Data Is Finished..."));
+    if (SessionWindow.SetAdminMenuVisible)
+        SessionWindow.SetAdminMenuVisible(IsPrivilegedUser());
+    return true;
+}
+
+bool TdmMain::OpenSessionWindow()
+{
+    const int tabs = SessionWindow.TabCount ? SessionWindow.TabCount() : 0;
+    if (tabs == 0) {
+        showError(QStringLiteral("User was not properly configured: No Main TABs allowed at all!"));
+        EndProgram();
+        return false;
+    }
+    qxApplication().AddLog(QStringLiteral("- DMain: Openning The First TAB of the User..."));
+    Q_EMIT statusPanelText(0, QStringLiteral("Zelto loading is finished..."));
+    if (SessionWindow.SelectFirstTab)
+        SessionWindow.SelectFirstTab();
+    return true;
+}

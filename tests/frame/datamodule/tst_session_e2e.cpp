@@ -1,0 +1,179 @@
+// The session an accepted login loads, against the real application server: the user and pool
+// records, the active auction rule, the role's tabs and fail-closed security.
+#include "appserverprocess.h"
+#include "connection/qxapplication.h"
+#include "datamodule/dmmain.h"
+#include "modalwatcher.h"
+#include "startup/startupsettings.h"
+#include "testdb.h"
+#include "ucl/commatext.h"
+#include "ucl/ucl.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+const QString kPassword = QStringLiteral("session-pass-1");
+
+class SessionDm : public TdmMain
+{
+public:
+    using TdmMain::TdmMain;
+    int terminations = 0;
+    void TerminateApplication() override { ++terminations; }
+};
+
+} // namespace
+
+class TestSessionE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    int m_domains = 0;
+
+    struct Login
+    {
+        std::unique_ptr<SessionDm> dm;
+        QString tabsSet;
+        QStringList messages;
+    };
+
+    // A user of a pool of its own, with the role's tabs and today's auctions of the given types.
+    QString makeUser(const QString &role, const QString &tabs, const QStringList &todaysAuctions)
+    {
+        const QString domain = QStringLiteral("SES%1").arg(++m_domains);
+        QString error;
+        if (AppServerProcess::createUser(*m_db, domain, QStringLiteral("pat"), kPassword, role, true, &error) < 0)
+            qFatal("%s", qPrintable(error));
+        m_db->exec(QStringLiteral("UPDATE quendrix.app_roles SET tabs = %1 WHERE role = '%2'")
+                       .arg(tabs.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + tabs + QLatin1Char('\''), role));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        for (int i = 0; i < todaysAuctions.size(); ++i) {
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date, type) SELECT id, 'A%1-%2', "
+                                      "timestamp '%3 10:00:00', '%4' FROM quendrix.pl_pool WHERE code = '%5'")
+                           .arg(m_domains)
+                           .arg(i)
+                           .arg(today, todaysAuctions.at(i), domain));
+        }
+        return domain;
+    }
+
+    // Logs in and waits until the session is loaded or the program was ended.
+    void login(Login &result, const QString &domain, bool securityLoads = true)
+    {
+        qxApplication().AppId = 0;
+        qxUser() = TqxUser();
+        SetServerHost(QStringLiteral("127.0.0.1"));
+        SetServerPortText(QString::number(m_server->port()));
+        SetLoginIdentity(domain, QStringLiteral("pat"));
+        SetLoginPassword(kPassword);
+        ModalWatcher watcher;
+        result.dm = std::make_unique<SessionDm>();
+        result.dm->SessionWindow.SetTabs = [&result](const QString &text) {
+            result.tabsSet = text;
+            return true;
+        };
+        result.dm->SessionWindow.TabCount = [&result] { return int(ParseCommaText(result.tabsSet).size()); };
+        result.dm->SessionWindow.ApplyUserSecurity = [securityLoads](int, int) { return securityLoads; };
+        QTRY_VERIFY_WITH_TIMEOUT(qxUser().LoggedIn || result.dm->terminations > 0 || !watcher.texts.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(result.dm->DataAccessEnabled || result.dm->terminations > 0, 20000);
+        result.messages = watcher.texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        QFile::remove(AppIniFileName());
+        QSettings ini(AppIniFileName(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("UseTLS"), 1);
+        ini.setValue(QStringLiteral("ServerCertificate"), m_server->certificatePath());
+    }
+
+    void cleanupTestCase()
+    {
+        QFile::remove(AppIniFileName());
+    }
+
+    void activeAuction_data()
+    {
+        QTest::addColumn<QStringList>("auctions");
+        QTest::addColumn<QString>("active");
+        QTest::newRow("none today") << QStringList{} << QString();
+        QTest::newRow("one") << QStringList{"Regular"} << "-0";
+        QTest::newRow("two") << QStringList{"Regular", "Regular"} << QString();
+        QTest::newRow("one and a direct sale") << QStringList{"DIRECT SALE", "Regular"} << "-1";
+        QTest::newRow("network sale aside") << QStringList{"Network Sale", "Regular"} << "-1";
+    }
+
+    void activeAuction()
+    {
+        QFETCH(QStringList, auctions);
+        QFETCH(QString, active);
+        const QString domain = makeUser(QStringLiteral("Clerk"), QStringLiteral("Locate,Inventory"), auctions);
+        Login l;
+        login(l, domain);
+        QCOMPARE(l.dm->terminations, 0);
+        QCOMPARE(l.dm->ActiveAuctionId != 0, !active.isEmpty());
+        if (!active.isEmpty())
+            QVERIFY2(l.dm->ActiveAuctionCaption.endsWith(active), qPrintable(l.dm->ActiveAuctionCaption));
+    }
+
+    void userAndPoolAreLoaded()
+    {
+        const QString domain = makeUser(QStringLiteral("Sub Administrator"), QStringLiteral("Locate,\"User Items\""), {});
+        Login l;
+        login(l, domain);
+        QCOMPARE(l.dm->terminations, 0);
+        const TqxUser &u = qxUser();
+        QVERIFY(u.LoggedIn);
+        QVERIFY(u.IsAdmin);
+        QVERIFY(u.Id > 0);
+        QCOMPARE(u.UserName, QStringLiteral("pat"));
+        QCOMPARE(u.LoginDomain, domain);
+        QCOMPARE(u.PoolCode, domain);
+        QVERIFY(u.PoolId > 0);
+        QCOMPARE(l.tabsSet, QStringLiteral("Locate,\"User Items\""));
+        QCOMPARE(qxApplication().AppId, 4);
+        QCOMPARE(l.dm->Session.PoolId, u.PoolId);
+    }
+
+    void roleWithoutTabsEndsTheProgram()
+    {
+        const QString domain = makeUser(QStringLiteral("No Tabs"), QString(), {});
+        Login l;
+        login(l, domain);
+        QCOMPARE(l.messages, QStringList{QStringLiteral("User was not properly configured: No Main TABs allowed at all!")});
+        QVERIFY(l.dm->terminations > 0);
+    }
+
+    void securityThatCannotLoadEndsTheProgram()
+    {
+        const QString domain = makeUser(QStringLiteral("Clerk"), QStringLiteral("Locate"), {});
+        Login l;
+        login(l, domain, false);
+        QVERIFY(l.dm->terminations > 0);
+        QVERIFY(!l.dm->DataAccessEnabled);
+    }
+
+    void endAuctionCaption()
+    {
+        QCOMPARE(TdmMain::EndAuctionCaption(QStringLiteral(" SALE "), QDateTime(QDate(2026, 12, 12), QTime())),
+                 QStringLiteral("Deselect Active Auction: SALE-12-Dec-2026..."));
+        const QString code = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"); // 25 characters
+        QCOMPARE(TdmMain::EndAuctionCaption(code, QDateTime(QDate(2026, 1, 2), QTime())),
+                 QStringLiteral("Deselect Active Auction: ABCDEFGHIJKLMNOPQRSTUVWXY-02-J..."));
+    }
+};
+
+QTEST_MAIN(TestSessionE2e)
+#include "tst_session_e2e.moc"
