@@ -1,0 +1,128 @@
+#include "engine/pageoutput.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kPdfResolution = 600;
+
+QFont fontOf(const FontSpec &spec)
+{
+    QFont font(spec.family);
+    font.setPointSizeF(spec.size);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    return font;
+}
+
+QRectF scaled(const QRectF &r, double s)
+{
+    return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const RenderedPage &page)
+{
+    const double s = painter.device()->logicalDpiX() / 25.4;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // One QFont per distinct spec on the page; building fonts is the costly part of text.
+    QList<QPair<FontSpec, QFont>> fonts;
+    auto fontFor = [&](const FontSpec &spec) -> const QFont & {
+        for (const auto &f : std::as_const(fonts)) {
+            if (f.first == spec)
+                return f.second;
+        }
+        fonts.append({spec, fontOf(spec)});
+        return fonts.last().second;
+    };
+    for (const PagePrimitive &item : page.items) {
+        if (const auto *t = std::get_if<TextPrimitive>(&item)) {
+            painter.setFont(fontFor(t->font));
+            painter.setPen(t->color);
+            painter.drawText(scaled(t->rect, s), t->flags, t->text);
+        } else if (const auto *f = std::get_if<FillPrimitive>(&item)) {
+            painter.fillRect(scaled(f->rect, s), f->color);
+        } else if (const auto *l = std::get_if<LinePrimitive>(&item)) {
+            QPen pen(l->color);
+            pen.setWidthF(qMax(1.0, l->width * s));
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.drawLine(QLineF(l->line.p1() * s, l->line.p2() * s));
+        } else if (const auto *i = std::get_if<ImagePrimitive>(&item)) {
+            painter.drawImage(scaled(i->rect, s), i->image);
+        } else if (const auto *b = std::get_if<BarcodePrimitive>(&item)) {
+            for (const QRectF &bar : b->bars)
+                painter.fillRect(scaled(bar, s), Qt::black);
+        }
+    }
+    painter.restore();
+}
+
+namespace {
+
+QPageLayout pageLayoutFor(const RenderedPage &page)
+{
+    const QSizeF size = page.size;
+    const bool landscape = size.width() > size.height();
+    const QSizeF portrait(qMin(size.width(), size.height()), qMax(size.width(), size.height()));
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+bool paintPages(QPagedPaintDevice &device, const QList<RenderedPage> &pages, QString *error)
+{
+    if (pages.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no pages to write");
+        return false;
+    }
+    device.setPageLayout(pageLayoutFor(pages.first()));
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        if (error)
+            *error = QStringLiteral("cannot start painting the pages");
+        return false;
+    }
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            device.setPageLayout(pageLayoutFor(pages.at(i)));
+            device.newPage();
+        }
+        paintPage(painter, pages.at(i));
+    }
+    return painter.end();
+}
+
+bool writePdf(const QList<RenderedPage> &pages, const QString &fileName, QString *error, const QString &title)
+{
+    auto failed = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(fileName, why);
+        return false;
+    };
+    if (pages.isEmpty())
+        return failed(QStringLiteral("no pages to write"));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    QString why;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(QStringLiteral("Zelto"));
+        writer.setTitle(title);
+        if (!paintPages(writer, pages, &why))
+            return failed(why);
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/renderedpage.h"
+
+#include <QList>
+#include <QString>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// Draws a page with its top left corner at the painter's origin, at the device's resolution
+// (millimetres to device pixels); a caller zooms by scaling the painter.
+void paintPage(QPainter &painter, const RenderedPage &page);
+
+// Draws the pages onto a paged device (a QPdfWriter, or a QPrinter for the printer back end), each
+// with its own paper size and no margins; the device must not be painted on yet.
+bool paintPages(QPagedPaintDevice &device, const QList<RenderedPage> &pages, QString *error);
+
+// Writes the pages as one PDF file; text stays text. The file appears only when complete.
+bool writePdf(const QList<RenderedPage> &pages, const QString &fileName, QString *error, const QString &title = QString());

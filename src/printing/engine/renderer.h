@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/expression.h"
+#include "engine/layout.h"
+#include "engine/renderedpage.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class TAstaClientDataSet;
+
+// Makes the pages of a report once, from a layout, its named datasets (Master, Master1,
+// Master2, Clone) and variables. The layout is copied: change objects (findObject) before
+// handing it over, or through layout() before render().
+class ReportRenderer
+{
+public:
+    explicit ReportRenderer(const Layout &layout);
+    ~ReportRenderer();
+    ReportRenderer(const ReportRenderer &) = delete;
+    ReportRenderer &operator=(const ReportRenderer &) = delete;
+
+    Layout &layout() { return m_layout; }
+    // The dataset a layout names; names compare without case. The renderer moves its cursor.
+    void setDataSet(const QString &name, TAstaClientDataSet *dataSet);
+    // A variable's expression ('text' in single quotes is a text; see quotedExpression). Names
+    // the layout does not declare are added. An expression that does not parse is refused
+    // (false) and the variable keeps its value, so one bad value does not stop the report.
+    bool setVariable(const QString &name, const QString &expression);
+    // The time DATE and TIME print (default: the time render() starts).
+    void setNow(const QDateTime &now) { m_now = now; }
+    // Where picture files named without a folder are looked for.
+    void setPictureFolder(const QString &folder) { m_pictureFolder = folder; }
+
+    // False with a message naming the band or object at fault; the pages are then empty.
+    bool render();
+    const QList<RenderedPage> &pages() const { return m_pages; }
+    QList<RenderedPage> takePages() { return std::move(m_pages); }
+    QString errorString() const { return m_error; }
+
+private:
+    class Run;
+    Layout m_layout;
+    QHash<QString, TAstaClientDataSet *> m_dataSets;
+    QDateTime m_now;
+    QString m_pictureFolder;
+    QList<RenderedPage> m_pages;
+    QString m_error;
+};
