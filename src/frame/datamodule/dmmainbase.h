@@ -63,6 +63,17 @@ public:
     QString FtpAddress = QStringLiteral("No URL");
     // Base address of HTTP downloads, set by the update offer; empty when none.
     QString HttpUrl;
+    // Aborts an HTTP download that received nothing for 60 s.
+    QTimer *tmrHTTPDelay;
+    // Fetches a file of the server's HTTP file store into localPath (the folder is created);
+    // false for a missing file, or when a failed download is not retried.
+    bool HttpGetStoredFile(const QString &fileName, const QString &localPath, const QString &prefix = QString(),
+                           const QString &folder = QString());
+    // The request of such a download with its checksum; stamp is "MM/dd/yyyy hh:mm".
+    static QString HttpStoredFileUrl(const QString &baseUrl, const QString &fileName, const QString &prefix,
+                                     const QString &folder, const QString &stamp);
+    // Letters, digits and !$'()*-.@_ stay, a blank becomes "+", other bytes "%xx".
+    static QString HttpEncodeValue(const QString &value);
     // The caption of the main window's selected tab, for the error report (set by the main
     // window).
     std::function<QString()> ActiveTabCaption;

@@ -1,0 +1,104 @@
+// Downloads from the server's HTTP file store.
+#include "dmmainbase.h"
+
+#include "startup/startupsettings.h"
+#include "ucl/ucl.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+QString TdmMainBASE::HttpEncodeValue(const QString &value)
+{
+    static const QByteArray kept = QByteArrayLiteral("!$'()*-.@_");
+    QString out;
+    const QByteArray bytes = value.toUtf8();
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || kept.contains(c))
+            out += QLatin1Char(c);
+        else if (c == ' ')
+            out += QLatin1Char('+');
+        else
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString TdmMainBASE::HttpStoredFileUrl(const QString &baseUrl, const QString &fileName, const QString &prefix,
+                                       const QString &folder, const QString &stamp)
+{
+    QString url = QStringLiteral("http://") + baseUrl + QStringLiteral("?id=0&file=") + HttpEncodeValue(fileName);
+    if (!prefix.isEmpty())
+        url += QStringLiteral("&prefix=") + HttpEncodeValue(prefix);
+    if (!folder.isEmpty())
+        url += QStringLiteral("&dir=") + HttpEncodeValue(folder);
+    const int check = StringHash(QStringLiteral("~^") + fileName + QLatin1Char('0') + stamp + QStringLiteral("=+"));
+    url += QStringLiteral("&ds=") + HttpEncodeValue(stamp) + QStringLiteral("&chk=") + QString::number(check);
+    return url;
+}
+
+bool TdmMainBASE::HttpGetStoredFile(const QString &fileName, const QString &localPath, const QString &prefix,
+                                    const QString &folder)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm"));
+    const QString url = HttpStoredFileUrl(HttpUrl, fileName, prefix, folder, stamp);
+    DebugLog(QStringLiteral("Execute HTTP request: ") + url);
+    WaitCursor wait;
+    QNetworkAccessManager network;
+
+    for (;;) {
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+        QEventLoop loop;
+        bool stalled = false;
+        // A download that receives nothing for the timer's interval is abandoned.
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [this] { tmrHTTPDelay->start(); });
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        const auto stall = QObject::connect(tmrHTTPDelay, &QTimer::timeout, &loop, [&] {
+            stalled = true;
+            tmrHTTPDelay->stop();
+            reply->abort();
+        });
+        tmrHTTPDelay->start();
+        if (!reply->isFinished())
+            loop.exec();
+        tmrHTTPDelay->stop();
+        QObject::disconnect(stall);
+
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QByteArray body = reply->readAll();
+        const bool failed = stalled || reply->error() != QNetworkReply::NoError;
+        const QString errorText = stalled ? QStringLiteral("no data for %1 s").arg(tmrHTTPDelay->interval() / 1000)
+                                          : reply->errorString();
+        reply->deleteLater();
+        if (!failed) {
+            if (body.endsWith("<OK>"))
+                body.chop(4);
+            QDir().mkpath(QFileInfo(localPath).absolutePath());
+            QSaveFile file(localPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+                DebugLog(QStringLiteral("Error saving file:"), localPath);
+                return false;
+            }
+            DebugLog(QStringLiteral("Saved from HTTP:"), localPath);
+            return true;
+        }
+        if (status == 404)
+            return false;
+        DebugLog(QStringLiteral("Error getting file:"), QStringLiteral("%1 %2").arg(status).arg(errorText));
+        const auto answer = QMessageBox::warning(
+            QApplication::activeWindow(), GetAppName(),
+            QStringLiteral("Error getting file \"%1\".\r\nDo you want to retry?").arg(fileName),
+            QMessageBox::Retry | QMessageBox::Cancel);
+        if (answer != QMessageBox::Retry)
+            return false;
+    }
+}

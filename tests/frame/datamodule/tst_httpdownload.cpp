@@ -1,0 +1,121 @@
+// Downloads from the server's HTTP file store: the request, the "<OK>" marker, missing files,
+// retries and stalled transfers.
+#include "datamodule/dmmain.h"
+#include "modalwatcher.h"
+#include "ucl/ucl.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+class OfflineDm : public TdmMain
+{
+public:
+    using TdmMain::TdmMain;
+    void TerminateApplication() override {}
+};
+
+// Answers each request with the next scripted reply; "stall" never answers.
+class ScriptedHttpServer : public QObject
+{
+public:
+    QStringList replies;
+    QStringList requests;
+
+    ScriptedHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    requests << QString::fromLatin1(request.left(request.indexOf('\r')));
+                    const QString reply = replies.isEmpty() ? QStringLiteral("404") : replies.takeFirst();
+                    if (reply == QLatin1String("stall"))
+                        return;
+                    const int status = reply.left(3).toInt();
+                    const QByteArray body = reply.mid(4).toUtf8();
+                    socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error")
+                                  + "\r\nContent-Length: " + QByteArray::number(body.size())
+                                  + "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1/files").arg(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+class TestHttpDownload : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void requestCarriesTheChecksum()
+    {
+        const QString stamp = QStringLiteral("12/12/2026 09:05");
+        const QString url = TdmMainBASE::HttpStoredFileUrl(QStringLiteral("files.example/get"), QStringLiteral("map A&B.ini"),
+                                                           QStringLiteral("DEMO"), QString(), stamp);
+        const int check = StringHash(QStringLiteral("~^map A&B.ini012/12/2026 09:05=+"));
+        QCOMPARE(url, QStringLiteral("http://files.example/get?id=0&file=map+A%26B.ini&prefix=DEMO&ds=12%2f12%2f2026+09%3a05&chk=")
+                          + QString::number(check));
+        QCOMPARE(TdmMainBASE::HttpEncodeValue(QStringLiteral("a!$'()*-.@_z é")), QStringLiteral("a!$'()*-.@_z+%c3%a9"));
+    }
+
+    void downloads_data()
+    {
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("marker removed") << QStringList{"200 layout text<OK>"} << QMessageBox::Cancel << true << "layout text" << 0;
+        QTest::newRow("no marker, kept whole") << QStringList{"200 plain"} << QMessageBox::Cancel << true << "plain" << 0;
+        QTest::newRow("missing file") << QStringList{"404 "} << QMessageBox::Retry << false << QString() << 0;
+        QTest::newRow("error, not retried") << QStringList{"500 "} << QMessageBox::Cancel << false << QString() << 1;
+        QTest::newRow("error, then retried") << QStringList{"500 ", "200 second try<OK>"} << QMessageBox::Retry << true
+                                             << "second try" << 1;
+        QTest::newRow("stalled") << QStringList{"stall"} << QMessageBox::Cancel << false << QString() << 1;
+    }
+
+    void downloads()
+    {
+        QFETCH(QStringList, replies);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, result);
+        QFETCH(QString, saved);
+        QFETCH(int, prompts);
+        ScriptedHttpServer server;
+        server.replies = replies;
+        OfflineDm dm;
+        dm.HttpUrl = server.address();
+        dm.tmrHTTPDelay->setInterval(300);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("sub/folder/map.ini"));
+        ModalWatcher watcher(answer);
+        QCOMPARE(dm.HttpGetStoredFile(QStringLiteral("map.ini"), target), result);
+        QCOMPARE(watcher.texts.size(), prompts);
+        if (prompts)
+            QCOMPARE(watcher.texts.first(), QStringLiteral("Error getting file \"map.ini\".\r\nDo you want to retry?"));
+        QFile file(target);
+        QCOMPARE(file.exists(), result);
+        if (result) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(file.readAll()), saved);
+        }
+        QVERIFY(server.requests.first().startsWith(QLatin1String("GET /files?id=0&file=map.ini&ds=")));
+    }
+};
+
+QTEST_MAIN(TestHttpDownload)
+#include "tst_httpdownload.moc"
