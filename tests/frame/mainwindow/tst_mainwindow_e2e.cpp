@@ -1,0 +1,126 @@
+// The main window after a real login: the role's tabs in the role's order and the role's
+// restrictions, with a user's exemption, applied to the window.
+#include "appserverprocess.h"
+#include "connection/qxapplication.h"
+#include "datamodule/dmmain.h"
+#include "mainwindow/mainwindow.h"
+#include "controls/tabset.h"
+#include "modalwatcher.h"
+#include "startup/startupsettings.h"
+#include "tabs/tabwindows.h"
+#include "testdb.h"
+#include "ucl/ucl.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+const QString kPassword = QStringLiteral("window-pass-1");
+
+class SessionDm : public TdmMain
+{
+public:
+    using TdmMain::TdmMain;
+    int terminations = 0;
+    void TerminateApplication() override { ++terminations; }
+};
+
+} // namespace
+
+class TestMainWindowE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+
+    int roleId(const QString &role)
+    {
+        return m_db->value(QStringLiteral("SELECT id FROM quendrix.app_roles WHERE role = '%1'").arg(role)).toInt();
+    }
+
+    void addUser(const QString &user, const QString &role, const QString &tabs)
+    {
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("WIN"), user, kPassword, role, true, &error) > 0,
+                 qPrintable(error));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.app_roles SET tabs = '%1' WHERE role = '%2'").arg(tabs, role)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        addUser(QStringLiteral("boss"), QStringLiteral("Administrator"), QStringLiteral("Summary,Locate,Inventory"));
+        addUser(QStringLiteral("clerk"), QStringLiteral("Yard Clerk"), QStringLiteral("Inventory,Locate"));
+        addUser(QStringLiteral("lead"), QStringLiteral("Yard Clerk"), QStringLiteral("Inventory,Locate"));
+        // The clerk role may not see "What is New..."; the lead clerk is exempt.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_security (appid, userid, form, control, value, formmode) "
+                                          "VALUES (4, %1, 'frmMain', 'actWhatsNew', 2, 0)")
+                               .arg(roleId(QStringLiteral("Yard Clerk")))));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_security (appid, userid, form, control, value, formmode) "
+                                          "SELECT 4, id, 'frmMain', 'actWhatsNew', 2, 0 FROM quendrix.app_users "
+                                          "WHERE username = 'lead'")));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        QFile::remove(AppIniFileName());
+        QSettings ini(AppIniFileName(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("UseTLS"), 1);
+        ini.setValue(QStringLiteral("ServerCertificate"), m_server->certificatePath());
+    }
+
+    void cleanupTestCase()
+    {
+        QFile::remove(AppIniFileName());
+    }
+
+    void roleTabsAndRestrictions_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<bool>("whatsNewVisible");
+        QTest::newRow("administrator") << "boss" << QStringList{"Summary", "Locate", "Inventory"} << true;
+        QTest::newRow("clerk") << "clerk" << QStringList{"Inventory", "Locate"} << false;
+        QTest::newRow("exempt clerk") << "lead" << QStringList{"Inventory", "Locate"} << true;
+    }
+
+    void roleTabsAndRestrictions()
+    {
+        QFETCH(QString, user);
+        QFETCH(QStringList, tabs);
+        QFETCH(bool, whatsNewVisible);
+        qxApplication().AppId = 0;
+        qxUser() = TqxUser();
+        SetServerHost(QStringLiteral("127.0.0.1"));
+        SetServerPortText(QString::number(m_server->port()));
+        SetLoginIdentity(QStringLiteral("WIN"), user);
+        SetLoginPassword(kPassword);
+
+        ModalWatcher watcher;
+        auto dm = std::make_unique<SessionDm>();
+        TfrmMain window;
+        window.BindDataModule(dm.get());
+        for (const auto &[className, make] : TabWindowFactories())
+            window.AddMDIChild(make());
+        QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, 20000);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(dm->terminations, 0);
+
+        QStringList shown;
+        for (int i = 0; i < window.tabMain->Tabs().Count(); ++i)
+            shown << window.tabMain->Tabs()[i].trimmed();
+        QCOMPARE(shown, tabs);
+        QCOMPARE(window.GetCurrentTab().trimmed(), tabs.first());
+        QVERIFY(window.actWhatsNew);
+        QCOMPARE(window.actWhatsNew->isVisible(), whatsNewVisible);
+    }
+};
+
+QTEST_MAIN(TestMainWindowE2e)
+#include "tst_mainwindow_e2e.moc"
