@@ -176,6 +176,11 @@ public:
     bool WholeCarAuction = false;
     int VBScreenKind = 1;
 
+    // Fills the main window's yard popup: all yards, the pool's own yards, its network yards;
+    // every item's status tip carries its yard value.
+    void BuildYardFilterMenu(QMenu *popup, const std::function<void(QAction *item)> &onYard,
+                             const std::function<void()> &onSaveView);
+
     // "Deselect Active Auction: " and the first 30 characters of code-date, then "...".
     static QString EndAuctionCaption(const QString &code, const QDateTime &date);
 

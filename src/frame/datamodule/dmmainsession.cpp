@@ -8,7 +8,9 @@
 #include "ucl/ucl.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 
 namespace {
@@ -178,4 +180,47 @@ bool TdmMain::OpenSessionWindow()
     if (SessionWindow.SelectFirstTab)
         SessionWindow.SelectFirstTab();
     return true;
+}
+
+void TdmMain::BuildYardFilterMenu(QMenu *popup, const std::function<void(QAction *item)> &onYard,
+                                  const std::function<void()> &onSaveView)
+{
+    const auto addFixed = [&](QMenu *menu, const QString &caption, const QString &value) {
+        QAction *item = menu->addAction(caption);
+        item->setStatusTip(value);
+        item->setToolTip(value);
+        QObject::connect(item, &QAction::triggered, item, [onYard, item] { onYard(item); });
+        return item;
+    };
+    popup->clear();
+    addFixed(popup, QStringLiteral("ALL"), QStringLiteral("0"));
+    addFixed(popup, QStringLiteral("ALL Non-Network"), QStringLiteral("-11"));
+    addFixed(popup, QStringLiteral("ALL Network"), QStringLiteral("-22"));
+    popup->addSeparator();
+
+    const int poolId = qxUser().PoolId;
+    const QString yards = QStringLiteral("Select short_name as sDesc, id as sValue from pl_location where pool_id=%1 and %2 "
+                                         "order by sDesc");
+    FillPopupMenu(yards.arg(poolId).arg(QStringLiteral("nvl(network_pool,0)=0")), popup, onYard);
+    popup->addSeparator();
+
+    const auto addNetworkMenu = [&](const QString &caption, const QString &value, const QString &condition) {
+        auto *sub = new QMenu(caption, popup);
+        sub->menuAction()->setStatusTip(value);
+        FillPopupMenu(yards.arg(poolId).arg(condition), sub, onYard);
+        if (sub->actions().isEmpty()) {
+            delete sub;
+            return;
+        }
+        popup->addMenu(sub);
+        popup->addSeparator();
+    };
+    addNetworkMenu(QStringLiteral("Network Yards"), QStringLiteral("-2"),
+                   QStringLiteral("nvl(network_pool,0)<>0 and nvl(dovrel_pool_id,0)=0"));
+    addNetworkMenu(QStringLiteral("Network Zelto Yards"), QStringLiteral("-3"),
+                   QStringLiteral("nvl(network_pool,0)<>0 and nvl(dovrel_pool_id,0)<>0"));
+
+    QAction *save = popup->addAction(QStringLiteral("Save Current View"));
+    save->setStatusTip(QStringLiteral("To save the Current Locations View on the Current TAB..."));
+    QObject::connect(save, &QAction::triggered, save, [onSaveView] { onSaveView(); });
 }

@@ -68,6 +68,10 @@ void TfrmMain::BindDataModule(TdmMainBASE *dataModule)
     dm->SessionWindow.SelectFirstTab = [this] { OpenFirstTab(); };
     dm->SessionWindow.ApplyUserSecurity = [this](int userId, int roleId) { return ApplyUserSecurity(userId, roleId); };
     dm->SessionWindow.ApplyFormSecurity = [this](int userId, int roleId) { return ApplyFormSecurity(userId, roleId); };
+    dm->SessionWindow.BuildYardMenu = [this, dm] {
+        dm->BuildYardFilterMenu(
+            popLocation, [this](QAction *item) { YardFilterClick(item); }, [this] { SaveYardViewClick(); });
+    };
 }
 
 bool TfrmMain::ApplyUserSecurity(int userId, int roleId)

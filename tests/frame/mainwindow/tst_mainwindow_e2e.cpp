@@ -43,6 +43,11 @@ private:
         return m_db->value(QStringLiteral("SELECT id FROM quendrix.app_roles WHERE role = '%1'").arg(role)).toInt();
     }
 
+    QString yardId(const QString &shortName)
+    {
+        return m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_location WHERE short_name = '%1'").arg(shortName)).toString();
+    }
+
     void addUser(const QString &user, const QString &role, const QString &tabs)
     {
         QString error;
@@ -67,6 +72,10 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_security (appid, userid, form, control, value, formmode) "
                                           "SELECT 4, id, 'frmMain', 'actWhatsNew', 2, 0 FROM quendrix.app_users "
                                           "WHERE username = 'lead'")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, short_name, network_pool) "
+                                          "SELECT id, 'North Yard', 'NORTH', 0 FROM quendrix.pl_pool WHERE code = 'WIN' "
+                                          "UNION ALL SELECT id, 'Partner Yard', 'PARTNER', 1 FROM quendrix.pl_pool "
+                                          "WHERE code = 'WIN'")));
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         QFile::remove(AppIniFileName());
@@ -119,6 +128,17 @@ private Q_SLOTS:
         QCOMPARE(window.GetCurrentTab().trimmed(), tabs.first());
         QVERIFY(window.actWhatsNew);
         QCOMPARE(window.actWhatsNew->isVisible(), whatsNewVisible);
+
+        // The yard popup of the vehicle lists: all yards, the pool's own, its network yards.
+        QStringList yards;
+        const auto actions = window.popLocation->actions();
+        for (const QAction *action : actions) {
+            if (!action->isSeparator())
+                yards << action->text() + QLatin1Char('=') + action->statusTip();
+        }
+        QCOMPARE(yards, (QStringList{"ALL=0", "ALL Non-Network=-11", "ALL Network=-22", "NORTH=" + yardId("NORTH"),
+                                     "Network Yards=-2",
+                                     "Save Current View=To save the Current Locations View on the Current TAB..."}));
     }
 };
 
