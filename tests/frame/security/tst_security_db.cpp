@@ -287,7 +287,12 @@ private Q_SLOTS:
         TSecurity security;
         const TSecurityLoadResult r = LoadUserSecurity(security, connection, 4, clerk, role);
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(security.FindRestrictionList(key(role))->Count(), 3);
+        QStringList roleRules;
+        const TRestrictionList *list = security.FindRestrictionList(key(role));
+        for (int i = 0; i < list->Count(); ++i)
+            roleRules << list->Item(i)->Control;
+        roleRules.sort();
+        QCOMPARE(roleRules, (QStringList{"actAppUsers", "actWhatsNew", "itmOptions", "itmRolodex"}));
         QCOMPARE(security.FindRestrictionList(key(clerk))->Count(), 1);
     }
 };
