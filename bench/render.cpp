@@ -1,7 +1,7 @@
 // The report engine on a long list: 1,000 pages of 40 rows, each page one group with a footer
 // of sums, rendered and written as PDF. Prints the figures and ends with "render: X pages/s".
 #include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
+#include "scriptedconnection.h"
 #include "engine/pageoutput.h"
 #include "engine/renderer.h"
 
@@ -39,27 +39,6 @@ double peakMemoryMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// Rows from memory, as the report datasets hold them after their query.
-class MemoryConnection : public TDataConnection
-{
-public:
-    QList<ColumnDesc> columns;
-    QList<QVariantList> rows;
-
-    qint64 ExecSQL(const QString &, const ParamList &) override { return 0; }
-    qint64 OpenQuery(const QString &, const ParamList &, const HeaderCallback &onHeader, const RowsCallback &onRows) override
-    {
-        onHeader(columns);
-        onRows(rows);
-        return rows.size();
-    }
-    ParamList CallProc(const QString &, const ParamList &) override { return ParamList(); }
-
-protected:
-    void BeginTransaction() override {}
-    void Commit() override {}
-    void Rollback() override {}
-};
 
 ReportObject memo(const QString &name, const QString &text, double x, double width, ReportObject::HAlign align = ReportObject::HAlign::Left)
 {
@@ -128,7 +107,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    MemoryConnection connection;
+    ScriptedConnection connection;
     connection.columns = {{QStringLiteral("lot"), ColumnType::Integer, 0},     {QStringLiteral("vin"), ColumnType::String, 17},
                           {QStringLiteral("year"), ColumnType::Integer, 0},    {QStringLiteral("make"), ColumnType::String, 20},
                           {QStringLiteral("model"), ColumnType::String, 20},   {QStringLiteral("received"), ColumnType::DateTime, 0},

@@ -7,6 +7,8 @@
 #include "ucl/registry.h"
 #include "ucl/ucl.h"
 
+#include "scriptedconnection.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -15,28 +17,6 @@
 
 namespace {
 
-// Answers every query with its canned rows.
-class ScriptedConnection : public TDataConnection
-{
-public:
-    QList<ColumnDesc> columns;
-    QList<QVariantList> rows;
-
-    qint64 ExecSQL(const QString &, const ParamList &) override { return 0; }
-    qint64 OpenQuery(const QString &, const ParamList &, const HeaderCallback &onHeader, const RowsCallback &onRows) override
-    {
-        onHeader(columns);
-        QList<QVariantList> copy = rows;
-        onRows(copy);
-        return rows.size();
-    }
-    ParamList CallProc(const QString &, const ParamList &) override { return {}; }
-
-protected:
-    void BeginTransaction() override {}
-    void Commit() override {}
-    void Rollback() override {}
-};
 
 QDateTime day(int d)
 {

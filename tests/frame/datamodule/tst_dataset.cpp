@@ -5,6 +5,7 @@
 #include "datamodule/datasetmodel.h"
 #include "daycount.h"
 #include "sqlparams.h"
+#include "scriptedconnection.h"
 #include "zexception.h"
 
 #include <QAbstractItemModelTester>
@@ -12,58 +13,11 @@
 
 namespace {
 
-// Answers queries with canned rows in chunks and records every call.
-class FakeConnection : public TDataConnection
+
+ScriptedConnection carsConnection()
 {
-public:
-    QList<ColumnDesc> columns;
-    QList<QVariantList> rows;
-    int chunkSize = 2;
-    QStringList log;
-    QList<ParamList> execParams;
-    ParamList lastQueryParams;
-    ParamList procResult;
-    QString failOn; // an ExecSQL whose text contains this throws
-    qint64 rowsAffected = 1;
-
-    qint64 ExecSQL(const QString &sql, const ParamList &params) override
-    {
-        log << sql;
-        execParams << params;
-        if (!failOn.isEmpty() && sql.contains(failOn))
-            throw EDatabaseError(QStringLiteral("ERROR: value too long for type character varying(10)"));
-        return rowsAffected;
-    }
-
-    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
-                     const RowsCallback &onRows) override
-    {
-        log << sql;
-        lastQueryParams = params;
-        onHeader(columns);
-        for (int i = 0; i < rows.size(); i += chunkSize) {
-            QList<QVariantList> chunk = rows.mid(i, chunkSize);
-            onRows(chunk);
-        }
-        return rows.size();
-    }
-
-    ParamList CallProc(const QString &name, const ParamList &params) override
-    {
-        log << QStringLiteral("CALL ") + name;
-        lastQueryParams = params;
-        return procResult;
-    }
-
-protected:
-    void BeginTransaction() override { log << QStringLiteral("BEGIN"); }
-    void Commit() override { log << QStringLiteral("COMMIT"); }
-    void Rollback() override { log << QStringLiteral("ROLLBACK"); }
-};
-
-FakeConnection carsConnection()
-{
-    FakeConnection c;
+    ScriptedConnection c;
+    c.chunkSize = 2;
     c.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
                  {QStringLiteral("ctrl_num"), ColumnType::String, 10},
                  {QStringLiteral("sale_amount"), ColumnType::Float, 0},
@@ -105,7 +59,7 @@ private Q_SLOTS:
 
     void opensStreamsAndNavigates()
     {
-        FakeConnection c = carsConnection();
+        ScriptedConnection c = carsConnection();
         TAstaClientDataSet ds(nullptr, &c);
         ds.setObjectName(QStringLiteral("adsCars"));
         ds.SetSQL(QStringLiteral("select * from pl_inventory where pool_id = :pool_id and id > :min_id"));
@@ -147,7 +101,7 @@ private Q_SLOTS:
 
     void macrosAreReplacedAsText()
     {
-        FakeConnection c = carsConnection();
+        ScriptedConnection c = carsConnection();
         TAstaClientDataSet ds(nullptr, &c);
         ds.DeclareMacro(QStringLiteral("Security"));
         ds.SetSQL(QStringLiteral("select * from v_pl_cars where pool_id = :pool_id :Security"));
@@ -161,7 +115,7 @@ private Q_SLOTS:
 
     void editPostsChangedColumnsOnlyInOneTransaction()
     {
-        FakeConnection c = carsConnection();
+        ScriptedConnection c = carsConnection();
         TAstaClientDataSet ds(nullptr, &c);
         ds.SetSQL(QStringLiteral("select * from pl_inventory"));
         ds.UpdateTableName = QStringLiteral("PL_INVENTORY");
@@ -187,7 +141,7 @@ private Q_SLOTS:
 
     void failedPostKeepsTheEdit()
     {
-        FakeConnection c = carsConnection();
+        ScriptedConnection c = carsConnection();
         TAstaClientDataSet ds(nullptr, &c);
         ds.SetSQL(QStringLiteral("select * from pl_inventory"));
         ds.UpdateTableName = QStringLiteral("pl_inventory");
@@ -211,7 +165,7 @@ private Q_SLOTS:
 
     void insertCancelAndDelete()
     {
-        FakeConnection c = carsConnection();
+        ScriptedConnection c = carsConnection();
         TAstaClientDataSet ds(nullptr, &c);
         ds.SetSQL(QStringLiteral("select * from pl_inventory"));
         ds.UpdateTableName = QStringLiteral("pl_inventory");
@@ -248,7 +202,7 @@ private Q_SLOTS:
 
     void withoutUpdateTableEditsStayLocal()
     {
-        FakeConnection c = carsConnection();
+        ScriptedConnection c = carsConnection();
         TAstaClientDataSet ds(nullptr, &c);
         ds.SetSQL(QStringLiteral("select * from pl_inventory"));
         ds.Open();
@@ -260,7 +214,7 @@ private Q_SLOTS:
 
     void procedureOutputs()
     {
-        FakeConnection c;
+        ScriptedConnection c;
         c.procResult.add(QStringLiteral("SRESULT"), QStringLiteral("OK"));
         TAstaClientDataSet ds(nullptr, &c);
         ds.SetStoredProcName(QStringLiteral("PL_AUCTION_REGISTER_BIDDER"));
@@ -274,7 +228,7 @@ private Q_SLOTS:
 
     void modelFollowsStreamingRows()
     {
-        FakeConnection c = carsConnection();
+        ScriptedConnection c = carsConnection();
         TAstaClientDataSet ds(nullptr, &c);
         ds.SetSQL(QStringLiteral("select * from pl_inventory"));
         TDataSetModel model(&ds);
@@ -291,7 +245,7 @@ private Q_SLOTS:
 
     void nestedTransactionsJoinTheOuterOne()
     {
-        FakeConnection c;
+        ScriptedConnection c;
         {
             TScopedTransaction outer(c);
             {
