@@ -2,6 +2,7 @@
 // query and a statement, the reconnect after the server died, broadcasts, and a statement cut
 // off by the server's death that is applied exactly once.
 #include "appserverprocess.h"
+#include "clientsetup.h"
 #include "connection/astaclientsocket.h"
 #include "connection/qxapplication.h"
 #include "datamodule/dmmain.h"
@@ -59,10 +60,7 @@ private:
 
     std::unique_ptr<TestDm> makeDm(const QString &password = kPassword)
     {
-        SetServerHost(QStringLiteral("127.0.0.1"));
-        SetServerPortText(QString::number(m_server->port()));
-        SetLoginIdentity(kDomain, kUser);
-        SetLoginPassword(password);
+        LoginTo(*m_server, kDomain, kUser, password);
         auto dm = std::make_unique<TestDm>();
         dm->tmrReconnect->setInterval(100);
         return dm;

@@ -2,6 +2,7 @@
 // lookups, user settings written and read back, a number generator, comments, a failed
 // statement, registration and the server's clock.
 #include "appserverprocess.h"
+#include "clientsetup.h"
 #include "connection/astaclientsocket.h"
 #include "connection/qxapplication.h"
 #include "datamodule/astaclientdataset.h"
@@ -69,18 +70,10 @@ private Q_SLOTS:
 
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-        QFile::remove(AppIniFileName());
-        {
-            QSettings ini(AppIniFileName(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("UseTLS"), 1);
-            ini.setValue(QStringLiteral("ServerCertificate"), m_server->certificatePath());
-        }
+        TrustTestServer(*m_server);
         SetAppName(QStringLiteral("Zelto"));
         SetAppVersion(QStringLiteral("5.93.00"));
-        SetServerHost(QStringLiteral("127.0.0.1"));
-        SetServerPortText(QString::number(m_server->port()));
-        SetLoginIdentity(kDomain, kUser);
-        SetLoginPassword(kPassword);
+        LoginTo(*m_server, kDomain, kUser, kPassword);
 
         m_dm = std::make_unique<TestDm>();
         QSignalSpy verdicts(m_dm->AstaClient, &TAstaClientSocket::loginAttempt);
@@ -100,7 +93,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_dm.reset();
-        QFile::remove(AppIniFileName());
+        ForgetTestServer();
         m_server.reset();
         m_db.reset();
     }

@@ -1,6 +1,7 @@
 // The session an accepted login loads, against the real application server: the user and pool
 // records, the active auction rule, the role's tabs and fail-closed security.
 #include "appserverprocess.h"
+#include "clientsetup.h"
 #include "connection/qxapplication.h"
 #include "datamodule/dmmain.h"
 #include "modalwatcher.h"
@@ -68,10 +69,7 @@ private:
     {
         qxApplication().AppId = 0;
         qxUser() = TqxUser();
-        SetServerHost(QStringLiteral("127.0.0.1"));
-        SetServerPortText(QString::number(m_server->port()));
-        SetLoginIdentity(domain, QStringLiteral("pat"));
-        SetLoginPassword(kPassword);
+        LoginTo(*m_server, domain, QStringLiteral("pat"), kPassword);
         ModalWatcher watcher;
         result.dm = std::make_unique<SessionDm>();
         result.dm->SessionWindow.SetTabs = [&result](const QString &text) {
@@ -93,15 +91,12 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-        QFile::remove(AppIniFileName());
-        QSettings ini(AppIniFileName(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("UseTLS"), 1);
-        ini.setValue(QStringLiteral("ServerCertificate"), m_server->certificatePath());
+        TrustTestServer(*m_server);
     }
 
     void cleanupTestCase()
     {
-        QFile::remove(AppIniFileName());
+        ForgetTestServer();
     }
 
     void activeAuction_data()

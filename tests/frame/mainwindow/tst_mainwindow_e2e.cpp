@@ -1,6 +1,7 @@
 // The main window after a real login: the role's tabs in the role's order and the role's
 // restrictions, with a user's exemption, applied to the window.
 #include "appserverprocess.h"
+#include "clientsetup.h"
 #include "connection/qxapplication.h"
 #include "datamodule/dmmain.h"
 #include "mainwindow/mainwindow.h"
@@ -78,15 +79,12 @@ private Q_SLOTS:
                                           "WHERE code = 'WIN'")));
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-        QFile::remove(AppIniFileName());
-        QSettings ini(AppIniFileName(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("UseTLS"), 1);
-        ini.setValue(QStringLiteral("ServerCertificate"), m_server->certificatePath());
+        TrustTestServer(*m_server);
     }
 
     void cleanupTestCase()
     {
-        QFile::remove(AppIniFileName());
+        ForgetTestServer();
     }
 
     void roleTabsAndRestrictions_data()
@@ -106,10 +104,7 @@ private Q_SLOTS:
         QFETCH(bool, whatsNewVisible);
         qxApplication().AppId = 0;
         qxUser() = TqxUser();
-        SetServerHost(QStringLiteral("127.0.0.1"));
-        SetServerPortText(QString::number(m_server->port()));
-        SetLoginIdentity(QStringLiteral("WIN"), user);
-        SetLoginPassword(kPassword);
+        LoginTo(*m_server, QStringLiteral("WIN"), user, kPassword);
 
         ModalWatcher watcher;
         auto dm = std::make_unique<SessionDm>();
