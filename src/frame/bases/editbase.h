@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ucl/ucl.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QVariant>
+
+class QPushButton;
+class QWidget;
+class TAstaClientDataSet;
+class TDataConnection;
+class TDBGrid;
+
+// Which dataset the editor's master controls show; the base leaves it empty.
+class TEditDataSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    TAstaClientDataSet *DataSet() const { return m_dataSet; }
+    void SetDataSet(TAstaClientDataSet *dataSet) { m_dataSet = dataSet; }
+
+private:
+    TAstaClientDataSet *m_dataSet = nullptr;
+};
+
+// The frame of every record editor: OK, Cancel and a hidden All button under a client panel,
+// registered datasets reopened, posted and cancelled together, a validation step, and a modal
+// and a non-modal run. OK and All post every registered dataset in one transaction before the
+// editor closes; when the post fails the editor stays open with the user's edits.
+class TfrmEditBase : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The modal result of the All button (OK and Cancel are ModalResult::Ok and ::Cancel).
+    static constexpr int mrAll = 8;
+
+    explicit TfrmEditBase(QWidget *parent = nullptr);
+    ~TfrmEditBase() override;
+
+    QWidget *pnlBottom;
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+    QPushButton *btnAnother;
+    QWidget *pnlClient;
+    TEditDataSource *dsMaster;
+
+    int ButtonSpacing = 4;
+    QVariant Key;
+    bool InsertMode = false;
+    QStringList ValidationMessages;
+    TksArrayOfDataSet DataSets;
+    bool AllChosen = false;
+    bool FirstShow = true;
+
+    // The connection the post transaction runs on; without one set, the connection of the
+    // first registered client dataset that has one.
+    void SetDataConnection(TDataConnection *connection) { m_connection = connection; }
+    TDataConnection *DataConnection() const;
+
+    virtual void InitOnFirstShow();
+    virtual void CleanUpOnDestroy();
+    virtual void SaveGridColumns(TDBGrid *Grid);
+    virtual void LoadGridColumns(TDBGrid *Grid);
+    virtual void PrepareData();
+    virtual void LoadData();
+    virtual void SetNewRecordDefaults();
+    // Throws when the post (or the clean-up delete of a cancelled insert) fails.
+    virtual void FinishEdit(int ModalResult);
+    virtual void AfterFinishEdit();
+    virtual bool ValidateData();
+    virtual void ShowValidationMessages();
+    virtual void RefreshAll();
+    virtual void CancelAll();
+    virtual void PostAll();
+    virtual void CloseAll();
+    virtual int Execute(const QVariant &Key, bool Insert);
+    virtual void ExecuteModeless(const QVariant &Key, bool Insert);
+
+    int RegisterDataSet(TDataSet *dataSet);
+    void AddValidationMessage(const QString &text);
+    void AlignBottomButton(QWidget *control, int offset);
+
+    // Frees the message list and runs CleanUpOnDestroy, once. Released editors (deleteLater)
+    // run it before any destructor; an editor deleted directly gets only the base's part from
+    // ~TfrmEditBase, so a descendant with clean-up calls it from its own destructor.
+    void FormDestroy();
+
+public Q_SLOTS:
+    void btnOkClick();
+    void btnAnotherClick();
+    void btnCancelClick();
+
+    // Esc and the title bar's close answer like Cancel.
+    void reject() override;
+
+protected:
+    void FormShow();
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void setUpRun(const QVariant &key, bool insert);
+    void validateAndClose(int result);
+    // FinishEdit of an OK or All inside one transaction; false (message shown, edits kept)
+    // when it failed.
+    bool finishInTransaction(int result);
+    // FinishEdit(Cancel) and AfterFinishEdit; a failure is shown, the editor closes anyway.
+    void finishCancelled();
+    void release();
+
+    TDataConnection *m_connection = nullptr;
+    bool m_modal = false;
+    bool m_running = false;
+    bool m_finished = false;
+    bool m_destroyed = false;
+};

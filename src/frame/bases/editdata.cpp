@@ -1,0 +1,150 @@
+#include "editdata.h"
+
+#include "connection/modalresult.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QToolTip>
+
+TfrmEditData::TfrmEditData(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditBase(parent)
+    , adsMaster(new TAstaClientDataSet(this))
+{
+    setObjectName(QStringLiteral("frmEditData"));
+    setWindowTitle(QStringLiteral("EditData"));
+    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
+    adsMaster->setObjectName(QStringLiteral("adsMaster"));
+    dsMaster->SetDataSet(adsMaster);
+    // First, so the master is reopened and posted before any detail.
+    RegisterDataSet(adsMaster);
+    SetDataModule(dataModule);
+    BindWhyStringHint(pnlBottom);
+    BindWhyStringHint(pnlClient);
+}
+
+void TfrmEditData::SetDataModule(TdmMain *dataModule)
+{
+    m_dataModule = dataModule;
+    if (m_dataModule)
+        adsMaster->SetConnection(m_dataModule->DataConnection());
+}
+
+void TfrmEditData::PrepareData()
+{
+    TfrmEditBase::PrepareData();
+    // The data module may have connected since the editor was made.
+    if (m_dataModule && m_dataModule->DataConnection())
+        adsMaster->SetConnection(m_dataModule->DataConnection());
+    if (InsertMode) {
+        adsMaster->Close();
+        adsMaster->Open();
+        adsMaster->Append();
+        SetNewRecordDefaults();
+        if (adsMaster->Modified()) {
+            adsMaster->Post();
+            if (!adsMaster->PrimeFields.isEmpty())
+                Key = adsMaster->FieldByName(adsMaster->PrimeFields.first())->Value();
+        }
+    }
+    adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(Key);
+}
+
+void TfrmEditData::LoadData()
+{
+    TfrmEditBase::LoadData();
+}
+
+void TfrmEditData::FinishEdit(int modalResult)
+{
+    try {
+        TfrmEditBase::FinishEdit(modalResult);
+    } catch (...) {
+        // A cancelled editor closes even when its clean-up failed; a failed post keeps it open
+        // and active.
+        if (modalResult == ModalResult::Cancel)
+            sendSavedWhyString();
+        throw;
+    }
+    sendSavedWhyString();
+}
+
+void TfrmEditData::sendSavedWhyString()
+{
+    m_whySaved = false;
+    if (m_dataModule)
+        m_dataModule->SendWhyString(SavedWhyString);
+}
+
+void TfrmEditData::FormActivate()
+{
+    SavedHint.clear();
+    if (!m_dataModule)
+        return;
+    // The editor is activated again after each message box it shows; by then the audit text
+    // is its own caption, and the text to give back is the one from before the edit.
+    if (!m_whySaved) {
+        SavedWhyString = m_dataModule->WhyString;
+        m_whySaved = true;
+    }
+    m_dataModule->SendWhyString(windowTitle());
+}
+
+bool TfrmEditData::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TfrmEditBase::event(event);
+}
+
+void TfrmEditData::BindWhyStringHint(QWidget *control)
+{
+    control->installEventFilter(this);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+        area->viewport()->installEventFilter(this);
+}
+
+bool TfrmEditData::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        // A grid's mouse arrives at its viewport; the hint is the grid's own.
+        if (widget && qobject_cast<QAbstractScrollArea *>(widget->parentWidget())
+            && static_cast<QAbstractScrollArea *>(widget->parentWidget())->viewport() == widget)
+            widget = widget->parentWidget();
+        if (widget) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (event->type() == QEvent::MouseButtonPress)
+                pnlBottomMouseDown(widget, mouse);
+            else
+                pnlBottomMouseUp(widget, mouse);
+        }
+    }
+    return TfrmEditBase::eventFilter(watched, event);
+}
+
+void TfrmEditData::pnlBottomMouseDown(QWidget *control, QMouseEvent *event)
+{
+    const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
+    if ((event->buttons() & both) != both || m_hintControl)
+        return;
+    m_hintControl = control;
+    SavedHint = control->toolTip();
+    const QString why = m_dataModule ? m_dataModule->WhyString : QString();
+    control->setToolTip(QStringLiteral("WhyString of Log Changes Procedure: ") + why + QStringLiteral("..."));
+    QToolTip::showText(QCursor::pos(), control->toolTip(), control);
+}
+
+void TfrmEditData::pnlBottomMouseUp(QWidget *control, QMouseEvent *event)
+{
+    Q_UNUSED(control)
+    Q_UNUSED(event)
+    if (!m_hintControl)
+        return;
+    QToolTip::hideText();
+    m_hintControl->setToolTip(SavedHint);
+    SavedHint.clear();
+    m_hintControl = nullptr;
+}

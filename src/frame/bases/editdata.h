@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editbase.h"
+
+class QMouseEvent;
+class TdmMain;
+
+// The base of the editors of one master record: `adsMaster` selects the record by the
+// parameter "Key", an insert stores a new record before the editor opens, and the server hears
+// the editor's caption as the audit text while the editor is active.
+class TfrmEditData : public TfrmEditBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditData(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    // The data module gives the connection of adsMaster and receives the audit text.
+    void SetDataModule(TdmMain *dataModule);
+    TdmMain *DataModule() const { return m_dataModule; }
+
+    TAstaClientDataSet *adsMaster;
+
+    QString SavedWhyString;
+    QString SavedHint;
+
+    void PrepareData() override;
+    void LoadData() override;
+    void FinishEdit(int ModalResult) override;
+
+    // Lets the control show the audit text while both mouse buttons are down on it (pnlBottom
+    // and pnlClient are bound already; descendants bind their grids).
+    void BindWhyStringHint(QWidget *control);
+
+public Q_SLOTS:
+    void FormActivate();
+    void pnlBottomMouseDown(QWidget *control, QMouseEvent *event);
+    void pnlBottomMouseUp(QWidget *control, QMouseEvent *event);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sendSavedWhyString();
+
+    TdmMain *m_dataModule = nullptr;
+    QWidget *m_hintControl = nullptr;
+    // SavedWhyString belongs to the current edit, until FinishEdit sends it back.
+    bool m_whySaved = false;
+};

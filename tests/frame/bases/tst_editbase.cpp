@@ -1,0 +1,492 @@
+// The record editor bases over a scripted server: validation, the all-or-nothing post that
+// keeps the editor open on failure, the clean-up of a cancelled insert, the All button, the
+// first-show hook and the audit text.
+#include "bases/editdata.h"
+#include "connection/modalresult.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dataconnection.h"
+#include "datamodule/dmmain.h"
+#include "modalwatcher.h"
+#include "zexception.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// Tables of rows answered by "from <table>", filtered by the parameter "Key" on the first
+// column; statements are only recorded, and one that contains failOn is refused.
+class FakeServer : public TDataConnection
+{
+public:
+    struct Table
+    {
+        QList<ColumnDesc> columns;
+        QList<QVariantList> rows;
+    };
+    QHash<QString, Table> tables;
+    QStringList log;
+    QList<ParamList> execParams;
+    QString failOn;
+    QString failMessage = QStringLiteral("ERROR: new row violates check constraint \"cars_name_check\"");
+
+    qint64 ExecSQL(const QString &sql, const ParamList &params) override
+    {
+        log << sql;
+        execParams << params;
+        if (!failOn.isEmpty() && sql.contains(failOn))
+            throw EDatabaseError(failMessage);
+        return 1;
+    }
+
+    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                     const RowsCallback &onRows) override
+    {
+        const QString table = sql.section(QStringLiteral("from "), 1).section(QLatin1Char(' '), 0, 0);
+        log << QStringLiteral("SELECT ") + table;
+        const Table &data = tables[table];
+        onHeader(data.columns);
+        QList<QVariantList> rows;
+        for (const QVariantList &row : data.rows) {
+            if (!params.contains("Key")
+                || (params.value("Key").isValid() && row.value(0).toLongLong() == params.value("Key").toLongLong()))
+                rows << row;
+        }
+        if (!rows.isEmpty())
+            onRows(rows);
+        return rows.size();
+    }
+
+    ParamList CallProc(const QString &name, const ParamList &) override
+    {
+        log << QStringLiteral("CALL ") + name;
+        return {};
+    }
+
+    // The first two words of each entry ("UPDATE cars", "BEGIN").
+    QStringList verbs() const
+    {
+        QStringList out;
+        for (const QString &entry : log)
+            out << entry.section(QLatin1Char(' '), 0, 1).trimmed();
+        return out;
+    }
+
+protected:
+    void BeginTransaction() override { log << QStringLiteral("BEGIN"); }
+    void Commit() override { log << QStringLiteral("COMMIT"); }
+    void Rollback() override { log << QStringLiteral("ROLLBACK"); }
+};
+
+// The data module without a server: audit texts are kept, never sent.
+class OfflineDm : public TdmMain
+{
+public:
+    explicit OfflineDm(TDataConnection *connection) { SetDataConnection(connection); }
+    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
+    void TerminateApplication() override {}
+};
+
+// A car with its charges: the master by key, one detail dataset, a name that must be filled.
+class CarEditor : public TfrmEditData
+{
+public:
+    explicit CarEditor(TdmMain *dm)
+        : TfrmEditData(nullptr, dm)
+        , adsCharges(new TAstaClientDataSet(this, dm->DataConnection()))
+    {
+        setWindowTitle(QStringLiteral("Edit Car"));
+        adsMaster->SetSQL(QStringLiteral("select * from cars where id = :Key"));
+        adsMaster->UpdateTableName = QStringLiteral("cars");
+        adsMaster->PrimeFields = {QStringLiteral("id")};
+        adsCharges->setObjectName(QStringLiteral("adsCharges"));
+        adsCharges->SetSQL(QStringLiteral("select * from charges where car_id = :Key"));
+        adsCharges->UpdateTableName = QStringLiteral("charges");
+        adsCharges->PrimeFields = {QStringLiteral("car_id")};
+        RegisterDataSet(adsCharges);
+    }
+
+    TAstaClientDataSet *adsCharges;
+    qint64 newId = 0;
+    int initCount = 0;
+    int afterFinishCount = 0;
+
+    int *cleanUps = nullptr;
+
+    void InitOnFirstShow() override { ++initCount; }
+    void CleanUpOnDestroy() override
+    {
+        if (cleanUps)
+            ++*cleanUps;
+    }
+    void PrepareData() override
+    {
+        TfrmEditData::PrepareData();
+        adsCharges->ParamByName(QStringLiteral("Key"))->SetValue(Key);
+    }
+    void SetNewRecordDefaults() override
+    {
+        if (newId != 0) {
+            adsMaster->FieldByName(QStringLiteral("id"))->SetValue(newId);
+            adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("New"));
+        }
+    }
+    bool ValidateData() override
+    {
+        if (!adsMaster->IsEmpty() && adsMaster->FieldByName(QStringLiteral("name"))->AsString().isEmpty()) {
+            AddValidationMessage(QStringLiteral("Name is required"));
+            return false;
+        }
+        return true;
+    }
+    void AfterFinishEdit() override { ++afterFinishCount; }
+
+    void setName(const QString &name) { adsMaster->FieldByName(QStringLiteral("name"))->SetAsString(name); }
+    QString name() const { return adsMaster->FieldByName(QStringLiteral("name"))->AsString(); }
+};
+
+using Step = std::function<void()>;
+
+// Runs the editor modally; each step runs when the editor is the top window again: once it
+// shows, and after every message box. The boxes' texts are added to texts.
+int runModal(TfrmEditBase &editor, const QVariant &key, bool insert, QList<Step> steps, QStringList &texts)
+{
+    // A watcher answers each window once; a second run of the same editor needs a new one.
+    ModalWatcher watcher;
+    watcher.onDialog = [&editor, &steps](QWidget *dialog) {
+        if (dialog != &editor) {
+            if (auto *other = qobject_cast<QDialog *>(dialog))
+                other->reject();
+            return;
+        }
+        if (!steps.isEmpty())
+            QTimer::singleShot(0, &editor, steps.takeFirst());
+    };
+    // A script that leaves the editor open must not hang the test.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &editor, [&editor] { editor.btnCancel->click(); });
+    guard.start(10000);
+    const int result = editor.Execute(key, insert);
+    watcher.onDialog = nullptr;
+    texts << watcher.texts;
+    return result;
+}
+
+} // namespace
+
+class TestEditBase : public QObject
+{
+    Q_OBJECT
+
+    FakeServer *server = nullptr;
+    OfflineDm *dm = nullptr;
+
+private Q_SLOTS:
+    void init()
+    {
+        server = new FakeServer;
+        server->tables.insert(QStringLiteral("cars"),
+                              {{{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 20}},
+                               {{qint64(1), QStringLiteral("Sedan")}, {qint64(77), QStringLiteral("New")}}});
+        server->tables.insert(QStringLiteral("charges"),
+                              {{{QStringLiteral("car_id"), ColumnType::Integer, 0}, {QStringLiteral("amount"), ColumnType::Float, 0}},
+                               {{qint64(1), 25.0}}});
+        dm = new OfflineDm(server);
+    }
+
+    void cleanup()
+    {
+        delete dm;
+        delete server;
+    }
+
+    void formAndButtons()
+    {
+        CarEditor editor(dm);
+        QCOMPARE(editor.btnOk->text(), QStringLiteral("OK"));
+        QCOMPARE(editor.btnCancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(editor.btnAnother->text(), QStringLiteral("&All"));
+        QVERIFY(editor.btnAnother->isHidden());
+        QCOMPARE(editor.pnlBottom->height(), 33);
+        QCOMPARE(editor.DataSets.indexOf(editor.adsMaster), 0);
+        QCOMPARE(editor.dsMaster->DataSet(), editor.adsMaster);
+        QCOMPARE(editor.RegisterDataSet(nullptr), 2);
+
+        editor.ExecuteModeless(1, false);
+        const int w = editor.pnlBottom->width();
+        QCOMPARE(editor.btnCancel->x(), w - 75 - 4);
+        QCOMPARE(editor.btnOk->x(), w - 75 - (75 + 4) - 4);
+        editor.resize(600, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor.btnCancel->x(), editor.pnlBottom->width() - 75 - 4);
+    }
+
+    void postFailureKeepsEdits()
+    {
+        QStringList texts;
+        CarEditor editor(dm);
+        QString seenName;
+        TDataSet::State seenState = TDataSet::dsInactive;
+        const int result = runModal(editor, 1, false,
+                                    {[&] {
+                                         editor.setName(QStringLiteral("Bolt"));
+                                         server->failOn = QStringLiteral("UPDATE cars");
+                                         server->log.clear();
+                                         editor.btnOk->click();
+                                     },
+                                     [&] {
+                                         seenName = editor.name();
+                                         seenState = editor.adsMaster->state();
+                                         server->failOn.clear();
+                                         editor.btnOk->click();
+                                     }},
+                                    texts);
+        QCOMPARE(result, ModalResult::Ok);
+        QCOMPARE(texts, QStringList{server->failMessage});
+        QCOMPARE(seenName, QStringLiteral("Bolt"));
+        QCOMPARE(seenState, TDataSet::dsEdit);
+        QCOMPARE(server->verbs(), (QStringList{"BEGIN", "UPDATE cars", "ROLLBACK", "BEGIN", "UPDATE cars", "COMMIT"}));
+        QCOMPARE(editor.afterFinishCount, 1);
+    }
+
+    void postAllOrNothing_data()
+    {
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<QString>("failOn");
+        QTest::addColumn<QStringList>("firstTry");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<TDataSet::State>("editState");
+        const auto edit = TDataSet::dsEdit;
+        QTest::newRow("both stored") << qint64(1) << QString()
+                                     << QStringList{"BEGIN", "UPDATE cars", "UPDATE charges", "COMMIT"} << 0 << edit;
+        QTest::newRow("detail refused") << qint64(1) << QStringLiteral("UPDATE charges")
+                                        << QStringList{"BEGIN", "UPDATE cars", "UPDATE charges", "ROLLBACK"} << 1 << edit;
+        QTest::newRow("master refused") << qint64(1) << QStringLiteral("UPDATE cars")
+                                        << QStringList{"BEGIN", "UPDATE cars", "ROLLBACK"} << 1 << edit;
+        // Rows typed into empty datasets are inserts; the stored-then-rolled-back one is an
+        // insert again.
+        QTest::newRow("new rows, detail refused")
+            << qint64(5) << QStringLiteral("INTO charges")
+            << QStringList{"BEGIN", "INSERT INTO", "INSERT INTO", "ROLLBACK"} << 1 << TDataSet::dsInsert;
+    }
+
+    void postAllOrNothing()
+    {
+        QFETCH(qint64, key);
+        QFETCH(QString, failOn);
+        QFETCH(QStringList, firstTry);
+        QFETCH(int, boxes);
+        QFETCH(TDataSet::State, editState);
+        QStringList texts;
+        CarEditor editor(dm);
+        QStringList firstLog;
+        QList<TDataSet::State> statesAfterFailure;
+        QVariantList valuesAfterFailure;
+        const int result = runModal(
+            editor, key, false,
+            {[&] {
+                 editor.setName(QStringLiteral("Bolt"));
+                 editor.adsCharges->FieldByName(QStringLiteral("amount"))->SetValue(40.0);
+                 server->failOn = failOn;
+                 server->log.clear();
+                 editor.btnOk->click();
+                 firstLog = server->verbs();
+             },
+             [&] {
+                 statesAfterFailure = {editor.adsMaster->state(), editor.adsCharges->state()};
+                 valuesAfterFailure = {editor.name(), editor.adsCharges->FieldByName(QStringLiteral("amount"))->AsFloat()};
+                 server->failOn.clear();
+                 server->log.clear();
+                 editor.btnOk->click();
+             }},
+            texts);
+        QCOMPARE(result, ModalResult::Ok);
+        QCOMPARE(firstLog, firstTry);
+        QCOMPARE(texts.size(), boxes);
+        if (boxes == 0)
+            return;
+        // Nothing was kept: both edits are still there and both go out again, together.
+        QCOMPARE(statesAfterFailure, (QList<TDataSet::State>{editState, editState}));
+        QCOMPARE(valuesAfterFailure, (QVariantList{QStringLiteral("Bolt"), 40.0}));
+        QStringList secondTry = firstTry;
+        secondTry.last() = QStringLiteral("COMMIT");
+        if (secondTry.size() == 3)
+            secondTry.insert(2, QStringLiteral("UPDATE charges"));
+        QCOMPARE(server->verbs(), secondTry);
+        QCOMPARE(server->execParams.first().asString("v1"), QStringLiteral("Bolt"));
+        QCOMPARE(server->execParams.last().asFloat("v1"), 40.0);
+    }
+
+    void validationKeepsEditorOpen()
+    {
+        QStringList texts;
+        CarEditor editor(dm);
+        QStringList logAfterRefusal;
+        const int result = runModal(editor, 1, false,
+                                    {[&] {
+                                         editor.setName(QString());
+                                         server->log.clear();
+                                         editor.btnOk->click();
+                                     },
+                                     [&] {
+                                         logAfterRefusal = server->log;
+                                         editor.setName(QStringLiteral("Coupe"));
+                                         editor.btnOk->click();
+                                     }},
+                                    texts);
+        QCOMPARE(result, ModalResult::Ok);
+        QCOMPARE(texts, QStringList{QStringLiteral("Record Not Validated Because: \nName is required")});
+        QCOMPARE(logAfterRefusal, QStringList());
+        QCOMPARE(server->verbs(), (QStringList{"BEGIN", "UPDATE cars", "COMMIT"}));
+    }
+
+    void cancelAfterInsertOrEdit_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<qint64>("newId");
+        QTest::addColumn<QString>("failOn");
+        QTest::addColumn<QStringList>("verbs");
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("insert")
+            << true << qint64(77) << QString()
+            << QStringList{"SELECT cars", "BEGIN", "INSERT INTO", "COMMIT", "SELECT cars", "SELECT charges", "BEGIN", "DELETE FROM", "COMMIT"}
+            << QVariant(qint64(77)) << 0;
+        QTest::newRow("insert, delete refused")
+            << true << qint64(77) << QStringLiteral("DELETE")
+            << QStringList{"SELECT cars", "BEGIN", "INSERT INTO", "COMMIT", "SELECT cars", "SELECT charges", "BEGIN", "DELETE FROM", "ROLLBACK"}
+            << QVariant(qint64(77)) << 1;
+        QTest::newRow("insert without defaults")
+            << true << qint64(0) << QString() << QStringList{"SELECT cars", "SELECT cars", "SELECT charges"} << QVariant() << 0;
+        QTest::newRow("edit") << false << qint64(0) << QString() << QStringList{"SELECT cars", "SELECT charges"}
+                              << QVariant(qint64(1)) << 0;
+    }
+
+    void cancelAfterInsertOrEdit()
+    {
+        QFETCH(bool, insert);
+        QFETCH(qint64, newId);
+        QFETCH(QString, failOn);
+        QFETCH(QStringList, verbs);
+        QFETCH(QVariant, key);
+        QFETCH(int, boxes);
+        QStringList texts;
+        CarEditor editor(dm);
+        editor.newId = newId;
+        server->failOn = failOn;
+        const int result = runModal(editor, insert ? QVariant() : QVariant(qint64(1)), insert,
+                                    {[&] { editor.btnCancel->click(); }}, texts);
+        QCOMPARE(result, ModalResult::Cancel);
+        QCOMPARE(server->verbs(), verbs);
+        QCOMPARE(editor.Key.toLongLong(), key.toLongLong());
+        QCOMPARE(editor.Key.isValid() && !editor.Key.isNull(), key.isValid());
+        QCOMPARE(texts.size(), boxes);
+        if (boxes > 0)
+            QCOMPARE(texts.first(), server->failMessage);
+        if (verbs.contains(QStringLiteral("DELETE FROM")))
+            QCOMPARE(server->execParams.last().asInteger("k0"), 77);
+    }
+
+    void allButton()
+    {
+        QStringList texts;
+        CarEditor editor(dm);
+        editor.btnAnother->show();
+        QCOMPARE(runModal(editor, 1, false, {[&] { editor.btnAnother->click(); }}, texts), TfrmEditBase::mrAll);
+        QVERIFY(editor.AllChosen);
+        QCOMPARE(runModal(editor, 1, false, {[&] { editor.btnOk->click(); }}, texts), ModalResult::Ok);
+        QVERIFY(!editor.AllChosen);
+        QCOMPARE(runModal(editor, 1, false, {[&] { editor.reject(); }}, texts), ModalResult::Cancel);
+        QVERIFY(!editor.AllChosen);
+    }
+
+    void initOnFirstShowRunsOnce()
+    {
+        QStringList texts;
+        CarEditor editor(dm);
+        QCOMPARE(runModal(editor, 1, false, {[&] { editor.btnCancel->click(); }}, texts), ModalResult::Cancel);
+        QCOMPARE(runModal(editor, 1, false, {[&] { editor.btnOk->click(); }}, texts), ModalResult::Ok);
+        QCOMPARE(editor.initCount, 1);
+        QVERIFY(!editor.FirstShow);
+    }
+
+    void modelessPostFailureThenRelease()
+    {
+        ModalWatcher watcher;
+        int cleanUps = 0;
+        QPointer<CarEditor> editor = new CarEditor(dm);
+        editor->cleanUps = &cleanUps;
+        editor->ExecuteModeless(1, false);
+        QCOMPARE(editor->initCount, 1);
+        editor->setName(QStringLiteral("Bolt"));
+        server->failOn = QStringLiteral("UPDATE cars");
+        editor->btnOk->click();
+        QCOMPARE(watcher.texts, QStringList{server->failMessage});
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->name(), QStringLiteral("Bolt"));
+        server->failOn.clear();
+        server->log.clear();
+        editor->btnOk->click();
+        QVERIFY(!editor->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull());
+        QCOMPARE(cleanUps, 1);
+        QCOMPARE(server->verbs(), (QStringList{"BEGIN", "UPDATE cars", "COMMIT"}));
+    }
+
+    void auditTextWhileActive()
+    {
+        dm->WhyString = QStringLiteral("Car list");
+        QPointer<CarEditor> editor = new CarEditor(dm);
+        editor->ExecuteModeless(1, false);
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.data()));
+        QCOMPARE(dm->WhyString, QStringLiteral("Edit Car"));
+        QCOMPARE(editor->SavedWhyString, QStringLiteral("Car list"));
+        // Activated again (after a message box, say): the text from before the edit is kept.
+        editor->FormActivate();
+        QCOMPARE(dm->WhyString, QStringLiteral("Edit Car"));
+        QCOMPARE(editor->SavedWhyString, QStringLiteral("Car list"));
+        editor->btnCancel->click();
+        QCOMPARE(dm->WhyString, QStringLiteral("Car list"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull());
+    }
+
+    void bothButtonsShowAuditText_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QString>("whileDown");
+        const QString audit = QStringLiteral("WhyString of Log Changes Procedure: Edit Car...");
+        QTest::newRow("left and right") << int(Qt::LeftButton | Qt::RightButton) << audit;
+        QTest::newRow("left only") << int(Qt::LeftButton) << QStringLiteral("Saves the car");
+        QTest::newRow("right only") << int(Qt::RightButton) << QStringLiteral("Saves the car");
+    }
+
+    void bothButtonsShowAuditText()
+    {
+        QFETCH(int, buttons);
+        QFETCH(QString, whileDown);
+        dm->WhyString = QStringLiteral("Edit Car");
+        CarEditor editor(dm);
+        editor.pnlBottom->setToolTip(QStringLiteral("Saves the car"));
+        const QPointF at(10, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, at, editor.pnlBottom->mapToGlobal(at), Qt::RightButton,
+                          Qt::MouseButtons(buttons), Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.pnlBottom, &press);
+        QCOMPARE(editor.pnlBottom->toolTip(), whileDown);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, editor.pnlBottom->mapToGlobal(at), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.pnlBottom, &release);
+        QCOMPARE(editor.pnlBottom->toolTip(), QStringLiteral("Saves the car"));
+        QCOMPARE(editor.SavedHint, QString());
+    }
+};
+
+QTEST_MAIN(TestEditBase)
+#include "tst_editbase.moc"
