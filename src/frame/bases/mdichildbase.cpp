@@ -9,6 +9,16 @@ TfrmMDIChildBase::TfrmMDIChildBase(QWidget *parent)
     setWindowTitle(QStringLiteral("CaptionBase"));
 }
 
+void TfrmMDIChildBase::BeforeDeleteRecord(const QString &key)
+{
+    Q_UNUSED(key)
+}
+
+void TfrmMDIChildBase::AddGridHighlight(TArrayOfGridHighlights &rules, const TksGridHighLight &rule)
+{
+    rules.append(rule);
+}
+
 void TfrmMDIChildBase::closeEvent(QCloseEvent *event)
 {
     event->ignore();

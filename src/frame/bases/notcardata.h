@@ -2,12 +2,121 @@
 
 #include "mdichilddata.h"
 
+#include <QAction>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// A named SQL condition of a list's "Sub Filter..." menu; the condition may hold "%s" and "%d"
+// (filled by the list) and one ?PROMPT placeholder, written without quotes around it.
+class TSubFilterMenuItem : public QAction
+{
+    Q_OBJECT
+
+public:
+    using QAction::QAction;
+
+    QString FilterText;
+};
+
 // The base of the list tab windows whose rows are not vehicles (companies, buyers, tow calls,
-// accounting entries).
+// accounting entries): the Find menu, field filters tested locally or sent to the server,
+// sub-filters and the pool restriction of every query.
 class TfrmNotCarData : public TfrmMDIChildData
 {
     Q_OBJECT
 
 public:
     explicit TfrmNotCarData(QWidget *parent = nullptr);
+
+    QLabel *lblFilter;
+    QToolButton *btnFilter;
+    QToolButton *btnSubFilter;
+    // The Find menu ("&All", a separator, the list's items) and the sub-filters.
+    QMenu *PopMenu;
+    QMenu *popSubFilter;
+    QAction *actSendEmail;
+    QAction *actFAX;
+    QAction *actPrintGrid;
+    QAction *actSelectAll;
+    QAction *actUnselectAll;
+
+    QString EMailFieldName = QStringLiteral("EMail");
+    QString FaxFieldName = QStringLiteral("FAX");
+    // The query of a list that filters on the server (the condition and the pool restriction
+    // are appended); empty for lists that filter their rows locally.
+    QString ServerSQL;
+    // The fields a filter may name besides those adsMaster returns; set in code by the list.
+    QStringList FilterFields;
+    int FilterKind = 0;
+    QString FilterFieldName;
+    QString FilterValue;
+    QString FilterValue2;
+    QString FilterCaption = QStringLiteral("All");
+    int FilteredCount = 0;
+
+    // The Find menu's prompt: section (history), caption, label and, for pick lists, the
+    // choices; nullopt when cancelled. Until the prompt windows exist, lists and tests set it.
+    std::function<std::optional<QString>(const QString &section, const QString &caption, const QString &label,
+                                         const QStringList &choices)>
+        PromptValue;
+    // The filter dialog of a sub-filter placeholder: kind, caption and the starting values;
+    // nullopt when cancelled, else the first value entered.
+    std::function<std::optional<QString>(int kind, const QString &caption, const QString &value,
+                                         const QString &value2)>
+        PromptSubFilter;
+
+    // ---- The list's hooks ----
+    // Maps a Find menu code to a filter; nothing in the base.
+    virtual void ApplyMenuFilter(int code, const QString &value, const QString &value2 = QString());
+    // Stores and applies a filter (kind 0 clears it); false when it was refused (a value too
+    // short, a field the list does not have, an id list with something else than numbers).
+    virtual bool SetFieldFilter(const QString &fieldName, const QString &value, const QString &value2, int kind,
+                                int minLength = 0, const QString &caption = QString());
+    virtual QString GetSecurityCondition() const;
+    // Fills popSubFilter; runs once, just before the first open.
+    virtual void AddSubFilters();
+    virtual QString GetServerFilterCondition() const;
+    // The condition of a sub-filter, placeholders filled; empty when a prompt was cancelled.
+    virtual QString ExpandSubFilter(const QString &text);
+    virtual QString FormatSubFilter(const QString &text) { return text; }
+    virtual void SubFilterClick(TSubFilterMenuItem *item);
+
+    // What a Find menu item does (the item's code and caption).
+    void itmCarIDClick(int code, const QString &caption);
+    TSubFilterMenuItem *AddSubFilter(const QString &caption, const QString &filterText, QMenu *parent = nullptr,
+                                     const QString &hint = QString());
+    // Whether a row (0-based) passes the local filter.
+    bool RowPassesFilter(int row) const;
+
+    // ---- Hooks of subsystems still to come: nothing happens yet ----
+    virtual void SendEmailToSelected() {}
+    virtual void SendFaxToCurrent() {}
+    virtual void PrintGrid() {}
+    virtual void DownloadCompanyDocuments() {}
+    virtual void DownloadOrgboxDocuments() {}
+
+    void RefreshEditedRecord() override;
+    void RefreshDetail() override;
+    void FormActivate() override;
+
+protected:
+    void adsMasterBeforeOpen() override;
+    void adsMasterAfterOpen() override;
+
+private:
+    void applyFilter(const QString &caption);
+    void applyLocalFilter();
+    void showCounts();
+    bool knownField(const QString &fieldName) const;
+    int poolId() const;
+
+    bool m_beforeFirstOpenDone = false;
+    // The list's own SQL while a server filter replaces it.
+    QString m_unfilteredSQL;
 };

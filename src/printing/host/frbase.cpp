@@ -1,0 +1,276 @@
+#include "host/frbase.h"
+
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "engine/layoutformat.h"
+#include "engine/pageoutput.h"
+#include "engine/renderer.h"
+#include "host/reportfiles.h"
+#include "host/reporttext.h"
+#include "ucl/ucl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// NAME=value split at the first equals sign; an item without one is a name with no value.
+std::pair<QString, QString> nameValue(const QString &item)
+{
+    const qsizetype eq = item.indexOf(u'=');
+    if (eq < 0)
+        return {item.trimmed(), QString()};
+    return {item.left(eq).trimmed(), item.mid(eq + 1)};
+}
+
+} // namespace
+
+TfrmFRBase::TfrmFRBase(TdmMain *dataModule, QWidget *parent)
+    : QDialog(parent)
+    , m_dataModule(dataModule)
+{
+    setObjectName(QStringLiteral("frmFRBase"));
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnOk, &QPushButton::clicked, this, [this] { done(1); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttons);
+
+    adsMaster = new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr);
+    adsMaster->setObjectName(QStringLiteral("adsMaster"));
+
+    ShowMessage = [this](const QString &text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+}
+
+TfrmFRBase::~TfrmFRBase() = default;
+
+int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &variables, const QString &memos,
+                        const QString &params, const TReportPreview &preview, const QString &pdfPath, bool printToUsages,
+                        const QString &usages, int pictureCount)
+{
+    std::optional<WaitCursor> wait(std::in_place);
+    DebugLog(QStringLiteral("Report File Path: ") + reportFiles);
+
+    m_pdfPath = pdfPath;
+    m_printToUsages = printToUsages;
+    m_usages = usages;
+    m_reportFiles = SplitCommaText(reportFiles);
+    m_variables = SplitCommaText(variables);
+    m_memos = SplitCommaText(memos);
+    m_params = SplitCommaText(params);
+    m_preview = preview;
+    m_layout.reset();
+    m_pages.clear();
+    m_lastError.clear();
+
+    // Values pasted into the report SQL must be in their fixed forms before anything runs.
+    for (const QString &item : std::as_const(m_params)) {
+        const auto [name, value] = nameValue(item);
+        const QString problem = CheckReportParam(name, value);
+        if (!problem.isEmpty()) {
+            wait.reset();
+            m_lastError = problem;
+            ShowMessage(problem);
+            return 2;
+        }
+    }
+
+    // The host has one report: the first path is the one loaded, further ones are not used.
+    const QString path = m_reportFiles.value(0);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        LayoutReader reader;
+        m_layout = reader.read(path);
+        if (!m_layout)
+            DebugLog(QStringLiteral("Report layout unreadable: ") + path, reader.errorString());
+    } else {
+        wait.reset();
+        ShowMessage(QStringLiteral(" Report(frf)-file %1 does not exist! ").arg(path));
+        wait.emplace();
+    }
+
+    if (m_layout) {
+        Layout &report = *m_layout;
+        for (const QString &item : std::as_const(m_memos)) {
+            const auto [name, text] = nameValue(item);
+            ReportObject *object = report.findObject(name);
+            if (object && object->kind == ReportObject::Kind::Memo)
+                object->text = text;
+        }
+        if (pictureCount >= 1) {
+            const TField *idField = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
+            LoadPictures(report, QStringLiteral("pic"), idField ? idField->AsString() : QString(), pictureCount);
+        }
+        if (reportFiles.toLower().contains(u"pickuporder.frf")) {
+            // The pickup order's barcodes are laid out at half width for its scanners.
+            for (const char *name : {"barcodeCtrlNum", "barcodeWithKey", "barcodeWithoutKey"}) {
+                for (Band &band : report.bands) {
+                    for (ReportObject &object : band.objects) {
+                        if (object.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                            object.width *= 2;
+                    }
+                }
+            }
+        }
+    }
+
+    for (const QString &item : std::as_const(m_params)) {
+        const auto [name, value] = nameValue(item);
+        if (TParam *param = adsMaster->FindParam(name))
+            param->SetValue(value);
+    }
+
+    wait.reset();
+    if (!m_layout) {
+        ShowMessage(QStringLiteral(" No frf-file was loaded. There is nothing to execute! "));
+        return 2;
+    }
+    if (runNow) {
+        OutputReport();
+        return 1;
+    }
+    return exec();
+}
+
+void TfrmFRBase::AttachDataSets(ReportRenderer &renderer)
+{
+    renderer.setDataSet(QStringLiteral("Master"), adsMaster);
+}
+
+bool TfrmFRBase::prepare()
+{
+    m_pages.clear();
+    if (!m_layout)
+        return false;
+    ReportRenderer renderer(*m_layout);
+    AttachDataSets(renderer);
+    for (const QString &item : std::as_const(m_variables)) {
+        const auto [name, value] = nameValue(item);
+        if (!name.isEmpty())
+            renderer.setVariable(name, QuoteVariableValue(value));
+    }
+    if (!renderer.render()) {
+        m_lastError = renderer.errorString();
+        DebugLog(QStringLiteral("Report not prepared:"), m_lastError);
+        return false;
+    }
+    m_pages = renderer.takePages();
+    return true;
+}
+
+void TfrmFRBase::OutputReport()
+{
+    {
+        WaitCursor wait;
+        BeforeRun();
+    }
+    const QStringList usages = SplitCommaText(m_usages);
+    if (m_printToUsages) {
+        const QString first = usages.value(0);
+        if (Routing.SelectPrinterForUsage && Routing.SelectPrinterForUsage(first) && prepare()) {
+            for (const QString &usage : usages) {
+                if (!Routing.SelectPrinterForUsage(usage))
+                    break;
+                frCompositeMainPrintReport();
+                const bool printed = Routing.PrintToUsage && Routing.PrintToUsage(usage, m_pages);
+                if (!printed) {
+                    QString text = QStringLiteral("Error printing to ")
+                                   + (Routing.CurrentPrinterName ? Routing.CurrentPrinterName() : QString());
+                    const QString servicePack = GetServicePackText();
+                    if (!servicePack.isEmpty())
+                        text += QStringLiteral("\nReason: ") + servicePack + QStringLiteral(" bug");
+                    ShowMessage(text);
+                }
+            }
+        }
+    }
+    if (!m_pdfPath.isEmpty()) {
+        QDir().mkpath(QFileInfo(m_pdfPath).absolutePath());
+        QString error;
+        if (prepare() && !writePdf(m_pages, m_pdfPath, &error, m_layout->title)) {
+            m_lastError = error;
+            DebugLog(QStringLiteral("PDF not written: ") + m_pdfPath, error);
+        }
+    } else if (!m_printToUsages) {
+        // The first usage's printer decides the page set-up; a failure still previews.
+        if (Routing.SelectPrinterForUsage)
+            Routing.SelectPrinterForUsage(usages.value(0));
+        if (prepare()) {
+            const TReportPreview &show = m_preview ? m_preview : DefaultPreview;
+            if (show)
+                show(m_pages, m_layout->title);
+        }
+    }
+    {
+        WaitCursor wait;
+        AfterRun();
+    }
+}
+
+void TfrmFRBase::frCompositeMainPrintReport()
+{
+    if (PrintCommentCarId > 0 && m_dataModule
+        && !m_dataModule->AddInventoryComment(PrintCommentCarId, PrintCommentText, 1, QStringLiteral("system")))
+        DebugLog(QStringLiteral("Print comment not written for vehicle ") + QString::number(PrintCommentCarId));
+}
+
+QString TfrmFRBase::photoFolder(const QString &carId) const
+{
+    const QString root = PhotoRoot.isEmpty() ? GetTempDirectory() : PhotoRoot;
+    return QDir(root).filePath(carId) + u'/';
+}
+
+void TfrmFRBase::LoadPictures(Layout &report, const QString &prefix, const QString &carId, int count)
+{
+    // The id comes from the data; only a plain number names a folder.
+    if (!IsReportIdList(carId) || carId.contains(u','))
+        return;
+    const QString folder = photoFolder(carId.trimmed());
+    QDir().mkpath(folder);
+    for (int n = 1; n <= count; ++n) {
+        ReportObject *picture = report.findObject(prefix + QString::number(n));
+        if (!picture || picture->kind != ReportObject::Kind::Picture)
+            continue;
+        QString column = picture->tag.trimmed();
+        if (column.isEmpty())
+            column = prefix + QString::number(n);
+        const TField *field = adsMaster->Active() ? adsMaster->FindField(column) : nullptr;
+        const QString fileName = field ? PlainReportFileName(field->AsString()) : QString();
+        if (fileName.isEmpty())
+            continue;
+        QString file = FindFileNoCase(folder, fileName);
+        if (file.isEmpty() && FetchStoredFile) {
+            FetchStoredFile(QStringLiteral("Zelto.CarPhotos"), carId.trimmed(), fileName, folder);
+            file = FindFileNoCase(folder, fileName);
+        }
+        if (!file.isEmpty()) {
+            QImage image(file);
+            if (!image.isNull())
+                picture->image = image;
+        }
+    }
+}
+
+void TfrmFRBase::done(int result)
+{
+    if (result == 1)
+        OutputReport();
+    QDialog::done(result);
+}

@@ -1,0 +1,167 @@
+#include "host/frlist.h"
+
+#include "connection/qxapplication.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "engine/renderer.h"
+#include "host/reporttext.h"
+#include "ucl/ucl.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+TfrmFRList::TfrmFRList(TdmMain *dataModule, QWidget *parent)
+    : TfrmFRBase(dataModule, parent)
+    , m_sqlCache([dataModule](const QString &sql, const ParamList &params) {
+        return dataModule ? dataModule->GetSQLValue(sql, params) : QString();
+    })
+{
+    setObjectName(QStringLiteral("frmFRList"));
+    TDataConnection *connection = dataModule ? dataModule->DataConnection() : nullptr;
+    auto dataSet = [&](const char *name) {
+        auto *ds = new TAstaClientDataSet(this, connection);
+        ds->setObjectName(QLatin1String(name));
+        return ds;
+    };
+    adsMaster1 = dataSet("adsMaster1");
+    adsMaster2 = dataSet("adsMaster2");
+    adsClone = dataSet("adsClone");
+    adsBuyerStates = dataSet("adsBuyerStates");
+    adsBuyerStates->SetStoredProcName(QStringLiteral("PL_GET_BIDDER_STATES"));
+    adsBuyerStates->AddParam(QStringLiteral("IBIDDERID"), ParamDirection::Input, ParamType::Integer);
+    adsBuyerStates->AddParam(QStringLiteral("SSTATES"), ParamDirection::Output, ParamType::String);
+
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, QApplication::applicationName(), text, QMessageBox::Ok); };
+}
+
+void TfrmFRList::AttachDataSets(ReportRenderer &renderer)
+{
+    TfrmFRBase::AttachDataSets(renderer);
+    renderer.setDataSet(QStringLiteral("Master1"), adsMaster1);
+    renderer.setDataSet(QStringLiteral("Master2"), adsMaster2);
+    renderer.setDataSet(QStringLiteral("Clone"), adsClone);
+}
+
+ReportFolders TfrmFRList::Folders() const
+{
+    ReportFolders folders;
+    folders.programDir = ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : ProgramDir;
+    folders.loginDomain = m_dataModule ? m_dataModule->LoginDomain() : qxUser().LoginDomain;
+    folders.poolId = qxUser().PoolId;
+    return folders;
+}
+
+QString TfrmFRList::FindReportFile(const QString &name)
+{
+    return ::FindReportFile(Folders(), name, ShowStatus);
+}
+
+void TfrmFRList::ShowSearchingStatus()
+{
+    if (ShowStatus)
+        ShowStatus(QStringLiteral("Seaching for FRF-file to build the Report..."));
+}
+
+void TfrmFRList::ShowQueryStatus()
+{
+    if (ShowStatus)
+        ShowStatus(QStringLiteral("Executing Oracle SQL Query to build the Report..."));
+}
+
+void TfrmFRList::ShowBuildingStatus()
+{
+    if (ShowStatus)
+        ShowStatus(QStringLiteral("Building the Report..."));
+}
+
+void TfrmFRList::ClearStatus()
+{
+    if (ShowStatus)
+        ShowStatus(QString());
+}
+
+void TfrmFRList::ShowReportError(const QString &fileName)
+{
+    ShowError(QStringLiteral("Cannot Create The Report Using FRF-File \"%1\" !!!").arg(fileName));
+}
+
+QStringList TfrmFRList::domains() const
+{
+    QString shortName;
+    if (m_dataModule && m_dataModule->qryPool && m_dataModule->qryPool->Active()) {
+        if (const TField *field = m_dataModule->qryPool->FindField(QStringLiteral("domain_shortname")))
+            shortName = field->AsString();
+    }
+    const QString login = m_dataModule ? m_dataModule->LoginDomain() : qxUser().LoginDomain;
+    return {login.trimmed().toUpper(), shortName.trimmed().toUpper(), QStringLiteral("*")};
+}
+
+bool TfrmFRList::openQuery(TAstaClientDataSet *dataSet, const QString &sql, const ParamList &params)
+{
+    const ParamList kept = KeepNamedParams(params, sql);
+    for (const ParamItem &item : kept) {
+        const QString problem = CheckReportParam(item.name(), item.toString());
+        if (!problem.isEmpty()) {
+            ShowMessage(problem);
+            return false;
+        }
+    }
+    dataSet->SetSQL(sql);
+    for (const ParamItem &item : kept) {
+        TParam *param = dataSet->FindParam(item.name());
+        if (!param)
+            param = dataSet->AddParam(item.name());
+        param->SetValue(item.toVariant());
+        param->SetDataType(item.type());
+    }
+    dataSet->Open();
+    return true;
+}
+
+bool TfrmFRList::LoadReportQuery(const QString &key, const ParamList &params, bool withSecond, bool withThird)
+{
+    ShowQueryStatus();
+    const QStringList tried = domains();
+    adsMaster->Close();
+    adsMaster->SetSQL(QString());
+    adsMaster->ClearParams();
+
+    const QString sql = m_sqlCache.Find(key, tried);
+    if (sql.isEmpty() || !openQuery(adsMaster, sql, params))
+        return false;
+
+    const std::pair<bool, TAstaClientDataSet *> details[] = {{withSecond, adsMaster1}, {withThird, adsMaster2}};
+    int suffix = 2;
+    for (const auto &[wanted, dataSet] : details) {
+        const QString detailKey = key + u'.' + QString::number(suffix++);
+        if (!wanted)
+            continue;
+        dataSet->Close();
+        dataSet->SetSQL(QString());
+        dataSet->ClearParams();
+        const QString detailSql = m_sqlCache.Find(detailKey, tried);
+        if (detailSql.isEmpty() || !openQuery(dataSet, detailSql, params))
+            return false;
+    }
+    ClearStatus();
+    return true;
+}
+
+void TfrmFRList::OpenReportQuery(const QString &sql)
+{
+    adsMaster->Close();
+    adsMaster->SetSQL(QString());
+    adsMaster->ClearParams();
+    adsMaster->SetSQL(sql);
+    adsMaster->Open();
+}
+
+void TfrmFRList::ResetReportDataSets()
+{
+    for (TAstaClientDataSet *dataSet : {adsMaster, adsMaster1, adsMaster2}) {
+        dataSet->Close();
+        dataSet->SetSQL(QString());
+        dataSet->ClearParams();
+    }
+    ClearStatus();
+}

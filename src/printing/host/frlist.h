@@ -1,0 +1,53 @@
+#pragma once
+
+#include "host/frbase.h"
+#include "host/reportfiles.h"
+#include "host/reportsql.h"
+
+// The shared report host of the business documents and the catalog: the report SQL loads into
+// its master and two detail datasets, then Execute prints the layout over them.
+class TfrmFRList : public TfrmFRBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmFRList(TdmMain *dataModule, QWidget *parent = nullptr);
+
+    // The report's SQL from the string table into adsMaster (and adsMaster1, adsMaster2 for
+    // key.2 and key.3), each with the caller's parameters that its SQL names. False when a
+    // query is not stored or a parameter is not in its allowed form.
+    bool LoadReportQuery(const QString &key, const ParamList &params, bool withSecond = false, bool withThird = false);
+    void OpenReportQuery(const QString &sql);
+    void ResetReportDataSets();
+
+    // The layout file of the login's pool (see FindReportFile).
+    QString FindReportFile(const QString &name);
+    ReportFolders Folders() const;
+
+    void ShowSearchingStatus();
+    void ShowQueryStatus();
+    void ShowBuildingStatus();
+    void ClearStatus();
+    void ShowReportError(const QString &fileName);
+
+    TAstaClientDataSet *adsMaster1 = nullptr;
+    TAstaClientDataSet *adsMaster2 = nullptr;
+    TAstaClientDataSet *adsClone = nullptr;
+    TAstaClientDataSet *adsBuyerStates = nullptr;
+
+    // The main window's status line (panel 0).
+    std::function<void(const QString &text)> ShowStatus;
+    // The program's folder, where Shared and Custom are (default: the executable's folder).
+    QString ProgramDir;
+    // An error box with the OK button only.
+    std::function<void(const QString &text)> ShowError;
+
+protected:
+    void AttachDataSets(ReportRenderer &renderer) override;
+
+private:
+    QStringList domains() const;
+    bool openQuery(TAstaClientDataSet *dataSet, const QString &sql, const ParamList &params);
+
+    ReportSqlCache m_sqlCache;
+};

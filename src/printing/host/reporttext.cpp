@@ -1,0 +1,97 @@
+#include "host/reporttext.h"
+
+#include <QRegularExpression>
+
+QStringList SplitCommaText(const QString &text)
+{
+    QStringList items;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto isSeparator = [](QChar c) { return c == u',' || c.isSpace(); };
+    while (i < n) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        QString item;
+        if (text.at(i) == u'"') {
+            ++i;
+            while (i < n) {
+                if (text.at(i) == u'"') {
+                    if (i + 1 < n && text.at(i + 1) == u'"') {
+                        item += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text.at(i++);
+            }
+        } else {
+            while (i < n && !isSeparator(text.at(i)))
+                item += text.at(i++);
+        }
+        items << item;
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (i < n && text.at(i) == u',') {
+            ++i;
+            // A comma at the very end still ends an (empty) item.
+            if (i >= n)
+                items << QString();
+        }
+    }
+    return items;
+}
+
+QString QuoteVariableValue(const QString &value)
+{
+    if (value.isEmpty())
+        return value;
+    QString quoted = value;
+    if (!quoted.startsWith(u'\''))
+        quoted.prepend(u'\'');
+    if (quoted.size() < 2 || !quoted.endsWith(u'\''))
+        quoted.append(u'\'');
+    return quoted;
+}
+
+bool IsReportIdList(const QString &text)
+{
+    static const QRegularExpression list(QStringLiteral("^\\s*-?\\d+\\s*(,\\s*-?\\d+\\s*)*$"));
+    return list.match(text).hasMatch();
+}
+
+bool IsReportPredicate(const QString &text)
+{
+    // The forms the report parameter dialog builds; nothing else may reach the SQL text.
+    static const QList<QRegularExpression> forms{
+        QRegularExpression(QStringLiteral(
+            "^select id from pl_orgbox where type=1 and company_id in \\(select id from pl_company where "
+            "domain_id=-?\\d+ and is_vendor=1\\) ?$")),
+        QRegularExpression(QStringLiteral("^select id from pl_orgbox where type=1 and company_id=-?\\d+ ?$")),
+        QRegularExpression(QStringLiteral(
+            "^select id from pl_orgbox where type=1 and id in \\(select child_orgbox_id from "
+            "pl_orgbox_relationship where parent_orgbox_id=-?\\d+\\) ?$")),
+        QRegularExpression(QStringLiteral("^\\s*-?\\d+\\s*$")),
+    };
+    if (text.isEmpty())
+        return true;
+    return std::any_of(forms.cbegin(), forms.cend(), [&](const QRegularExpression &re) { return re.match(text).hasMatch(); });
+}
+
+QString CheckReportParam(const QString &name, const QString &value)
+{
+    const QString key = name.trimmed().toLower();
+    const bool idList = key == u"assignment_id" || key.endsWith(u"_ids") || key == u"items";
+    if (idList && !value.isEmpty() && !IsReportIdList(value))
+        return QStringLiteral("The report parameter \"%1\" must be a list of numbers separated by commas; "
+                              "the report was not run.")
+            .arg(name);
+    if (key == u"predicate" && !IsReportPredicate(value))
+        return QStringLiteral("The report parameter \"%1\" is not one of the vendor selections the report "
+                              "accepts; the report was not run.")
+            .arg(name);
+    return QString();
+}

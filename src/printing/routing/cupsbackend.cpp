@@ -1,0 +1,71 @@
+#include "routing/cupsbackend.h"
+
+#ifdef ZELTO_HAVE_CUPS
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+#include <QFile>
+
+// The PPD interface is deprecated in libcups 2 but is still where drivers list their trays.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+static QList<PrinterTray> ppdTrays(const char *printer)
+{
+    QList<PrinterTray> trays;
+    const char *ppdName = cupsGetPPD(printer);
+    if (!ppdName)
+        return trays;
+    if (ppd_file_t *ppd = ppdOpenFile(ppdName)) {
+        if (ppd_option_t *slot = ppdFindOption(ppd, "InputSlot")) {
+            for (int i = 0; i < slot->num_choices; ++i) {
+                trays.append({QString::fromUtf8(slot->choices[i].text), CupsPrinterBackend::FirstTrayCode + i,
+                              QString::fromUtf8(slot->choices[i].choice)});
+            }
+        }
+        ppdClose(ppd);
+    }
+    QFile::remove(QString::fromLocal8Bit(ppdName));
+    return trays;
+}
+
+QList<PrinterInfo> CupsPrinterBackend::printers() const
+{
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests(&dests);
+    QList<PrinterInfo> result;
+    for (int i = 0; i < count; ++i) {
+        if (dests[i].instance)
+            continue;
+        result.append({QString::fromUtf8(dests[i].name), ppdTrays(dests[i].name)});
+    }
+    cupsFreeDests(count, dests);
+    return result;
+}
+
+bool CupsPrinterBackend::submit(const PrintJob &job, QString *error)
+{
+    QString keyword;
+    const QList<PrinterTray> all = trays(job.printer);
+    for (const PrinterTray &tray : all) {
+        if (tray.code == job.trayCode)
+            keyword = tray.keyword;
+    }
+    cups_option_t *options = nullptr;
+    int count = 0;
+    if (!keyword.isEmpty())
+        count = cupsAddOption("InputSlot", keyword.toUtf8().constData(), count, &options);
+    count = cupsAddOption("copies", QByteArray::number(qMax(1, job.copies)).constData(), count, &options);
+    count = cupsAddOption("collate", job.collate ? "true" : "false", count, &options);
+    count = cupsAddOption("multiple-document-handling",
+                          job.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies",
+                          count, &options);
+    const int id = cupsPrintFile(job.printer.toUtf8().constData(), QFile::encodeName(job.pdfFile).constData(),
+                                 job.title.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (id == 0 && error)
+        *error = QString::fromUtf8(cupsLastErrorString());
+    return id != 0;
+}
+
+#endif

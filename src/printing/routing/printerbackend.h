@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// A paper source of a printer: the name its driver shows and the code that selects it.
+struct PrinterTray
+{
+    QString name;
+    int code = 0;
+    QString keyword; // what the spooler itself calls the source (CUPS InputSlot choice)
+};
+
+struct PrinterInfo
+{
+    QString name;
+    QList<PrinterTray> trays;
+};
+
+// One print: a finished PDF and where and how it goes.
+struct PrintJob
+{
+    QString pdfFile;
+    QString title;
+    QString printer;
+    QString trayName;
+    int trayCode = 0;
+    int copies = 1;
+    bool collate = false;
+    QString usage;
+};
+
+// The system's printers as routing sees them; one implementation per spooler.
+class PrinterBackend
+{
+public:
+    virtual ~PrinterBackend() = default;
+    virtual QList<PrinterInfo> printers() const = 0;
+    // Returns false and fills error when the job was not accepted.
+    virtual bool submit(const PrintJob &job, QString *error) = 0;
+
+    bool hasPrinter(const QString &name) const;
+    QList<PrinterTray> trays(const QString &printer) const;
+};
+
+// Writes every job into one folder as "job-NNNN.pdf" with "job-NNNN.json" beside it. The
+// printers it offers are listed in the folder's "printers.json":
+// {"printers": [{"name": "Office", "trays": [{"name": "Tray 1", "code": 260}]}]}.
+class FolderPrinterBackend : public PrinterBackend
+{
+public:
+    explicit FolderPrinterBackend(QString folder);
+    QString folder() const { return m_folder; }
+    QList<PrinterInfo> printers() const override;
+    bool submit(const PrintJob &job, QString *error) override;
+
+private:
+    QString m_folder;
+};
+
+// The back end the client INI names: [Printing] Backend=folder|cups, [Printing] Folder=...
+// Without a setting, CUPS where it was built in, else the folder.
+std::unique_ptr<PrinterBackend> CreatePrinterBackend(QSettings &ini);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "routing/printerbackend.h"
+#include "zexception.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+struct RenderedPage;
+class TDataConnection;
+
+// A tray that does not match the driver, or a driver that refuses the settings; reaches the
+// caller of the print.
+class EPrinterSetupError : public ZException
+{
+public:
+    using ZException::ZException;
+};
+
+// A usage of the login: usable (set up) or required and still waiting for its set-up.
+struct PrinterUsage
+{
+    QString name;
+    bool setUp = false;
+};
+
+// Rows of the usage catalogue, column names upper case; throws on a database error.
+using CatalogRows = QList<QVariantMap>;
+using CatalogQuery = std::function<CatalogRows(const QString &sql)>;
+
+// Maps the logical printers that documents name to this workstation's printers and trays.
+class PrinterRouting
+{
+public:
+    explicit PrinterRouting(std::unique_ptr<PrinterBackend> backend);
+
+    PrinterBackend &backend() const { return *m_backend; }
+
+    // Builds the login's printer key for the location, seeds a new location from the pool's
+    // defaults and reads the usage catalogue. Database errors are ignored.
+    void LoadPrinterSettings(const CatalogQuery &query, int appId, const QString &domain,
+                             const QString &location);
+    // Makes the usage's printer and tray current. False for a printer that does not exist or a
+    // disabled usage; throws EPrinterSetupError for a tray the driver does not know.
+    bool SelectPrinterForUsage(const QString &name);
+    int GetUsageCopies(const QString &name) const;
+    // Writes the pages once and prints them to every usage of the comma text in turn; stops at
+    // the first usage that cannot be selected.
+    void PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages,
+                             const QString &title = QString());
+
+    QString PrinterKey() const { return m_printerKey; }
+    QList<PrinterUsage> Usages() const { return m_usages; }
+    QStringList UsageNames() const;
+    int UsageIndex(const QString &name) const;
+    bool IsSetUp(const QString &name) const;
+    void SetUsageSetUp(const QString &name, bool setUp);
+
+    // The current selection.
+    QString CurrentPrinter() const { return m_currentPrinter; }
+    QString CurrentTrayName() const { return m_currentTrayName; }
+    int CurrentTrayCode() const { return m_currentTrayCode; }
+
+    // Opens the set-up window for a usage that is not set up (ShowPrinterSetup by default).
+    std::function<void(const QString &usage)> ShowSetup;
+    // Shows the warning of a failed print (a message box by default).
+    std::function<void(const QString &text)> Warn;
+
+private:
+    bool selectRegistered(const QString &name);
+
+    std::unique_ptr<PrinterBackend> m_backend;
+    QString m_printerKey;
+    QList<PrinterUsage> m_usages;
+    QString m_currentPrinter;
+    QString m_currentTrayName;
+    int m_currentTrayCode = -1;
+};
+
+// The session's routing, with the back end the client INI names.
+PrinterRouting &printerRouting();
+// Replaces the session's routing (tests, or a back end chosen anew).
+void SetPrinterRouting(std::unique_ptr<PrinterRouting> routing);
+
+// The catalogue read through the client's data connection.
+CatalogQuery ConnectionCatalogQuery(TDataConnection *connection);
+
+// At login, after the user, pool and security: fills qxUser().PrinterKey and PrinterUsages.
+void LoadPrinterSettings(TDataConnection *connection);
+bool SelectPrinterForUsage(const QString &name);
+int GetUsageCopies(const QString &name);
+void PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages);

@@ -1,0 +1,439 @@
+// The list window bases driven through their own objects over a scripted connection: opening
+// and refresh, the refresh timer, title sort and layouts, delete, and every filter kind.
+#include "bases/notcardata.h"
+#include "connection/modalresult.h"
+#include "controls/dbgrid.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+
+#include <QHeaderView>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class ListDm : public TdmMain
+{
+public:
+    ListDm()
+    {
+        SetDataConnection(&connection);
+        TSession session;
+        session.PoolId = 3;
+        SetSession(session);
+        DataAccessEnabled = true;
+    }
+
+    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
+    void TerminateApplication() override {}
+
+    ScriptedConnection connection;
+};
+
+class TfrmTestList : public TfrmNotCarData
+{
+public:
+    explicit TfrmTestList(TdmMainBASE *dm)
+    {
+        setObjectName(QStringLiteral("frmTestList"));
+        SetCaption(QStringLiteral("Test List"));
+        TableName = QStringLiteral("pl_company");
+        FilterFields = {QStringLiteral("code"), QStringLiteral("name")};
+        adsMaster->SetSQL(QStringLiteral("select * from pl_company\nwhere :Security and :SubFilter"));
+        actDelete->setVisible(true);
+        actAdd->setVisible(true);
+        SetDataModule(dm);
+    }
+
+    void ApplyMenuFilter(int code, const QString &value, const QString &value2) override
+    {
+        menuCalls << QStringLiteral("%1:%2:%3").arg(code).arg(value, value2);
+    }
+
+    QStringList menuCalls;
+};
+
+class RecordingEditor : public TListEditor
+{
+public:
+    int Execute(const QVariant &key, bool insert) override
+    {
+        calls << QStringLiteral("%1/%2").arg(key.toString()).arg(insert);
+        return result;
+    }
+    QStringList calls;
+    int result = ModalResult::Ok;
+};
+
+QList<QVariantList> companyRows()
+{
+    return {{qint64(1), QStringLiteral("B"), QStringLiteral("O'Brien Motors")},
+            {qint64(2), QStringLiteral("A"), QStringLiteral("Zeta Cars")},
+            {qint64(3), QStringLiteral("B"), QStringLiteral("Acme Smith")},
+            {qint64(4), QStringLiteral("A"), QStringLiteral("Best Autos")}};
+}
+
+void script(ScriptedConnection &c)
+{
+    c.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                 {QStringLiteral("code"), ColumnType::String, 10},
+                 {QStringLiteral("name"), ColumnType::String, 40}};
+    c.rows = companyRows();
+}
+
+QStringList column(TAstaClientDataSet *ds, const QString &field)
+{
+    QStringList values;
+    const int index = ds->FieldByName(field)->Index();
+    for (int row = 0; row < ds->RecordCount(); ++row)
+        values << ds->CellValue(row, index).toString();
+    return values;
+}
+
+QStringList visibleIds(TfrmNotCarData &list)
+{
+    QStringList ids;
+    for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
+        if (!list.gridMain->isRowHidden(row))
+            ids << list.adsMaster->CellValue(row, 0).toString();
+    return ids;
+}
+
+} // namespace
+
+class TestListWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ListDm> dm;
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        dm = std::make_unique<ListDm>();
+        script(dm->connection);
+    }
+
+    void cleanup() { dm.reset(); }
+
+    void opensOnFirstActivationOnly()
+    {
+        TfrmTestList list(dm.get());
+        dm->DataAccessEnabled = false;
+        list.FormActivate();
+        QVERIFY(!list.adsMaster->Active());
+        QCOMPARE(dm->connection.log.size(), 0);
+        dm->DataAccessEnabled = true;
+        dm->WhyString = QStringLiteral("Main Menu");
+        list.FormActivate();
+        QVERIFY(list.adsMaster->Active());
+        QCOMPARE(dm->connection.log, QStringList{"select * from pl_company\nwhere (pool_id = 3) and (1=1)"});
+        QCOMPARE(dm->WhyString, QStringLiteral("Test List"));
+        list.FormDeactivate();
+        QCOMPARE(dm->WhyString, QStringLiteral("Main Menu"));
+        list.FormActivate();
+        QCOMPARE(dm->connection.log.size(), 1);
+    }
+
+    void timerOnlyMarksForRefresh()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.FormDeactivate();
+        QVERIFY(list.tmrRefresh->isActive());
+        QCOMPARE(list.tmrRefresh->interval(), 180000);
+        list.tmrRefresh->setInterval(10);
+        list.tmrRefresh->start();
+        QTRY_VERIFY(list.RefreshPending);
+        QVERIFY(!list.tmrRefresh->isActive());
+        QCOMPARE(dm->connection.log.size(), 1); // nothing read while in the background
+        list.FormActivate();
+        QCOMPARE(dm->connection.log.size(), 2);
+        QVERIFY(!list.RefreshPending);
+    }
+
+    void refreshKeepsCurrentRowAndSortRules()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), 3));
+        list.gridMain->TitleButtonClick(list.gridMain->ColumnOfField(QStringLiteral("name")), Qt::NoModifier);
+        // The server now returns the rows in another order, and one more.
+        dm->connection.rows = {companyRows().at(3), companyRows().at(2), companyRows().at(0), companyRows().at(1),
+                               {qint64(5), QStringLiteral("C"), QStringLiteral("Car Co")}};
+        list.RefreshList(true);
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+        QCOMPARE(column(list.adsMaster, QStringLiteral("name")),
+                 (QStringList{"Acme Smith", "Best Autos", "Car Co", "O'Brien Motors", "Zeta Cars"}));
+        // F5 drops the sort but keeps the row.
+        list.actRefreshData->trigger();
+        QVERIFY(list.gridMain->SortFields().isEmpty());
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+        QCOMPARE(column(list.adsMaster, QStringLiteral("id")), (QStringList{"4", "3", "1", "2", "5"}));
+    }
+
+    void sortsByTwoColumnsAndKeepsLayout()
+    {
+        {
+            TfrmTestList list(dm.get());
+            list.FormActivate();
+            list.gridMain->TitleButtonClick(list.gridMain->ColumnOfField(QStringLiteral("code")), Qt::NoModifier);
+            list.gridMain->TitleButtonClick(list.gridMain->ColumnOfField(QStringLiteral("name")), Qt::ControlModifier);
+            QCOMPARE(column(list.adsMaster, QStringLiteral("id")), (QStringList{"4", "2", "3", "1"}));
+            // A second click on the first column turns it around and keeps the second.
+            list.gridMain->TitleButtonClick(list.gridMain->ColumnOfField(QStringLiteral("code")), Qt::NoModifier);
+            QCOMPARE(column(list.adsMaster, QStringLiteral("id")), (QStringList{"3", "1", "4", "2"}));
+            QCOMPARE(list.gridMain->SortFields().size(), 2);
+            QHeaderView *header = list.gridMain->horizontalHeader();
+            header->moveSection(header->visualIndex(list.gridMain->ColumnOfField(QStringLiteral("name"))), 0);
+            list.FormCloseQuery();
+            dm->DataAccessEnabled = true;
+        }
+        TfrmTestList again(dm.get());
+        again.FormActivate();
+        QCOMPARE(again.GetGridFieldList(), (QStringList{"name", "id", "code"}));
+    }
+
+    void clearGridLayoutStopsSaving()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        ModalWatcher yes(QMessageBox::Yes);
+        list.actClearGridLayout->trigger();
+        QCOMPARE(yes.texts, (QStringList{"Do you want to remove previous Saved Grid Information?",
+                                         "The Default Grid Layout Will Be Applied When You Start This Application Again!"}));
+        QVERIFY(!list.gridMain->LayoutStorageEnabled());
+    }
+
+    void repeatHistory()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.actRefreshData->setProperty("Tag", 1);
+        list.actRefreshData->trigger();
+        list.actRefreshData->trigger();
+        QCOMPARE(list.RepeatList.size(), 2);
+        QCOMPARE(list.actRepeatAllActions->text(), QStringLiteral("[2]"));
+        QCOMPARE(list.actRepeatLastAction->text(), QStringLiteral("&Refresh"));
+        QCOMPARE(list.actRepeatLastAction->toolTip(), QStringLiteral("Repeat last action:\nRefresh"));
+        const int reads = dm->connection.log.size();
+        list.actRepeatLastAction->trigger();
+        list.actRepeatAllActions->trigger();
+        QCOMPARE(dm->connection.log.size(), reads + 3);
+        QCOMPARE(list.RepeatList.size(), 2); // repeating adds nothing
+
+        list.adsMaster->Close();
+        ModalWatcher ok;
+        list.actRepeatAllActions->trigger();
+        QCOMPARE(ok.texts, QStringList{"Action &Refresh is disabled!"});
+        QCOMPARE(dm->connection.log.size(), reads + 3);
+        list.actRepeatClear->trigger();
+        QCOMPARE(list.actRepeatLastAction->text(), QStringLiteral("Not Available"));
+        QCOMPARE(list.actRepeatAllActions->text(), QStringLiteral("[0]"));
+        QVERIFY(!list.actRepeatLastAction->isEnabled());
+    }
+
+    void deleteBindsItsKey()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), 2));
+        list.gridMain->selectRow(1);
+        ModalWatcher yes(QMessageBox::Yes);
+        list.actDelete->trigger();
+        QCOMPARE(dm->connection.log.last(), QStringLiteral("Delete From pl_company Where ID=:key"));
+        QCOMPARE(dm->connection.execParams.last().asInteger("key"), 2);
+        QCOMPARE(column(list.adsMaster, QStringLiteral("id")), (QStringList{"1", "3", "4"}));
+    }
+
+    void failedDeleteKeepsTheRow()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), 3));
+        list.gridMain->selectRow(2);
+        dm->connection.failOn = QStringLiteral("Delete");
+        ModalWatcher yes(QMessageBox::Yes);
+        list.actDelete->trigger();
+        QCOMPARE(yes.texts.size(), 2);
+        QCOMPARE(yes.texts.last(), QStringLiteral("ERROR: value too long for type character varying(10)"));
+        QCOMPARE(list.adsMaster->RecordCount(), 4);
+    }
+
+    void editHandsOverTheKey()
+    {
+        TfrmTestList list(dm.get());
+        RecordingEditor editor;
+        list.EditForm = &editor;
+        list.FormActivate();
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), 4));
+        list.gridMain->clearSelection();
+        list.gridMain->selectRow(3);
+        list.actEdit->trigger();
+        list.actAdd->trigger();
+        QCOMPARE(editor.calls, (QStringList{"4/0", "/1"}));
+        // After the edit the row was read again by its bound key; after the add the whole list.
+        QVERIFY(dm->connection.log.contains(QStringLiteral("select * from pl_company\nwhere ID=:key")));
+        QCOMPARE(dm->connection.log.last(), QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (1=1)"));
+    }
+
+    void localFilters_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("value2");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("contains") << "name" << "smith" << "" << 3 << QStringList{"3"} << "smith in name";
+        QTest::newRow("~ negates") << "name" << "~smith" << "" << 3 << QStringList{"1", "2", "4"} << "smith in name";
+        QTest::newRow("quote") << "name" << "o'brien motors" << "" << 2 << QStringList{"1"} << "name ~ o'brien motors";
+        QTest::newRow("saved rows") << "id" << "2,4" << "" << 14 << QStringList{"2", "4"} << "Saved Stock #'s";
+        QTest::newRow("non selected") << "id" << "2,4" << "" << 15 << QStringList{"1", "3"} << "Non Selected Rows";
+        QTest::newRow("wild") << "aut" << "code" << "name" << 9 << QStringList{"4"} << "aut =Wild Filter= code and name";
+        QTest::newRow("unknown field refused") << "secret" << "x" << "" << 1 << QStringList{"1", "2", "3", "4"} << "All";
+        QTest::newRow("id list refused") << "id" << "1) or (1=1" << "" << 14 << QStringList{"1", "2", "3", "4"} << "All";
+    }
+
+    void localFilters()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, value2);
+        QFETCH(int, kind);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, caption);
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.SetFieldFilter(field, value, value2, kind);
+        QCOMPARE(visibleIds(list), ids);
+        QCOMPARE(list.lblFilter->text(), caption);
+        QCOMPARE(dm->connection.log.size(), 1); // local filters send nothing
+        list.actRefreshData->trigger();
+        QCOMPARE(visibleIds(list), ids);
+        list.SetFieldFilter(QString(), QString(), QString(), 0);
+        QCOMPARE(visibleIds(list), (QStringList{"1", "2", "3", "4"}));
+    }
+
+    void tooShortValueClears()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.SetFieldFilter(QStringLiteral("name"), QStringLiteral("smith"), QString(), 3);
+        ModalWatcher ok;
+        QVERIFY(!list.SetFieldFilter(QStringLiteral("name"), QStringLiteral("ab"), QString(), 3, 3));
+        QCOMPARE(ok.texts, QStringList{"Filter String Too Short!  Minimum Size is 3"});
+        QCOMPARE(list.FilterKind, 0);
+        QCOMPARE(visibleIds(list).size(), 4);
+    }
+
+    void serverFilters_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("no case, quote") << "name" << "O'Brien" << 2 << " Where Upper(name)=Upper(:FilterValue)" << "O'BRIEN";
+        QTest::newRow("equals, attack") << "code" << "1 or 1=1" << 1 << " Where code=:FilterValue" << "1 or 1=1";
+        QTest::newRow("contains") << "name" << "it's" << 3 << " Where Upper(name) Like :FilterValue" << "%IT'S%";
+        QTest::newRow("saved rows") << "id" << "2, 4" << 14 << " Where id IN (2,4)" << "";
+        QTest::newRow("is empty") << "code" << "" << 20 << " Where code is null" << "";
+    }
+
+    void serverFilters()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, kind);
+        QFETCH(QString, condition);
+        QFETCH(QString, bound);
+        TfrmTestList list(dm.get());
+        list.ServerSQL = QStringLiteral("select * from pl_company");
+        list.FormActivate();
+        const QString unfiltered = list.adsMaster->SQL();
+        list.SetFieldFilter(field, value, QString(), kind);
+        QCOMPARE(dm->connection.log.last(), QStringLiteral("select * from pl_company") + condition + " and (pool_id = 3)");
+        QCOMPARE(dm->connection.lastQueryParams.asString("FilterValue"), bound);
+        // Clearing goes back to the list's own query and reads it again.
+        list.SetFieldFilter(QString(), QString(), QString(), 0);
+        QCOMPARE(list.adsMaster->SQL(), unfiltered);
+        QCOMPARE(dm->connection.log.last(), QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (1=1)"));
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("All"));
+    }
+
+    void menuFilters_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("choices");
+        QTest::newRow("prompted") << 201 << QStringList{"201:O'Brien:"} << QStringList{};
+        QTest::newRow("picked") << 204 << QStringList{"204:O'Brien:"} << QStringList{"EMail", "Mail", "FAX", "None"};
+        QTest::newRow("one") << 304 << QStringList{"304:1:"} << QStringList{};
+        QTest::newRow("zero") << 310 << QStringList{"310:0:"} << QStringList{};
+        QTest::newRow("other code") << 999 << QStringList{} << QStringList{};
+    }
+
+    void menuFilters()
+    {
+        QFETCH(int, code);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, choices);
+        TfrmTestList list(dm.get());
+        QStringList asked;
+        QStringList offered;
+        list.PromptValue = [&](const QString &section, const QString &caption, const QString &label,
+                               const QStringList &items) -> std::optional<QString> {
+            asked << section << caption << label;
+            offered = items;
+            return QStringLiteral("  O'Brien ");
+        };
+        list.itmCarIDClick(code, QStringLiteral("&Name"));
+        QCOMPARE(list.menuCalls, calls);
+        QCOMPARE(offered, choices);
+        if (!choices.isEmpty() || code == 201)
+            QCOMPARE(asked, (QStringList{QString::number(code), "Enter Name", "Name"}));
+    }
+
+    void subFilters()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        QCOMPARE(list.btnSubFilter->text(), QStringLiteral("All"));
+        TSubFilterMenuItem *bigOnes = list.AddSubFilter(QStringLiteral("Big"), QStringLiteral("(size > 10)"));
+        TSubFilterMenuItem *since =
+            list.AddSubFilter(QStringLiteral("Since"), QStringLiteral("(added_date >= ?PROMPT_4_From Date?)"));
+        bigOnes->trigger();
+        QCOMPARE(dm->connection.log.last(), QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (size > 10)"));
+        QCOMPARE(list.btnSubFilter->text(), QStringLiteral("Big"));
+
+        QString askedCaption;
+        int askedKind = 0;
+        std::optional<QString> answer = QStringLiteral("x') or (1=1");
+        list.PromptSubFilter = [&](int kind, const QString &caption, const QString &, const QString &) {
+            askedKind = kind;
+            askedCaption = caption;
+            return answer;
+        };
+        since->trigger();
+        QCOMPARE(askedKind, 4);
+        QCOMPARE(askedCaption, QStringLiteral("From Date"));
+        QCOMPARE(dm->connection.log.last(),
+                 QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (added_date >= 'x'') or (1=1')"));
+        const int reads = dm->connection.log.size();
+        answer.reset();
+        since->trigger();
+        QCOMPARE(dm->connection.log.size(), reads); // a cancelled prompt leaves the list alone
+    }
+};
+
+QTEST_MAIN(TestListWindows)
+#include "tst_listwindows.moc"
