@@ -1,6 +1,8 @@
 #include "connection/timerdialog.h"
 #include "datamodule/dmmain.h"
+#include "host/frlist.h"
 #include "mainwindow/mainwindow.h"
+#include "routing/printerrouting.h"
 #include "startup/startup.h"
 #include "startup/zeltoapplication.h"
 #include "tabs/tabwindows.h"
@@ -27,6 +29,8 @@ int main(int argc, char *argv[])
         dataModule = new TdmMain;
         // From now on an escaped error is reported to the server, then shown.
         dataModule->InstallApplicationExceptionHandler();
+        TdmMain *dm = dataModule;
+        dataModule->LoadPrinterRouting = [dm] { LoadPrinterSettings(dm->DataConnection()); };
         return dataModule;
     });
     factories.insert(QStringLiteral("TfrmMain"), [&dataModule, &mainWindow] {
@@ -46,6 +50,17 @@ int main(int argc, char *argv[])
         });
     }
     factories.insert(QStringLiteral("TfrmTimerDialog"), [] { return new TfrmTimerDialog; });
+    // The shared report host prints through the workstation's printer routing.
+    factories.insert(QStringLiteral("TfrmFRList"), [&dataModule] {
+        auto *host = new TfrmFRList(dataModule);
+        host->Routing.SelectPrinterForUsage = [](const QString &usage) { return SelectPrinterForUsage(usage); };
+        host->Routing.PrintToUsage = [](const QString &usage, const QList<RenderedPage> &pages) {
+            PrintReportToUsages(pages, usage);
+            return true;
+        };
+        host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
+        return host;
+    });
     const int code = ZeltoMain(factories);
     UclFinalize();
     return code;

@@ -251,6 +251,9 @@ void TfrmMDIChildData::LoadGridLayout(TDBGrid *grid)
 
 void TfrmMDIChildData::OpenMaster()
 {
+    // A tab window whose list is not part of the program yet has nothing to read.
+    if (adsMaster->SQL().trimmed().isEmpty())
+        return;
     adsMasterBeforeOpen();
     {
         WaitCursor wait;

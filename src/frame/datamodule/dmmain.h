@@ -167,6 +167,8 @@ public:
         std::function<void(const QString &caption)> SetEndAuctionCaption;
     };
     TSessionWindow SessionWindow;
+    // Loads the workstation's printer routing at login (set by the program, which has printing).
+    std::function<void()> LoadPrinterRouting;
 
     // The session state of the login: the active auction (id 0 = none), the pool's auction kind
     // and the preferred virtual-bidding layout.

@@ -139,6 +139,8 @@ bool TdmMain::LoadFirstSession()
         return false;
     }
 
+    if (LoadPrinterRouting)
+        LoadPrinterRouting();
     QueryFtpInfo();
     if (!FtpAddress.trimmed().isEmpty()) {
         const qint64 apart = qAbs(GetServerTime().secsTo(NowUTC()));

@@ -1,6 +1,7 @@
 #include "mainbase.h"
 
 #include "bases/mdichildbase.h"
+#include "bases/mdichilddata.h"
 #include "connection/astaclientsocket.h"
 #include "controls/tabset.h"
 #include "datamodule/dmmainbase.h"
@@ -114,9 +115,19 @@ TfrmMainBase::TfrmMainBase(QWidget *parent)
     mdiArea->setViewMode(QMdiArea::SubWindowView);
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list leaving the front marks itself for refresh and puts the audit text back; the
+    // one coming to the front reads its data and sends its caption.
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
-        if (window)
-            m_front = qobject_cast<TfrmMDIChildBase *>(window->widget());
+        if (!window)
+            return;
+        auto *next = qobject_cast<TfrmMDIChildBase *>(window->widget());
+        if (next == m_front)
+            return;
+        if (auto *previous = qobject_cast<TfrmMDIChildData *>(m_front.data()))
+            previous->FormDeactivate();
+        m_front = next;
+        if (auto *list = qobject_cast<TfrmMDIChildData *>(next))
+            list->FormActivate();
     });
 
     clientLayout->addWidget(pnlTop);
@@ -176,6 +187,12 @@ QList<TMenuEntry> TfrmMainBase::baseMenuEntries()
 
 void TfrmMainBase::BindDataModule(TdmMainBASE *dataModule)
 {
+    m_dataModule = dataModule;
+    const QList<TfrmMDIChildBase *> children = MDIChildren();
+    for (TfrmMDIChildBase *child : children) {
+        if (auto *list = qobject_cast<TfrmMDIChildData *>(child))
+            list->SetDataModule(dataModule);
+    }
     connect(dataModule, &TdmMainBASE::statusPanelText, this, &TfrmMainBase::SetPanelText);
     connect(dataModule, &TdmMainBASE::autoHintChanged, this, &TfrmMainBase::SetAutoHint);
     connect(dataModule, &TdmMainBASE::repaintRequested, this, [this] { repaint(); });
@@ -201,6 +218,8 @@ void TfrmMainBase::AddMDIChild(TfrmMDIChildBase *child)
     // The frame goes with its tab window, whoever deletes the window.
     connect(child, &QObject::destroyed, window, &QObject::deleteLater);
     connect(child, &TfrmMDIChildBase::statusPanelText, this, &TfrmMainBase::SetPanelText);
+    if (auto *list = qobject_cast<TfrmMDIChildData *>(child); list && m_dataModule)
+        list->SetDataModule(m_dataModule);
     window->showMaximized();
 }
 

@@ -191,6 +191,7 @@ private:
     QList<QLabel *> m_panels;
     QList<std::pair<QAction *, std::function<bool()>>> m_enablingRules;
     QPointer<TfrmMDIChildBase> m_front;
+    QPointer<TdmMainBASE> m_dataModule;
     bool m_autoHint = true;
     bool m_shown = false;
     qint64 m_expectedSize = 0;
