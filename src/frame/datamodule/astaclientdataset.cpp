@@ -126,9 +126,8 @@ bool TField::IsNull() const
     return !v.isValid() || v.isNull();
 }
 
-QString TField::AsString() const
+QString TField::ValueText(const QVariant &v)
 {
-    const QVariant v = Value();
     if (!v.isValid() || v.isNull())
         return QString();
     switch (v.typeId()) {
@@ -146,6 +145,11 @@ QString TField::AsString() const
     default:
         return v.toString();
     }
+}
+
+QString TField::AsString() const
+{
+    return ValueText(Value());
 }
 
 qint64 TField::AsInteger() const

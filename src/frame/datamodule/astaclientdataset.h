@@ -39,6 +39,9 @@ public:
     QVariant Value() const;
     bool IsNull() const;
     QString AsString() const;
+    // A value as text, the way fields give it: dates "MM/dd/yyyy" (with the time when it has one),
+    // floats with full precision, Booleans "True"/"False", null as empty.
+    static QString ValueText(const QVariant &value);
     qint64 AsInteger() const;
     double AsFloat() const;
     bool AsBoolean() const;

@@ -16,23 +16,7 @@ bool isNullValue(const QVariant &value)
 // The text a rule of kind 0 or 1 compares: what the field gives as text.
 QString ruleText(const QVariant &value)
 {
-    if (isNullValue(value))
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15);
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("MM/dd/yyyy"))
-                                        : dt.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
-    }
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return value.toString();
-    }
+    return TField::ValueText(value);
 }
 
 bool isNumber(const QVariant &value)
@@ -130,23 +114,13 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const QVariant value = m_dataSet->CellValue(index.row(), index.column());
     switch (role) {
-    case Qt::DisplayRole: {
-        if (!value.isValid() || value.isNull())
-            return QString();
-        switch (value.typeId()) {
-        case QMetaType::QDate:
-            return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-        case QMetaType::QDateTime: {
-            const QDateTime dt = value.toDateTime();
-            return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("MM/dd/yyyy"))
-                                            : dt.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
-        }
-        case QMetaType::Double:
+    case Qt::DisplayRole:
+        // Money and other floats show two decimals; dates as the fields give them.
+        if (value.typeId() == QMetaType::Double)
             return QString::number(value.toDouble(), 'f', 2);
-        default:
-            return value;
-        }
-    }
+        if (isNullValue(value) || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            return TField::ValueText(value);
+        return value;
     case Qt::EditRole:
     case ValueRole:
         return value;
