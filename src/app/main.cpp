@@ -1,5 +1,6 @@
 #include "connection/timerdialog.h"
 #include "datamodule/dmmain.h"
+#include "host/frassignment.h"
 #include "host/frlist.h"
 #include "mainwindow/mainwindow.h"
 #include "routing/printerrouting.h"
@@ -50,9 +51,8 @@ int main(int argc, char *argv[])
         });
     }
     factories.insert(QStringLiteral("TfrmTimerDialog"), [] { return new TfrmTimerDialog; });
-    // The shared report host prints through the workstation's printer routing.
-    factories.insert(QStringLiteral("TfrmFRList"), [&dataModule] {
-        auto *host = new TfrmFRList(dataModule);
+    // The shared report hosts print through the workstation's printer routing.
+    const auto routeToPrinters = [](TfrmFRBase *host) {
         host->Routing.SelectPrinterForUsage = [](const QString &usage) { return SelectPrinterForUsage(usage); };
         host->Routing.PrintToUsage = [](const QString &usage, const QList<RenderedPage> &pages) {
             PrintReportToUsages(pages, usage);
@@ -60,7 +60,11 @@ int main(int argc, char *argv[])
         };
         host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
         return host;
-    });
+    };
+    factories.insert(QStringLiteral("TfrmFRList"),
+                     [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRList(dataModule)); });
+    factories.insert(QStringLiteral("TfrmFRAssignmentBase"),
+                     [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRAssignmentBase(dataModule)); });
     const int code = ZeltoMain(factories);
     UclFinalize();
     return code;

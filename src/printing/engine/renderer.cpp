@@ -373,7 +373,19 @@ private:
         m_bandDataset = band.band->dataset.isEmpty() ? QStringLiteral("Master") : band.band->dataset;
         const double left = m_layout.page.marginLeft;
         RenderedPage &page = pages.last();
-        for (const CompiledObject &c : band.objects) {
+        for (const CompiledObject &compiled : band.objects) {
+            // The hook changes a copy, so each row starts again from the layout's object.
+            ReportObject hookedObject;
+            CompiledObject hooked;
+            const CompiledObject *use = &compiled;
+            if (m_owner.m_beforePrint) {
+                hookedObject = *compiled.object;
+                m_owner.m_beforePrint(*band.band, hookedObject, masterRow());
+                hooked = compiled;
+                hooked.object = &hookedObject;
+                use = &hooked;
+            }
+            const CompiledObject &c = *use;
             const ReportObject &o = *c.object;
             if (!o.visible)
                 continue;
@@ -480,6 +492,12 @@ private:
         }
         }
         return true;
+    }
+
+    int masterRow() const
+    {
+        const TAstaClientDataSet *ds = m_owner.m_dataSets.value(key(QStringLiteral("Master")));
+        return ds && ds->Active() ? ds->RecNo() : 0;
     }
 
     // A picture without a file expression takes its file name from the column its tag names,

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TAstaClientDataSet;
@@ -36,6 +37,12 @@ public:
     // Where picture files named without a folder are looked for.
     void setPictureFolder(const QString &folder) { m_pictureFolder = folder; }
 
+    // Called before each object is drawn, with its band, a copy of the object that the hook may
+    // change for that one drawing (picture, visibility, box; the text stays as compiled), and the
+    // current row of Master (RecNo, 0 when Master has no row).
+    using BeforePrint = std::function<void(const Band &band, ReportObject &object, int masterRow)>;
+    void setBeforePrint(BeforePrint hook) { m_beforePrint = std::move(hook); }
+
     // False with a message naming the band or object at fault; the pages are then empty.
     bool render();
     const QList<RenderedPage> &pages() const { return m_pages; }
@@ -48,6 +55,7 @@ private:
     QHash<QString, TAstaClientDataSet *> m_dataSets;
     QDateTime m_now;
     QString m_pictureFolder;
+    BeforePrint m_beforePrint;
     QList<RenderedPage> m_pages;
     QString m_error;
 };

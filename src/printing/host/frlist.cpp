@@ -8,6 +8,8 @@
 #include "ucl/ucl.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QMessageBox>
 
 TfrmFRList::TfrmFRList(TdmMain *dataModule, QWidget *parent)
@@ -40,6 +42,40 @@ void TfrmFRList::AttachDataSets(ReportRenderer &renderer)
     renderer.setDataSet(QStringLiteral("Master1"), adsMaster1);
     renderer.setDataSet(QStringLiteral("Master2"), adsMaster2);
     renderer.setDataSet(QStringLiteral("Clone"), adsClone);
+    renderer.setBeforePrint([this](const Band &band, ReportObject &object, int masterRow) {
+        ReportBeforePrint(band, object, masterRow);
+    });
+}
+
+void TfrmFRList::ReportBeforePrint(const Band &, ReportObject &object, int)
+{
+    if (object.kind != ReportObject::Kind::Picture
+        || object.name.compare(QLatin1String("cr_picture1"), Qt::CaseInsensitive) != 0)
+        return;
+    const TField *idField = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
+    const TField *fileField = adsMaster1->Active() && !adsMaster1->IsEmpty()
+                                  ? adsMaster1->FindField(QStringLiteral("picture1"))
+                                  : nullptr;
+    const QString carId = idField ? idField->AsString().trimmed() : QString();
+    const QString fileName = fileField ? PlainReportFileName(fileField->AsString()) : QString();
+
+    // Whatever the layout names for the box, this row shows its own photo or none.
+    object.image = QImage();
+    object.text.clear();
+    object.tag.clear();
+    // The id comes from the data; only a plain number names a folder.
+    if (fileName.isEmpty() || !IsReportIdList(carId) || carId.contains(u','))
+        return;
+    const QString root = PhotoRoot.isEmpty() ? GetTempDirectory() : PhotoRoot;
+    const QString folder = QDir(root).filePath(carId) + u'/';
+    QDir().mkpath(folder);
+    QString file = FindFileNoCase(folder, fileName);
+    if (file.isEmpty() && FetchStoredFile) {
+        FetchStoredFile(QStringLiteral("Zelto.CarPhotos"), carId, fileName, folder);
+        file = FindFileNoCase(folder, fileName);
+    }
+    if (!file.isEmpty())
+        object.image = QImage(file);
 }
 
 ReportFolders TfrmFRList::Folders() const

@@ -44,6 +44,11 @@ public:
 
 protected:
     void AttachDataSets(ReportRenderer &renderer) override;
+    using TfrmFRBase::ReportBeforePrint;
+    // Called for each object of each row: "cr_picture1" gets the photo of the row's vehicle
+    // (id of adsMaster, file name in picture1 of adsMaster1), fetched from the file store when
+    // it is not yet in the run's photo folder; without both, or without the file, it is cleared.
+    void ReportBeforePrint(const Band &band, ReportObject &object, int masterRow);
 
 private:
     QStringList domains() const;

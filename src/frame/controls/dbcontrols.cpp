@@ -1,0 +1,301 @@
+#include "controls/dbcontrols.h"
+
+#include "datamodule/astaclientdataset.h"
+
+#include <QScopedValueRollback>
+
+namespace {
+
+// Dates below this one never occur in the business; the edits show it as an empty box.
+const QDate kNullDate(1753, 1, 1);
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull;
+    return a.toString() == b.toString();
+}
+
+void prepareNullable(QDateTimeEdit *edit)
+{
+    edit->setCalendarPopup(true);
+    edit->setMinimumDate(kNullDate);
+    edit->setSpecialValueText(QStringLiteral(" "));
+}
+
+} // namespace
+
+TFieldDataLink::TFieldDataLink(QWidget *control)
+    : QObject(control)
+    , m_control(control)
+{
+}
+
+void TFieldDataLink::SetDataSource(TAstaClientDataSet *dataSet, const QString &fieldName)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_dataSet = dataSet;
+    m_fieldName = fieldName;
+    if (dataSet) {
+        const auto refresh = [this] { Refresh(); };
+        m_connections << connect(dataSet, &TAstaClientDataSet::afterOpen, this, refresh)
+                      << connect(dataSet, &TAstaClientDataSet::afterClose, this, refresh)
+                      << connect(dataSet, &TAstaClientDataSet::afterScroll, this, refresh)
+                      << connect(dataSet, &TAstaClientDataSet::afterCancel, this, refresh)
+                      << connect(dataSet, &TAstaClientDataSet::afterPost, this, refresh)
+                      << connect(dataSet, &TAstaClientDataSet::afterDelete, this, refresh)
+                      << connect(dataSet, &TAstaClientDataSet::newRecord, this, refresh)
+                      << connect(dataSet, &TAstaClientDataSet::reset, this, refresh)
+                      << connect(dataSet, &TAstaClientDataSet::stateChanged, this, [this] { updateEditable(); })
+                      << connect(dataSet, &TAstaClientDataSet::controlsEnabled, this, refresh)
+                      << connect(dataSet, &TAstaClientDataSet::fieldChanged, this, [this](int column) {
+                             const TField *field = Field();
+                             if (field && field->Index() == column)
+                                 Refresh();
+                         });
+    }
+    Refresh();
+}
+
+TField *TFieldDataLink::Field() const
+{
+    if (!m_dataSet || !m_dataSet->Active() || m_fieldName.isEmpty())
+        return nullptr;
+    return m_dataSet->FindField(m_fieldName);
+}
+
+bool TFieldDataLink::CanModify() const
+{
+    const TField *field = Field();
+    return field && !field->ReadOnly && !m_readOnly;
+}
+
+void TFieldDataLink::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    Refresh();
+}
+
+void TFieldDataLink::Write(const QVariant &value)
+{
+    if (m_updating || !CanModify())
+        return;
+    TField *field = Field();
+    if (sameValue(field->Value(), value))
+        return;
+    field->SetValue(value);
+}
+
+void TFieldDataLink::Refresh()
+{
+    if (m_dataSet && m_dataSet->controlsDisabled())
+        return;
+    TField *field = Field();
+    if (field && m_control->accessibleName().isEmpty())
+        m_control->setAccessibleName(field->DisplayLabel.isEmpty() ? field->FieldName() : field->DisplayLabel);
+    const QScopedValueRollback<bool> guard(m_updating, true);
+    // An empty dataset has no row to show; the field still takes a value (it appends one).
+    if (Show)
+        Show(field && !m_dataSet->IsEmpty() ? field : nullptr);
+    updateEditable();
+}
+
+void TFieldDataLink::updateEditable()
+{
+    // Only the state: showing the value again here would undo what the user is typing, since
+    // the first write is what moves the dataset into edit state.
+    m_control->setEnabled(Field() != nullptr);
+    if (SetEditable)
+        SetEditable(CanModify());
+}
+
+TDBEdit::TDBEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , m_link(this)
+{
+    m_link.Show = [this](TField *field) {
+        setText(field ? field->AsString() : QString());
+        if (field && field->Size() > 0 && field->DataType() == ColumnType::String)
+            setMaxLength(field->Size());
+        else
+            setMaxLength(32767);
+    };
+    m_link.SetEditable = [this](bool editable) { setReadOnly(!editable); };
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        m_link.Write(text().isEmpty() ? QVariant() : QVariant(text()));
+    });
+}
+
+TDBMemo::TDBMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+    , m_link(this)
+{
+    m_link.Show = [this](TField *field) { setPlainText(field ? field->AsString() : QString()); };
+    m_link.SetEditable = [this](bool editable) { setReadOnly(!editable); };
+}
+
+void TDBMemo::focusOutEvent(QFocusEvent *event)
+{
+    const QString text = toPlainText();
+    m_link.Write(text.isEmpty() ? QVariant() : QVariant(text));
+    QPlainTextEdit::focusOutEvent(event);
+}
+
+TDBCheckBox::TDBCheckBox(QWidget *parent)
+    : QCheckBox(parent)
+    , m_link(this)
+{
+    m_link.Show = [this](TField *field) {
+        setChecked(field && field->AsString() == ValueChecked);
+    };
+    // A check box has no read-only state; one that may not write simply does not take input.
+    m_link.SetEditable = [this](bool editable) { setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+                                                 setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus); };
+    connect(this, &QCheckBox::toggled, this, [this](bool checked) {
+        if (m_link.Updating())
+            return;
+        m_link.Write(checked ? ValueChecked : ValueUnchecked);
+    });
+}
+
+TDBComboBox::TDBComboBox(QWidget *parent)
+    : QComboBox(parent)
+    , m_link(this)
+{
+    m_link.Show = [this](TField *field) {
+        const QString text = field ? field->AsString() : QString();
+        if (isEditable())
+            setEditText(text);
+        else
+            setCurrentIndex(findText(text));
+    };
+    m_link.SetEditable = [this](bool editable) {
+        if (lineEdit())
+            lineEdit()->setReadOnly(!editable);
+        // A drop-down list has no read-only state: it stays shown but takes no choice.
+        setAttribute(Qt::WA_TransparentForMouseEvents, !editable && !isEditable());
+        setFocusPolicy(editable || isEditable() ? Qt::StrongFocus : Qt::NoFocus);
+    };
+    connect(this, &QComboBox::activated, this, [this](int index) { writeText(itemText(index)); });
+}
+
+void TDBComboBox::SetItems(const QStringList &items)
+{
+    {
+        const QScopedValueRollback<bool> guard(m_filling, true);
+        clear();
+        addItems(items);
+    }
+    m_link.Refresh();
+}
+
+void TDBComboBox::focusOutEvent(QFocusEvent *event)
+{
+    // Typed text of an editable box is written once, when the user leaves it.
+    if (isEditable())
+        writeText(currentText());
+    QComboBox::focusOutEvent(event);
+}
+
+void TDBComboBox::writeText(const QString &text)
+{
+    if (m_filling || m_link.Updating())
+        return;
+    m_link.Write(text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+TDBLookupCombo::TDBLookupCombo(QWidget *parent)
+    : QComboBox(parent)
+    , m_link(this)
+{
+    m_link.Show = [this](TField *field) { showKey(field ? field->Value() : QVariant()); };
+    m_link.SetEditable = [this](bool editable) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+        setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    };
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!m_filling)
+            m_link.Write(itemData(index));
+    });
+}
+
+void TDBLookupCombo::SetLookup(TAstaClientDataSet *lookupDataSet, const QString &keyField, const QString &displayField)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_lookupConnections))
+        disconnect(c);
+    m_lookupConnections.clear();
+    m_lookup = lookupDataSet;
+    m_keyField = keyField;
+    m_displayField = displayField;
+    if (lookupDataSet) {
+        const auto reload = [this] { loadItems(); };
+        m_lookupConnections << connect(lookupDataSet, &TAstaClientDataSet::afterOpen, this, reload)
+                            << connect(lookupDataSet, &TAstaClientDataSet::afterClose, this, reload)
+                            << connect(lookupDataSet, &TAstaClientDataSet::afterPost, this, reload)
+                            << connect(lookupDataSet, &TAstaClientDataSet::afterDelete, this, reload);
+    }
+    loadItems();
+}
+
+void TDBLookupCombo::loadItems()
+{
+    {
+        const QScopedValueRollback<bool> guard(m_filling, true);
+        clear();
+        const TField *key = m_lookup && m_lookup->Active() ? m_lookup->FindField(m_keyField) : nullptr;
+        const TField *display = m_lookup && m_lookup->Active() ? m_lookup->FindField(m_displayField) : nullptr;
+        if (key && display) {
+            // Read the rows directly so the lookup's cursor (and whoever follows it) stays put.
+            for (int row = 0; row < m_lookup->RecordCount(); ++row)
+                addItem(m_lookup->CellValue(row, display->Index()).toString(), m_lookup->CellValue(row, key->Index()));
+        }
+    }
+    m_link.Refresh();
+}
+
+void TDBLookupCombo::showKey(const QVariant &key)
+{
+    const QScopedValueRollback<bool> guard(m_filling, true);
+    int found = -1;
+    if (key.isValid() && !key.isNull()) {
+        for (int i = 0; i < count() && found < 0; ++i) {
+            if (sameValue(itemData(i), key))
+                found = i;
+        }
+    }
+    setCurrentIndex(found);
+}
+
+TDBDateEdit::TDBDateEdit(QWidget *parent)
+    : QDateEdit(parent)
+    , m_link(this)
+{
+    prepareNullable(this);
+    m_link.Show = [this](TField *field) {
+        setDate(field && !field->IsNull() ? field->AsDateTime().date() : kNullDate);
+    };
+    m_link.SetEditable = [this](bool editable) { setReadOnly(!editable); };
+    connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
+        if (!m_link.Updating())
+            m_link.Write(date == kNullDate ? QVariant() : QVariant(date.startOfDay()));
+    });
+}
+
+TDBDateTimeEdit::TDBDateTimeEdit(QWidget *parent)
+    : QDateTimeEdit(parent)
+    , m_link(this)
+{
+    prepareNullable(this);
+    m_link.Show = [this](TField *field) {
+        setDateTime(field && !field->IsNull() ? field->AsDateTime() : kNullDate.startOfDay());
+    };
+    m_link.SetEditable = [this](bool editable) { setReadOnly(!editable); };
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &value) {
+        if (!m_link.Updating())
+            m_link.Write(value.date() == kNullDate ? QVariant() : QVariant(value));
+    });
+}

@@ -1,0 +1,362 @@
+// The data-aware edits over a scripted dataset: each shows the current row's field, follows the
+// cursor, writes through the field, shows the row again on cancel and empties when closed.
+#include "controls/dbcontrols.h"
+#include "datamodule/astaclientdataset.h"
+
+#include "scriptedconnection.h"
+
+#include <QFocusEvent>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+enum class Kind { Edit, Memo, CheckBox, ComboBox, LookupCombo, DateEdit, DateTimeEdit };
+
+ScriptedConnection vehiclesConnection()
+{
+    ScriptedConnection c;
+    c.columns = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                 {QStringLiteral("VIN"), ColumnType::String, 17},
+                 {QStringLiteral("NOTES"), ColumnType::String, 0},
+                 {QStringLiteral("RUNS"), ColumnType::String, 1},
+                 {QStringLiteral("STATUS"), ColumnType::String, 10},
+                 {QStringLiteral("MAKE_ID"), ColumnType::Integer, 0},
+                 {QStringLiteral("SOLD_ON"), ColumnType::DateTime, 0},
+                 {QStringLiteral("PICKED_AT"), ColumnType::DateTime, 0}};
+    c.rows = {{qint64(1), QStringLiteral("1HGCM82633A004352"), QStringLiteral("dent\nleft door"), QStringLiteral("1"),
+               QStringLiteral("OPEN"), qint64(10), QDateTime(QDate(2026, 12, 3), QTime(0, 0)),
+               QDateTime(QDate(2026, 12, 3), QTime(14, 30))},
+              {qint64(2), QStringLiteral("JH4KA7561PC008269"), QVariant(), QStringLiteral("0"), QStringLiteral("SOLD"),
+               qint64(20), QVariant(), QVariant()}};
+    return c;
+}
+
+ScriptedConnection makesConnection()
+{
+    ScriptedConnection c;
+    c.columns = {{QStringLiteral("MAKE_ID"), ColumnType::Integer, 0}, {QStringLiteral("MAKE"), ColumnType::String, 20}};
+    c.rows = {{qint64(10), QStringLiteral("Avanti")}, {qint64(20), QStringLiteral("Borgo")},
+              {qint64(30), QStringLiteral("Corsa")}};
+    return c;
+}
+
+QString dateText(const QDateTimeEdit *edit, const QString &format)
+{
+    return edit->date() == edit->minimumDate() ? QString() : edit->dateTime().toString(format);
+}
+
+// What the control shows, as text.
+QString shown(Kind kind, QWidget *w)
+{
+    switch (kind) {
+    case Kind::Edit:
+        return static_cast<QLineEdit *>(w)->text();
+    case Kind::Memo:
+        return static_cast<QPlainTextEdit *>(w)->toPlainText();
+    case Kind::CheckBox:
+        return static_cast<QCheckBox *>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    case Kind::ComboBox:
+    case Kind::LookupCombo:
+        return static_cast<QComboBox *>(w)->currentText();
+    case Kind::DateEdit:
+        return dateText(static_cast<QDateTimeEdit *>(w), QStringLiteral("yyyy-MM-dd"));
+    case Kind::DateTimeEdit:
+        return dateText(static_cast<QDateTimeEdit *>(w), QStringLiteral("yyyy-MM-dd hh:mm"));
+    }
+    return {};
+}
+
+// Changes the control as a user would, including the event that makes it write.
+void type(Kind kind, QWidget *w, const QString &text)
+{
+    switch (kind) {
+    case Kind::Edit: {
+        auto *edit = static_cast<QLineEdit *>(w);
+        edit->setText(text);
+        Q_EMIT edit->editingFinished();
+        break;
+    }
+    case Kind::Memo: {
+        static_cast<QPlainTextEdit *>(w)->setPlainText(text);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w, &out);
+        break;
+    }
+    case Kind::CheckBox:
+        static_cast<QCheckBox *>(w)->setChecked(text == QLatin1String("1"));
+        break;
+    case Kind::ComboBox:
+    case Kind::LookupCombo: {
+        auto *combo = static_cast<QComboBox *>(w);
+        const int index = combo->findText(text);
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+        break;
+    }
+    case Kind::DateEdit:
+        static_cast<QDateEdit *>(w)->setDate(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+        break;
+    case Kind::DateTimeEdit:
+        static_cast<QDateTimeEdit *>(w)->setDateTime(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm")));
+        break;
+    }
+}
+
+// The field's value as the control would show it (the key for the lookup).
+QString storedText(Kind kind, const TField *field)
+{
+    if (field->IsNull())
+        return {};
+    if (kind == Kind::DateEdit)
+        return field->AsDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    if (kind == Kind::DateTimeEdit)
+        return field->AsDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    return field->AsString();
+}
+
+} // namespace
+
+class TestDbControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void followsTheDataSet_data();
+    void followsTheDataSet();
+    void lookupStoresTheKey();
+    void checkBoxValues_data();
+    void checkBoxValues();
+    void readOnlyFieldDoesNotWrite();
+};
+
+void TestDbControls::followsTheDataSet_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("closed");
+
+    QTest::newRow("edit") << Kind::Edit << "VIN" << "1HGCM82633A004352" << "JH4KA7561PC008269"
+                          << "WVWZZZ1JZXW000001" << "WVWZZZ1JZXW000001" << "";
+    QTest::newRow("memo") << Kind::Memo << "NOTES" << "dent\nleft door" << "" << "no keys" << "no keys" << "";
+    QTest::newRow("check box") << Kind::CheckBox << "RUNS" << "1" << "0" << "0" << "0" << "0";
+    QTest::newRow("combo box") << Kind::ComboBox << "STATUS" << "OPEN" << "SOLD" << "HOLD" << "HOLD" << "";
+    QTest::newRow("lookup combo") << Kind::LookupCombo << "MAKE_ID" << "Avanti" << "Borgo" << "Corsa" << "30" << "";
+    QTest::newRow("date edit") << Kind::DateEdit << "SOLD_ON" << "2026-12-03" << "" << "2026-12-11" << "2026-12-11"
+                               << "";
+    QTest::newRow("date time edit") << Kind::DateTimeEdit << "PICKED_AT" << "2026-12-03 14:30" << ""
+                                    << "2026-12-11 08:15" << "2026-12-11 08:15" << "";
+}
+
+void TestDbControls::followsTheDataSet()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, closed);
+
+    ScriptedConnection connection = vehiclesConnection();
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    ScriptedConnection makesConn = makesConnection();
+    TAstaClientDataSet makes(nullptr, &makesConn);
+    makes.SetSQL(QStringLiteral("SELECT make_id, make FROM make"));
+    makes.Open();
+
+    std::unique_ptr<QWidget> control;
+    TFieldDataLink *link = nullptr;
+    switch (kind) {
+    case Kind::Edit: {
+        auto *c = new TDBEdit;
+        link = &c->DataLink();
+        control.reset(c);
+        break;
+    }
+    case Kind::Memo: {
+        auto *c = new TDBMemo;
+        link = &c->DataLink();
+        control.reset(c);
+        break;
+    }
+    case Kind::CheckBox: {
+        auto *c = new TDBCheckBox;
+        link = &c->DataLink();
+        control.reset(c);
+        break;
+    }
+    case Kind::ComboBox: {
+        auto *c = new TDBComboBox;
+        c->SetItems({QStringLiteral("OPEN"), QStringLiteral("HOLD"), QStringLiteral("SOLD")});
+        link = &c->DataLink();
+        control.reset(c);
+        break;
+    }
+    case Kind::LookupCombo: {
+        auto *c = new TDBLookupCombo;
+        c->SetLookup(&makes, QStringLiteral("MAKE_ID"), QStringLiteral("MAKE"));
+        link = &c->DataLink();
+        control.reset(c);
+        break;
+    }
+    case Kind::DateEdit: {
+        auto *c = new TDBDateEdit;
+        link = &c->DataLink();
+        control.reset(c);
+        break;
+    }
+    case Kind::DateTimeEdit: {
+        auto *c = new TDBDateTimeEdit;
+        link = &c->DataLink();
+        control.reset(c);
+        break;
+    }
+    }
+    QWidget *w = control.get();
+    w->setObjectName(QStringLiteral("dbControl"));
+    link->SetDataSource(&ds, field);
+
+    // Closed before the first open: nothing shown, nothing to edit.
+    QCOMPARE(shown(kind, w), closed);
+    QVERIFY(!w->isEnabled());
+
+    ds.Open();
+    ds.FieldByName(field)->DisplayLabel = QStringLiteral("Label of ") + field;
+    QVERIFY(w->isEnabled());
+    QCOMPARE(shown(kind, w), first);
+
+    ds.Next();
+    QCOMPARE(shown(kind, w), second);
+    ds.First();
+    QCOMPARE(shown(kind, w), first);
+    QCOMPARE(w->accessibleName(), field);
+
+    type(kind, w, typed);
+    QCOMPARE(ds.state(), TDataSet::dsEdit);
+    QCOMPARE(storedText(kind, ds.FieldByName(field)), stored);
+    QCOMPARE(shown(kind, w), typed);
+
+    ds.Cancel();
+    QCOMPARE(ds.state(), TDataSet::dsBrowse);
+    QCOMPARE(shown(kind, w), first);
+
+    // A change of the same field elsewhere (another control, a default) shows at once.
+    ds.FieldByName(field)->SetValue(ds.CellValue(1, ds.FieldByName(field)->Index()));
+    QCOMPARE(shown(kind, w), second);
+    ds.Cancel();
+
+    ds.Close();
+    QCOMPARE(shown(kind, w), closed);
+    QVERIFY(!w->isEnabled());
+}
+
+void TestDbControls::lookupStoresTheKey()
+{
+    ScriptedConnection connection = vehiclesConnection();
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    ScriptedConnection makesConn = makesConnection();
+    TAstaClientDataSet makes(nullptr, &makesConn);
+    makes.SetSQL(QStringLiteral("SELECT make_id, make FROM make"));
+
+    TDBLookupCombo combo;
+    combo.SetDataSource(&ds, QStringLiteral("MAKE_ID"));
+    combo.SetLookup(&makes, QStringLiteral("MAKE_ID"), QStringLiteral("MAKE"));
+    ds.Open();
+    QCOMPARE(combo.count(), 0);
+
+    // The items arrive when the lookup opens; the bound row's key finds its text then.
+    makes.Open();
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.currentText(), QStringLiteral("Avanti"));
+    QCOMPARE(combo.KeyValue().toLongLong(), qint64(10));
+
+    // The lookup's own cursor does not move while the items are read.
+    makes.Last();
+    combo.setCurrentIndex(1);
+    Q_EMIT combo.activated(1);
+    QCOMPARE(ds.FieldByName(QStringLiteral("MAKE_ID"))->AsInteger(), qint64(20));
+    QCOMPARE(combo.currentText(), QStringLiteral("Borgo"));
+    QCOMPARE(makes.RecNo(), 3);
+
+    // A key without a lookup row shows nothing rather than a wrong name.
+    ds.FieldByName(QStringLiteral("MAKE_ID"))->SetAsInteger(99);
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(combo.currentText(), QString());
+}
+
+void TestDbControls::checkBoxValues_data()
+{
+    QTest::addColumn<QString>("valueChecked");
+    QTest::addColumn<QString>("valueUnchecked");
+    QTest::addColumn<QString>("fieldValue");
+    QTest::addColumn<bool>("checked");
+
+    QTest::newRow("default checked") << "" << "" << "1" << true;
+    QTest::newRow("default unchecked") << "" << "" << "0" << false;
+    QTest::newRow("Y/N checked") << "Y" << "N" << "Y" << true;
+    QTest::newRow("Y/N unchecked") << "Y" << "N" << "N" << false;
+    QTest::newRow("unknown text is unchecked") << "Y" << "N" << "1" << false;
+}
+
+void TestDbControls::checkBoxValues()
+{
+    QFETCH(QString, valueChecked);
+    QFETCH(QString, valueUnchecked);
+    QFETCH(QString, fieldValue);
+    QFETCH(bool, checked);
+
+    ScriptedConnection connection = vehiclesConnection();
+    connection.rows[0][3] = fieldValue;
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    TDBCheckBox box;
+    if (!valueChecked.isEmpty()) {
+        box.ValueChecked = valueChecked;
+        box.ValueUnchecked = valueUnchecked;
+    }
+    box.SetDataSource(&ds, QStringLiteral("RUNS"));
+    ds.Open();
+    QCOMPARE(box.isChecked(), checked);
+    QCOMPARE(ds.state(), TDataSet::dsBrowse);
+
+    box.setChecked(!checked);
+    QCOMPARE(ds.FieldByName(QStringLiteral("RUNS"))->AsString(), checked ? box.ValueUnchecked : box.ValueChecked);
+}
+
+void TestDbControls::readOnlyFieldDoesNotWrite()
+{
+    ScriptedConnection connection = vehiclesConnection();
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    TDBEdit edit;
+    edit.setAccessibleName(QStringLiteral("Chassis number"));
+    edit.SetDataSource(&ds, QStringLiteral("VIN"));
+    ds.Open();
+    QVERIFY(!edit.isReadOnly());
+    QCOMPARE(edit.maxLength(), 17);
+    // A name the caller set is kept.
+    QCOMPARE(edit.accessibleName(), QStringLiteral("Chassis number"));
+
+    ds.FieldByName(QStringLiteral("VIN"))->ReadOnly = true;
+    edit.DataLink().Refresh();
+    QVERIFY(edit.isReadOnly());
+    edit.setText(QStringLiteral("changed"));
+    Q_EMIT edit.editingFinished();
+    QCOMPARE(ds.state(), TDataSet::dsBrowse);
+
+    ds.FieldByName(QStringLiteral("VIN"))->ReadOnly = false;
+    edit.DataLink().SetReadOnly(true);
+    QVERIFY(edit.isReadOnly());
+    QCOMPARE(edit.text(), QStringLiteral("1HGCM82633A004352"));
+}
+
+QTEST_MAIN(TestDbControls)
+#include "tst_dbcontrols.moc"
