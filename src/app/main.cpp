@@ -65,6 +65,8 @@ int main(int argc, char *argv[])
                      [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRList(dataModule)); });
     factories.insert(QStringLiteral("TfrmFRAssignmentBase"),
                      [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRAssignmentBase(dataModule)); });
+    factories.insert(QStringLiteral("TfrmFRInvoiceBase"),
+                     [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRInvoiceBase(dataModule)); });
     const int code = ZeltoMain(factories);
     UclFinalize();
     return code;

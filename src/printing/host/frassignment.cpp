@@ -1,6 +1,7 @@
 #include "host/frassignment.h"
 
 #include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
 #include "host/reporttext.h"
 
 #include <QRegularExpression>
@@ -109,4 +110,13 @@ void TfrmFRAssignmentBase::BeforeRun()
 void TfrmFRAssignmentBase::AfterRun()
 {
     adsMaster->Close();
+}
+
+TfrmFRInvoiceBase::TfrmFRInvoiceBase(TdmMain *dataModule, QWidget *parent)
+    : TfrmFRAssignmentBase(dataModule, parent)
+    , adsInvoice(new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr))
+{
+    setObjectName(QStringLiteral("frmFRInvoiceBase"));
+    adsInvoice->setObjectName(QStringLiteral("adsInvoice"));
+    adsInvoice->SetSQL(QStringLiteral("select * from nw_invoice where id = :id"));
 }

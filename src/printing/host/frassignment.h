@@ -28,3 +28,15 @@ protected:
 private:
     QString m_assignmentIds;
 };
+
+// The invoice host: the assignment host with the invoice row of an id (nothing prints through it
+// yet; the invoices of a later subsystem will).
+class TfrmFRInvoiceBase : public TfrmFRAssignmentBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmFRInvoiceBase(TdmMain *dataModule, QWidget *parent = nullptr);
+
+    TAstaClientDataSet *adsInvoice;
+};
