@@ -373,7 +373,7 @@ void TestUclFiles::waitingForLock()
     });
     QVERIFY(AcquireFileLock(target, true));
     QVERIFY2(eventsRan, "events are processed while waiting");
-    QVERIFY(holder->waitForFinished(5000));
+    QVERIFY(holder->state() == QProcess::NotRunning || holder->waitForFinished(5000));
     ReleaseFileLock(target);
 }
 
