@@ -2,6 +2,7 @@
 #include "datamodule/dmmain.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"
+#include "preview/frpreview.h"
 #include "mainwindow/mainwindow.h"
 #include "routing/printerrouting.h"
 #include "startup/startup.h"
@@ -51,8 +52,13 @@ int main(int argc, char *argv[])
         });
     }
     factories.insert(QStringLiteral("TfrmTimerDialog"), [] { return new TfrmTimerDialog; });
+    // The one preview window shows what the report hosts preview.
+    TfrmFRPreview *preview = nullptr;
+    factories.insert(QStringLiteral("TfrmFRPreview"), [&preview] { return preview = new TfrmFRPreview; });
     // The shared report hosts print through the workstation's printer routing.
-    const auto routeToPrinters = [](TfrmFRBase *host) {
+    const auto routeToPrinters = [&preview](TfrmFRBase *host) {
+        if (preview)
+            host->DefaultPreview = preview->AsReportPreview();
         host->Routing.SelectPrinterForUsage = [](const QString &usage) { return SelectPrinterForUsage(usage); };
         host->Routing.PrintToUsage = [](const QString &usage, const QList<RenderedPage> &pages) {
             PrintReportToUsages(pages, usage);

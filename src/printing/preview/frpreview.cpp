@@ -1,0 +1,459 @@
+#include "preview/frpreview.h"
+
+#include "engine/pageoutput.h"
+#include "ucl/registry.h"
+#include "ucl/ucl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <variant>
+
+// Paints one page at the window's zoom, with the last find hit marked.
+class PreviewPageView : public QWidget
+{
+public:
+    explicit PreviewPageView(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("pagView")); }
+
+    const RenderedPage *page = nullptr;
+    double zoom = 1.0; // relative to paper size at the screen's resolution
+    QRectF marked;     // mm
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (!page)
+            return;
+        painter.scale(zoom, zoom);
+        paintPage(painter, *page);
+        if (!marked.isEmpty()) {
+            const double s = logicalDpiX() / 25.4;
+            painter.fillRect(QRectF(marked.topLeft() * s, marked.size() * s), QColor(255, 230, 0, 110));
+        }
+    }
+};
+
+namespace {
+
+const int kPercents[] = {25, 50, 75, 100, 150, 200, 400};
+
+QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFRPreview"));
+    setModal(true);
+    resize(900, 700);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnlToolbar"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 4, 4, 4);
+
+    m_cboZoom = new QComboBox(bar);
+    m_cboZoom->setObjectName(QStringLiteral("cboZoom"));
+    m_cboZoom->addItem(tr("Page width"), -1);
+    m_cboZoom->addItem(tr("Whole page"), -2);
+    for (int p : kPercents)
+        m_cboZoom->addItem(QStringLiteral("%1%").arg(p), p);
+    connect(m_cboZoom, &QComboBox::activated, this, [this](int index) {
+        const int value = m_cboZoom->itemData(index).toInt();
+        if (value == -1)
+            SetZoomMode(ZoomMode::FitWidth);
+        else if (value == -2)
+            SetZoomMode(ZoomMode::WholePage);
+        else
+            SetZoomPercent(value);
+    });
+
+    m_btnFirst = toolButton(bar, QStringLiteral("btnFirst"), QStringLiteral("|<"), tr("First page"));
+    m_btnPrior = toolButton(bar, QStringLiteral("btnPrior"), QStringLiteral("<"), tr("Prior page"));
+    m_edtPage = new QSpinBox(bar);
+    m_edtPage->setObjectName(QStringLiteral("edtPage"));
+    m_edtPage->setKeyboardTracking(false);
+    m_lblPages = new QLabel(bar);
+    m_lblPages->setObjectName(QStringLiteral("lblPages"));
+    m_btnNext = toolButton(bar, QStringLiteral("btnNext"), QStringLiteral(">"), tr("Next page"));
+    m_btnLast = toolButton(bar, QStringLiteral("btnLast"), QStringLiteral(">|"), tr("Last page"));
+    connect(m_btnFirst, &QToolButton::clicked, this, &TfrmFRPreview::FirstPage);
+    connect(m_btnPrior, &QToolButton::clicked, this, &TfrmFRPreview::PriorPage);
+    connect(m_btnNext, &QToolButton::clicked, this, &TfrmFRPreview::NextPage);
+    connect(m_btnLast, &QToolButton::clicked, this, &TfrmFRPreview::LastPage);
+    connect(m_edtPage, &QSpinBox::valueChanged, this, [this](int number) { GotoPage(number - 1); });
+
+    m_edtFind = new QLineEdit(bar);
+    m_edtFind->setObjectName(QStringLiteral("edtFind"));
+    m_edtFind->setPlaceholderText(tr("Find"));
+    m_btnFind = toolButton(bar, QStringLiteral("btnFind"), tr("Find"), tr("Find text"));
+    auto find = [this] { FindText(m_edtFind->text()); };
+    connect(m_btnFind, &QToolButton::clicked, this, find);
+    connect(m_edtFind, &QLineEdit::returnPressed, this, find);
+
+    m_btnPrint = toolButton(bar, QStringLiteral("btnPrint"), tr("Print"), tr("Print"));
+    connect(m_btnPrint, &QToolButton::clicked, this, &TfrmFRPreview::PrintPages);
+
+    // Only grid prints can go to CSV or XLS; the pages shown here always come from a layout.
+    m_popFormats = new QMenu(this);
+    m_popFormats->setObjectName(QStringLiteral("popFormats"));
+    QAction *itmPDF = m_popFormats->addAction(QStringLiteral("PDF..."));
+    itmPDF->setObjectName(QStringLiteral("itmPDF"));
+    connect(itmPDF, &QAction::triggered, this, &TfrmFRPreview::ExportPdf);
+    m_btnCSV = toolButton(bar, QStringLiteral("btnCSV"), tr("Export"), QStringLiteral("Export"));
+    connect(m_btnCSV, &QToolButton::clicked, this, [this] {
+        m_popFormats->popup(m_btnCSV->mapToGlobal(QPoint(0, m_btnCSV->height() * 3 / 2)));
+    });
+
+    for (QWidget *w : {static_cast<QWidget *>(m_cboZoom), static_cast<QWidget *>(m_btnFirst),
+                       static_cast<QWidget *>(m_btnPrior), static_cast<QWidget *>(m_edtPage),
+                       static_cast<QWidget *>(m_lblPages), static_cast<QWidget *>(m_btnNext),
+                       static_cast<QWidget *>(m_btnLast), static_cast<QWidget *>(m_edtFind),
+                       static_cast<QWidget *>(m_btnFind), static_cast<QWidget *>(m_btnPrint),
+                       static_cast<QWidget *>(m_btnCSV)})
+        barLayout->addWidget(w);
+    barLayout->addStretch();
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("frPreview1"));
+    m_lblEmpty = new QLabel(QStringLiteral("The Report Is Empty..."), m_stack);
+    m_lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
+    m_lblEmpty->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea(m_stack);
+    m_scroll->setObjectName(QStringLiteral("sclPages"));
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PreviewPageView(m_scroll);
+    m_scroll->setWidget(m_view);
+    m_scroll->installEventFilter(this);
+    m_stack->addWidget(m_lblEmpty);
+    m_stack->addWidget(m_scroll);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_stack, 1);
+
+    ChoosePrinter = [this](QPrinter &printer) {
+        QPrintDialog dialog(&printer, this);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    AskSaveFileName = [this](const QString &suggested, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, tr("Export"), suggested, filter);
+    };
+    OpenFile = [](const QString &fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); };
+
+    SetReportTitle(QString());
+    updateControls();
+}
+
+TfrmFRPreview::~TfrmFRPreview() = default;
+
+void TfrmFRPreview::SetReportTitle(const QString &title)
+{
+    m_title = title;
+    setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("Report Preview...") : title);
+}
+
+void TfrmFRPreview::Load(const QList<RenderedPage> &pages, const QString &title)
+{
+    m_pages = pages;
+    SetReportTitle(title);
+    m_findText.clear();
+    m_findPage = m_findItem = -1;
+    m_foundRect = QRectF();
+    m_current = m_pages.isEmpty() ? -1 : 0;
+    updateControls();
+    updateView();
+}
+
+void TfrmFRPreview::Show(const QList<RenderedPage> &pages, const QString &title)
+{
+    Load(pages, title);
+    RestorePosition();
+    exec();
+    StorePosition();
+}
+
+QString TfrmFRPreview::PositionKey() const
+{
+    return AppRegistryKey() + QStringLiteral("FormPositions\\") + windowTitle();
+}
+
+void TfrmFRPreview::RestorePosition()
+{
+    const QString key = PositionKey();
+    move(Registry::readValue(key, QStringLiteral("LEFT"), 0).toInt(), y());
+    switch (Registry::readValue(key, QStringLiteral("STATE"), 2).toInt()) {
+    case 0:
+        setWindowState(Qt::WindowNoState);
+        break;
+    case 1:
+        setWindowState(Qt::WindowMinimized);
+        break;
+    default:
+        setWindowState(Qt::WindowMaximized);
+        break;
+    }
+}
+
+void TfrmFRPreview::StorePosition() const
+{
+    const QString key = PositionKey();
+    const Qt::WindowStates state = windowState();
+    const int code = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
+    Registry::writeValue(key, QStringLiteral("LEFT"), x());
+    Registry::writeValue(key, QStringLiteral("STATE"), code);
+}
+
+std::function<void(const QList<RenderedPage> &, const QString &)> TfrmFRPreview::AsReportPreview()
+{
+    return [this](const QList<RenderedPage> &pages, const QString &title) { Show(pages, title); };
+}
+
+void TfrmFRPreview::GotoPage(int index)
+{
+    if (m_pages.isEmpty())
+        return;
+    index = qBound(0, index, int(m_pages.size()) - 1);
+    if (index == m_current)
+        return;
+    m_current = index;
+    if (m_findPage != m_current)
+        m_foundRect = QRectF();
+    updateControls();
+    updateView();
+}
+
+void TfrmFRPreview::FirstPage() { GotoPage(0); }
+void TfrmFRPreview::PriorPage() { GotoPage(m_current - 1); }
+void TfrmFRPreview::NextPage() { GotoPage(m_current + 1); }
+void TfrmFRPreview::LastPage() { GotoPage(int(m_pages.size()) - 1); }
+
+void TfrmFRPreview::SetZoomMode(ZoomMode mode)
+{
+    m_zoomMode = mode;
+    updateControls();
+    updateView();
+}
+
+void TfrmFRPreview::SetZoomPercent(int percent)
+{
+    m_percent = qBound(10, percent, 800);
+    SetZoomMode(ZoomMode::Percent);
+}
+
+double TfrmFRPreview::PixelsPerMm() const
+{
+    const double natural = m_view->logicalDpiX() / 25.4;
+    if (m_current < 0)
+        return natural;
+    const QSizeF paper = m_pages.at(m_current).size;
+    // The viewport without scroll bars: the page must fit without them.
+    const QSize room = m_scroll->maximumViewportSize() - QSize(8, 8);
+    switch (m_zoomMode) {
+    case ZoomMode::FitWidth:
+        return paper.width() > 0 ? qMax(1, room.width()) / paper.width() : natural;
+    case ZoomMode::WholePage:
+        if (paper.width() <= 0 || paper.height() <= 0)
+            return natural;
+        return qMin(qMax(1, room.width()) / paper.width(), qMax(1, room.height()) / paper.height());
+    case ZoomMode::Percent:
+        break;
+    }
+    return natural * m_percent / 100.0;
+}
+
+bool TfrmFRPreview::FindText(const QString &text)
+{
+    if (text.isEmpty() || m_pages.isEmpty())
+        return false;
+    if (text.compare(m_findText, Qt::CaseInsensitive) != 0) {
+        // A new search starts on the page shown.
+        m_findText = text;
+        m_findPage = m_current;
+        m_findItem = -1;
+    }
+    const int count = int(m_pages.size());
+    int page = m_findPage < 0 ? 0 : m_findPage;
+    int item = m_findItem + 1;
+    for (int visited = 0; visited <= count; ++visited) {
+        const QList<PagePrimitive> &items = m_pages.at(page).items;
+        for (; item < items.size(); ++item) {
+            const auto *t = std::get_if<TextPrimitive>(&items.at(item));
+            if (t && t->text.contains(text, Qt::CaseInsensitive)) {
+                m_findPage = page;
+                m_findItem = item;
+                m_foundRect = t->rect;
+                m_current = page;
+                updateControls();
+                updateView();
+                m_view->update();
+                return true;
+            }
+        }
+        page = (page + 1) % count;
+        item = 0;
+    }
+    m_foundRect = QRectF();
+    m_view->update();
+    return false;
+}
+
+bool TfrmFRPreview::PrintPages()
+{
+    if (m_pages.isEmpty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_title.trimmed().isEmpty() ? QStringLiteral("Report") : m_title);
+    printer.setFullPage(true);
+    if (!ChoosePrinter || !ChoosePrinter(printer))
+        return false;
+    // paintPages draws every page once; further copies are sent as repeated pages where the
+    // device does not collate them itself.
+    QList<RenderedPage> pages;
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+    for (int c = 0; c < copies; ++c)
+        pages += m_pages;
+    QString error;
+    if (!paintPages(printer, pages, &error)) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return false;
+    }
+    return true;
+}
+
+QString TfrmFRPreview::PdfFileName(const QString &chosen)
+{
+    // The folder is what the dialog chose; the name after it is reduced to one plain name.
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash > 0 ? chosen.left(slash) : slash == 0 ? QStringLiteral("/") : QString();
+    QString name = chosen.mid(slash + 1);
+    name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
+    // No drive marks, wildcards or control characters.
+    static const QString forbidden = QStringLiteral("<>:\"|?*");
+    QString plain;
+    for (QChar c : std::as_const(name)) {
+        if (c.unicode() >= 32 && !forbidden.contains(c))
+            plain += c;
+    }
+    while (plain.startsWith(QLatin1Char('.')))
+        plain.remove(0, 1);
+    if (plain.trimmed().isEmpty())
+        return QString();
+    if (!plain.toUpper().endsWith(QStringLiteral(".PDF")))
+        plain += QStringLiteral(".PDF");
+    return folder.isEmpty() ? plain : QDir(folder).filePath(plain);
+}
+
+QString TfrmFRPreview::ExportPdf()
+{
+    if (!AskSaveFileName)
+        return QString();
+    const QString chosen = AskSaveFileName(m_title, QStringLiteral("PDF Files (*.PDF *.pdf)"));
+    if (chosen.isEmpty())
+        return QString();
+    const QString fileName = PdfFileName(chosen);
+    if (fileName.isEmpty())
+        return QString();
+    QString error;
+    if (!writePdf(m_pages, fileName, &error, m_title))
+        QMessageBox::warning(this, windowTitle(), error);
+    if (!QFileInfo::exists(fileName)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Error: File \"%1\" not found!!!").arg(fileName));
+        return QString();
+    }
+    if (QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Do You Want To Open the File \"%1\"?").arg(fileName),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
+        && OpenFile)
+        OpenFile(fileName);
+    return fileName;
+}
+
+bool TfrmFRPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    // Fitted zooms follow the room the scroll area has, whatever changed it.
+    if (watched == m_scroll && event->type() == QEvent::Resize && m_zoomMode != ZoomMode::Percent)
+        updateView();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmFRPreview::updateView()
+{
+    if (m_current < 0) {
+        m_view->page = nullptr;
+        m_stack->setCurrentWidget(m_lblEmpty);
+        return;
+    }
+    m_stack->setCurrentWidget(m_scroll);
+    const RenderedPage &page = m_pages.at(m_current);
+    const double ppm = PixelsPerMm();
+    m_view->page = &page;
+    m_view->zoom = ppm / (m_view->logicalDpiX() / 25.4);
+    m_view->marked = m_findPage == m_current ? m_foundRect : QRectF();
+    m_view->setFixedSize(qMax(1, qRound(page.size.width() * ppm)), qMax(1, qRound(page.size.height() * ppm)));
+    m_view->update();
+    if (!m_view->marked.isEmpty())
+        m_scroll->ensureVisible(qRound(m_view->marked.center().x() * ppm), qRound(m_view->marked.center().y() * ppm));
+}
+
+void TfrmFRPreview::updateControls()
+{
+    const int count = int(m_pages.size());
+    const bool any = count > 0;
+    m_btnFirst->setEnabled(any && m_current > 0);
+    m_btnPrior->setEnabled(any && m_current > 0);
+    m_btnNext->setEnabled(any && m_current < count - 1);
+    m_btnLast->setEnabled(any && m_current < count - 1);
+    {
+        const QSignalBlocker block(m_edtPage);
+        m_edtPage->setRange(any ? 1 : 0, qMax(count, 0));
+        m_edtPage->setValue(m_current + 1);
+        m_edtPage->setEnabled(any);
+    }
+    m_lblPages->setText(tr("of %1").arg(count));
+    m_btnPrint->setEnabled(any);
+    m_btnCSV->setEnabled(any);
+    m_btnFind->setEnabled(any);
+    {
+        const QSignalBlocker block(m_cboZoom);
+        const int data = m_zoomMode == ZoomMode::FitWidth ? -1 : m_zoomMode == ZoomMode::WholePage ? -2 : m_percent;
+        const int index = m_cboZoom->findData(data);
+        if (index >= 0)
+            m_cboZoom->setCurrentIndex(index);
+        else
+            m_cboZoom->setEditText(QStringLiteral("%1%").arg(m_percent));
+    }
+}

@@ -1,0 +1,248 @@
+#include "runner/reportrunner.h"
+
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "host/frlist.h"
+#include "host/reportsql.h"
+#include "host/reporttext.h"
+#include "ucl/ucl.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+// The width of the log procedure's text parameters.
+constexpr int LogTextWidth = 50;
+
+QString quoteIfNeeded(const QString &value, QChar separator)
+{
+    if (!value.contains(separator) && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
+        return value;
+    QString quoted = value;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString quoteItem(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+QString ReportParamsText(const ParamList &params)
+{
+    QString text;
+    for (const ParamItem &item : params) {
+        const QString value = item.toString();
+        if (value.isEmpty())
+            continue;
+        QString quoted = value;
+        quoted.replace(u'\'', QStringLiteral("''"));
+        text += item.name() + QStringLiteral("='") + quoted + QStringLiteral("'; ");
+    }
+    return text;
+}
+
+QString ReportTitleFromMemos(const QString &memos)
+{
+    static const QString key = QStringLiteral("Report_title=");
+    for (const QString &item : SplitCommaText(memos)) {
+        if (item.startsWith(key))
+            return item.mid(key.size());
+    }
+    return QString();
+}
+
+QString ReportRunCode(const QString &fileName, int outputKind, bool totalsOnly)
+{
+    const QString base = QFileInfo(fileName).completeBaseName();
+    if (outputKind == roXls || outputKind == roCommaText || outputKind == roTabText)
+        return base + QStringLiteral("_xls_dump");
+    return totalsOnly ? base + QStringLiteral("_totals") : base;
+}
+
+void LogReportRun(TAstaClientDataSet *logProc, const QString &code, const QString &name, const QString &params)
+{
+    if (!logProc)
+        return;
+    try {
+        logProc->ParamByName(QStringLiteral("IREPORT_CODE"))->SetValue(code.left(LogTextWidth));
+        logProc->ParamByName(QStringLiteral("IREPORT_NAME"))->SetValue(name.left(LogTextWidth));
+        logProc->ParamByName(QStringLiteral("IREPORT_PARAMS"))->SetValue(params.left(LogTextWidth));
+        logProc->ExecProc();
+    } catch (const std::exception &) {
+        // The audit log must not stop or spoil the report the user asked for.
+    }
+}
+
+QString ProposedExportName(const QString &suggestedName, const QString &extension)
+{
+    QString plain = suggestedName;
+    plain.replace(u'\\', u'/');
+    plain = QFileInfo(plain).fileName();
+    if (plain == QStringLiteral(".") || plain == QStringLiteral(".."))
+        plain.clear();
+    const QString base = QFileInfo(plain).completeBaseName();
+    return (base.isEmpty() ? QStringLiteral("export") : base) + extension;
+}
+
+QString ExportTargetPath(const QString &chosenPath)
+{
+    const QFileInfo info(chosenPath);
+    QString plain = info.fileName();
+    plain.replace(u'\\', u'/');
+    plain = QFileInfo(plain).fileName();
+    if (plain.isEmpty() || plain == QStringLiteral(".") || plain == QStringLiteral(".."))
+        return QString();
+    return QDir(info.absolutePath()).filePath(plain);
+}
+
+bool WriteDelimitedFile(TAstaClientDataSet *dataSet, const QString &path, QChar separator, bool withHeader)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QString text;
+    const QString lineEnd = QStringLiteral("\r\n");
+    if (withHeader) {
+        QStringList names;
+        for (int i = 0; i < dataSet->FieldCount(); ++i)
+            names << quoteIfNeeded(dataSet->Field(i)->FieldName(), separator);
+        text += names.join(separator) + lineEnd;
+    }
+    for (int row = 0; row < dataSet->RecordCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < dataSet->FieldCount(); ++column)
+            values << quoteIfNeeded(TField::ValueText(dataSet->CellValue(row, column)), separator);
+        text += values.join(separator) + lineEnd;
+    }
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+TReportRunner::TReportRunner(TfrmFRList *host, TdmMain *dataModule)
+    : m_host(host)
+    , m_dataModule(dataModule)
+{
+    ChooseSaveFile = [](const QString &proposedName, const QString &defaultExtension) {
+        QFileDialog dialog(nullptr, QString(), proposedName);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(defaultExtension);
+        dialog.selectFile(proposedName);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                      : QString();
+    };
+    ShowInformation = [](const QString &text) { QMessageBox::information(nullptr, QString(), text); };
+    ShowError = [](const QString &text) { QMessageBox::critical(nullptr, QString(), text); };
+    AskYesNo = [](const QString &text) {
+        return QMessageBox::question(nullptr, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    OpenFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+}
+
+void TReportRunner::setStatus(const QString &text)
+{
+    if (m_host->ShowStatus)
+        m_host->ShowStatus(text);
+}
+
+void TReportRunner::exportRows(TAstaClientDataSet *dataSet, const QString &fileName, int outputKind, bool withHeader,
+                               const QString &noRowsText, const QString &statusText)
+{
+    const bool xls = outputKind == roXls;
+    const QString chosen = ChooseSaveFile(ProposedExportName(fileName, xls ? QStringLiteral(".xls") : QStringLiteral(".csv")),
+                                          xls ? QStringLiteral("xls") : QStringLiteral("csv"));
+    if (chosen.isEmpty())
+        return;
+    if (dataSet->IsEmpty()) {
+        ShowInformation(noRowsText);
+        return;
+    }
+    const QString path = ExportTargetPath(chosen);
+    bool written = false;
+    if (!path.isEmpty()) {
+        WaitCursor wait;
+        setStatus(statusText);
+        QFile::remove(path);
+        if (xls)
+            written = ExportXls && ExportXls(dataSet, path, withHeader);
+        else
+            written = WriteDelimitedFile(dataSet, path, outputKind == roCommaText ? u',' : u'\t', withHeader);
+    }
+    const QString shown = path.isEmpty() ? QFileInfo(chosen).fileName() : path;
+    if (written && QFileInfo::exists(path)) {
+        if (AskYesNo(QStringLiteral("Do You Want To Open the File \"%1\"?").arg(path)))
+            OpenFile(path);
+    } else {
+        ShowError(QStringLiteral("Error: File \"%1\" not found!!!").arg(shown));
+    }
+}
+
+void TReportRunner::RunReport(const QString &fileName, const ParamList &params, const QString &memos, bool withSecond,
+                              int outputKind, bool totalsOnly)
+{
+    const QString layoutPath = m_host->FindReportFile(fileName);
+    const QString paramsText = ReportParamsText(params);
+    if (!m_host->LoadReportQuery(fileName, params, withSecond, false)) {
+        m_host->ShowReportError(fileName);
+        m_host->ResetReportDataSets();
+        return;
+    }
+    m_host->ShowBuildingStatus();
+    if (outputKind == roXls || outputKind == roCommaText || outputKind == roTabText) {
+        static const QString targets[] = {QStringLiteral("XLS-File"), QStringLiteral("Comma delimited TXT-File"),
+                                          QStringLiteral("Tab delimited CSV-File")};
+        const QString &target = targets[outputKind - 1];
+        exportRows(m_host->adsMaster, fileName, outputKind, true,
+                   QStringLiteral("There are no Records to be imported into %1!!!").arg(target),
+                   QStringLiteral("Export the Report into %1...").arg(target));
+    } else {
+        const QString variables = quoteItem(QStringLiteral("USERNAME=") + m_dataModule->Session.FullName) + u','
+                                  + quoteItem(QStringLiteral("TOTALS_ONLY=") + (totalsOnly ? QStringLiteral("1") : QString()));
+        m_host->Execute(quoteItem(layoutPath), true, variables, memos, QString(), Preview, QString(), false,
+                        QStringLiteral("DefaultReport"), 0);
+    }
+    LogReportRun(m_dataModule->adsLogReportRun, ReportRunCode(fileName, outputKind, totalsOnly),
+                 ReportTitleFromMemos(memos), paramsText);
+    m_host->ResetReportDataSets();
+}
+
+void TReportRunner::RunQueryExport(const QString &sql, const ParamList &params, const QString &fileName,
+                                   bool noColumnNames, int outputKind)
+{
+    setStatus(QStringLiteral("Executing Oracle SQL Query to build the Report..."));
+    TAstaClientDataSet *master = m_host->adsMaster;
+    master->Close();
+    master->ClearParams();
+    master->SetSQL(sql);
+    for (const ParamItem &item : KeepNamedParams(params, sql)) {
+        TParam *param = master->FindParam(item.name());
+        if (!param)
+            param = master->AddParam(item.name());
+        param->SetValue(item.toVariant());
+        param->SetDataType(item.type());
+    }
+    try {
+        master->Open();
+    } catch (...) {
+        m_host->ResetReportDataSets();
+        throw;
+    }
+    if (master->IsEmpty()) {
+        ShowInformation(QStringLiteral("There are no Records to be imported into XLS/TXT-File!!!"));
+    } else {
+        const int kind = outputKind == roXls || outputKind == roCommaText ? outputKind : roTabText;
+        exportRows(master, fileName, kind, !noColumnNames, QString(),
+                   QStringLiteral("Export the Report into XLS/TXT-File..."));
+    }
+    m_host->ResetReportDataSets();
+}

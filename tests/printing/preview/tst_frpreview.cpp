@@ -1,0 +1,320 @@
+#include "modalwatcher.h"
+#include "preview/frpreview.h"
+#include "ucl/registry.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// A4 pages, each with a heading and one line of its own text.
+QList<RenderedPage> makePages(const QStringList &lines)
+{
+    QList<RenderedPage> pages;
+    for (int i = 0; i < lines.size(); ++i) {
+        RenderedPage page;
+        page.size = QSizeF(210, 297);
+        TextPrimitive heading;
+        heading.rect = QRectF(20, 20, 170, 10);
+        heading.text = QStringLiteral("Lot list page %1").arg(i + 1);
+        page.items.append(heading);
+        TextPrimitive line;
+        line.rect = QRectF(20, 60 + 10 * i, 170, 10);
+        line.text = lines.at(i);
+        page.items.append(line);
+        pages.append(page);
+    }
+    return pages;
+}
+
+const QStringList kLines = {QStringLiteral("Sedan blue"), QStringLiteral("Pickup red"),
+                            QStringLiteral("Coupe green"), QStringLiteral("Van white")};
+
+} // namespace
+
+class TestFrPreview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The window keeps its position in the registry file: keep that inside a throwaway home.
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(Registry::fileName().startsWith(m_home.path()));
+    }
+    void emptyAndTitle();
+    void navigation_data();
+    void navigation();
+    void zoom();
+    void find();
+    void pdfFileName_data();
+    void pdfFileName();
+    void exportPdf();
+    void print();
+    void showAsHostPreview();
+    void positionPerTitle();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestFrPreview::emptyAndTitle()
+{
+    TfrmFRPreview frm;
+    frm.Load({}, QStringLiteral("   "));
+    QCOMPARE(frm.windowTitle(), QStringLiteral("Report Preview..."));
+    auto *stack = frm.findChild<QStackedWidget *>(QStringLiteral("frPreview1"));
+    QVERIFY(stack);
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("lblEmpty"));
+    QCOMPARE(frm.findChild<QLabel *>(QStringLiteral("lblEmpty"))->text(), QStringLiteral("The Report Is Empty..."));
+    QVERIFY(!frm.findChild<QToolButton *>(QStringLiteral("btnPrint"))->isEnabled());
+
+    frm.Load(makePages(kLines), QStringLiteral("Lot list "));
+    QCOMPARE(frm.windowTitle(), QStringLiteral("Lot list "));
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("sclPages"));
+}
+
+void TestFrPreview::navigation_data()
+{
+    QTest::addColumn<QStringList>("buttons"); // button names, or "page:N" typed into the page box
+    QTest::addColumn<int>("page");            // 1-based page shown afterwards
+    QTest::addColumn<bool>("priorEnabled");
+    QTest::addColumn<bool>("nextEnabled");
+
+    QTest::newRow("start") << QStringList() << 1 << false << true;
+    QTest::newRow("next") << QStringList{QStringLiteral("btnNext")} << 2 << true << true;
+    QTest::newRow("last") << QStringList{QStringLiteral("btnLast")} << 4 << true << false;
+    QTest::newRow("last prior") << QStringList{QStringLiteral("btnLast"), QStringLiteral("btnPrior")} << 3 << true << true;
+    QTest::newRow("last first") << QStringList{QStringLiteral("btnLast"), QStringLiteral("btnFirst")} << 1 << false << true;
+    QTest::newRow("typed") << QStringList{QStringLiteral("page:3")} << 3 << true << true;
+    QTest::newRow("typed beyond") << QStringList{QStringLiteral("page:9")} << 4 << true << false;
+}
+
+void TestFrPreview::navigation()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(int, page);
+    QFETCH(bool, priorEnabled);
+    QFETCH(bool, nextEnabled);
+
+    TfrmFRPreview frm;
+    frm.Load(makePages(kLines), QStringLiteral("Lots"));
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    auto *edtPage = frm.findChild<QSpinBox *>(QStringLiteral("edtPage"));
+    QVERIFY(edtPage);
+    for (const QString &b : std::as_const(buttons)) {
+        if (b.startsWith(QStringLiteral("page:"))) {
+            edtPage->setValue(b.mid(5).toInt());
+        } else {
+            auto *button = frm.findChild<QToolButton *>(b);
+            QVERIFY2(button, qPrintable(b));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    QCOMPARE(frm.CurrentPage() + 1, page);
+    QCOMPARE(edtPage->value(), page);
+    QCOMPARE(frm.findChild<QToolButton *>(QStringLiteral("btnPrior"))->isEnabled(), priorEnabled);
+    QCOMPARE(frm.findChild<QToolButton *>(QStringLiteral("btnNext"))->isEnabled(), nextEnabled);
+    QCOMPARE(frm.findChild<QLabel *>(QStringLiteral("lblPages"))->text(), QStringLiteral("of 4"));
+}
+
+void TestFrPreview::zoom()
+{
+    TfrmFRPreview frm;
+    frm.resize(800, 600);
+    frm.Load(makePages(kLines), QStringLiteral("Lots"));
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    auto *scroll = frm.findChild<QScrollArea *>(QStringLiteral("sclPages"));
+    auto *view = scroll->widget();
+    auto *cbo = frm.findChild<QComboBox *>(QStringLiteral("cboZoom"));
+
+    // Page width: the page fills the viewport's width.
+    const int room = scroll->maximumViewportSize().width();
+    QVERIFY2(view->width() <= room && view->width() >= room - 20,
+             qPrintable(QStringLiteral("%1 in %2").arg(view->width()).arg(room)));
+
+    // Whole page: all of the page fits.
+    cbo->setCurrentIndex(cbo->findText(QStringLiteral("Whole page")));
+    Q_EMIT cbo->activated(cbo->currentIndex());
+    QCOMPARE(frm.zoomMode(), TfrmFRPreview::ZoomMode::WholePage);
+    QVERIFY(view->height() <= scroll->maximumViewportSize().height());
+    QVERIFY(view->width() < room / 2 + 200);
+
+    // Percentages scale the paper at the screen's resolution.
+    const double natural = view->logicalDpiX() / 25.4;
+    for (int percent : {50, 100, 200}) {
+        cbo->setCurrentIndex(cbo->findText(QStringLiteral("%1%").arg(percent)));
+        Q_EMIT cbo->activated(cbo->currentIndex());
+        QCOMPARE(view->width(), qRound(210 * natural * percent / 100.0));
+        QCOMPARE(view->height(), qRound(297 * natural * percent / 100.0));
+    }
+}
+
+void TestFrPreview::find()
+{
+    TfrmFRPreview frm;
+    QList<RenderedPage> pages = makePages(kLines);
+    frm.Load(pages, QStringLiteral("Lots"));
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    auto *edtFind = frm.findChild<QLineEdit *>(QStringLiteral("edtFind"));
+    auto *btnFind = frm.findChild<QToolButton *>(QStringLiteral("btnFind"));
+
+    QTest::keyClicks(edtFind, QStringLiteral("coupe"));
+    QTest::mouseClick(btnFind, Qt::LeftButton);
+    QCOMPARE(frm.CurrentPage(), 2);
+    QCOMPARE(frm.FoundRect(), QRectF(20, 80, 170, 10));
+
+    // The next hit of a text on every page follows the current one and wraps around.
+    edtFind->setText(QStringLiteral("Lot list"));
+    QList<int> visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::mouseClick(btnFind, Qt::LeftButton);
+        visited << frm.CurrentPage();
+    }
+    QCOMPARE(visited, (QList<int>{2, 3, 0, 1, 2}));
+
+    QVERIFY(!frm.FindText(QStringLiteral("Limousine")));
+    QCOMPARE(frm.CurrentPage(), 2);
+}
+
+void TestFrPreview::pdfFileName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ext kept any case") << QStringLiteral("/tmp/out/list.pdf") << QStringLiteral("/tmp/out/list.pdf");
+    QTest::newRow("ext added") << QStringLiteral("/tmp/out/list") << QStringLiteral("/tmp/out/list.PDF");
+    QTest::newRow("other ext") << QStringLiteral("/tmp/out/list.txt") << QStringLiteral("/tmp/out/list.txt.PDF");
+    QTest::newRow("backslash path") << QStringLiteral("/tmp/out/..\\..\\evil") << QStringLiteral("/tmp/out/evil.PDF");
+    QTest::newRow("odd chars") << QStringLiteral("/tmp/out/a:b*?.pdf") << QStringLiteral("/tmp/out/ab.pdf");
+    QTest::newRow("dots only") << QStringLiteral("/tmp/out/..") << QString();
+    QTest::newRow("hidden") << QStringLiteral("/tmp/out/.list") << QStringLiteral("/tmp/out/list.PDF");
+}
+
+void TestFrPreview::pdfFileName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, expected);
+    QCOMPARE(TfrmFRPreview::PdfFileName(chosen), expected);
+}
+
+void TestFrPreview::exportPdf()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TfrmFRPreview frm;
+    frm.Load(makePages(kLines), QStringLiteral("Lots"));
+    QString suggested;
+    frm.AskSaveFileName = [&](const QString &name, const QString &) {
+        suggested = name;
+        return dir.filePath(QStringLiteral("lots"));
+    };
+    QStringList opened;
+    frm.OpenFile = [&](const QString &f) { opened << f; };
+    ModalWatcher watcher(QMessageBox::Yes);
+
+    const QString written = frm.ExportPdf();
+    const QString expected = dir.filePath(QStringLiteral("lots.PDF"));
+    QCOMPARE(suggested, QStringLiteral("Lots"));
+    QCOMPARE(written, expected);
+    QVERIFY(QFileInfo::exists(expected));
+    QCOMPARE(watcher.texts, QStringList{QStringLiteral("Do You Want To Open the File \"%1\"?").arg(expected)});
+    QCOMPARE(opened, QStringList{expected});
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), expected, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString &line : kLines)
+        QVERIFY2(text.contains(line), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Lot list page")), 4);
+
+    // Cancelling the dialog writes nothing.
+    frm.AskSaveFileName = [](const QString &, const QString &) { return QString(); };
+    QCOMPARE(frm.ExportPdf(), QString());
+}
+
+void TestFrPreview::print()
+{
+    QTemporaryDir dir;
+    TfrmFRPreview frm;
+    frm.Load(makePages(kLines), QStringLiteral("Lots"));
+    const QString out = dir.filePath(QStringLiteral("printed.pdf"));
+    frm.ChoosePrinter = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    };
+    QVERIFY(frm.PrintPages());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).count(QStringLiteral("Lot list page")), 4);
+
+    frm.ChoosePrinter = [](QPrinter &) { return false; };
+    QVERIFY(!frm.PrintPages());
+}
+
+void TestFrPreview::showAsHostPreview()
+{
+    TfrmFRPreview frm;
+    const std::function<void(const QList<RenderedPage> &, const QString &)> preview = frm.AsReportPreview();
+    ModalWatcher watcher;
+    int pagesSeen = -1;
+    QString caption;
+    watcher.onDialog = [&](QWidget *dialog) {
+        pagesSeen = frm.PageCount();
+        caption = dialog->windowTitle();
+        static_cast<QDialog *>(dialog)->reject();
+    };
+    preview(makePages(kLines), QStringLiteral("Lot list"));
+    QCOMPARE(pagesSeen, 4);
+    QCOMPARE(caption, QStringLiteral("Lot list"));
+}
+
+void TestFrPreview::positionPerTitle()
+{
+    TfrmFRPreview frm;
+    frm.SetReportTitle(QStringLiteral("Invoice"));
+    frm.move(120, 40);
+    frm.setWindowState(Qt::WindowNoState);
+    frm.StorePosition();
+    frm.SetReportTitle(QStringLiteral("Lot list"));
+    frm.move(300, 40);
+    frm.setWindowState(Qt::WindowMaximized);
+    frm.StorePosition();
+
+    QCOMPARE(Registry::readValue(frm.PositionKey(), QStringLiteral("STATE")).toInt(), 2);
+    frm.SetReportTitle(QStringLiteral("Invoice"));
+    QCOMPARE(Registry::readValue(frm.PositionKey(), QStringLiteral("LEFT")).toInt(), 120);
+    QCOMPARE(Registry::readValue(frm.PositionKey(), QStringLiteral("STATE")).toInt(), 0);
+    frm.RestorePosition();
+    QCOMPARE(frm.x(), 120);
+    QCOMPARE(frm.windowState(), Qt::WindowStates(Qt::WindowNoState));
+
+    // A title never shown opens maximised at the left edge.
+    frm.SetReportTitle(QStringLiteral("New"));
+    frm.RestorePosition();
+    QCOMPARE(frm.x(), 0);
+    QVERIFY(frm.windowState().testFlag(Qt::WindowMaximized));
+}
+
+QTEST_MAIN(TestFrPreview)
+#include "tst_frpreview.moc"

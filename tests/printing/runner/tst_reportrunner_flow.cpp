@@ -1,0 +1,245 @@
+// The report runner over the report host and a scripted server: the file outputs of a catalog
+// report with their run-log row, the totals-only preview's log code, a refused report without a
+// log, and the query export's bound parameters and file.
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dataconnection.h"
+#include "datamodule/dmmain.h"
+#include "datamodule/session.h"
+#include "host/frlist.h"
+#include "runner/reportrunner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Answers the string table from (domain, key) rows and every other query with two vehicle
+// rows (none when `empty`); records each query and each procedure call with its parameters.
+class RunnerConnection : public TDataConnection
+{
+public:
+    struct Call
+    {
+        QString sql;
+        ParamList params;
+    };
+    QMap<QPair<QString, QString>, QString> strings;
+    QList<Call> opened;
+    QList<Call> procs;
+    bool empty = false;
+
+    qint64 ExecSQL(const QString &, const ParamList &) override { return 1; }
+
+    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                     const RowsCallback &onRows) override
+    {
+        opened.append({sql, params});
+        QList<QVariantList> rows;
+        if (sql.contains(u"qx_string")) {
+            onHeader({{QStringLiteral("svalue"), ColumnType::String, 0}});
+            const QString value = sql.startsWith(u"Select svalue from")
+                                      ? strings.value({params.asString("skey"), params.asString("sdesc")})
+                                      : QString();
+            if (!value.isEmpty())
+                rows.append({value});
+        } else {
+            onHeader({{QStringLiteral("ID"), ColumnType::Integer, 0}, {QStringLiteral("MAKE"), ColumnType::String, 0}});
+            if (!empty) {
+                rows.append({qint64(501), QStringLiteral("Ford, Inc")});
+                rows.append({qint64(502), QStringLiteral("17\" rims")});
+            }
+        }
+        onRows(rows);
+        return rows.size();
+    }
+
+    ParamList CallProc(const QString &name, const ParamList &params) override
+    {
+        procs.append({name, params});
+        return ParamList();
+    }
+
+protected:
+    void BeginTransaction() override {}
+    void Commit() override {}
+    void Rollback() override {}
+};
+
+class OfflineDm : public TdmMain
+{
+public:
+    OfflineDm()
+    {
+        SetDataConnection(&connection);
+        TSession session;
+        session.UserId = 12;
+        session.LoginName = QStringLiteral("jsmith");
+        session.FullName = QStringLiteral("John Smith");
+        session.LoginDomain = QStringLiteral("Demo");
+        session.PoolId = 3;
+        SetSession(session);
+    }
+    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
+    void TerminateApplication() override {}
+
+    RunnerConnection connection;
+};
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+}
+
+const QString memos = QStringLiteral("\"Header_Left=Demo\",\"Report_title=Auctions Results\"");
+
+} // namespace
+
+class TestReportRunnerFlow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<OfflineDm> dm;
+    std::unique_ptr<TfrmFRList> host;
+    std::unique_ptr<TReportRunner> runner;
+    QStringList boxes;
+    QStringList proposed;
+    QString chosen;
+    QStringList opened;
+
+private Q_SLOTS:
+    void init()
+    {
+        dm = std::make_unique<OfflineDm>();
+        host = std::make_unique<TfrmFRList>(dm.get());
+        runner = std::make_unique<TReportRunner>(host.get(), dm.get());
+        boxes.clear();
+        proposed.clear();
+        opened.clear();
+        chosen.clear();
+        host->ShowMessage = [this](const QString &text) { boxes << text; };
+        host->ShowError = [this](const QString &text) { boxes << text; };
+        runner->ShowInformation = [this](const QString &text) { boxes << u"info: " + text; };
+        runner->ShowError = [this](const QString &text) { boxes << u"error: " + text; };
+        runner->AskYesNo = [this](const QString &text) {
+            boxes << u"ask: " + text;
+            return true;
+        };
+        runner->OpenFile = [this](const QString &path) { opened << path; };
+        runner->ChooseSaveFile = [this](const QString &name, const QString &extension) {
+            proposed << name + u'|' + extension;
+            return chosen;
+        };
+        dm->connection.strings.insert({QStringLiteral("*"), QStringLiteral("AUCTIONSRESULTS.FRF")},
+                                      QStringLiteral("select id, make from vw_results where auction_id = :auction_id"));
+    }
+
+    void cleanup()
+    {
+        runner.reset();
+        host.reset();
+        dm.reset();
+    }
+
+    void fileOutputsAreLogged_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("comma") << int(roCommaText)
+                               << QStringLiteral("ID,MAKE\r\n501,\"Ford, Inc\"\r\n502,\"17\"\" rims\"\r\n");
+        QTest::newRow("tab, still .csv") << int(roTabText)
+                                         << QStringLiteral("ID\tMAKE\r\n501\tFord, Inc\r\n502\t\"17\"\" rims\"\r\n");
+    }
+    void fileOutputsAreLogged()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, content);
+        QTemporaryDir dir;
+        chosen = dir.filePath(QStringLiteral("results.csv"));
+        ParamList params;
+        params.add(QStringLiteral("auction_id"), QStringLiteral("7"));
+        params.add(QStringLiteral("vendor_id"), QString());
+        runner->RunReport(QStringLiteral("AuctionsResults.frf"), params, memos, false, kind, false);
+
+        QCOMPARE(proposed, QStringList{QStringLiteral("AuctionsResults.csv|csv")});
+        QCOMPARE(readFile(chosen), content);
+        QCOMPARE(boxes, QStringList{u"ask: Do You Want To Open the File \"" + chosen + u"\"?"});
+        QCOMPARE(opened, QStringList{chosen});
+        const auto &procs = dm->connection.procs;
+        QCOMPARE(procs.size(), 1);
+        QCOMPARE(procs.at(0).sql, QStringLiteral("QUENDRIX.PKG_PL_EXCEPT_EVENT.LOG_REPORT_RUN"));
+        QCOMPARE(procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("AuctionsResults_xls_dump"));
+        QCOMPARE(procs.at(0).params.asString("IREPORT_NAME"), QStringLiteral("Auctions Results"));
+        QCOMPARE(procs.at(0).params.asString("IREPORT_PARAMS"), QStringLiteral("auction_id='7'; "));
+        QVERIFY(!host->adsMaster->Active());
+    }
+
+    // A cancelled save dialog writes nothing but the run is logged all the same.
+    void cancelledDialogStillLogs()
+    {
+        runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roXls, false);
+        QCOMPARE(proposed, QStringList{QStringLiteral("AuctionsResults.xls|xls")});
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(dm->connection.procs.size(), 1);
+        QCOMPARE(dm->connection.procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("AuctionsResults_xls_dump"));
+    }
+
+    void noRowsNoFile()
+    {
+        dm->connection.empty = true;
+        QTemporaryDir dir;
+        chosen = dir.filePath(QStringLiteral("results.csv"));
+        runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roTabText, false);
+        QCOMPARE(boxes, QStringList{QStringLiteral("info: There are no Records to be imported into Tab delimited CSV-File!!!")});
+        QVERIFY(!QFile::exists(chosen));
+        QCOMPARE(dm->connection.procs.size(), 1);
+    }
+
+    void totalsOnlyPreviewLogsTotals()
+    {
+        runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roPreview, true);
+        QCOMPARE(proposed, QStringList());
+        QCOMPARE(dm->connection.procs.size(), 1);
+        QCOMPARE(dm->connection.procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("AuctionsResults_totals"));
+    }
+
+    void missingReportIsNotLogged()
+    {
+        runner->RunReport(QStringLiteral("Nothing.frf"), ParamList(), memos, false, roCommaText, false);
+        QCOMPARE(boxes, QStringList{QStringLiteral("Cannot Create The Report Using FRF-File \"Nothing.frf\" !!!")});
+        QCOMPARE(proposed, QStringList());
+        QCOMPARE(dm->connection.procs.size(), 0);
+    }
+
+    // Only the parameters the SQL names are bound; the suggested name loses its folders.
+    void queryExport()
+    {
+        QTemporaryDir dir;
+        chosen = dir.filePath(QStringLiteral("buyers.csv"));
+        ParamList params;
+        params.add(QStringLiteral("pool_id"), 3);
+        params.add(QStringLiteral("other"), QStringLiteral("x"));
+        const QString sql = QStringLiteral("select id, make from vw_buyers where pool_id = :POOL_ID");
+        runner->RunQueryExport(sql, params, QStringLiteral("../reports/Buyers.xls"), true, 2);
+        QCOMPARE(proposed, QStringList{QStringLiteral("Buyers.csv|csv")});
+        QCOMPARE(dm->connection.opened.last().sql, sql);
+        QCOMPARE(dm->connection.opened.last().params.asInteger("pool_id"), 3);
+        QVERIFY(!dm->connection.opened.last().params.contains("other"));
+        QCOMPARE(readFile(chosen), QStringLiteral("501,\"Ford, Inc\"\r\n502,\"17\"\" rims\"\r\n"));
+        QCOMPARE(dm->connection.procs.size(), 0);
+        QVERIFY(!host->adsMaster->Active());
+    }
+
+    void queryExportWithoutRows()
+    {
+        dm->connection.empty = true;
+        runner->RunQueryExport(QStringLiteral("select id, make from t"), ParamList(), QStringLiteral("t"), false, 3);
+        QCOMPARE(boxes, QStringList{QStringLiteral("info: There are no Records to be imported into XLS/TXT-File!!!")});
+        QCOMPARE(proposed, QStringList());
+    }
+};
+
+QTEST_MAIN(TestReportRunnerFlow)
+#include "tst_reportrunner_flow.moc"
