@@ -3,6 +3,7 @@
 // and the dataset is open only while a report runs. Also the list host's per-row car photo.
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
+#include "offlinedm.h"
 #include "datamodule/session.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"
@@ -16,25 +17,7 @@
 
 namespace {
 
-// The data module without a server: the connection attempt is called off as it starts.
-class OfflineDm : public TdmMain
-{
-public:
-    OfflineDm()
-    {
-        SetDataConnection(&connection);
-        TSession session;
-        session.UserId = 12;
-        session.LoginName = QStringLiteral("jsmith");
-        session.LoginDomain = QStringLiteral("Demo");
-        session.PoolId = 3;
-        SetSession(session);
-    }
-    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
-    void TerminateApplication() override {}
-
-    ScriptedConnection connection;
-};
+using OfflineDm = OfflineDataModule<ScriptedConnection>;
 
 bool writeFile(const QString &path, const char *text)
 {

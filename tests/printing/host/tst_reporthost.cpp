@@ -4,6 +4,7 @@
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dataconnection.h"
 #include "datamodule/dmmain.h"
+#include "offlinedm.h"
 #include "datamodule/session.h"
 #include "host/frlist.h"
 #include "ucl/ucl.h"
@@ -88,25 +89,7 @@ protected:
     void Rollback() override {}
 };
 
-// The data module without a server: the connection attempt is called off as it starts.
-class OfflineDm : public TdmMain
-{
-public:
-    OfflineDm()
-    {
-        SetDataConnection(&connection);
-        TSession session;
-        session.UserId = 12;
-        session.LoginName = QStringLiteral("jsmith");
-        session.LoginDomain = QStringLiteral("Demo");
-        session.PoolId = 3;
-        SetSession(session);
-    }
-    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
-    void TerminateApplication() override {}
-
-    ScriptedConnection connection;
-};
+using OfflineDm = OfflineDataModule<ScriptedConnection>;
 
 const char *const smallLayout = R"({
     "format": "zelto-layout", "version": 1, "title": "Vehicle List",

@@ -4,6 +4,7 @@
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dataconnection.h"
 #include "datamodule/dmmain.h"
+#include "offlinedm.h"
 #include "datamodule/session.h"
 #include "host/frlist.h"
 #include "runner/reportrunner.h"
@@ -66,25 +67,7 @@ protected:
     void Rollback() override {}
 };
 
-class OfflineDm : public TdmMain
-{
-public:
-    OfflineDm()
-    {
-        SetDataConnection(&connection);
-        TSession session;
-        session.UserId = 12;
-        session.LoginName = QStringLiteral("jsmith");
-        session.FullName = QStringLiteral("John Smith");
-        session.LoginDomain = QStringLiteral("Demo");
-        session.PoolId = 3;
-        SetSession(session);
-    }
-    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
-    void TerminateApplication() override {}
-
-    RunnerConnection connection;
-};
+using OfflineDm = OfflineDataModule<RunnerConnection>;
 
 QString readFile(const QString &path)
 {
