@@ -14,6 +14,7 @@
 #include "modalwatcher.h"
 #include "startup/startupsettings.h"
 #include "startup/zeltoapplication.h"
+#include "testdatamodules.h"
 #include "ucl/commatext.h"
 #include "ucl/ucl.h"
 #include "zexception.h"
@@ -40,18 +41,13 @@ QStringList &handledErrors()
 }
 
 // The data module with the program's end and the update routines recorded instead of run.
-class TestDm : public TdmMain
+// Records which update hooks the routing reached.
+class TestDm : public ConnectionDm
 {
 public:
-    using TdmMain::TdmMain;
-    // These tests are about the connection: the session behind the login is left out.
-    bool LoadFirstSession() override { return true; }
-    bool OpenSessionWindow() override { return true; }
-
-    int terminations = 0;
+    using ConnectionDm::ConnectionDm;
     QList<int> updateCalls;
 
-    void TerminateApplication() override { ++terminations; }
     void UpdateExecutable() override
     {
         updateCalls << Msg::UpdateOffer;

@@ -9,6 +9,7 @@
 #include "modalwatcher.h"
 #include "startup/startupsettings.h"
 #include "startup/zeltoapplication.h"
+#include "testdatamodules.h"
 #include "testdb.h"
 #include "ucl/commatext.h"
 #include "ucl/ucl.h"
@@ -29,16 +30,7 @@ const QString kDomain = QStringLiteral("E2E");
 const QString kUser = QStringLiteral("clerk");
 const QString kPassword = QStringLiteral("Yard-Pw-2024");
 
-class TestDm : public TdmMain
-{
-public:
-    using TdmMain::TdmMain;
-    // These tests are about the connection: the session behind the login is left out.
-    bool LoadFirstSession() override { return true; }
-    bool OpenSessionWindow() override { return true; }
-    int terminations = 0;
-    void TerminateApplication() override { ++terminations; }
-};
+using TestDm = ConnectionDm;
 
 void writeClientIni(const QString &certificate)
 {

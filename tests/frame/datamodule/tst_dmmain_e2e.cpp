@@ -10,6 +10,7 @@
 #include "modalwatcher.h"
 #include "startup/startupsettings.h"
 #include "startup/zeltoapplication.h"
+#include "testdatamodules.h"
 #include "testdb.h"
 #include "ucl/ucl.h"
 #include "zexception.h"
@@ -28,15 +29,7 @@ const QString kDomain = QStringLiteral("DME2E");
 const QString kUser = QStringLiteral("yardclerk");
 const QString kPassword = QStringLiteral("Lot-Pw-2025");
 
-class TestDm : public TdmMain
-{
-public:
-    using TdmMain::TdmMain;
-    // These tests are about the connection: the session behind the login is left out.
-    bool LoadFirstSession() override { return true; }
-    bool OpenSessionWindow() override { return true; }
-    void TerminateApplication() override {}
-};
+using TestDm = ConnectionDm;
 
 } // namespace
 

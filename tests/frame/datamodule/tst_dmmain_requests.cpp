@@ -7,6 +7,7 @@
 #include "fakeappserver.h"
 #include "messages.h"
 #include "startup/startupsettings.h"
+#include "testdatamodules.h"
 #include "ucl/ucl.h"
 
 #include <QSettings>
@@ -20,15 +21,7 @@
 
 namespace {
 
-class TestDm : public TdmMain
-{
-public:
-    using TdmMain::TdmMain;
-    // These tests are about the connection: the session behind the login is left out.
-    bool LoadFirstSession() override { return true; }
-    bool OpenSessionWindow() override { return true; }
-    void TerminateApplication() override {}
-};
+using TestDm = ConnectionDm;
 
 QStringList itemNames(const ParamList &list)
 {

@@ -6,6 +6,7 @@
 #include "datamodule/dmmain.h"
 #include "modalwatcher.h"
 #include "startup/startupsettings.h"
+#include "testdatamodules.h"
 #include "testdb.h"
 #include "ucl/commatext.h"
 #include "ucl/ucl.h"
@@ -18,13 +19,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("session-pass-1");
 
-class SessionDm : public TdmMain
-{
-public:
-    using TdmMain::TdmMain;
-    int terminations = 0;
-    void TerminateApplication() override { ++terminations; }
-};
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "modalwatcher.h"
 #include "startup/startupsettings.h"
 #include "tabs/tabwindows.h"
+#include "testdatamodules.h"
 #include "testdb.h"
 #include "ucl/ucl.h"
 
@@ -21,13 +22,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("window-pass-1");
 
-class SessionDm : public TdmMain
-{
-public:
-    using TdmMain::TdmMain;
-    int terminations = 0;
-    void TerminateApplication() override { ++terminations; }
-};
 
 } // namespace
 

@@ -3,7 +3,7 @@
 // and the dataset is open only while a report runs. Also the list host's per-row car photo.
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
-#include "offlinedm.h"
+#include "testdatamodules.h"
 #include "datamodule/session.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"

@@ -4,7 +4,7 @@
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dataconnection.h"
 #include "datamodule/dmmain.h"
-#include "offlinedm.h"
+#include "testdatamodules.h"
 #include "datamodule/session.h"
 #include "host/frlist.h"
 #include "ucl/ucl.h"

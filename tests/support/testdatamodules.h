@@ -1,0 +1,48 @@
+#pragma once
+
+// The data modules the client tests run: ending the program is only counted, never done.
+// Header-only, for the client tests.
+#include "connection/astaclientsocket.h"
+#include "datamodule/dmmain.h"
+#include "datamodule/session.h"
+
+// The real data module, with the program's end counted.
+class SessionDm : public TdmMain
+{
+public:
+    using TdmMain::TdmMain;
+    int terminations = 0;
+    void TerminateApplication() override { ++terminations; }
+};
+
+// For tests of the connection: the session behind the login is left out.
+class ConnectionDm : public SessionDm
+{
+public:
+    using SessionDm::SessionDm;
+    bool LoadFirstSession() override { return true; }
+    bool OpenSessionWindow() override { return true; }
+};
+
+// The data module without a server: its connection attempt is called off as it starts, its
+// datasets use the test's scripted connection, and the session is user 12 (jsmith) of pool 3.
+template <class Connection>
+class OfflineDataModule : public TdmMain
+{
+public:
+    OfflineDataModule()
+    {
+        SetDataConnection(&connection);
+        TSession session;
+        session.UserId = 12;
+        session.LoginName = QStringLiteral("jsmith");
+        session.FullName = QStringLiteral("John Smith");
+        session.LoginDomain = QStringLiteral("Demo");
+        session.PoolId = 3;
+        SetSession(session);
+    }
+    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
+    void TerminateApplication() override {}
+
+    Connection connection;
+};
