@@ -1,5 +1,6 @@
 #include "connection/timerdialog.h"
 #include "datamodule/dmmain.h"
+#include "documents/documentflow.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"
 #include "preview/frpreview.h"
@@ -58,7 +59,7 @@ int main(int argc, char *argv[])
     // The shared report hosts print through the workstation's printer routing.
     const auto routeToPrinters = [&preview](TfrmFRBase *host) {
         if (preview)
-            host->DefaultPreview = preview->AsReportPreview();
+            host->DefaultPreview = preview->AsReportPreview([host] { host->frCompositeMainPrintReport(); });
         host->Routing.SelectPrinterForUsage = [](const QString &usage) { return SelectPrinterForUsage(usage); };
         host->Routing.PrintToUsage = [](const QString &usage, const QList<RenderedPage> &pages) {
             PrintReportToUsages(pages, usage);
@@ -67,8 +68,12 @@ int main(int argc, char *argv[])
         host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
         return host;
     };
-    factories.insert(QStringLiteral("TfrmFRList"),
-                     [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRList(dataModule)); });
+    // The business documents run over the shared host and the preview window.
+    factories.insert(QStringLiteral("TfrmFRList"), [&dataModule, &preview, routeToPrinters] {
+        auto *host = new TfrmFRList(dataModule);
+        SetDocumentWindows(host, preview);
+        return routeToPrinters(host);
+    });
     factories.insert(QStringLiteral("TfrmFRAssignmentBase"),
                      [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRAssignmentBase(dataModule)); });
     factories.insert(QStringLiteral("TfrmFRInvoiceBase"),

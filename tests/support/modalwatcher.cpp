@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 
 ModalWatcher::ModalWatcher(QMessageBox::StandardButton answer, QObject *parent)
     : QObject(parent)
@@ -19,6 +20,8 @@ void ModalWatcher::poll()
     if (!modal || !modal->isVisible() || modal == m_handled)
         return;
     m_handled = modal;
+    // A window shown again (the one preview window, say) is a new dialog to answer.
+    modal->installEventFilter(this);
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         texts << box->text();
         QAbstractButton *button = box->button(m_answer);
@@ -32,4 +35,13 @@ void ModalWatcher::poll()
         onDialog(modal);
     else if (auto *dialog = qobject_cast<QDialog *>(modal))
         dialog->reject();
+}
+
+bool ModalWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_handled && event->type() == QEvent::Hide) {
+        watched->removeEventFilter(this);
+        m_handled = nullptr;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -22,6 +22,9 @@ public:
 
     void setAnswer(QMessageBox::StandardButton answer) { m_answer = answer; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void poll();
 

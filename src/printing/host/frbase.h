@@ -79,6 +79,7 @@ public:
     // The loaded layout (the host has one report) and the pages of the last output.
     const std::optional<Layout> &frMain() const { return m_layout; }
     const QList<RenderedPage> &PreparedPages() const { return m_pages; }
+    TdmMain *DataModule() const { return m_dataModule; }
     QString LastError() const { return m_lastError; }
 
 protected:

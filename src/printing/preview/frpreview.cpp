@@ -1,6 +1,9 @@
 #include "preview/frpreview.h"
 
+#include "datamodule/astaclientdataset.h"
 #include "engine/pageoutput.h"
+#include "export/datafiles.h"
+#include "ucl/mailclient.h"
 #include "ucl/registry.h"
 #include "ucl/ucl.h"
 
@@ -19,6 +22,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -123,23 +127,32 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
     m_btnPrint = toolButton(bar, QStringLiteral("btnPrint"), tr("Print"), tr("Print"));
     connect(m_btnPrint, &QToolButton::clicked, this, &TfrmFRPreview::PrintPages);
 
-    // Only grid prints can go to CSV or XLS; the pages shown here always come from a layout.
+    // One menu for both buttons: what the chosen item does depends on the button that opened it.
     m_popFormats = new QMenu(this);
     m_popFormats->setObjectName(QStringLiteral("popFormats"));
-    QAction *itmPDF = m_popFormats->addAction(QStringLiteral("PDF..."));
-    itmPDF->setObjectName(QStringLiteral("itmPDF"));
-    connect(itmPDF, &QAction::triggered, this, &TfrmFRPreview::ExportPdf);
+    const std::pair<const char *, const char *> items[] = {{"itmPDF", "PDF..."}, {"itmCSV", "CSV..."}, {"itmXLS", "XLS..."}};
+    for (int tag = efPDF; tag <= efXLS; ++tag) {
+        QAction *item = m_popFormats->addAction(QLatin1String(items[tag].second));
+        item->setObjectName(QLatin1String(items[tag].first));
+        item->setData(tag);
+        connect(item, &QAction::triggered, this, [this, tag] { ExportFile(ExportFormat(tag)); });
+    }
+    connect(m_popFormats, &QMenu::aboutToShow, this, &TfrmFRPreview::UpdateFormatMenu);
     m_btnCSV = toolButton(bar, QStringLiteral("btnCSV"), tr("Export"), QStringLiteral("Export"));
-    connect(m_btnCSV, &QToolButton::clicked, this, [this] {
-        m_popFormats->popup(m_btnCSV->mapToGlobal(QPoint(0, m_btnCSV->height() * 3 / 2)));
-    });
+    m_btnEMail = toolButton(bar, QStringLiteral("btnEMail"), tr("E-mail"), QStringLiteral("EMail"));
+    for (QToolButton *button : {m_btnCSV, m_btnEMail}) {
+        connect(button, &QToolButton::clicked, this, [this, button] {
+            SetMailFlag(button == m_btnEMail);
+            m_popFormats->popup(button->mapToGlobal(QPoint(0, button->height() * 3 / 2)));
+        });
+    }
 
     for (QWidget *w : {static_cast<QWidget *>(m_cboZoom), static_cast<QWidget *>(m_btnFirst),
                        static_cast<QWidget *>(m_btnPrior), static_cast<QWidget *>(m_edtPage),
                        static_cast<QWidget *>(m_lblPages), static_cast<QWidget *>(m_btnNext),
                        static_cast<QWidget *>(m_btnLast), static_cast<QWidget *>(m_edtFind),
                        static_cast<QWidget *>(m_btnFind), static_cast<QWidget *>(m_btnPrint),
-                       static_cast<QWidget *>(m_btnCSV)})
+                       static_cast<QWidget *>(m_btnCSV), static_cast<QWidget *>(m_btnEMail)})
         barLayout->addWidget(w);
     barLayout->addStretch();
 
@@ -173,6 +186,12 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
         return QFileDialog::getSaveFileName(this, tr("Export"), suggested, filter);
     };
     OpenFile = [](const QString &fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); };
+    MailFile = [](const QString &subject, const QString &fileName, QString *error) {
+        TMailMessage message;
+        message.Subject = subject;
+        message.Attachments = {fileName};
+        return SendMail(message, error);
+    };
 
     SetReportTitle(QString());
     updateControls();
@@ -200,10 +219,20 @@ void TfrmFRPreview::Load(const QList<RenderedPage> &pages, const QString &title)
 
 void TfrmFRPreview::Show(const QList<RenderedPage> &pages, const QString &title)
 {
-    Load(pages, title);
+    SetReportTitle(title);
+    ShowReport(pages);
+}
+
+int TfrmFRPreview::ShowReport(const QList<RenderedPage> &pages, const TGridPrint *gridPrint, std::function<void()> onPrint)
+{
+    Load(pages, m_title);
+    m_hasGrid = gridPrint && gridPrint->DataSet;
+    m_grid = m_hasGrid ? *gridPrint : TGridPrint();
+    m_onPrint = std::move(onPrint);
     RestorePosition();
     exec();
     StorePosition();
+    return 0;
 }
 
 QString TfrmFRPreview::PositionKey() const
@@ -237,9 +266,12 @@ void TfrmFRPreview::StorePosition() const
     Registry::writeValue(key, QStringLiteral("STATE"), code);
 }
 
-std::function<void(const QList<RenderedPage> &, const QString &)> TfrmFRPreview::AsReportPreview()
+std::function<void(const QList<RenderedPage> &, const QString &)> TfrmFRPreview::AsReportPreview(std::function<void()> onPrint)
 {
-    return [this](const QList<RenderedPage> &pages, const QString &title) { Show(pages, title); };
+    return [this, onPrint](const QList<RenderedPage> &pages, const QString &title) {
+        SetReportTitle(title);
+        ShowReport(pages, nullptr, onPrint);
+    };
 }
 
 void TfrmFRPreview::GotoPage(int index)
@@ -340,6 +372,8 @@ bool TfrmFRPreview::PrintPages()
     printer.setFullPage(true);
     if (!ChoosePrinter || !ChoosePrinter(printer))
         return false;
+    if (m_onPrint)
+        m_onPrint();
     // paintPages draws every page once; further copies are sent as repeated pages where the
     // device does not collate them itself.
     QList<RenderedPage> pages;
@@ -354,7 +388,7 @@ bool TfrmFRPreview::PrintPages()
     return true;
 }
 
-QString TfrmFRPreview::PdfFileName(const QString &chosen)
+QString TfrmFRPreview::ExportFileName(const QString &chosen, const QString &extension)
 {
     // The folder is what the dialog chose; the name after it is reduced to one plain name.
     const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
@@ -372,34 +406,164 @@ QString TfrmFRPreview::PdfFileName(const QString &chosen)
         plain.remove(0, 1);
     if (plain.trimmed().isEmpty())
         return QString();
-    if (!plain.toUpper().endsWith(QStringLiteral(".PDF")))
-        plain += QStringLiteral(".PDF");
+    if (!plain.toUpper().endsWith(extension.toUpper()))
+        plain += extension;
     return folder.isEmpty() ? plain : QDir(folder).filePath(plain);
+}
+
+QString TfrmFRPreview::MailFileName(const QString &folder, const QString &title, const QString &extension)
+{
+    // The title is the name the receiver sees, so it stays as it is; it only may not lead out of
+    // the folder or hold characters no file name should.
+    if (title == QStringLiteral(".") || title == QStringLiteral("..") || title.contains(u'/') || title.contains(u'\\'))
+        return QString();
+    for (QChar c : title) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return QString();
+    }
+    QString name = title;
+    if (!name.toUpper().endsWith(extension.toUpper()))
+        name += extension;
+    return QDir(folder).filePath(name);
 }
 
 QString TfrmFRPreview::ExportPdf()
 {
-    if (!AskSaveFileName)
+    SetMailFlag(false);
+    return ExportFile(efPDF);
+}
+
+void TfrmFRPreview::UpdateFormatMenu()
+{
+    for (QAction *item : m_popFormats->actions())
+        item->setEnabled(item->data().toInt() == efPDF || m_hasGrid);
+}
+
+QString TfrmFRPreview::ExportFile(ExportFormat format)
+{
+    static const QString extensions[] = {QStringLiteral(".PDF"), QStringLiteral(".CSV"), QStringLiteral(".XLS")};
+    static const QString filters[] = {QStringLiteral("PDF Files (*.PDF *.pdf)"), QStringLiteral("CSV Files (*.CSV *.csv)"),
+                                      QStringLiteral("XLS Files (*.XLS *.xls)")};
+    if (format != efPDF && !m_hasGrid)
         return QString();
-    const QString chosen = AskSaveFileName(m_title, QStringLiteral("PDF Files (*.PDF *.pdf)"));
-    if (chosen.isEmpty())
-        return QString();
-    const QString fileName = PdfFileName(chosen);
-    if (fileName.isEmpty())
-        return QString();
+    const QString &extension = extensions[format];
+    QString fileName;
+    if (m_mail) {
+        fileName = MailFileName(RunTempFolder(), m_title, extension);
+    } else {
+        if (!AskSaveFileName)
+            return QString();
+        const QString chosen = AskSaveFileName(m_title, filters[format]);
+        if (chosen.isEmpty())
+            return QString();
+        fileName = ExportFileName(chosen, extension);
+    }
+
+    bool written = false;
     QString error;
-    if (!writePdf(m_pages, fileName, &error, m_title))
-        QMessageBox::warning(this, windowTitle(), error);
-    if (!QFileInfo::exists(fileName)) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Error: File \"%1\" not found!!!").arg(fileName));
+    if (!fileName.isEmpty()) {
+        QFile::remove(fileName);
+        switch (format) {
+        case efPDF:
+            written = writePdf(m_pages, fileName, &error, m_title);
+            break;
+        case efCSV:
+            written = WriteGridPrintCsv(m_grid, fileName);
+            break;
+        case efXLS:
+            written = WriteGridPrintXls(m_grid, fileName);
+            break;
+        }
+    }
+    const QString shown = fileName.isEmpty() ? m_title + extension : fileName;
+    if (!written || !QFileInfo::exists(fileName)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Error: File \"%1\" not found!!!").arg(shown));
         return QString();
     }
-    if (QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("Do You Want To Open the File \"%1\"?").arg(fileName),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
-        && OpenFile)
+    if (m_mail) {
+        if (MailFile && !MailFile(QStringLiteral("Attached File"), fileName, &error))
+            QMessageBox::warning(this, windowTitle(), error);
+    } else if (QMessageBox::question(this, windowTitle(),
+                                     QStringLiteral("Do You Want To Open the File \"%1\"?").arg(fileName),
+                                     QMessageBox::Yes | QMessageBox::No)
+                   == QMessageBox::Yes
+               && OpenFile) {
         OpenFile(fileName);
+    }
     return fileName;
+}
+
+namespace {
+
+QString csvCell(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// The grid print's fields that exist in its dataset, with their titles.
+QList<std::pair<const TField *, QString>> gridColumns(const TGridPrint &grid)
+{
+    QList<std::pair<const TField *, QString>> columns;
+    for (qsizetype i = 0; i < grid.Fields.size(); ++i) {
+        if (const TField *field = grid.DataSet->FindField(grid.Fields.at(i)))
+            columns.append({field, grid.Titles.value(i, grid.Fields.at(i))});
+    }
+    return columns;
+}
+
+} // namespace
+
+bool WriteGridPrintCsv(const TGridPrint &grid, const QString &fileName)
+{
+    if (!grid.DataSet)
+        return false;
+    const auto columns = gridColumns(grid);
+    QStringList line;
+    for (const auto &column : columns)
+        line << csvCell(column.second);
+    QString text = line.join(u',') + QStringLiteral("\r\n");
+    TAstaClientDataSet *dataSet = grid.DataSet;
+    for (int row = 0; row < dataSet->RecordCount(); ++row) {
+        line.clear();
+        for (const auto &column : columns)
+            line << csvCell(TField::ValueText(dataSet->CellValue(row, column.first->Index())));
+        text += line.join(u',') + QStringLiteral("\r\n");
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+bool WriteGridPrintXls(const TGridPrint &grid, const QString &fileName)
+{
+    if (!grid.DataSet)
+        return false;
+    const auto columns = gridColumns(grid);
+    XlsWriter xls;
+    if (!xls.open(fileName))
+        return false;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        xls.writeText(0, int(c), columns.at(c).second);
+    TAstaClientDataSet *dataSet = grid.DataSet;
+    for (int row = 0; row < dataSet->RecordCount(); ++row) {
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const QVariant value = dataSet->CellValue(row, columns.at(c).first->Index());
+            const ColumnType type = columns.at(c).first->DataType();
+            if (value.isNull() || TField::ValueText(value).isEmpty())
+                continue;
+            if (type == ColumnType::Integer || type == ColumnType::Float)
+                xls.writeNumber(row + 1, int(c), value.toDouble());
+            else
+                xls.writeText(row + 1, int(c), TField::ValueText(value));
+        }
+    }
+    return xls.finish();
 }
 
 bool TfrmFRPreview::eventFilter(QObject *watched, QEvent *event)
@@ -446,6 +610,7 @@ void TfrmFRPreview::updateControls()
     m_lblPages->setText(tr("of %1").arg(count));
     m_btnPrint->setEnabled(any);
     m_btnCSV->setEnabled(any);
+    m_btnEMail->setEnabled(any);
     m_btnFind->setEnabled(any);
     {
         const QSignalBlocker block(m_cboZoom);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,15 +20,34 @@ class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 class PreviewPageView;
+class TAstaClientDataSet;
+
+// A grid as printed from a list window: its dataset and the columns shown, each with its title.
+// Only such prints can also go to CSV or XLS files.
+struct TGridPrint
+{
+    TAstaClientDataSet *DataSet = nullptr;
+    QStringList Fields;
+    QStringList Titles;
+};
+
+// The grid print's rows as comma-separated text with the titles as its first line; false when
+// the file could not be written.
+bool WriteGridPrintCsv(const TGridPrint &grid, const QString &fileName);
+// The grid print as a spreadsheet with the titles in its first row.
+bool WriteGridPrintXls(const TGridPrint &grid, const QString &fileName);
 
 // The one preview window for documents and grid prints: shows the rendered pages, zooms,
-// pages through them, finds text, prints and exports to PDF. Modal; reused for every preview.
+// pages through them, finds text, prints, exports to PDF (grid prints also to CSV and XLS) and
+// mails such a file through the workstation's mail program. Modal; reused for every preview.
 class TfrmFRPreview : public QDialog
 {
     Q_OBJECT
 
 public:
     enum class ZoomMode { FitWidth, WholePage, Percent };
+    // The export formats, in the order of the format menu.
+    enum ExportFormat { efPDF = 0, efCSV = 1, efXLS = 2 };
 
     explicit TfrmFRPreview(QWidget *parent = nullptr);
     ~TfrmFRPreview() override;
@@ -40,8 +60,13 @@ public:
     void Load(const QList<RenderedPage> &pages, const QString &title);
     // Loads and shows the window modally; matches TReportPreview so the host can use it.
     void Show(const QList<RenderedPage> &pages, const QString &title);
-    // A TReportPreview that shows through this window.
-    std::function<void(const QList<RenderedPage> &, const QString &)> AsReportPreview();
+    // Shows the pages under the title set before, modally. The grid print behind them (or none)
+    // can be exported too; onPrint is raised each time the user prints what is shown. Returns 0.
+    int ShowReport(const QList<RenderedPage> &pages, const TGridPrint *gridPrint = nullptr,
+                   std::function<void()> onPrint = {});
+    // A TReportPreview that shows through this window; onPrint as for ShowReport.
+    std::function<void(const QList<RenderedPage> &, const QString &)> AsReportPreview(std::function<void()> onPrint = {});
+    bool HasGridPrint() const { return m_hasGrid; }
 
     // The window's left edge and state are kept per caption (so per report title): read when it
     // is shown (defaults: left 0, maximised) and written when it closes.
@@ -72,15 +97,34 @@ public:
     bool PrintPages();
     // Asks for a file and writes the pages as PDF; the file written, or empty.
     QString ExportPdf();
+    // One item of the format menu: with the mail flag the file goes to the run's temporary folder
+    // under the report title and is mailed; otherwise the save dialog names it and the user may
+    // open it. CSV and XLS need a grid print. The file written, or empty.
+    QString ExportFile(ExportFormat format);
+    // Set by the button that opens the format menu: the e-mail button sets it, export clears it.
+    void SetMailFlag(bool mail) { m_mail = mail; }
+    bool MailFlag() const { return m_mail; }
+    // The format menu as it is about to open (CSV and XLS only for grid prints).
+    QMenu *FormatMenu() const { return m_popFormats; }
+    void UpdateFormatMenu();
 
-    // Outside parts, replaceable in tests. Defaults: QPrintDialog, QFileDialog, a file opener.
+    // Outside parts, replaceable in tests. Defaults: QPrintDialog, QFileDialog, a file opener,
+    // the workstation's mail program.
     std::function<bool(QPrinter &printer)> ChoosePrinter;
     std::function<QString(const QString &suggested, const QString &filter)> AskSaveFileName;
     std::function<void(const QString &fileName)> OpenFile;
+    // Hands the file to the mail program with the subject; false with a message when it could not.
+    std::function<bool(const QString &subject, const QString &fileName, QString *error)> MailFile;
 
-    // The name the user chose reduced to a plain file name inside its folder, with ".PDF"
-    // appended unless it already ends with it (any case). Empty when no name is left.
-    static QString PdfFileName(const QString &chosen);
+    // The name the user chose reduced to a plain file name inside its folder, with the extension
+    // (".PDF", ".CSV", ".XLS") appended unless it already ends with it (any case). Empty when no
+    // name is left.
+    static QString ExportFileName(const QString &chosen, const QString &extension);
+    static QString PdfFileName(const QString &chosen) { return ExportFileName(chosen, QStringLiteral(".PDF")); }
+    // The file a mailed export goes to: the folder, then the title unchanged, then the extension
+    // unless the title ends with it. Empty when the title names a folder or holds a control
+    // character, so that it cannot leave the folder.
+    static QString MailFileName(const QString &folder, const QString &title, const QString &extension);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,6 +134,10 @@ private:
     void updateControls();
 
     QList<RenderedPage> m_pages;
+    TGridPrint m_grid;
+    bool m_hasGrid = false;
+    bool m_mail = false;
+    std::function<void()> m_onPrint;
     QString m_title;
     int m_current = -1;
     ZoomMode m_zoomMode = ZoomMode::FitWidth;
@@ -110,6 +158,7 @@ private:
     QToolButton *m_btnFind = nullptr;
     QToolButton *m_btnPrint = nullptr;
     QToolButton *m_btnCSV = nullptr;
+    QToolButton *m_btnEMail = nullptr;
     QMenu *m_popFormats = nullptr;
     QStackedWidget *m_stack = nullptr;
     QLabel *m_lblEmpty = nullptr;

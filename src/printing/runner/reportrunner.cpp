@@ -2,9 +2,12 @@
 
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
+#include "documents/documentflow.h"
+#include "export/datafiles.h"
 #include "host/frlist.h"
 #include "host/reportsql.h"
 #include "host/reporttext.h"
+#include "preview/frpreview.h"
 #include "ucl/ucl.h"
 
 #include <QDesktopServices>
@@ -12,29 +15,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
 
 // The width of the log procedure's text parameters.
 constexpr int LogTextWidth = 50;
-
-QString quoteIfNeeded(const QString &value, QChar separator)
-{
-    if (!value.contains(separator) && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
-        return value;
-    QString quoted = value;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-QString quoteItem(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
 
 } // namespace
 
@@ -106,29 +92,6 @@ QString ExportTargetPath(const QString &chosenPath)
     return QDir(info.absolutePath()).filePath(plain);
 }
 
-bool WriteDelimitedFile(TAstaClientDataSet *dataSet, const QString &path, QChar separator, bool withHeader)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QString text;
-    const QString lineEnd = QStringLiteral("\r\n");
-    if (withHeader) {
-        QStringList names;
-        for (int i = 0; i < dataSet->FieldCount(); ++i)
-            names << quoteIfNeeded(dataSet->Field(i)->FieldName(), separator);
-        text += names.join(separator) + lineEnd;
-    }
-    for (int row = 0; row < dataSet->RecordCount(); ++row) {
-        QStringList values;
-        for (int column = 0; column < dataSet->FieldCount(); ++column)
-            values << quoteIfNeeded(TField::ValueText(dataSet->CellValue(row, column)), separator);
-        text += values.join(separator) + lineEnd;
-    }
-    file.write(text.toUtf8());
-    return file.commit();
-}
-
 TReportRunner::TReportRunner(TfrmFRList *host, TdmMain *dataModule)
     : m_host(host)
     , m_dataModule(dataModule)
@@ -173,10 +136,19 @@ void TReportRunner::exportRows(TAstaClientDataSet *dataSet, const QString &fileN
         WaitCursor wait;
         setStatus(statusText);
         QFile::remove(path);
-        if (xls)
-            written = ExportXls && ExportXls(dataSet, path, withHeader);
-        else
-            written = WriteDelimitedFile(dataSet, path, outputKind == roCommaText ? u',' : u'\t', withHeader);
+        if (xls) {
+            written = ExportDataSetToXls(
+                dataSet, path,
+                [this, statusText](const QString &progress) {
+                    setStatus(statusText + QStringLiteral("  ") + progress);
+                    return true;
+                },
+                !withHeader);
+        } else if (outputKind == roCommaText) {
+            written = WriteCsvFile(dataSet, path, !withHeader);
+        } else {
+            written = WriteTabFile(dataSet, path, !withHeader);
+        }
     }
     const QString shown = path.isEmpty() ? QFileInfo(chosen).fileName() : path;
     if (written && QFileInfo::exists(path)) {
@@ -206,13 +178,37 @@ void TReportRunner::RunReport(const QString &fileName, const ParamList &params, 
                    QStringLiteral("There are no Records to be imported into %1!!!").arg(target),
                    QStringLiteral("Export the Report into %1...").arg(target));
     } else {
-        const QString variables = quoteItem(QStringLiteral("USERNAME=") + m_dataModule->Session.FullName) + u','
-                                  + quoteItem(QStringLiteral("TOTALS_ONLY=") + (totalsOnly ? QStringLiteral("1") : QString()));
-        m_host->Execute(quoteItem(layoutPath), true, variables, memos, QString(), Preview, QString(), false,
+        const QString variables = DocumentPair(QStringLiteral("USERNAME"), m_dataModule->Session.FullName) + u','
+                                  + DocumentPair(QStringLiteral("TOTALS_ONLY"), totalsOnly ? QStringLiteral("1") : QString());
+        m_host->Execute(QuotedItem(layoutPath), true, variables, memos, QString(), Preview, QString(), false,
                         QStringLiteral("DefaultReport"), 0);
     }
     LogReportRun(m_dataModule->adsLogReportRun, ReportRunCode(fileName, outputKind, totalsOnly),
                  ReportTitleFromMemos(memos), paramsText);
+    m_host->ResetReportDataSets();
+}
+
+void TReportRunner::RunReportInPreviewForm(const QString &fileName, const ParamList &params, const QString &memos,
+                                           bool withSecond)
+{
+    const QString layoutPath = m_host->FindReportFile(fileName);
+    if (!m_host->LoadReportQuery(fileName, params, withSecond, false)) {
+        m_host->ShowReportError(fileName);
+        m_host->ResetReportDataSets();
+        return;
+    }
+    m_host->ShowBuildingStatus();
+    TReportPreview show;
+    if (TfrmFRPreview *preview = frmFRPreview()) {
+        TfrmFRList *host = m_host;
+        show = [preview, host, &memos](const QList<RenderedPage> &pages, const QString &) {
+            // The caption names the report rather than whatever was previewed last.
+            preview->SetReportTitle(ReportTitleFromMemos(memos));
+            preview->ShowReport(pages, nullptr, [host] { host->frCompositeMainPrintReport(); });
+        };
+    }
+    m_host->Execute(QuotedItem(layoutPath), true, DocumentPair(QStringLiteral("USERNAME"), m_dataModule->Session.FullName),
+                    memos, QString(), show, QString(), false, QStringLiteral("DefaultReport"), 0);
     m_host->ResetReportDataSets();
 }
 

@@ -32,11 +32,6 @@ QString ProposedExportName(const QString &suggestedName, const QString &extensio
 // The file the export writes: the plain name of the chosen file inside the chosen file's folder.
 QString ExportTargetPath(const QString &chosenPath);
 
-// Writes the dataset's rows (from the first) as delimited text, UTF-8, CRLF line ends; a value
-// holding the separator, a double quote or a line break goes in double quotes with inner quotes
-// doubled. The file is replaced only when it was written whole. False when it could not be.
-bool WriteDelimitedFile(TAstaClientDataSet *dataSet, const QString &path, QChar separator, bool withHeader);
-
 // Runs catalog reports and database-defined exports over the shared report host.
 class TReportRunner
 {
@@ -47,6 +42,8 @@ public:
     // logged, also when the save dialog was cancelled.
     void RunReport(const QString &fileName, const ParamList &params, const QString &memos, bool withSecond,
                    int outputKind, bool totalsOnly);
+    // The report in the shared preview window, run by the user's full name; no run log.
+    void RunReportInPreviewForm(const QString &fileName, const ParamList &params, const QString &memos, bool withSecond);
     // Runs an SQL text read from the database with the caller's parameters that it names
     // (always bound) and writes its rows: 1 XLS, 2 comma, any other tab.
     void RunQueryExport(const QString &sql, const ParamList &params, const QString &fileName, bool noColumnNames,
@@ -59,8 +56,6 @@ public:
     std::function<void(const QString &text)> ShowError;
     std::function<bool(const QString &text)> AskYesNo;
     std::function<void(const QString &path)> OpenFile;
-    // The spreadsheet writer (dataset, path, with header); without it no XLS file is written.
-    std::function<bool(TAstaClientDataSet *dataSet, const QString &path, bool withHeader)> ExportXls;
     // The Reports window's preview control.
     TReportPreview Preview;
 

@@ -1,12 +1,15 @@
+#include "../reportdata.h"
 #include "modalwatcher.h"
 #include "preview/frpreview.h"
 #include "ucl/registry.h"
+#include "ucl/ucl.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
@@ -15,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -68,6 +72,11 @@ private Q_SLOTS:
     void print();
     void showAsHostPreview();
     void positionPerTitle();
+    void formatMenu();
+    void gridExports();
+    void mailedExport_data();
+    void mailedExport();
+    void printHook();
 
 private:
     QTemporaryDir m_home;
@@ -314,6 +323,193 @@ void TestFrPreview::positionPerTitle()
     frm.RestorePosition();
     QCOMPARE(frm.x(), 0);
     QVERIFY(frm.windowState().testFlag(Qt::WindowMaximized));
+}
+
+namespace {
+
+QStringList enabledFormats(TfrmFRPreview &frm)
+{
+    frm.UpdateFormatMenu();
+    QStringList names;
+    for (QAction *item : frm.FormatMenu()->actions()) {
+        if (item->isEnabled())
+            names << item->text();
+    }
+    return names;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A document offers only PDF; a grid print also CSV and XLS. Both buttons open the one menu,
+// the e-mail button with the mail flag.
+void TestFrPreview::formatMenu()
+{
+    TfrmFRPreview frm;
+    QStringList document;
+    QStringList gridPrint;
+    // A watcher handles a dialog once, so each showing of the window gets its own.
+    {
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            document = enabledFormats(frm);
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        frm.SetReportTitle(QStringLiteral("Sale Receipt"));
+        frm.ShowReport(makePages(kLines));
+    }
+    QCOMPARE(document, QStringList{QStringLiteral("PDF...")});
+    QVERIFY(!frm.HasGridPrint());
+
+    MemoryDataSet data({{QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0}}, {{qint64(1001)}});
+    const TGridPrint grid{data.get(), {QStringLiteral("CTRL_NUM")}, {QStringLiteral("Stock #")}};
+    {
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            gridPrint = enabledFormats(frm);
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        frm.ShowReport(makePages(kLines), &grid);
+    }
+    QCOMPARE(gridPrint, (QStringList{QStringLiteral("PDF..."), QStringLiteral("CSV..."), QStringLiteral("XLS...")}));
+
+    auto *email = frm.findChild<QToolButton *>(QStringLiteral("btnEMail"));
+    auto *exportButton = frm.findChild<QToolButton *>(QStringLiteral("btnCSV"));
+    QCOMPARE(email->toolTip(), QStringLiteral("EMail"));
+    QCOMPARE(exportButton->toolTip(), QStringLiteral("Export"));
+    frm.Load(makePages(kLines), QStringLiteral("Sale Receipt"));
+    email->click();
+    QVERIFY(frm.MailFlag());
+    frm.FormatMenu()->hide();
+    exportButton->click();
+    QVERIFY(!frm.MailFlag());
+    frm.FormatMenu()->hide();
+}
+
+// The grid print goes to CSV with its titles and to XLS with titles and number cells.
+void TestFrPreview::gridExports()
+{
+    QTemporaryDir dir;
+    TfrmFRPreview frm;
+    MemoryDataSet data({{QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0}, {QStringLiteral("BUYER"), ColumnType::String, 0},
+                        {QStringLiteral("HIDDEN"), ColumnType::String, 0}},
+                       {{qint64(1001), QStringLiteral("Bayside, Inc"), QStringLiteral("x")},
+                        {qint64(1002), QString(), QStringLiteral("y")}});
+    const TGridPrint grid{data.get(), {QStringLiteral("CTRL_NUM"), QStringLiteral("BUYER")},
+                          {QStringLiteral("Stock #"), QStringLiteral("Buyer")}};
+    ModalWatcher watcher(QMessageBox::No);
+    QString chosenFilter;
+    frm.AskSaveFileName = [&](const QString &, const QString &filter) {
+        chosenFilter = filter;
+        return dir.filePath(QStringLiteral("lots"));
+    };
+    // The exports run from their own timer: the watcher does not answer the open-file questions
+    // while it is still busy with the preview itself.
+    bool exported = false;
+    watcher.onDialog = [&](QWidget *dialog) {
+        if (std::exchange(exported, true))
+            return;
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            QCOMPARE(frm.ExportFile(TfrmFRPreview::efCSV), dir.filePath(QStringLiteral("lots.CSV")));
+            QVERIFY(chosenFilter.startsWith(QStringLiteral("CSV")));
+            QCOMPARE(frm.ExportFile(TfrmFRPreview::efXLS), dir.filePath(QStringLiteral("lots.XLS")));
+            static_cast<QDialog *>(dialog)->reject();
+        });
+    };
+    frm.ShowReport(makePages(kLines), &grid);
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("lots.CSV"))),
+             QByteArray("Stock #,Buyer\r\n1001,\"Bayside, Inc\"\r\n1002,\r\n"));
+
+    const QByteArray xls = fileBytes(dir.filePath(QStringLiteral("lots.XLS")));
+    QVERIFY(xls.startsWith(QByteArray::fromHex("0908080000001000")));
+    QVERIFY(xls.endsWith(QByteArray::fromHex("0a000000")));
+    QVERIFY(xls.contains("Stock #"));
+    QVERIFY(xls.contains("Bayside, Inc"));
+    QVERIFY(!xls.contains("HIDDEN"));
+    // Stock 1001 in row 1, column 0 as a number cell.
+    QByteArray number = QByteArray::fromHex("03020e00010000000000");
+    const double value = 1001;
+    number.append(reinterpret_cast<const char *>(&value), sizeof value);
+    QVERIFY(xls.contains(number));
+    QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Do You Want To Open the File \"%1\"?").arg(dir.filePath(QStringLiteral("lots.CSV"))),
+                                          QStringLiteral("Do You Want To Open the File \"%1\"?").arg(dir.filePath(QStringLiteral("lots.XLS")))}));
+    QVERIFY(exported);
+}
+
+// With the mail flag the file goes to the run's temporary folder under the title, unchanged,
+// and is handed to the mail program; a title that would leave the folder writes nothing.
+void TestFrPreview::mailedExport_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("title") << QStringLiteral("Sale Receipt") << QStringLiteral("Sale Receipt.PDF");
+    QTest::newRow("trailing blanks kept") << QStringLiteral("Lots  ") << QStringLiteral("Lots  .PDF");
+    QTest::newRow("extension not doubled") << QStringLiteral("lots.pdf") << QStringLiteral("lots.pdf");
+    QTest::newRow("blank title") << QString() << QStringLiteral(".PDF");
+    QTest::newRow("slash") << QStringLiteral("../../etc/x") << QString();
+}
+
+void TestFrPreview::mailedExport()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+    TfrmFRPreview frm;
+    frm.Load(makePages(kLines), title);
+    QStringList mailed;
+    frm.MailFile = [&](const QString &subject, const QString &file, QString *) {
+        mailed << subject + u'|' + file;
+        return true;
+    };
+    frm.AskSaveFileName = [](const QString &, const QString &) -> QString {
+        QTest::qFail("no save dialog when mailing", __FILE__, __LINE__);
+        return QString();
+    };
+    ModalWatcher watcher;
+    frm.SetMailFlag(true);
+    const QString written = frm.ExportFile(TfrmFRPreview::efPDF);
+    if (fileName.isEmpty()) {
+        QCOMPARE(written, QString());
+        QCOMPARE(mailed, QStringList());
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY(watcher.texts.at(0).startsWith(QStringLiteral("Error: File \"")));
+        return;
+    }
+    QCOMPARE(QFileInfo(written).fileName(), fileName);
+    QCOMPARE(QFileInfo(written).absolutePath(), QFileInfo(RunTempFolder() + QStringLiteral("x")).absolutePath());
+    QVERIFY(QFileInfo::exists(written));
+    QCOMPARE(mailed, QStringList{QStringLiteral("Attached File|") + written});
+    QCOMPARE(watcher.texts, QStringList());
+    QFile::remove(written);
+}
+
+// Printing what is shown raises the print hook once per print; cancelling the dialog does not.
+void TestFrPreview::printHook()
+{
+    QTemporaryDir dir;
+    TfrmFRPreview frm;
+    int printed = 0;
+    bool accept = true;
+    frm.ChoosePrinter = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
+        return accept;
+    };
+    ModalWatcher watcher;
+    watcher.onDialog = [&](QWidget *dialog) {
+        auto *print = dialog->findChild<QToolButton *>(QStringLiteral("btnPrint"));
+        print->click();
+        accept = false;
+        print->click();
+        static_cast<QDialog *>(dialog)->reject();
+    };
+    const auto preview = frm.AsReportPreview([&] { ++printed; });
+    preview(makePages(kLines), QStringLiteral("Gate Pass"));
+    QCOMPARE(printed, 1);
 }
 
 QTEST_MAIN(TestFrPreview)

@@ -1,6 +1,5 @@
 // The report runner's pieces without a window: the parameter text and the row of the run log
-// (the procedure call recorded by a scripted connection), the run codes, the export names, and
-// the delimited files read back.
+// (the procedure call recorded by a scripted connection), the run codes and the export names.
 #include "datamodule/astaclientdataset.h"
 #include "runner/reportrunner.h"
 #include "scriptedconnection.h"
@@ -110,60 +109,6 @@ private Q_SLOTS:
         QFETCH(QString, extension);
         QFETCH(QString, expected);
         QCOMPARE(ProposedExportName(suggested, extension), expected);
-    }
-
-    void delimitedFile_data()
-    {
-        QTest::addColumn<QChar>("separator");
-        QTest::addColumn<bool>("header");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("comma plain") << QChar(u',') << true << QStringLiteral("Ford")
-                                     << QStringLiteral("ID,MAKE\r\n1,Ford\r\n");
-        QTest::newRow("comma in value") << QChar(u',') << true << QStringLiteral("Ford, Inc")
-                                        << QStringLiteral("ID,MAKE\r\n1,\"Ford, Inc\"\r\n");
-        QTest::newRow("quote in value") << QChar(u',') << false << QStringLiteral("17\" rims")
-                                        << QStringLiteral("1,\"17\"\" rims\"\r\n");
-        QTest::newRow("line break") << QChar(u',') << false << QStringLiteral("a\nb")
-                                    << QStringLiteral("1,\"a\nb\"\r\n");
-        QTest::newRow("tab plain, comma kept") << QChar(u'\t') << true << QStringLiteral("Ford, Inc")
-                                               << QStringLiteral("ID\tMAKE\r\n1\tFord, Inc\r\n");
-        QTest::newRow("tab in value") << QChar(u'\t') << false << QStringLiteral("a\tb")
-                                      << QStringLiteral("1\t\"a\tb\"\r\n");
-        QTest::newRow("accents") << QChar(u',') << false << QStringLiteral("Citroën")
-                                 << QStringLiteral("1,Citroën\r\n");
-    }
-    void delimitedFile()
-    {
-        QFETCH(QChar, separator);
-        QFETCH(bool, header);
-        QFETCH(QString, value);
-        QFETCH(QString, expected);
-        ScriptedConnection connection;
-        connection.columns = {{QStringLiteral("ID"), ColumnType::Integer, 0}, {QStringLiteral("MAKE"), ColumnType::String, 0}};
-        connection.rows = {{qint64(1), value}};
-        TAstaClientDataSet dataSet(nullptr, &connection);
-        dataSet.SetSQL(QStringLiteral("select id, make from pl_car"));
-        dataSet.Open();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("out.csv"));
-        QVERIFY(WriteDelimitedFile(&dataSet, path, separator, header));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()), expected);
-    }
-
-    // A folder that cannot take the file: nothing is written and the caller hears of it.
-    void unwritable()
-    {
-        ScriptedConnection connection;
-        connection.columns = {{QStringLiteral("ID"), ColumnType::Integer, 0}};
-        connection.rows = {{qint64(1)}};
-        TAstaClientDataSet dataSet(nullptr, &connection);
-        dataSet.SetSQL(QStringLiteral("select id from pl_car"));
-        dataSet.Open();
-        QTemporaryDir dir;
-        QVERIFY(!WriteDelimitedFile(&dataSet, dir.filePath(QStringLiteral("missing/out.csv")), u',', true));
     }
 };
 

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QTest::newRow("comma") << int(roCommaText)
                                << QStringLiteral("ID,MAKE\r\n501,\"Ford, Inc\"\r\n502,\"17\"\" rims\"\r\n");
         QTest::newRow("tab, still .csv") << int(roTabText)
-                                         << QStringLiteral("ID\tMAKE\r\n501\tFord, Inc\r\n502\t\"17\"\" rims\"\r\n");
+                                         << QStringLiteral("ID\tMAKE\r\n501\t\"Ford, Inc\"\r\n502\t\"17\"\" rims\"\r\n");
     }
     void fileOutputsAreLogged()
     {

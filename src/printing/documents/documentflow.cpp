@@ -1,0 +1,243 @@
+#include "documents/documentflow.h"
+
+#include "datamodule/dmmain.h"
+#include "host/frlist.h"
+#include "preview/frpreview.h"
+#include "runner/reportrunner.h"
+#include "ucl/mailclient.h"
+#include "ucl/ucl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QPointer<TfrmFRList> g_host;
+QPointer<TfrmFRPreview> g_preview;
+
+const QString kDefaultUsage = QStringLiteral("DefaultReport");
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+bool usableFolder(const QString &folder)
+{
+    return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
+}
+
+void logDocumentRun(TfrmFRList *host, const TDocument &document)
+{
+    TdmMain *dataModule = host->DataModule();
+    if (!document.LogRun || !dataModule)
+        return;
+    LogReportRun(dataModule->adsLogReportRun, QFileInfo(document.Layout).completeBaseName(), document.Title,
+                 ReportParamsText(document.Params));
+}
+
+// The preview shows the prepared report under the document's title; it opens even when no
+// layout could be loaded, so the user sees the empty report after the runner's message.
+void previewDocument(TfrmFRList *host, const TDocument &document, const QString &files)
+{
+    TfrmFRPreview *preview = frmFRPreview();
+    const auto onPrint = [host] { host->frCompositeMainPrintReport(); };
+    bool shown = false;
+    TReportPreview show;
+    if (preview) {
+        show = [&](const QList<RenderedPage> &pages, const QString &) {
+            shown = true;
+            logDocumentRun(host, document);
+            preview->SetReportTitle(document.Title);
+            preview->ShowReport(pages, nullptr, onPrint);
+        };
+    }
+    host->Execute(files, true, document.Variables.value_or(QString()), document.Memos.value_or(QString()), QString(),
+                  show, QString(), false, kDefaultUsage, document.PictureCount);
+    if (preview && !shown) {
+        logDocumentRun(host, document);
+        preview->SetReportTitle(document.Title);
+        preview->ShowReport({}, nullptr, onPrint);
+    }
+}
+
+void mailDocument(TfrmFRList *host, const TDocument &document, const QString &files, const QString &mailTo)
+{
+    const QString title = document.Title;
+    try {
+        // The address goes to the mail program's command line: only a plain address does.
+        if (!IsValidMailAddress(mailTo)) {
+            host->ShowError(QStringLiteral("Cannot Create E-Mail For %1.").arg(title));
+            return;
+        }
+        const TDocumentHooks &hooks = DocumentHooks();
+        const QString fileName = DocumentCacheFileName(hooks.CacheFolder(), title, hooks.Now());
+        if (!fileName.isEmpty())
+            host->Execute(files, true, document.Variables.value_or(QString()), document.Memos.value_or(QString()),
+                          QString(), {}, fileName, false, kDefaultUsage, document.PictureCount);
+        if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
+            host->ShowError(QStringLiteral("Cannot Create PDF File For %1.").arg(title));
+            return;
+        }
+        QString error;
+        if (!hooks.SendMail(mailTo, title.left(255), fileName, &error))
+            host->ShowError(QStringLiteral("Cannot Create E-Mail For %1.").arg(title) + u'\n' + error);
+    } catch (const std::exception &) {
+        host->ShowError(QStringLiteral("Cannot Create E-Mail For %1.").arg(title));
+    }
+}
+
+} // namespace
+
+void SetDocumentWindows(TfrmFRList *host, TfrmFRPreview *preview)
+{
+    g_host = host;
+    g_preview = preview;
+}
+
+TfrmFRList *frmFRList() { return g_host; }
+TfrmFRPreview *frmFRPreview() { return g_preview; }
+
+DocumentOutput OutputForPrintFlag(bool print)
+{
+    return print ? DocumentOutput::PrintAll : DocumentOutput::Preview;
+}
+
+DocumentOutput OutputForPrintKind(int kind, bool mailAllowed)
+{
+    if (kind < 1)
+        return DocumentOutput::Preview;
+    switch (kind) {
+    case 1:
+        return DocumentOutput::PrintFirst;
+    case 2:
+        return DocumentOutput::PrintAll;
+    case 3:
+        return mailAllowed ? DocumentOutput::Mail : DocumentOutput::SelectOnly;
+    default:
+        return DocumentOutput::SelectOnly;
+    }
+}
+
+DocumentOutput OutputForCheckMode(int mode)
+{
+    return mode < 1 ? DocumentOutput::Preview : mode == 1 ? DocumentOutput::PrintFirst : DocumentOutput::SelectOnly;
+}
+
+DocumentOutput OutputForPdfPath(bool print, const QString &pdfPath)
+{
+    if (print)
+        return DocumentOutput::PrintAll;
+    return pdfPath.isEmpty() ? DocumentOutput::Preview : DocumentOutput::Pdf;
+}
+
+QString QuotedItem(const QString &text)
+{
+    QString item = text;
+    item.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + item + u'"';
+}
+
+QString DocumentPair(const QString &name, const QString &value)
+{
+    return QuotedItem(name + u'=' + value);
+}
+
+QString DocumentMemos(const QString &headerCenter, const QString &title)
+{
+    return DocumentPair(QStringLiteral("Header_Center"), headerCenter) + u','
+           + DocumentPair(QStringLiteral("Report_title"), title);
+}
+
+QString DocumentCacheFolder()
+{
+    const std::unique_ptr<QSettings> ini = OpenAppIniFile();
+    const QString configured = ini->value(QStringLiteral("General/CacheFolder")).toString().trimmed();
+    if (!configured.isEmpty() && usableFolder(configured))
+        return withSlash(QDir::fromNativeSeparators(configured));
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Cache"));
+    if (usableFolder(beside))
+        return withSlash(beside);
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(user);
+    return withSlash(user);
+}
+
+QString DocumentCacheFileName(const QString &folder, const QString &title, const QDateTime &when)
+{
+    if (title.contains(u'/') || title.contains(u'\\'))
+        return QString();
+    for (QChar c : title) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return QString();
+    }
+    return withSlash(folder) + title + u'_' + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf");
+}
+
+TDocumentHooks &DocumentHooks()
+{
+    static TDocumentHooks hooks{
+        &DocumentCacheFolder,
+        [] { return QDateTime::currentDateTime(); },
+        [](const QString &to, const QString &subject, const QString &fileName, QString *error) {
+            TMailMessage message;
+            message.To = {to};
+            message.Subject = subject;
+            message.Attachments = {fileName};
+            return SendMail(message, error);
+        },
+    };
+    return hooks;
+}
+
+void RunDocument(const TDocument &document, DocumentOutput output, const QString &pdfPath, const QString &mailTo)
+{
+    TfrmFRList *host = frmFRList();
+    if (!host) {
+        DebugLog(QStringLiteral("No report host for ") + document.Layout);
+        return;
+    }
+    const QString layoutPath = host->FindReportFile(document.Layout);
+    if (!host->LoadReportQuery(document.Layout, document.Params, document.WithSecond, document.WithThird)) {
+        host->ShowReportError(document.Layout);
+        host->ResetReportDataSets();
+        return;
+    }
+    host->ShowBuildingStatus();
+    const QString layoutItem = QuotedItem(layoutPath);
+    const QString variables = document.Variables.value_or(QString());
+    const QString memos = document.Memos.value_or(QString());
+    const QString firstUsage = document.Usages.value(0);
+
+    switch (output) {
+    case DocumentOutput::PrintAll:
+    case DocumentOutput::PrintFirst:
+        if (host->Routing.SelectPrinterForUsage)
+            host->Routing.SelectPrinterForUsage(firstUsage);
+        host->Execute(layoutItem, true, variables, memos, QString(), {}, QString(), true,
+                      output == DocumentOutput::PrintAll ? document.Usages.join(u',') : firstUsage,
+                      document.PictureCount);
+        break;
+    case DocumentOutput::SelectOnly:
+        if (host->Routing.SelectPrinterForUsage)
+            host->Routing.SelectPrinterForUsage(firstUsage);
+        break;
+    case DocumentOutput::Preview:
+        previewDocument(host, document, layoutItem);
+        break;
+    case DocumentOutput::Pdf:
+        host->Execute(layoutItem, true, variables, memos, QString(), {}, pdfPath, false, kDefaultUsage,
+                      document.PictureCount);
+        break;
+    case DocumentOutput::Mail:
+        mailDocument(host, document, layoutItem, mailTo);
+        break;
+    }
+    host->ResetReportDataSets();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "paramlist.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class TdmMain;
+class TfrmFRList;
+class TfrmFRPreview;
+
+// The business documents are plain procedures over the one report host and the one preview
+// window. The program registers both once they exist; tests register their own.
+void SetDocumentWindows(TfrmFRList *host, TfrmFRPreview *preview);
+TfrmFRList *frmFRList();
+TfrmFRPreview *frmFRPreview();
+
+// What a document does with its prepared report.
+enum class DocumentOutput {
+    Preview,     // the shared preview window, usage "DefaultReport"
+    PrintAll,    // every usage of the document, each with its own copies
+    PrintFirst,  // the first usage only
+    Mail,        // a PDF in the cache folder, handed to the mail program
+    Pdf,         // a PDF at the caller's path
+    SelectOnly,  // the first usage's printer is selected, nothing is produced
+};
+
+// The four forms of a document's mode argument.
+// Print flag: true prints to the document's usages, false previews.
+DocumentOutput OutputForPrintFlag(bool print);
+// Print kind: below 1 previews, 1 prints to the first usage, 2 to the two usages, 3 mails where
+// the document may be mailed; anything else only selects the first usage's printer.
+DocumentOutput OutputForPrintKind(int kind, bool mailAllowed);
+// Check mode: below 1 previews, 1 prints, above 1 only selects the check printer.
+DocumentOutput OutputForCheckMode(int mode);
+// Print flag with a PDF path: false with a path writes the PDF instead of previewing.
+DocumentOutput OutputForPdfPath(bool print, const QString &pdfPath);
+
+// One item of a comma text in double quotes (inner quotes doubled), so a comma, a blank or a
+// quote inside stays part of it.
+QString QuotedItem(const QString &text);
+// One item of a memo or variable text: "name=value", quoted.
+QString DocumentPair(const QString &name, const QString &value);
+// The memo text of most documents: the header first, the title second.
+QString DocumentMemos(const QString &headerCenter, const QString &title);
+
+// The folder where mailed documents and partner files are kept: [General] CacheFolder of the
+// program INI, else "Cache" beside the program when that can be written, else the user's cache
+// folder. Created when missing; ends with '/'.
+QString DocumentCacheFolder();
+// The PDF a mailed document goes to: the title unchanged, "_", the time as "yyyyMMdd-HHmmss",
+// ".pdf" in the folder. Empty when the title cannot be a file name (a separator or a control
+// character), so nothing is written outside the folder.
+QString DocumentCacheFileName(const QString &folder, const QString &title, const QDateTime &when);
+
+// One document run: the layout, the report parameters, the texts for the layout and the printer
+// usages. memos and variables left unset pass no text at all.
+struct TDocument
+{
+    QString Layout;
+    ParamList Params;
+    bool WithSecond = false;
+    bool WithThird = false;
+    QString Title;
+    std::optional<QString> Memos;
+    std::optional<QString> Variables;
+    QStringList Usages;
+    int PictureCount = 0;
+    // Writes the report-run log row before the preview opens.
+    bool LogRun = false;
+};
+
+// The standard run every document follows: find the layout, load its report SQL (a missing one
+// is shown with the layout's name and nothing is produced), then preview, print, write or mail
+// it, and leave the report datasets cleared. pdfPath is the target of DocumentOutput::Pdf,
+// mailTo the recipient of DocumentOutput::Mail.
+void RunDocument(const TDocument &document, DocumentOutput output, const QString &pdfPath = QString(),
+                 const QString &mailTo = QString());
+
+// The parts of a run that reach outside; tests replace them.
+struct TDocumentHooks
+{
+    // The folder for mailed documents.
+    std::function<QString()> CacheFolder;
+    std::function<QDateTime()> Now;
+    // Hands a file to the mail program: recipient, subject and the attachment.
+    std::function<bool(const QString &to, const QString &subject, const QString &fileName, QString *error)> SendMail;
+};
+TDocumentHooks &DocumentHooks();

@@ -1,0 +1,304 @@
+#include "export/datafiles.h"
+
+#include "datamodule/astaclientdataset.h"
+#include "daycount.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr quint16 RecordStart = 0x0809;
+constexpr quint16 RecordText = 0x0204;
+constexpr quint16 RecordNumber = 0x0203;
+constexpr quint16 RecordEnd = 0x000A;
+
+// The characters Windows-1252 puts at 0x80..0x9F, where Latin-1 has control codes; 0 where the
+// code page leaves the byte undefined.
+constexpr std::array<char16_t, 32> Cp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+char cp1252Byte(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (size_t i = 0; i < Cp1252High.size(); ++i) {
+        if (Cp1252High[i] != 0 && Cp1252High[i] == c)
+            return char(0x80 + i);
+    }
+    return '?';
+}
+
+// One byte per character, so cutting the bytes cuts characters (a surrogate pair is one).
+QByteArray cp1252Text(const QString &text, int maxLength)
+{
+    QByteArray bytes;
+    bytes.reserve(qMin(text.size(), qsizetype(maxLength)));
+    for (qsizetype i = 0; i < text.size() && bytes.size() < maxLength; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        bytes.append(cp1252Byte(c));
+    }
+    return bytes;
+}
+
+void appendU16(QByteArray &bytes, int value)
+{
+    // Truncation is deliberate: rows past 65,535 wrap rather than fail the export.
+    const quint16 le = qToLittleEndian(quint16(value));
+    bytes.append(reinterpret_cast<const char *>(&le), sizeof le);
+}
+
+QByteArray cellHeader(quint16 type, int dataLength, int row, int column)
+{
+    QByteArray record;
+    appendU16(record, type);
+    appendU16(record, dataLength);
+    appendU16(record, row);
+    appendU16(record, column);
+    appendU16(record, 0); // format index: the default cell format
+    return record;
+}
+
+bool isEmptyValue(const QVariant &value)
+{
+    return TField::ValueText(value).isEmpty();
+}
+
+// A numeric field's value as the field's AsFloat reads it.
+double numberOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().trimmed().toDouble();
+    return value.toDouble();
+}
+
+// A date-time field's value as the field's AsDateTime reads it.
+QDateTime dateTimeOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    if (value.typeId() == QMetaType::Double)
+        return fromDayCount(value.toDouble());
+    return value.toDateTime();
+}
+
+// A value of a comma or tab file: strings quoted, date-times with their time in 24-hour form.
+QString delimitedValue(ColumnType type, const QVariant &value)
+{
+    const QString text = TField::ValueText(value);
+    if (text.isEmpty())
+        return text;
+    switch (type) {
+    case ColumnType::String: {
+        QString quoted = text;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + quoted + u'"';
+    }
+    case ColumnType::DateTime: {
+        const QDateTime dateTime = dateTimeOf(value);
+        return dateTime.isValid() ? dateTime.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) : text;
+    }
+    default:
+        return text;
+    }
+}
+
+const QString LineEnd = QStringLiteral("\r\n");
+
+QString fieldNames(const TAstaClientDataSet *dataSet, QChar separator)
+{
+    return dataSet->FieldNames().join(separator) + LineEnd;
+}
+
+// Rows are read by index, not by moving the cursor: the dataset stays on its row and a pending
+// edit is neither posted nor lost, and grids or detail datasets that follow the cursor do not
+// scroll along with the export.
+QString rowText(const TAstaClientDataSet *dataSet, int row, const QString &separator,
+                const std::function<QString(ColumnType, const QVariant &)> &format)
+{
+    QString line;
+    for (int column = 0; column < dataSet->FieldCount(); ++column) {
+        if (column > 0)
+            line += separator;
+        line += format(dataSet->Field(column)->DataType(), dataSet->CellValue(row, column));
+    }
+    return line;
+}
+
+QString plainValue(ColumnType, const QVariant &value)
+{
+    return TField::ValueText(value);
+}
+
+// Nothing to write leaves any existing file alone.
+bool saveText(const QString &fileName, const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+bool writeDelimited(TAstaClientDataSet *dataSet, const QString &fileName, QChar separator, bool noHeader)
+{
+    if (!dataSet)
+        return false;
+    QString text;
+    if (!noHeader)
+        text += fieldNames(dataSet, separator);
+    for (int row = 0; row < dataSet->RecordCount(); ++row)
+        text += rowText(dataSet, row, separator, delimitedValue) + LineEnd;
+    return saveText(fileName, text);
+}
+
+} // namespace
+
+bool XlsWriter::open(const QString &path)
+{
+    m_file.close();
+    m_file.setFileName(path);
+    QFile::remove(path);
+    m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!m_ok)
+        return false;
+    QByteArray record;
+    appendU16(record, RecordStart);
+    appendU16(record, 8);
+    // Version 0, a worksheet (0x10), no build number or year.
+    record.append("\x00\x00\x10\x00\x00\x00\x00\x00", 8);
+    writeRecord(record);
+    return m_ok;
+}
+
+void XlsWriter::writeText(int row, int column, const QString &text)
+{
+    const QByteArray bytes = cp1252Text(text, MaxTextLength);
+    QByteArray record = cellHeader(RecordText, 8 + bytes.size(), row, column);
+    appendU16(record, bytes.size());
+    record += bytes;
+    writeRecord(record);
+}
+
+void XlsWriter::writeNumber(int row, int column, double value)
+{
+    QByteArray record = cellHeader(RecordNumber, 14, row, column);
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const quint64 le = qToLittleEndian(bits);
+    record.append(reinterpret_cast<const char *>(&le), sizeof le);
+    writeRecord(record);
+}
+
+bool XlsWriter::finish()
+{
+    QByteArray record;
+    appendU16(record, RecordEnd);
+    appendU16(record, 0);
+    writeRecord(record);
+    if (!m_file.flush())
+        m_ok = false;
+    m_file.close();
+    return m_ok;
+}
+
+void XlsWriter::close()
+{
+    m_file.close();
+}
+
+void XlsWriter::writeRecord(const QByteArray &record)
+{
+    if (m_ok && m_file.write(record) != record.size())
+        m_ok = false;
+}
+
+bool ExportDataSetToXls(TAstaClientDataSet *dataSet, const QString &fileName,
+                        const std::function<bool(const QString &)> &progress, bool noColumnNames)
+{
+    if (!dataSet)
+        return false;
+    XlsWriter xls;
+    if (!xls.open(fileName))
+        return false;
+
+    const int fieldCount = dataSet->FieldCount();
+    if (!noColumnNames) {
+        for (int column = 0; column < fieldCount; ++column)
+            xls.writeText(0, column, dataSet->Field(column)->FieldName());
+    }
+
+    // Without the header the query's first column is an internal key the sheet does not show.
+    const int firstField = noColumnNames ? 1 : 0;
+    const int rowOffset = noColumnNames ? 0 : 1;
+    const int rowCount = dataSet->RecordCount();
+    for (int n = 0; n < rowCount; ++n) {
+        if (progress) {
+            const int percent = qRound((n + 1) * 100.0 / rowCount);
+            if (!progress(QStringLiteral("Saving row %1 of %2 (%3%)").arg(n + 1).arg(rowCount).arg(percent))) {
+                xls.close();
+                return false;
+            }
+        }
+        // Read by index, as the text writers do, so the dataset keeps its row.
+        for (int field = firstField; field < fieldCount; ++field) {
+            const QVariant value = dataSet->CellValue(n, field);
+            if (isEmptyValue(value))
+                continue;
+            const int row = n + rowOffset;
+            const int column = field - firstField;
+            const ColumnType type = dataSet->Field(field)->DataType();
+            if (type == ColumnType::Integer || type == ColumnType::Float)
+                xls.writeNumber(row, column, numberOf(value));
+            else
+                xls.writeText(row, column, TField::ValueText(value));
+        }
+    }
+    return xls.finish();
+}
+
+bool WriteCsvFile(TAstaClientDataSet *dataSet, const QString &fileName, bool noHeader)
+{
+    return writeDelimited(dataSet, fileName, u',', noHeader);
+}
+
+bool WriteTabFile(TAstaClientDataSet *dataSet, const QString &fileName, bool noHeader)
+{
+    return writeDelimited(dataSet, fileName, u'\t', noHeader);
+}
+
+bool WriteTabDelimitedFile(TAstaClientDataSet *dataSet, const QString &fileName)
+{
+    if (!dataSet)
+        return false;
+    const QChar tab = u'\t';
+    QString text = fieldNames(dataSet, tab);
+    for (int row = 0; row < dataSet->RecordCount(); ++row)
+        text += rowText(dataSet, row, tab, plainValue) + LineEnd;
+    return saveText(fileName, text);
+}
+
+bool WriteFixedRecordFile(TAstaClientDataSet *dataSet, const QString &fileName, bool withLineBreaks)
+{
+    if (!dataSet)
+        return false;
+    QString text;
+    for (int row = 0; row < dataSet->RecordCount(); ++row) {
+        text += rowText(dataSet, row, QString(), plainValue);
+        if (withLineBreaks)
+            text += LineEnd;
+    }
+    return saveText(fileName, text);
+}

@@ -1,0 +1,555 @@
+// The document procedures over the report host, the preview window and a scripted server: what
+// each mode argument produces, the PDF names of mailed documents, refused names and addresses,
+// a missing report SQL, the run log, and the sale-day documents' parameters, usages, texts and
+// the gate pass's comment.
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dataconnection.h"
+#include "datamodule/dmmain.h"
+#include "documents/documentflow.h"
+#include "documents/saleday.h"
+#include "host/frlist.h"
+#include "modalwatcher.h"
+#include "preview/frpreview.h"
+#include "testdatamodules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Answers the string table from its key (every domain), the pool row, the vehicle's auction and
+// every other query with one sold vehicle; records queries, statements and procedure calls.
+class DocumentConnection : public TDataConnection
+{
+public:
+    struct Call
+    {
+        QString sql;
+        ParamList params;
+    };
+    QMap<QString, QString> reportSql; // upper-case layout name -> SQL
+    QString vehicleAuction;           // what pl_inventory.auction_id holds
+    QList<Call> opened;
+    QList<Call> executed;
+    QList<Call> procs;
+
+    qint64 ExecSQL(const QString &sql, const ParamList &params) override
+    {
+        executed.append({sql, params});
+        return 1;
+    }
+
+    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                     const RowsCallback &onRows) override
+    {
+        opened.append({sql, params});
+        QList<QVariantList> rows;
+        if (sql.contains(u"qx_string")) {
+            onHeader({{QStringLiteral("svalue"), ColumnType::String, 0}});
+            const QString value = sql.startsWith(u"Select svalue from") && params.asString("skey") == u"*"
+                                      ? reportSql.value(params.asString("sdesc"))
+                                      : QString();
+            if (!value.isEmpty())
+                rows.append({value});
+        } else if (sql.contains(u"from pl_pool")) {
+            onHeader({{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 0}});
+            rows.append({qint64(3), QStringLiteral("Sunrise Auto Pool")});
+        } else if (sql.contains(u"from PL_INVENTORY")) {
+            onHeader({{QStringLiteral("AUCTION_ID"), ColumnType::String, 0}});
+            rows.append({vehicleAuction});
+        } else {
+            onHeader({{QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0},
+                      {QStringLiteral("BUYER_NAME"), ColumnType::String, 0},
+                      {QStringLiteral("SALE_AMOUNT"), ColumnType::Float, 0}});
+            rows.append({qint64(1001), QStringLiteral("Bayside Auto Sales"), 4250.0});
+        }
+        onRows(rows);
+        return rows.size();
+    }
+
+    ParamList CallProc(const QString &name, const ParamList &params) override
+    {
+        procs.append({name, params});
+        return ParamList();
+    }
+
+    // The report queries, without the string table, pool and vehicle look-ups.
+    QList<Call> reportQueries() const
+    {
+        QList<Call> calls;
+        for (const Call &call : opened) {
+            if (!call.sql.contains(u"qx_string") && !call.sql.contains(u"from pl_pool") && !call.sql.contains(u"from PL_INVENTORY"))
+                calls << call;
+        }
+        return calls;
+    }
+
+    int comments() const
+    {
+        return int(std::count_if(executed.cbegin(), executed.cend(),
+                                 [](const Call &call) { return call.sql.contains(u"pl_inventory_comment"); }));
+    }
+
+protected:
+    void BeginTransaction() override {}
+    void Commit() override {}
+    void Rollback() override {}
+};
+
+using OfflineDm = OfflineDataModule<DocumentConnection>;
+
+// Every sale-day layout prints the same few fields, the texts it is given and its variables.
+const char *const kLayout = R"({
+    "format": "zelto-layout", "version": 1, "title": "Document",
+    "page": { "size": "Letter", "orientation": "portrait" },
+    "variables": [ { "name": "USERNAME", "value": "''" }, { "name": "CODE", "value": "''" } ],
+    "bands": [
+        { "type": "pageHeader", "name": "PageHeader1", "height": 20, "objects": [
+            { "kind": "memo", "name": "Header_Center", "x": 0, "y": 0, "width": 150, "height": 8, "text": "" },
+            { "kind": "memo", "name": "Report_title", "x": 0, "y": 10, "width": 150, "height": 8, "text": "" } ] },
+        { "type": "masterData", "name": "MasterData1", "height": 8, "dataset": "Master", "objects": [
+            { "kind": "memo", "name": "Line", "x": 0, "y": 0, "width": 180, "height": 6,
+              "text": "Stock [Master.CTRL_NUM] sold to [Master.BUYER_NAME] for [Master.SALE_AMOUNT|$#,##0.00]" } ] },
+        { "type": "pageFooter", "name": "PageFooter1", "height": 8, "objects": [
+            { "kind": "memo", "name": "Footer", "x": 0, "y": 0, "width": 180, "height": 6,
+              "text": "user [USERNAME] code [CODE]" } ] }
+    ]
+})";
+
+const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral("BlockTicket.frf"),
+                              QStringLiteral("BillOfSale.frf"),   QStringLiteral("GatePass.frf"),
+                              QStringLiteral("MiscDoc.frf"),      QStringLiteral("DeliveryTicket.frf"),
+                              QStringLiteral("RelocationTicket.frf"), QStringLiteral("Letter.frf")};
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct PrintRun
+{
+    QString usage;
+    int pages = 0;
+    bool operator==(const PrintRun &) const = default;
+};
+
+} // namespace
+
+class TestDocumentFlow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<OfflineDm> dm;
+    std::unique_ptr<TfrmFRList> host;
+    std::unique_ptr<TfrmFRPreview> preview;
+    QStringList selected;
+    QList<PrintRun> printed;
+    QStringList errors;
+    QStringList mails;
+
+    QString cacheFolder() const { return m_dir.filePath(QStringLiteral("Cache")); }
+
+    TDocument letter() const
+    {
+        TDocument document;
+        document.Layout = QStringLiteral("Letter.frf");
+        document.Params.add(QStringLiteral("inventory_id"), 1001);
+        document.Title = QStringLiteral("Confirmation Letter");
+        document.Memos = DocumentMemos(QStringLiteral("Sunrise Auto Pool"), document.Title);
+        document.Variables = DocumentPair(QStringLiteral("USERNAME"), QStringLiteral("John Smith"));
+        document.Usages = {QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")};
+        return document;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir().mkpath(m_dir.filePath(QStringLiteral("Shared/Reports")));
+        for (const QString &name : kLayouts) {
+            QFile file(m_dir.filePath(QStringLiteral("Shared/Reports/") + name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kLayout);
+        }
+    }
+
+    void init()
+    {
+        dm = std::make_unique<OfflineDm>();
+        // Each report SQL names the parameters of its document.
+        for (const QString &name : kLayouts)
+            dm->connection.reportSql.insert(name.toUpper(), QStringLiteral("select * from vw_document where id = :inventory_id"));
+        for (const char *name : {"SALERECEIPT.FRF", "BLOCKTICKET.FRF", "BILLOFSALE.FRF"})
+            dm->connection.reportSql.insert(QLatin1String(name),
+                                            QStringLiteral("select * from vw_sale where a = :auction_id and i = :inventory_id"));
+        dm->connection.reportSql.insert(QStringLiteral("RELOCATIONTICKET.FRF"),
+                                        QStringLiteral("select * from vw_relocation where id = :relocation_id"));
+        dm->qryPool->Open();
+        host = std::make_unique<TfrmFRList>(dm.get());
+        host->ProgramDir = m_dir.path();
+        host->ShowError = [this](const QString &text) { errors << text; };
+        host->ShowMessage = [this](const QString &text) { errors << text; };
+        host->Routing.SelectPrinterForUsage = [this](const QString &usage) {
+            selected << usage;
+            return true;
+        };
+        host->Routing.PrintToUsage = [this](const QString &usage, const QList<RenderedPage> &pages) {
+            printed.append({usage, int(pages.size())});
+            return true;
+        };
+        preview = std::make_unique<TfrmFRPreview>();
+        SetDocumentWindows(host.get(), preview.get());
+        DocumentHooks().CacheFolder = [this] { return cacheFolder(); };
+        DocumentHooks().Now = [] { return QDateTime(QDate(2024, 1, 31), QTime(14, 25, 1)); };
+        DocumentHooks().SendMail = [this](const QString &to, const QString &subject, const QString &file, QString *) {
+            mails << to + u'|' + subject + u'|' + file;
+            return true;
+        };
+        selected.clear();
+        printed.clear();
+        errors.clear();
+        mails.clear();
+    }
+
+    void cleanup()
+    {
+        SetDocumentWindows(nullptr, nullptr);
+        preview.reset();
+        host.reset();
+        dm.reset();
+        QDir(cacheFolder()).removeRecursively();
+    }
+
+    void modeArguments_data()
+    {
+        QTest::addColumn<int>("output");
+        QTest::addColumn<int>("expected");
+        using O = DocumentOutput;
+        QTest::newRow("flag false") << int(OutputForPrintFlag(false)) << int(O::Preview);
+        QTest::newRow("flag true") << int(OutputForPrintFlag(true)) << int(O::PrintAll);
+        QTest::newRow("kind 0") << int(OutputForPrintKind(0, true)) << int(O::Preview);
+        QTest::newRow("kind -1") << int(OutputForPrintKind(-1, false)) << int(O::Preview);
+        QTest::newRow("kind 1") << int(OutputForPrintKind(1, true)) << int(O::PrintFirst);
+        QTest::newRow("kind 2") << int(OutputForPrintKind(2, true)) << int(O::PrintAll);
+        QTest::newRow("kind 3 mail") << int(OutputForPrintKind(3, true)) << int(O::Mail);
+        QTest::newRow("kind 3 no mail") << int(OutputForPrintKind(3, false)) << int(O::SelectOnly);
+        QTest::newRow("kind 4") << int(OutputForPrintKind(4, true)) << int(O::SelectOnly);
+        QTest::newRow("check 0") << int(OutputForCheckMode(0)) << int(O::Preview);
+        QTest::newRow("check 1") << int(OutputForCheckMode(1)) << int(O::PrintFirst);
+        QTest::newRow("check 2") << int(OutputForCheckMode(2)) << int(O::SelectOnly);
+        QTest::newRow("pdf path") << int(OutputForPdfPath(false, QStringLiteral("/tmp/a.pdf"))) << int(O::Pdf);
+        QTest::newRow("pdf no path") << int(OutputForPdfPath(false, QString())) << int(O::Preview);
+        QTest::newRow("pdf printed") << int(OutputForPdfPath(true, QStringLiteral("/tmp/a.pdf"))) << int(O::PrintAll);
+    }
+    void modeArguments()
+    {
+        QFETCH(int, output);
+        QFETCH(int, expected);
+        QCOMPARE(output, expected);
+    }
+
+    // What each output produces: the printers selected, the print runs, the preview and the mail.
+    void outputs_data()
+    {
+        QTest::addColumn<int>("output");
+        QTest::addColumn<QStringList>("selections");
+        QTest::addColumn<QStringList>("runs");
+        QTest::addColumn<bool>("previewed");
+        QTest::addColumn<bool>("mailed");
+        using O = DocumentOutput;
+        const QString first = QStringLiteral("InvoiceCopy1");
+        const QString second = QStringLiteral("InvoiceCopy2");
+        // A print run selects the first usage, then the runner selects each usage it prints to.
+        QTest::newRow("preview") << int(O::Preview) << QStringList{QStringLiteral("DefaultReport")} << QStringList{}
+                                 << true << false;
+        QTest::newRow("first usage") << int(O::PrintFirst) << QStringList{first, first, first} << QStringList{first}
+                                     << false << false;
+        QTest::newRow("both usages") << int(O::PrintAll) << QStringList{first, first, first, second}
+                                     << QStringList{first, second} << false << false;
+        QTest::newRow("select only") << int(O::SelectOnly) << QStringList{first} << QStringList{} << false << false;
+        QTest::newRow("mail") << int(O::Mail) << QStringList{} << QStringList{} << false << true;
+    }
+    void outputs()
+    {
+        QFETCH(int, output);
+        QFETCH(QStringList, selections);
+        QFETCH(QStringList, runs);
+        QFETCH(bool, previewed);
+        QFETCH(bool, mailed);
+
+        ModalWatcher watcher;
+        int previewPages = -1;
+        QString caption;
+        watcher.onDialog = [&](QWidget *dialog) {
+            previewPages = preview->PageCount();
+            caption = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        RunDocument(letter(), DocumentOutput(output), QString(), QStringLiteral("carl@bayside.example.com"));
+
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(selected, selections);
+        QStringList usages;
+        for (const PrintRun &run : std::as_const(printed)) {
+            usages << run.usage;
+            QCOMPARE(run.pages, 1);
+        }
+        QCOMPARE(usages, runs);
+        QCOMPARE(previewPages == 1, previewed);
+        if (previewed)
+            QCOMPARE(caption, QStringLiteral("Confirmation Letter"));
+        const QString pdf = cacheFolder() + QStringLiteral("/Confirmation Letter_20240131-142501.pdf");
+        QCOMPARE(mails, mailed ? QStringList{QStringLiteral("carl@bayside.example.com|Confirmation Letter|") + pdf}
+                               : QStringList());
+        if (mailed) {
+            const QString text = pdfText(pdf);
+            QVERIFY2(text.contains(QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00")), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("Sunrise Auto Pool")));
+        }
+        // Every outcome leaves the report datasets closed.
+        QVERIFY(!host->adsMaster->Active());
+    }
+
+    void pdfOutput()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("out/letter.pdf"));
+        RunDocument(letter(), OutputForPdfPath(false, path), path);
+        QVERIFY(pdfText(path).contains(QStringLiteral("Stock 1001")));
+        QCOMPARE(printed.size(), 0);
+    }
+
+    void cacheFileName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral("Confirmation Letter")
+                               << QStringLiteral("/c/Confirmation Letter_20240131-142501.pdf");
+        QTest::newRow("blanks kept") << QStringLiteral("Invoice ") << QStringLiteral("/c/Invoice _20240131-142501.pdf");
+        QTest::newRow("empty title") << QString() << QStringLiteral("/c/_20240131-142501.pdf");
+        QTest::newRow("slash") << QStringLiteral("Invoice 1/2") << QString();
+        QTest::newRow("backslash") << QStringLiteral("..\\x") << QString();
+        QTest::newRow("line break") << QStringLiteral("a\nb") << QString();
+    }
+    void cacheFileName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        QCOMPARE(DocumentCacheFileName(QStringLiteral("/c"), title, QDateTime(QDate(2024, 1, 31), QTime(14, 25, 1))),
+                 expected);
+    }
+
+    // A title that cannot be a file name and an address that is not plain stop the mail with
+    // their boxes; nothing is written or sent.
+    void refusedMail_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("slash in title") << QStringLiteral("Invoice 1/2") << QStringLiteral("carl@bayside.example.com")
+                                        << QStringLiteral("Cannot Create PDF File For Invoice 1/2.");
+        QTest::newRow("option as address") << QStringLiteral("Invoice") << QStringLiteral("--utf8@x.com")
+                                           << QStringLiteral("Cannot Create E-Mail For Invoice.");
+        QTest::newRow("two addresses") << QStringLiteral("Invoice") << QStringLiteral("a@b.com,c@d.com")
+                                       << QStringLiteral("Cannot Create E-Mail For Invoice.");
+    }
+    void refusedMail()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, address);
+        QFETCH(QString, error);
+        TDocument document = letter();
+        document.Title = title;
+        RunDocument(document, DocumentOutput::Mail, QString(), address);
+        QCOMPARE(errors, QStringList{error});
+        QCOMPARE(mails, QStringList());
+        QVERIFY(QDir(cacheFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    void missingReportSql()
+    {
+        dm->connection.reportSql.remove(QStringLiteral("SALERECEIPT.FRF"));
+        PrintSaleReceipt(12, 1001, true);
+        QCOMPARE(errors, QStringList{QStringLiteral("Cannot Create The Report Using FRF-File \"SaleReceipt.frf\" !!!")});
+        QCOMPARE(printed.size(), 0);
+        // The next document is not disturbed.
+        errors.clear();
+        PrintGatePass(1001, true);
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(printed, (QList<PrintRun>{{QStringLiteral("BuyerInvoiceCopy1"), 1}}));
+    }
+
+    void runLog()
+    {
+        ModalWatcher watcher;
+        TDocument document = letter();
+        document.LogRun = true;
+        document.Layout = QStringLiteral("Letter.frf");
+        document.Params.add(QStringLiteral("vendor_id"), QString());
+        RunDocument(document, DocumentOutput::Preview);
+        const auto &procs = dm->connection.procs;
+        QCOMPARE(procs.size(), 1);
+        QCOMPARE(procs.at(0).sql, QStringLiteral("QUENDRIX.PKG_PL_EXCEPT_EVENT.LOG_REPORT_RUN"));
+        QCOMPARE(procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("Letter"));
+        QCOMPARE(procs.at(0).params.asString("IREPORT_NAME"), QStringLiteral("Confirmation Letter"));
+        QCOMPARE(procs.at(0).params.asString("IREPORT_PARAMS"), QStringLiteral("inventory_id='1001'; "));
+    }
+
+    // The report parameters, usages and texts of each sale-day document.
+    void saleDayDocuments_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QStringList>("usages");
+        QTest::addColumn<QString>("printedText");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("sale receipt") << 0 << QStringLiteral("auction_id=12 inventory_id=1001")
+                                      << QStringList{QStringLiteral("BuyerInvoiceCopy1"), QStringLiteral("BuyerInvoiceCopy2")}
+                                      << QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00") << QString();
+        QTest::newRow("block ticket, own auction")
+            << 1 << QStringLiteral("auction_id=44 inventory_id=1001")
+            << QStringList{QStringLiteral("BuyerInvoiceCopy1"), QStringLiteral("BuyerInvoiceCopy2")} << QString() << QString();
+        QTest::newRow("bill of sale, given auction")
+            << 2 << QStringLiteral("auction_id=7 inventory_id=1001")
+            << QStringList{QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")} << QString() << QString();
+        QTest::newRow("gate pass") << 3 << QStringLiteral("inventory_id=9876543")
+                                   << QStringList{QStringLiteral("BuyerInvoiceCopy1")}
+                                   << QStringLiteral("code 450009876543") << QString();
+        QTest::newRow("misc doc") << 4 << QStringLiteral("inventory_id=1001") << QStringList{QStringLiteral("MiscDocPrinter")}
+                                  << QString() << QString();
+        QTest::newRow("delivery ticket") << 5 << QStringLiteral("inventory_id=1001")
+                                         << QStringList{QStringLiteral("BuyerInvoiceCopy1")}
+                                         << QStringLiteral("user John Smith") << QStringLiteral("Sunrise Auto Pool|Delivery Ticket");
+        QTest::newRow("relocation ticket") << 6 << QStringLiteral("relocation_id=31")
+                                           << QStringList{QStringLiteral("BuyerInvoiceCopy1")} << QString() << QString();
+    }
+    void saleDayDocuments()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, params);
+        QFETCH(QStringList, usages);
+        QFETCH(QString, printedText);
+        QFETCH(QString, header);
+        dm->connection.vehicleAuction = QStringLiteral("44");
+        const std::function<void()> runs[] = {
+            [] { PrintSaleReceipt(12, 1001, true); },     [] { PrintBlockTicket(0, 1001, true); },
+            [] { PrintBillOfSale(7, 1001, true); },       [] { PrintGatePass(9876543, true); },
+            [] { PrintMiscDoc(1001, true); },             [] { PrintDeliveryTicket(1001, true); },
+            [] { PrintRelocationTicket(31, true); },
+        };
+        // The texts the layout got are read back from the pages sent to the printer.
+        QStringList texts;
+        host->Routing.PrintToUsage = [&](const QString &usage, const QList<RenderedPage> &pages) {
+            printed.append({usage, int(pages.size())});
+            for (const PagePrimitive &item : pages.value(0).items) {
+                if (const auto *text = std::get_if<TextPrimitive>(&item))
+                    texts << text->text;
+            }
+            return true;
+        };
+        runs[document]();
+
+        QCOMPARE(errors, QStringList());
+        const auto queries = dm->connection.reportQueries();
+        QCOMPARE(queries.size(), 1);
+        QStringList sent;
+        for (const ParamItem &item : queries.at(0).params)
+            sent << item.name() + u'=' + item.toString();
+        QCOMPARE(sent.join(u' '), params);
+        QStringList printedUsages;
+        for (const PrintRun &run : std::as_const(printed))
+            printedUsages << run.usage;
+        QCOMPARE(printedUsages, usages);
+        const QString all = texts.join(u'|');
+        if (!printedText.isEmpty())
+            QVERIFY2(all.contains(printedText), qPrintable(all));
+        // The header and title memos: the pool and the title where the document sets them.
+        if (header.isEmpty())
+            QVERIFY2(!all.contains(QStringLiteral("Sunrise Auto Pool")), qPrintable(all));
+        else
+            QVERIFY2(all.startsWith(header), qPrintable(all));
+        QCOMPARE(dm->connection.comments(), document == 3 ? 1 : 0);
+    }
+
+    // The auction the block ticket and bill of sale send, as text, with the vehicle's read only
+    // when none is given.
+    void auctionText_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("readsVehicle");
+        QTest::newRow("given") << 7 << QStringLiteral("44") << QStringLiteral("7") << false;
+        QTest::newRow("vehicle's") << 0 << QStringLiteral("44") << QStringLiteral("44") << true;
+        QTest::newRow("vehicle has none") << 0 << QString() << QStringLiteral("0") << true;
+        QTest::newRow("negative, not a number") << -1 << QStringLiteral("x") << QStringLiteral("0") << true;
+    }
+    void auctionText()
+    {
+        QFETCH(int, given);
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        QFETCH(bool, readsVehicle);
+        dm->connection.vehicleAuction = stored;
+        dm->connection.reportSql.insert(QStringLiteral("BLOCKTICKET.FRF"),
+                                        QStringLiteral("select * from vw_block where auction_id = cast(:auction_id as integer)"));
+        PrintBlockTicket(given, 1001, true);
+        const auto queries = dm->connection.reportQueries();
+        QCOMPARE(queries.size(), 1);
+        QCOMPARE(queries.at(0).params.asString("auction_id"), expected);
+        QCOMPARE(queries.at(0).params.at(0).type(), ParamType::String);
+        const bool read = std::any_of(dm->connection.opened.cbegin(), dm->connection.opened.cend(),
+                                      [](const DocumentConnection::Call &call) { return call.sql.contains(u"from PL_INVENTORY"); });
+        QCOMPARE(read, readsVehicle);
+    }
+
+    // The gate pass notes each print on the vehicle, also a print from its preview; a preview
+    // closed without printing notes nothing, and the note is off once the run is over.
+    void gatePassComment()
+    {
+        QTemporaryDir out;
+        preview->ChoosePrinter = [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out.filePath(QStringLiteral("gatepass.pdf")));
+            return true;
+        };
+        ModalWatcher watcher;
+        int armedDuringPreview = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            armedDuringPreview = host->PrintCommentCarId;
+            dialog->findChild<QToolButton *>(QStringLiteral("btnPrint"))->click();
+            dialog->findChild<QToolButton *>(QStringLiteral("btnPrint"))->click();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PrintGatePass(1001, false);
+        QCOMPARE(armedDuringPreview, 1001);
+        QCOMPARE(dm->connection.comments(), 2);
+        const DocumentConnection::Call &note = dm->connection.executed.last();
+        QCOMPARE(note.params.asString("cmts"), QStringLiteral("Gate Pass was printed by jsmith (John Smith)"));
+        QCOMPARE(note.params.asString("username"), QStringLiteral("system"));
+        QCOMPARE(note.params.asString("assignment_id"), QStringLiteral("1001"));
+        QCOMPARE(host->PrintCommentCarId, 0);
+        QCOMPARE(host->PrintCommentText, QString());
+
+        watcher.onDialog = [](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); };
+        PrintGatePass(1001, false);
+        QCOMPARE(dm->connection.comments(), 2);
+
+        // A print of another document after the gate pass adds no note.
+        PrintSaleReceipt(12, 1001, true);
+        QCOMPARE(dm->connection.comments(), 2);
+    }
+};
+
+QTEST_MAIN(TestDocumentFlow)
+#include "tst_documentflow.moc"

@@ -1,0 +1,375 @@
+// The sale-day documents on the demo data: each report text is read from the string table the
+// way the client reads it, run the way the application server runs a client's SQL (":name"
+// parameters bound by position, texts untyped) under an ordinary session's role, and its one row
+// printed through the document's layout.
+#include "datamodule/astaclientdataset.h"
+#include "engine/layoutformat.h"
+#include "engine/renderer.h"
+#include "host/reportsql.h"
+#include "pgconnection.h"
+#include "pgtypes.h"
+#include "positionalsql.h"
+#include "testdb.h"
+
+#include "../reportdata.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// One result as the server hands it to the client: typed columns and rows of values.
+struct ResultRows
+{
+    QList<ColumnDesc> columns;
+    QList<QVariantList> rows;
+
+    QVariant value(int row, const QString &name) const
+    {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                return rows.at(row).at(i);
+        }
+        return QStringLiteral("<no column %1>").arg(name);
+    }
+};
+
+// A session's connection that runs SQL with named parameters as the application server does.
+class ServerSql
+{
+public:
+    explicit ServerSql(const TestDb &db)
+    {
+        PgConnection::Options options;
+        options.host = db.host();
+        options.port = db.port();
+        options.database = db.name();
+        options.user = QStringLiteral("postgres");
+        m_db = std::make_unique<PgConnection>(options);
+    }
+
+    void exec(const QString &sql) { m_db->exec(sql); }
+
+    ResultRows query(const QString &sql, const ParamList &params)
+    {
+        const PositionalSql positional = toPositionalParameters(sql);
+        BoundParams bound;
+        for (const QString &name : positional.names) {
+            const ParamItem *item = params.find(name);
+            if (!item)
+                throw EDatabaseError(QStringLiteral("No value for the parameter :%1").arg(name));
+            bindItem(bound, *item);
+        }
+        const PgResultPtr result = m_db->exec(positional.sql, bound);
+        ResultRows out;
+        QList<PgColumn> columns;
+        for (int c = 0; c < PQnfields(result.get()); ++c) {
+            columns << describeColumn(result.get(), c);
+            out.columns << columns.last().desc;
+        }
+        for (int r = 0; r < PQntuples(result.get()); ++r) {
+            QVariantList row;
+            for (int c = 0; c < columns.size(); ++c)
+                row << readCell(columns.at(c), result.get(), r, c);
+            out.rows << row;
+        }
+        return out;
+    }
+
+private:
+    std::unique_ptr<PgConnection> m_db;
+};
+
+QString text(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? value.toString() : QString();
+}
+
+} // namespace
+
+class TestSaleDaySql : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_demo;
+    QString m_demoError;
+    // {name} in a case's parameters and expectations: the demo's ids and codes.
+    QHash<QString, QString> m_ids;
+
+    QString resolve(QString value) const
+    {
+        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
+            value.replace(u'{' + it.key() + u'}', it.value());
+        return value;
+    }
+
+    // Applies db/demo through the migration runner, as scripts/run does, with a stand-in hash.
+    static QString applyDemo(const TestDb &db)
+    {
+        QProcess p;
+        QStringList env = db.processEnvironment();
+        env << QStringLiteral("DEMO_HASH=pbkdf2-sha256$1$c2FsdA==$aGFzaA==");
+        p.setEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("source \"$ZELTO_SOURCE_DIR/scripts/lib/common.sh\" && "
+                                "source \"$ZELTO_SOURCE_DIR/scripts/lib/pg.sh\" && "
+                                "pg_migrate \"$PGHOST\" \"$PGPORT\" \"$PGDATABASE\" \"$ZELTO_SOURCE_DIR/db/demo\" "
+                                "demo/ -v demo_hash=\"$DEMO_HASH\"")});
+        p.waitForFinished(120000);
+        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return ok ? QString() : QString::fromUtf8(p.readAll()) + QStringLiteral(" (demo data not applied)");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_demo = std::make_unique<TestDb>();
+        if (!m_demo->isValid())
+            return;
+        m_demoError = applyDemo(*m_demo);
+        if (!m_demoError.isEmpty())
+            return;
+        const QString demo = QStringLiteral("(select id from pl_pool where code = 'DEMO')");
+        auto put = [&](const QString &name, const QString &sql) {
+            m_ids.insert(name, m_demo->value(sql.arg(demo)).toString());
+        };
+        for (const char *stock : {"1001", "1002", "1003"})
+            put(QLatin1String(stock), QStringLiteral("select id from pl_inventory where pool_id = %1 and ctrl_num = ") + QLatin1String(stock));
+        put(QStringLiteral("sold"), QStringLiteral("select auction_id from pl_auction_inventory where is_sold = 1 and "
+                                                   "inventory_id in (select id from pl_inventory where pool_id = %1)"));
+        put(QStringLiteral("sold_code"), QStringLiteral("select code from pl_auction where id in (select auction_id from "
+                                                        "pl_auction_inventory where is_sold = 1) and pool_id = %1"));
+        put(QStringLiteral("today"), QStringLiteral("select id from pl_auction where pool_id = %1 and type = 'Regular' "
+                                                    "and trunc(the_date) = trunc(sysdate())"));
+        put(QStringLiteral("today_code"), QStringLiteral("select code from pl_auction where pool_id = %1 and type = 'Regular' "
+                                                         "and trunc(the_date) = trunc(sysdate())"));
+        put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
+                                                         "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
+    }
+
+    void cleanupTestCase() { m_demo.reset(); }
+
+    void document_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("setup");     // statements run first, as the owner
+        QTest::addColumn<QStringList>("integers");  // name=value, bound as integers
+        QTest::addColumn<QStringList>("texts");     // name=value, bound as texts
+        QTest::addColumn<QStringList>("variables"); // name=expression of the layout's variables
+        QTest::addColumn<QStringList>("fields");    // NAME=value of the row (empty: NULL)
+        QTest::addColumn<QStringList>("printed");   // texts of the page, each one whole text
+        QTest::addColumn<QStringList>("barcodes");  // object=value on the page
+
+        const QStringList sale{"CTRL_NUM=1001", "BUYER_NAME=Bayside Auto Sales", "BUYER_NUM=5001",
+                               "BUYER_CONTACT=Carl Benson", "PADDLE=101", "AUCTION_CODE={sold_code}",
+                               "SALE_AMOUNT=4250", "BUYER_FEE=325", "TOTAL_DUE=4850", "POOL_NAME=Demo Auto Pool",
+                               "POOL_ADDRESS=1850 Commerce Park Dr", "POOL_CITY=Lakeland"};
+        const QStringList soldAuction{"auction_id={sold}"};
+        const QStringList stock1001{"inventory_id={1001}"};
+
+        QTest::newRow("sale receipt")
+            << "SaleReceipt.frf" << QStringList{} << (soldAuction + stock1001) << QStringList{} << QStringList{}
+            << (sale + QStringList{"GATE_FEE=50", "TITLE_FEE=75", "DELIVERY_FEE=150", "LOAD_FEE=", "OTHER_FEES=275",
+                                   "PAID_STATUS=BALANCE DUE", "YARD_NAME=Lakeland Main Yard"})
+            << QStringList{"SALE RECEIPT", "Demo Auto Pool", "1850 Commerce Park Dr", "Lakeland, FL 33801", "1001",
+                           "Bayside Auto Sales", "Buyer # 5001    Paddle 101", "$4,250.00", "$325.00",
+                           "Gate fee\nTitle fee\nDelivery fee", "$50.00\n$75.00\n$150.00", "$4,850.00"}
+            << QStringList{"barcodeCtrlNum=1001"};
+        QTest::newRow("sale receipt of a pool without an address: its default yard's")
+            << "SaleReceipt.frf"
+            << QStringList{"UPDATE pl_pool SET address = NULL, city = NULL, state = NULL, zip = NULL WHERE code = 'DEMO'",
+                           "UPDATE pl_location SET default_location = CASE short_name WHEN 'PCY' THEN 1 ELSE 0 END "
+                           "WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')"}
+            << (soldAuction + stock1001) << QStringList{} << QStringList{}
+            << QStringList{"POOL_NAME=Demo Auto Pool", "POOL_ADDRESS=410 Industrial Park Rd", "POOL_CITY=Plant City",
+                           "POOL_ZIP=33563", "CTRL_NUM=1001", "TOTAL_DUE=4850"}
+            << QStringList{"410 Industrial Park Rd", "Plant City, FL 33563"} << QStringList{"barcodeCtrlNum=1001"};
+        QTest::newRow("block ticket")
+            << "BlockTicket.frf" << QStringList{} << stock1001 << soldAuction << QStringList{}
+            << (sale + QStringList{"RUN_NUMBER=A001", "SALE_LINE=Lane A", "SALE_STATUS=SOLD"})
+            << QStringList{"BLOCK TICKET", "1001", "2017 HONDA ACCORD", "SOLD", "5001", "101", "Bayside Auto Sales",
+                           "$4,250.00", "$4,850.00"}
+            << QStringList{"barcodeCtrlNum=1001"};
+        QTest::newRow("block ticket, the auction as a decimal text")
+            << "BlockTicket.frf" << QStringList{} << stock1001 << QStringList{"auction_id= {sold}.0 "} << QStringList{}
+            << QStringList{"CTRL_NUM=1001", "AUCTION_CODE={sold_code}", "BUYER_NAME=Bayside Auto Sales", "SALE_AMOUNT=4250"}
+            << QStringList{"1001", "$4,250.00"} << QStringList{"barcodeCtrlNum=1001"};
+        QTest::newRow("block ticket without an auction")
+            << "BlockTicket.frf" << QStringList{} << stock1001 << QStringList{"auction_id=0"} << QStringList{}
+            << QStringList{"CTRL_NUM=1001", "MAKE=HONDA", "AUCTION_CODE=", "RUN_NUMBER=", "SALE_STATUS=", "BUYER_NAME=",
+                           "PADDLE=", "SALE_AMOUNT=", "TOTAL_DUE=", "POOL_NAME=Demo Auto Pool"}
+            << QStringList{"1001", "2017 HONDA ACCORD"} << QStringList{"barcodeCtrlNum=1001"};
+        QTest::newRow("block ticket before the sale")
+            << "BlockTicket.frf" << QStringList{} << QStringList{"inventory_id={1003}"} << QStringList{"auction_id={today}"}
+            << QStringList{}
+            << QStringList{"CTRL_NUM=1003", "AUCTION_CODE={today_code}", "RUN_NUMBER=A002", "SALE_STATUS=NOT SOLD",
+                           "BUYER_NAME=", "SALE_AMOUNT=", "TOTAL_DUE=0"}
+            << QStringList{"1003", "2016 TOYOTA CAMRY", "NOT SOLD"} << QStringList{"barcodeCtrlNum=1003"};
+        QTest::newRow("bill of sale")
+            << "BillOfSale.frf" << QStringList{} << stock1001 << soldAuction << QStringList{}
+            << (sale + QStringList{"VENDOR_NAME=Sunshine Mutual Insurance",
+                                   "SELLER_NAME=Demo Auto Pool, as agent for Sunshine Mutual Insurance"})
+            << QStringList{"BILL OF SALE", "Demo Auto Pool, as agent for Sunshine Mutual Insurance", "Bayside Auto Sales",
+                           "Stock # 1001    Claim # SM-24-110342    Owner of record: Sunshine Mutual Insurance",
+                           "1HGCR2F35HA012345", "$4,250.00"}
+            << QStringList{};
+        QTest::newRow("gate pass")
+            << "GatePass.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{"CODE='GP-1001-7'"}
+            << (sale + QStringList{"YARD_NAME=Lakeland Main Yard", "YARD_ADDRESS=1850 Commerce Park Dr", "LOT_ROW=A",
+                                   "LOT_SLOT=12", "PAID_STATUS=NOT PAID"})
+            << QStringList{"GATE PASS", "Stock # 1001", "Bayside Auto Sales", "Carl Benson", "Row A  Slot 12",
+                           "Lakeland Main Yard", "GP-1001-7"}
+            << QStringList{"barcodeCode=GP-1001-7", "barcodeCtrlNum=1001"};
+        QTest::newRow("gate pass without a code")
+            << "GatePass.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{}
+            << QStringList{"CTRL_NUM=1001"} << QStringList{"Stock # 1001"} << QStringList{"barcodeCtrlNum=1001"};
+        QTest::newRow("misc doc")
+            << "MiscDoc.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{}
+            << QStringList{"CTRL_NUM=1001", "VIN=1HGCR2F35HA012345", "CLAIM_NUM=SM-24-110342",
+                           "VENDOR_NAME=Sunshine Mutual Insurance", "ADJUSTER_NAME=Priya Raman",
+                           "BUYER_NAME=Bayside Auto Sales", "SALE_AMOUNT=4250"}
+            << QStringList{"VEHICLE DOCUMENT", "Stock # 1001", "Sunshine Mutual Insurance", "Bayside Auto Sales",
+                           "$4,250.00", "$9,800.00"}
+            << QStringList{"barcodeCtrlNum=1001"};
+        QTest::newRow("delivery ticket")
+            << "DeliveryTicket.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{}
+            << QStringList{"CTRL_NUM=1001", "BUYER_NAME=Bayside Auto Sales", "DELIVER_ADDRESS=3100 Gandy Blvd",
+                           "DELIVER_CITY=Tampa", "TOWER_NAME=Polk County Towing", "YARD_NAME=Lakeland Main Yard",
+                           "DELIVERY_FEE=150", "CHARGE_TOTAL=120", "PICKUP_DATE="}
+            << QStringList{"DELIVERY TICKET", "Stock # 1001", "Bayside Auto Sales", "3100 Gandy Blvd", "Tampa, FL 33602",
+                           "Polk County Towing", "$150.00"}
+            << QStringList{"barcodeCtrlNum=1001"};
+        QTest::newRow("relocation ticket")
+            << "RelocationTicket.frf" << QStringList{} << QStringList{"relocation_id={relocation}"} << QStringList{}
+            << QStringList{}
+            << QStringList{"CTRL_NUM=1002", "TYPE_NAME=Relocation", "FROM_YARD=Lakeland Main Yard",
+                           "TO_YARD=Plant City Yard", "TO_CITY=Plant City", "TOWER_NAME=Polk County Towing",
+                           "CHARGE_TOTAL=85", "CHARGE_NAMES=Yard to yard tow", "DELIVERY_DATE=",
+                           "COMMENTS=Move to Plant City for next week's dealer sale."}
+            << QStringList{"RELOCATION TICKET", "Stock # 1002", "Lakeland Main Yard", "Plant City Yard",
+                           "Polk County Towing", "Yard to yard tow", "$85.00"}
+            << QStringList{"barcodeCtrlNum=1002"};
+    }
+
+    void document()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, integers);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, variables);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, barcodes);
+        REQUIRE_TESTDB(*m_demo);
+        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
+
+        ResultRows result;
+        QString sql;
+        try {
+            ServerSql server(*m_demo);
+            server.exec(QStringLiteral("BEGIN"));
+            for (const QString &statement : std::as_const(setup))
+                server.exec(statement);
+            server.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user"));
+
+            // The client's look-up: the login pool, the pool's domain short name, then every pool.
+            ReportSqlCache cache([&server](const QString &statement, const ParamList &params) {
+                const ResultRows rows = server.query(statement, params);
+                return rows.rows.isEmpty() ? QString() : text(rows.rows.first().first());
+            });
+            sql = cache.Find(file, {QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("*")});
+            QVERIFY2(!sql.isEmpty(), qPrintable(file));
+
+            ParamList params;
+            for (const QString &item : std::as_const(integers))
+                params.add(item.section(u'=', 0, 0), resolve(item.section(u'=', 1)).toLongLong());
+            for (const QString &item : std::as_const(texts))
+                params.add(item.section(u'=', 0, 0), resolve(item.section(u'=', 1)));
+            result = server.query(sql, KeepNamedParams(params, sql));
+            server.exec(QStringLiteral("ROLLBACK"));
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+
+        QCOMPARE(result.rows.size(), 1);
+        for (const QString &field : std::as_const(fields)) {
+            const QString name = field.section(u'=', 0, 0);
+            QCOMPARE(name + u'=' + text(result.value(0, name)), resolve(field));
+        }
+
+        LayoutReader reader;
+        const std::optional<Layout> layout = reader.read(QDir(QStringLiteral(ZELTO_SHARED_LAYOUTS)).filePath(file));
+        QVERIFY2(layout, qPrintable(reader.errorString()));
+        MemoryDataSet master(result.columns, result.rows);
+        ReportRenderer renderer(*layout);
+        renderer.setDataSet(QStringLiteral("Master"), master.get());
+        QVERIFY(renderer.setVariable(QStringLiteral("USERNAME"), QStringLiteral("'CLERK'")));
+        for (const QString &variable : std::as_const(variables))
+            QVERIFY(renderer.setVariable(variable.section(u'=', 0, 0), variable.section(u'=', 1)));
+        QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
+        QCOMPARE(renderer.pages().size(), 1);
+
+        const RenderedPage &page = renderer.pages().first();
+        const QStringList onPage = page.texts();
+        for (const QString &expected : std::as_const(printed))
+            QVERIFY2(onPage.contains(resolve(expected)), qPrintable(expected + QStringLiteral(" not in: ") + onPage.join(u'|')));
+        QVERIFY2(std::any_of(onPage.cbegin(), onPage.cend(), [](const QString &t) { return t.endsWith(QLatin1String(" by CLERK")); }),
+                 qPrintable(onPage.join(u'|')));
+
+        QStringList onPageBarcodes;
+        for (const PagePrimitive &item : page.items) {
+            if (const auto *barcode = std::get_if<BarcodePrimitive>(&item))
+                onPageBarcodes << barcode->object + u'=' + barcode->value;
+        }
+        onPageBarcodes.sort();
+        barcodes.sort();
+        QCOMPARE(onPageBarcodes, barcodes);
+    }
+
+    // The texts keep to what the server's parameter scanner and the client's joining of the
+    // pieces accept: pieces of at most 4000 characters, no "::" cast right after a parameter
+    // and no line comment.
+    void textsSuitTheClient_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char *key : {"SALERECEIPT.FRF", "BLOCKTICKET.FRF", "BILLOFSALE.FRF", "GATEPASS.FRF", "MISCDOC.FRF",
+                                "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+
+    void textsSuitTheClient()
+    {
+        QFETCH(QString, key);
+        REQUIRE_TESTDB(*m_demo);
+        QSqlQuery q(m_demo->connection());
+        QVERIFY(q.prepare(QStringLiteral("select svalue, svalue1, svalue2, svalue3 from qx_string "
+                                         "where stringtype = 18 and skey = '*' and sdesc = ?")));
+        q.addBindValue(key);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        QStringList pieces;
+        for (int i = 0; i < 4; ++i) {
+            const QString piece = q.value(i).toString();
+            QVERIFY(piece.size() <= 4000);
+            pieces << piece;
+        }
+        QVERIFY2(!q.next(), "one row per key");
+        const QString sql = pieces.join(u' ');
+        static const QRegularExpression castAfterParameter(QStringLiteral(":[A-Za-z_]+\\s*::"));
+        QVERIFY2(!castAfterParameter.match(sql).hasMatch(), qPrintable(sql));
+        QVERIFY2(!sql.contains(QLatin1String("--")), qPrintable(sql));
+    }
+};
+
+QTEST_MAIN(TestSaleDaySql)
+#include "tst_saleday_sql.moc"
