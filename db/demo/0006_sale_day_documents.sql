@@ -48,3 +48,19 @@ FROM (VALUES
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num
 JOIN pl_inventory_internal r ON r.inventory_id = i.id AND r.type_id = v.type_id;
+
+-- The printer usages the documents print to, and the demo pools' default printer for each: one
+-- "Yard Office" printer with two trays (the folder back end lists it from its printers.json).
+INSERT INTO app_printers (appid, printerusage, required, trayselect)
+SELECT 4, v.usage, 1, 0
+FROM (VALUES ('DefaultReport'), ('BuyerInvoiceCopy1'), ('BuyerInvoiceCopy2'), ('InvoiceCopy1'),
+             ('InvoiceCopy2'), ('MiscDocPrinter'), ('Check_Printer')) AS v (usage)
+WHERE NOT EXISTS (SELECT 1 FROM app_printers a WHERE a.appid = 4 AND upper(a.printerusage) = upper(v.usage));
+
+INSERT INTO app_domain_printers (appid, domain, printerusage, printername, trayname, traycode)
+SELECT 4, p.code, a.printerusage, 'Yard Office',
+       CASE WHEN a.printerusage = 'Check_Printer' THEN 'Lower' ELSE 'Upper' END,
+       CASE WHEN a.printerusage = 'Check_Printer' THEN 2 ELSE 1 END
+FROM pl_pool p
+CROSS JOIN app_printers a
+WHERE p.code IN ('DEMO', 'DEMOW') AND a.appid = 4;

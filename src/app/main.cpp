@@ -58,14 +58,7 @@ int main(int argc, char *argv[])
     factories.insert(QStringLiteral("TfrmFRPreview"), [&preview] { return preview = new TfrmFRPreview; });
     // The shared report hosts print through the workstation's printer routing.
     const auto routeToPrinters = [&preview](TfrmFRBase *host) {
-        if (preview)
-            host->DefaultPreview = preview->AsReportPreview([host] { host->frCompositeMainPrintReport(); });
-        host->Routing.SelectPrinterForUsage = [](const QString &usage) { return SelectPrinterForUsage(usage); };
-        host->Routing.PrintToUsage = [](const QString &usage, const QList<RenderedPage> &pages) {
-            PrintReportToUsages(pages, usage);
-            return true;
-        };
-        host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
+        ConnectReportHost(host, preview);
         return host;
     };
     // The business documents run over the shared host and the preview window.

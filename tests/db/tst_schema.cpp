@@ -151,25 +151,6 @@ private:
         return error;
     }
 
-    // Applies db/demo through the migration runner, as scripts/run does, with a stand-in hash.
-    static QString applyDemo(const TestDb &db, int *exitCode)
-    {
-        QProcess p;
-        QStringList env = db.processEnvironment();
-        env << QStringLiteral("DEMO_HASH=pbkdf2-sha256$1$c2FsdA==$aGFzaA==");
-        p.setEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("source \"$ZELTO_SOURCE_DIR/scripts/lib/common.sh\" && "
-                                "source \"$ZELTO_SOURCE_DIR/scripts/lib/pg.sh\" && "
-                                "pg_migrate \"$PGHOST\" \"$PGPORT\" \"$PGDATABASE\" \"$ZELTO_SOURCE_DIR/db/demo\" "
-                                "demo/ -v demo_hash=\"$DEMO_HASH\"")});
-        p.waitForFinished(120000);
-        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return QString::fromUtf8(p.readAll());
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -177,7 +158,7 @@ private Q_SLOTS:
         if (!m_demo->isValid())
             return;
         int code = 0;
-        const QString output = applyDemo(*m_demo, &code);
+        const QString output = m_demo->applyDemoData(&code);
         if (code != 0)
             m_demoError = output;
     }
@@ -756,7 +737,7 @@ FROM v;
         REQUIRE_TESTDB(*m_demo);
         QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
         int code = 0;
-        const QString again = applyDemo(*m_demo, &code);
+        const QString again = m_demo->applyDemoData(&code);
         QCOMPARE(code, 0);
         QVERIFY2(again.contains(QLatin1String("demo: 0 new")), qPrintable(again));
         // Every demo file counts, so a new one cannot be forgotten here.

@@ -1,6 +1,7 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -111,4 +112,22 @@ QStringList TestDb::processEnvironment() const
     env.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
     env.insert(QStringLiteral("PGDATABASE"), m_name);
     return env.toStringList();
+}
+
+QString TestDb::applyDemoData(int *exitCode) const
+{
+    QProcess p;
+    QStringList env = processEnvironment();
+    env << QStringLiteral("DEMO_HASH=pbkdf2-sha256$1$c2FsdA==$aGFzaA==");
+    p.setEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral("-c"),
+             QStringLiteral("source \"$ZELTO_SOURCE_DIR/scripts/lib/common.sh\" && "
+                            "source \"$ZELTO_SOURCE_DIR/scripts/lib/pg.sh\" && "
+                            "pg_migrate \"$PGHOST\" \"$PGPORT\" \"$PGDATABASE\" \"$ZELTO_SOURCE_DIR/db/demo\" "
+                            "demo/ -v demo_hash=\"$DEMO_HASH\"")});
+    p.waitForFinished(120000);
+    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAll());
 }

@@ -31,6 +31,10 @@ public:
     // Environment for a child process (scripts, servers) that should reach this database.
     QStringList processEnvironment() const;
 
+    // Applies db/demo through the migration runner, as scripts/run does, with a stand-in
+    // password hash. The runner's output; *exitCode its exit code (-1 when it did not end).
+    QString applyDemoData(int *exitCode) const;
+
     static bool fixtureRunning();
 
 private:

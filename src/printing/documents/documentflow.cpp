@@ -3,6 +3,7 @@
 #include "datamodule/dmmain.h"
 #include "host/frlist.h"
 #include "preview/frpreview.h"
+#include "routing/printerrouting.h"
 #include "runner/reportrunner.h"
 #include "ucl/mailclient.h"
 #include "ucl/ucl.h"
@@ -94,6 +95,19 @@ void mailDocument(TfrmFRList *host, const TDocument &document, const QString &fi
 }
 
 } // namespace
+
+void ConnectReportHost(TfrmFRBase *host, TfrmFRPreview *preview)
+{
+    if (preview)
+        host->DefaultPreview = preview->AsReportPreview([host] { host->frCompositeMainPrintReport(); });
+    host->Routing.SelectPrinterForUsage = [](const QString &usage) { return SelectPrinterForUsage(usage); };
+    host->Routing.PrintToUsage = [](const QString &usage, const QList<RenderedPage> &pages) {
+        // The routing warns of a failed job itself, usage by usage.
+        PrintReportToUsages(pages, usage);
+        return true;
+    };
+    host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
+}
 
 void SetDocumentWindows(TfrmFRList *host, TfrmFRPreview *preview)
 {

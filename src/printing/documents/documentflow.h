@@ -10,8 +10,13 @@
 #include <optional>
 
 class TdmMain;
+class TfrmFRBase;
 class TfrmFRList;
 class TfrmFRPreview;
+
+// A report host prints through the workstation's printer routing and previews in the shared
+// window (when there is one), whose print button raises the host's print hook.
+void ConnectReportHost(TfrmFRBase *host, TfrmFRPreview *preview);
 
 // The business documents are plain procedures over the one report host and the one preview
 // window. The program registers both once they exist; tests register their own.

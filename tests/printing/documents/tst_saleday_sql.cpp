@@ -110,32 +110,15 @@ private:
         return value;
     }
 
-    // Applies db/demo through the migration runner, as scripts/run does, with a stand-in hash.
-    static QString applyDemo(const TestDb &db)
-    {
-        QProcess p;
-        QStringList env = db.processEnvironment();
-        env << QStringLiteral("DEMO_HASH=pbkdf2-sha256$1$c2FsdA==$aGFzaA==");
-        p.setEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("source \"$ZELTO_SOURCE_DIR/scripts/lib/common.sh\" && "
-                                "source \"$ZELTO_SOURCE_DIR/scripts/lib/pg.sh\" && "
-                                "pg_migrate \"$PGHOST\" \"$PGPORT\" \"$PGDATABASE\" \"$ZELTO_SOURCE_DIR/db/demo\" "
-                                "demo/ -v demo_hash=\"$DEMO_HASH\"")});
-        p.waitForFinished(120000);
-        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        return ok ? QString() : QString::fromUtf8(p.readAll()) + QStringLiteral(" (demo data not applied)");
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         m_demo = std::make_unique<TestDb>();
         if (!m_demo->isValid())
             return;
-        m_demoError = applyDemo(*m_demo);
+        int code = 0;
+        const QString output = m_demo->applyDemoData(&code);
+        m_demoError = code == 0 ? QString() : output + QStringLiteral(" (demo data not applied)");
         if (!m_demoError.isEmpty())
             return;
         const QString demo = QStringLiteral("(select id from pl_pool where code = 'DEMO')");

@@ -1,0 +1,375 @@
+// The sale-day documents against the application server and the demo data: each printed through
+// the folder back end to its usages with the routing's copies, previewed in the shared window,
+// mailed as a PDF kept in the cache folder, the gate pass's notes on the vehicle, and the row of
+// the report-run log.
+#include "appserverprocess.h"
+#include "clientsetup.h"
+#include "connection/astaclientsocket.h"
+#include "datamodule/astaclientdataset.h"
+#include "documents/documentflow.h"
+#include "documents/saleday.h"
+#include "host/frlist.h"
+#include "modalwatcher.h"
+#include "preview/frpreview.h"
+#include "routing/printerbackend.h"
+#include "routing/printerrouting.h"
+#include "routing/usagesetting.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+#include "ucl/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPrinter>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kUser = QStringLiteral("docclerk");
+const QString kPassword = QStringLiteral("Gate-Pass-2026");
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct Job
+{
+    QString usage;
+    int copies = 0;
+    QString printer;
+    QString tray;
+    QString text;
+};
+
+} // namespace
+
+class TestSaleDayE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    std::unique_ptr<ConnectionDm> m_dm;
+    std::unique_ptr<TfrmFRList> m_host;
+    std::unique_ptr<TfrmFRPreview> m_preview;
+    QStringList m_errors;
+    int m_sold = 0;        // stock 1001
+    int m_auction = 0;     // the auction it was sold in
+    int m_relocation = 0;  // stock 1002's move between yards
+
+    QString spool() const { return m_dir.filePath(QStringLiteral("spool")); }
+    QString cache() const { return m_dir.filePath(QStringLiteral("cache")); }
+    QString outbox() const { return m_dir.filePath(QStringLiteral("outbox")); }
+
+    // The jobs the folder back end received, oldest first, and forgets them.
+    QList<Job> takeJobs()
+    {
+        QList<Job> jobs;
+        QDir dir(spool());
+        for (const QString &ticket : dir.entryList({QStringLiteral("job-*.json")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(ticket));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+            const QString pdf = dir.filePath(QFileInfo(ticket).completeBaseName() + QStringLiteral(".pdf"));
+            jobs.append({object.value(u"usage").toString(), object.value(u"copies").toInt(),
+                         object.value(u"printer").toString(), object.value(u"tray").toString(), pdfText(pdf)});
+            file.close();
+            QFile::remove(dir.filePath(ticket));
+            QFile::remove(pdf);
+        }
+        return jobs;
+    }
+
+    int notes()
+    {
+        return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment WHERE assignment_id = %1 "
+                                          "AND username = 'system' AND private = 1 "
+                                          "AND cmts = 'Gate Pass was printed by docclerk (Dana Clerk)'")
+                               .arg(m_sold))
+            .toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            QSKIP(qPrintable(m_db->error()));
+        int code = 0;
+        const QString output = m_db->applyDemoData(&code);
+        QVERIFY2(code == 0, qPrintable(output));
+        QString error;
+        const int userId = AppServerProcess::createUser(*m_db, QStringLiteral("DEMO"), kUser, kPassword,
+                                                        QStringLiteral("Yard Clerk"), true, &error);
+        QVERIFY2(userId > 0, qPrintable(error));
+        const int poolId = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        m_sold = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1001")
+                                 .arg(poolId))
+                     .toInt();
+        m_auction = m_db->value(QStringLiteral("SELECT auction_id FROM quendrix.pl_auction_inventory "
+                                               "WHERE inventory_id = %1 AND is_sold = 1")
+                                    .arg(m_sold))
+                        .toInt();
+        m_relocation = m_db->value(QStringLiteral("SELECT r.id FROM quendrix.pl_inventory_internal r JOIN quendrix.pl_inventory i "
+                                                  "ON i.id = r.inventory_id WHERE i.pool_id = %1 AND r.type_id = 2")
+                                       .arg(poolId))
+                           .toInt();
+        QVERIFY(m_sold > 0 && m_auction > 0 && m_relocation > 0);
+
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        TrustTestServer(*m_server);
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("General/CacheFolder"), cache());
+            ini.setValue(QStringLiteral("Mail/Outbox"), outbox());
+        }
+        SetAppName(QStringLiteral("Zelto"));
+        LoginTo(*m_server, QStringLiteral("DEMO"), kUser, kPassword);
+        m_dm = std::make_unique<ConnectionDm>();
+        QSignalSpy verdicts(m_dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QVERIFY(verdicts.at(0).at(0).toBool());
+        QTRY_VERIFY(!m_dm->tmrEncComp->isActive());
+        TSession session;
+        session.UserId = userId;
+        session.LoginName = kUser;
+        session.FullName = QStringLiteral("Dana Clerk");
+        session.LoginDomain = QStringLiteral("DEMO");
+        session.PoolId = poolId;
+        m_dm->SetSession(session);
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        m_dm->qryPool->Open();
+
+        // The workstation at the counter: the pool's printer for every usage, two copies of the
+        // buyer's first copy.
+        QVERIFY(QDir().mkpath(spool()));
+        QFile printers(QDir(spool()).filePath(QStringLiteral("printers.json")));
+        QVERIFY(printers.open(QIODevice::WriteOnly));
+        printers.write(R"({"printers": [{"name": "Yard Office", "trays": [{"name": "Upper", "code": 1}, {"name": "Lower", "code": 2}]}]})");
+        printers.close();
+        auto routing = std::make_unique<PrinterRouting>(std::make_unique<FolderPrinterBackend>(spool()));
+        routing->LoadPrinterSettings(ConnectionCatalogQuery(m_dm->DataConnection()), 4, QStringLiteral("DEMO"),
+                                     QStringLiteral("Counter"));
+        routing->Warn = [this](const QString &text) { m_errors << text; };
+        const QString key = routing->PrinterKey();
+        TPrinterUsageSetting copies = TPrinterUsageSetting::read(key, QStringLiteral("BuyerInvoiceCopy1"));
+        copies.Copies = 2;
+        copies.write(key, QStringLiteral("BuyerInvoiceCopy1"));
+        SetPrinterRouting(std::move(routing));
+
+        // The layouts as installed beside the program.
+        const QString reports = m_dir.filePath(QStringLiteral("program/Shared/Reports"));
+        QVERIFY(QDir().mkpath(reports));
+        const QDir source(QStringLiteral(ZELTO_SHARED_LAYOUTS));
+        for (const QString &name : source.entryList({QStringLiteral("*.frf")}, QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(name), QDir(reports).filePath(name)));
+
+        m_host = std::make_unique<TfrmFRList>(m_dm.get());
+        m_host->ProgramDir = m_dir.filePath(QStringLiteral("program"));
+        m_host->ShowError = [this](const QString &text) { m_errors << text; };
+        m_host->ShowMessage = [this](const QString &text) { m_errors << text; };
+        m_preview = std::make_unique<TfrmFRPreview>();
+        ConnectReportHost(m_host.get(), m_preview.get());
+        SetDocumentWindows(m_host.get(), m_preview.get());
+    }
+
+    void init() { m_errors.clear(); }
+
+    void cleanupTestCase()
+    {
+        SetDocumentWindows(nullptr, nullptr);
+        m_preview.reset();
+        m_host.reset();
+        m_dm.reset();
+        ForgetTestServer();
+        m_server.reset();
+        m_db.reset();
+    }
+
+    void printsToUsages_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QStringList>("usages");
+        QTest::addColumn<QList<int>>("copies");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList sale{QStringLiteral("1001"), QStringLiteral("Bayside Auto Sales"), QStringLiteral("$4,250.00")};
+        QTest::newRow("sale receipt") << 0 << QStringList{QStringLiteral("BuyerInvoiceCopy1"), QStringLiteral("BuyerInvoiceCopy2")}
+                                      << QList<int>{2, 1} << sale + QStringList{QStringLiteral("$4,850.00")};
+        QTest::newRow("block ticket") << 1 << QStringList{QStringLiteral("BuyerInvoiceCopy1"), QStringLiteral("BuyerInvoiceCopy2")}
+                                      << QList<int>{2, 1} << sale;
+        QTest::newRow("bill of sale") << 2 << QStringList{QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")}
+                                      << QList<int>{1, 1} << sale;
+        QTest::newRow("gate pass") << 3 << QStringList{QStringLiteral("BuyerInvoiceCopy1")} << QList<int>{2}
+                                   << QStringList{QStringLiteral("1001"), QStringLiteral("Bayside Auto Sales")};
+        QTest::newRow("misc doc") << 4 << QStringList{QStringLiteral("MiscDocPrinter")} << QList<int>{1}
+                                  << QStringList{QStringLiteral("1001")};
+        QTest::newRow("delivery ticket") << 5 << QStringList{QStringLiteral("BuyerInvoiceCopy1")} << QList<int>{2}
+                                         << QStringList{QStringLiteral("1001"), QStringLiteral("Dana Clerk")};
+        QTest::newRow("relocation ticket") << 6 << QStringList{QStringLiteral("BuyerInvoiceCopy1")} << QList<int>{2}
+                                           << QStringList{QStringLiteral("1002"), QStringLiteral("Polk County Towing")};
+    }
+    void printsToUsages()
+    {
+        QFETCH(int, document);
+        QFETCH(QStringList, usages);
+        QFETCH(QList<int>, copies);
+        QFETCH(QStringList, texts);
+        const int sold = m_sold;
+        const int auction = m_auction;
+        const int relocation = m_relocation;
+        const std::function<void()> runs[] = {
+            [=] { PrintSaleReceipt(auction, sold, true); }, [=] { PrintBlockTicket(0, sold, true); },
+            [=] { PrintBillOfSale(0, sold, true); },        [=] { PrintGatePass(sold, true); },
+            [=] { PrintMiscDoc(sold, true); },              [=] { PrintDeliveryTicket(sold, true); },
+            [=] { PrintRelocationTicket(relocation, true); },
+        };
+        runs[document]();
+        QCOMPARE(m_errors, QStringList());
+        const QList<Job> jobs = takeJobs();
+        QStringList printedUsages;
+        QList<int> printedCopies;
+        for (const Job &job : jobs) {
+            printedUsages << job.usage;
+            printedCopies << job.copies;
+            QCOMPARE(job.printer, QStringLiteral("Yard Office"));
+            QCOMPARE(job.tray, QStringLiteral("Upper"));
+            for (const QString &text : std::as_const(texts))
+                QVERIFY2(job.text.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + job.text));
+        }
+        QCOMPARE(printedUsages, usages);
+        QCOMPARE(printedCopies, copies);
+    }
+
+    // A preview shows the prepared document in the shared window and prints nothing.
+    void preview()
+    {
+        ModalWatcher watcher;
+        QString caption;
+        QString text;
+        watcher.onDialog = [&](QWidget *dialog) {
+            caption = dialog->windowTitle();
+            text = m_preview->FindText(QStringLiteral("Bayside Auto Sales")) ? QStringLiteral("found") : QString();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PrintBillOfSale(m_auction, m_sold, false);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(caption, QStringLiteral("Report Preview..."));
+        QCOMPARE(text, QStringLiteral("found"));
+        QCOMPARE(takeJobs().size(), 0);
+    }
+
+    // Each print of the gate pass notes it on the vehicle, also from the preview; a preview
+    // closed without printing notes nothing.
+    void gatePassNotes()
+    {
+        const int before = notes();
+        PrintGatePass(m_sold, true);
+        QCOMPARE(notes(), before + 1);
+        takeJobs();
+
+        m_preview->ChoosePrinter = [this](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m_dir.filePath(QStringLiteral("gatepass.pdf")));
+            return true;
+        };
+        {
+            ModalWatcher watcher;
+            watcher.onDialog = [](QWidget *dialog) {
+                dialog->findChild<QToolButton *>(QStringLiteral("btnPrint"))->click();
+                static_cast<QDialog *>(dialog)->reject();
+            };
+            PrintGatePass(m_sold, false);
+        }
+        QCOMPARE(notes(), before + 2);
+        QVERIFY(pdfText(m_dir.filePath(QStringLiteral("gatepass.pdf"))).contains(QStringLiteral("450000")));
+        {
+            ModalWatcher watcher;
+            PrintGatePass(m_sold, false);
+        }
+        QCOMPARE(notes(), before + 2);
+        QCOMPARE(m_errors, QStringList());
+    }
+
+    // A mailed document is a PDF in the cache folder named by its title and the time, handed to
+    // the mail program (here the outbox) with the title as subject.
+    void mailedPdf()
+    {
+        TDocument document;
+        document.Layout = QStringLiteral("SaleReceipt.frf");
+        document.Params.add(QStringLiteral("auction_id"), m_auction);
+        document.Params.add(QStringLiteral("inventory_id"), m_sold);
+        document.Title = QStringLiteral("Sale Receipt 1001");
+        document.Memos = DocumentMemos(QString(), document.Title);
+        document.Variables = DocumentPair(QStringLiteral("USERNAME"), QString());
+        document.Usages = {QStringLiteral("BuyerInvoiceCopy1")};
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        RunDocument(document, DocumentOutput::Mail, QString(), QStringLiteral("carl@bayside.example.com"));
+        QCOMPARE(m_errors, QStringList());
+
+        const QStringList pdfs = QDir(cache()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(pdfs.size(), 1);
+        const QString name = pdfs.first();
+        QVERIFY2(name.startsWith(QStringLiteral("Sale Receipt 1001_")), qPrintable(name));
+        const QDateTime stamp = QDateTime::fromString(name.mid(18, 15), QStringLiteral("yyyyMMdd-HHmmss"));
+        QVERIFY2(stamp.isValid() && stamp >= before.addMSecs(-before.time().msec()), qPrintable(name));
+        const QString text = pdfText(QDir(cache()).filePath(name));
+        for (const char *expected : {"1001", "Bayside Auto Sales", "$4,250.00", "$4,850.00"})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
+
+        const QStringList mails = QDir(outbox()).entryList({QStringLiteral("*.eml")}, QDir::Files);
+        QCOMPARE(mails.size(), 1);
+        QFile mail(QDir(outbox()).filePath(mails.first()));
+        QVERIFY(mail.open(QIODevice::ReadOnly));
+        const QByteArray content = mail.readAll();
+        QVERIFY(content.contains("To: carl@bayside.example.com"));
+        QVERIFY(content.contains("Subject: Sale Receipt 1001"));
+        QCOMPARE(takeJobs().size(), 0);
+    }
+
+    // A logged document writes its row of the report-run log before the preview opens.
+    void runLog()
+    {
+        TDocument document;
+        document.Layout = QStringLiteral("SaleReceipt.frf");
+        document.Params.add(QStringLiteral("auction_id"), m_auction);
+        document.Params.add(QStringLiteral("inventory_id"), m_sold);
+        document.Title = QStringLiteral("Sale Receipt");
+        document.LogRun = true;
+        ModalWatcher watcher;
+        RunDocument(document, DocumentOutput::Preview);
+        const QString row = m_db->value(QStringLiteral("SELECT report_code || '|' || report_name || '|' || report_params || '|' "
+                                                       "|| user_id || '|' || pool_id FROM quendrix.pl_exception_event "
+                                                       "WHERE event_type = 'REPORT_RUN' ORDER BY id DESC LIMIT 1"))
+                                .toString();
+        const QString poolId = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toString();
+        const QString userId = m_db->value(QStringLiteral("SELECT id FROM quendrix.app_users WHERE username = '%1'").arg(kUser))
+                                   .toString();
+        QCOMPARE(row, QStringLiteral("SaleReceipt|Sale Receipt|auction_id='%1'; inventory_id='%2'; |%3|%4")
+                          .arg(m_auction)
+                          .arg(m_sold)
+                          .arg(userId, poolId));
+    }
+};
+
+QTEST_MAIN(TestSaleDayE2e)
+#include "tst_saleday_e2e.moc"
