@@ -5,7 +5,6 @@
 #include "sqlconnection.h"
 #include "testdb.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -266,19 +265,9 @@ private Q_SLOTS:
     {
         TestDb db;
         REQUIRE_TESTDB(db);
-        QProcess p;
-        QStringList env = db.processEnvironment();
-        env << QStringLiteral("DEMO_HASH=pbkdf2-sha256$1$c2FsdA==$aGFzaA==");
-        p.setEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("source \"$ZELTO_SOURCE_DIR/scripts/lib/common.sh\" && "
-                                "source \"$ZELTO_SOURCE_DIR/scripts/lib/pg.sh\" && "
-                                "pg_migrate \"$PGHOST\" \"$PGPORT\" \"$PGDATABASE\" \"$ZELTO_SOURCE_DIR/db/demo\" "
-                                "demo/ -v demo_hash=\"$DEMO_HASH\"")});
-        QVERIFY(p.waitForFinished(120000));
-        QVERIFY2(p.exitCode() == 0, p.readAll().constData());
+        int code = 0;
+        const QString output = db.applyDemoData(&code);
+        QVERIFY2(code == 0, qPrintable(output));
 
         const qint64 clerk = db.value(QStringLiteral("SELECT id FROM app_users WHERE username = 'clerk'")).toLongLong();
         const qint64 role = db.value(QStringLiteral("SELECT id FROM app_roles WHERE role = 'Yard Clerk'")).toLongLong();

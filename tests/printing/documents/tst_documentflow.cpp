@@ -2,8 +2,9 @@
 // each mode argument produces, the PDF names of mailed documents, refused names and addresses,
 // a missing report SQL, the run log, and the sale-day documents' parameters, usages, texts and
 // the gate pass's comment.
+#include "../pdftext.h"
+#include "../reportconnection.h"
 #include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
 #include "datamodule/dmmain.h"
 #include "documents/documentflow.h"
 #include "documents/saleday.h"
@@ -15,79 +16,23 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
 
-// Answers the string table from its key (every domain), the pool row, the vehicle's auction and
-// every other query with one sold vehicle; records queries, statements and procedure calls.
-class DocumentConnection : public TDataConnection
+// Answers the pool row, the vehicle's auction and every other query with one sold vehicle.
+class DocumentConnection : public ReportConnection
 {
 public:
-    struct Call
-    {
-        QString sql;
-        ParamList params;
-    };
-    QMap<QString, QString> reportSql; // upper-case layout name -> SQL
-    QString vehicleAuction;           // what pl_inventory.auction_id holds
-    QList<Call> opened;
-    QList<Call> executed;
-    QList<Call> procs;
+    QString vehicleAuction; // what pl_inventory.auction_id holds
 
-    qint64 ExecSQL(const QString &sql, const ParamList &params) override
-    {
-        executed.append({sql, params});
-        return 1;
-    }
+    void setReportSql(const QString &layout, const QString &sql) { strings.insert({QStringLiteral("*"), layout.toUpper()}, sql); }
+    void removeReportSql(const QString &layout) { strings.remove({QStringLiteral("*"), layout.toUpper()}); }
 
-    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
-                     const RowsCallback &onRows) override
-    {
-        opened.append({sql, params});
-        QList<QVariantList> rows;
-        if (sql.contains(u"qx_string")) {
-            onHeader({{QStringLiteral("svalue"), ColumnType::String, 0}});
-            const QString value = sql.startsWith(u"Select svalue from") && params.asString("skey") == u"*"
-                                      ? reportSql.value(params.asString("sdesc"))
-                                      : QString();
-            if (!value.isEmpty())
-                rows.append({value});
-        } else if (sql.contains(u"from pl_pool")) {
-            onHeader({{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 0}});
-            rows.append({qint64(3), QStringLiteral("Sunrise Auto Pool")});
-        } else if (sql.contains(u"from PL_INVENTORY")) {
-            onHeader({{QStringLiteral("AUCTION_ID"), ColumnType::String, 0}});
-            rows.append({vehicleAuction});
-        } else {
-            onHeader({{QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0},
-                      {QStringLiteral("BUYER_NAME"), ColumnType::String, 0},
-                      {QStringLiteral("SALE_AMOUNT"), ColumnType::Float, 0}});
-            rows.append({qint64(1001), QStringLiteral("Bayside Auto Sales"), 4250.0});
-        }
-        onRows(rows);
-        return rows.size();
-    }
-
-    ParamList CallProc(const QString &name, const ParamList &params) override
-    {
-        procs.append({name, params});
-        return ParamList();
-    }
-
-    // The report queries, without the string table, pool and vehicle look-ups.
-    QList<Call> reportQueries() const
-    {
-        QList<Call> calls;
-        for (const Call &call : opened) {
-            if (!call.sql.contains(u"qx_string") && !call.sql.contains(u"from pl_pool") && !call.sql.contains(u"from PL_INVENTORY"))
-                calls << call;
-        }
-        return calls;
-    }
+    // The report queries, without the pool and vehicle look-ups.
+    QList<Call> reportQueries() const { return queriesExcept({QStringLiteral("from pl_pool"), QStringLiteral("from PL_INVENTORY")}); }
 
     int comments() const
     {
@@ -96,9 +41,20 @@ public:
     }
 
 protected:
-    void BeginTransaction() override {}
-    void Commit() override {}
-    void Rollback() override {}
+    void answer(const QString &sql, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) override
+    {
+        if (sql.contains(u"from pl_pool")) {
+            columns = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 0}};
+            rows.append({qint64(3), QStringLiteral("Sunrise Auto Pool")});
+        } else if (sql.contains(u"from PL_INVENTORY")) {
+            columns = {{QStringLiteral("AUCTION_ID"), ColumnType::String, 0}};
+            rows.append({vehicleAuction});
+        } else {
+            columns = {{QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0}, {QStringLiteral("BUYER_NAME"), ColumnType::String, 0},
+                       {QStringLiteral("SALE_AMOUNT"), ColumnType::Float, 0}};
+            rows.append({qint64(1001), QStringLiteral("Bayside Auto Sales"), 4250.0});
+        }
+    }
 };
 
 using OfflineDm = OfflineDataModule<DocumentConnection>;
@@ -126,14 +82,6 @@ const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral
                               QStringLiteral("MiscDoc.frf"),      QStringLiteral("DeliveryTicket.frf"),
                               QStringLiteral("RelocationTicket.frf"), QStringLiteral("Letter.frf")};
 
-QString pdfText(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 struct PrintRun
 {
@@ -189,12 +137,12 @@ private Q_SLOTS:
         dm = std::make_unique<OfflineDm>();
         // Each report SQL names the parameters of its document.
         for (const QString &name : kLayouts)
-            dm->connection.reportSql.insert(name.toUpper(), QStringLiteral("select * from vw_document where id = :inventory_id"));
-        for (const char *name : {"SALERECEIPT.FRF", "BLOCKTICKET.FRF", "BILLOFSALE.FRF"})
-            dm->connection.reportSql.insert(QLatin1String(name),
-                                            QStringLiteral("select * from vw_sale where a = :auction_id and i = :inventory_id"));
-        dm->connection.reportSql.insert(QStringLiteral("RELOCATIONTICKET.FRF"),
-                                        QStringLiteral("select * from vw_relocation where id = :relocation_id"));
+            dm->connection.setReportSql(name, QStringLiteral("select * from vw_document where id = :inventory_id"));
+        for (const char *name : {"SaleReceipt.frf", "BlockTicket.frf", "BillOfSale.frf"})
+            dm->connection.setReportSql(QLatin1String(name),
+                                        QStringLiteral("select * from vw_sale where a = :auction_id and i = :inventory_id"));
+        dm->connection.setReportSql(QStringLiteral("RelocationTicket.frf"),
+                                    QStringLiteral("select * from vw_relocation where id = :relocation_id"));
         dm->qryPool->Open();
         host = std::make_unique<TfrmFRList>(dm.get());
         host->ProgramDir = m_dir.path();
@@ -313,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(mails, mailed ? QStringList{QStringLiteral("carl@bayside.example.com|Confirmation Letter|") + pdf}
                                : QStringList());
         if (mailed) {
-            const QString text = pdfText(pdf);
+            const QString text = PdfText(pdf);
             QVERIFY2(text.contains(QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00")), qPrintable(text));
             QVERIFY(text.contains(QStringLiteral("Sunrise Auto Pool")));
         }
@@ -325,7 +273,7 @@ private Q_SLOTS:
     {
         const QString path = m_dir.filePath(QStringLiteral("out/letter.pdf"));
         RunDocument(letter(), OutputForPdfPath(false, path), path);
-        QVERIFY(pdfText(path).contains(QStringLiteral("Stock 1001")));
+        QVERIFY(PdfText(path).contains(QStringLiteral("Stock 1001")));
         QCOMPARE(printed.size(), 0);
     }
 
@@ -378,7 +326,7 @@ private Q_SLOTS:
 
     void missingReportSql()
     {
-        dm->connection.reportSql.remove(QStringLiteral("SALERECEIPT.FRF"));
+        dm->connection.removeReportSql(QStringLiteral("SaleReceipt.frf"));
         PrintSaleReceipt(12, 1001, true);
         QCOMPARE(errors, QStringList{QStringLiteral("Cannot Create The Report Using FRF-File \"SaleReceipt.frf\" !!!")});
         QCOMPARE(printed.size(), 0);
@@ -501,8 +449,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QFETCH(bool, readsVehicle);
         dm->connection.vehicleAuction = stored;
-        dm->connection.reportSql.insert(QStringLiteral("BLOCKTICKET.FRF"),
-                                        QStringLiteral("select * from vw_block where auction_id = cast(:auction_id as integer)"));
+        dm->connection.setReportSql(QStringLiteral("BlockTicket.frf"),
+                                    QStringLiteral("select * from vw_block where auction_id = cast(:auction_id as integer)"));
         PrintBlockTicket(given, 1001, true);
         const auto queries = dm->connection.reportQueries();
         QCOMPARE(queries.size(), 1);

@@ -2,6 +2,7 @@
 // the folder back end to its usages with the routing's copies, previewed in the shared window,
 // mailed as a PDF kept in the cache folder, the gate pass's notes on the vehicle, and the row of
 // the report-run log.
+#include "../pdftext.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
 #include "connection/astaclientsocket.h"
@@ -23,7 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPrinter>
-#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -36,14 +36,6 @@ namespace {
 const QString kUser = QStringLiteral("docclerk");
 const QString kPassword = QStringLiteral("Gate-Pass-2026");
 
-QString pdfText(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 struct Job
 {
@@ -88,7 +80,7 @@ private:
             const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
             const QString pdf = dir.filePath(QFileInfo(ticket).completeBaseName() + QStringLiteral(".pdf"));
             jobs.append({object.value(u"usage").toString(), object.value(u"copies").toInt(),
-                         object.value(u"printer").toString(), object.value(u"tray").toString(), pdfText(pdf)});
+                         object.value(u"printer").toString(), object.value(u"tray").toString(), PdfText(pdf)});
             file.close();
             QFile::remove(dir.filePath(ticket));
             QFile::remove(pdf);
@@ -301,7 +293,7 @@ private Q_SLOTS:
             PrintGatePass(m_sold, false);
         }
         QCOMPARE(notes(), before + 2);
-        QVERIFY(pdfText(m_dir.filePath(QStringLiteral("gatepass.pdf"))).contains(QStringLiteral("450000")));
+        QVERIFY(PdfText(m_dir.filePath(QStringLiteral("gatepass.pdf"))).contains(QStringLiteral("450000")));
         {
             ModalWatcher watcher;
             PrintGatePass(m_sold, false);
@@ -332,7 +324,7 @@ private Q_SLOTS:
         QVERIFY2(name.startsWith(QStringLiteral("Sale Receipt 1001_")), qPrintable(name));
         const QDateTime stamp = QDateTime::fromString(name.mid(18, 15), QStringLiteral("yyyyMMdd-HHmmss"));
         QVERIFY2(stamp.isValid() && stamp >= before.addMSecs(-before.time().msec()), qPrintable(name));
-        const QString text = pdfText(QDir(cache()).filePath(name));
+        const QString text = PdfText(QDir(cache()).filePath(name));
         for (const char *expected : {"1001", "Bayside Auto Sales", "$4,250.00", "$4,850.00"})
             QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
 

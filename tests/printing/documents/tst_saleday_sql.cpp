@@ -14,7 +14,6 @@
 #include "../reportdata.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>

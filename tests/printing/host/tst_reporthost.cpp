@@ -1,8 +1,9 @@
 // The report host over a scripted server: the report SQL into its datasets with the caller's
 // parameters that the SQL names, refused parameter forms, Execute's outputs (PDF read back,
 // printing to usages through the routing hook) and the print comment.
+#include "../pdftext.h"
+#include "../reportconnection.h"
 #include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
 #include "datamodule/dmmain.h"
 #include "testdatamodules.h"
 #include "datamodule/session.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -21,72 +21,31 @@
 
 namespace {
 
-// Answers the string table from (domain, key) rows, the pool row, and every other query with
-// the vehicle rows; records each query with its parameters and each statement.
-class ScriptedConnection : public TDataConnection
+// The pool row, the photo rows and every other query with the vehicle rows.
+class ScriptedConnection : public ReportConnection
 {
 public:
-    struct Call
-    {
-        QString sql;
-        ParamList params;
-    };
-    QMap<QPair<QString, QString>, QString> strings;
-    QList<Call> opened;
-    QList<Call> executed;
     QString photo1;
     QString photo2;
 
-    qint64 ExecSQL(const QString &sql, const ParamList &params) override
-    {
-        executed.append({sql, params});
-        return 1;
-    }
+    QList<Call> reportQueries() const { return queriesExcept({QStringLiteral("pl_pool")}); }
 
-    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
-                     const RowsCallback &onRows) override
+protected:
+    void answer(const QString &sql, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) override
     {
-        opened.append({sql, params});
-        QList<QVariantList> rows;
-        if (sql.contains(u"qx_string")) {
-            onHeader({{QStringLiteral("svalue"), ColumnType::String, 0}});
-            const QString value = sql.startsWith(u"Select svalue from")
-                                      ? strings.value({params.asString("skey"), params.asString("sdesc")})
-                                      : QString();
-            if (!value.isEmpty())
-                rows.append({value});
-        } else if (sql.contains(u"pl_pool")) {
-            onHeader({{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("domain_shortname"), ColumnType::String, 0}});
+        if (sql.contains(u"pl_pool")) {
+            columns = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("domain_shortname"), ColumnType::String, 0}};
             rows.append({qint64(3), QStringLiteral("dem")});
         } else if (sql.contains(u"photo")) {
-            onHeader({{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("picture1"), ColumnType::String, 0},
-                      {QStringLiteral("front"), ColumnType::String, 0}});
+            columns = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("picture1"), ColumnType::String, 0},
+                       {QStringLiteral("front"), ColumnType::String, 0}};
             rows.append({qint64(501), photo1, photo2});
         } else {
-            onHeader({{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("ctrl_num"), ColumnType::String, 0}});
+            columns = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("ctrl_num"), ColumnType::String, 0}};
             rows.append({qint64(501), QStringLiteral("A100")});
             rows.append({qint64(502), QStringLiteral("A101")});
         }
-        onRows(rows);
-        return rows.size();
     }
-
-    ParamList CallProc(const QString &, const ParamList &) override { return ParamList(); }
-
-    QList<Call> reportQueries() const
-    {
-        QList<Call> calls;
-        for (const Call &call : opened) {
-            if (!call.sql.contains(u"qx_string") && !call.sql.contains(u"pl_pool"))
-                calls << call;
-        }
-        return calls;
-    }
-
-protected:
-    void BeginTransaction() override {}
-    void Commit() override {}
-    void Rollback() override {}
 };
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
@@ -116,14 +75,6 @@ QString writeLayout(const QTemporaryDir &dir, const QString &name)
     return path;
 }
 
-QString pdfText(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -265,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(pdf));
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is not installed");
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf);
         QVERIFY2(text.contains(u"Vehicles of Demo"), qPrintable(text));
         QVERIFY2(text.contains(u"Control A100"), qPrintable(text));
         QVERIFY2(text.contains(u"Control A101"), qPrintable(text));

@@ -1,3 +1,4 @@
+#include "../pdftext.h"
 #include "../reportdata.h"
 #include "modalwatcher.h"
 #include "preview/frpreview.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
-#include <QProcess>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -247,10 +247,7 @@ void TestFrPreview::exportPdf()
     QCOMPARE(watcher.texts, QStringList{QStringLiteral("Do You Want To Open the File \"%1\"?").arg(expected)});
     QCOMPARE(opened, QStringList{expected});
 
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), expected, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(30000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = PdfText(expected);
     for (const QString &line : kLines)
         QVERIFY2(text.contains(line), qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("Lot list page")), 4);
@@ -272,10 +269,7 @@ void TestFrPreview::print()
         return true;
     };
     QVERIFY(frm.PrintPages());
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(30000));
-    QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).count(QStringLiteral("Lot list page")), 4);
+    QCOMPARE(PdfText(out, false).count(QStringLiteral("Lot list page")), 4);
 
     frm.ChoosePrinter = [](QPrinter &) { return false; };
     QVERIFY(!frm.PrintPages());

@@ -1,8 +1,8 @@
 // The report runner over the report host and a scripted server: the file outputs of a catalog
 // report with their run-log row, the totals-only preview's log code, a refused report without a
 // log, and the query export's bound parameters and file.
+#include "../reportconnection.h"
 #include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
 #include "datamodule/dmmain.h"
 #include "testdatamodules.h"
 #include "datamodule/session.h"
@@ -15,56 +15,21 @@
 
 namespace {
 
-// Answers the string table from (domain, key) rows and every other query with two vehicle
-// rows (none when `empty`); records each query and each procedure call with its parameters.
-class RunnerConnection : public TDataConnection
+// Answers every query but the string table's with two vehicle rows (none when `empty`).
+class RunnerConnection : public ReportConnection
 {
 public:
-    struct Call
-    {
-        QString sql;
-        ParamList params;
-    };
-    QMap<QPair<QString, QString>, QString> strings;
-    QList<Call> opened;
-    QList<Call> procs;
     bool empty = false;
 
-    qint64 ExecSQL(const QString &, const ParamList &) override { return 1; }
-
-    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
-                     const RowsCallback &onRows) override
-    {
-        opened.append({sql, params});
-        QList<QVariantList> rows;
-        if (sql.contains(u"qx_string")) {
-            onHeader({{QStringLiteral("svalue"), ColumnType::String, 0}});
-            const QString value = sql.startsWith(u"Select svalue from")
-                                      ? strings.value({params.asString("skey"), params.asString("sdesc")})
-                                      : QString();
-            if (!value.isEmpty())
-                rows.append({value});
-        } else {
-            onHeader({{QStringLiteral("ID"), ColumnType::Integer, 0}, {QStringLiteral("MAKE"), ColumnType::String, 0}});
-            if (!empty) {
-                rows.append({qint64(501), QStringLiteral("Ford, Inc")});
-                rows.append({qint64(502), QStringLiteral("17\" rims")});
-            }
-        }
-        onRows(rows);
-        return rows.size();
-    }
-
-    ParamList CallProc(const QString &name, const ParamList &params) override
-    {
-        procs.append({name, params});
-        return ParamList();
-    }
-
 protected:
-    void BeginTransaction() override {}
-    void Commit() override {}
-    void Rollback() override {}
+    void answer(const QString &, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) override
+    {
+        columns = {{QStringLiteral("ID"), ColumnType::Integer, 0}, {QStringLiteral("MAKE"), ColumnType::String, 0}};
+        if (!empty) {
+            rows.append({qint64(501), QStringLiteral("Ford, Inc")});
+            rows.append({qint64(502), QStringLiteral("17\" rims")});
+        }
+    }
 };
 
 using OfflineDm = OfflineDataModule<RunnerConnection>;
