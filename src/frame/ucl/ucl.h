@@ -135,6 +135,10 @@ bool WildcardMatch(const QString &text, const QString &pattern);
 
 // The system's temporary folder with a trailing '/'.
 QString GetTempDirectory();
+// The folder where mailed documents and partner files are kept: [General] CacheFolder of the
+// program INI, else "Cache" beside the program when that can be written, else the user's cache
+// folder. Created when missing; ends with '/'.
+QString GetCacheFolder();
 // The whole UTF-8 text file; empty on any error.
 QString LoadTextFile(const QString &fileName);
 // Copies every file of source into target (created with its parents), overwriting, and recurses

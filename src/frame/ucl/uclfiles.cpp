@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -21,6 +23,22 @@
 QString GetTempDirectory()
 {
     return QDir::tempPath() + u'/';
+}
+
+QString GetCacheFolder()
+{
+    const auto usable = [](const QString &folder) { return QDir().mkpath(folder) && QFileInfo(folder).isWritable(); };
+    const auto withSlash = [](QString folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; };
+    const QString configured =
+        QDir::fromNativeSeparators(OpenAppIniFile()->value(QStringLiteral("General/CacheFolder")).toString().trimmed());
+    if (!configured.isEmpty() && usable(configured))
+        return withSlash(configured);
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Cache"));
+    if (usable(beside))
+        return withSlash(beside);
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(user);
+    return withSlash(user);
 }
 
 QString LoadTextFile(const QString &fileName)

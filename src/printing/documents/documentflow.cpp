@@ -8,12 +8,9 @@
 #include "ucl/mailclient.h"
 #include "ucl/ucl.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -27,11 +24,6 @@ QString withSlash(QString folder)
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
-}
-
-bool usableFolder(const QString &folder)
-{
-    return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
 }
 
 void logDocumentRun(TfrmFRList *host, const TDocument &document)
@@ -169,20 +161,6 @@ QString DocumentMemos(const QString &headerCenter, const QString &title)
            + DocumentPair(QStringLiteral("Report_title"), title);
 }
 
-QString DocumentCacheFolder()
-{
-    const std::unique_ptr<QSettings> ini = OpenAppIniFile();
-    const QString configured = ini->value(QStringLiteral("General/CacheFolder")).toString().trimmed();
-    if (!configured.isEmpty() && usableFolder(configured))
-        return withSlash(QDir::fromNativeSeparators(configured));
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Cache"));
-    if (usableFolder(beside))
-        return withSlash(beside);
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    QDir().mkpath(user);
-    return withSlash(user);
-}
-
 QString DocumentCacheFileName(const QString &folder, const QString &title, const QDateTime &when)
 {
     if (title.contains(u'/') || title.contains(u'\\'))
@@ -197,7 +175,7 @@ QString DocumentCacheFileName(const QString &folder, const QString &title, const
 TDocumentHooks &DocumentHooks()
 {
     static TDocumentHooks hooks{
-        &DocumentCacheFolder,
+        &GetCacheFolder,
         [] { return QDateTime::currentDateTime(); },
         [](const QString &to, const QString &subject, const QString &fileName, QString *error) {
             TMailMessage message;

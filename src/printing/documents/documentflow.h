@@ -53,10 +53,6 @@ QString DocumentPair(const QString &name, const QString &value);
 // The memo text of most documents: the header first, the title second.
 QString DocumentMemos(const QString &headerCenter, const QString &title);
 
-// The folder where mailed documents and partner files are kept: [General] CacheFolder of the
-// program INI, else "Cache" beside the program when that can be written, else the user's cache
-// folder. Created when missing; ends with '/'.
-QString DocumentCacheFolder();
 // The PDF a mailed document goes to: the title unchanged, "_", the time as "yyyyMMdd-HHmmss",
 // ".pdf" in the folder. Empty when the title cannot be a file name (a separator or a control
 // character), so nothing is written outside the folder.
@@ -89,7 +85,7 @@ void RunDocument(const TDocument &document, DocumentOutput output, const QString
 // The parts of a run that reach outside; tests replace them.
 struct TDocumentHooks
 {
-    // The folder for mailed documents.
+    // The folder for mailed documents (GetCacheFolder).
     std::function<QString()> CacheFolder;
     std::function<QDateTime()> Now;
     // Hands a file to the mail program: recipient, subject and the attachment.

@@ -121,6 +121,19 @@ void TfrmFRList::ShowReportError(const QString &fileName)
     ShowError(QStringLiteral("Cannot Create The Report Using FRF-File \"%1\" !!!").arg(fileName));
 }
 
+QString TfrmFRList::MakeCarfaxFileName(const QDateTime &now) const
+{
+    QString prefix;
+    if (m_dataModule && m_dataModule->qryPool && m_dataModule->qryPool->Active()) {
+        if (const TField *field = m_dataModule->qryPool->FindField(QStringLiteral("carfax_file_prefix")))
+            prefix = field->AsString();
+    }
+    // The prefix comes from the database: it names a file, never a folder.
+    prefix.remove(u'/');
+    prefix.remove(u'\\');
+    return GetCacheFolder() + prefix + now.toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".txt");
+}
+
 QStringList TfrmFRList::domains() const
 {
     QString shortName;

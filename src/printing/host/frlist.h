@@ -4,6 +4,8 @@
 #include "host/reportfiles.h"
 #include "host/reportsql.h"
 
+#include <QDateTime>
+
 // The shared report host of the business documents and the catalog: the report SQL loads into
 // its master and two detail datasets, then Execute prints the layout over them.
 class TfrmFRList : public TfrmFRBase
@@ -29,6 +31,10 @@ public:
     void ShowBuildingStatus();
     void ClearStatus();
     void ShowReportError(const QString &fileName);
+
+    // The file of a partner export: the cache folder, the pool's file prefix (reduced to what a
+    // file name may hold), the time as "yyyyMMdd-HHmm", ".txt".
+    QString MakeCarfaxFileName(const QDateTime &now = QDateTime::currentDateTime()) const;
 
     TAstaClientDataSet *adsMaster1 = nullptr;
     TAstaClientDataSet *adsMaster2 = nullptr;

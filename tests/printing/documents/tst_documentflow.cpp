@@ -12,8 +12,10 @@
 #include "modalwatcher.h"
 #include "preview/frpreview.h"
 #include "testdatamodules.h"
+#include "ucl/ucl.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -44,8 +46,9 @@ protected:
     void answer(const QString &sql, const ParamList &, QList<ColumnDesc> &columns, QList<QVariantList> &rows) override
     {
         if (sql.contains(u"from pl_pool")) {
-            columns = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 0}};
-            rows.append({qint64(3), QStringLiteral("Sunrise Auto Pool")});
+            columns = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 0},
+                       {QStringLiteral("carfax_file_prefix"), ColumnType::String, 0}};
+            rows.append({qint64(3), QStringLiteral("Sunrise Auto Pool"), QStringLiteral("../SUN_")});
         } else if (sql.contains(u"from PL_INVENTORY")) {
             columns = {{QStringLiteral("AUCTION_ID"), ColumnType::String, 0}};
             rows.append({vehicleAuction});
@@ -322,6 +325,23 @@ private Q_SLOTS:
         QCOMPARE(errors, QStringList{error});
         QCOMPARE(mails, QStringList());
         QVERIFY(QDir(cacheFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The cache folder is the INI's when it names one; a partner file is named by the pool's
+    // prefix, which cannot lead out of it, and the minute.
+    void cacheFolderAndPartnerFile()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("partner cache"));
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("General/CacheFolder"), folder);
+        }
+        QCOMPARE(GetCacheFolder(), folder + u'/');
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(host->MakeCarfaxFileName(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))),
+                 folder + QStringLiteral("/..SUN_20240305-1407.txt"));
+        QFile::remove(AppIniFileName());
+        QCOMPARE(GetCacheFolder(), QCoreApplication::applicationDirPath() + QStringLiteral("/Cache/"));
     }
 
     void missingReportSql()
