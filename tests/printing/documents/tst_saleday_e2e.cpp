@@ -88,6 +88,20 @@ private:
         return jobs;
     }
 
+    // The sale receipt of stock 1001 as a document of its own title.
+    TDocument saleReceipt(const QString &title) const
+    {
+        TDocument document;
+        document.Layout = QStringLiteral("SaleReceipt.frf");
+        document.Params.add(QStringLiteral("auction_id"), m_auction);
+        document.Params.add(QStringLiteral("inventory_id"), m_sold);
+        document.Title = title;
+        document.Memos = DocumentMemos(QString(), title);
+        document.Variables = DocumentPair(QStringLiteral("USERNAME"), QString());
+        document.Usages = {QStringLiteral("BuyerInvoiceCopy1")};
+        return document;
+    }
+
     int notes()
     {
         return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment WHERE assignment_id = %1 "
@@ -306,14 +320,7 @@ private Q_SLOTS:
     // the mail program (here the outbox) with the title as subject.
     void mailedPdf()
     {
-        TDocument document;
-        document.Layout = QStringLiteral("SaleReceipt.frf");
-        document.Params.add(QStringLiteral("auction_id"), m_auction);
-        document.Params.add(QStringLiteral("inventory_id"), m_sold);
-        document.Title = QStringLiteral("Sale Receipt 1001");
-        document.Memos = DocumentMemos(QString(), document.Title);
-        document.Variables = DocumentPair(QStringLiteral("USERNAME"), QString());
-        document.Usages = {QStringLiteral("BuyerInvoiceCopy1")};
+        const TDocument document = saleReceipt(QStringLiteral("Sale Receipt 1001"));
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         RunDocument(document, DocumentOutput::Mail, QString(), QStringLiteral("carl@bayside.example.com"));
         QCOMPARE(m_errors, QStringList());
@@ -341,11 +348,7 @@ private Q_SLOTS:
     // A logged document writes its row of the report-run log before the preview opens.
     void runLog()
     {
-        TDocument document;
-        document.Layout = QStringLiteral("SaleReceipt.frf");
-        document.Params.add(QStringLiteral("auction_id"), m_auction);
-        document.Params.add(QStringLiteral("inventory_id"), m_sold);
-        document.Title = QStringLiteral("Sale Receipt");
+        TDocument document = saleReceipt(QStringLiteral("Sale Receipt"));
         document.LogRun = true;
         ModalWatcher watcher;
         RunDocument(document, DocumentOutput::Preview);
