@@ -135,6 +135,9 @@ bool WildcardMatch(const QString &text, const QString &pattern);
 
 // The system's temporary folder with a trailing '/'.
 QString GetTempDirectory();
+// True when a title may become part of a file name as it stands: no folder separator and no
+// control character, so the file stays in the folder it is meant for.
+bool IsFileNamePart(const QString &text);
 // The folder where mailed documents and partner files are kept: [General] CacheFolder of the
 // program INI, else "Cache" beside the program when that can be written, else the user's cache
 // folder. Created when missing; ends with '/'.

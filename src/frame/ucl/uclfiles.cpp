@@ -25,6 +25,13 @@ QString GetTempDirectory()
     return QDir::tempPath() + u'/';
 }
 
+bool IsFileNamePart(const QString &text)
+{
+    if (text.contains(u'/') || text.contains(u'\\'))
+        return false;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+}
+
 QString GetCacheFolder()
 {
     const auto usable = [](const QString &folder) { return QDir().mkpath(folder) && QFileInfo(folder).isWritable(); };

@@ -163,12 +163,8 @@ QString DocumentMemos(const QString &headerCenter, const QString &title)
 
 QString DocumentCacheFileName(const QString &folder, const QString &title, const QDateTime &when)
 {
-    if (title.contains(u'/') || title.contains(u'\\'))
+    if (!IsFileNamePart(title))
         return QString();
-    for (QChar c : title) {
-        if (c.unicode() < 32 || c.unicode() == 127)
-            return QString();
-    }
     return withSlash(folder) + title + u'_' + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf");
 }
 

@@ -415,12 +415,8 @@ QString TfrmFRPreview::MailFileName(const QString &folder, const QString &title,
 {
     // The title is the name the receiver sees, so it stays as it is; it only may not lead out of
     // the folder or hold characters no file name should.
-    if (title == QStringLiteral(".") || title == QStringLiteral("..") || title.contains(u'/') || title.contains(u'\\'))
+    if (title == QStringLiteral(".") || title == QStringLiteral("..") || !IsFileNamePart(title))
         return QString();
-    for (QChar c : title) {
-        if (c.unicode() < 32 || c.unicode() == 127)
-            return QString();
-    }
     QString name = title;
     if (!name.toUpper().endsWith(extension.toUpper()))
         name += extension;
