@@ -66,6 +66,18 @@ LEFT JOIN LATERAL (
     LIMIT 1
 ) y ON true;
 
+-- What the buyer owes for one sale: the sale amount, the buyer fee and every further fee that is
+-- set. Null when there is no sale row (the documents then print no amounts).
+CREATE FUNCTION pl_sale_total_due(ai pl_auction_inventory) RETURNS numeric
+LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT CASE WHEN ai.id IS NOT NULL THEN
+        nvl(ai.sale_amount, 0) + nvl(ai.buyer_fee, 0) + nvl(ai.draft_fee, 0) + nvl(ai.misc_fee, 0)
+        + nvl(ai.delivery_fee, 0) + nvl(ai.internet_fee, 0) + nvl(ai.tax_fee, 0) + nvl(ai.late_fee, 0)
+        + nvl(ai.gate_fee, 0) + nvl(ai.load_fee, 0) + nvl(ai.storage_fee, 0) + nvl(ai.renege_fee, 0)
+        + nvl(ai.title_fee, 0) END
+$$;
+
 -- Report texts are stored in pieces of at most 4000 characters that the client trims and joins
 -- with a space; cutting at line ends keeps string literals whole. The texts carry no "--"
 -- comments, since the join would run a comment into the next piece.
@@ -119,7 +131,7 @@ SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, L
  AI.internet_fee AS INTERNET_FEE, AI.tax_fee AS TAX_FEE, AI.late_fee AS LATE_FEE, AI.gate_fee AS GATE_FEE,
  AI.load_fee AS LOAD_FEE, AI.storage_fee AS STORAGE_FEE, AI.renege_fee AS RENEGE_FEE, AI.title_fee AS TITLE_FEE,
  F.other_fees AS OTHER_FEES, F.labels AS OTHER_FEE_NAMES, F.amounts AS OTHER_FEE_AMOUNTS,
- CASE WHEN AI.id IS NOT NULL THEN nvl(AI.sale_amount, 0) + nvl(AI.buyer_fee, 0) + F.other_fees END AS TOTAL_DUE,
+ pl_sale_total_due(AI) AS TOTAL_DUE,
  CASE WHEN nvl(AI.is_paid, 0) > 0 OR I.paid_date IS NOT NULL THEN 'PAID' ELSE 'BALANCE DUE' END AS PAID_STATUS,
  I.paid_date AS PAID_DATE, P.buyer_invoice_disclaimer AS DISCLAIMER, sysdate() AS PRINT_DATE
 FROM pl_inventory I
@@ -162,10 +174,7 @@ SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, L
  CASE WHEN B.address1 IS NULL THEN BC.zip ELSE B.zip END AS BUYER_ZIP,
  nvl(B.phone, BC.phone) AS BUYER_PHONE, AI.buyer_auction_id AS PADDLE,
  AI.sale_amount AS SALE_AMOUNT, AI.buyer_fee AS BUYER_FEE,
- CASE WHEN AI.id IS NOT NULL THEN nvl(AI.sale_amount, 0) + nvl(AI.buyer_fee, 0) + nvl(AI.draft_fee, 0)
- + nvl(AI.misc_fee, 0) + nvl(AI.delivery_fee, 0) + nvl(AI.internet_fee, 0) + nvl(AI.tax_fee, 0)
- + nvl(AI.late_fee, 0) + nvl(AI.gate_fee, 0) + nvl(AI.load_fee, 0) + nvl(AI.storage_fee, 0)
- + nvl(AI.renege_fee, 0) + nvl(AI.title_fee, 0) END AS TOTAL_DUE,
+ pl_sale_total_due(AI) AS TOTAL_DUE,
  VC.name AS VENDOR_NAME, LH.name || ', as agent for ' || nvl(VC.name, 'the owner of record') AS SELLER_NAME,
  P.sale_disclaimer AS DISCLAIMER, sysdate() AS PRINT_DATE
 FROM (SELECT cast(:inventory_id as integer) AS inventory_id,
@@ -197,10 +206,7 @@ SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, L
  BC.name AS BUYER_NAME, BC.code AS BUYER_NUM, B.name AS BUYER_CONTACT, nvl(B.phone, BC.phone) AS BUYER_PHONE,
  AI.buyer_auction_id AS PADDLE, nvl(AI.sale_amount, I.bid_paid) AS SALE_AMOUNT,
  nvl(AI.buyer_fee, I.buyer_fee) AS BUYER_FEE,
- CASE WHEN AI.id IS NOT NULL THEN nvl(AI.sale_amount, 0) + nvl(AI.buyer_fee, 0) + nvl(AI.draft_fee, 0)
- + nvl(AI.misc_fee, 0) + nvl(AI.delivery_fee, 0) + nvl(AI.internet_fee, 0) + nvl(AI.tax_fee, 0)
- + nvl(AI.late_fee, 0) + nvl(AI.gate_fee, 0) + nvl(AI.load_fee, 0) + nvl(AI.storage_fee, 0)
- + nvl(AI.renege_fee, 0) + nvl(AI.title_fee, 0) END AS TOTAL_DUE,
+ pl_sale_total_due(AI) AS TOTAL_DUE,
  CASE WHEN nvl(AI.is_paid, 0) > 0 OR I.paid_date IS NOT NULL THEN 'PAID' ELSE 'NOT PAID' END AS PAID_STATUS,
  I.paid_date AS PAID_DATE, I.offlot_date AS OFFLOT_DATE, sysdate() AS PRINT_DATE
 FROM pl_inventory I
