@@ -35,34 +35,45 @@ void logDocumentRun(TfrmFRList *host, const TDocument &document)
                  ReportParamsText(document.Params));
 }
 
+// Runs the document's layout with its texts: to the usages, to a PDF path or into a preview.
+struct LayoutRun
+{
+    TfrmFRList *host;
+    const TDocument &document;
+    QString layoutItem;
+
+    void operator()(const TReportPreview &preview, const QString &pdfPath, bool printToUsages, const QString &usages) const
+    {
+        host->Execute(layoutItem, true, document.Variables.value_or(QString()), document.Memos.value_or(QString()),
+                      QString(), preview, pdfPath, printToUsages, usages, document.PictureCount);
+    }
+};
+
 // The preview shows the prepared report under the document's title; it opens even when no
 // layout could be loaded, so the user sees the empty report after the runner's message.
-void previewDocument(TfrmFRList *host, const TDocument &document, const QString &files)
+void previewDocument(const LayoutRun &run)
 {
-    TfrmFRPreview *preview = frmFRPreview();
-    const auto onPrint = [host] { host->frCompositeMainPrintReport(); };
+    const TReportPreview shared = SharedPreview(run.host, run.document.Title);
     bool shown = false;
     TReportPreview show;
-    if (preview) {
-        show = [&](const QList<RenderedPage> &pages, const QString &) {
+    if (shared) {
+        show = [&](const QList<RenderedPage> &pages, const QString &title) {
             shown = true;
-            logDocumentRun(host, document);
-            preview->SetReportTitle(document.Title);
-            preview->ShowReport(pages, nullptr, onPrint);
+            logDocumentRun(run.host, run.document);
+            shared(pages, title);
         };
     }
-    host->Execute(files, true, document.Variables.value_or(QString()), document.Memos.value_or(QString()), QString(),
-                  show, QString(), false, kDefaultUsage, document.PictureCount);
-    if (preview && !shown) {
-        logDocumentRun(host, document);
-        preview->SetReportTitle(document.Title);
-        preview->ShowReport({}, nullptr, onPrint);
+    run(show, QString(), false, kDefaultUsage);
+    if (shared && !shown) {
+        logDocumentRun(run.host, run.document);
+        shared({}, QString());
     }
 }
 
-void mailDocument(TfrmFRList *host, const TDocument &document, const QString &files, const QString &mailTo)
+void mailDocument(const LayoutRun &run, const QString &mailTo)
 {
-    const QString title = document.Title;
+    TfrmFRList *host = run.host;
+    const QString title = run.document.Title;
     try {
         // The address goes to the mail program's command line: only a plain address does.
         if (!IsValidMailAddress(mailTo)) {
@@ -72,8 +83,7 @@ void mailDocument(TfrmFRList *host, const TDocument &document, const QString &fi
         const TDocumentHooks &hooks = DocumentHooks();
         const QString fileName = DocumentCacheFileName(hooks.CacheFolder(), title, hooks.Now());
         if (!fileName.isEmpty())
-            host->Execute(files, true, document.Variables.value_or(QString()), document.Memos.value_or(QString()),
-                          QString(), {}, fileName, false, kDefaultUsage, document.PictureCount);
+            run({}, fileName, false, kDefaultUsage);
         if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
             host->ShowError(QStringLiteral("Cannot Create PDF File For %1.").arg(title));
             return;
@@ -99,6 +109,17 @@ void ConnectReportHost(TfrmFRBase *host, TfrmFRPreview *preview)
         return true;
     };
     host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
+}
+
+TReportPreview SharedPreview(TfrmFRBase *host, const QString &title)
+{
+    TfrmFRPreview *preview = frmFRPreview();
+    if (!preview)
+        return {};
+    return [preview, host, title](const QList<RenderedPage> &pages, const QString &) {
+        preview->SetReportTitle(title);
+        preview->ShowReport(pages, nullptr, [host] { host->frCompositeMainPrintReport(); });
+    };
 }
 
 void SetDocumentWindows(TfrmFRList *host, TfrmFRPreview *preview)
@@ -198,9 +219,7 @@ void RunDocument(const TDocument &document, DocumentOutput output, const QString
         return;
     }
     host->ShowBuildingStatus();
-    const QString layoutItem = QuotedItem(layoutPath);
-    const QString variables = document.Variables.value_or(QString());
-    const QString memos = document.Memos.value_or(QString());
+    const LayoutRun run{host, document, QuotedItem(layoutPath)};
     const QString firstUsage = document.Usages.value(0);
 
     switch (output) {
@@ -208,23 +227,20 @@ void RunDocument(const TDocument &document, DocumentOutput output, const QString
     case DocumentOutput::PrintFirst:
         if (host->Routing.SelectPrinterForUsage)
             host->Routing.SelectPrinterForUsage(firstUsage);
-        host->Execute(layoutItem, true, variables, memos, QString(), {}, QString(), true,
-                      output == DocumentOutput::PrintAll ? document.Usages.join(u',') : firstUsage,
-                      document.PictureCount);
+        run({}, QString(), true, output == DocumentOutput::PrintAll ? document.Usages.join(u',') : firstUsage);
         break;
     case DocumentOutput::SelectOnly:
         if (host->Routing.SelectPrinterForUsage)
             host->Routing.SelectPrinterForUsage(firstUsage);
         break;
     case DocumentOutput::Preview:
-        previewDocument(host, document, layoutItem);
+        previewDocument(run);
         break;
     case DocumentOutput::Pdf:
-        host->Execute(layoutItem, true, variables, memos, QString(), {}, pdfPath, false, kDefaultUsage,
-                      document.PictureCount);
+        run({}, pdfPath, false, kDefaultUsage);
         break;
     case DocumentOutput::Mail:
-        mailDocument(host, document, layoutItem, mailTo);
+        mailDocument(run, mailTo);
         break;
     }
     host->ResetReportDataSets();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/frbase.h"
 #include "paramlist.h"
 
 #include <QDateTime>
@@ -17,6 +18,10 @@ class TfrmFRPreview;
 // A report host prints through the workstation's printer routing and previews in the shared
 // window (when there is one), whose print button raises the host's print hook.
 void ConnectReportHost(TfrmFRBase *host, TfrmFRPreview *preview);
+
+// Shows prepared pages in the shared preview window under the title (not the layout's), whose
+// print button raises the host's print hook; empty when the program has no preview window.
+TReportPreview SharedPreview(TfrmFRBase *host, const QString &title);
 
 // The business documents are plain procedures over the one report host and the one preview
 // window. The program registers both once they exist; tests register their own.

@@ -7,7 +7,6 @@
 #include "host/frlist.h"
 #include "host/reportsql.h"
 #include "host/reporttext.h"
-#include "preview/frpreview.h"
 #include "ucl/ucl.h"
 
 #include <QDesktopServices>
@@ -198,15 +197,8 @@ void TReportRunner::RunReportInPreviewForm(const QString &fileName, const ParamL
         return;
     }
     m_host->ShowBuildingStatus();
-    TReportPreview show;
-    if (TfrmFRPreview *preview = frmFRPreview()) {
-        TfrmFRList *host = m_host;
-        show = [preview, host, &memos](const QList<RenderedPage> &pages, const QString &) {
-            // The caption names the report rather than whatever was previewed last.
-            preview->SetReportTitle(ReportTitleFromMemos(memos));
-            preview->ShowReport(pages, nullptr, [host] { host->frCompositeMainPrintReport(); });
-        };
-    }
+    // The caption names the report rather than whatever was previewed last.
+    const TReportPreview show = SharedPreview(m_host, ReportTitleFromMemos(memos));
     m_host->Execute(QuotedItem(layoutPath), true, DocumentPair(QStringLiteral("USERNAME"), m_dataModule->Session.FullName),
                     memos, QString(), show, QString(), false, QStringLiteral("DefaultReport"), 0);
     m_host->ResetReportDataSets();
