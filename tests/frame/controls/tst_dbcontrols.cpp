@@ -173,51 +173,34 @@ void TestDbControls::followsTheDataSet()
 
     std::unique_ptr<QWidget> control;
     TFieldDataLink *link = nullptr;
+    // Each kind of control, owned here, with its data link.
+    const auto make = [&]<class Control>(Control *c) {
+        link = &c->DataLink();
+        control.reset(c);
+        return c;
+    };
     switch (kind) {
-    case Kind::Edit: {
-        auto *c = new TDBEdit;
-        link = &c->DataLink();
-        control.reset(c);
+    case Kind::Edit:
+        make(new TDBEdit);
         break;
-    }
-    case Kind::Memo: {
-        auto *c = new TDBMemo;
-        link = &c->DataLink();
-        control.reset(c);
+    case Kind::Memo:
+        make(new TDBMemo);
         break;
-    }
-    case Kind::CheckBox: {
-        auto *c = new TDBCheckBox;
-        link = &c->DataLink();
-        control.reset(c);
+    case Kind::CheckBox:
+        make(new TDBCheckBox);
         break;
-    }
-    case Kind::ComboBox: {
-        auto *c = new TDBComboBox;
-        c->SetItems({QStringLiteral("OPEN"), QStringLiteral("HOLD"), QStringLiteral("SOLD")});
-        link = &c->DataLink();
-        control.reset(c);
+    case Kind::ComboBox:
+        make(new TDBComboBox)->SetItems({QStringLiteral("OPEN"), QStringLiteral("HOLD"), QStringLiteral("SOLD")});
         break;
-    }
-    case Kind::LookupCombo: {
-        auto *c = new TDBLookupCombo;
-        c->SetLookup(&makes, QStringLiteral("MAKE_ID"), QStringLiteral("MAKE"));
-        link = &c->DataLink();
-        control.reset(c);
+    case Kind::LookupCombo:
+        make(new TDBLookupCombo)->SetLookup(&makes, QStringLiteral("MAKE_ID"), QStringLiteral("MAKE"));
         break;
-    }
-    case Kind::DateEdit: {
-        auto *c = new TDBDateEdit;
-        link = &c->DataLink();
-        control.reset(c);
+    case Kind::DateEdit:
+        make(new TDBDateEdit);
         break;
-    }
-    case Kind::DateTimeEdit: {
-        auto *c = new TDBDateTimeEdit;
-        link = &c->DataLink();
-        control.reset(c);
+    case Kind::DateTimeEdit:
+        make(new TDBDateTimeEdit);
         break;
-    }
     }
     QWidget *w = control.get();
     w->setObjectName(QStringLiteral("dbControl"));

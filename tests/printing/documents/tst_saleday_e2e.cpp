@@ -2,6 +2,7 @@
 // the folder back end to its usages with the routing's copies, previewed in the shared window,
 // mailed as a PDF kept in the cache folder, the gate pass's notes on the vehicle, and the row of
 // the report-run log.
+#include "../folderprinters.h"
 #include "../pdftext.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
@@ -168,11 +169,8 @@ private Q_SLOTS:
 
         // The workstation at the counter: the pool's printer for every usage, two copies of the
         // buyer's first copy.
-        QVERIFY(QDir().mkpath(spool()));
-        QFile printers(QDir(spool()).filePath(QStringLiteral("printers.json")));
-        QVERIFY(printers.open(QIODevice::WriteOnly));
-        printers.write(R"({"printers": [{"name": "Yard Office", "trays": [{"name": "Upper", "code": 1}, {"name": "Lower", "code": 2}]}]})");
-        printers.close();
+        QVERIFY(WriteFolderPrinters(
+            spool(), R"({"printers": [{"name": "Yard Office", "trays": [{"name": "Upper", "code": 1}, {"name": "Lower", "code": 2}]}]})"));
         auto routing = std::make_unique<PrinterRouting>(std::make_unique<FolderPrinterBackend>(spool()));
         routing->LoadPrinterSettings(ConnectionCatalogQuery(m_dm->DataConnection()), 4, QStringLiteral("DEMO"),
                                      QStringLiteral("Counter"));

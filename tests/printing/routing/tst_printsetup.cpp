@@ -1,3 +1,4 @@
+#include "../folderprinters.h"
 #include "controls/headergrid.h"
 #include "routing/frmprintsetup.h"
 #include "routing/printerrouting.h"
@@ -26,11 +27,9 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(Registry::fileName().startsWith(m_home.path()));
         SetDebugLogging(false);
-        QFile file(QDir(m_spool.path()).filePath(QStringLiteral("printers.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"printers": [
+        QVERIFY(WriteFolderPrinters(m_spool.path(), R"({"printers": [
           {"name": "Office", "trays": [{"name": "Tray 1", "code": 260}, {"name": "Tray 2", "code": 261}, {"name": "Tray 3", "code": 262}]},
-          {"name": "Duo", "trays": [{"name": "Upper", "code": 1}, {"name": "Lower", "code": 2}]}]})");
+          {"name": "Duo", "trays": [{"name": "Upper", "code": 1}, {"name": "Lower", "code": 2}]}]})"));
     }
 
     void init()

@@ -1,3 +1,4 @@
+#include "../folderprinters.h"
 #include "routing/printerbackend.h"
 #include "routing/printerrouting.h"
 #include "routing/prnsetupini.h"
@@ -66,9 +67,7 @@ void TestPrinterRouting::init()
     m_spool.remove();
     m_spool = QTemporaryDir();
     QVERIFY(m_spool.isValid());
-    QFile file(QDir(m_spool.path()).filePath(QStringLiteral("printers.json")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(printersJson);
+    QVERIFY(WriteFolderPrinters(m_spool.path(), printersJson));
 }
 
 // Usages as a login reads them: the catalogue says which are required and take a tray.

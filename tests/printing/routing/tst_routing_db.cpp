@@ -1,3 +1,4 @@
+#include "../folderprinters.h"
 #include "routing/printerrouting.h"
 #include "routing/usagesetting.h"
 #include "testdb.h"
@@ -43,9 +44,8 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(Registry::fileName().startsWith(m_home.path()));
         SetDebugLogging(false);
-        QFile file(QDir(m_spool.path()).filePath(QStringLiteral("printers.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"printers": [{"name": "Yard", "trays": [{"name": "Upper", "code": 1}, {"name": "Lower", "code": 2}]}]})");
+        QVERIFY(WriteFolderPrinters(m_spool.path(),
+                                    R"({"printers": [{"name": "Yard", "trays": [{"name": "Upper", "code": 1}, {"name": "Lower", "code": 2}]}]})"));
     }
 
     void init() { QFile::remove(Registry::fileName()); }
