@@ -9,9 +9,10 @@ PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 say() { printf '%s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
 
+# ZELTO_JOBS caps the parallel build and test jobs (several checkouts building on one machine).
 jobs_count() {
     local n
-    n=$(nproc 2>/dev/null || echo 2)
+    n=${ZELTO_JOBS:-$(nproc 2>/dev/null || echo 2)}
     echo "$n"
 }
 
