@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "requestservices.h"
 #include "session.h"
+#include "sqlservice.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -30,6 +31,15 @@ std::optional<ParamList> serverTime(Session &, qint32, quint32, const ParamList 
     ParamList answer;
     answer.fastAdd(QVariant()).setDayCount(kUnixEpochDayCount
                                            + double(QDateTime::currentMSecsSinceEpoch()) / double(kMsecsPerDay));
+    return answer;
+}
+
+// Whether this session's user's transaction committed under the key: the client asks when the
+// answer to its commit was lost with the connection.
+std::optional<ParamList> commitStatus(Session &session, qint32, quint32, const ParamList &params)
+{
+    ParamList answer;
+    answer.add(QStringLiteral("Committed"), session.sql().committed(params.asString(kRequestKeyItem)));
     return answer;
 }
 
@@ -70,6 +80,7 @@ constexpr std::array kRoutes{
     CodedRoute{Msg::ToolFileList, notAvailable},
     CodedRoute{Msg::RequestToolFiles, notAvailable},
     CodedRoute{Msg::FtpInfo, RequestServices::ftpInfo},
+    CodedRoute{Msg::CommitStatus, commitStatus},
     CodedRoute{Msg::SessionAck, sessionAck},
     CodedRoute{Msg::SessionBurner2, sessionBurner},
     CodedRoute{Msg::SessionBurner, sessionBurner},

@@ -331,7 +331,8 @@ void Session::handleRequest(const Frame &frame, const QByteArray &body)
         sendFrame(FrameKind::ExecResult, frame.requestId, ExecResult{}.encode());
         break;
     case FrameKind::TxCommit:
-        m_sql->commit();
+        // An empty body commits plainly; a parameter list carries the commit's request key.
+        m_sql->commit(body.isEmpty() ? QString() : decodeParamsBody(body).asString(kRequestKeyItem));
         sendFrame(FrameKind::ExecResult, frame.requestId, ExecResult{}.encode());
         break;
     case FrameKind::TxRollback:

@@ -213,14 +213,45 @@ void SqlService::begin()
     m_db->exec(QStringLiteral("BEGIN"));
 }
 
-void SqlService::commit()
+namespace {
+
+BoundParams requestKeyParam(const QString &key)
+{
+    if (key.isEmpty() || key.size() > kMaxRequestKeyLength)
+        throw EDatabaseError(QStringLiteral("Invalid request key"));
+    BoundParams params;
+    params.add(PgType::Text, key.toUtf8());
+    return params;
+}
+
+} // namespace
+
+void SqlService::commit(const QString &requestKey)
 {
     if (!m_db->inTransaction())
         throw EDatabaseError(QStringLiteral("No transaction is open"));
+    if (!requestKey.isNull()) {
+        // A key that cannot be recorded (invalid, or used before) ends the transaction unsaved.
+        try {
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.app_request_keys (request_key, rows_affected) VALUES ($1, 0)"),
+                       requestKeyParam(requestKey));
+        } catch (...) {
+            if (m_db->isUsable() && m_db->inTransaction())
+                m_db->exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    }
     // A transaction that failed ends with ROLLBACK even when asked to commit; say so.
     const PgResultPtr result = m_db->exec(QStringLiteral("COMMIT"));
     if (QByteArrayView(PQcmdStatus(result.get())) == "ROLLBACK")
         throw EDatabaseError(QStringLiteral("The transaction was rolled back because a statement in it failed"));
+}
+
+bool SqlService::committed(const QString &requestKey)
+{
+    const PgResultPtr result = m_db->exec(
+        QStringLiteral("SELECT 1 FROM quendrix.app_request_keys WHERE request_key = $1"), requestKeyParam(requestKey));
+    return PQntuples(result.get()) > 0;
 }
 
 void SqlService::rollback()

@@ -47,8 +47,12 @@ public:
     qint64 exec(const SqlStatement &statement);
     ParamList call(const ProcCall &call);
     void begin();
-    void commit();
+    // With a request key the key is recorded in the transaction itself, so it exists exactly
+    // when the transaction committed and a client whose answer was lost can ask.
+    void commit(const QString &requestKey = QString());
     void rollback();
+    // Whether a transaction committed under that key.
+    bool committed(const QString &requestKey);
     // Runs one statement of the server's own ($1, $2, ... parameters) in the session's
     // connection; inside the client's open transaction a failure is undone alone.
     PgResultPtr execOwn(const QString &sql, const BoundParams &params);

@@ -25,6 +25,7 @@ inline constexpr qint32 UploadClientFile = 2505;   // request: the file's conten
 inline constexpr qint32 ToolFileList = 2506;       // request: the tool's name → DateTime and its filelist.ini
 inline constexpr qint32 RequestToolFiles = 2507;   // one-way: ask for a tool's files
 inline constexpr qint32 FtpInfo = 2553;            // request: AppName → FTPAddress and further items
+inline constexpr qint32 CommitStatus = 2590;       // request: __RequestKey of a commit → Committed (Boolean)
 inline constexpr qint32 SessionAck = 4001;         // one-way: COMPRESSION, the answer to the session settings
 inline constexpr qint32 SessionBurner2 = 9998;     // request: two integers (sessions, delay) from the server test
 inline constexpr qint32 SessionBurner = 9999;      // request: likewise

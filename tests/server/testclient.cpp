@@ -212,9 +212,9 @@ TestClient::Outcome TestClient::call(const QString &procedure, const ParamList &
     return outcomeOf(waitFor(send(FrameKind::ProcCall, ProcCall{procedure, params}.encode())));
 }
 
-TestClient::Outcome TestClient::transaction(FrameKind kind)
+TestClient::Outcome TestClient::transaction(FrameKind kind, const QByteArray &body)
 {
-    return outcomeOf(waitFor(send(kind, {})));
+    return outcomeOf(waitFor(send(kind, body)));
 }
 
 TestClient::Outcome TestClient::request(qint32 number, const ParamList &params)

@@ -64,7 +64,8 @@ public:
     };
     Outcome exec(const QString &sql, const ParamList &params = {});
     Outcome call(const QString &procedure, const ParamList &params);
-    Outcome transaction(FrameKind kind);
+    // A transaction command; a commit may carry a body (its request key).
+    Outcome transaction(FrameKind kind, const QByteArray &body = {});
     Outcome request(qint32 number, const ParamList &params = {});
 
 private:

@@ -2,6 +2,7 @@
 // statements, procedures, transactions, resends, and what the session's database role may do.
 #include "appserverprocess.h"
 #include "daycount.h"
+#include "messages.h"
 #include "testclient.h"
 #include "testdb.h"
 
@@ -369,6 +370,54 @@ private Q_SLOTS:
         QCOMPARE(m_user->exec(QStringLiteral("UPDATE t_items SET amount = amount + :n"), inTx).rows, 1);
         QVERIFY(m_user->transaction(FrameKind::TxRollback).error.isEmpty());
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.app_request_keys WHERE request_key = '%1'").arg(txKey)).toInt(), 0);
+    }
+
+    // A commit that names a request key records it with the transaction, so a client whose
+    // answer was lost can ask whether it committed. Asked by a hostile session too.
+    void commitKeyTellsWhetherTheTransactionCommitted()
+    {
+        const auto commitWith = [this](const QByteArray &body) { return m_user->transaction(FrameKind::TxCommit, body); };
+        const auto keyed = [](const QString &key) {
+            return encodeParamsBody(params({{QStringLiteral("__RequestKey"), key}}));
+        };
+        const auto committed = [](TestClient &client, const QString &key) {
+            const TestClient::Outcome answer =
+                client.request(Msg::CommitStatus, params({{QStringLiteral("__RequestKey"), key}}));
+            return answer.error.isEmpty() ? QVariant(answer.values.asBoolean(QStringLiteral("Committed"))) : QVariant(answer.error);
+        };
+
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QCOMPARE(committed(*m_user, key), QVariant(false));
+        QVERIFY(m_user->transaction(FrameKind::TxBegin).error.isEmpty());
+        QCOMPARE(m_user->exec(QStringLiteral("INSERT INTO t_items (id) VALUES (1)")).rows, 1);
+        QVERIFY(commitWith(keyed(key)).error.isEmpty());
+        QCOMPARE(count(), 1);
+        QCOMPARE(committed(*m_user, key), QVariant(true));
+        QCOMPARE(committed(*m_admin, key), QVariant(true));
+
+        // A key used before ends the transaction unsaved, and the session goes on.
+        QVERIFY(m_user->transaction(FrameKind::TxBegin).error.isEmpty());
+        QCOMPARE(m_user->exec(QStringLiteral("INSERT INTO t_items (id) VALUES (2)")).rows, 1);
+        QVERIFY(!commitWith(keyed(key)).error.isEmpty());
+        QCOMPARE(count(), 1);
+        QVERIFY(m_user->transaction(FrameKind::TxBegin).error.isEmpty());
+        QVERIFY(m_user->transaction(FrameKind::TxRollback).error.isEmpty());
+
+        // A rolled-back transaction never committed.
+        const QString rolledBack = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QVERIFY(m_user->transaction(FrameKind::TxBegin).error.isEmpty());
+        QVERIFY(m_user->transaction(FrameKind::TxRollback).error.isEmpty());
+        QCOMPARE(committed(*m_user, rolledBack), QVariant(false));
+
+        // Keys that are not keys, and bodies that are not lists, are refused.
+        QVERIFY(m_user->transaction(FrameKind::TxBegin).error.isEmpty());
+        QCOMPARE(commitWith(keyed(QString(101, u'k'))).error, QStringLiteral("Invalid request key"));
+        QVERIFY(m_user->transaction(FrameKind::TxBegin).error.isEmpty());
+        QVERIFY(!commitWith(QByteArray("\x07garbage")).error.isEmpty());
+        QVERIFY(m_user->transaction(FrameKind::TxRollback).error.isEmpty());
+        QCOMPARE(committed(*m_user, QString()), QVariant(QStringLiteral("Invalid request key")));
+        QCOMPARE(count(), 1);
+        QCOMPARE(m_user->query(QStringLiteral("SELECT 1")).rows.size(), 1);
     }
 
     void longQueryDoesNotHoldUpOtherSessions()
