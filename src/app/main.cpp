@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
         // From now on an escaped error is reported to the server, then shown.
         dataModule->InstallApplicationExceptionHandler();
         TdmMain *dm = dataModule;
-        dataModule->LoadPrinterRouting = [dm] { LoadPrinterSettings(dm->DataConnection()); };
+        dataModule->LoadPrinterRouting = [dm] { LoadPrinterSettings(dm->DataConnection(), dm->Session); };
         return dataModule;
     });
     factories.insert(QStringLiteral("TfrmMain"), [&dataModule, &mainWindow] {

@@ -50,6 +50,9 @@ Q_SIGNALS:
     // Text for a panel of the main window's status bar; the frame connects it when it takes the
     // window in.
     void statusPanelText(int panel, const QString &text);
+    // The list's row counts for the row-count panel: (shown, total) while a local filter
+    // hides rows, (count, -1) otherwise.
+    void rowCount(int count, int total);
 
 protected:
     // The tabs only decide which window is in front; closing one would leave its tab empty.

@@ -286,8 +286,10 @@ void TfrmNotCarData::showCounts()
     if (!adsMaster->Active())
         return;
     const bool local = FilterKind != ListFilter::All && ServerSQL.isEmpty();
-    Q_EMIT statusPanelText(1, local ? QStringLiteral("%1 of %2").arg(FilteredCount).arg(adsMaster->RecordCount())
-                                    : QString::number(adsMaster->RecordCount()));
+    if (local)
+        Q_EMIT rowCount(FilteredCount, adsMaster->RecordCount());
+    else
+        Q_EMIT rowCount(adsMaster->RecordCount(), -1);
 }
 
 QString TfrmNotCarData::ExpandSubFilter(const QString &text)

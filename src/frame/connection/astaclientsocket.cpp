@@ -1,10 +1,12 @@
 #include "astaclientsocket.h"
 
+#include "messages.h"
 #include "protocolerror.h"
 #include "startup/zeltoapplication.h"
 #include "ucl/ucl.h"
 #include "zexception.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QSettings>
@@ -17,6 +19,9 @@ namespace {
 
 const QString LostConnectionText = QStringLiteral("The connection to the application server was lost.");
 const QString ClosedConnectionText = QStringLiteral("The connection to the application server was closed.");
+const QString TransactionLostText =
+    QStringLiteral("The connection to the application server was lost during the transaction: nothing of it was "
+                   "saved. Save again once the connection is back.");
 
 int connectErrorCode(QAbstractSocket::SocketError error)
 {
@@ -78,6 +83,17 @@ TAstaClientSocket::~TAstaClientSocket()
     m_socket->abort();
 }
 
+TAstaClientSocket::LoginRefusal TAstaClientSocket::RefusalOf(const ParamList &details)
+{
+    const ParamItem *item = details.find(QStringLiteral("Refusal"));
+    const QString kind = item ? item->toString() : QString();
+    if (kind == QLatin1String("ServerFull"))
+        return LoginRefusal::ServerFull;
+    if (kind == QLatin1String("Unavailable"))
+        return LoginRefusal::Unavailable;
+    return LoginRefusal::Password;
+}
+
 QString TAstaClientSocket::RequestKeyItem()
 {
     return QStringLiteral("__RequestKey");
@@ -105,6 +121,8 @@ void TAstaClientSocket::Open()
     m_sessionUp = false;
     m_loggedIn = false;
     m_loginMessage.clear();
+    m_loginRefusal = LoginRefusal::None;
+    m_loginMaxUsers = 0;
     const QString target = Host.isEmpty() ? Address : Host;
     if (target.isEmpty()) {
         post([this] { Q_EMIT error(SocketError::HostNotFound, QStringLiteral("No application server address is set")); });
@@ -207,6 +225,7 @@ void TAstaClientSocket::startSession()
 {
     m_connectTimer->stop();
     m_sessionUp = true;
+    ++m_sessionCount;
     post([this] { Q_EMIT connected(); });
     LoginRequest login;
     login.userName = UserName;
@@ -301,6 +320,10 @@ void TAstaClientSocket::handleFrame(Frame frame)
         const LoginVerdict verdict = LoginVerdict::decode(frame.body);
         m_loggedIn = verdict.accepted;
         m_loginMessage = verdict.message;
+        m_loginRefusal = verdict.accepted ? LoginRefusal::None : RefusalOf(verdict.details);
+        m_loginMaxUsers = m_loginRefusal == LoginRefusal::ServerFull
+            ? int(verdict.details.asInteger(QStringLiteral("MaxUsers")))
+            : 0;
         if (verdict.accepted && KeepAliveInterval > 0)
             m_keepAlive->start(KeepAliveInterval);
         const bool accepted = verdict.accepted;
@@ -329,6 +352,7 @@ void TAstaClientSocket::handleFrame(Frame frame)
     }
     if (frame.kind == FrameKind::Error && frame.requestId == m_loginRequestId && m_loginRequestId != 0) {
         m_loginMessage = decodeTextBody(frame.body);
+        m_loginRefusal = LoginRefusal::Password;
         post([this] { Q_EMIT loginAttempt(false); });
         return;
     }
@@ -441,6 +465,23 @@ qint64 TAstaClientSocket::ExecSQL(const QString &sql, const ParamList &params)
     const quint32 id = nextRequestId();
     qint64 rows = 0;
     QPointer<TAstaClientSocket> self(this);
+    if (m_inTransaction) {
+        // Part of a transaction: never resent on its own, the transaction fails as a whole.
+        requireLiveTransaction();
+        try {
+            request(FrameKind::SqlExec, id, SqlStatement{sql, sent}.encode(), true, [&](const Frame &frame) {
+                if (frame.kind != FrameKind::ExecResult)
+                    throw ProtocolError(QStringLiteral("Unexpected answer to a statement"));
+                rows = ExecResult::decode(frame.body).rowsAffected;
+                return true;
+            });
+        } catch (const ZException &) {
+            if (self)
+                requireLiveTransaction();
+            throw;
+        }
+        return rows;
+    }
     m_execsInFlight[id] = TInterruptedSql{sql, sent};
     try {
         request(FrameKind::SqlExec, id, SqlStatement{sql, sent}.encode(), true, [&](const Frame &frame) {
@@ -495,6 +536,8 @@ qint64 TAstaClientSocket::OpenQuery(const QString &sql, const ParamList &params,
 
 ParamList TAstaClientSocket::CallProc(const QString &name, const ParamList &params)
 {
+    if (m_inTransaction)
+        requireLiveTransaction();
     ParamList out;
     request(FrameKind::ProcCall, nextRequestId(), ProcCall{name, params}.encode(), true, [&](const Frame &frame) {
         if (frame.kind != FrameKind::ProcResult)
@@ -519,16 +562,75 @@ bool isExecResult(const Frame &frame)
 void TAstaClientSocket::BeginTransaction()
 {
     request(FrameKind::TxBegin, nextRequestId(), {}, true, isExecResult);
+    m_inTransaction = true;
+    m_transactionSession = m_sessionCount;
+}
+
+void TAstaClientSocket::requireLiveTransaction() const
+{
+    if (m_transactionSession != m_sessionCount || !m_sessionUp)
+        throw ZException(TransactionLostText);
 }
 
 void TAstaClientSocket::Commit()
 {
-    request(FrameKind::TxCommit, nextRequestId(), {}, true, isExecResult);
+    if (!m_inTransaction) {
+        request(FrameKind::TxCommit, nextRequestId(), {}, true, isExecResult);
+        return;
+    }
+    const auto forget = qScopeGuard([this] { m_inTransaction = false; });
+    requireLiveTransaction();
+    // The key is recorded by the commit itself, so the server can tell afterwards whether this
+    // transaction committed.
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ParamList keyed;
+    keyed.add(RequestKeyItem(), key);
+    QPointer<TAstaClientSocket> self(this);
+    try {
+        request(FrameKind::TxCommit, nextRequestId(), encodeParamsBody(keyed), true, isExecResult);
+    } catch (const ZException &) {
+        if (!self)
+            throw;
+        if (m_transactionSession == m_sessionCount && m_sessionUp) {
+            // The server refused the commit; whatever is left of the transaction goes.
+            try {
+                request(FrameKind::TxRollback, nextRequestId(), {}, true, isExecResult);
+            } catch (const ZException &) {
+            }
+            throw;
+        }
+        if (!resolveLostCommit(key))
+            throw ZException(TransactionLostText);
+    }
+}
+
+bool TAstaClientSocket::resolveLostCommit(const QString &key)
+{
+    // The answer went with the connection: wait for the session to come back and ask.
+    QPointer<TAstaClientSocket> self(this);
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(50);
+    while (self && !(m_loggedIn && m_sessionCount != m_transactionSession) && waited.elapsed() < CommitResolveTimeout)
+        loop.exec();
+    if (!self || !m_loggedIn)
+        throw ZException(QStringLiteral("The connection to the application server was lost while the changes were being "
+                                        "saved, and it is not known whether they were saved. Check before saving again."));
+    ParamList ask;
+    ask.add(RequestKeyItem(), key);
+    return SendGetCodedParamList(Msg::CommitStatus, ask).asBoolean(QStringLiteral("Committed"));
 }
 
 void TAstaClientSocket::Rollback()
 {
-    request(FrameKind::TxRollback, nextRequestId(), {}, true, isExecResult);
+    const bool live = !m_inTransaction || (m_transactionSession == m_sessionCount && m_sessionUp);
+    m_inTransaction = false;
+    // A transaction of a lost connection was dropped by the server with the connection.
+    if (live)
+        request(FrameKind::TxRollback, nextRequestId(), {}, true, isExecResult);
 }
 
 std::optional<TInterruptedSql> TAstaClientSocket::TakeInterruptedSql()

@@ -101,6 +101,14 @@ public:
     QSslCertificate PeerCertificate() const;
     // The server's explanation of the last rejected login.
     QString LastLoginMessage() const { return m_loginMessage; }
+    // Why the last login was refused: only a wrong user or password is final; a full server or
+    // a database that cannot check logins at the moment pass, and the client tries again.
+    enum class LoginRefusal { None, Password, ServerFull, Unavailable };
+    LoginRefusal LastLoginRefusal() const { return m_loginRefusal; }
+    // The server's session limit that a ServerFull refusal named (0 when it did not).
+    int LastLoginMaxUsers() const { return m_loginMaxUsers; }
+    // The refusal a verdict's details name; a refused verdict without one is a wrong password.
+    static LoginRefusal RefusalOf(const ParamList &details);
 
     // The wrapping state of this connection; the session settings change it.
     PayloadState &payloadState() { return m_payload; }
@@ -124,9 +132,16 @@ public:
     // Calls a stored procedure; returns its output values by name.
     ParamList CallProc(const QString &name, const ParamList &params);
     // The server's transaction commands themselves (datasets nest their scopes above this).
+    // A transaction lives and dies with its connection: once the connection is lost, every
+    // statement, call and commit of it fails (nothing of it is resent or run outside it), and
+    // the rollback only forgets it. A commit whose answer was lost waits up to
+    // CommitResolveTimeout for the session to come back and asks the server whether the
+    // commit's key committed: it returns when it did and fails when it did not.
     void BeginTransaction();
     void Commit();
     void Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+    int CommitResolveTimeout = 120000;
 
     // The statement cut off by the last lost connection, once.
     std::optional<TInterruptedSql> TakeInterruptedSql();
@@ -186,6 +201,14 @@ private:
     bool m_loggedIn = false;
     bool m_closing = false;
     QString m_loginMessage;
+    // The transaction the client opened, and the connection (by its count) it belongs to.
+    bool m_inTransaction = false;
+    int m_sessionCount = 0;
+    int m_transactionSession = 0;
+    void requireLiveTransaction() const;
+    bool resolveLostCommit(const QString &key);
+    LoginRefusal m_loginRefusal = LoginRefusal::None;
+    int m_loginMaxUsers = 0;
     std::map<quint32, Waiter *> m_waiters;
     // SqlExec statements waiting for their result, by request id.
     std::map<quint32, TInterruptedSql> m_execsInFlight;

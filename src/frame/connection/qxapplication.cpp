@@ -12,9 +12,3 @@ TqxApplication &qxApplication()
     static TqxApplication app;
     return app;
 }
-
-TqxUser &qxUser()
-{
-    static TqxUser user;
-    return user;
-}

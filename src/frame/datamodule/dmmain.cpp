@@ -147,8 +147,24 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
         return;
     ++m_loginAttempts;
     if (!verified) {
-        QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), QStringLiteral("Login Failed!!!"));
-        EndProgram();
+        TAstaClientSocket *socket = GetClientSocket();
+        if (socket->LastLoginRefusal() == TAstaClientSocket::LoginRefusal::Password) {
+            QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), QStringLiteral("Login Failed!!!"));
+            EndProgram();
+            return;
+        }
+        // A full server or a database that cannot check logins right now: the credentials
+        // were not judged, so the client waits and tries again (the alternate server after
+        // five attempts, then with the waiting dialog) instead of giving up.
+        const QString reason = socket->LastLoginMessage().isEmpty()
+            ? QStringLiteral("The server cannot take the login at the moment")
+            : socket->LastLoginMessage();
+        DebugLog(QStringLiteral("Login refused for now:"), reason);
+        Q_EMIT autoHintChanged(false);
+        Q_EMIT statusPanelText(0, reason + QStringLiteral("... Waiting for reconnect..."));
+        Reconnecting = true;
+        socket->Close();
+        tmrReconnect->start();
         return;
     }
     while (UpdatePending && !Terminated())
@@ -157,15 +173,24 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
         return;
     qxApplication().AddLog(QStringLiteral("- DMain: Asta Login Attempt..."));
 
-    if (qxApplication().AppId == 0) {
+    if (!Session.Loaded) {
+        // A first load that failed half-way has left no session to go back to: whatever a
+        // later verdict says, that session is never enabled.
+        if (m_firstLoadStarted) {
+            EndProgram();
+            return;
+        }
+        m_firstLoadStarted = true;
         if (TfrmSplash *splash = frmSplash())
             splash->tmrClose->start();
         qxApplication().AppId = 4;
-        if (!LoadFirstSession())
+        if (!LoadSessionOrEnd())
             return;
     }
 
     Q_EMIT mainWindowEnabled(true);
+    // A successful connect starts the count of silent attempts afresh.
+    ResetReconnectAttempts();
     if (Reconnecting) {
         Q_EMIT autoHintChanged(true);
         Q_EMIT statusPanelText(0, QString());
@@ -176,6 +201,27 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
     }
     ResendPendingSql();
     m_loginAttempts = 0;
+}
+
+bool TdmMain::LoadSessionOrEnd()
+{
+    QString failure;
+    try {
+        if (!LoadFirstSession())
+            return false;
+    } catch (const ZException &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty()) {
+        QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"),
+                              QStringLiteral("The session could not be loaded; the program ends.\n\n") + failure);
+        EndProgram();
+        return false;
+    }
+    Session.Loaded = true;
+    return true;
 }
 
 void TdmMain::ResendPendingSql()
@@ -234,10 +280,11 @@ void TdmMain::HandleServerNotification(const ParamList &list)
     const QStringList pairs = ParseCommaText(list.asString(0));
     const QString type = pairValue(pairs, u"Type");
     DebugLog(QStringLiteral("Message Received:"), type);
-    if (!SessionPoolId || !SessionUserId)
+    // Before a session is there, no notice concerns this workstation.
+    if (Session.PoolId == 0)
         return;
-    if (pairValue(pairs, u"PoolId") != QString::number(SessionPoolId())
-        || pairValue(pairs, u"UserId") == QString::number(SessionUserId())
+    if (pairValue(pairs, u"PoolId") != QString::number(Session.PoolId)
+        || pairValue(pairs, u"UserId") == QString::number(Session.UserId)
         || type.toUpper() != QLatin1String("GOTCARS"))
         return;
     const QString soundFile = UserSettingReader ? UserSettingReader(QStringLiteral("GOTCARS")) : QString();
@@ -462,8 +509,6 @@ void TdmMain::CreateLoadPicturePopup()
 void TdmMain::SetSession(const TSession &session)
 {
     Session = session;
-    SessionPoolId = [this] { return Session.PoolId; };
-    SessionUserId = [this] { return Session.UserId; };
 }
 
 QString TdmMain::LoginName() const

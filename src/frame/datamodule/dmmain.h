@@ -82,10 +82,12 @@ public:
     QAction *mniLoadPicture;
     QAction *mniSaveSettings;
 
-    // ---- The logged-in user ----
+    // ---- The login context ----
 
+    // The one session object: user, pool and active auction. Filled by the first accepted
+    // verdict; every window reads it here.
     TSession Session;
-    // Takes the session the login loaded and lets the notice handler see it.
+    // Takes a session made elsewhere (tests, an offline data module).
     void SetSession(const TSession &session);
     // The session's login name and domain, else those typed at the login.
     QString LoginName() const;
@@ -170,14 +172,6 @@ public:
     // Loads the workstation's printer routing at login (set by the program, which has printing).
     std::function<void()> LoadPrinterRouting;
 
-    // The session state of the login: the active auction (id 0 = none), the pool's auction kind
-    // and the preferred virtual-bidding layout.
-    int ActiveAuctionId = 0;
-    QString ActiveAuctionCaption;
-    QDateTime ActiveAuctionDate;
-    bool WholeCarAuction = false;
-    int VBScreenKind = 1;
-
     // Fills the main window's yard popup: all yards, the pool's own yards, its network yards;
     // every item's status tip carries its yard value.
     void BuildYardFilterMenu(QMenu *popup, const std::function<void(QAction *item)> &onYard,
@@ -190,10 +184,6 @@ public:
     // Verdicts since the last accepted one.
     int LoginAttempts() const { return m_loginAttempts; }
 
-    // What the notice handler reads of the session; the session loading sets these. Unset,
-    // no notice concerns this workstation.
-    std::function<int()> SessionPoolId;
-    std::function<int()> SessionUserId;
     // Reads a user setting by name (the "GOTCARS" sound file).
     std::function<QString(const QString &name)> UserSettingReader;
 
@@ -236,8 +226,13 @@ private:
     std::unique_ptr<QMenu> m_popLoadPicture;
     QList<TAstaClientDataSet *> m_catalogue;
     void ResendPendingSql();
+    // LoadFirstSession, with any failure of it shown and ending the program; true once the
+    // session is loaded.
+    bool LoadSessionOrEnd();
     void TakeInterruptedSql();
 
     int m_loginAttempts = 0;
+    // The first accepted verdict began loading the session (it may not have finished).
+    bool m_firstLoadStarted = false;
     bool m_inBidUpdate = false;
 };

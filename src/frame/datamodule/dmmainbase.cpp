@@ -375,11 +375,22 @@ void TdmMainBASE::tmrTerminateTimer()
 {
     tmrTerminate->stop();
     DebugLog(QStringLiteral("Shutting Down the Application"));
+    // The server or the user's Exit ends the program: no question may hold it up, nor a
+    // message box still open (the broadcast's own box included).
+    ClosingForced = true;
+    for (int i = 0; i < 20; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            break;
+        modal->hide();
+    }
     // The main window's own close path ends the program; without one there is nothing to close.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (window->objectName() == QLatin1String("frmMain") && window->isVisible()) {
-            window->close();
+            // A window that refuses (a self-update still running) keeps the program alive.
+            if (window->close())
+                EndProgram();
             return;
         }
     }

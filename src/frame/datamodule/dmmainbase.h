@@ -110,6 +110,9 @@ public:
     bool Redirected = false;
     // An update offer is being handled; the login verdict waits for it.
     bool UpdatePending = false;
+    // The program is being closed by the server (broadcast, end of work) or by the waiting
+    // dialog's Exit: the exit question is not asked.
+    bool ClosingForced = false;
 
     // Silent reconnect attempts made since the last waiting dialog.
     int ReconnectAttempts() const { return m_reconnectTag; }
@@ -183,6 +186,7 @@ protected:
     // Host or address and port of the socket from the start-up settings.
     void SetSocketServer();
     void CloseWaitingDialog(int result);
+    void ResetReconnectAttempts() { m_reconnectTag = 0; }
     TfrmTimerDialog *TimerDialog();
 
 private:

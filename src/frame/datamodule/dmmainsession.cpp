@@ -42,7 +42,7 @@ QString TdmMain::EndAuctionCaption(const QString &code, const QDateTime &date)
 
 bool TdmMain::LoadFirstSession()
 {
-    TqxUser &user = qxUser();
+    TSession &session = Session;
     const QString domain = GetLoginDomain();
     const QString userName = GetLoginUserName();
 
@@ -64,77 +64,68 @@ bool TdmMain::LoadFirstSession()
         return false;
     }
 
-    user.Id = number(qryUserInfo, "id");
-    user.RoleId = number(qryUserInfo, "roleid");
-    user.QX_UserId = number(qryUserInfo, "qx_userid");
-    user.UserName = text(qryUserInfo, "username");
-    user.FullName = text(qryUserInfo, "fullname");
-    user.Role = text(qryUserInfo, "role");
-    user.IsAdmin = user.Role.toUpper().contains(QLatin1String("ADMIN"));
-    user.Tabs = text(qryUserInfo, "tabs");
-    user.RoleExternal = number(qryUserInfo, "roleexternal") != 0;
-    user.RestrictDomain = number(qryUserInfo, "restrictdomain") != 0;
-    user.RestrictUser = number(qryUserInfo, "restrictuser") != 0;
+    session.UserId = number(qryUserInfo, "id");
+    session.RoleId = number(qryUserInfo, "roleid");
+    session.QX_UserId = number(qryUserInfo, "qx_userid");
+    session.LoginName = text(qryUserInfo, "username");
+    session.FullName = text(qryUserInfo, "fullname");
+    session.Role = text(qryUserInfo, "role");
+    session.IsAdmin = session.Role.toUpper().contains(QLatin1String("ADMIN"));
+    session.Tabs = text(qryUserInfo, "tabs");
+    session.RoleExternal = number(qryUserInfo, "roleexternal") != 0;
+    session.RestrictDomain = number(qryUserInfo, "restrictdomain") != 0;
+    session.RestrictUser = number(qryUserInfo, "restrictuser") != 0;
 
     qryPool->Close();
     qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(domain);
     RefreshDataSet(qryPool);
-    user.PoolId = number(qryPool, "id");
-    user.PoolCode = text(qryPool, "code");
-    user.FaxSuffix = text(qryPool, "fax_suffix");
-    user.FileCloseLabel = number(qryPool, "file_close_label");
-    user.FileBeginLabel = number(qryPool, "file_begin_label");
-    user.BuyerDomainId = number(qryPool, "buyer_domain_id");
-    user.VendorDomainId = number(qryPool, "vendor_domain_id");
-    user.DebitAccount = text(qryPool, "debit_account").trimmed();
-    user.CreditAccount = text(qryPool, "credit_account").trimmed();
-    user.BillAccount = text(qryPool, "bill_account");
-    user.PoolName = text(qryPool, "name");
-    user.LoginDomain = domain.toUpper();
-    user.WindowsUser = GetWindowsUserName();
-    user.LoggedIn = true;
-
-    TSession session;
-    session.UserId = user.Id;
-    session.LoginName = userName;
-    session.FullName = user.FullName;
+    session.PoolId = number(qryPool, "id");
+    session.PoolCode = text(qryPool, "code");
+    session.FaxSuffix = text(qryPool, "fax_suffix");
+    session.FileCloseLabel = number(qryPool, "file_close_label");
+    session.FileBeginLabel = number(qryPool, "file_begin_label");
+    session.BuyerDomainId = number(qryPool, "buyer_domain_id");
+    session.VendorDomainId = number(qryPool, "vendor_domain_id");
+    session.DebitAccount = text(qryPool, "debit_account").trimmed();
+    session.CreditAccount = text(qryPool, "credit_account").trimmed();
+    session.BillAccount = text(qryPool, "bill_account");
+    session.PoolName = text(qryPool, "name");
     session.LoginDomain = domain;
-    session.PoolId = user.PoolId;
-    session.BuyerDomainId = user.BuyerDomainId;
-    session.RoleId = user.RoleId;
-    SetSession(session);
+    session.WindowsUser = GetWindowsUserName();
+    session.LoggedIn = true;
 
     qryAppUsers->ParamByName(QStringLiteral("appid"))->SetValue(qxApplication().AppId);
     qryAppUsers->ParamByName(QStringLiteral("logindomain"))->SetValue(domain);
-    adsRelatedPools->ParamByName(QStringLiteral("id"))->SetValue(user.PoolId);
-    adsRelatedPools->ParamByName(QStringLiteral("vendor_domain"))->SetValue(user.VendorDomainId);
+    adsRelatedPools->ParamByName(QStringLiteral("id"))->SetValue(session.PoolId);
+    adsRelatedPools->ParamByName(QStringLiteral("vendor_domain"))->SetValue(session.VendorDomainId);
 
     // One auction today (direct and network sales aside) becomes the active one; none or
     // several leave the choice to the user.
-    ActiveAuctionId = 0;
-    ActiveAuctionCaption.clear();
-    ActiveAuctionDate = QDateTime();
+    session.ActiveAuctionId = 0;
+    session.ActiveAuctionCaption.clear();
+    session.ActiveAuctionDate = QDateTime();
     adsCurrentAuction->Close();
-    adsCurrentAuction->ParamByName(QStringLiteral("pool_id"))->SetValue(user.PoolId);
+    adsCurrentAuction->ParamByName(QStringLiteral("pool_id"))->SetValue(session.PoolId);
     RefreshDataSet(adsCurrentAuction);
     if (adsCurrentAuction->RecordCount() == 1) {
         adsCurrentAuction->First();
-        ActiveAuctionId = number(adsCurrentAuction, "id");
-        ActiveAuctionCaption = text(adsCurrentAuction, "code");
-        ActiveAuctionDate = adsCurrentAuction->FieldByName(QStringLiteral("the_date"))->AsDateTime();
-        adsAuction->ParamByName(QStringLiteral("auction_id"))->SetValue(ActiveAuctionId);
+        session.ActiveAuctionId = number(adsCurrentAuction, "id");
+        session.ActiveAuctionCaption = text(adsCurrentAuction, "code");
+        session.ActiveAuctionDate = adsCurrentAuction->FieldByName(QStringLiteral("the_date"))->AsDateTime();
+        adsAuction->ParamByName(QStringLiteral("auction_id"))->SetValue(session.ActiveAuctionId);
         RefreshDataSet(adsAuction);
         if (SessionWindow.CreateVBMenu)
             SessionWindow.CreateVBMenu();
         if (SessionWindow.SetEndAuctionCaption)
-            SessionWindow.SetEndAuctionCaption(EndAuctionCaption(ActiveAuctionCaption, ActiveAuctionDate));
+            SessionWindow.SetEndAuctionCaption(EndAuctionCaption(session.ActiveAuctionCaption, session.ActiveAuctionDate));
     }
 
-    if (!user.Tabs.trimmed().isEmpty() && SessionWindow.SetTabs)
-        SessionWindow.SetTabs(user.Tabs);
+    if (!session.Tabs.trimmed().isEmpty() && SessionWindow.SetTabs)
+        SessionWindow.SetTabs(session.Tabs);
 
     // The rules must be in force before the user can touch anything: without them, no session.
-    if (user.Id > 0 && SessionWindow.ApplyUserSecurity && !SessionWindow.ApplyUserSecurity(user.Id, user.RoleId)) {
+    if (session.UserId > 0 && SessionWindow.ApplyUserSecurity
+        && !SessionWindow.ApplyUserSecurity(session.UserId, session.RoleId)) {
         EndProgram();
         return false;
     }
@@ -151,10 +142,11 @@ bool TdmMain::LoadFirstSession()
     if (SessionWindow.BuildYardMenu)
         SessionWindow.BuildYardMenu();
     const TField *wholeCar = qryPool->FindField(QStringLiteral("whole_car_auction"));
-    WholeCarAuction = wholeCar && wholeCar->AsInteger() != 0;
-    VBScreenKind = GetUserSetting(QStringLiteral("VBSCREEN")) == QLatin1String("2") ? 2 : 1;
+    session.WholeCarAuction = wholeCar && wholeCar->AsInteger() != 0;
+    session.VBScreenKind = GetUserSetting(QStringLiteral("VBSCREEN")) == QLatin1String("2") ? 2 : 1;
 
-    if (user.Id > 0 && SessionWindow.ApplyFormSecurity && !SessionWindow.ApplyFormSecurity(user.Id, user.RoleId)) {
+    if (session.UserId > 0 && SessionWindow.ApplyFormSecurity
+        && !SessionWindow.ApplyFormSecurity(session.UserId, session.RoleId)) {
         EndProgram();
         return false;
     }
@@ -200,7 +192,7 @@ void TdmMain::BuildYardFilterMenu(QMenu *popup, const std::function<void(QAction
     addFixed(popup, QStringLiteral("ALL Network"), QStringLiteral("-22"));
     popup->addSeparator();
 
-    const int poolId = qxUser().PoolId;
+    const int poolId = Session.PoolId;
     const QString yards = QStringLiteral("Select short_name as sDesc, id as sValue from pl_location where pool_id=%1 and %2 "
                                          "order by sDesc");
     FillPopupMenu(yards.arg(poolId).arg(QStringLiteral("nvl(network_pool,0)=0")), popup, onYard);

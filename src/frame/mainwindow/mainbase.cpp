@@ -5,6 +5,7 @@
 #include "connection/astaclientsocket.h"
 #include "controls/tabset.h"
 #include "datamodule/dmmainbase.h"
+#include "security/security.h"
 #include "startup/splash.h"
 #include "startup/startupsettings.h"
 #include "ucl/formatfloat.h"
@@ -207,6 +208,8 @@ void TfrmMainBase::BindDataModule(TdmMainBASE *dataModule)
         return dataModule->ChangeServerPassword(currentPassword, newPassword);
     };
     Services.SelfUpdateRunning = [dataModule] { return dataModule->UpdatePending; };
+    const QPointer<TdmMainBASE> dm(dataModule);
+    Services.ClosingForced = [dm] { return dm && dm->ClosingForced; };
 }
 
 // ---- Tab windows ----------------------------------------------------------------------------
@@ -218,6 +221,7 @@ void TfrmMainBase::AddMDIChild(TfrmMDIChildBase *child)
     // The frame goes with its tab window, whoever deletes the window.
     connect(child, &QObject::destroyed, window, &QObject::deleteLater);
     connect(child, &TfrmMDIChildBase::statusPanelText, this, &TfrmMainBase::SetPanelText);
+    connect(child, &TfrmMDIChildBase::rowCount, this, &TfrmMainBase::ShowRowCount);
     if (auto *list = qobject_cast<TfrmMDIChildData *>(child); list && m_dataModule)
         list->SetDataModule(m_dataModule);
     window->showMaximized();
@@ -274,8 +278,17 @@ QString TfrmMainBase::GetCurrentTab() const
 
 void TfrmMainBase::OpenFirstTab()
 {
-    if (tabMain->Tabs().Count() > 0)
-        SelectTab(tabMain->Tabs()[0]);
+    if (tabMain->Tabs().Count() == 0)
+        return;
+    const QPointer<TfrmMDIChildBase> before = m_front;
+    SelectTab(tabMain->Tabs()[0]);
+    // The window may have come to the front before the session let it read (tab windows are
+    // shown as they are added); coming to the front again does not activate it, so it is
+    // activated here, once.
+    if (m_front && m_front == before) {
+        if (auto *list = qobject_cast<TfrmMDIChildData *>(m_front.data()))
+            list->FormActivate();
+    }
 }
 
 void TfrmMainBase::tabMainChange(int newTab, bool &allowChange)
@@ -445,8 +458,9 @@ void TfrmMainBase::AddMenuEntries(const QList<TMenuEntry> &entries)
 
 void TfrmMainBase::UpdateActions()
 {
+    // A security rule that disabled an item outranks the item's own rule.
     for (const auto &[action, enabled] : std::as_const(m_enablingRules))
-        action->setEnabled(enabled());
+        action->setEnabled(!SecurityDisabled(action) && enabled());
 }
 
 bool TfrmMainBase::OpenDocument(const QUrl &url)

@@ -36,6 +36,8 @@ struct TFrameServices
     std::function<bool()> SelfUpdateRunning;
     // The first login has loaded the session.
     std::function<bool()> DataAccessEnabled;
+    // The program is being closed by the server or the waiting dialog's Exit: no questions.
+    std::function<bool()> ClosingForced;
     // Hands a document or web page to the desktop; QDesktopServices unless replaced.
     std::function<bool(const QUrl &url)> OpenUrl;
 };

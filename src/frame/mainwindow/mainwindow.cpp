@@ -22,14 +22,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     resize(1024, 750);
 
-    tabMain->Tabs().AddStrings({
-        QStringLiteral(" Summary "), QStringLiteral(" Locate "), QStringLiteral(" Tow Calls "),
-        QStringLiteral(" Tow Inventory "), QStringLiteral(" Assignments "), QStringLiteral(" Network "),
-        QStringLiteral(" Inventory "), QStringLiteral(" Titles "), QStringLiteral(" Auctions "),
-        QStringLiteral(" Deficits "), QStringLiteral(" Accounting "), QStringLiteral(" User Items "),
-        QStringLiteral(" Buyers "), QStringLiteral(" Vendors "), QStringLiteral(" Dealers "),
-        QStringLiteral(" Reports "),
-    });
+    // No tab until the login sets the role's tabs: a role that allows none gets none.
     UpdateTopPanel();
 
     SetStatusPanels({
@@ -88,6 +81,9 @@ bool TfrmMain::ApplyUserSecurity(int userId, int roleId)
     const QList<TfrmMDIChildBase *> children = MDIChildren();
     for (TfrmMDIChildBase *child : children)
         ApplyWindowSecurity(Security, child);
+    // Every other form, editor and dialog: those that exist now, and each one as it is shown.
+    m_securityGuard = std::make_unique<TSecurityGuard>(Security);
+    m_securityGuard->ApplyToOpenWindows();
     return true;
 }
 
@@ -102,9 +98,9 @@ bool TfrmMain::SetRoleTabs(const QString &commaText)
 {
     if (commaText.trimmed().isEmpty())
         return false;
+    // None is selected yet: the first tab opens once the session may read data.
     tabMain->Tabs().SetCommaText(commaText);
     UpdateTopPanel();
-    OpenFirstTab();
     return true;
 }
 
@@ -188,6 +184,8 @@ void TfrmMain::FormShow()
 
 bool TfrmMain::FormCloseQuery()
 {
+    if (Services.ClosingForced && Services.ClosingForced())
+        PromptOnExitArmed = false;
     if (!PromptOnExitArmed)
         return true;
     if (PromptOnExitSetting == -1) {

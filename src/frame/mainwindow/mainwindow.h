@@ -3,6 +3,8 @@
 #include "mainbase.h"
 #include "security/security.h"
 
+#include <memory>
+
 class QMenu;
 class TdmMain;
 
@@ -30,16 +32,17 @@ public:
 
     void BindDataModule(TdmMainBASE *dataModule) override;
 
-    // The role's tab list, as one comma text, replaces the tab list and its first tab is
-    // selected. False (and nothing changes) for an empty text.
+    // The role's tab list, as one comma text, replaces the tab list; no tab is selected until
+    // OpenFirstTab. False (and nothing changes) for an empty text.
     bool SetRoleTabs(const QString &commaText);
 
     // The yard popup's items: the item's hint carries the yard value.
     void YardFilterClick(QAction *item);
     void SaveYardViewClick();
 
-    // Loads the user's rules and applies them to every tab window; false, after telling the
-    // user, when they cannot be loaded (the session must not go on without them).
+    // Loads the user's rules and applies them to every tab window, to every other window there
+    // is, and from then on to each window as it is shown; false, after telling the user, when
+    // they cannot be loaded (the session must not go on without them).
     bool ApplyUserSecurity(int userId, int roleId);
     // Applies the rules of the main window itself.
     bool ApplyFormSecurity(int userId, int roleId);
@@ -53,6 +56,7 @@ protected:
 
 private:
     TdmMain *m_dataModule = nullptr;
+    std::unique_ptr<TSecurityGuard> m_securityGuard;
     void popLocationPopup();
     void notYardList();
 };

@@ -6,6 +6,8 @@
 #include "zexception.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -55,6 +57,14 @@ QTabWidget *tabWidgetOfPage(QWidget *page, int *index)
         return nullptr;
     *index = tabs->indexOf(page);
     return *index >= 0 ? tabs : nullptr;
+}
+
+bool isMenuItem(const QAction *action)
+{
+    if (qobject_cast<const QMenu *>(action->parent()))
+        return true;
+    const QObjectList places = action->associatedObjects();
+    return std::any_of(places.begin(), places.end(), [](const QObject *place) { return qobject_cast<const QMenu *>(place); });
 }
 
 QString fieldText(TAstaClientDataSet &data, const char *name)
@@ -285,10 +295,12 @@ void TSecurity::ApplyToComponent(QObject *component, const QString &formName, in
         menu->menuAction()->setEnabled(enabled);
         menu->menuAction()->setVisible(visible);
     } else if (auto *action = qobject_cast<QAction *>(component)) {
-        // An action that a menu owns is a menu item; the others are actions of the form, whose
+        // An action in a menu is a menu item; the others are actions of the form, whose
         // enabling their own update rules decide.
-        if (qobject_cast<QMenu *>(action->parent()))
+        if (isMenuItem(action)) {
+            action->setProperty(kSecurityDisabledProperty, !enabled);
             action->setEnabled(enabled);
+        }
         action->setVisible(visible);
     } else if (auto *widget = qobject_cast<QWidget *>(component)) {
         // A rule of FormMode 0 holds in every mode.
@@ -506,4 +518,49 @@ void ApplyWindowSecurity(TSecurity &security, QWidget *window)
         if (auto *panel = window->findChild<QWidget *>(QStringLiteral("pnlTopInside")))
             ArrangePanelControls(panel, true, 5);
     }
+}
+
+bool SecurityDisabled(const QObject *action)
+{
+    return action && action->property(kSecurityDisabledProperty).toBool();
+}
+
+// ---- TSecurityGuard ---------------------------------------------------------------------------
+
+TSecurityGuard::TSecurityGuard(TSecurity &security, QObject *parent)
+    : QObject(parent)
+    , m_security(security)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+TSecurityGuard::~TSecurityGuard()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+void TSecurityGuard::ApplyToOpenWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        apply(window);
+}
+
+bool TSecurityGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    // Show reaches the window before its own show handling, and again at every showing, so a
+    // single-instance editor obeys its rules every time it opens.
+    if (event->type() == QEvent::Show && watched->isWidgetType())
+        apply(static_cast<QWidget *>(watched));
+    return false;
+}
+
+void TSecurityGuard::apply(QWidget *window)
+{
+    // Menus and tips are parts of their forms; windows without a name have no rules.
+    if (!window->isWindow() || qobject_cast<QMenu *>(window) || window->objectName().isEmpty()
+        || window->windowType() == Qt::ToolTip || m_security.UserKey().isEmpty())
+        return;
+    ApplyWindowSecurity(m_security, window);
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class QObject;
 class QWidget;
 class TAstaClientDataSet;
 class TDataConnection;
@@ -177,6 +177,33 @@ private:
     QHash<QString, QString> m_loadedTabs; // role id -> tabs as loaded
     QList<QPair<QPointer<QWidget>, int>> m_savedPolicies;
     QList<QMetaObject::Connection> m_configConnections;
+};
+
+// The name of the property a disable rule sets on a menu item: the item's own enabling rule
+// may not enable it again.
+inline constexpr const char *kSecurityDisabledProperty = "zeltoSecurityDisabled";
+// Whether a rule disabled the menu item.
+bool SecurityDisabled(const QObject *action);
+
+// Applies the one user's rules to every window of the application as it is shown: editors,
+// dialogs and forms created after the login obey their rules as the tab windows do. Lives
+// as long as the rules it applies.
+class TSecurityGuard : public QObject
+{
+public:
+    explicit TSecurityGuard(TSecurity &security, QObject *parent = nullptr);
+    ~TSecurityGuard() override;
+
+    // Applies the rules to every window that exists already.
+    void ApplyToOpenWindows();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void apply(QWidget *window);
+
+    TSecurity &m_security;
 };
 
 // The rules of one window as the login applies them: the vehicle-list rules when the window

@@ -82,8 +82,8 @@ ReportFolders TfrmFRList::Folders() const
 {
     ReportFolders folders;
     folders.programDir = ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : ProgramDir;
-    folders.loginDomain = m_dataModule ? m_dataModule->LoginDomain() : qxUser().LoginDomain;
-    folders.poolId = qxUser().PoolId;
+    folders.loginDomain = m_dataModule ? m_dataModule->LoginDomain() : QString();
+    folders.poolId = m_dataModule ? m_dataModule->Session.PoolId : 0;
     return folders;
 }
 
@@ -141,7 +141,7 @@ QStringList TfrmFRList::domains() const
         if (const TField *field = m_dataModule->qryPool->FindField(QStringLiteral("domain_shortname")))
             shortName = field->AsString();
     }
-    const QString login = m_dataModule ? m_dataModule->LoginDomain() : qxUser().LoginDomain;
+    const QString login = m_dataModule ? m_dataModule->LoginDomain() : QString();
     return {login.trimmed().toUpper(), shortName.trimmed().toUpper(), QStringLiteral("*")};
 }
 

@@ -2,6 +2,7 @@
 
 #include "connection/qxapplication.h"
 #include "datamodule/astaclientdataset.h"
+#include "datamodule/session.h"
 #include "engine/pageoutput.h"
 #include "routing/usagesetting.h"
 #include "ucl/registry.h"
@@ -264,14 +265,13 @@ CatalogQuery ConnectionCatalogQuery(TDataConnection *connection)
     };
 }
 
-void LoadPrinterSettings(TDataConnection *connection)
+void LoadPrinterSettings(TDataConnection *connection, TSession &session)
 {
-    TqxUser &user = qxUser();
     PrinterRouting &routing = printerRouting();
-    const QString domain = user.PoolCode.isEmpty() ? user.LoginDomain : user.PoolCode;
+    const QString domain = session.PoolCode.isEmpty() ? session.LoginDomain : session.PoolCode;
     routing.LoadPrinterSettings(ConnectionCatalogQuery(connection), qxApplication().AppId, domain, LoadCurrentLocation());
-    user.PrinterKey = routing.PrinterKey();
-    user.PrinterUsages = routing.UsageNames();
+    session.PrinterKey = routing.PrinterKey();
+    session.PrinterUsages = routing.UsageNames();
 }
 
 bool SelectPrinterForUsage(const QString &name)

@@ -12,6 +12,7 @@
 
 struct RenderedPage;
 class TDataConnection;
+struct TSession;
 
 // A tray that does not match the driver, or a driver that refuses the settings; reaches the
 // caller of the print.
@@ -89,8 +90,8 @@ void SetPrinterRouting(std::unique_ptr<PrinterRouting> routing);
 // The catalogue read through the client's data connection.
 CatalogQuery ConnectionCatalogQuery(TDataConnection *connection);
 
-// At login, after the user, pool and security: fills qxUser().PrinterKey and PrinterUsages.
-void LoadPrinterSettings(TDataConnection *connection);
+// At login, after the user, pool and security: fills the session's PrinterKey and PrinterUsages.
+void LoadPrinterSettings(TDataConnection *connection, TSession &session);
 bool SelectPrinterForUsage(const QString &name);
 int GetUsageCopies(const QString &name);
 void PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages);

@@ -132,7 +132,9 @@ void FakeAppServer::handle(Client *client, const Frame &frame)
         logins << client->login;
         LoginVerdict verdict;
         verdict.accepted = acceptLogin;
-        verdict.message = acceptLogin ? QString() : QStringLiteral("Invalid user name or password");
+        verdict.message = acceptLogin ? QString() : refusalMessage;
+        if (!acceptLogin)
+            verdict.details = refusalDetails;
         send(client, FrameKind::LoginVerdict, frame.requestId, verdict.encode());
         if (acceptLogin && settingsAfterLogin) {
             client->settings = *settingsAfterLogin;

@@ -38,6 +38,9 @@ public:
 
     // Behaviour.
     bool acceptLogin = true;
+    // What a refused verdict says and carries (the Refusal item, MaxUsers).
+    QString refusalMessage = QStringLiteral("Invalid user name or password");
+    ParamList refusalDetails;
     std::optional<SessionSettings> settingsAfterLogin;
     QString errorText;         // answers statements, queries, calls and requests with this error
     bool answerExecs = true;   // false leaves statements unanswered

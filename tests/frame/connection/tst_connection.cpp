@@ -444,6 +444,88 @@ private Q_SLOTS:
         QCOMPARE(dm->terminations, 0);
     }
 
+    // A successful connect starts the count of silent attempts afresh and clears the status.
+    void successfulConnectResetsTheAttempts()
+    {
+        FakeAppServer server;
+        QVERIFY(server.listen());
+        const quint16 port = server.port();
+        auto dm = makeDm(server);
+        QStringList *status = recordStatus(*dm);
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QVERIFY(waitVerdicts(verdicts, 1));
+        QSignalSpy attempts(dm->AstaClient, &TAstaClientSocket::customConnect);
+        server.stopListening();
+        server.dropClients();
+        QTRY_VERIFY(attempts.count() >= 2 && dm->ReconnectAttempts() >= 2);
+        QVERIFY(server.listen(port));
+        QVERIFY(waitVerdicts(verdicts, 2, 10000));
+        QCOMPARE(dm->ReconnectAttempts(), 0);
+        QCOMPARE(status->last(), QStringLiteral("0:"));
+        QVERIFY(!dm->WaitingDialog());
+    }
+
+    // Only a wrong password is final; a full server or a database that cannot check logins
+    // keeps the client retrying, with the waiting dialog after the silent attempts.
+    void refusalsWhileReconnecting_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("final");
+        QTest::newRow("server full") << "ServerFull" << false;
+        QTest::newRow("database restarting") << "Unavailable" << false;
+        QTest::newRow("password") << "Password" << true;
+        QTest::newRow("no reason given") << "" << true;
+    }
+
+    void refusalsWhileReconnecting()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(bool, final);
+        FakeAppServer server;
+        QVERIFY(server.listen());
+        auto dm = makeDm(server);
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QVERIFY(waitVerdicts(verdicts, 1));
+
+        // The waiting dialog holds the event loop: what follows happens while it is shown.
+        ModalWatcher watcher;
+        qsizetype loginsAtDialog = -1;
+        qsizetype loginsWhileWaiting = -1;
+        int maxUsers = -1;
+        watcher.onDialog = [&](QWidget *widget) {
+            if (!qobject_cast<TfrmWaiting *>(widget) || loginsAtDialog >= 0)
+                return;
+            loginsAtDialog = server.logins.size();
+            maxUsers = dm->AstaClient->LastLoginMaxUsers();
+            QTimer::singleShot(400, &server, [&] {
+                loginsWhileWaiting = server.logins.size();
+                server.acceptLogin = true;
+            });
+        };
+        server.acceptLogin = false;
+        if (!refusal.isEmpty())
+            server.refusalDetails.add(QStringLiteral("Refusal"), refusal);
+        if (refusal == QLatin1String("ServerFull")) {
+            server.refusalMessage = QStringLiteral("Server full: the limit is 5 sessions");
+            server.refusalDetails.add(QStringLiteral("MaxUsers"), 5);
+        }
+        server.dropClients();
+
+        if (final) {
+            QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, 10000);
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Login Failed!!!")});
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(loginsWhileWaiting >= 0 && dm->AstaClient->LoggedIn() && !dm->WaitingDialog(), 10000);
+        // The first login and five silent refusals, then the dialog, which kept trying.
+        QCOMPARE(loginsAtDialog, 6);
+        QVERIFY(loginsWhileWaiting > loginsAtDialog);
+        QVERIFY(!dm->Reconnecting);
+        QCOMPARE(dm->terminations, 0);
+        QVERIFY(watcher.texts.isEmpty());
+        QCOMPARE(maxUsers, refusal == QLatin1String("ServerFull") ? 5 : 0);
+    }
+
     void waitingDialogExitEndsProgram()
     {
         FakeAppServer server;
@@ -853,8 +935,8 @@ private Q_SLOTS:
         FakeAppServer server;
         QVERIFY(server.listen());
         auto dm = makeDm(server);
-        dm->SessionPoolId = [] { return 7; };
-        dm->SessionUserId = [] { return 3; };
+        dm->Session.PoolId = 7;
+        dm->Session.UserId = 3;
         dm->UserSettingReader = [&](const QString &name) { return name == QLatin1String("GOTCARS") ? sound : QString(); };
         QStringList *status = recordStatus(*dm);
         QSignalSpy raised(dm.get(), &TdmMain::statusPanelRaised);

@@ -10,8 +10,10 @@
 #include "testdb.h"
 #include "ucl/commatext.h"
 #include "ucl/ucl.h"
+#include "zexception.h"
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -59,10 +61,10 @@ private:
     }
 
     // Logs in and waits until the session is loaded or the program was ended.
-    void login(Login &result, const QString &domain, bool securityLoads = true)
+    void login(Login &result, const QString &domain, bool securityLoads = true,
+               const std::function<void()> &yardMenu = {})
     {
         qxApplication().AppId = 0;
-        qxUser() = TqxUser();
         LoginTo(*m_server, domain, QStringLiteral("pat"), kPassword);
         ModalWatcher watcher;
         result.dm = std::make_unique<SessionDm>();
@@ -72,7 +74,8 @@ private:
         };
         result.dm->SessionWindow.TabCount = [&result] { return int(ParseCommaText(result.tabsSet).size()); };
         result.dm->SessionWindow.ApplyUserSecurity = [securityLoads](int, int) { return securityLoads; };
-        QTRY_VERIFY_WITH_TIMEOUT(qxUser().LoggedIn || result.dm->terminations > 0 || !watcher.texts.isEmpty(), 20000);
+        result.dm->SessionWindow.BuildYardMenu = yardMenu;
+        QTRY_VERIFY_WITH_TIMEOUT(result.dm->Session.LoggedIn || result.dm->terminations > 0 || !watcher.texts.isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(result.dm->DataAccessEnabled || result.dm->terminations > 0, 20000);
         result.messages = watcher.texts;
     }
@@ -112,9 +115,9 @@ private Q_SLOTS:
         Login l;
         login(l, domain);
         QCOMPARE(l.dm->terminations, 0);
-        QCOMPARE(l.dm->ActiveAuctionId != 0, !active.isEmpty());
+        QCOMPARE(l.dm->Session.ActiveAuctionId != 0, !active.isEmpty());
         if (!active.isEmpty())
-            QVERIFY2(l.dm->ActiveAuctionCaption.endsWith(active), qPrintable(l.dm->ActiveAuctionCaption));
+            QVERIFY2(l.dm->Session.ActiveAuctionCaption.endsWith(active), qPrintable(l.dm->Session.ActiveAuctionCaption));
     }
 
     void userAndPoolAreLoaded()
@@ -123,17 +126,18 @@ private Q_SLOTS:
         Login l;
         login(l, domain);
         QCOMPARE(l.dm->terminations, 0);
-        const TqxUser &u = qxUser();
+        const TSession &u = l.dm->Session;
+        QVERIFY(u.Loaded);
         QVERIFY(u.LoggedIn);
         QVERIFY(u.IsAdmin);
-        QVERIFY(u.Id > 0);
-        QCOMPARE(u.UserName, QStringLiteral("pat"));
+        QVERIFY(u.UserId > 0);
+        QCOMPARE(u.LoginName, QStringLiteral("pat"));
         QCOMPARE(u.LoginDomain, domain);
         QCOMPARE(u.PoolCode, domain);
         QVERIFY(u.PoolId > 0);
+        QCOMPARE(u.Tabs, QStringLiteral("Locate,\"User Items\""));
         QCOMPARE(l.tabsSet, QStringLiteral("Locate,\"User Items\""));
         QCOMPARE(qxApplication().AppId, 4);
-        QCOMPARE(l.dm->Session.PoolId, u.PoolId);
     }
 
     void roleWithoutTabsEndsTheProgram()
@@ -151,6 +155,26 @@ private Q_SLOTS:
         Login l;
         login(l, domain, false);
         QVERIFY(l.dm->terminations > 0);
+        QVERIFY(!l.dm->DataAccessEnabled);
+    }
+
+    // A step of the first load that fails ends the program after its message, and no later
+    // verdict (a reconnect) enables the half-loaded session.
+    void failedFirstLoadIsNeverEnabled()
+    {
+        const QString domain = makeUser(QStringLiteral("Clerk"), QStringLiteral("Locate"), {});
+        Login l;
+        login(l, domain, true, [] { throw ZException(QStringLiteral("yards unreadable")); });
+        QVERIFY(l.dm->terminations > 0);
+        QCOMPARE(l.messages.size(), 1);
+        QVERIFY2(l.messages.first().contains(QStringLiteral("yards unreadable")), qPrintable(l.messages.first()));
+        QVERIFY(!l.dm->Session.Loaded);
+        QVERIFY(!l.dm->DataAccessEnabled);
+
+        QSignalSpy enabled(l.dm.get(), &TdmMainBASE::mainWindowEnabled);
+        l.dm->AstaClientLoginAttempt(true);
+        for (const QList<QVariant> &call : std::as_const(enabled))
+            QVERIFY(!call.at(0).toBool());
         QVERIFY(!l.dm->DataAccessEnabled);
     }
 

@@ -9,6 +9,7 @@
 #include "modalwatcher.h"
 #include "startup/startupsettings.h"
 #include "tabs/tabwindows.h"
+#include "ucl/commatext.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -33,12 +34,25 @@
 
 namespace {
 
-// A main window with the sixteen tab windows, as the start-up builds it.
-std::unique_ptr<TfrmMain> makeMainWindow()
+// Every tab of the program, in the order of the tab windows.
+const QStringList kAllTabs{
+    QStringLiteral(" Summary "), QStringLiteral(" Locate "), QStringLiteral(" Tow Calls "),
+    QStringLiteral(" Tow Inventory "), QStringLiteral(" Assignments "), QStringLiteral(" Network "),
+    QStringLiteral(" Inventory "), QStringLiteral(" Titles "), QStringLiteral(" Auctions "),
+    QStringLiteral(" Deficits "), QStringLiteral(" Accounting "), QStringLiteral(" User Items "),
+    QStringLiteral(" Buyers "), QStringLiteral(" Vendors "), QStringLiteral(" Dealers "),
+    QStringLiteral(" Reports "),
+};
+
+// A main window with the sixteen tab windows, as the start-up builds it, and a role that may
+// see every tab.
+std::unique_ptr<TfrmMain> makeMainWindow(bool roleTabs = true)
 {
     auto window = std::make_unique<TfrmMain>();
     for (const auto &[className, make] : TabWindowFactories())
         window->AddMDIChild(make());
+    if (roleTabs)
+        window->SetRoleTabs(MakeCommaText(kAllTabs));
     window->resize(1024, 750);
     window->show();
     return window;
@@ -87,24 +101,21 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void designTabsAndTabWindows()
+    void noTabUntilTheRoleSetsThem()
     {
-        const auto window = makeMainWindow();
-        const QStringList expected{
-            QStringLiteral(" Summary "), QStringLiteral(" Locate "), QStringLiteral(" Tow Calls "),
-            QStringLiteral(" Tow Inventory "), QStringLiteral(" Assignments "), QStringLiteral(" Network "),
-            QStringLiteral(" Inventory "), QStringLiteral(" Titles "), QStringLiteral(" Auctions "),
-            QStringLiteral(" Deficits "), QStringLiteral(" Accounting "), QStringLiteral(" User Items "),
-            QStringLiteral(" Buyers "), QStringLiteral(" Vendors "), QStringLiteral(" Dealers "),
-            QStringLiteral(" Reports "),
-        };
-        QCOMPARE(window->tabMain->Tabs().ToStringList(), expected);
+        // The window holds no tab of its own: only the role's tabs ever show.
+        const auto window = makeMainWindow(false);
+        QCOMPARE(window->tabMain->Tabs().Count(), 0);
+        window->OpenFirstTab();
+        QCOMPARE(window->GetCurrentTab(), QString());
         // Every tab has its window, in the same order.
         QStringList captions;
         const QList<TfrmMDIChildBase *> children = window->MDIChildren();
         for (const TfrmMDIChildBase *child : children)
             captions << QStringLiteral(" ") + child->Caption() + QStringLiteral(" ");
-        QCOMPARE(captions, expected);
+        QCOMPARE(captions, kAllTabs);
+        QVERIFY(window->SetRoleTabs(MakeCommaText(kAllTabs)));
+        QCOMPARE(window->tabMain->Tabs().ToStringList(), kAllTabs);
         QCOMPARE(window->GetCurrentTab(), QString());
     }
 
@@ -196,6 +207,9 @@ private Q_SLOTS:
         const auto window = makeMainWindow();
         QVERIFY(window->SetRoleTabs(commaText));
         QCOMPARE(window->tabMain->Tabs().ToStringList(), tabs);
+        // The first tab opens only when the session is ready for it.
+        QCOMPARE(window->tabMain->TabIndex(), -1);
+        window->OpenFirstTab();
         QCOMPARE(window->tabMain->TabIndex(), 0);
         QCOMPARE(window->pnlTop->text(), tabs.first());
         QCOMPARE(frontCaption(*window), front);
@@ -214,6 +228,7 @@ private Q_SLOTS:
         const auto window = makeMainWindow();
         window->SelectTab(QStringLiteral("Buyers"));
         window->SetRoleTabs(QStringLiteral("Nowhere,Buyers"));
+        window->OpenFirstTab();
         QCOMPARE(window->pnlTop->text(), QStringLiteral("Nowhere"));
         QCOMPARE(frontCaption(*window), QStringLiteral("Buyers"));
     }

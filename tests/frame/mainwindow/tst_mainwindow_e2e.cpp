@@ -11,9 +11,14 @@
 #include "tabs/tabwindows.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "bases/editdata.h"
+#include "bases/mdichilddata.h"
+#include "datamodule/astaclientdataset.h"
+#include "ucl/commatext.h"
 #include "ucl/ucl.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -22,6 +27,52 @@ namespace {
 
 const QString kPassword = QStringLiteral("window-pass-1");
 
+// A list window of the test's own, so the first tab has rows to read.
+class TfrmNotes : public TfrmMDIChildData
+{
+public:
+    TfrmNotes()
+    {
+        setObjectName(QStringLiteral("frmNotes"));
+        SetCaption(QStringLiteral("Notes"));
+        adsMaster->SetSQL(QStringLiteral("select id, note from t_win_notes order by id"));
+    }
+};
+
+// An editor made after the login, with a button its form's rule hides.
+class TfrmRuledEditor : public TfrmEditData
+{
+public:
+    TfrmRuledEditor()
+    {
+        setObjectName(QStringLiteral("frmRuledEditor"));
+        btnSpecial = new QPushButton(QStringLiteral("Special"), pnlClient);
+        btnSpecial->setObjectName(QStringLiteral("btnSpecial"));
+    }
+    QPushButton *btnSpecial;
+};
+
+// The client as the start-up builds it, logged in as the user; the main window is shown.
+struct Client
+{
+    ModalWatcher watcher;
+    std::unique_ptr<SessionDm> dm;
+    std::unique_ptr<TfrmMain> window;
+
+    Client(const AppServerProcess &server, const QString &user)
+    {
+        qxApplication().AppId = 0;
+        LoginTo(server, QStringLiteral("WIN"), user, kPassword);
+        dm = std::make_unique<SessionDm>();
+        window = std::make_unique<TfrmMain>();
+        window->BindDataModule(dm.get());
+        for (const auto &[className, make] : TabWindowFactories())
+            window->AddMDIChild(make());
+        window->AddMDIChild(new TfrmNotes);
+        window->show();
+    }
+    bool loggedIn() { return QTest::qWaitFor([this] { return dm->DataAccessEnabled || dm->terminations > 0; }, 20000); }
+};
 
 } // namespace
 
@@ -51,6 +102,15 @@ private:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.app_roles SET tabs = '%1' WHERE role = '%2'").arg(tabs, role)));
     }
 
+    void setRule(const QString &role, const QString &form, const QString &control, int value)
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_security (appid, userid, form, control, value, formmode) "
+                                          "VALUES (4, %1, '%2', '%3', %4, 0)")
+                               .arg(roleId(role))
+                               .arg(form, control)
+                               .arg(value)));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -71,6 +131,15 @@ private Q_SLOTS:
                                           "SELECT id, 'North Yard', 'NORTH', 0 FROM quendrix.pl_pool WHERE code = 'WIN' "
                                           "UNION ALL SELECT id, 'Partner Yard', 'PARTNER', 1 FROM quendrix.pl_pool "
                                           "WHERE code = 'WIN'")));
+        addUser(QStringLiteral("notabs"), QStringLiteral("Tabless"), QString());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.app_roles SET tabs = NULL WHERE role = 'Tabless'")));
+        addUser(QStringLiteral("reader"), QStringLiteral("Reader"), QStringLiteral("Notes,Locate"));
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE quendrix.t_win_notes (id integer, note varchar(20))")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_win_notes VALUES (1, 'first'), (2, 'second')")));
+        // The reader may not change the password (a disabled menu entry) and does not see the
+        // editor's special button.
+        setRule(QStringLiteral("Reader"), QStringLiteral("frmMain"), QStringLiteral("actChangePassword"), 1);
+        setRule(QStringLiteral("Reader"), QStringLiteral("frmRuledEditor"), QStringLiteral("btnSpecial"), 3);
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
@@ -97,7 +166,6 @@ private Q_SLOTS:
         QFETCH(QStringList, tabs);
         QFETCH(bool, whatsNewVisible);
         qxApplication().AppId = 0;
-        qxUser() = TqxUser();
         LoginTo(*m_server, QStringLiteral("WIN"), user, kPassword);
 
         ModalWatcher watcher;
@@ -128,6 +196,72 @@ private Q_SLOTS:
         QCOMPARE(yards, (QStringList{"ALL=0", "ALL Non-Network=-11", "ALL Network=-22", "NORTH=" + yardId("NORTH"),
                                      "Network Yards=-2",
                                      "Save Current View=To save the Current Locations View on the Current TAB..."}));
+    }
+
+    void roleWithoutTabsGetsNoTab()
+    {
+        Client client(*m_server, QStringLiteral("notabs"));
+        QVERIFY(client.loggedIn());
+        QCOMPARE(client.watcher.texts, QStringList{QStringLiteral("User was not properly configured: No Main TABs allowed at all!")});
+        QVERIFY(client.dm->terminations > 0);
+        QCOMPARE(client.window->tabMain->Tabs().Count(), 0);
+        QCOMPARE(client.window->GetCurrentTab(), QString());
+    }
+
+    void firstTabOpensWithItsList()
+    {
+        Client client(*m_server, QStringLiteral("reader"));
+        QVERIFY(client.loggedIn());
+        QCOMPARE(client.dm->terminations, 0);
+        QCOMPARE(client.window->GetCurrentTab().trimmed(), QStringLiteral("Notes"));
+        auto *notes = qobject_cast<TfrmMDIChildData *>(client.window->ActiveMDIChild());
+        QVERIFY(notes);
+        QCOMPARE(notes->objectName(), QStringLiteral("frmNotes"));
+        QVERIFY(notes->adsMaster->Active());
+        QCOMPARE(notes->adsMaster->RecordCount(), 2);
+    }
+
+    void rulesReachMenusAndLaterEditors()
+    {
+        {
+            Client client(*m_server, QStringLiteral("reader"));
+            QVERIFY(client.loggedIn());
+            QAction *password = client.window->actChangePassword;
+            QVERIFY(!password->isEnabled());
+            // Opening the menu runs the entries' own enabling rules: the security rule stays.
+            client.window->UpdateActions();
+            QVERIFY(!password->isEnabled());
+            QVERIFY(password->isVisible());
+
+            TfrmRuledEditor editor;
+            QVERIFY(editor.btnSpecial->isEnabled());
+            editor.show();
+            QVERIFY(!editor.btnSpecial->isVisible());
+            QVERIFY(!editor.btnSpecial->isEnabled());
+            editor.hide();
+        }
+        // A user of another role is not touched by the rules.
+        Client boss(*m_server, QStringLiteral("boss"));
+        QVERIFY(boss.loggedIn());
+        QVERIFY(boss.window->actChangePassword->isEnabled());
+        TfrmRuledEditor editor;
+        editor.show();
+        QVERIFY(editor.btnSpecial->isVisible());
+        editor.hide();
+    }
+
+    void forcedEndAsksNothing()
+    {
+        Client client(*m_server, QStringLiteral("reader"));
+        QVERIFY(client.loggedIn());
+        QCOMPARE(client.dm->SetUserSetting(QStringLiteral("PromptOnExit"), QStringLiteral("1")), 1);
+        QCOMPARE(client.window->Services.GetUserSetting(QStringLiteral("PromptOnExit")), QStringLiteral("1"));
+        const auto result = m_server->command(
+            {QStringLiteral("broadcast"), MakeCommaText({QStringLiteral("Closing now"), QStringLiteral("1"), QStringLiteral("2")})});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        QTRY_VERIFY_WITH_TIMEOUT(client.dm->terminations > 0, 15000);
+        QVERIFY(!client.window->isVisible());
+        QVERIFY(!client.watcher.texts.contains(QStringLiteral("Are you sure you want to exit Zelto?")));
     }
 };
 

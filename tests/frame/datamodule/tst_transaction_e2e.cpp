@@ -1,0 +1,199 @@
+// Transactions across a lost connection, against the real application server: a cut inside an
+// editor's post leaves nothing of it in the database and the editor open with the edits, and the
+// next post writes it once; a commit whose answer was lost is resolved by asking the server.
+#include "appserverprocess.h"
+#include "bases/editdata.h"
+#include "clientsetup.h"
+#include "connection/astaclientsocket.h"
+#include "connection/qxapplication.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dataconnection.h"
+#include "modalwatcher.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Tx-pass-2026");
+
+// An editor of one note whose post also writes a log row: two statements that belong together.
+class NoteEditor : public TfrmEditData
+{
+public:
+    explicit NoteEditor(TdmMain *dm)
+        : TfrmEditData(nullptr, dm)
+    {
+        setObjectName(QStringLiteral("frmNoteEditor"));
+        adsMaster->SetSQL(QStringLiteral("select id, note from t_tx_notes where id = :Key"));
+        adsMaster->UpdateTableName = QStringLiteral("t_tx_notes");
+        adsMaster->PrimeFields = {QStringLiteral("id")};
+    }
+
+    void FinishEdit(int modalResult) override
+    {
+        if (modalResult != 2) {
+            ParamList note;
+            note.add(QStringLiteral("note"), adsMaster->FieldByName(QStringLiteral("note"))->AsString());
+            DataModule()->DataConnection()->ExecSQL(QStringLiteral("insert into t_tx_log (note) values (:note)"), note);
+        }
+        TfrmEditData::FinishEdit(modalResult);
+    }
+
+    QString note() const { return adsMaster->FieldByName(QStringLiteral("note"))->AsString(); }
+};
+
+} // namespace
+
+class TestTransactionE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+
+    std::unique_ptr<ConnectionDm> login()
+    {
+        LoginTo(*m_server, QStringLiteral("TXP"), QStringLiteral("clerk"), kPassword);
+        auto dm = std::make_unique<ConnectionDm>();
+        dm->tmrReconnect->setInterval(100);
+        return dm;
+    }
+
+    QString value(const QString &sql) { return m_db->value(sql).toString(); }
+
+    // The server dies while the statement in flight sleeps, and comes back a little later.
+    void cutWhileSlow(int restartAfterMs = -1)
+    {
+        QTimer::singleShot(400, this, [this] { m_server->kill(); });
+        if (restartAfterMs >= 0)
+            QTimer::singleShot(restartAfterMs, this, [this] { QVERIFY(m_server->restart()); });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("TXP"), QStringLiteral("clerk"), kPassword,
+                                              QStringLiteral("Clerk"), true, &error) > 0,
+                 qPrintable(error));
+        // Statements on the notes sleep while t_tx_slow has a row; the log's commit sleeps while
+        // it has a row of kind 'commit', so the server can die in the middle of either.
+        const QStringList setup{
+            "CREATE TABLE quendrix.t_tx_notes (id integer PRIMARY KEY, note varchar(40))",
+            "CREATE TABLE quendrix.t_tx_log (note varchar(40))",
+            "CREATE TABLE quendrix.t_tx_slow (kind varchar(10))",
+            "CREATE FUNCTION quendrix.t_tx_sleep() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF EXISTS (SELECT 1 FROM quendrix.t_tx_slow WHERE kind = TG_ARGV[0]) THEN PERFORM pg_sleep(1.5); END IF; "
+            "RETURN NULL; END $$",
+            "CREATE TRIGGER t_tx_notes_slow AFTER UPDATE ON quendrix.t_tx_notes FOR EACH ROW "
+            "EXECUTE FUNCTION quendrix.t_tx_sleep('statement')",
+            "CREATE CONSTRAINT TRIGGER t_tx_log_slow AFTER INSERT ON quendrix.t_tx_log DEFERRABLE INITIALLY DEFERRED "
+            "FOR EACH ROW EXECUTE FUNCTION quendrix.t_tx_sleep('commit')",
+            "INSERT INTO quendrix.t_tx_notes VALUES (1, 'old')",
+        };
+        for (const QString &sql : setup)
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        TrustTestServer(*m_server);
+    }
+
+    void cleanupTestCase()
+    {
+        ForgetTestServer();
+    }
+
+    void init()
+    {
+        qxApplication().AppId = 0;
+        if (m_server && !m_server->isRunning())
+            QVERIFY(m_server->restart());
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.t_tx_slow")));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.t_tx_log")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.t_tx_notes SET note = 'old'")));
+    }
+
+    void cutInsideAnEditorsPost()
+    {
+        auto dm = login();
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        NoteEditor editor(dm.get());
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_tx_slow VALUES ('statement')")));
+
+        ModalWatcher watcher;
+        bool checked = false;
+        int result = -1;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor || checked)
+                return;
+            checked = true;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.adsMaster->Edit();
+                editor.adsMaster->FieldByName(QStringLiteral("note"))->SetAsString(QStringLiteral("new"));
+                cutWhileSlow();
+                editor.btnOk->click();
+                // The post failed as a whole: the editor is still open with the edit.
+                QVERIFY(editor.isVisible());
+                QCOMPARE(editor.note(), QStringLiteral("new"));
+                QCOMPARE(value(QStringLiteral("SELECT note FROM quendrix.t_tx_notes WHERE id = 1")), QStringLiteral("old"));
+                QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.t_tx_log")), QStringLiteral("0"));
+
+                QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.t_tx_slow")));
+                QVERIFY(m_server->restart());
+                QTRY_VERIFY_WITH_TIMEOUT(dm->AstaClient->LoggedIn(), 20000);
+                editor.btnOk->click();
+            });
+        };
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &editor, [&editor] { editor.btnCancel->click(); });
+        guard.start(40000);
+        result = editor.Execute(1, false);
+        watcher.onDialog = nullptr;
+
+        QCOMPARE(result, 1);
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.first().contains(QStringLiteral("nothing of it was saved")), qPrintable(watcher.texts.first()));
+        QCOMPARE(value(QStringLiteral("SELECT note FROM quendrix.t_tx_notes WHERE id = 1")), QStringLiteral("new"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.t_tx_log")), QStringLiteral("1"));
+        // Nothing of the failed transaction waits to be sent again.
+        QVERIFY(!dm->PendingSql);
+    }
+
+    void lostCommitAnswerIsResolved()
+    {
+        auto dm = login();
+        dm->AstaClient->CommitResolveTimeout = 30000;
+        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_tx_slow VALUES ('commit')")));
+
+        // The server dies while the database commits: the commit goes through, its answer does
+        // not, and the client learns the outcome from the restarted server.
+        TDataConnection *connection = dm->DataConnection();
+        TScopedTransaction transaction(*connection);
+        ParamList note;
+        note.add(QStringLiteral("note"), QStringLiteral("resolved"));
+        connection->ExecSQL(QStringLiteral("insert into t_tx_log (note) values (:note)"), note);
+        cutWhileSlow(2500);
+        transaction.commit();
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.t_tx_log WHERE note = 'resolved'")), QStringLiteral("1"));
+        QVERIFY(verdicts.count() >= 2);
+    }
+};
+
+QTEST_MAIN(TestTransactionE2e)
+#include "tst_transaction_e2e.moc"
