@@ -465,16 +465,19 @@ qint64 TAstaClientSocket::ExecSQL(const QString &sql, const ParamList &params)
     const quint32 id = nextRequestId();
     qint64 rows = 0;
     QPointer<TAstaClientSocket> self(this);
+    const auto run = [&] {
+        request(FrameKind::SqlExec, id, SqlStatement{sql, sent}.encode(), true, [&](const Frame &frame) {
+            if (frame.kind != FrameKind::ExecResult)
+                throw ProtocolError(QStringLiteral("Unexpected answer to a statement"));
+            rows = ExecResult::decode(frame.body).rowsAffected;
+            return true;
+        });
+    };
     if (m_inTransaction) {
         // Part of a transaction: never resent on its own, the transaction fails as a whole.
         requireLiveTransaction();
         try {
-            request(FrameKind::SqlExec, id, SqlStatement{sql, sent}.encode(), true, [&](const Frame &frame) {
-                if (frame.kind != FrameKind::ExecResult)
-                    throw ProtocolError(QStringLiteral("Unexpected answer to a statement"));
-                rows = ExecResult::decode(frame.body).rowsAffected;
-                return true;
-            });
+            run();
         } catch (const ZException &) {
             if (self)
                 requireLiveTransaction();
@@ -484,12 +487,7 @@ qint64 TAstaClientSocket::ExecSQL(const QString &sql, const ParamList &params)
     }
     m_execsInFlight[id] = TInterruptedSql{sql, sent};
     try {
-        request(FrameKind::SqlExec, id, SqlStatement{sql, sent}.encode(), true, [&](const Frame &frame) {
-            if (frame.kind != FrameKind::ExecResult)
-                throw ProtocolError(QStringLiteral("Unexpected answer to a statement"));
-            rows = ExecResult::decode(frame.body).rowsAffected;
-            return true;
-        });
+        run();
     } catch (const ZException &) {
         // Still listed: it failed on its own. Gone: the lost connection took it for a resend.
         if (!self || m_execsInFlight.erase(id) == 1)

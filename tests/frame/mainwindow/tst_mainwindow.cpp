@@ -288,6 +288,18 @@ private Q_SLOTS:
         QCOMPARE(window->PanelText(5), text);
     }
 
+    void listRowCountsGoToTheLastPanel()
+    {
+        const auto window = makeMainWindow();
+        TfrmMDIChildBase *buyers = childByClass(*window, "TfrmBuyers");
+        QVERIFY(buyers);
+        Q_EMIT buyers->rowCount(3, 12);
+        QCOMPARE(window->PanelText(5), QStringLiteral("3 of 12 ( 25.0% )"));
+        Q_EMIT buyers->rowCount(1234, -1);
+        QCOMPARE(window->PanelText(5), QStringLiteral("All Rows: 1,234"));
+        QCOMPARE(window->PanelText(1), QStringLiteral("Progress"));
+    }
+
     void showReadProgress_data()
     {
         QTest::addColumn<qint64>("expected");
