@@ -612,9 +612,12 @@ bool TAstaClientSocket::resolveLostCommit(const QString &key)
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
     poll.start(50);
-    while (self && !(m_loggedIn && m_sessionCount != m_transactionSession) && waited.elapsed() < CommitResolveTimeout)
-        loop.exec();
-    if (!self || !m_loggedIn)
+    // A loop that returns at once (the program is ending) stops the wait too.
+    while (self && !(m_loggedIn && m_sessionCount != m_transactionSession) && waited.elapsed() < CommitResolveTimeout) {
+        if (loop.exec() != 0)
+            break;
+    }
+    if (!self || !m_loggedIn || m_sessionCount == m_transactionSession)
         throw ZException(QStringLiteral("The connection to the application server was lost while the changes were being "
                                         "saved, and it is not known whether they were saved. Check before saving again."));
     ParamList ask;

@@ -4,6 +4,7 @@
 #include "bases/mdichilddata.h"
 #include "connection/astaclientsocket.h"
 #include "controls/tabset.h"
+#include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmainbase.h"
 #include "security/security.h"
 #include "startup/splash.h"
@@ -283,10 +284,10 @@ void TfrmMainBase::OpenFirstTab()
     const QPointer<TfrmMDIChildBase> before = m_front;
     SelectTab(tabMain->Tabs()[0]);
     // The window may have come to the front before the session let it read (tab windows are
-    // shown as they are added); coming to the front again does not activate it, so it is
-    // activated here, once.
+    // shown as they are added); coming to the front again does not activate it, so a list that
+    // has not read yet is activated here.
     if (m_front && m_front == before) {
-        if (auto *list = qobject_cast<TfrmMDIChildData *>(m_front.data()))
+        if (auto *list = qobject_cast<TfrmMDIChildData *>(m_front.data()); list && !list->adsMaster->Active())
             list->FormActivate();
     }
 }
