@@ -447,13 +447,11 @@ private Q_SLOTS:
     // A successful connect starts the count of silent attempts afresh and clears the status.
     void successfulConnectResetsTheAttempts()
     {
-        FakeAppServer server;
-        QVERIFY(server.listen());
+        Session session;
+        QVERIFY(session.start());
+        auto [server, dm, verdicts] = session.parts();
         const quint16 port = server.port();
-        auto dm = makeDm(server);
         QStringList *status = recordStatus(*dm);
-        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QVERIFY(waitVerdicts(verdicts, 1));
         QSignalSpy attempts(dm->AstaClient, &TAstaClientSocket::customConnect);
         server.stopListening();
         server.dropClients();
@@ -481,11 +479,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, refusal);
         QFETCH(bool, final);
-        FakeAppServer server;
-        QVERIFY(server.listen());
-        auto dm = makeDm(server);
-        QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QVERIFY(waitVerdicts(verdicts, 1));
+        Session session;
+        QVERIFY(session.start());
+        auto [server, dm, verdicts] = session.parts();
 
         // The waiting dialog holds the event loop: what follows happens while it is shown.
         ModalWatcher watcher;
