@@ -4,10 +4,31 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kShutdownWaitMs = 10'000;
+// After accept() failed (no descriptors left, say), accepting resumes after this pause.
+constexpr int kAcceptPauseMs = 250;
+// Refused connections are logged once, then once in this many.
+constexpr qint64 kRefusalLogEvery = 100;
+
+// The peer's address of an accepted socket, without taking it over.
+QString peerAddress(qintptr descriptor)
+{
+    sockaddr_storage storage = {};
+    socklen_t length = sizeof storage;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&storage), &length) != 0)
+        return {};
+    QHostAddress address(reinterpret_cast<const sockaddr *>(&storage));
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
 
 } // namespace
 
@@ -15,6 +36,16 @@ AppServer::AppServer(const ServerContext &context, QObject *parent)
     : QTcpServer(parent)
     , m_context(context)
 {
+    // QTcpServer stops accepting on an error such as running out of descriptors; the server
+    // goes on once some are free again instead of never accepting anyone.
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        ServerLog::warning(QStringLiteral("cannot accept a connection: %1; retrying").arg(errorString()));
+        pauseAccepting();
+        QTimer::singleShot(kAcceptPauseMs, this, [this] {
+            if (isListening())
+                resumeAccepting();
+        });
+    });
 }
 
 AppServer::~AppServer()
@@ -24,8 +55,17 @@ AppServer::~AppServer()
 
 void AppServer::incomingConnection(qintptr socketDescriptor)
 {
+    const QString address = peerAddress(socketDescriptor);
+    if (!m_context.registry.admitPending(address, m_context.settings.limits)) {
+        if (m_refusedConnections++ % kRefusalLogEvery == 0)
+            ServerLog::warning(QStringLiteral("too many connections that have not logged in (from %1); refused %2 so far")
+                                   .arg(address)
+                                   .arg(m_refusedConnections));
+        ::close(int(socketDescriptor));
+        return;
+    }
     auto *thread = new QThread(this);
-    auto *session = new Session(socketDescriptor, m_context);
+    auto *session = new Session(socketDescriptor, address, m_context);
     session->moveToThread(thread);
     connect(thread, &QThread::started, session, &Session::start);
     // Direct: the thread must end even while this (main) thread waits for it at shutdown.

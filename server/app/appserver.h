@@ -27,4 +27,5 @@ protected:
 private:
     const ServerContext &m_context;
     QList<QThread *> m_threads;
+    qint64 m_refusedConnections = 0;
 };

@@ -301,7 +301,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, stored);
-        const QDir shared(m_server->varPath() + QStringLiteral("/shared"));
+        // Each pool's files go to a folder of its own.
+        const QDir shared(m_server->varPath() + QStringLiteral("/shared/DOM"));
         const QDateTime date(QDate(2022, 5, 6), QTime(7, 8, 10));
         const QByteArray content = "[Map]\nWidth=40\n" + name.toUtf8();
         ParamList params;

@@ -207,8 +207,11 @@ int AppServerProcess::createUser(const TestDb &db, const QString &domain, const 
                             {code, QString(code + QStringLiteral(" pool"))}, &failure);
     QVariant roleId = queryValue(sql, QStringLiteral("SELECT id FROM app_roles WHERE appid = 4 AND role = ?"), {role}, &failure);
     if (!roleId.isValid())
-        roleId = queryValue(sql, QStringLiteral("INSERT INTO app_roles (appid, role, tabs) VALUES (4, ?, 'Locate') RETURNING id"),
-                            {role}, &failure);
+        // The tests' administrator roles are those named so; the server reads only the flag.
+        roleId = queryValue(sql,
+                            QStringLiteral("INSERT INTO app_roles (appid, role, tabs, is_admin) VALUES (4, ?, 'Locate', ?) "
+                                           "RETURNING id"),
+                            {role, role.contains(QLatin1String("admin"), Qt::CaseInsensitive) ? 1 : 0}, &failure);
     const QVariant userId = queryValue(
         sql,
         QStringLiteral("INSERT INTO app_users (username, logindomain, fullname, password_hash, enabled, pool_id) "
