@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +15,11 @@ namespace {
 constexpr int kShutdownWaitMs = 10'000;
 // After accept() failed (no descriptors left, say), accepting resumes after this pause.
 constexpr int kAcceptPauseMs = 250;
+// Descriptors kept free for what a starting session and the server still open (the session
+// thread's wake-up descriptor, its database connection, log and privileged connections): a
+// connection accepted above this mark is closed at once, so that the server never fails for
+// want of one where it cannot recover.
+constexpr rlim_t kDescriptorReserve = 32;
 // Refused connections are logged once, then once in this many.
 constexpr qint64 kRefusalLogEvery = 100;
 
@@ -55,13 +61,15 @@ AppServer::~AppServer()
 
 void AppServer::incomingConnection(qintptr socketDescriptor)
 {
+    rlimit files = {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+        && rlim_t(socketDescriptor) + kDescriptorReserve >= files.rlim_cur) {
+        refuseConnection(socketDescriptor, QStringLiteral("too few descriptors left for another connection"));
+        return;
+    }
     const QString address = peerAddress(socketDescriptor);
     if (!m_context.registry.admitPending(address, m_context.settings.limits)) {
-        if (m_refusedConnections++ % kRefusalLogEvery == 0)
-            ServerLog::warning(QStringLiteral("too many connections that have not logged in (from %1); refused %2 so far")
-                                   .arg(address)
-                                   .arg(m_refusedConnections));
-        ::close(int(socketDescriptor));
+        refuseConnection(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
         return;
     }
     auto *thread = new QThread(this);
@@ -78,6 +86,13 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
     });
     m_threads.append(thread);
     thread->start();
+}
+
+void AppServer::refuseConnection(qintptr socketDescriptor, const QString &reason)
+{
+    ::close(int(socketDescriptor));
+    if (m_refusedConnections++ % kRefusalLogEvery == 0)
+        ServerLog::warning(QStringLiteral("connection refused: %1 (%2 refused so far)").arg(reason).arg(m_refusedConnections));
 }
 
 int AppServer::sendToSessions(const std::function<void(Session &)> &send)
