@@ -55,6 +55,11 @@ QString AppServerProcess::binaryPath()
     return qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bin/zelto-appserver");
 }
 
+qint64 AppServerProcess::processId() const
+{
+    return isRunning() ? m_process->processId() : 0;
+}
+
 bool AppServerProcess::isRunning() const
 {
     return m_process && m_process->state() != QProcess::NotRunning;
