@@ -135,7 +135,7 @@ std::optional<ParamList> changePassword(Session &session, qint32, quint32, const
     PasswordChange outcome = PasswordChange::Failed;
     QString note;
     try {
-        outcome = changeUserPassword(session.settings().database, identity.userId, identity.userName,
+        outcome = changeUserPassword(session.authConnections(), identity.userId, identity.userName,
                                      params.asString("FastAdd0"), params.asString("FastAdd1"), &note);
     } catch (const PgError &error) {
         note = QStringLiteral("database error %1").arg(QString::fromLatin1(error.sqlState()));

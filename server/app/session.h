@@ -94,6 +94,7 @@ public:
     const ServerSettings &settings() const { return m_context.settings; }
     const LoginIdentity &identity() const { return m_identity; }
     const QString &peer() const { return m_peer; }
+    AuthConnections &authConnections() const { return *m_context.auth; }
     SqlService &sql() { return *m_sql; }
     // A connection of its own to the database as the session's role, for work that must not
     // join the client's open transaction (and vanish with its rollback).

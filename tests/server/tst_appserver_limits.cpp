@@ -179,6 +179,36 @@ private Q_SLOTS:
         QVERIFY(login(*server, kBob)->isConnected());
     }
 
+    // Without its privileged connection the server cannot check a login: the client hears
+    // that it may try again (or elsewhere), not that its password is wrong.
+    void loginThatCannotBeCheckedIsUnavailable()
+    {
+        auto server = std::make_unique<AppServerProcess>(*m_db);
+        server->setSetting(QStringLiteral("Database/AuthUser"), QStringLiteral("zelto_no_such_role"));
+        QVERIFY2(server->start(), qPrintable(server->error()));
+        TestClient client(*server);
+        QVERIFY2(client.connectToServer(), qPrintable(client.error()));
+        const LoginVerdict verdict = client.login(kAlice, kPassword);
+        QVERIFY(!verdict.accepted);
+        QCOMPARE(verdict.details.asString("Refusal"), QStringLiteral("Unavailable"));
+    }
+
+    // The client's reader refuses frames past its limit and would drop the connection: an
+    // answer that large is an error instead, and the session goes on.
+    void answerLargerThanAFrameIsAnError()
+    {
+        auto server = std::make_unique<AppServerProcess>(*m_db);
+        server->setSetting(QStringLiteral("Server/Compression"), QStringLiteral("false"));
+        server->setSetting(QStringLiteral("Server/Encryption"), QStringLiteral("0"));
+        QVERIFY2(server->start(), qPrintable(server->error()));
+        auto client = login(*server, kAlice);
+        const TestClient::Query huge =
+            client->query(QStringLiteral("SELECT repeat('x', %1) AS big").arg(kDefaultMaxFrameSize + 1024));
+        QVERIFY2(huge.error.contains(QLatin1String("larger than the client accepts")), qPrintable(huge.error));
+        QVERIFY(client->isConnected());
+        QVERIFY(client->query(QStringLiteral("SELECT 1")).error.isEmpty());
+    }
+
     void runningShortOfDescriptorsDoesNotStopAccepting()
     {
         const auto server = startServer({{QStringLiteral("MaxOpenFiles"), QStringLiteral("96")},
