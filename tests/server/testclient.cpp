@@ -221,3 +221,11 @@ TestClient::Outcome TestClient::request(qint32 number, const ParamList &params)
 {
     return outcomeOf(waitFor(send(FrameKind::Request, CodedParams{number, params}.encode())));
 }
+
+std::unique_ptr<TestClient> loggedInClient(const AppServerProcess &server, const QString &loginName, const QString &password)
+{
+    auto client = std::make_unique<TestClient>(server);
+    if (!client->connectAndLogin(loginName, password))
+        qWarning("login of %s failed: %s", qPrintable(loginName), qPrintable(client->error()));
+    return client;
+}

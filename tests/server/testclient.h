@@ -92,3 +92,7 @@ private:
     QString m_error;
     int m_loginTimeoutMs = 15'000;
 };
+
+// A new client connected and logged in to server; when that fails it comes back unconnected and
+// the reason is logged as a warning.
+std::unique_ptr<TestClient> loggedInClient(const AppServerProcess &server, const QString &loginName, const QString &password);

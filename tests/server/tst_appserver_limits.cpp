@@ -39,10 +39,7 @@ private:
 
     static std::unique_ptr<TestClient> login(AppServerProcess &server, const QString &name)
     {
-        auto client = std::make_unique<TestClient>(server);
-        if (!client->connectAndLogin(name, kPassword))
-            qWarning("login of %s failed: %s", qPrintable(name), qPrintable(client->error()));
-        return client;
+        return loggedInClient(server, name, kPassword);
     }
 
     // A bare TCP connection that never logs in (nor starts TLS).

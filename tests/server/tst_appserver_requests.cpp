@@ -51,10 +51,7 @@ private:
     std::unique_ptr<TestClient> loggedInClient(AppServerProcess &server, const QString &user = kUser,
                                                const QString &password = kPassword)
     {
-        auto client = std::make_unique<TestClient>(server);
-        if (!client->connectAndLogin(user, password))
-            qWarning("login failed: %s", qPrintable(client->error()));
-        return client;
+        return ::loggedInClient(server, user, password);
     }
 
     // Sends a one-way list; the answer to a request sent after it shows it has been handled,

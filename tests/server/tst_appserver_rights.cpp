@@ -28,14 +28,6 @@ private:
     int m_poolId = 0;
     int m_otherPoolId = 0;
 
-    std::unique_ptr<TestClient> login(const QString &name)
-    {
-        auto client = std::make_unique<TestClient>(*m_server);
-        if (!client->connectAndLogin(name, kPassword))
-            qWarning("login of %s failed: %s", qPrintable(name), qPrintable(client->error()));
-        return client;
-    }
-
     TestClient &session(const QString &who)
     {
         if (who == QLatin1String("admin"))
@@ -80,9 +72,9 @@ private Q_SLOTS:
             QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-        m_clerk = login(QStringLiteral("DOM\\alice"));
-        m_admin = login(QStringLiteral("DOM\\root"));
-        m_otherClerk = login(QStringLiteral("OTHER\\carol"));
+        m_clerk = loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword);
+        m_admin = loggedInClient(*m_server, QStringLiteral("DOM\\root"), kPassword);
+        m_otherClerk = loggedInClient(*m_server, QStringLiteral("OTHER\\carol"), kPassword);
         QVERIFY(m_clerk->isConnected() && m_admin->isConnected() && m_otherClerk->isConnected());
     }
 

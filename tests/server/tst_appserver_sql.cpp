@@ -37,10 +37,7 @@ private:
 
     std::unique_ptr<TestClient> login(const QString &name)
     {
-        auto client = std::make_unique<TestClient>(*m_server);
-        if (!client->connectAndLogin(name, kPassword))
-            qWarning("login of %s failed: %s", qPrintable(name), qPrintable(client->error()));
-        return client;
+        return loggedInClient(*m_server, name, kPassword);
     }
 
     int count(const QString &where = QStringLiteral("true"))
