@@ -174,3 +174,16 @@ CREATE POLICY pool_read ON pl_pool FOR SELECT TO zelto_user, zelto_admin USING (
 CREATE POLICY pool_write ON pl_pool FOR UPDATE TO zelto_user, zelto_admin
     USING (id = (SELECT quendrix.session_pool_id())) WITH CHECK (id = (SELECT quendrix.session_pool_id()));
 CREATE POLICY server_rows ON pl_pool TO zelto_auth USING (true) WITH CHECK (true);
+
+-- A view runs with its owner's rights unless told otherwise, which would pass by the policies
+-- of the tables beneath it: every view of the schema reads as the session.
+DO $$
+DECLARE
+    v regclass;
+BEGIN
+    FOR v IN SELECT c.oid FROM pg_class c WHERE c.relnamespace = 'quendrix'::regnamespace AND c.relkind = 'v'
+    LOOP
+        EXECUTE format('ALTER VIEW %s SET (security_invoker = true)', v);
+    END LOOP;
+END
+$$;

@@ -55,6 +55,18 @@ private Q_SLOTS:
         QVERIFY(db.value(QStringLiteral("SELECT count(*) FROM pg_policy WHERE polname = 'pool_rows'")).toInt() >= 10);
     }
 
+    // A view that runs with its owner's rights would read past the policies of its tables.
+    void everyViewReadsAsTheSession()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        QCOMPARE(db.value(QStringLiteral("SELECT string_agg(c.relname, ',') FROM pg_class c "
+                                         "WHERE c.relnamespace = 'quendrix'::regnamespace AND c.relkind = 'v' "
+                                         "AND NOT coalesce('security_invoker=true' = ANY (c.reloptions), false)"))
+                     .toString(),
+                 QString());
+    }
+
     // A later table, directly and through its parent, is caught until restrict_to_pool guards it.
     void laterTablesAreCaught()
     {
