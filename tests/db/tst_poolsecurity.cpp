@@ -55,6 +55,22 @@ private Q_SLOTS:
         QVERIFY(db.value(QStringLiteral("SELECT count(*) FROM pg_policy WHERE polname = 'pool_rows'")).toInt() >= 10);
     }
 
+    // The session's pool is looked up once per statement (an InitPlan), not once per row.
+    void identityIsReadOncePerStatement()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        QSqlQuery q(db.connection());
+        for (const char *sql : {"BEGIN", "SET LOCAL ROLE zelto_session_user",
+                                "EXPLAIN SELECT * FROM quendrix.pl_inventory WHERE make = 'FORD'"})
+            QVERIFY2(q.exec(QLatin1String(sql)), qPrintable(q.lastError().text()));
+        QStringList plan;
+        while (q.next())
+            plan << q.value(0).toString();
+        QVERIFY2(plan.join(QLatin1Char('\n')).contains(QLatin1String("InitPlan")), qPrintable(plan.join(QLatin1Char('\n'))));
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+
     // A view that runs with its owner's rights would read past the policies of its tables.
     void everyViewReadsAsTheSession()
     {
