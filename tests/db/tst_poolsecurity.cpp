@@ -1,7 +1,8 @@
 // Every table whose rows belong to a pool keeps sessions to their own pool: a table with a pool
-// column (pool_id, or a foreign key to pl_pool), or whose rows hang on such a row through a
-// required foreign key, must have row-level security with a policy for the session roles,
-// unless sessions hold no right on it at all. A table added later without it fails here.
+// column (pool_id, a foreign key to pl_pool, or a column whose comment declares it with "pool:"),
+// or whose rows hang on such a row through a required foreign key, must have row-level security
+// with a policy for the session roles, unless sessions hold no right on it at all. A table added
+// later without it fails here.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -17,7 +18,8 @@ WITH RECURSIVE owned AS (
     JOIN pg_namespace n ON n.oid = c.relnamespace
     WHERE n.nspname = 'quendrix' AND c.relkind IN ('r', 'p')
       AND (EXISTS (SELECT 1 FROM pg_attribute a
-                   WHERE a.attrelid = c.oid AND a.attname = 'pool_id' AND NOT a.attisdropped)
+                   WHERE a.attrelid = c.oid AND NOT a.attisdropped AND a.attnum > 0
+                     AND (a.attname = 'pool_id' OR col_description(c.oid, a.attnum) LIKE 'pool:%'))
            OR EXISTS (SELECT 1 FROM pg_constraint f
                       WHERE f.conrelid = c.oid AND f.contype = 'f' AND f.confrelid = 'quendrix.pl_pool'::regclass))
     UNION

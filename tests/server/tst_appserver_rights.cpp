@@ -67,6 +67,8 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO pl_inventory_comment (assignment_id, user_id, cmts) VALUES (3, 1, 'other pool''s note')"),
             QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue) "
                            "VALUES (900001, 18, '*', 'Sale list', 'select * from pl_inventory')"),
+            QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) VALUES "
+                           "('ZELTO', '*', 'DOM', 'PROMPTONEXIT', '1'), ('ZELTO', '*', 'OTHER', 'PROMPTONEXIT', '0')"),
         };
         for (const QString &sql : seed)
             QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
@@ -102,6 +104,7 @@ private Q_SLOTS:
         QTest::newRow("administrator's pool only") << "admin" << "SELECT count(*) FROM pl_inventory" << qint64(2);
         QTest::newRow("shared report strings") << "clerk" << "SELECT count(*) FROM qx_string WHERE id = 900001" << qint64(1);
         QTest::newRow("every pool row") << "clerk" << "SELECT count(*) FROM pl_pool" << qint64(2);
+        QTest::newRow("own pool's settings only") << "clerk" << "SELECT count(*) FROM app_user_settings" << qint64(1);
     }
 
     void readsSeeTheOwnPoolOnly()
@@ -130,6 +133,10 @@ private Q_SLOTS:
             << "row-level security";
         QTest::newRow("comment on another pool's vehicle")
             << "INSERT INTO pl_inventory_comment (assignment_id, user_id, cmts) VALUES (3, 1, 'x')" << "row-level security";
+        QTest::newRow("another pool's setting")
+            << "INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
+               "VALUES ('ZELTO', '*', 'OTHER', 'PROMPTONEXIT', '1')"
+            << "row-level security";
         QTest::newRow("rewrite the report SQL") << "UPDATE qx_string SET svalue = 'select 1' WHERE id = 900001"
                                                 << "permission denied";
         QTest::newRow("plant report SQL") << "INSERT INTO qx_string (stringtype, skey, svalue) VALUES (18, '*', 'x')"
