@@ -39,7 +39,8 @@ void say(const QString &line)
 QString createTableSql()
 {
     return QStringLiteral(
-        "CREATE TABLE quendrix.bench_cars AS SELECT g AS id, 1 AS pool_id, 'A' || g AS ctrl_num,"
+        "CREATE TABLE quendrix.bench_cars AS SELECT g AS id,"
+        " (SELECT id FROM quendrix.pl_pool WHERE code = 'BENCH') AS pool_id, 'A' || g AS ctrl_num,"
         " '1HGCM82633A' || lpad(g::text, 6, '0') AS vin, 2000 + g % 25 AS year,"
         " (ARRAY['FORD','TOYOTA','HONDA','CHEVROLET','NISSAN'])[1 + g % 5] AS make,"
         " 'MODEL ' || (g % 97) AS model, 'SEDAN 4D' AS body_style, 'SILVER' AS color,"
@@ -75,13 +76,17 @@ int main(int argc, char *argv[])
     TestDb db;
     if (!db.isValid())
         fail(QStringLiteral("no database: ") + db.error());
-    if (!db.exec(createTableSql()) || !db.exec(QStringLiteral("GRANT SELECT ON quendrix.bench_cars TO zelto_user, zelto_admin"))
-        || !db.exec(QStringLiteral("ANALYZE quendrix.bench_cars")))
-        fail(db.error());
     QString error;
     if (AppServerProcess::createUser(db, QStringLiteral("BENCH"), QStringLiteral("bench"), QStringLiteral("bench-password-1"),
                                      QStringLiteral("Clerk"), true, &error) < 0)
         fail(error);
+    // The rows are the bench pool's, behind the same pool policy as the real tables (psql, as
+    // the owner, reads them without it).
+    if (!db.exec(createTableSql()) || !db.exec(QStringLiteral("GRANT SELECT ON quendrix.bench_cars TO zelto_user, zelto_admin"))
+        || !db.exec(QStringLiteral("SELECT public.restrict_to_pool('quendrix.bench_cars', "
+                                   "'pool_id = (SELECT quendrix.session_pool_id())')"))
+        || !db.exec(QStringLiteral("ANALYZE quendrix.bench_cars")))
+        fail(db.error());
     AppServerProcess server(db);
     if (!server.start())
         fail(server.error());

@@ -59,11 +59,11 @@ INSERT INTO users (userid, username) VALUES
     (2, 'CLERK'),
     (3, 'OLDUSER');
 
-INSERT INTO app_roles (appid, role, description, external, tabs) VALUES
+INSERT INTO app_roles (appid, role, description, external, tabs, is_admin) VALUES
     (4, 'Administrator', 'Every tab and the administration of the pool', 0,
-     'Summary,Locate,Inventory,Titles,"User Items",Assignments,"Tow Inventory","Tow Calls",Network,Auctions,Deficits,Accounting,Buyers,Vendors,Dealers,Reports'),
-    (4, 'Yard Clerk', 'Yard and sale-day work', 0, 'Locate,Inventory,Titles,Auctions,Buyers'),
-    (4, 'No Tabs', 'A role without tabs, which cannot work in the client', 0, NULL);
+     'Summary,Locate,Inventory,Titles,"User Items",Assignments,"Tow Inventory","Tow Calls",Network,Auctions,Deficits,Accounting,Buyers,Vendors,Dealers,Reports', 1),
+    (4, 'Yard Clerk', 'Yard and sale-day work', 0, 'Locate,Inventory,Titles,Auctions,Buyers', 0),
+    (4, 'No Tabs', 'A role without tabs, which cannot work in the client', 0, NULL, 0);
 
 INSERT INTO app_users (username, logindomain, qx_userid, fullname, email, password_hash, enabled,
                        external, restrictdomain, restrictuser, pool_id, location_id)

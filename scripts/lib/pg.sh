@@ -1,10 +1,18 @@
 # Private PostgreSQL clusters: start, stop, migrate. Source after common.sh.
 
-# pg_cluster_start DIR PORT: initialises DIR on first use and starts it on 127.0.0.1:PORT with its
-# socket in DIR. Only the owning account (and root) can enter DIR, so the socket's trust login
-# reaches no one else.
+# The sessions one application server holds at most ([Limits] MaxSessions); the clusters are
+# sized for them, with room for the servers' own connections and the operator's.
+ZELTO_MAX_SESSIONS=${ZELTO_MAX_SESSIONS:-500}
+
+# pg_cluster_start DIR PORT [durable|throwaway]: initialises DIR on first use and starts it on
+# 127.0.0.1:PORT with its socket in DIR. Only the owning account (and root) can enter DIR, so the
+# socket's trust login reaches no one else. A durable cluster (the default) keeps fsync on; only
+# a throwaway one (the tests') may lose its data in a crash for speed.
 pg_cluster_start() {
-    local dir=$1 port=$2
+    local dir=$1 port=$2 mode=${3:-durable}
+    local fsync=on
+    [ "$mode" = throwaway ] && fsync=off
+    local connections=$((ZELTO_MAX_SESSIONS + 60))
     mkdir -p "$dir"
     [ "$(id -u)" = 0 ] && chown postgres:postgres "$dir"
     chmod 0700 "$dir"
@@ -17,7 +25,7 @@ pg_cluster_start() {
         return 0
     fi
     as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null \
+        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=$fsync -c max_connections=$connections" start >/dev/null \
         || { tail -20 "$dir/server.log" >&2; die "PostgreSQL did not start (see $dir/server.log)"; }
 }
 

@@ -4,10 +4,37 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kShutdownWaitMs = 10'000;
+// After accept() failed (no descriptors left, say), accepting resumes after this pause.
+constexpr int kAcceptPauseMs = 250;
+// Descriptors kept free for what a starting session and the server still open (the session
+// thread's wake-up descriptor, its database connection, log and privileged connections): a
+// connection accepted above this mark is closed at once, so that the server never fails for
+// want of one where it cannot recover.
+constexpr rlim_t kDescriptorReserve = 32;
+// Refused connections are logged once, then once in this many.
+constexpr qint64 kRefusalLogEvery = 100;
+
+// The peer's address of an accepted socket, without taking it over.
+QString peerAddress(qintptr descriptor)
+{
+    sockaddr_storage storage = {};
+    socklen_t length = sizeof storage;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&storage), &length) != 0)
+        return {};
+    QHostAddress address(reinterpret_cast<const sockaddr *>(&storage));
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
 
 } // namespace
 
@@ -15,6 +42,16 @@ AppServer::AppServer(const ServerContext &context, QObject *parent)
     : QTcpServer(parent)
     , m_context(context)
 {
+    // QTcpServer stops accepting on an error such as running out of descriptors; the server
+    // goes on once some are free again instead of never accepting anyone.
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        ServerLog::warning(QStringLiteral("cannot accept a connection: %1; retrying").arg(errorString()));
+        pauseAccepting();
+        QTimer::singleShot(kAcceptPauseMs, this, [this] {
+            if (isListening())
+                resumeAccepting();
+        });
+    });
 }
 
 AppServer::~AppServer()
@@ -24,8 +61,19 @@ AppServer::~AppServer()
 
 void AppServer::incomingConnection(qintptr socketDescriptor)
 {
+    rlimit files = {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+        && rlim_t(socketDescriptor) + kDescriptorReserve >= files.rlim_cur) {
+        refuseConnection(socketDescriptor, QStringLiteral("too few descriptors left for another connection"));
+        return;
+    }
+    const QString address = peerAddress(socketDescriptor);
+    if (!m_context.registry.admitPending(address, m_context.settings.limits)) {
+        refuseConnection(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
+        return;
+    }
     auto *thread = new QThread(this);
-    auto *session = new Session(socketDescriptor, m_context);
+    auto *session = new Session(socketDescriptor, address, m_context);
     session->moveToThread(thread);
     connect(thread, &QThread::started, session, &Session::start);
     // Direct: the thread must end even while this (main) thread waits for it at shutdown.
@@ -38,6 +86,13 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
     });
     m_threads.append(thread);
     thread->start();
+}
+
+void AppServer::refuseConnection(qintptr socketDescriptor, const QString &reason)
+{
+    ::close(int(socketDescriptor));
+    if (m_refusedConnections++ % kRefusalLogEvery == 0)
+        ServerLog::warning(QStringLiteral("connection refused: %1 (%2 refused so far)").arg(reason).arg(m_refusedConnections));
 }
 
 int AppServer::sendToSessions(const std::function<void(Session &)> &send)

@@ -1,6 +1,7 @@
 #include "clientfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSaveFile>
 
@@ -36,8 +37,25 @@ QDateTime fromDosDateTime(qint64 dosDateTime)
     return QDateTime(date, time);
 }
 
+namespace {
+
+// The bytes of the folder's files, without the one named except.
+qint64 folderBytes(const QString &folder, const QString &except)
+{
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        if (info.fileName() != except)
+            total += info.size();
+    }
+    return total;
+}
+
+} // namespace
+
 ClientFileResult storeClientFile(const QString &folder, const QString &name, const QByteArray &content,
-                                 qint64 dosDateTime)
+                                 qint64 dosDateTime, qint64 quotaBytes)
 {
     ClientFileResult result;
     const QString plain = plainFileName(name);
@@ -54,6 +72,14 @@ ClientFileResult storeClientFile(const QString &folder, const QString &name, con
         return result;
     }
     result.path = QDir(folder).filePath(plain);
+    if (QFileInfo(folder).isSymLink() || QFileInfo(result.path).isSymLink()) {
+        result.reason = QStringLiteral("%1 or its folder is a link").arg(result.path);
+        return result;
+    }
+    if (quotaBytes > 0 && folderBytes(folder, plain) + content.size() > quotaBytes) {
+        result.reason = QStringLiteral("the pool's files would pass the quota of %1 bytes").arg(quotaBytes);
+        return result;
+    }
     QSaveFile file(result.path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
         result.reason = QStringLiteral("cannot write %1: %2").arg(result.path, file.errorString());

@@ -27,6 +27,9 @@ struct ClientFileResult
 };
 
 // Writes content as folder/plainFileName(name) (the folder is made when missing) so that a
-// reader never sees half a file, then dates it from dosDateTime when that is a valid one.
+// reader never sees half a file, then dates it from dosDateTime when that is a valid one. The
+// folder is one pool's, so a pool never replaces another's file. A folder or file that is a
+// symbolic link is refused rather than followed, and so is a file that would take the folder's
+// files past quotaBytes (0: no quota), the file it replaces not counted.
 ClientFileResult storeClientFile(const QString &folder, const QString &name, const QByteArray &content,
-                                 qint64 dosDateTime);
+                                 qint64 dosDateTime, qint64 quotaBytes = 0);

@@ -1,5 +1,7 @@
 #include "login.h"
 
+#include "authconnections.h"
+
 #include "passwordhash.h"
 #include "pgconnection.h"
 #include "pgtypes.h"
@@ -7,7 +9,7 @@
 namespace {
 
 const QString kUserSql = QStringLiteral(
-    "SELECT u.id, u.username, u.password_hash, u.enabled, r.id, r.role, p.id "
+    "SELECT u.id, u.username, u.password_hash, u.enabled, r.id, r.role, p.id, r.is_admin "
     "FROM quendrix.app_users u "
     "JOIN quendrix.app_access a ON a.userid = u.id AND a.appid = $3 "
     "JOIN quendrix.app_roles r ON r.id = a.roleid AND r.appid = $3 "
@@ -23,12 +25,7 @@ LoginCheck refuse(const QString &password, const QString &reason)
 
 } // namespace
 
-bool isAdminRole(const QString &role)
-{
-    return role.contains(QLatin1String("ADMIN"), Qt::CaseInsensitive);
-}
-
-LoginCheck checkLogin(const DatabaseSettings &database, const QString &loginName, const QString &password)
+LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QString &password)
 {
     const qsizetype slash = loginName.indexOf(QLatin1Char('\\'));
     const QString domain = slash > 0 ? loginName.left(slash).trimmed() : QString();
@@ -36,12 +33,11 @@ LoginCheck checkLogin(const DatabaseSettings &database, const QString &loginName
     if (domain.isEmpty() || user.isEmpty())
         return refuse(password, QStringLiteral("the login name is not DOMAIN\\user"));
 
-    PgConnection db({database.host, database.port, database.name, database.authUser});
     BoundParams params;
     params.add(PgType::Text, user.toUtf8());
     params.add(PgType::Text, domain.toUtf8());
     params.add(PgType::Int4, QByteArray::number(kZeltoAppId));
-    const PgResultPtr result = db.exec(kUserSql, params);
+    const PgResultPtr result = auth.use([&](PgConnection &db) { return db.exec(kUserSql, params); });
     const PGresult *rows = result.get();
     if (PQntuples(rows) == 0)
         return refuse(password, QStringLiteral("no such user with access to the application in that pool"));
@@ -63,6 +59,6 @@ LoginCheck checkLogin(const DatabaseSettings &database, const QString &loginName
     check.identity.roleId = QByteArray(PQgetvalue(rows, 0, 4)).toLongLong();
     check.identity.role = QString::fromUtf8(PQgetvalue(rows, 0, 5));
     check.identity.poolId = QByteArray(PQgetvalue(rows, 0, 6)).toLongLong();
-    check.identity.isAdmin = isAdminRole(check.identity.role);
+    check.identity.isAdmin = QByteArrayView(PQgetvalue(rows, 0, 7)) == "1";
     return check;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serversettings.h"
+class AuthConnections;
 
 #include <QString>
 
@@ -28,11 +28,9 @@ struct LoginCheck
 };
 
 // Checks "DOMAIN\user" and the password against App_Users (names without regard to case,
-// enabled, with access to the application and a pool whose code is the domain) as the
-// database's login role. Every refusal costs the time of one password check, so the answer
-// time does not tell which part was wrong. Raises EDatabaseError when the database cannot be
-// asked.
-LoginCheck checkLogin(const DatabaseSettings &database, const QString &loginName, const QString &password);
-
-// An administrator's role has "ADMIN" in its name, in any case.
-bool isAdminRole(const QString &role);
+// enabled, with access to the application and a pool whose code is the domain). The user is
+// looked up on one of the server's own connections, given back before the slow password check.
+// Every refusal costs the time of one password check, so the answer time does not tell which
+// part was wrong. Whether the user administers is the is_admin flag of the role. Raises
+// EDatabaseError when the database cannot be asked.
+LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QString &password);

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -102,6 +103,28 @@ void clearOldRequestKeys(const DatabaseSettings &database)
         db.exec(QStringLiteral("DELETE FROM quendrix.app_request_keys WHERE at < now() - interval '7 days'"));
     } catch (const PgError &error) {
         ServerLog::warning(QStringLiteral("the database cannot be reached yet: ") + error.message());
+    }
+}
+
+// Each session holds a socket to its client and one to the database: the usual soft limit of
+// 1024 descriptors would end well below the sessions the server is meant for.
+void raiseOpenFileLimit(int wanted)
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    limit.rlim_cur = wanted > 0 ? qMin<rlim_t>(rlim_t(wanted), limit.rlim_max) : limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        ServerLog::warning(QStringLiteral("cannot change the limit of open files"));
+}
+
+// Identities of backends that ended while the server was away match nothing, but go all the same.
+void forgetEndedSessions(AuthConnections &auth)
+{
+    try {
+        auth.use([](PgConnection &db) { db.exec(QStringLiteral("SELECT quendrix.forget_ended_sessions()")); });
+    } catch (const EDatabaseError &error) {
+        ServerLog::warning(QStringLiteral("cannot clear ended sessions: ") + error.message());
     }
 }
 
@@ -195,6 +218,9 @@ int main(int argc, char *argv[])
     // The first refused login would otherwise pay for building the reference hash.
     spendPasswordCheckTime(QString());
     clearOldRequestKeys(settings.database);
+    raiseOpenFileLimit(settings.limits.maxOpenFiles);
+    context.auth = std::make_unique<AuthConnections>(settings.database, settings.limits.authConnections);
+    forgetEndedSessions(*context.auth);
 
     AppServer server(context);
     const QHostAddress address = settings.address.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(settings.address);

@@ -1,5 +1,6 @@
 #include "passwordchange.h"
 
+#include "authconnections.h"
 #include "passwordhash.h"
 #include "pgconnection.h"
 #include "pgtypes.h"
@@ -16,13 +17,15 @@ QString newPasswordRefusal(const QString &userName, const QString &newPassword)
     return {};
 }
 
-PasswordChange changeUserPassword(const DatabaseSettings &database, qint64 userId, const QString &userName,
+PasswordChange changeUserPassword(AuthConnections &auth, qint64 userId, const QString &userName,
                                   const QString &currentPassword, const QString &newPassword, QString *note)
 {
-    PgConnection db({database.host, database.port, database.name, database.authUser});
+    // The server's connection is taken for each statement only, never across the slow hashing.
     BoundParams idParam;
     idParam.add(PgType::Int4, QByteArray::number(userId));
-    const PgResultPtr row = db.exec(QStringLiteral("SELECT password_hash FROM quendrix.app_users WHERE id = $1"), idParam);
+    const PgResultPtr row = auth.use([&](PgConnection &db) {
+        return db.exec(QStringLiteral("SELECT password_hash FROM quendrix.app_users WHERE id = $1"), idParam);
+    });
     if (PQntuples(row.get()) != 1) {
         spendPasswordCheckTime(currentPassword);
         *note = QStringLiteral("the user row is gone");
@@ -49,8 +52,10 @@ PasswordChange changeUserPassword(const DatabaseSettings &database, qint64 userI
     update.add(PgType::Int4, QByteArray::number(userId));
     update.add(PgType::Text, newHash.toUtf8());
     update.add(PgType::Text, storedHash.toUtf8());
-    const PgResultPtr done = db.exec(
-        QStringLiteral("UPDATE quendrix.app_users SET password_hash = $2 WHERE id = $1 AND password_hash = $3"), update);
+    const PgResultPtr done = auth.use([&](PgConnection &db) {
+        return db.exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = $2 WHERE id = $1 AND password_hash = $3"),
+                       update);
+    });
     if (QByteArray(PQcmdTuples(done.get())).toInt() != 1) {
         *note = QStringLiteral("the password was changed elsewhere meanwhile");
         return PasswordChange::Invalid;

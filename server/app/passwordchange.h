@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serversettings.h"
+class AuthConnections;
 
 #include <QString>
 
@@ -22,5 +22,5 @@ QString newPasswordRefusal(const QString &userName, const QString &newPassword);
 // new one is acceptable, stores the new one's hash, all as the database's login role, which
 // alone may read and write the hashes. *note says why for the log (never a password). Raises
 // PgError when the database cannot be asked.
-PasswordChange changeUserPassword(const DatabaseSettings &database, qint64 userId, const QString &userName,
+PasswordChange changeUserPassword(AuthConnections &auth, qint64 userId, const QString &userName,
                                   const QString &currentPassword, const QString &newPassword, QString *note);

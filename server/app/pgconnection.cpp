@@ -72,7 +72,8 @@ PgConnection::PgConnection(const Options &options)
         zone = QStringLiteral("UTC");
     set("options", QStringLiteral("-c search_path=quendrix,oracle,pg_catalog,public -c DateStyle=ISO,YMD "
                                   "-c bytea_output=hex -c IntervalStyle=postgres -c TimeZone=%1 -c orafce.timezone=%1")
-                       .arg(zone));
+                       .arg(zone)
+                   + (options.settings.isEmpty() ? QString() : QStringLiteral(" -c ") + options.settings.join(QStringLiteral(" -c "))));
     std::vector<const char *> keyPointers;
     std::vector<const char *> valuePointers;
     for (qsizetype i = 0; i < keys.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <libpq-fe.h>
 
@@ -69,6 +70,8 @@ public:
         QString applicationName = QStringLiteral("zelto-appserver");
         // The zone of "today" and of sysdate(); the server machine's own zone when empty.
         QString timeZone = QString();
+        // More run-time settings of the connection, as name=value (the server's own values).
+        QStringList settings = {};
     };
 
     // Connects with search_path, date style and encoding set; raises PgError on failure.

@@ -137,6 +137,10 @@ ProcedureTarget procedureTarget(QStringView name)
         throw EDatabaseError(QStringLiteral("Invalid procedure name \"%1\"").arg(name.left(100)));
     if (parts.size() == 1)
         return {QStringLiteral("quendrix"), parts.at(0)};
+    // Only the owner schema and the packages hold what a client may call; the system's own
+    // functions (ending other sessions, changing settings) are not reached by name.
+    if (!parts.at(0).startsWith(QLatin1String("pkg_")))
+        throw EDatabaseError(QStringLiteral("Invalid procedure name \"%1\"").arg(name.left(100)));
     return {parts.at(0), parts.at(1)};
 }
 

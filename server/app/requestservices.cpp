@@ -135,7 +135,7 @@ std::optional<ParamList> changePassword(Session &session, qint32, quint32, const
     PasswordChange outcome = PasswordChange::Failed;
     QString note;
     try {
-        outcome = changeUserPassword(session.settings().database, identity.userId, identity.userName,
+        outcome = changeUserPassword(session.authConnections(), identity.userId, identity.userName,
                                      params.asString("FastAdd0"), params.asString("FastAdd1"), &note);
     } catch (const PgError &error) {
         note = QStringLiteral("database error %1").arg(QString::fromLatin1(error.sqlState()));
@@ -201,8 +201,13 @@ std::optional<ParamList> uploadClientFile(Session &session, qint32, quint32, con
         return answer;
     }
     const QString name = ServerLog::clean(content->name(), 100);
-    const ClientFileResult result = storeClientFile(sharedFolder(session.settings()), content->name(), content->toBytes(),
-                                                    params.asInteger("FastAdd1"));
+    // Each pool keeps its files in a folder of its own, named by its code.
+    const QString pool = plainFileName(session.identity().domain);
+    const ClientFileResult result =
+        pool.isEmpty() ? ClientFileResult{false, {}, QStringLiteral("the pool's code is no folder name")}
+                       : storeClientFile(QDir(sharedFolder(session.settings())).filePath(pool), content->name(),
+                                         content->toBytes(), params.asInteger("FastAdd1"),
+                                         session.settings().limits.clientFileQuotaMB * 1024 * 1024);
     if (!result.stored)
         ServerLog::warning(QStringLiteral("%1: client file \"%2\" refused: %3").arg(session.describe(), name, result.reason));
     else if (!result.reason.isEmpty())

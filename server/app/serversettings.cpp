@@ -40,6 +40,13 @@ QList<std::pair<QString, QString>> iniSection(QSettings &ini, const QString &gro
 
 } // namespace
 
+QStringList ServerLimits::databaseSettings() const
+{
+    return {QStringLiteral("statement_timeout=%1s").arg(statementTimeout),
+            QStringLiteral("lock_timeout=%1s").arg(lockTimeout),
+            QStringLiteral("idle_in_transaction_session_timeout=%1s").arg(idleInTransactionTimeout)};
+}
+
 QString ServerSettings::alternateConnectionsText() const
 {
     QStringList lines;
@@ -85,6 +92,30 @@ QString ServerSettings::loadIni(const QString &path)
     database.adminUser = iniText(ini, QStringLiteral("Database/AdminUser"), database.adminUser);
     database.authUser = iniText(ini, QStringLiteral("Database/AuthUser"), database.authUser);
 
+    const std::pair<const char *, int *> limitKeys[] = {
+        {"MaxSessions", &limits.maxSessions},
+        {"MaxPendingLogins", &limits.maxPendingLogins},
+        {"MaxPendingPerAddress", &limits.maxPendingPerAddress},
+        {"StatementTimeout", &limits.statementTimeout},
+        {"LockTimeout", &limits.lockTimeout},
+        {"IdleInTransactionTimeout", &limits.idleInTransactionTimeout},
+        {"KeepAliveIdle", &limits.keepAliveIdle},
+        {"KeepAliveInterval", &limits.keepAliveInterval},
+        {"KeepAliveCount", &limits.keepAliveCount},
+        {"AuthConnections", &limits.authConnections},
+        {"MaxOpenFiles", &limits.maxOpenFiles},
+    };
+    for (const auto &[name, value] : limitKeys) {
+        const QString key = QStringLiteral("Limits/") + QLatin1String(name);
+        *value = iniText(ini, key, QString::number(*value)).toInt(&ok);
+        if (!ok || *value < 0)
+            return QStringLiteral("%1: [Limits] %2 is not a number of 0 or more").arg(path, QLatin1String(name));
+    }
+    limits.clientFileQuotaMB =
+        iniText(ini, QStringLiteral("Limits/ClientFileQuotaMB"), QString::number(limits.clientFileQuotaMB)).toLongLong(&ok);
+    if (!ok || limits.clientFileQuotaMB < 0)
+        return QStringLiteral("%1: [Limits] ClientFileQuotaMB is not a number of 0 or more").arg(path);
+
     alternateConnections = iniSection(ini, QStringLiteral("AlternateConnections"));
     ftp = iniSection(ini, QStringLiteral("FTP"));
     return {};
@@ -98,6 +129,8 @@ QString ServerSettings::validate() const
         return QStringLiteral("[Server] Encryption must be 0 to 3, not %1").arg(encryption);
     if (database.port < 0 || database.port > 65535)
         return QStringLiteral("database port %1 is out of range").arg(database.port);
+    if (limits.maxSessions < 1 || limits.maxPendingLogins < 1 || limits.maxPendingPerAddress < 1 || limits.authConnections < 1)
+        return QStringLiteral("[Limits] MaxSessions, MaxPendingLogins, MaxPendingPerAddress and AuthConnections must be 1 or more");
     if (tls && (certificate.isEmpty() || key.isEmpty()))
         return QStringLiteral("TLS needs [Server] Certificate and Key (or --no-tls for local tests)");
     return {};

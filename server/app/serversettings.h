@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -17,8 +18,27 @@ struct DatabaseSettings
     QString authUser = QStringLiteral("zelto_auth");
 };
 
-// Everything the server reads from its INI file ([Server], [Database], [AlternateConnections],
-// [FTP]) and its command line; the command line wins.
+// What one server and its sessions may use ([Limits]); times in seconds, 0 turns a time-out off.
+struct ServerLimits
+{
+    int maxSessions = 500;          // logged-in sessions; the next login hears "server full"
+    int maxPendingLogins = 256;     // connections that have not logged in yet, in total
+    int maxPendingPerAddress = 64;  // ... and from one address
+    int statementTimeout = 600;     // a client's statement runs at most this long
+    int lockTimeout = 60;           // a statement waits at most this long for a lock
+    int idleInTransactionTimeout = 120; // a transaction left idle this long is rolled back
+    int keepAliveIdle = 60;         // TCP keep-alive of client connections: first probe after
+    int keepAliveInterval = 10;     // ... then one every
+    int keepAliveCount = 5;         // ... and the connection is dropped after this many unanswered
+    int authConnections = 4;        // the server's own privileged database connections
+    int maxOpenFiles = 0;           // descriptor limit the server asks for; 0: the hard limit
+    qint64 clientFileQuotaMB = 1024; // the client files kept for one pool
+    // The database settings that carry the time-outs into each session's connection.
+    QStringList databaseSettings() const;
+};
+
+// Everything the server reads from its INI file ([Server], [Database], [Limits],
+// [AlternateConnections], [FTP]) and its command line; the command line wins.
 struct ServerSettings
 {
     QString varDir = QStringLiteral("var");
@@ -34,6 +54,7 @@ struct ServerSettings
     QList<std::pair<QString, QString>> alternateConnections;
     QList<std::pair<QString, QString>> ftp;
     DatabaseSettings database;
+    ServerLimits limits;
 
     QString socketPath() const { return varDir + QStringLiteral("/appserver.sock"); }
     QString portFilePath() const { return varDir + QStringLiteral("/appserver.port"); }

@@ -11,7 +11,12 @@
 #include <QDateTime>
 #include <QMutexLocker>
 #include <QSslSocket>
+#include <QThread>
 #include <QTimer>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -69,6 +74,44 @@ void SessionRegistry::remove(Session *session)
     m_sessions.remove(session);
 }
 
+bool SessionRegistry::admitPending(const QString &address, const ServerLimits &limits)
+{
+    const QMutexLocker lock(&m_mutex);
+    int &fromAddress = m_pendingByAddress[address];
+    if (m_pending >= limits.maxPendingLogins || fromAddress >= limits.maxPendingPerAddress) {
+        if (fromAddress == 0)
+            m_pendingByAddress.remove(address);
+        return false;
+    }
+    ++fromAddress;
+    ++m_pending;
+    return true;
+}
+
+void SessionRegistry::pendingDone(const QString &address)
+{
+    const QMutexLocker lock(&m_mutex);
+    --m_pending;
+    const auto it = m_pendingByAddress.find(address);
+    if (it != m_pendingByAddress.end() && --*it <= 0)
+        m_pendingByAddress.erase(it);
+}
+
+bool SessionRegistry::takeSessionPlace(int maxSessions)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (m_places >= maxSessions)
+        return false;
+    ++m_places;
+    return true;
+}
+
+void SessionRegistry::releaseSessionPlace()
+{
+    const QMutexLocker lock(&m_mutex);
+    --m_places;
+}
+
 int SessionRegistry::forEach(const std::function<void(Session &)> &work, bool loggedInOnly)
 {
     const QMutexLocker lock(&m_mutex);
@@ -82,9 +125,10 @@ int SessionRegistry::forEach(const std::function<void(Session &)> &work, bool lo
     return count;
 }
 
-Session::Session(qintptr socketDescriptor, const ServerContext &context)
+Session::Session(qintptr socketDescriptor, const QString &address, const ServerContext &context)
     : m_descriptor(socketDescriptor)
     , m_context(context)
+    , m_address(address)
 {
     m_context.registry.add(this);
 }
@@ -108,6 +152,7 @@ void Session::start()
         return;
     }
     m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
+    setKeepAlive();
     connect(m_socket, &QIODevice::readyRead, this, &Session::onReadyRead);
     connect(m_socket, &QAbstractSocket::disconnected, this, &Session::finish);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -128,9 +173,46 @@ void Session::start()
     m_loginTimer->start(kLoginTimeoutMs);
 }
 
+// A client that vanished without closing (power off, cable out) is noticed by the keep-alive
+// probes, so its session ends and its database connection, locks included, goes with it.
+void Session::setKeepAlive()
+{
+    const ServerLimits &limits = m_context.settings.limits;
+    if (limits.keepAliveIdle <= 0)
+        return;
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const int fd = int(m_socket->socketDescriptor());
+    const int idle = limits.keepAliveIdle;
+    const int interval = qMax(1, limits.keepAliveInterval);
+    const int count = qMax(1, limits.keepAliveCount);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+    // Unacknowledged data (a client gone while a result is sent) ends the connection as soon.
+    const unsigned int userTimeout = unsigned(idle + interval * count) * 1000u;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
+}
+
+void Session::endPending()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    m_context.registry.pendingDone(m_address);
+}
+
 void Session::post(std::function<void(Session &)> work)
 {
-    QMetaObject::invokeMethod(this, [this, work = std::move(work)] { work(*this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, work = std::move(work)] {
+            try {
+                work(*this);
+            } catch (const ZException &error) {
+                ServerLog::warning(QStringLiteral("%1: %2").arg(describe(), error.message()));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void Session::cancelQuery()
@@ -161,6 +243,12 @@ void Session::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &pla
         ServerLog::error(QStringLiteral("%1: cannot send a frame: %2").arg(describe(), error.message()));
         wire = Frame{FrameKind::Error, requestId, m_payload.serverWrap(encodeTextBody(error.message()))}.encode();
     }
+    // The client's reader refuses a longer frame and drops the connection; the request fails
+    // here instead, with a message (the caller sends it as an error).
+    if (wire.size() - kFrameLengthSize > kDefaultMaxFrameSize)
+        throw ZException(QStringLiteral("The answer is larger than the client accepts (%1 bytes in one frame, at most %2)")
+                             .arg(wire.size() - kFrameLengthSize)
+                             .arg(kDefaultMaxFrameSize));
     m_socket->write(wire);
     m_socket->flush();
     while (m_socket->bytesToWrite() > kMaxBufferedBytes && m_socket->state() == QAbstractSocket::ConnectedState) {
@@ -218,10 +306,16 @@ void Session::finish()
     m_closing = true;
     if (m_loginTimer)
         m_loginTimer->stop();
+    forgetIdentity();
     {
         // Closing the database connection rolls back a transaction left open.
         const QMutexLocker lock(&m_sqlMutex);
         m_sql.reset();
+    }
+    endPending();
+    if (m_hasPlace) {
+        m_hasPlace = false;
+        m_context.registry.releaseSessionPlace();
     }
     if (isLoggedIn())
         ServerLog::info(QStringLiteral("session end %1 pool=%2").arg(describe(), m_identity.domain));
@@ -362,6 +456,16 @@ void Session::refuseBeforeLogin(const Frame &frame)
         close(QStringLiteral("repeated requests before login"));
 }
 
+void Session::refuseLogin(quint32 requestId, const QString &refusal, const QString &message, const QString &reason,
+                          const ParamList &details)
+{
+    LoginVerdict verdict{false, message, details};
+    verdict.details.add(QStringLiteral("Refusal"), refusal);
+    sendFrame(FrameKind::LoginVerdict, requestId, verdict.encode());
+    // One attempt per connection: guessing passwords costs a new connection each time.
+    close(reason);
+}
+
 void Session::handleLogin(quint32 requestId, const QByteArray &body)
 {
     if (isLoggedIn()) {
@@ -371,37 +475,52 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     const LoginRequest login = LoginRequest::decode(body);
     m_loginName = ServerLog::clean(login.userName, 100);
     const QString macs = reportedMacs(login.params);
+    const QString throttleName = login.userName.trimmed().left(200);
 
+    // Guessing is slowed per user and address; the wait holds only this connection's thread.
+    const int delay = m_context.throttle.delayMs(throttleName, m_address);
+    if (delay > 0)
+        QThread::msleep(ulong(delay));
+
+    const QString unavailable = QStringLiteral("The server cannot check logins at the moment");
     LoginCheck check;
     try {
-        check = checkLogin(m_context.settings.database, login.userName, login.password);
-    } catch (const PgError &error) {
-        ServerLog::error(QStringLiteral("%1: cannot check the login: database error %2")
-                             .arg(describe(), QString::fromLatin1(error.sqlState())));
-        sendFrame(FrameKind::LoginVerdict, requestId,
-                  LoginVerdict{false, QStringLiteral("The server cannot check logins at the moment"), {}}.encode());
-        close(QStringLiteral("login not checked"));
+        check = checkLogin(*m_context.auth, login.userName, login.password);
+    } catch (const EDatabaseError &error) {
+        ServerLog::error(QStringLiteral("%1: cannot check the login: %2").arg(describe(), error.message()));
+        refuseLogin(requestId, QStringLiteral("Unavailable"), unavailable, QStringLiteral("login not checked"));
         return;
     }
     if (!check.accepted) {
+        m_context.throttle.failed(throttleName, m_address);
         ServerLog::warning(QStringLiteral("%1: login refused (%2) macs=%3").arg(describe(), check.reason, macs));
-        // One attempt per connection: guessing passwords costs a new connection each time.
-        sendFrame(FrameKind::LoginVerdict, requestId, LoginVerdict{false, QStringLiteral("Login failed"), {}}.encode());
-        close(QStringLiteral("login refused"));
+        refuseLogin(requestId, QStringLiteral("Password"), QStringLiteral("Login failed"), QStringLiteral("login refused"));
         return;
     }
+    m_context.throttle.succeeded(throttleName, m_address);
+    const int maxSessions = m_context.settings.limits.maxSessions;
+    if (!m_context.registry.takeSessionPlace(maxSessions)) {
+        ServerLog::warning(QStringLiteral("%1: server full (%2 sessions)").arg(describe()).arg(maxSessions));
+        ParamList details;
+        details.add(QStringLiteral("MaxUsers"), maxSessions);
+        refuseLogin(requestId, QStringLiteral("ServerFull"),
+                    QStringLiteral("Server full: the limit is %1 sessions").arg(maxSessions), QStringLiteral("server full"),
+                    details);
+        return;
+    }
+    m_hasPlace = true;
     m_identity = check.identity;
     try {
         openDatabase();
-    } catch (const PgError &error) {
+    } catch (const EDatabaseError &error) {
         ServerLog::error(QStringLiteral("%1: cannot open the session's database connection: %2")
                              .arg(describe(), error.message()));
-        sendFrame(FrameKind::LoginVerdict, requestId,
-                  LoginVerdict{false, QStringLiteral("The database is not available"), {}}.encode());
-        close(QStringLiteral("no database"));
+        refuseLogin(requestId, QStringLiteral("Unavailable"), QStringLiteral("The database is not available"),
+                    QStringLiteral("no database"));
         return;
     }
     m_loginTimer->stop();
+    endPending();
     m_loggedIn.storeRelease(true);
     ServerLog::info(QStringLiteral("session start %1 user_id=%2 role=\"%3\" pool=%4 pool_id=%5 admin=%6 app=%7 %8 macs=%9")
                         .arg(describe())
@@ -432,9 +551,49 @@ QString Session::databaseUser() const
 
 std::unique_ptr<PgConnection> Session::openSeparateConnection() const
 {
+    return openRegisteredConnection();
+}
+
+// A connection as the session's database role whose identity the server's own connection has
+// written, before any statement of the client runs in it.
+std::unique_ptr<PgConnection> Session::openRegisteredConnection(int *backendPid) const
+{
     const DatabaseSettings &database = m_context.settings.database;
-    return std::make_unique<PgConnection>(
-        PgConnection::Options{database.host, database.port, database.name, databaseUser()});
+    PgConnection::Options options{database.host, database.port, database.name, databaseUser()};
+    options.settings = m_context.settings.limits.databaseSettings();
+    auto db = std::make_unique<PgConnection>(options);
+    const PgResultPtr pid = db->exec(QStringLiteral("SELECT pg_backend_pid()"));
+    const QByteArray pidText = PQgetvalue(pid.get(), 0, 0);
+    BoundParams params;
+    params.add(PgType::Int4, pidText);
+    params.add(PgType::Int4, QByteArray::number(m_identity.userId));
+    params.add(PgType::Text, m_identity.userName.toUtf8());
+    params.add(PgType::Int4, QByteArray::number(m_identity.poolId));
+    params.add(PgType::Text, m_identity.domain.toUtf8());
+    params.add(PgType::Int4, QByteArray::number(m_identity.roleId));
+    params.add(PgType::Bool, m_identity.isAdmin ? QByteArray("true") : QByteArray("false"));
+    m_context.auth->use([&](PgConnection &auth) {
+        auth.exec(QStringLiteral("SELECT quendrix.register_session($1, $2, $3, $4, $5, $6, $7)"), params);
+    });
+    if (backendPid)
+        *backendPid = pidText.toInt();
+    return db;
+}
+
+void Session::forgetIdentity()
+{
+    if (m_backendPid == 0 || !m_context.auth)
+        return;
+    BoundParams params;
+    params.add(PgType::Int4, QByteArray::number(m_backendPid));
+    m_backendPid = 0;
+    try {
+        m_context.auth->use([&](PgConnection &auth) {
+            auth.exec(QStringLiteral("DELETE FROM quendrix.app_session_identity WHERE pid = $1"), params);
+        });
+    } catch (const EDatabaseError &) {
+        // The row matches no later backend anyway; the server clears such rows at start.
+    }
 }
 
 void Session::setWhyString(const QString &text)
@@ -454,18 +613,7 @@ void Session::applyWhyString()
 
 void Session::openDatabase()
 {
-    const DatabaseSettings &database = m_context.settings.database;
-    auto db = std::make_unique<PgConnection>(
-        PgConnection::Options{database.host, database.port, database.name, databaseUser()});
-    // Who works in this connection, for triggers, audit and row filters in the database.
-    BoundParams params;
-    params.add(PgType::Text, QByteArray::number(m_identity.userId));
-    params.add(PgType::Text, m_identity.userName.toUtf8());
-    params.add(PgType::Text, QByteArray::number(m_identity.poolId));
-    params.add(PgType::Text, m_identity.domain.toUtf8());
-    db->exec(QStringLiteral("SELECT set_config('zelto.user_id', $1, false), set_config('zelto.user_name', $2, false), "
-                            "set_config('zelto.pool_id', $3, false), set_config('zelto.pool_code', $4, false)"),
-             params);
+    std::unique_ptr<PgConnection> db = openRegisteredConnection(&m_backendPid);
     const QMutexLocker lock(&m_sqlMutex);
     m_sql = std::make_unique<SqlService>(std::move(db));
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "authconnections.h"
 #include "frame.h"
 #include "login.h"
+#include "loginthrottle.h"
 #include "payload.h"
 #include "serversettings.h"
 #include "sessionsettings.h"
 #include "sqlservice.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -19,7 +22,8 @@ class QTcpSocket;
 class QTimer;
 class Session;
 
-// The sessions alive at the moment, for operator messages and shutdown.
+// The sessions alive at the moment, for operator messages and shutdown, and the counts that
+// admit new connections and logins.
 class SessionRegistry
 {
 public:
@@ -29,9 +33,20 @@ public:
     // away; work must only post to the session. Returns how many it was called for.
     int forEach(const std::function<void(Session &)> &work, bool loggedInOnly);
 
+    // Counts a new connection that has not logged in yet, unless there are too many of those
+    // in total or from its address; pendingDone() ends the count when it logs in or goes.
+    bool admitPending(const QString &address, const ServerLimits &limits);
+    void pendingDone(const QString &address);
+    // Takes one of the server's maxSessions places for a login; false when all are taken.
+    bool takeSessionPlace(int maxSessions);
+    void releaseSessionPlace();
+
 private:
     QMutex m_mutex;
     QSet<Session *> m_sessions;
+    QHash<QString, int> m_pendingByAddress;
+    int m_pending = 0;
+    int m_places = 0;
 };
 
 // What every session shares, fixed when the server starts.
@@ -40,6 +55,8 @@ struct ServerContext
     ServerSettings settings;
     QSslConfiguration tls;
     mutable SessionRegistry registry; // locks itself
+    mutable LoginThrottle throttle;   // locks itself
+    std::unique_ptr<AuthConnections> auth; // made once the settings are read; locks itself
 };
 
 // One client connection, living in a thread of its own with its own socket and database
@@ -50,7 +67,8 @@ class Session : public QObject, public FrameSink
     Q_OBJECT
 
 public:
-    Session(qintptr socketDescriptor, const ServerContext &context);
+    // address: the peer's, already admitted as a pending connection by the registry.
+    Session(qintptr socketDescriptor, const QString &address, const ServerContext &context);
     ~Session() override;
 
     // Takes over the socket; runs in the session's thread.
@@ -76,6 +94,7 @@ public:
     const ServerSettings &settings() const { return m_context.settings; }
     const LoginIdentity &identity() const { return m_identity; }
     const QString &peer() const { return m_peer; }
+    AuthConnections &authConnections() const { return *m_context.auth; }
     SqlService &sql() { return *m_sql; }
     // A connection of its own to the database as the session's role, for work that must not
     // join the client's open transaction (and vanish with its rollback).
@@ -97,7 +116,13 @@ private:
     void handleRequest(const Frame &frame, const QByteArray &body);
     void handleLogin(quint32 requestId, const QByteArray &body);
     void handleCoded(const Frame &frame, const QByteArray &body);
+    void refuseLogin(quint32 requestId, const QString &refusal, const QString &message, const QString &reason,
+                     const ParamList &details = {});
     void openDatabase();
+    std::unique_ptr<PgConnection> openRegisteredConnection(int *backendPid = nullptr) const;
+    void forgetIdentity();
+    void setKeepAlive();
+    void endPending();
     QString databaseUser() const;
     void applyWhyString();
     void sendSessionSettings(const LoginRequest &login);
@@ -118,6 +143,10 @@ private:
     LoginIdentity m_identity;
     QString m_loginName;
     QString m_peer;
+    QString m_address;
+    bool m_pending = true;
+    bool m_hasPlace = false;
+    int m_backendPid = 0; // of the session's connection, whose identity the server registered
     QString m_whyString;
     int m_offences = 0;
     bool m_processing = false;

@@ -6,6 +6,7 @@
 #include "resultset.h"
 #include "positionalsql.h"
 #include "sqlparams.h"
+#include "statementgate.h"
 
 #include <QElapsedTimer>
 
@@ -20,6 +21,9 @@ constexpr qsizetype kMaxRequestKeyLength = 100;
 // list is an error that names it.
 std::pair<QString, BoundParams> prepare(const SqlStatement &statement)
 {
+    const QString refusal = statementRefusal(statement.sql);
+    if (!refusal.isEmpty())
+        throw EDatabaseError(refusal);
     const PositionalSql positional = toPositionalParameters(statement.sql);
     BoundParams params;
     for (const QString &name : positional.names) {
@@ -73,12 +77,6 @@ auto SqlService::atomically(Work work) -> decltype(work())
 void SqlService::query(quint32 requestId, const SqlStatement &statement, FrameSink &sink)
 {
     const auto [sql, params] = prepare(statement);
-    if (isTransactionControl(sql)) {
-        run(sql, params);
-        sink.sendFrame(FrameKind::ResultSetHeader, requestId, ResultSetHeader{}.encode());
-        sink.sendFrame(FrameKind::ResultSetEnd, requestId, ResultSetEnd{}.encode());
-        return;
-    }
     atomically([&] { stream(requestId, sql, params, sink); });
 }
 
@@ -157,8 +155,6 @@ qint64 SqlService::exec(const SqlStatement &statement)
             throw EDatabaseError(QStringLiteral("Invalid request key"));
     }
     const auto [sql, params] = prepare(plain);
-    if (isTransactionControl(sql))
-        return run(sql, params);
     if (key.isEmpty())
         return atomically([&] { return run(sql, params); });
 

@@ -125,7 +125,15 @@ private:
 
     // Runs the statement over a connection logged in as the role, in a transaction rolled back
     // afterwards; gives the database's error text, empty when it was allowed.
-    static QString runAs(const TestDb &db, const QString &role, const QString &sql)
+    // The identity the server would write for a session of user 17 in pool P1 (1001), for the
+    // backend with that pid.
+    static bool registerSession(TestDb &db, int pid)
+    {
+        return db.exec(QStringLiteral("SELECT register_session(%1, 17, 'U', 1001, 'P1', 1001, false)").arg(pid));
+    }
+
+    // Runs sql as the role, as a session of user 17 in pool P1, and rolls it back.
+    static QString runAs(TestDb &db, const QString &role, const QString &sql)
     {
         const QString name = QStringLiteral("schema_") + role + db.name();
         QString error;
@@ -139,8 +147,10 @@ private:
             if (!c.open()) {
                 error = QStringLiteral("cannot connect: ") + c.lastError().text();
             } else {
-                c.transaction();
                 QSqlQuery q(c);
+                if (!q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !q.next() || !registerSession(db, q.value(0).toInt()))
+                    return QStringLiteral("cannot register the session: ") + db.error();
+                c.transaction();
                 if (!q.exec(sql))
                     error = q.lastError().databaseText();
                 c.rollback();
@@ -520,17 +530,14 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
 
-        const QString error = runAs(db, QStringLiteral("zelto_session_user"),
-                                    QStringLiteral("SELECT set_config('zelto.user_id', '17', true), "
-                                                   "set_config('zelto.pool_id', '1001', true), "
-                                                   "pkg_pl_except_event.%1")
-                                        .arg(call));
+        const QString error = runAs(db, QStringLiteral("zelto_session_user"), QStringLiteral("SELECT pkg_pl_except_event.") + call);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        // runAs rolls back: run it again for good as the owner, with the settings of a session.
-        QVERIFY2(db.exec(QStringLiteral("SELECT set_config('zelto.user_id', '17', false), "
-                                        "set_config('zelto.pool_id', '1001', false), pkg_pl_except_event.%1")
-                             .arg(call)),
-                 qPrintable(db.error()));
+        // runAs rolls back: run it again for good as the owner, with the identity of a session
+        // (both in one connection: connection() opens a new one each time).
+        QSqlQuery owner(db.connection());
+        QVERIFY2(owner.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 17, 'U', 1001, 'P1', 1001, false)")),
+                 qPrintable(owner.lastError().text()));
+        QVERIFY2(owner.exec(QStringLiteral("SELECT pkg_pl_except_event.") + call), qPrintable(owner.lastError().text()));
         QCOMPARE(rows(db.connection(), QStringLiteral("SELECT * FROM pl_exception_event"),
                       {QStringLiteral("event_type"), QStringLiteral("object_id"), QStringLiteral("inventory_id"),
                        QStringLiteral("fee_name"), QStringLiteral("old_value"), QStringLiteral("new_value"),

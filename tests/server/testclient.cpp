@@ -107,7 +107,7 @@ bool TestClient::waitForDisconnected(int timeoutMs)
 LoginVerdict TestClient::login(const QString &loginName, const QString &password, const ParamList &params)
 {
     const quint32 id = send(FrameKind::Login, LoginRequest{loginName, password, m_appName, m_appVersion, params}.encode());
-    const std::optional<Frame> answer = waitFor(id);
+    const std::optional<Frame> answer = waitFor(id, m_loginTimeoutMs);
     if (!answer || answer->kind != FrameKind::LoginVerdict) {
         m_error = answer ? QStringLiteral("unexpected answer kind %1").arg(int(answer->kind)) : QStringLiteral("no verdict");
         return {false, m_error, {}};
@@ -220,4 +220,12 @@ TestClient::Outcome TestClient::transaction(FrameKind kind, const QByteArray &bo
 TestClient::Outcome TestClient::request(qint32 number, const ParamList &params)
 {
     return outcomeOf(waitFor(send(FrameKind::Request, CodedParams{number, params}.encode())));
+}
+
+std::unique_ptr<TestClient> loggedInClient(const AppServerProcess &server, const QString &loginName, const QString &password)
+{
+    auto client = std::make_unique<TestClient>(server);
+    if (!client->connectAndLogin(loginName, password))
+        qWarning("login of %s failed: %s", qPrintable(loginName), qPrintable(client->error()));
+    return client;
 }

@@ -30,6 +30,8 @@ public:
 
     // Logs in; after an accepted verdict the session settings are awaited, applied and acknowledged.
     LoginVerdict login(const QString &loginName, const QString &password, const ParamList &params = {});
+    // How long login() waits for the verdict (many logins at once take longer than one).
+    void setLoginTimeout(int ms) { m_loginTimeoutMs = ms; }
     // Connects and logs in; false with error() set when either fails.
     bool connectAndLogin(const QString &loginName, const QString &password);
     const SessionSettings &sessionSettings() const { return m_settings; }
@@ -89,4 +91,9 @@ private:
     QString m_appName = QStringLiteral("zelto");
     QString m_appVersion = QStringLiteral("5.93.0.1");
     QString m_error;
+    int m_loginTimeoutMs = 15'000;
 };
+
+// A new client connected and logged in to server; when that fails it comes back unconnected and
+// the reason is logged as a warning.
+std::unique_ptr<TestClient> loggedInClient(const AppServerProcess &server, const QString &loginName, const QString &password);

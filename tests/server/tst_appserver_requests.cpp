@@ -51,10 +51,7 @@ private:
     std::unique_ptr<TestClient> loggedInClient(AppServerProcess &server, const QString &user = kUser,
                                                const QString &password = kPassword)
     {
-        auto client = std::make_unique<TestClient>(server);
-        if (!client->connectAndLogin(user, password))
-            qWarning("login failed: %s", qPrintable(client->error()));
-        return client;
+        return ::loggedInClient(server, user, password);
     }
 
     // Sends a one-way list; the answer to a request sent after it shows it has been handled,
@@ -301,7 +298,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, stored);
-        const QDir shared(m_server->varPath() + QStringLiteral("/shared"));
+        // Each pool's files go to a folder of its own.
+        const QDir shared(m_server->varPath() + QStringLiteral("/shared/DOM"));
         const QDateTime date(QDate(2022, 5, 6), QTime(7, 8, 10));
         const QByteArray content = "[Map]\nWidth=40\n" + name.toUtf8();
         ParamList params;

@@ -130,6 +130,7 @@ private Q_SLOTS:
         if (!accepted) {
             // Every refusal reads the same, and the connection is not kept for another guess.
             QCOMPARE(verdict.message, QStringLiteral("Login failed"));
+            QCOMPARE(verdict.details.asString("Refusal"), QStringLiteral("Password"));
             QVERIFY(client.waitForDisconnected());
             return;
         }

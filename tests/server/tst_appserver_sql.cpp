@@ -38,10 +38,7 @@ private:
 
     std::unique_ptr<TestClient> login(const QString &name)
     {
-        auto client = std::make_unique<TestClient>(*m_server);
-        if (!client->connectAndLogin(name, kPassword))
-            qWarning("login of %s failed: %s", qPrintable(name), qPrintable(client->error()));
-        return client;
+        return loggedInClient(*m_server, name, kPassword);
     }
 
     int count(const QString &where = QStringLiteral("true"))
@@ -101,13 +98,12 @@ private Q_SLOTS:
     void sessionRunsAsItsUser()
     {
         const TestClient::Query user = m_user->query(QStringLiteral(
-            "SELECT current_user, current_setting('zelto.user_name'), current_setting('zelto.pool_code'), "
-            "current_setting('search_path')"));
+            "SELECT current_user, (session_identity()).user_name, session_pool_code(), current_setting('search_path')"));
         QVERIFY2(user.error.isEmpty(), qPrintable(user.error));
         QCOMPARE(user.rows.value(0),
                  (QVariantList{QStringLiteral("zelto_session_user"), QStringLiteral("alice"), QStringLiteral("DOM"),
                                QStringLiteral("quendrix,oracle,pg_catalog,public")}));
-        const TestClient::Query admin = m_admin->query(QStringLiteral("SELECT current_user, current_setting('zelto.user_id')::int"));
+        const TestClient::Query admin = m_admin->query(QStringLiteral("SELECT current_user, session_user_id()"));
         QCOMPARE(admin.rows.value(0).value(0), QVariant(QStringLiteral("zelto_session_admin")));
         QCOMPARE(admin.rows.value(0).value(1).toInt(),
                  m_db->value(QStringLiteral("SELECT id FROM app_users WHERE username = 'root'")).toInt());
@@ -250,11 +246,13 @@ private Q_SLOTS:
         QVERIFY(m_user->transaction(FrameKind::TxRollback).error.isEmpty());
     }
 
-    void transactionTextsWorkAsStatements()
+    // Transactions go by their own frames; as text they would slip past the server's count of
+    // what is open (and its rollback when the client goes).
+    void transactionTextsAreRefused()
     {
-        QVERIFY(m_user->exec(QStringLiteral("BEGIN TRANSACTION")).error.isEmpty());
+        QVERIFY(m_user->exec(QStringLiteral("BEGIN TRANSACTION")).error.contains(QLatin1String("not allowed")));
         QCOMPARE(m_user->exec(QStringLiteral("INSERT INTO t_items (id) VALUES (7)")).rows, 1);
-        QVERIFY(m_user->exec(QStringLiteral("COMMIT")).error.isEmpty());
+        QVERIFY(m_user->query(QStringLiteral("ROLLBACK")).error.contains(QLatin1String("not allowed")));
         QCOMPARE(count(), 1);
     }
 

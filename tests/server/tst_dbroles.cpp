@@ -91,7 +91,22 @@ private Q_SLOTS:
         QTest::newRow("user writes no application") << user << QStringLiteral("UPDATE apps SET description = 'x'") << false;
         QTest::newRow("user writes no later security table") << user << QStringLiteral("INSERT INTO later_security VALUES (1)") << false;
         QTest::newRow("user reads a later security table") << user << QStringLiteral("SELECT * FROM later_security") << true;
-        QTest::newRow("user writes the pool") << user << QStringLiteral("UPDATE pl_pool SET name = 'x'") << true;
+        QTest::newRow("user writes no pool setting") << user << QStringLiteral("UPDATE pl_pool SET name = 'x'") << false;
+        QTest::newRow("user takes the pool's numbers") << user << QStringLiteral("UPDATE pl_pool SET ctrl_num = ctrl_num + 1")
+                                                       << true;
+        QTest::newRow("user writes no report SQL")
+            << user << QStringLiteral("UPDATE qx_string SET sdesc = 'x' WHERE stringtype = 18") << false;
+        QTest::newRow("user writes no fee schedule") << user << QStringLiteral("DELETE FROM pl_buyer_fee_schedule_details")
+                                                     << false;
+        QTest::newRow("user reads no identity") << user << QStringLiteral("SELECT * FROM app_session_identity") << false;
+        QTest::newRow("user writes no identity")
+            << user << QStringLiteral("INSERT INTO app_session_identity (pid, backend_start, user_id, pool_id) "
+                                      "VALUES (pg_backend_pid(), now(), 1, 1)")
+            << false;
+        QTest::newRow("user registers no identity")
+            << user << QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', 1, 'DOM', 1, true)") << false;
+        QTest::newRow("user ends no other backend") << user << QStringLiteral("SELECT pg_terminate_backend(1)") << false;
+        QTest::newRow("user cancels no other backend") << user << QStringLiteral("SELECT pg_cancel_backend(1)") << false;
         QTest::newRow("user writes a later table") << user << QStringLiteral("INSERT INTO later_table VALUES (1)") << true;
         QTest::newRow("user takes sequence numbers") << user << QStringLiteral("SELECT nextval('seq_app_users')") << true;
         QTest::newRow("user records request keys")
@@ -103,6 +118,11 @@ private Q_SLOTS:
         QTest::newRow("admin adds users") << admin << addUser << true;
         QTest::newRow("admin writes roles") << admin << QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'R')") << true;
         QTest::newRow("admin writes a later security table") << admin << QStringLiteral("INSERT INTO later_security VALUES (1)") << true;
+        QTest::newRow("admin writes pool settings") << admin << QStringLiteral("UPDATE pl_pool SET name = 'x'") << true;
+        QTest::newRow("admin writes report SQL")
+            << admin << QStringLiteral("UPDATE qx_string SET sdesc = 'x' WHERE stringtype = 18") << true;
+        QTest::newRow("admin writes no identity") << admin << QStringLiteral("DELETE FROM app_session_identity") << false;
+        QTest::newRow("admin ends no other backend") << admin << QStringLiteral("SELECT pg_terminate_backend(1)") << false;
         QTest::newRow("admin reads no hash") << admin << readHash << false;
         QTest::newRow("admin writes no hash") << admin << writeHash << false;
 
@@ -110,6 +130,7 @@ private Q_SLOTS:
         QTest::newRow("login role writes hashes") << auth << writeHash << true;
         QTest::newRow("login role writes nothing else") << auth << writeUser << false;
         QTest::newRow("login role writes no pool") << auth << QStringLiteral("UPDATE pl_pool SET name = 'x'") << false;
+        QTest::newRow("login role clears ended identities") << auth << QStringLiteral("SELECT forget_ended_sessions()") << true;
     }
 
     void privileges()

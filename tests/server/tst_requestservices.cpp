@@ -209,6 +209,36 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("big.bin"))));
     }
 
+    // No link is followed, in place of the file or of the folder, and a folder's files stay
+    // within the quota (the file being replaced not counted).
+    void storeClientFileRefusesLinksAndKeepsTheQuota()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath(QStringLiteral("pools/A")));
+        QFile outside(dir.filePath(QStringLiteral("outside.txt")));
+        QVERIFY(outside.open(QIODevice::WriteOnly) && outside.write("keep") == 4);
+        outside.close();
+        const QString folder = dir.filePath(QStringLiteral("pools/A"));
+        QVERIFY(QFile::link(outside.fileName(), QDir(folder).filePath(QStringLiteral("map.ini"))));
+        QVERIFY(QFile::link(folder, dir.filePath(QStringLiteral("pools/B"))));
+
+        const ClientFileResult throughFileLink = ::storeClientFile(folder, QStringLiteral("map.ini"), "[Map]\n", 0);
+        QVERIFY(!throughFileLink.stored);
+        const ClientFileResult throughFolderLink =
+            ::storeClientFile(dir.filePath(QStringLiteral("pools/B")), QStringLiteral("other.ini"), "[Map]\n", 0);
+        QVERIFY(!throughFolderLink.stored);
+        QVERIFY(outside.open(QIODevice::ReadOnly));
+        QCOMPARE(outside.readAll(), QByteArray("keep"));
+        QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("other.ini"))));
+
+        QVERIFY(::storeClientFile(folder, QStringLiteral("one.bin"), QByteArray(600, 'x'), 0, 1000).stored);
+        QVERIFY(!::storeClientFile(folder, QStringLiteral("two.bin"), QByteArray(600, 'x'), 0, 1000).stored);
+        QVERIFY(::storeClientFile(folder, QStringLiteral("one.bin"), QByteArray(900, 'y'), 0, 1000).stored);
+        QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("two.bin"))));
+    }
+
     void newPasswordRefusal_data()
     {
         QTest::addColumn<QString>("userName");

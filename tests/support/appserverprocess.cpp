@@ -55,6 +55,11 @@ QString AppServerProcess::binaryPath()
     return qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bin/zelto-appserver");
 }
 
+qint64 AppServerProcess::processId() const
+{
+    return isRunning() ? m_process->processId() : 0;
+}
+
 bool AppServerProcess::isRunning() const
 {
     return m_process && m_process->state() != QProcess::NotRunning;
@@ -207,8 +212,11 @@ int AppServerProcess::createUser(const TestDb &db, const QString &domain, const 
                             {code, QString(code + QStringLiteral(" pool"))}, &failure);
     QVariant roleId = queryValue(sql, QStringLiteral("SELECT id FROM app_roles WHERE appid = 4 AND role = ?"), {role}, &failure);
     if (!roleId.isValid())
-        roleId = queryValue(sql, QStringLiteral("INSERT INTO app_roles (appid, role, tabs) VALUES (4, ?, 'Locate') RETURNING id"),
-                            {role}, &failure);
+        // The tests' administrator roles are those named so; the server reads only the flag.
+        roleId = queryValue(sql,
+                            QStringLiteral("INSERT INTO app_roles (appid, role, tabs, is_admin) VALUES (4, ?, 'Locate', ?) "
+                                           "RETURNING id"),
+                            {role, role.contains(QLatin1String("admin"), Qt::CaseInsensitive) ? 1 : 0}, &failure);
     const QVariant userId = queryValue(
         sql,
         QStringLiteral("INSERT INTO app_users (username, logindomain, fullname, password_hash, enabled, pool_id) "

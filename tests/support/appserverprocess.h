@@ -35,6 +35,8 @@ public:
     bool restart();
 
     bool isRunning() const;
+    // The server's process id while it runs (for its memory), else 0.
+    qint64 processId() const;
     bool isTls() const { return m_transport == Transport::Tls; }
     int port() const { return m_port; }
     QString certificatePath() const { return m_var.filePath(QStringLiteral("tls/server.crt")); }

@@ -262,6 +262,10 @@ private Q_SLOTS:
             server.exec(QStringLiteral("BEGIN"));
             for (const QString &statement : std::as_const(setup))
                 server.exec(statement);
+            // The identity the application server writes for a session of the demo clerk: the
+            // pool policies show the session only its pool's rows.
+            server.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), u.id, u.username, u.pool_id, 'DEMO', 0, false) "
+                                       "FROM app_users u WHERE u.logindomain = 'DEMO' AND u.username = 'clerk'"));
             server.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user"));
 
             // The client's look-up: the login pool, the pool's domain short name, then every pool.

@@ -80,8 +80,14 @@ private Q_SLOTS:
         if (locationExists)
             Registry::writeValue(key, QStringLiteral("PrinterName"), QStringLiteral("Mine"));
 
+        // The session's identity, as the application server writes it: a session of pool POOL1
+        // sees its own pool's defaults only.
+        QSqlDatabase connection = db.connection();
+        QSqlQuery identity(connection);
+        QVERIFY2(identity.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', 1, 'POOL1', 0, false)")),
+                 qPrintable(identity.lastError().text()));
         PrinterRouting routing(std::make_unique<FolderPrinterBackend>(m_spool.path()));
-        routing.LoadPrinterSettings(sessionQuery(db.connection()), 4, QStringLiteral("pool1"), QStringLiteral("Booth"));
+        routing.LoadPrinterSettings(sessionQuery(connection), 4, QStringLiteral("pool1"), QStringLiteral("Booth"));
 
         QCOMPARE(routing.UsageNames(), (QStringList{"DefaultReport", "Card_Printer", "Check_Printer"}));
         QCOMPARE(Registry::readValue(key, QStringLiteral("PrinterName")).toString(), printer);

@@ -1,0 +1,55 @@
+#include "authconnections.h"
+
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+
+namespace {
+
+constexpr int kWaitForConnectionMs = 30'000;
+
+} // namespace
+
+AuthConnections::AuthConnections(const DatabaseSettings &database, int size)
+    : m_database(database)
+    , m_size(qMax(1, size))
+{
+}
+
+AuthConnections::~AuthConnections() = default;
+
+std::unique_ptr<PgConnection> AuthConnections::acquire()
+{
+    QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(kWaitForConnectionMs);
+    while (m_idle.empty() && m_open >= m_size) {
+        if (!m_freed.wait(&m_mutex, deadline))
+            throw EDatabaseError(QStringLiteral("The server's database connections are all busy"));
+    }
+    if (!m_idle.empty()) {
+        std::unique_ptr<PgConnection> db = std::move(m_idle.back());
+        m_idle.pop_back();
+        return db;
+    }
+    ++m_open;
+    lock.unlock();
+    try {
+        return std::make_unique<PgConnection>(
+            PgConnection::Options{m_database.host, m_database.port, m_database.name, m_database.authUser});
+    } catch (...) {
+        lock.relock();
+        --m_open;
+        m_freed.wakeOne();
+        throw;
+    }
+}
+
+void AuthConnections::release(std::unique_ptr<PgConnection> db)
+{
+    const QMutexLocker lock(&m_mutex);
+    // A connection that broke, or was left inside a transaction, is not handed out again.
+    if (db && db->isUsable() && !db->inTransaction())
+        m_idle.push_back(std::move(db));
+    else
+        --m_open;
+    m_freed.wakeOne();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "pgconnection.h"
+#include "serversettings.h"
+
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <memory>
+
+// The server's own privileged connections (the login role): a few, shared by every session,
+// each taken only for the statements of one step (a user looked up, an identity written) and
+// given back before anything slow, such as a password check, happens.
+class AuthConnections
+{
+public:
+    AuthConnections(const DatabaseSettings &database, int size);
+    ~AuthConnections();
+
+    // Runs work(connection) on a free connection, waiting for one while all are busy; raises
+    // EDatabaseError when none came in time, PgError when the database cannot be reached.
+    template<typename Work>
+    auto use(Work work) -> decltype(work(std::declval<PgConnection &>()))
+    {
+        std::unique_ptr<PgConnection> db = acquire();
+        try {
+            if constexpr (std::is_void_v<decltype(work(*db))>) {
+                work(*db);
+                release(std::move(db));
+            } else {
+                auto result = work(*db);
+                release(std::move(db));
+                return result;
+            }
+        } catch (...) {
+            release(std::move(db));
+            throw;
+        }
+    }
+
+private:
+    std::unique_ptr<PgConnection> acquire();
+    void release(std::unique_ptr<PgConnection> db);
+
+    const DatabaseSettings &m_database;
+    const int m_size;
+    QMutex m_mutex;
+    QWaitCondition m_freed;
+    std::vector<std::unique_ptr<PgConnection>> m_idle;
+    int m_open = 0;
+};

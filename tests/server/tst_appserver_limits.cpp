@@ -1,0 +1,233 @@
+// The server's limits through the real server and protocol: the login past the session limit
+// hears "server full", connections that do not log in are capped, a storm of wrong passwords
+// does not keep a right one out, a stalled transaction lets its locks go in the configured time,
+// and running short of descriptors does not stop the server accepting.
+#include "appserverprocess.h"
+#include "testclient.h"
+#include "testdb.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw-for-limit-tests");
+const QString kAlice = QStringLiteral("DOM\\alice");
+const QString kBob = QStringLiteral("DOM\\bob");
+
+} // namespace
+
+class TestAppServerLimits : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+
+    std::unique_ptr<AppServerProcess> startServer(const QMap<QString, QString> &limits)
+    {
+        auto server = std::make_unique<AppServerProcess>(*m_db);
+        for (auto it = limits.cbegin(); it != limits.cend(); ++it)
+            server->setSetting(QStringLiteral("Limits/") + it.key(), it.value());
+        if (!server->start())
+            qWarning("server did not start: %s", qPrintable(server->error()));
+        return server;
+    }
+
+    static std::unique_ptr<TestClient> login(AppServerProcess &server, const QString &name)
+    {
+        return loggedInClient(server, name, kPassword);
+    }
+
+    // A bare TCP connection that never logs in (nor starts TLS).
+    static std::unique_ptr<QTcpSocket> idleConnection(const AppServerProcess &server)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port()));
+        socket->waitForConnected(5'000);
+        return socket;
+    }
+
+    // Whether the server closed the connection within ms.
+    static bool closedByServer(QTcpSocket &socket, int ms)
+    {
+        return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(ms);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            QSKIP(qPrintable(m_db->error()));
+        QString error;
+        for (const char *user : {"alice", "bob", "carl"}) {
+            QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QLatin1String(user), kPassword,
+                                                  QStringLiteral("Clerk"), true, &error) > 0,
+                     qPrintable(error));
+        }
+        QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, make) "
+                                           "SELECT 1, id, 'FORD' FROM pl_pool WHERE code = 'DOM'")),
+                 qPrintable(m_db->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_db.reset();
+    }
+
+    void loginPastTheLimitHearsServerFull()
+    {
+        const auto server = startServer({{QStringLiteral("MaxSessions"), QStringLiteral("2")}});
+        QVERIFY(server->isRunning());
+        auto first = login(*server, kAlice);
+        auto second = login(*server, kBob);
+        QVERIFY(first->isConnected() && second->isConnected());
+
+        TestClient third(*server);
+        QVERIFY2(third.connectToServer(), qPrintable(third.error()));
+        const LoginVerdict full = third.login(QStringLiteral("DOM\\carl"), kPassword);
+        QVERIFY(!full.accepted);
+        QCOMPARE(full.message, QStringLiteral("Server full: the limit is 2 sessions"));
+        QCOMPARE(full.details.asString("Refusal"), QStringLiteral("ServerFull"));
+        QCOMPARE(full.details.asInteger("MaxUsers"), 2);
+        // A wrong password past the limit still reads as a wrong password.
+        TestClient guesser(*server);
+        QVERIFY(guesser.connectToServer());
+        QCOMPARE(guesser.login(QStringLiteral("DOM\\carl"), QStringLiteral("wrong")).details.asString("Refusal"),
+                 QStringLiteral("Password"));
+
+        // A place that frees is taken by the next login.
+        first.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(login(*server, QStringLiteral("DOM\\carl"))->isConnected(), 10'000);
+    }
+
+    void connectionsThatDoNotLogInAreCapped()
+    {
+        const auto server = startServer({{QStringLiteral("MaxPendingPerAddress"), QStringLiteral("3")}});
+        QVERIFY(server->isRunning());
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 3; ++i)
+            idle.push_back(idleConnection(*server));
+        for (const auto &socket : idle)
+            QVERIFY(!closedByServer(*socket, 200));
+        const auto refused = idleConnection(*server);
+        QVERIFY(closedByServer(*refused, 5'000));
+
+        // Once one goes, a client logs in; a logged-in session no longer counts.
+        idle.front()->abort();
+        idle.erase(idle.begin());
+        std::unique_ptr<TestClient> client;
+        QTRY_VERIFY_WITH_TIMEOUT((client = login(*server, kAlice))->isConnected(), 10'000);
+        const auto another = idleConnection(*server);
+        QVERIFY(!closedByServer(*another, 500));
+    }
+
+    void wrongPasswordStormDoesNotKeepARightOneOut()
+    {
+        const auto server = startServer({});
+        QVERIFY(server->isRunning());
+        // Twelve guesses for alice at once from this address.
+        std::vector<std::unique_ptr<TestClient>> guessers;
+        std::vector<quint32> ids;
+        for (int i = 0; i < 12; ++i) {
+            guessers.push_back(std::make_unique<TestClient>(*server));
+            QVERIFY2(guessers.back()->connectToServer(), qPrintable(guessers.back()->error()));
+            ids.push_back(guessers.back()->send(
+                FrameKind::Login,
+                LoginRequest{kAlice, QStringLiteral("guess %1").arg(i), QStringLiteral("zelto"), QStringLiteral("5.93.0.1"), {}}
+                    .encode()));
+        }
+        // Another user from the same address is not held up by alice's guesses...
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(login(*server, kBob)->isConnected());
+        const qint64 bobMs = timer.elapsed();
+        // ...and alice herself gets in with the right password, slowed at most by the cap.
+        QVERIFY(login(*server, kAlice)->isConnected());
+        for (size_t i = 0; i < guessers.size(); ++i) {
+            const std::optional<Frame> answer = guessers[i]->waitFor(ids[i], 60'000);
+            QVERIFY(answer.has_value());
+            const LoginVerdict verdict = LoginVerdict::decode(answer->body);
+            QVERIFY(!verdict.accepted);
+            QCOMPARE(verdict.details.asString("Refusal"), QStringLiteral("Password"));
+        }
+        qInfo("bob logged in after %lld ms during the storm", bobMs);
+    }
+
+    void stalledTransactionLetsItsLocksGo()
+    {
+        const auto server = startServer({{QStringLiteral("IdleInTransactionTimeout"), QStringLiteral("2")}});
+        QVERIFY(server->isRunning());
+        auto client = login(*server, kAlice);
+        QVERIFY(client->transaction(FrameKind::TxBegin).error.isEmpty());
+        QCOMPARE(client->exec(QStringLiteral("UPDATE pl_inventory SET make = 'HELD' WHERE id = 1")).rows, qint64(1));
+        // The client now stays silent, holding the row. Another writer gets it once the
+        // transaction has been idle for the configured time, and the held change is gone.
+        QVERIFY2(m_db->exec(QStringLiteral("SET lock_timeout = '20s'; UPDATE quendrix.pl_inventory SET make = 'NEXT' WHERE id = 1")),
+                 qPrintable(m_db->error()));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = 1")).toString(),
+                 QStringLiteral("NEXT"));
+        // The stalled session learns that its transaction is gone.
+        QVERIFY(!client->transaction(FrameKind::TxCommit).error.isEmpty() || !client->isConnected());
+        QVERIFY(login(*server, kBob)->isConnected());
+    }
+
+    // Without its privileged connection the server cannot check a login: the client hears
+    // that it may try again (or elsewhere), not that its password is wrong.
+    void loginThatCannotBeCheckedIsUnavailable()
+    {
+        auto server = std::make_unique<AppServerProcess>(*m_db);
+        server->setSetting(QStringLiteral("Database/AuthUser"), QStringLiteral("zelto_no_such_role"));
+        QVERIFY2(server->start(), qPrintable(server->error()));
+        TestClient client(*server);
+        QVERIFY2(client.connectToServer(), qPrintable(client.error()));
+        const LoginVerdict verdict = client.login(kAlice, kPassword);
+        QVERIFY(!verdict.accepted);
+        QCOMPARE(verdict.details.asString("Refusal"), QStringLiteral("Unavailable"));
+    }
+
+    // The client's reader refuses frames past its limit and would drop the connection: an
+    // answer that large is an error instead, and the session goes on.
+    void answerLargerThanAFrameIsAnError()
+    {
+        auto server = std::make_unique<AppServerProcess>(*m_db);
+        server->setSetting(QStringLiteral("Server/Compression"), QStringLiteral("false"));
+        server->setSetting(QStringLiteral("Server/Encryption"), QStringLiteral("0"));
+        QVERIFY2(server->start(), qPrintable(server->error()));
+        auto client = login(*server, kAlice);
+        const TestClient::Query huge =
+            client->query(QStringLiteral("SELECT repeat('x', %1) AS big").arg(kDefaultMaxFrameSize + 1024));
+        QVERIFY2(huge.error.contains(QLatin1String("larger than the client accepts")), qPrintable(huge.error));
+        QVERIFY(client->isConnected());
+        QVERIFY(client->query(QStringLiteral("SELECT 1")).error.isEmpty());
+    }
+
+    void runningShortOfDescriptorsDoesNotStopAccepting()
+    {
+        const auto server = startServer({{QStringLiteral("MaxOpenFiles"), QStringLiteral("96")},
+                                         {QStringLiteral("MaxPendingPerAddress"), QStringLiteral("500")},
+                                         {QStringLiteral("MaxPendingLogins"), QStringLiteral("500")}});
+        QVERIFY(server->isRunning());
+        auto early = login(*server, kAlice);
+        QVERIFY(early->isConnected());
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < 120; ++i)
+            flood.push_back(idleConnection(*server));
+        // Some were turned away; the server is alive and its sessions work.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(flood.begin(), flood.end(), [](const auto &s) { return closedByServer(*s, 0); }),
+                                 10'000);
+        QVERIFY(server->isRunning());
+        QVERIFY(early->query(QStringLiteral("SELECT 1")).error.isEmpty());
+        flood.clear();
+        std::unique_ptr<TestClient> late;
+        QTRY_VERIFY_WITH_TIMEOUT((late = login(*server, kBob))->isConnected(), 15'000);
+        QVERIFY(late->query(QStringLiteral("SELECT 1")).error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppServerLimits)
+#include "tst_appserver_limits.moc"

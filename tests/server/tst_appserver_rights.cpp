@@ -1,0 +1,253 @@
+// What a session may do, tried as a hostile one would: a clerk's session speaking the protocol
+// directly, with no client checks in the way, against the real server and database. Each
+// statement is refused or sees nothing; the administrator's legitimate writes go through.
+#include "appserverprocess.h"
+#include "testclient.h"
+#include "testdb.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw-for-rights-tests");
+
+} // namespace
+
+class TestAppServerRights : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    std::unique_ptr<TestClient> m_clerk;
+    std::unique_ptr<TestClient> m_admin;
+    std::unique_ptr<TestClient> m_otherClerk; // of another pool
+    int m_poolId = 0;
+    int m_otherPoolId = 0;
+
+    TestClient &session(const QString &who)
+    {
+        if (who == QLatin1String("admin"))
+            return *m_admin;
+        if (who == QLatin1String("other"))
+            return *m_otherClerk;
+        return *m_clerk;
+    }
+
+    // The pid of the other clerk's database backend, as the database knows it.
+    int otherBackendPid()
+    {
+        return m_db->value(QStringLiteral("SELECT pid FROM quendrix.app_session_identity WHERE user_name = 'carol'")).toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            QSKIP(qPrintable(m_db->error()));
+        QString error;
+        for (const auto &[pool, user, role] : {std::tuple{"DOM", "alice", "Clerk"}, std::tuple{"DOM", "root", "Pool Administrator"},
+                                               std::tuple{"OTHER", "carol", "Clerk"}}) {
+            QVERIFY2(AppServerProcess::createUser(*m_db, QLatin1String(pool), QLatin1String(user), kPassword, QLatin1String(role),
+                                                  true, &error) > 0,
+                     qPrintable(error));
+        }
+        m_poolId = m_db->value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DOM'")).toInt();
+        m_otherPoolId = m_db->value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'OTHER'")).toInt();
+        // Two vehicles in each pool, the report SQL an administrator's client runs, a shared string.
+        const QStringList seed = {
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES "
+                           "(1, %1, 1, 'FORD'), (2, %1, 2, 'FORD'), (3, %2, 1, 'HONDA'), (4, %2, 2, 'HONDA')")
+                .arg(m_poolId)
+                .arg(m_otherPoolId),
+            QStringLiteral("INSERT INTO pl_inventory_comment (assignment_id, user_id, cmts) VALUES (3, 1, 'other pool''s note')"),
+            QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue) "
+                           "VALUES (900001, 18, '*', 'Sale list', 'select * from pl_inventory')"),
+            QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) VALUES "
+                           "('ZELTO', '*', 'DOM', 'PROMPTONEXIT', '1'), ('ZELTO', '*', 'OTHER', 'PROMPTONEXIT', '0')"),
+        };
+        for (const QString &sql : seed)
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        m_clerk = loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword);
+        m_admin = loggedInClient(*m_server, QStringLiteral("DOM\\root"), kPassword);
+        m_otherClerk = loggedInClient(*m_server, QStringLiteral("OTHER\\carol"), kPassword);
+        QVERIFY(m_clerk->isConnected() && m_admin->isConnected() && m_otherClerk->isConnected());
+    }
+
+    void cleanupTestCase()
+    {
+        m_clerk.reset();
+        m_admin.reset();
+        m_otherClerk.reset();
+        m_server.reset();
+        m_db.reset();
+    }
+
+    // Reads see the own pool only, whatever filter the text has or lacks.
+    void readsSeeTheOwnPoolOnly_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("clerk's vehicles, no filter") << "clerk" << "SELECT count(*) FROM pl_inventory" << qint64(2);
+        QTest::newRow("other pool's vehicles by its id") << "clerk" << "SELECT count(*) FROM pl_inventory WHERE id IN (3, 4)"
+                                                         << qint64(0);
+        QTest::newRow("other pool's comments") << "clerk" << "SELECT count(*) FROM pl_inventory_comment" << qint64(0);
+        QTest::newRow("other clerk's own vehicles") << "other" << "SELECT count(*) FROM pl_inventory" << qint64(2);
+        QTest::newRow("other clerk's own comment") << "other" << "SELECT count(*) FROM pl_inventory_comment" << qint64(1);
+        QTest::newRow("administrator's pool only") << "admin" << "SELECT count(*) FROM pl_inventory" << qint64(2);
+        QTest::newRow("shared report strings") << "clerk" << "SELECT count(*) FROM qx_string WHERE id = 900001" << qint64(1);
+        QTest::newRow("every pool row") << "clerk" << "SELECT count(*) FROM pl_pool" << qint64(2);
+        QTest::newRow("own pool's settings only") << "clerk" << "SELECT count(*) FROM app_user_settings" << qint64(1);
+    }
+
+    void readsSeeTheOwnPoolOnly()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, sql);
+        QFETCH(qint64, expected);
+        const TestClient::Query result = session(who).query(sql);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.rows.value(0).value(0).toLongLong(), expected);
+    }
+
+    // Each hostile statement of an ordinary session is refused (error contains the text) or
+    // changes nothing (no error, and the rows it names are as they were).
+    void hostileStatements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refusal"); // empty: runs, but changes nothing
+
+        QTest::newRow("update another pool's vehicles") << "UPDATE pl_inventory SET make = 'X' WHERE id IN (3, 4)" << "";
+        QTest::newRow("delete another pool's vehicles") << "DELETE FROM pl_inventory WHERE id = 3" << "";
+        QTest::newRow("move an own vehicle to another pool")
+            << QStringLiteral("UPDATE pl_inventory SET pool_id = %1 WHERE id = 1").arg(m_otherPoolId) << "row-level security";
+        QTest::newRow("add a vehicle to another pool")
+            << QStringLiteral("INSERT INTO pl_inventory (pool_id, make) VALUES (%1, 'X')").arg(m_otherPoolId)
+            << "row-level security";
+        QTest::newRow("comment on another pool's vehicle")
+            << "INSERT INTO pl_inventory_comment (assignment_id, user_id, cmts) VALUES (3, 1, 'x')" << "row-level security";
+        QTest::newRow("another pool's setting")
+            << "INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
+               "VALUES ('ZELTO', '*', 'OTHER', 'PROMPTONEXIT', '1')"
+            << "row-level security";
+        QTest::newRow("rewrite the report SQL") << "UPDATE qx_string SET svalue = 'select 1' WHERE id = 900001"
+                                                << "permission denied";
+        QTest::newRow("plant report SQL") << "INSERT INTO qx_string (stringtype, skey, svalue) VALUES (18, '*', 'x')"
+                                          << "permission denied";
+        QTest::newRow("change pool settings") << "UPDATE pl_pool SET name = 'x'" << "permission denied";
+        QTest::newRow("alter the own role") << "ALTER ROLE CURRENT_USER SET statement_timeout = '1ms'" << "not allowed";
+        QTest::newRow("set a session setting") << "SET statement_timeout = 0" << "not allowed";
+        QTest::newRow("reset the settings") << "RESET ALL" << "not allowed";
+        QTest::newRow("forge the pool through set_config") << "SELECT set_config('zelto.pool_id', '1', false)"
+                                                           << "set_config";
+        QTest::newRow("set_config hidden in a quoted name") << "SELECT \"set_config\"('statement_timeout', '0', false)"
+                                                            << "set_config";
+        QTest::newRow("set_config hidden in escapes") << "SELECT U&\"set\\005fconfig\"('statement_timeout', '0', false)"
+                                                      << "escapes";
+        QTest::newRow("settings through their view") << "UPDATE pg_settings SET setting = '0' WHERE name = 'statement_timeout'"
+                                                     << "pg_settings";
+        QTest::newRow("forge the identity row")
+            << "INSERT INTO app_session_identity (pid, backend_start, user_id, pool_id) VALUES (pg_backend_pid(), now(), 1, 1)"
+            << "permission denied";
+        QTest::newRow("register an identity") << "SELECT register_session(pg_backend_pid(), 1, 'x', 1, 'OTHER', 1, true)"
+                                              << "permission denied";
+        QTest::newRow("end another session") << "SELECT pg_terminate_backend(%PID%)" << "permission denied";
+        QTest::newRow("cancel another session") << "SELECT pg_cancel_backend(%PID%)" << "permission denied";
+        QTest::newRow("create a table") << "CREATE TABLE quendrix.mine (id integer)" << "not allowed";
+        QTest::newRow("drop a table") << "DROP TABLE pl_inventory" << "not allowed";
+        QTest::newRow("empty a table") << "TRUNCATE pl_inventory" << "not allowed";
+        QTest::newRow("copy to a file") << "COPY pl_inventory TO '/tmp/x'" << "not allowed";
+        QTest::newRow("anonymous block") << "DO $$ BEGIN NULL; END $$" << "not allowed";
+        QTest::newRow("listen") << "LISTEN anything" << "not allowed";
+        QTest::newRow("lock a table") << "LOCK TABLE pl_inventory" << "not allowed";
+        QTest::newRow("transaction as text") << "BEGIN" << "not allowed";
+        QTest::newRow("leading comment hides nothing") << "/* select */ DROP TABLE pl_inventory" << "not allowed";
+    }
+
+    void hostileStatements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, refusal);
+        sql.replace(QLatin1String("%PID%"), QString::number(otherBackendPid()));
+        const QString before = m_db->value(QStringLiteral("SELECT string_agg(id || make || pool_id, ',' ORDER BY id) FROM pl_inventory")).toString();
+        const TestClient::Outcome outcome = m_clerk->exec(sql);
+        if (refusal.isEmpty()) {
+            QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+            QCOMPARE(outcome.rows, qint64(0));
+        } else {
+            QVERIFY2(outcome.error.contains(refusal, Qt::CaseInsensitive), qPrintable(QStringLiteral("got: ") + outcome.error));
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(id || make || pool_id, ',' ORDER BY id) FROM pl_inventory")).toString(),
+                 before);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT svalue FROM qx_string WHERE id = 900001")).toString(),
+                 QStringLiteral("select * from pl_inventory"));
+        // The attacker's session and the others go on as they were.
+        for (TestClient *client : {m_clerk.get(), m_otherClerk.get()}) {
+            const TestClient::Query alive = client->query(QStringLiteral("SELECT current_setting('statement_timeout')"));
+            QVERIFY2(alive.error.isEmpty(), qPrintable(alive.error));
+            QCOMPARE(alive.rows.value(0).value(0).toString(), QStringLiteral("10min"));
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pg_db_role_setting WHERE setrole <> 0")).toInt(), 0);
+    }
+
+    // Procedure calls reach only the owner schema and the packages.
+    void procedureCallsStayInTheApplication_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("system function by schema") << "pg_catalog.pg_terminate_backend";
+        QTest::newRow("settings by schema") << "pg_catalog.set_config";
+        QTest::newRow("public schema") << "public.restrict_to_pool";
+    }
+
+    void procedureCallsStayInTheApplication()
+    {
+        QFETCH(QString, name);
+        ParamList params;
+        params.add(QStringLiteral("pid"), otherBackendPid());
+        const TestClient::Outcome outcome = m_clerk->call(name, params);
+        QVERIFY2(outcome.error.contains(QLatin1String("Invalid procedure name")), qPrintable(outcome.error));
+        QVERIFY(m_otherClerk->query(QStringLiteral("SELECT 1")).error.isEmpty());
+    }
+
+    void administratorWritesConfiguration()
+    {
+        const TestClient::Outcome report =
+            m_admin->exec(QStringLiteral("UPDATE qx_string SET sdesc = 'Sale list (new)' WHERE id = 900001"));
+        QVERIFY2(report.error.isEmpty(), qPrintable(report.error));
+        QCOMPARE(report.rows, qint64(1));
+        const TestClient::Outcome pools = m_admin->exec(QStringLiteral("UPDATE pl_pool SET name = 'Renamed'"));
+        QVERIFY2(pools.error.isEmpty(), qPrintable(pools.error));
+        QCOMPARE(pools.rows, qint64(1)); // the own pool's row, not the other's
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(code || '=' || name, ',' ORDER BY code) FROM pl_pool")).toString(),
+                 QStringLiteral("DOM=Renamed,OTHER=OTHER pool"));
+        // Ordinary work of a clerk still goes through: the pool's running number, an own vehicle.
+        ParamList pool;
+        pool.add(QStringLiteral("pool_id"), m_poolId);
+        const TestClient::Outcome number = m_clerk->call(QStringLiteral("PL_GET_NEXT_CTRL_NUM"), pool);
+        QVERIFY2(number.error.isEmpty(), qPrintable(number.error));
+        const TestClient::Outcome own = m_clerk->exec(QStringLiteral("UPDATE pl_inventory SET make = 'FORD' WHERE id = 1"));
+        QCOMPARE(own.rows, qint64(1));
+    }
+
+    // The exception log records who did it from the server's identity, not from settings.
+    void auditIdentityComesFromTheServer()
+    {
+        const TestClient::Query log = m_clerk->query(QStringLiteral("SELECT pkg_pl_except_event.log_close_car(1)"));
+        QVERIFY2(log.error.isEmpty(), qPrintable(log.error));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT u.username || '@' || p.code FROM pl_exception_event e "
+                                            "JOIN app_users u ON u.id = e.user_id JOIN pl_pool p ON p.id = e.pool_id "
+                                            "WHERE e.event_type = 'CLOSE_CAR'"))
+                     .toString(),
+                 QStringLiteral("alice@DOM"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppServerRights)
+#include "tst_appserver_rights.moc"

@@ -1,0 +1,73 @@
+// Slowing wrong-password guesses: per user and address, per address, capped, cleared by a
+// success, and forgotten after a while.
+#include "loginthrottle.h"
+
+#include <QTest>
+
+class TestLoginThrottle : public QObject
+{
+    Q_OBJECT
+
+private:
+    static LoginThrottle::Rules rules()
+    {
+        LoginThrottle::Rules r;
+        r.freeFailures = 2;
+        r.freeAddressFailures = 5;
+        r.firstDelayMs = 100;
+        r.maxDelayMs = 1'000;
+        r.forgetAfterMs = 60'000;
+        return r;
+    }
+
+private Q_SLOTS:
+    void delaysGrowPerUserAndAddress()
+    {
+        LoginThrottle throttle(rules());
+        const QList<int> expected = {0, 0, 0, 100, 200, 400, 800, 1'000};
+        QList<int> delays;
+        for (int i = 0; i < expected.size(); ++i) {
+            delays.append(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1")));
+            throttle.failed(QStringLiteral("dom\\ALICE"), QStringLiteral("10.0.0.1"));
+        }
+        QCOMPARE(delays, expected);
+        // Another address is not held up; another user from this one only by the address's
+        // count (eight failures, five of them free).
+        QCOMPARE(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.2")), 0);
+        QCOMPARE(throttle.delayMs(QStringLiteral("DOM\\bob"), QStringLiteral("10.0.0.1")), 400);
+    }
+
+    void addressFailuresForManyUsersCount()
+    {
+        LoginThrottle throttle(rules());
+        for (int i = 0; i < 5; ++i)
+            throttle.failed(QStringLiteral("DOM\\user%1").arg(i), QStringLiteral("10.0.0.9"));
+        QCOMPARE(throttle.delayMs(QStringLiteral("DOM\\new"), QStringLiteral("10.0.0.9")), 0);
+        throttle.failed(QStringLiteral("DOM\\user5"), QStringLiteral("10.0.0.9"));
+        QCOMPARE(throttle.delayMs(QStringLiteral("DOM\\new"), QStringLiteral("10.0.0.9")), 100);
+    }
+
+    void successClearsTheUsersCount()
+    {
+        LoginThrottle throttle(rules());
+        for (int i = 0; i < 4; ++i)
+            throttle.failed(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1"));
+        QVERIFY(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1")) > 0);
+        throttle.succeeded(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1"));
+        QCOMPARE(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1")), 0);
+    }
+
+    void oldFailuresAreForgotten()
+    {
+        LoginThrottle::Rules r = rules();
+        r.forgetAfterMs = 50;
+        LoginThrottle throttle(r);
+        for (int i = 0; i < 4; ++i)
+            throttle.failed(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1"));
+        QVERIFY(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1")) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1")), 0, 2'000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoginThrottle)
+#include "tst_loginthrottle.moc"
