@@ -7,8 +7,9 @@
 #include "datamodule/dmmainbase.h"
 #include "mainwindow/mainwindow.h"
 #include "modalwatcher.h"
+#include "scriptedconnection.h"
 #include "startup/startupsettings.h"
-#include "tabs/tabwindows.h"
+#include "subsystemwindows.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -37,8 +38,7 @@ namespace {
 std::unique_ptr<TfrmMain> makeMainWindow()
 {
     auto window = std::make_unique<TfrmMain>();
-    for (const auto &[className, make] : TabWindowFactories())
-        window->AddMDIChild(make());
+    AddSubsystemTabWindows(*window);
     window->resize(1024, 750);
     window->show();
     return window;
@@ -99,12 +99,15 @@ private Q_SLOTS:
             QStringLiteral(" Reports "),
         };
         QCOMPARE(window->tabMain->Tabs().ToStringList(), expected);
-        // Every tab has its window, in the same order.
+        // Every tab has its window, whichever subsystem registered it.
         QStringList captions;
         const QList<TfrmMDIChildBase *> children = window->MDIChildren();
         for (const TfrmMDIChildBase *child : children)
             captions << QStringLiteral(" ") + child->Caption() + QStringLiteral(" ");
-        QCOMPARE(captions, expected);
+        QStringList sortedExpected = expected;
+        sortedExpected.sort();
+        captions.sort();
+        QCOMPARE(captions, sortedExpected);
         QCOMPARE(window->GetCurrentTab(), QString());
     }
 
@@ -543,6 +546,8 @@ private Q_SLOTS:
     void menus()
     {
         const auto window = makeMainWindow();
+        // The summary has no menu of its own.
+        window->SelectTab(QStringLiteral("Summary"));
         QStringList menus;
         const QList<QAction *> top = window->mnuMain->actions();
         for (const QAction *action : top)
@@ -567,6 +572,42 @@ private Q_SLOTS:
         // Printing is not there yet.
         QVERIFY(!window->actPrinterSetup->isEnabled());
         QVERIFY(window->actWhatsNew);
+    }
+
+    void actionMenuFollowsTheFrontList()
+    {
+        const auto window = makeMainWindow();
+        const auto topMenus = [&window] {
+            QStringList menus;
+            const QList<QAction *> top = window->mnuMain->actions();
+            for (const QAction *action : top)
+                menus << action->text() + QLatin1Char('/') + (action->menu() ? action->menu()->parent()->objectName() : QString());
+            return menus;
+        };
+        window->SelectTab(QStringLiteral("Buyers"));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Action/frmBuyers", "&Help/mnuMain"}));
+        window->SelectTab(QStringLiteral("Locate"));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Action/frmLocate", "&Help/mnuMain"}));
+        window->SelectTab(QStringLiteral("Reports"));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Help/mnuMain"}));
+    }
+
+    void closingRunsTheListsCloseStep()
+    {
+        const auto window = makeMainWindow();
+        auto *list = qobject_cast<TfrmMDIChildData *>(childByClass(*window, "TfrmBuyers"));
+        QVERIFY(list);
+        int closeSteps = 0;
+        connect(list->adsMaster, &TAstaClientDataSet::beforeClose, this, [&closeSteps] { ++closeSteps; });
+        ScriptedConnection connection;
+        connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
+        connection.rows = {{qint64(1)}};
+        list->adsMaster->SetConnection(&connection);
+        list->adsMaster->SetSQL(QStringLiteral("select id from pl_company"));
+        list->adsMaster->Open();
+        QVERIFY(window->close());
+        QCOMPARE(closeSteps, 1);
+        QVERIFY(!list->adsMaster->Active());
     }
 
     void changePassword_data()

@@ -8,7 +8,7 @@
 #include "controls/tabset.h"
 #include "modalwatcher.h"
 #include "startup/startupsettings.h"
-#include "tabs/tabwindows.h"
+#include "subsystemwindows.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "ucl/ucl.h"
@@ -104,8 +104,7 @@ private Q_SLOTS:
         auto dm = std::make_unique<SessionDm>();
         TfrmMain window;
         window.BindDataModule(dm.get());
-        for (const auto &[className, make] : TabWindowFactories())
-            window.AddMDIChild(make());
+        AddSubsystemTabWindows(window);
         QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, 20000);
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(dm->terminations, 0);

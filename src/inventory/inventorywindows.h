@@ -1,0 +1,44 @@
+#pragma once
+
+#include "bases/childcardata.h"
+
+class TFrameRegistry;
+
+// The "Locate" tab window. Finds vehicles anywhere in the pool.
+class TfrmLocate : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmLocate(QWidget *parent = nullptr);
+};
+
+// The "Inventory" tab window. The vehicles on the yards.
+class TfrmActive : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmActive(QWidget *parent = nullptr);
+};
+
+// The "Titles" tab window. The vehicles by the progress of their titles.
+class TfrmTitles : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTitles(QWidget *parent = nullptr);
+};
+
+// The "User Items" tab window. The vehicles of the user's saved searches.
+class TfrmWorkflow : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmWorkflow(QWidget *parent = nullptr);
+};
+
+// Registers this subsystem's tab windows (empty until their lists are written) with the frame.
+void RegisterInventoryWindows(TFrameRegistry &registry);
