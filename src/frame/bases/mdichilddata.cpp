@@ -262,14 +262,10 @@ void TfrmMDIChildData::applyColumns()
                 field->DisplayWidth = column.width;
         }
     }
-    gridMain->ApplyDefaultColumns();
-    QHeaderView *header = gridMain->horizontalHeader();
-    int place = 0;
-    for (const TListColumn &column : std::as_const(m_columns)) {
-        const int logical = gridMain->ColumnOfField(column.field);
-        if (logical >= 0)
-            header->moveSection(header->visualIndex(logical), place++);
-    }
+    QStringList order;
+    for (const TListColumn &column : std::as_const(m_columns))
+        order << column.field;
+    gridMain->ApplyDefaultColumns(order);
 }
 
 bool TfrmMDIChildData::RuleHolds(TActionRule rule, const std::function<bool()> &test) const

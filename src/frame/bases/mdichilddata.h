@@ -134,6 +134,9 @@ public:
     bool RuleHolds(TActionRule rule, const std::function<bool()> &test = {}) const;
     QMenu *ActionMenu() const override { return MainMenu1; }
 
+    // Enables the actions by their rules (also run as the "&Action" menu opens and before a repeat).
+    void UpdateActions();
+
     // Key preview: Enter repeats the last action, the keypad's + the whole group. Both keys
     // are consumed, so they never reach a control of the window; true when the key was one.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -201,8 +204,6 @@ protected:
     void OpenMaster();
     // Whether the data module lets lists read rows.
     bool DataAccessEnabled() const;
-    // Enables the actions by their rules (also run before each use).
-    void UpdateActions();
     // The pool of the session, for the ":pool_id" of a re-read row; 0 without a session.
     int SessionPoolId() const;
     // The key of the current row, invalid when there is none.
