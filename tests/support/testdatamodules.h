@@ -26,7 +26,7 @@ public:
 
 // The data module without a server: its connection attempt is called off as it starts, its
 // datasets use the test's connection (made from the arguments), and the session is user 12
-// (jsmith) of pool 3.
+// (jsmith, role 20) of pool 3, whose buyers are domain 8.
 template <class Connection>
 class OfflineDataModule : public TdmMain
 {
@@ -42,6 +42,8 @@ public:
         session.FullName = QStringLiteral("John Smith");
         session.LoginDomain = QStringLiteral("Demo");
         session.PoolId = 3;
+        session.BuyerDomainId = 8;
+        session.RoleId = 20;
         SetSession(session);
     }
     void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
