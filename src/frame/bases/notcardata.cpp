@@ -6,6 +6,7 @@
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "listfilter.h"
+#include "listprompts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -131,6 +132,14 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     actLogHistory = actions.at(10);
     pnlTopInside->layout()->addWidget(btnSubFilter);
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    PromptValue = [this](const QString &section, const QString &caption, const QString &label,
+                         const QStringList &choices) {
+        return choices.isEmpty() ? PromptWithHistory(this, section, caption, label)
+                                 : PromptFromList(this, caption, label, choices);
+    };
+    PromptSubFilter = [this](int kind, const QString &caption, const QString &value, const QString &) {
+        return PromptFilterValue(this, kind, caption, value);
+    };
 
     // The comments of the current row, in a panel the user slides open under the list.
     pnlBottom = new TSlidePanel(this);

@@ -78,12 +78,12 @@ public:
     int FilteredCount = 0;
 
     // The Find menu's prompt: section (history), caption, label and, for pick lists, the
-    // choices; nullopt when cancelled. Until the prompt windows exist, lists and tests set it.
+    // choices; nullopt when cancelled. PromptWithHistory or PromptFromList unless replaced.
     std::function<std::optional<QString>(const QString &section, const QString &caption, const QString &label,
                                          const QStringList &choices)>
         PromptValue;
     // The filter dialog of a sub-filter placeholder: kind, caption and the starting values;
-    // nullopt when cancelled, else the first value entered.
+    // nullopt when cancelled, else the first value entered. PromptFilterValue unless replaced.
     std::function<std::optional<QString>(int kind, const QString &caption, const QString &value,
                                          const QString &value2)>
         PromptSubFilter;

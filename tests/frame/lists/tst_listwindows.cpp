@@ -10,8 +10,12 @@
 #include "bases/listeditor.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "ucl/registry.h"
+#include "ucl/ucl.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -682,6 +686,34 @@ private Q_SLOTS:
         answer.reset();
         since->trigger();
         QCOMPARE(dm->connection.log.size(), reads); // a cancelled prompt leaves the list alone
+    }
+
+    void defaultPromptsAskTheUser()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        Registry::deleteTree(AppRegistryKey() + QStringLiteral("PromptHistory\\201"));
+        QStringList offered;
+        ModalWatcher watcher;
+        watcher.onDialog = [&offered](QWidget *dialog) {
+            if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+                offered = input->comboBoxItems();
+                input->setTextValue(QStringLiteral("Smith"));
+                input->accept();
+            } else if (auto *date = dialog->findChild<QDateEdit *>(QStringLiteral("edtDate"))) {
+                date->setDate(QDate(2026, 3, 5));
+                qobject_cast<QDialog *>(dialog)->accept();
+            }
+        };
+        list.itmCarIDClick(201, QStringLiteral("&Name"));
+        list.itmCarIDClick(201, QStringLiteral("&Name"));
+        QCOMPARE(list.menuCalls, (QStringList{"201:Smith:", "201:Smith:"}));
+        QCOMPARE(offered, QStringList{"Smith"}); // the second prompt offers the first answer
+        TSubFilterMenuItem *since =
+            list.AddSubFilter(QStringLiteral("Since"), QStringLiteral("(added_date >= ?PROMPT_4_From Date?)"));
+        since->trigger();
+        QCOMPARE(dm->connection.log.last(),
+                 QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (added_date >= '05-MAR-2026')"));
     }
 };
 
