@@ -1,5 +1,6 @@
 // The list window bases driven through their own objects over a scripted connection: opening
 // and refresh, the refresh timer, title sort and layouts, delete, and every filter kind.
+#include "bases/editdata.h"
 #include "bases/notcardata.h"
 #include "connection/modalresult.h"
 #include "connection/qxapplication.h"
@@ -9,6 +10,8 @@
 #include "modalwatcher.h"
 #include "bases/listeditor.h"
 #include "scriptedconnection.h"
+#include "security/security.h"
+#include "security/securityload.h"
 #include "testdatamodules.h"
 #include "ucl/registry.h"
 #include "ucl/ucl.h"
@@ -714,6 +717,42 @@ private Q_SLOTS:
         since->trigger();
         QCOMPARE(dm->connection.log.last(),
                  QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (added_date >= '05-MAR-2026')"));
+    }
+
+    // What a security rule hides stays out of reach: a hidden list action stays disabled and its
+    // short-cut does nothing; an editor's hidden button is gone.
+    void listAndEditorObeySecurityRules()
+    {
+        ScriptedConnection rules;
+        const auto column = [](const char *name, ColumnType type) { return ColumnDesc{QLatin1String(name), type, 0}; };
+        rules.answer(QStringLiteral("From App_Security"),
+                     {column("appid", ColumnType::Integer), column("userid", ColumnType::Integer),
+                      column("form", ColumnType::String), column("control", ColumnType::String),
+                      column("value", ColumnType::Integer), column("formmode", ColumnType::Integer),
+                      column("id", ColumnType::Integer), column("version", ColumnType::Integer)},
+                     {{qint64(4), qint64(11), QStringLiteral("frmTestList"), QStringLiteral("actDelete"), qint64(2), qint64(0),
+                       qint64(1), qint64(0)},
+                      {qint64(4), qint64(11), QStringLiteral("frmEditData"), QStringLiteral("btnOk"), qint64(2), qint64(0),
+                       qint64(2), qint64(0)}});
+        TSecurity security;
+        const TSecurityLoadResult loaded = LoadUserSecurity(security, rules, 4, 20, 11);
+        QVERIFY2(loaded.ok, qPrintable(loaded.error));
+
+        TfrmTestList list(dm.get());
+        int deletes = 0;
+        connect(list.actDelete, &QAction::triggered, this, [&deletes] { ++deletes; });
+        ApplyWindowSecurity(security, &list);
+        list.FormActivate();
+        QVERIFY(!list.actDelete->isVisible());
+        QVERIFY(!list.actDelete->isEnabled());
+        list.show();
+        QTest::keyClick(list.gridMain, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(deletes, 0);
+
+        TfrmEditData editor;
+        ApplyWindowSecurity(security, &editor);
+        QVERIFY(editor.btnOk->isHidden());
+        QVERIFY(!editor.btnCancel->isHidden());
     }
 };
 
