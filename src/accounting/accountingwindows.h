@@ -11,7 +11,11 @@ class TfrmDeficit : public TfrmChildCarData
     Q_OBJECT
 
 public:
-    explicit TfrmDeficit(QWidget *parent = nullptr);
+    explicit TfrmDeficit(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmDeficit", QStringLiteral("Deficits"));
+    }
 };
 
 // The "Accounting" tab window. The accounting entries of the pool.
@@ -20,7 +24,11 @@ class TfrmAccounting : public TfrmNotCarData
     Q_OBJECT
 
 public:
-    explicit TfrmAccounting(QWidget *parent = nullptr);
+    explicit TfrmAccounting(QWidget *parent = nullptr)
+        : TfrmNotCarData(parent)
+    {
+        SetNames("frmAccounting", QStringLiteral("Accounting"));
+    }
 };
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.

@@ -10,7 +10,11 @@ class TfrmDovrel : public TfrmChildCarData
     Q_OBJECT
 
 public:
-    explicit TfrmDovrel(QWidget *parent = nullptr);
+    explicit TfrmDovrel(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmDovrel", QStringLiteral("Network"));
+    }
 };
 
 // The "Auctions" tab window. The vehicles by auction.
@@ -19,7 +23,11 @@ class TfrmAuctions : public TfrmChildCarData
     Q_OBJECT
 
 public:
-    explicit TfrmAuctions(QWidget *parent = nullptr);
+    explicit TfrmAuctions(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmAuctions", QStringLiteral("Auctions"));
+    }
 };
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.

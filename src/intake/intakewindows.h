@@ -11,7 +11,11 @@ class TfrmNewAssignment : public TfrmChildCarData
     Q_OBJECT
 
 public:
-    explicit TfrmNewAssignment(QWidget *parent = nullptr);
+    explicit TfrmNewAssignment(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmNewAssignment", QStringLiteral("Assignments"));
+    }
 };
 
 // The "Tow Calls" tab window. The dispatcher's board of tow calls for outside callers.
@@ -20,7 +24,11 @@ class TfrmTowAssignments : public TfrmNotCarData
     Q_OBJECT
 
 public:
-    explicit TfrmTowAssignments(QWidget *parent = nullptr);
+    explicit TfrmTowAssignments(QWidget *parent = nullptr)
+        : TfrmNotCarData(parent)
+    {
+        SetNames("frmTowAssignments", QStringLiteral("Tow Calls"));
+    }
 };
 
 // The "Tow Inventory" tab window. The vehicles towed in for outside callers and kept in storage.
@@ -29,7 +37,11 @@ class TfrmTowInventory : public TfrmChildCarData
     Q_OBJECT
 
 public:
-    explicit TfrmTowInventory(QWidget *parent = nullptr);
+    explicit TfrmTowInventory(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmTowInventory", QStringLiteral("Tow Inventory"));
+    }
 };
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.

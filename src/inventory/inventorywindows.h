@@ -10,7 +10,11 @@ class TfrmLocate : public TfrmChildCarData
     Q_OBJECT
 
 public:
-    explicit TfrmLocate(QWidget *parent = nullptr);
+    explicit TfrmLocate(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmLocate", QStringLiteral("Locate"));
+    }
 };
 
 // The "Inventory" tab window. The vehicles on the yards.
@@ -19,7 +23,11 @@ class TfrmActive : public TfrmChildCarData
     Q_OBJECT
 
 public:
-    explicit TfrmActive(QWidget *parent = nullptr);
+    explicit TfrmActive(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmActive", QStringLiteral("Inventory"));
+    }
 };
 
 // The "Titles" tab window. The vehicles by the progress of their titles.
@@ -28,7 +36,11 @@ class TfrmTitles : public TfrmChildCarData
     Q_OBJECT
 
 public:
-    explicit TfrmTitles(QWidget *parent = nullptr);
+    explicit TfrmTitles(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmTitles", QStringLiteral("Titles"));
+    }
 };
 
 // The "User Items" tab window. The vehicles of the user's saved searches.
@@ -37,7 +49,11 @@ class TfrmWorkflow : public TfrmChildCarData
     Q_OBJECT
 
 public:
-    explicit TfrmWorkflow(QWidget *parent = nullptr);
+    explicit TfrmWorkflow(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmWorkflow", QStringLiteral("User Items"));
+    }
 };
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.

@@ -10,7 +10,11 @@ class TfrmBuyers : public TfrmNotCarData
     Q_OBJECT
 
 public:
-    explicit TfrmBuyers(QWidget *parent = nullptr);
+    explicit TfrmBuyers(QWidget *parent = nullptr)
+        : TfrmNotCarData(parent)
+    {
+        SetNames("frmBuyers", QStringLiteral("Buyers"));
+    }
 };
 
 // The "Vendors" tab window. The vendor companies of the login's vendor domain.
@@ -19,7 +23,11 @@ class TfrmInsCompanies : public TfrmNotCarData
     Q_OBJECT
 
 public:
-    explicit TfrmInsCompanies(QWidget *parent = nullptr);
+    explicit TfrmInsCompanies(QWidget *parent = nullptr)
+        : TfrmNotCarData(parent)
+    {
+        SetNames("frmInsCompanies", QStringLiteral("Vendors"));
+    }
 };
 
 // The "Dealers" tab window. The companies that both consign and buy vehicles.
@@ -28,7 +36,11 @@ class TfrmDealers : public TfrmInsCompanies
     Q_OBJECT
 
 public:
-    explicit TfrmDealers(QWidget *parent = nullptr);
+    explicit TfrmDealers(QWidget *parent = nullptr)
+        : TfrmInsCompanies(parent)
+    {
+        SetNames("frmDealers", QStringLiteral("Dealers"));
+    }
 };
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.

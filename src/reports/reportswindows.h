@@ -10,7 +10,11 @@ class TfrmSummary : public TfrmMDIChildBase
     Q_OBJECT
 
 public:
-    explicit TfrmSummary(QWidget *parent = nullptr);
+    explicit TfrmSummary(QWidget *parent = nullptr)
+        : TfrmMDIChildBase(parent)
+    {
+        SetNames("frmSummary", QStringLiteral("Summary"));
+    }
 
     // The first load of the dashboard, when the first tab change after the login shows it.
     virtual void InitDashboard();
@@ -23,7 +27,11 @@ class TfrmReports : public TfrmMDIChildBase
     Q_OBJECT
 
 public:
-    explicit TfrmReports(QWidget *parent = nullptr);
+    explicit TfrmReports(QWidget *parent = nullptr)
+        : TfrmMDIChildBase(parent)
+    {
+        SetNames("frmReports", QStringLiteral("Reports"));
+    }
 };
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.

@@ -20,6 +20,12 @@ public:
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption) { setWindowTitle(caption); }
+    // The window's component name and its caption (the name of its tab).
+    void SetNames(const char *name, const QString &caption)
+    {
+        setObjectName(QLatin1String(name));
+        SetCaption(caption);
+    }
 
     // Set by each list in its constructor; only code names tables and key fields.
     QString TableName;
