@@ -10,6 +10,7 @@
 #include "scriptedconnection.h"
 #include "startup/startupsettings.h"
 #include "subsystemwindows.h"
+#include "tabs/frameregistry.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -590,6 +591,36 @@ private Q_SLOTS:
         QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Action/frmLocate", "&Help/mnuMain"}));
         window->SelectTab(QStringLiteral("Reports"));
         QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Help/mnuMain"}));
+    }
+
+    void subsystemMenusGoBeforeHelp()
+    {
+        TFrameRegistry registry;
+        int runs = 0;
+        bool allowed = false;
+        registry.AddMenu(QStringLiteral("mnuSaleDay"), QStringLiteral("&Sale Day"));
+        registry.AddMenuEntries({
+            {QStringLiteral("mnuSaleDay"), QStringLiteral("actBidEntry"), QStringLiteral("Bid Entry..."), {}, {},
+             [&allowed] { return allowed; }, [&runs] { ++runs; }},
+            {QStringLiteral("mnuSaleDay"), QStringLiteral("mnuSaleDayReports"), QStringLiteral("Reports"), {}, {}, {}, {},
+             true},
+        });
+        TfrmMain window;
+        registry.BuildMenus(window);
+        QStringList menus;
+        const QList<QAction *> top = window.mnuMain->actions();
+        for (const QAction *action : top)
+            menus << action->text();
+        QCOMPARE(menus, (QStringList{"&File", "&Sale Day", "&Help"}));
+        auto *entry = window.findChild<QAction *>(QStringLiteral("actBidEntry"));
+        QVERIFY(entry);
+        QVERIFY(window.findChild<QMenu *>(QStringLiteral("mnuSaleDayReports")));
+        window.UpdateActions();
+        QVERIFY(!entry->isEnabled());
+        allowed = true;
+        window.UpdateActions();
+        entry->trigger();
+        QCOMPARE(runs, 1);
     }
 
     void closingRunsTheListsCloseStep()
