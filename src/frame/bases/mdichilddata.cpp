@@ -493,8 +493,6 @@ void TfrmMDIChildData::OpenMaster()
     // A tab window whose list is not part of the program yet has nothing to read.
     if (adsMaster->SQL().trimmed().isEmpty())
         return;
-    if (!FirstOpenDone)
-        gridMain->SetHighlightRules(GridHighlightRules());
     adsMasterBeforeOpen();
     {
         WaitCursor wait;
@@ -509,6 +507,8 @@ void TfrmMDIChildData::adsMasterAfterOpen()
         FirstOpenDone = true;
         applyColumns();
         InitAfterFirstOpen();
+        // After InitAfterFirstOpen, where lists may build their rules from the fields.
+        gridMain->SetHighlightRules(GridHighlightRules());
     }
     LoadGridLayout(gridMain);
     UpdateActions();
