@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace {
