@@ -1,3 +1,4 @@
+#include "bases/mdichildbase.h"
 #include "connection/timerdialog.h"
 #include "datamodule/dmmain.h"
 #include "documents/documentflow.h"
@@ -8,7 +9,8 @@
 #include "routing/printerrouting.h"
 #include "startup/startup.h"
 #include "startup/zeltoapplication.h"
-#include "tabs/tabwindows.h"
+#include "subsystems.h"
+#include "tabs/frameregistry.h"
 #include "ucl/ucl.h"
 
 #include <QTimer>
@@ -23,6 +25,8 @@ int main(int argc, char *argv[])
         setenv("TZ", ":/etc/localtime", 0);
     TZeltoApplication app(argc, argv);
     UclInitialize();
+    TFrameRegistry registry;
+    RegisterSubsystems(registry);
     FormFactories factories;
     // The data module comes first and the main window second; every tab window created after
     // them lives in the main window.
@@ -36,15 +40,16 @@ int main(int argc, char *argv[])
         dataModule->LoadPrinterRouting = [dm] { LoadPrinterSettings(dm->DataConnection(), dm->Session); };
         return dataModule;
     });
-    factories.insert(QStringLiteral("TfrmMain"), [&dataModule, &mainWindow] {
+    factories.insert(QStringLiteral("TfrmMain"), [&dataModule, &mainWindow, &registry] {
         mainWindow = new TfrmMain;
+        registry.BuildMenus(*mainWindow);
         if (dataModule)
             mainWindow->BindDataModule(dataModule);
         // Shown once the message loop runs, when every window of the start has been created.
         QTimer::singleShot(0, mainWindow, &QWidget::showMaximized);
         return mainWindow;
     });
-    for (const auto &[className, make] : TabWindowFactories()) {
+    for (const auto &[className, make] : registry.TabWindows()) {
         factories.insert(className, [&mainWindow, make] {
             TfrmMDIChildBase *child = make();
             if (mainWindow)

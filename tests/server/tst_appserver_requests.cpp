@@ -75,8 +75,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_db = std::make_unique<TestDb>();
-        if (!m_db->isValid())
-            QSKIP(qPrintable(m_db->error()));
+        REQUIRE_TESTDB(*m_db);
         QString error;
         QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QStringLiteral("alice"), kPassword,
                                               QStringLiteral("Clerk"), true, &error) > 0,

@@ -43,8 +43,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_db = std::make_unique<TestDb>();
-        if (!m_db->isValid())
-            QSKIP(qPrintable(m_db->error()));
+        REQUIRE_TESTDB(*m_db);
         // A table of a later migration, and one of the later security tables.
         QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.later_table (id integer)")), qPrintable(m_db->error()));
         QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.later_security (id integer)")), qPrintable(m_db->error()));

@@ -1,33 +1,73 @@
 #pragma once
 
-// A connection for tests and benchmarks without a server: queries answer with canned rows in
-// chunks (as the server streams them), and every call is recorded. Header-only, so that only the
-// client targets that include it need the client libraries.
+// The one connection for tests and benchmarks without a server: every call is recorded, and a
+// query is answered by the first rule whose key its text contains, else by the table it reads
+// from (rows filtered by the parameter "Key" on their first column), else by the canned rows,
+// streamed in chunks as the server streams them. Header-only, so that only the client targets
+// that include it need the client libraries.
 #include "datamodule/dataconnection.h"
 #include "zexception.h"
 
+#include <QHash>
+#include <QMap>
 #include <QStringList>
 
-// Answers queries with canned rows in chunks and records every call.
 class ScriptedConnection : public TDataConnection
 {
 public:
+    struct Answer
+    {
+        QList<ColumnDesc> columns;
+        QList<QVariantList> rows;
+        QString error; // non-empty: the query fails with this message
+    };
+    struct Table
+    {
+        QList<ColumnDesc> columns;
+        QList<QVariantList> rows;
+    };
+    struct Call
+    {
+        QString sql;
+        ParamList params;
+    };
+
+    // The canned answer of every other query; without columns, one text column "value".
     QList<ColumnDesc> columns;
     QList<QVariantList> rows;
     int chunkSize = 500;
+    QHash<QString, Table> tables;
+
+    // Every statement, query and procedure call ("CALL name") in order, and each kind apart.
     QStringList log;
+    QList<Call> opened;
+    QList<Call> executed;
+    QList<Call> called;
     QList<ParamList> execParams;
     ParamList lastQueryParams;
+
+    // Procedure results by name, else procResult; a procedure in procErrors fails.
     ParamList procResult;
-    QString failOn; // an ExecSQL whose text contains this throws
+    QMap<QString, ParamList> procResults;
+    QMap<QString, QString> procErrors;
+    // A statement whose text contains failOn fails with failMessage.
+    QString failOn;
+    QString failMessage = QStringLiteral("ERROR: value too long for type character varying(10)");
     qint64 rowsAffected = 1;
+
+    void answer(const QString &key, const QList<ColumnDesc> &answerColumns, const QList<QVariantList> &answerRows)
+    {
+        m_rules.append({key, Answer{answerColumns, answerRows, {}}});
+    }
+    void fail(const QString &key, const QString &message) { m_rules.append({key, Answer{{}, {}, message}}); }
 
     qint64 ExecSQL(const QString &sql, const ParamList &params) override
     {
         log << sql;
+        executed.append({sql, params});
         execParams << params;
         if (!failOn.isEmpty() && sql.contains(failOn))
-            throw EDatabaseError(QStringLiteral("ERROR: value too long for type character varying(10)"));
+            throw EDatabaseError(failMessage);
         return rowsAffected;
     }
 
@@ -35,24 +75,57 @@ public:
                      const RowsCallback &onRows) override
     {
         log << sql;
+        opened.append({sql, params});
         lastQueryParams = params;
-        onHeader(columns);
-        for (int i = 0; i < rows.size(); i += chunkSize) {
-            QList<QVariantList> chunk = rows.mid(i, chunkSize);
-            onRows(chunk);
+        for (const auto &[key, a] : std::as_const(m_rules)) {
+            if (!sql.contains(key))
+                continue;
+            if (!a.error.isEmpty())
+                throw EDatabaseError(a.error);
+            return stream(a.columns, a.rows, onHeader, onRows);
         }
-        return rows.size();
+        const QString table = sql.section(QStringLiteral("from "), 1).section(QLatin1Char(' '), 0, 0);
+        if (tables.contains(table)) {
+            const Table &data = tables[table];
+            QList<QVariantList> keyed;
+            for (const QVariantList &row : data.rows) {
+                if (!params.contains("Key")
+                    || (params.value("Key").isValid() && row.value(0).toLongLong() == params.value("Key").toLongLong()))
+                    keyed << row;
+            }
+            return stream(data.columns, keyed, onHeader, onRows);
+        }
+        if (columns.isEmpty())
+            return stream({{QStringLiteral("value"), ColumnType::String, 0}}, {}, onHeader, onRows);
+        return stream(columns, rows, onHeader, onRows);
     }
 
     ParamList CallProc(const QString &name, const ParamList &params) override
     {
         log << QStringLiteral("CALL ") + name;
+        called.append({name, params});
         lastQueryParams = params;
-        return procResult;
+        if (procErrors.contains(name))
+            throw EDatabaseError(procErrors.value(name));
+        return procResults.contains(name) ? procResults.value(name) : procResult;
     }
 
 protected:
     void BeginTransaction() override { log << QStringLiteral("BEGIN"); }
     void Commit() override { log << QStringLiteral("COMMIT"); }
     void Rollback() override { log << QStringLiteral("ROLLBACK"); }
+
+private:
+    qint64 stream(const QList<ColumnDesc> &header, const QList<QVariantList> &data, const HeaderCallback &onHeader,
+                  const RowsCallback &onRows) const
+    {
+        onHeader(header);
+        for (int i = 0; i < data.size(); i += chunkSize) {
+            QList<QVariantList> chunk = data.mid(i, chunkSize);
+            onRows(chunk);
+        }
+        return data.size();
+    }
+
+    QList<QPair<QString, Answer>> m_rules;
 };

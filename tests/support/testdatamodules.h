@@ -25,12 +25,15 @@ public:
 };
 
 // The data module without a server: its connection attempt is called off as it starts, its
-// datasets use the test's scripted connection, and the session is user 12 (jsmith) of pool 3.
+// datasets use the test's connection (made from the arguments), and the session is user 12
+// (jsmith, role 20) of pool 3, whose buyers are domain 8.
 template <class Connection>
 class OfflineDataModule : public TdmMain
 {
 public:
-    OfflineDataModule()
+    template <class... Args>
+    explicit OfflineDataModule(Args &&...args)
+        : connection(std::forward<Args>(args)...)
     {
         SetDataConnection(&connection);
         TSession session;
@@ -39,6 +42,8 @@ public:
         session.FullName = QStringLiteral("John Smith");
         session.LoginDomain = QStringLiteral("Demo");
         session.PoolId = 3;
+        session.BuyerDomainId = 8;
+        session.RoleId = 20;
         SetSession(session);
     }
     void AstaClientCustomConnect() override { GetClientSocket()->Close(); }

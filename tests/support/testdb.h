@@ -4,7 +4,8 @@
 #include <QString>
 
 // A database of its own for one test, cloned from the fixture's migrated template and dropped
-// again when the object goes. Tests skip themselves when the fixture is not running.
+// again when the object goes. Tests skip themselves when the fixture is not running, and fail
+// when it runs but the database cannot be made.
 class TestDb
 {
 public:
@@ -45,9 +46,12 @@ private:
     QString m_error;
 };
 
-// Skips the current test function when the database fixture is not available.
+// Skips the current test function when the database fixture is not running (a build without
+// ctest); fails it when the fixture runs but the test's database could not be made.
 #define REQUIRE_TESTDB(db)                                                                        \
     do {                                                                                          \
+        if (!(db).isValid() && TestDb::fixtureRunning())                                          \
+            QFAIL(qPrintable(QStringLiteral("the test database is broken: ") + (db).error()));    \
         if (!(db).isValid())                                                                      \
             QSKIP(qPrintable(QStringLiteral("no test database: ") + (db).error()));              \
     } while (false)

@@ -372,6 +372,7 @@ void TfrmEditBase::validateAndClose(int result)
     if (!finishInTransaction(result))
         return;
     m_finished = true;
+    AnnounceChanges();
     AfterFinishEdit();
     if (result == mrAll)
         AllChosen = true;
@@ -427,4 +428,8 @@ void TfrmEditBase::release()
     m_running = false;
     hide();
     deleteLater();
+}
+
+void TfrmEditBase::AnnounceChanges()
+{
 }

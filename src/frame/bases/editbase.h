@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listeditor.h"
 #include "ucl/ucl.h"
 
 #include <QDialog>
@@ -30,8 +31,9 @@ private:
 // The frame of every record editor: OK, Cancel and a hidden All button under a client panel,
 // registered datasets reopened, posted and cancelled together, a validation step, and a modal
 // and a non-modal run. OK and All post every registered dataset in one transaction before the
-// editor closes; when the post fails the editor stays open with the user's edits.
-class TfrmEditBase : public QDialog
+// editor closes; when the post fails the editor stays open with the user's edits. After a post
+// it announces what it stored, so the open lists of that table show the change.
+class TfrmEditBase : public QDialog, public TListEditor
 {
     Q_OBJECT
 
@@ -78,7 +80,11 @@ public:
     virtual void CancelAll();
     virtual void PostAll();
     virtual void CloseAll();
-    virtual int Execute(const QVariant &Key, bool Insert);
+    int Execute(const QVariant &Key, bool Insert) override;
+    bool EndedWithAll() const override { return AllChosen; }
+    // Run after a successful post: tells RecordChanges() what was stored; nothing in this base,
+    // which does not know its records' table.
+    virtual void AnnounceChanges();
     virtual void ExecuteModeless(const QVariant &Key, bool Insert);
 
     int RegisterDataSet(TDataSet *dataSet);

@@ -71,6 +71,12 @@ void TfrmEditData::FinishEdit(int modalResult)
     sendSavedWhyString();
 }
 
+void TfrmEditData::AnnounceChanges()
+{
+    if (!adsMaster->UpdateTableName.isEmpty() && !Key.isNull())
+        RecordChanges().Announce(adsMaster->UpdateTableName, Key);
+}
+
 void TfrmEditData::sendSavedWhyString()
 {
     m_whySaved = false;

@@ -27,6 +27,8 @@ public:
     void PrepareData() override;
     void LoadData() override;
     void FinishEdit(int ModalResult) override;
+    // The master record: adsMaster's update table with the editor's key.
+    void AnnounceChanges() override;
 
     // Lets the control show the audit text while both mouse buttons are down on it (pnlBottom
     // and pnlClient are bound already; descendants bind their grids).

@@ -1,21 +1,12 @@
 #pragma once
 
+#include "listeditor.h"
 #include "ucl/ucl.h"
 
 #include <QVariant>
 #include <QWidget>
 
-// What a list hands its rows to for editing: the list knows only this, not the editor bases.
-class TListEditor
-{
-public:
-    virtual ~TListEditor() = default;
-    // Opens the editor modally on the row with this key (a new row when insert is set) and
-    // returns its modal result (ModalResult::Ok, ModalResult::Cancel, ...).
-    virtual int Execute(const QVariant &key, bool insert) = 0;
-    // Set when the editor's choice concerns every row, so the whole list is read again.
-    virtual bool AllChosen() const { return false; }
-};
+class QMenu;
 
 // A tab window of the main window: a borderless child that fills the frame's client area and is
 // found by its caption, which equals the name of its tab. Tab windows are created at start and
@@ -29,6 +20,12 @@ public:
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption) { setWindowTitle(caption); }
+    // The window's component name and its caption (the name of its tab).
+    void SetNames(const char *name, const QString &caption)
+    {
+        setObjectName(QLatin1String(name));
+        SetCaption(caption);
+    }
 
     // Set by each list in its constructor; only code names tables and key fields.
     QString TableName;
@@ -42,6 +39,14 @@ public:
     // Run by Delete before its statement, with the key of the row.
     virtual void BeforeDeleteRecord(const QString &key);
     virtual QString GetTableName() const { return TableName; }
+
+    // The window's "&Action" menu, shown in the main menu while the window is in front; none
+    // in this base.
+    virtual QMenu *ActionMenu() const { return nullptr; }
+    // Run once, when the first tab change after the login brings this window to the front.
+    virtual void FirstShownAfterLogin() {}
+    // At program end, before the windows go: false keeps the program running.
+    virtual bool FormCloseQuery() { return true; }
 
     // Appends a rule to a rules array (lists fill HighlightRules with it).
     static void AddGridHighlight(TArrayOfGridHighlights &rules, const TksGridHighLight &rule);

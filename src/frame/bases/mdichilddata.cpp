@@ -4,6 +4,7 @@
 #include "controls/dbgrid.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
+#include "listfilter.h"
 #include "paramlist.h"
 
 #include <QAction>
@@ -13,8 +14,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,14 +31,36 @@ QFrame *panel(const char *name, QWidget *parent)
     return frame;
 }
 
-QAction *action(QWidget *owner, const char *name, const QString &caption, const QKeySequence &shortcut)
+// Key preview for every list window: the key goes to the list that holds the focus widget
+// before the widget sees it. Editors and other windows above the list keep their keys.
+class TKeyPreview : public QObject
 {
-    auto *a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    a->setShortcut(shortcut);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    owner->addAction(a);
-    return a;
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        for (auto *widget = static_cast<QWidget *>(watched); widget; widget = widget->parentWidget()) {
+            if (auto *list = qobject_cast<TfrmMDIChildData *>(widget)) {
+                const auto *key = static_cast<QKeyEvent *>(event);
+                return list->FormKeyDown(key->key(), key->modifiers());
+            }
+            if (widget->isWindow())
+                break;
+        }
+        return false;
+    }
+};
+
+void installKeyPreview()
+{
+    static TKeyPreview *preview = nullptr;
+    if (!preview && QCoreApplication::instance()) {
+        preview = new TKeyPreview(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(preview);
+    }
 }
 
 } // namespace
@@ -77,31 +104,74 @@ TfrmMDIChildData::TfrmMDIChildData(QWidget *parent)
     tmrRefresh->setSingleShot(true);
     connect(tmrRefresh, &QTimer::timeout, this, &TfrmMDIChildData::tmrRefreshTimer);
 
-    actAdd = action(this, "actAdd", QStringLiteral("Add..."), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    actEdit = action(this, "actEdit", QStringLiteral("Edit..."), QKeySequence(Qt::Key_F2));
-    actDelete = action(this, "actDelete", QStringLiteral("Delete..."), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    actRefreshData = action(this, "actRefreshData", QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5));
-    actRefreshData->setToolTip(QStringLiteral("Refresh"));
-    actClearGridLayout = action(this, "actClearGridLayout", QStringLiteral("Clear Grid Layout..."), QKeySequence());
-    actRepeatLastAction = action(this, "actRepeatLastAction", QStringLiteral("Not Available"), QKeySequence(Qt::Key_F11));
-    actRepeatLastAction->setToolTip(QStringLiteral("Repeat Last Action"));
-    actRepeatAllActions = action(this, "actRepeatAllActions", QStringLiteral("[0]"), QKeySequence());
-    actRepeatClear = action(this, "actRepeatClear", QStringLiteral("Clear History"), QKeySequence());
-    for (QAction *a : {actRepeatLastAction, actRepeatAllActions, actRepeatClear})
+    MainMenu1 = new QMenu(QStringLiteral("&Action"), this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    connect(MainMenu1, &QMenu::aboutToShow, this, &TfrmMDIChildData::UpdateActions);
+    using R = TActionRule;
+    const QList<QAction *> actions = AddListActions({
+        TListAction("actEdit", QStringLiteral("Edit..."), R::OnlyOne, [this] { actEditExecute(); }).Key(Qt::Key_F2),
+        TListAction("actAdd", QStringLiteral("Add..."), R::DataSetOpen, [this] { actAddExecute(); })
+            .Key(Qt::CTRL | Qt::Key_Insert),
+        TListAction("actDelete", QStringLiteral("Delete..."), R::AtLeastOne, [this] { actDeleteExecute(); })
+            .Key(Qt::CTRL | Qt::Key_Delete),
+        TListAction::Separator(),
+        TListAction("actRefreshData", QStringLiteral("&Refresh"), R::DataSetOpen, [this] { actRefreshDataExecute(); })
+            .Hint(QStringLiteral("Refresh"))
+            .Key(Qt::Key_F5),
+        TListAction("actClearGridLayout", QStringLiteral("Clear Grid Layout..."), R::Always,
+                    [this] { actClearGridLayoutExecute(); }),
+        TListAction("actRepeatLastAction", QStringLiteral("Not Available"), R::RepeatHistory,
+                    [this] { actRepeatLastActionExecute(); })
+            .Hint(QStringLiteral("Repeat Last Action"))
+            .Key(Qt::Key_F11)
+            .NotInMenu(),
+        TListAction("actRepeatAllActions", QStringLiteral("[0]"), R::RepeatHistory,
+                    [this] { actRepeatAllActionsExecute(); })
+            .NotInMenu(),
+        TListAction("actRepeatGroup", QStringLiteral("Repeat Group"), R::RepeatHistory,
+                    [this] { actRepeatAllActionsExecute(); })
+            .NotInMenu(),
+        TListAction("actRepeatClear", QStringLiteral("Clear History"), R::RepeatHistory,
+                    [this] { actRepeatClearExecute(); })
+            .NotInMenu(),
+    });
+    actEdit = actions.at(0);
+    actAdd = actions.at(1);
+    actDelete = actions.at(2);
+    actRefreshData = actions.at(4);
+    actClearGridLayout = actions.at(5);
+    actRepeatLastAction = actions.at(6);
+    actRepeatAllActions = actions.at(7);
+    actRepeatGroup = actions.at(8);
+    actRepeatClear = actions.at(9);
+    for (QAction *a : {actRepeatLastAction, actRepeatAllActions, actRepeatGroup, actRepeatClear})
         a->setProperty("Category", QStringLiteral("Repeat"));
-    connect(actRepeatLastAction, &QAction::triggered, this, &TfrmMDIChildData::actRepeatLastActionExecute);
-    connect(actRepeatAllActions, &QAction::triggered, this, &TfrmMDIChildData::actRepeatAllActionsExecute);
-    connect(actRepeatClear, &QAction::triggered, this, &TfrmMDIChildData::actRepeatClearExecute);
     // Lists show the actions they support.
     actAdd->setVisible(false);
     actEdit->setVisible(false);
     actDelete->setVisible(false);
 
-    connect(actEdit, &QAction::triggered, this, &TfrmMDIChildData::actEditExecute);
-    connect(actAdd, &QAction::triggered, this, &TfrmMDIChildData::actAddExecute);
-    connect(actDelete, &QAction::triggered, this, &TfrmMDIChildData::actDeleteExecute);
-    connect(actRefreshData, &QAction::triggered, this, &TfrmMDIChildData::actRefreshDataExecute);
-    connect(actClearGridLayout, &QAction::triggered, this, &TfrmMDIChildData::actClearGridLayoutExecute);
+    popRepeat = new QMenu(this);
+    popRepeat->setObjectName(QStringLiteral("popRepeat"));
+    popRepeat->addAction(actRepeatGroup);
+    popRepeat->addSeparator();
+    popRepeat->addAction(actRepeatClear);
+    btnRepeatLastAction = new QToolButton(pnlTopRight);
+    btnRepeatLastAction->setObjectName(QStringLiteral("btnRepeatLastAction"));
+    btnRepeatLastAction->setDefaultAction(actRepeatLastAction);
+    btnRepeatAllActions = new QToolButton(pnlTopRight);
+    btnRepeatAllActions->setObjectName(QStringLiteral("btnRepeatAllActions"));
+    btnRepeatAllActions->setDefaultAction(actRepeatAllActions);
+    btnRepeatAllActions->setMenu(popRepeat);
+    btnRepeatAllActions->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *rightLayout = new QHBoxLayout(pnlTopRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(5);
+    rightLayout->addWidget(btnRepeatLastAction);
+    rightLayout->addWidget(btnRepeatAllActions);
+    auto *insideLayout = new QHBoxLayout(pnlTopInside);
+    insideLayout->setContentsMargins(2, 2, 2, 2);
+
     connect(gridMain, &QAbstractItemView::doubleClicked, this, [this] {
         UpdateActions();
         actEdit->trigger();
@@ -112,11 +182,183 @@ TfrmMDIChildData::TfrmMDIChildData(QWidget *parent)
     connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmMDIChildData::UpdateActions);
     if (QItemSelectionModel *selection = gridMain->selectionModel())
         connect(selection, &QItemSelectionModel::selectionChanged, this, &TfrmMDIChildData::UpdateActions);
+    connect(&RecordChanges(), &TRecordChanges::Changed, this, &TfrmMDIChildData::RecordChanged);
+    installKeyPreview();
     UpdateActions();
     showRepeatCaptions();
 }
 
 TfrmMDIChildData::~TfrmMDIChildData() = default;
+
+QList<QAction *> TfrmMDIChildData::AddListActions(const QList<TListAction> &table)
+{
+    QList<QAction *> made;
+    for (const TListAction &entry : table) {
+        if (!entry.name) {
+            if (entry.inMenu)
+                actionSubMenu(entry.subMenu)->addSeparator();
+            made << nullptr;
+            continue;
+        }
+        auto *a = new QAction(entry.caption, this);
+        a->setObjectName(QLatin1String(entry.name));
+        a->setShortcut(entry.shortcut);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        a->setToolTip(entry.hint.isEmpty() ? QString(entry.caption).remove(QLatin1Char('&')) : entry.hint);
+        a->setStatusTip(entry.hint);
+        if (entry.repeatTag > 0)
+            a->setProperty("Tag", entry.repeatTag);
+        if (entry.handler)
+            connect(a, &QAction::triggered, this, entry.handler);
+        addAction(a);
+        if (entry.inMenu)
+            actionSubMenu(entry.subMenu)->addAction(a);
+        if (entry.button) {
+            auto *button = new QToolButton(pnlTopInside);
+            button->setObjectName(QLatin1String(entry.button));
+            button->setDefaultAction(a);
+            pnlTopInside->layout()->addWidget(button);
+        }
+        m_rules.append({a, entry.rule, entry.test});
+        made << a;
+    }
+    UpdateActions();
+    return made;
+}
+
+QMenu *TfrmMDIChildData::actionSubMenu(const QString &path)
+{
+    QMenu *menu = MainMenu1;
+    const QStringList titles = path.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    for (const QString &title : titles) {
+        QMenu *found = nullptr;
+        const QList<QAction *> items = menu->actions();
+        for (QAction *item : items) {
+            if (item->menu() && item->text() == title)
+                found = item->menu();
+        }
+        menu = found ? found : menu->addMenu(title);
+    }
+    return menu;
+}
+
+void TfrmMDIChildData::SetColumns(const QList<TListColumn> &columns)
+{
+    m_columns = columns;
+}
+
+void TfrmMDIChildData::applyColumns()
+{
+    if (m_columns.isEmpty())
+        return;
+    for (int i = 0; i < adsMaster->FieldCount(); ++i)
+        adsMaster->Field(i)->Visible = false;
+    for (const TListColumn &column : std::as_const(m_columns)) {
+        if (TField *field = adsMaster->FindField(column.field)) {
+            field->Visible = true;
+            if (!column.title.isEmpty())
+                field->DisplayLabel = column.title;
+            if (column.width > 0)
+                field->DisplayWidth = column.width;
+        }
+    }
+    QStringList order;
+    for (const TListColumn &column : std::as_const(m_columns))
+        order << column.field;
+    gridMain->ApplyDefaultColumns(order);
+}
+
+bool TfrmMDIChildData::RuleHolds(TActionRule rule, const std::function<bool()> &test) const
+{
+    const bool open = adsMaster->Active();
+    const auto selected = [this, open] {
+        return open && !adsMaster->IsEmpty() ? int(gridMain->SelectedRows().size()) : 0;
+    };
+    switch (rule) {
+    case TActionRule::Always:
+        return true;
+    case TActionRule::DataSetOpen:
+        return open;
+    case TActionRule::OnlyOne:
+        return selected() == 1;
+    case TActionRule::AtLeastOne:
+        return selected() >= 1;
+    case TActionRule::RepeatHistory:
+        return !RepeatList.isEmpty();
+    case TActionRule::Pending:
+        return false;
+    case TActionRule::Custom:
+        return test && test();
+    }
+    return false;
+}
+
+bool TfrmMDIChildData::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        actRepeatLastActionExecute();
+        return true;
+    }
+    if (key == Qt::Key_Plus && modifiers.testFlag(Qt::KeypadModifier)) {
+        actRepeatAllActionsExecute();
+        return true;
+    }
+    return false;
+}
+
+const TSession &TfrmMDIChildData::Session() const
+{
+    static const TSession kNoSession;
+    auto *dm = qobject_cast<TdmMain *>(m_dataModule);
+    return dm ? dm->Session : kNoSession;
+}
+
+bool TfrmMDIChildData::RereadRow(const QVariant &key)
+{
+    if (!adsMaster->Active() || key.isNull() || key.toString().isEmpty()
+        || !TdmMain::IsPlainIdentifier(KeyFieldName) || !adsMaster->FindField(KeyFieldName)
+        || !adsMaster->Locate(KeyFieldName, key))
+        return false;
+    const QString sql = ListFilter::SqlBeforeWhere(adsMaster->SQL());
+    DebugLog(QStringLiteral("SQL"), sql);
+    try {
+        TAstaClientDataSet row(nullptr, adsMaster->Connection());
+        row.SetSQL(sql + QStringLiteral("\nwhere ") + KeyFieldName + QStringLiteral("=:key"));
+        if (TParam *pool = row.FindParam(QStringLiteral("pool_id")))
+            pool->SetValue(SessionPoolId());
+        row.ParamByName(QStringLiteral("key"))->SetValue(key);
+        row.Open();
+        if (row.IsEmpty())
+            return false;
+        QVariantList values;
+        for (int i = 0; i < adsMaster->FieldCount(); ++i) {
+            TField *field = row.FindField(adsMaster->Field(i)->FieldName());
+            values << (field ? field->Value() : adsMaster->CurrentValue(i));
+        }
+        adsMaster->ReplaceCurrentRow(values);
+        return true;
+    } catch (...) {
+        // The row keeps its old values; the next refresh corrects them.
+        return false;
+    }
+}
+
+void TfrmMDIChildData::RecordChanged(const QString &table, const QVariant &key)
+{
+    if (m_editing || table.isEmpty() || GetTableName().compare(table, Qt::CaseInsensitive) != 0
+        || !adsMaster->Active())
+        return;
+    if (!m_active) {
+        RefreshPending = true;
+        return;
+    }
+    SaveCurrentKey();
+    if (RereadRow(key))
+        LocateSavedKey();
+    else
+        RefreshList(true);
+    RefreshDetail();
+}
 
 void TfrmMDIChildData::actionEvent(QActionEvent *event)
 {
@@ -150,9 +392,7 @@ void TfrmMDIChildData::showRepeatCaptions()
                                               + QString(RepeatList.first()->text()).remove(QLatin1Char('&'))
                                         : QStringLiteral("Repeat Last Action"));
     actRepeatAllActions->setToolTip(group);
-    actRepeatLastAction->setEnabled(any);
-    actRepeatAllActions->setEnabled(any);
-    actRepeatClear->setEnabled(any);
+    UpdateActions();
 }
 
 void TfrmMDIChildData::repeat(const QList<QAction *> &actions)
@@ -266,7 +506,10 @@ void TfrmMDIChildData::adsMasterAfterOpen()
 {
     if (!FirstOpenDone && adsMaster->FieldCount() > 0) {
         FirstOpenDone = true;
+        applyColumns();
         InitAfterFirstOpen();
+        // After InitAfterFirstOpen, where lists may build their rules from the fields.
+        gridMain->SetHighlightRules(GridHighlightRules());
     }
     LoadGridLayout(gridMain);
     UpdateActions();
@@ -320,6 +563,7 @@ void TfrmMDIChildData::RefreshDetail()
 
 void TfrmMDIChildData::FormActivate()
 {
+    m_active = true;
     tmrRefresh->stop();
     if (!DataAccessEnabled())
         return;
@@ -336,6 +580,7 @@ void TfrmMDIChildData::FormActivate()
 
 void TfrmMDIChildData::FormDeactivate()
 {
+    m_active = false;
     if (DataAccessEnabled())
         tmrRefresh->start();
     if (m_dataModule && !SavedWhyString.isEmpty())
@@ -362,12 +607,8 @@ bool TfrmMDIChildData::FormCloseQuery()
 
 void TfrmMDIChildData::UpdateActions()
 {
-    const bool open = adsMaster->Active();
-    const int selected = open && !adsMaster->IsEmpty() ? int(gridMain->SelectedRows().size()) : 0;
-    actAdd->setEnabled(actAdd->isVisible() && open);
-    actEdit->setEnabled(actEdit->isVisible() && selected == 1);
-    actDelete->setEnabled(actDelete->isVisible() && selected >= 1);
-    actRefreshData->setEnabled(actRefreshData->isVisible() && open);
+    for (const Rule &rule : std::as_const(m_rules))
+        rule.action->setEnabled(rule.action->isVisible() && RuleHolds(rule.rule, rule.test));
 }
 
 bool TfrmMDIChildData::ForEachSelectedRow(const QString &statusFormat, const std::function<void()> &procedure)
@@ -393,8 +634,12 @@ void TfrmMDIChildData::actEditExecute()
 {
     if (!EditForm || !actEdit->isVisible())
         return;
-    const int result = EditForm->Execute(CurrentKey(), false);
-    if (EditForm->AllChosen())
+    int result = ModalResult::Cancel;
+    {
+        const QScopedValueRollback editing(m_editing, true);
+        result = EditForm->Execute(CurrentKey(), false);
+    }
+    if (EditForm->EndedWithAll())
         actRefreshDataExecute();
     else if (result != ModalResult::Cancel)
         RefreshEditedRecord();
@@ -404,7 +649,12 @@ void TfrmMDIChildData::actAddExecute()
 {
     if (!EditForm || !actAdd->isVisible())
         return;
-    if (EditForm->Execute(QVariant(), true) == ModalResult::Ok)
+    int result = ModalResult::Cancel;
+    {
+        const QScopedValueRollback editing(m_editing, true);
+        result = EditForm->Execute(QVariant(), true);
+    }
+    if (result == ModalResult::Ok)
         actRefreshDataExecute();
 }
 

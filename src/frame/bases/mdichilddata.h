@@ -1,17 +1,81 @@
 #pragma once
 
+#include "datamodule/session.h"
 #include "mdichildbase.h"
 
+#include <QKeySequence>
 #include <QStringList>
 
 #include <functional>
 
 class QAction;
 class QFrame;
+class QMenu;
 class QTimer;
+class QToolButton;
 class TAstaClientDataSet;
 class TDBGrid;
 class TdmMainBASE;
+
+// When a list action is enabled. An action that is not visible (hidden by the list or by the
+// security rules) is never enabled, whatever its rule.
+enum class TActionRule {
+    Always,
+    DataSetOpen,   // adsMaster is open
+    OnlyOne,       // exactly one row is selected
+    AtLeastOne,    // one or more rows are selected
+    RepeatHistory, // the repeat history is not empty
+    Pending,       // the window it opens is not part of the program yet: disabled, the hint says why
+    Custom,        // the entry's own test
+};
+
+// One action of a list: the list's actions are a table of these, built by AddListActions.
+// Each entry names the action, its caption, its enabling rule and what it does; the rest is
+// added where needed: TListAction("actEdit", "Edit...", OnlyOne, edit).Key(Qt::Key_F2).
+struct TListAction
+{
+    TListAction(const char *actionName, const QString &actionCaption, TActionRule actionRule,
+                std::function<void()> actionHandler = {})
+        : name(actionName), caption(actionCaption), rule(actionRule), handler(std::move(actionHandler))
+    {
+    }
+    // A separator of the "&Action" menu (or of one of its sub-menus).
+    static TListAction Separator(const QString &menu = QString())
+    {
+        TListAction entry(nullptr, QString(), TActionRule::Always);
+        entry.subMenu = menu;
+        return entry;
+    }
+
+    TListAction &Hint(const QString &text) { hint = text; return *this; }
+    TListAction &Key(const QKeySequence &keys) { shortcut = keys; return *this; }
+    TListAction &Repeat(int tag) { repeatTag = tag; return *this; }
+    TListAction &Button(const char *objectName) { button = objectName; return *this; }
+    TListAction &Menu(const QString &path) { subMenu = path; return *this; }
+    TListAction &NotInMenu() { inMenu = false; return *this; }
+    TListAction &Test(std::function<bool()> holds) { test = std::move(holds); return *this; }
+
+    const char *name;             // objectName (the security model finds the action by it); null: a separator
+    QString caption;
+    TActionRule rule;
+    std::function<void()> handler;
+    QString hint;
+    QKeySequence shortcut;
+    int repeatTag = 0;            // above 0: each run goes to the repeat history
+    const char *button = nullptr; // the objectName of its speed button on pnlTopInside, if any
+    QString subMenu;              // where in the "&Action" menu: "" the menu itself, "A|B" nested
+    bool inMenu = true;
+    std::function<bool()> test;   // the rule Custom
+};
+
+// One column of a list's grid as the list declares it; the grid shows the declared columns in
+// this order and hides the dataset's other fields, until the user's saved layout says otherwise.
+struct TListColumn
+{
+    QString field;
+    QString title;
+    int width = 0; // characters; 0 keeps the field's own width
+};
 
 // The base of the list tab windows: a master dataset shown in gridMain and a detail dataset,
 // opened on the first activation after login and re-read when the window comes back after
@@ -40,6 +104,11 @@ public:
     TAstaClientDataSet *adsMaster;
     TAstaClientDataSet *adsDetail;
     QTimer *tmrRefresh;
+    QToolButton *btnRepeatLastAction;
+    QToolButton *btnRepeatAllActions;
+    QMenu *popRepeat;
+    // The window's "&Action" menu, which the main window shows while the list is in front.
+    QMenu *MainMenu1;
 
     QAction *actAdd;
     QAction *actEdit;
@@ -49,11 +118,36 @@ public:
     QAction *actRepeatLastAction;
     QAction *actRepeatAllActions;
     QAction *actRepeatClear;
+    QAction *actRepeatGroup;
 
     // Actions of the window whose "Tag" property is above 0 (and whose "Category" property is
     // not "Repeat") go to the front of RepeatList each time they run.
     QList<QAction *> RepeatList;
     bool Repeating = false;
+
+    // Builds the table's actions in order: menu items, speed buttons, short-cuts, enabling
+    // rules and repeat tags. Returns them in table order (null for separators).
+    QList<QAction *> AddListActions(const QList<TListAction> &table);
+    // The grid's columns; applied when the rows first arrive.
+    void SetColumns(const QList<TListColumn> &columns);
+    const QList<TListColumn> &Columns() const { return m_columns; }
+    // Whether the rule holds now for this list (visibility aside).
+    bool RuleHolds(TActionRule rule, const std::function<bool()> &test = {}) const;
+    QMenu *ActionMenu() const override { return MainMenu1; }
+
+    // Enables the actions by their rules (also run as the "&Action" menu opens and before a repeat).
+    void UpdateActions();
+
+    // Key preview: Enter repeats the last action, the keypad's + the whole group. Both keys
+    // are consumed, so they never reach a control of the window; true when the key was one.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // An editor stored this record: when the list shows that table, a list in front re-reads
+    // the row (all rows when it is a new one); a list in the background marks itself stale.
+    virtual void RecordChanged(const QString &table, const QVariant &key);
+    // Reads the row with this key again through the list's query cut before its condition;
+    // false when the row is not in the list or could not be read (nothing changed then).
+    bool RereadRow(const QVariant &key);
 
     bool RefreshPending = false;
     bool FirstOpenDone = false;
@@ -76,13 +170,16 @@ public:
     // The field of each column of gridMain, in column order (grid printing starts from it).
     virtual QStringList GetGridFieldList() const;
     virtual void RefreshDetail();
+    // The rules the grid paints rows by: HighlightRules, then whatever the base adds.
+    virtual TArrayOfGridHighlights GridHighlightRules() const { return HighlightRules; }
 
     // ---- Called by the frame ----
     // Each time the tab window comes to the front / leaves it.
     virtual void FormActivate();
     virtual void FormDeactivate();
     // At program end: no list opens any more, layouts are saved, datasets closed.
-    virtual bool FormCloseQuery();
+    bool FormCloseQuery() override;
+    bool IsActiveList() const { return m_active; }
 
     // Runs procedure once for each selected row of gridMain, the dataset standing on it; false
     // when one of them threw (the rest are skipped).
@@ -108,8 +205,10 @@ protected:
     void OpenMaster();
     // Whether the data module lets lists read rows.
     bool DataAccessEnabled() const;
-    // Enables the actions by their rules (also run before each use).
-    void UpdateActions();
+    // The session of the data module; an empty one (pool 0) without a data module.
+    const TSession &Session() const;
+    // The pool of the session, for the ":pool_id" of a re-read row; 0 without a session.
+    int SessionPoolId() const { return Session().PoolId; }
     // The key of the current row, invalid when there is none.
     QVariant CurrentKey() const;
 
@@ -119,5 +218,19 @@ private:
     // Runs the actions with Repeating set; stops before anything runs when one is disabled.
     void repeat(const QList<QAction *> &actions);
 
+    void applyColumns();
+    QMenu *actionSubMenu(const QString &path);
+
+    struct Rule
+    {
+        QAction *action;
+        TActionRule rule;
+        std::function<bool()> test;
+    };
+    QList<Rule> m_rules;
+    QList<TListColumn> m_columns;
     TdmMainBASE *m_dataModule = nullptr;
+    bool m_active = false;
+    // An edit of this list's own editor runs: it re-reads the row itself when the editor ends.
+    bool m_editing = false;
 };

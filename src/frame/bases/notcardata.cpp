@@ -1,16 +1,22 @@
 #include "notcardata.h"
 
+#include "connection/qxapplication.h"
 #include "controls/dbgrid.h"
+#include "controls/slidepanel.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "listfilter.h"
+#include "listprompts.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTabWidget>
+#include <QUrl>
 #include <QToolButton>
 
 namespace {
@@ -19,14 +25,10 @@ const QString SecurityMacro = QStringLiteral("Security");
 const QString SubFilterMacro = QStringLiteral("SubFilter");
 const QString NoCondition = QStringLiteral("(1=1)");
 
-QAction *listAction(QWidget *owner, const char *name, const QString &caption, const QKeySequence &shortcut = {})
+// The hint of an action whose window is not part of the program yet.
+QString notYet(const QString &what)
 {
-    auto *a = new QAction(caption, owner);
-    a->setObjectName(QLatin1String(name));
-    a->setShortcut(shortcut);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    owner->addAction(a);
-    return a;
+    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
 }
 
 // The path of a menu item through its parent menus, as the sub-filter button shows it.
@@ -69,35 +71,104 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     btnSubFilter->setPopupMode(QToolButton::InstantPopup);
     PopMenu->setObjectName(QStringLiteral("PopMenu"));
     popSubFilter->setObjectName(QStringLiteral("popSubFilter"));
-    auto *topLayout = new QHBoxLayout(pnlTopInside);
-    topLayout->setContentsMargins(2, 2, 2, 2);
-    topLayout->addWidget(btnFilter);
-    topLayout->addWidget(lblFilter, 1);
-    topLayout->addWidget(btnSubFilter);
+    pnlTopInside->layout()->addWidget(btnFilter);
+    pnlTopInside->layout()->addWidget(lblFilter);
+    static_cast<QHBoxLayout *>(pnlTopInside->layout())->setStretchFactor(lblFilter, 1);
 
     QAction *all = PopMenu->addAction(QStringLiteral("&All"));
     connect(all, &QAction::triggered, this, [this] { SetFieldFilter(QString(), QString(), QString(), 0); });
     PopMenu->addSeparator();
 
     actEdit->setVisible(true);
-    actSendEmail = listAction(this, "actSendEmail", QStringLiteral("Send Email"));
-    actSendEmail->setToolTip(QStringLiteral("Address an Email"));
-    actFAX = listAction(this, "actFAX", QStringLiteral("Send FAX"));
-    actFAX->setToolTip(QStringLiteral("Send Fax"));
-    actPrintGrid = listAction(this, "actPrintGrid", QStringLiteral("Print Grid"));
-    actPrintGrid->setToolTip(QStringLiteral("Print the Grid"));
-    actSelectAll = listAction(this, "actSelectAll", QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    actUnselectAll =
-        listAction(this, "actUnselectAll", QStringLiteral("Unselect All"), QKeySequence(Qt::CTRL | Qt::Key_U));
-    connect(actSendEmail, &QAction::triggered, this, &TfrmNotCarData::SendEmailToSelected);
-    connect(actFAX, &QAction::triggered, this, &TfrmNotCarData::SendFaxToCurrent);
-    connect(actPrintGrid, &QAction::triggered, this, &TfrmNotCarData::PrintGrid);
-    connect(actSelectAll, &QAction::triggered, gridMain, &QAbstractItemView::selectAll);
-    connect(actUnselectAll, &QAction::triggered, this, [this] {
-        gridMain->clearSelection();
-        if (adsMaster->Active() && !adsMaster->IsEmpty())
-            gridMain->selectRow(adsMaster->RecNo() - 1);
+    using R = TActionRule;
+    const QList<QAction *> actions = AddListActions({
+        TListAction("actSendEmail", QStringLiteral("Send Email"), R::AtLeastOne, [this] { actSendEmailExecute(); })
+            .Hint(QStringLiteral("Address an Email"))
+            .Button("btnEMail")
+            .NotInMenu(),
+        TListAction("actEditComments", QStringLiteral("Edit Comments..."), R::Pending)
+            .Hint(notYet(QStringLiteral("the comments editor")))
+            .Button("btnComments")
+            .NotInMenu(),
+        TListAction("actFAX", QStringLiteral("Send FAX"), R::AtLeastOne, [this] { actFAXExecute(); })
+            .Hint(QStringLiteral("Send Fax"))
+            .Button("btnFAX")
+            .NotInMenu(),
+        TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::Pending)
+            .Hint(notYet(QStringLiteral("grid printing")))
+            .Button("btnPrintGrid")
+            .NotInMenu(),
+        TListAction("actSelectAll", QStringLiteral("Select All"), R::DataSetOpen, [this] { gridMain->selectAll(); })
+            .Key(Qt::CTRL | Qt::Key_A),
+        TListAction("actUnselectAll", QStringLiteral("Unselect All"), R::DataSetOpen,
+                    [this] {
+                        gridMain->clearSelection();
+                        if (adsMaster->Active() && !adsMaster->IsEmpty())
+                            gridMain->selectRow(adsMaster->RecNo() - 1);
+                    })
+            .Key(Qt::CTRL | Qt::Key_U),
+        TListAction::Separator(),
+        TListAction("actDownloadCompanyDocs", QStringLiteral("Download All Companies Documents"), R::Pending)
+            .Hint(notYet(QStringLiteral("the download of stored documents")))
+            .Menu(QStringLiteral("Download Documents")),
+        TListAction("actDownloadOrgboxDocs", QStringLiteral("Download All Orgboxes Documents"), R::Pending)
+            .Hint(notYet(QStringLiteral("the download of stored documents")))
+            .Menu(QStringLiteral("Download Documents")),
+        TListAction::Separator(),
+        TListAction("actLogHistory", QStringLiteral("Change History..."), R::Pending)
+            .Hint(notYet(QStringLiteral("the change history viewer")))
+            .Key(Qt::CTRL | Qt::Key_H)
+            .Menu(QStringLiteral("Reports|Special")),
     });
+    actSendEmail = actions.at(0);
+    actEditComments = actions.at(1);
+    actFAX = actions.at(2);
+    actPrintGrid = actions.at(3);
+    actSelectAll = actions.at(4);
+    actUnselectAll = actions.at(5);
+    actDownloadCompanyDocs = actions.at(7);
+    actDownloadOrgboxDocs = actions.at(8);
+    actLogHistory = actions.at(10);
+    pnlTopInside->layout()->addWidget(btnSubFilter);
+    OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    PromptValue = [this](const QString &section, const QString &caption, const QString &label,
+                         const QStringList &choices) {
+        return choices.isEmpty() ? PromptWithHistory(this, section, caption, label)
+                                 : PromptFromList(this, caption, label, choices);
+    };
+    PromptSubFilter = [this](int kind, const QString &caption, const QString &value, const QString &) {
+        return PromptFilterValue(this, kind, caption, value);
+    };
+
+    // The comments of the current row, in a panel the user slides open under the list.
+    pnlBottom = new TSlidePanel(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->SetAlign(TSlidePanel::alBottom);
+    pnlBottom->SetMinSize(17);
+    pnlBottom->resize(pnlBottom->width(), 150);
+    PageControl1 = new QTabWidget(pnlBottom);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tshDetail = new QWidget(PageControl1);
+    tshDetail->setObjectName(QStringLiteral("tshDetail"));
+    PageControl1->addTab(tshDetail, QStringLiteral("Details"));
+    adsTracking = new TAstaClientDataSet(this);
+    adsTracking->setObjectName(QStringLiteral("adsTracking"));
+    gridDetail = new TDBGrid(pnlBottom);
+    gridDetail->setObjectName(QStringLiteral("gridDetail"));
+    gridDetail->SetDataSet(adsTracking);
+    gridDetail->SetLayoutStorageEnabled(true);
+    auto *bottomLayout = new QHBoxLayout(pnlBottom);
+    bottomLayout->setContentsMargins(0, pnlBottom->StripWidth(), 0, 0);
+    bottomLayout->addWidget(gridDetail, 3);
+    bottomLayout->addWidget(PageControl1, 1);
+    layout()->addWidget(pnlBottom);
+    connect(gridDetail, &QAbstractItemView::doubleClicked, this, [this] {
+        UpdateActions();
+        actEditComments->trigger();
+    });
+    connect(gridDetail, &TDBGrid::ColumnMoved, this, [this] { SaveGridLayout(gridDetail); });
+    connect(gridDetail, &TDBGrid::ColWidthChanged, this, [this] { SaveGridLayout(gridDetail); });
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmNotCarData::openTracking);
 
     gridMain->SetMultiSelect(true);
     // Rows hidden by a local filter must stay hidden after every re-read and re-sort.
@@ -107,25 +178,18 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
 
     adsMaster->DeclareMacro(SecurityMacro);
     adsMaster->DeclareMacro(SubFilterMacro);
-    adsMaster->SetSQL(QStringLiteral("select * from PL_TOW_CALL where :Security and :SubFilter"));
     adsMaster->SetMacro(SecurityMacro, NoCondition);
     adsMaster->SetMacro(SubFilterMacro, NoCondition);
 }
 
-int TfrmNotCarData::poolId() const
-{
-    auto *dm = qobject_cast<TdmMain *>(DataModule());
-    return dm ? dm->Session.PoolId : 0;
-}
-
 QString TfrmNotCarData::GetSecurityCondition() const
 {
-    return QStringLiteral("(pool_id = %1)").arg(poolId());
+    return QStringLiteral("(pool_id = %1)").arg(SessionPoolId());
 }
 
 QString TfrmNotCarData::GetServerFilterCondition() const
 {
-    return QStringLiteral("(pool_id = %1)").arg(poolId());
+    return QStringLiteral("(pool_id = %1)").arg(SessionPoolId());
 }
 
 void TfrmNotCarData::AddSubFilters()
@@ -360,6 +424,7 @@ void TfrmNotCarData::adsMasterAfterOpen()
         adsDetail->Open();
     else
         adsDetail->Close();
+    openTracking();
     applyLocalFilter();
     if (!adsMaster->IsEmpty() && gridMain->SelectedRows().isEmpty())
         gridMain->selectRow(adsMaster->RecNo() - 1);
@@ -375,6 +440,8 @@ void TfrmNotCarData::FormActivate()
 void TfrmNotCarData::RefreshDetail()
 {
     TfrmMDIChildData::RefreshDetail();
+    if (adsTracking->Active())
+        RefreshDataSet(adsTracking);
 }
 
 void TfrmNotCarData::RefreshEditedRecord()
@@ -385,32 +452,123 @@ void TfrmNotCarData::RefreshEditedRecord()
         SaveCurrentKey();
         RefreshDataSet(adsMaster);
         LocateSavedKey();
-    } else {
+    } else if (!RereadRow(CurrentKey())) {
         const QVariant key = CurrentKey();
-        if (key.isNull() || key.toString().isEmpty() || !TdmMain::IsPlainIdentifier(KeyFieldName)) {
+        if (key.isNull() || key.toString().isEmpty())
             RefreshList(true);
-        } else {
-            const QString sql = ListFilter::SqlBeforeWhere(adsMaster->SQL());
-            DebugLog(QStringLiteral("SQL"), sql);
-            try {
-                TAstaClientDataSet row(nullptr, adsMaster->Connection());
-                row.SetSQL(sql + QStringLiteral("\nwhere ") + KeyFieldName + QStringLiteral("=:key"));
-                if (TParam *pool = row.FindParam(QStringLiteral("pool_id")))
-                    pool->SetValue(poolId());
-                row.ParamByName(QStringLiteral("key"))->SetValue(key);
-                row.Open();
-                if (!row.IsEmpty()) {
-                    QVariantList values;
-                    for (int i = 0; i < adsMaster->FieldCount(); ++i) {
-                        TField *field = row.FindField(adsMaster->Field(i)->FieldName());
-                        values << (field ? field->Value() : adsMaster->CurrentValue(i));
-                    }
-                    adsMaster->ReplaceCurrentRow(values);
-                }
-            } catch (...) {
-                // The row keeps its old values; the next refresh corrects them.
-            }
-        }
     }
     RefreshDetail();
+}
+
+TArrayOfGridHighlights TfrmNotCarData::GridHighlightRules() const
+{
+    // Rows with comments the user has not read yet stand out after the list's own rules.
+    TArrayOfGridHighlights rules = HighlightRules;
+    rules.append(TksGridHighLight(QStringLiteral("new_notes"), 1, 0, QColor(0x00, 0xFF, 0xFF), QColor(0x00, 0xFF, 0xFF),
+                                  QColor(Qt::black), QColor(Qt::black)));
+    return rules;
+}
+
+void TfrmNotCarData::InitAfterFirstOpen()
+{
+    TfrmMDIChildData::InitAfterFirstOpen();
+    pnlTopInside->layout()->invalidate();
+}
+
+void TfrmNotCarData::SaveGridLayouts()
+{
+    TfrmMDIChildData::SaveGridLayouts();
+    SaveGridLayout(gridDetail);
+}
+
+void TfrmNotCarData::openTracking()
+{
+    if (adsTracking->SQL().trimmed().isEmpty() || !adsMaster->Connection())
+        return;
+    adsTracking->SetConnection(adsMaster->Connection());
+    const QVariant key = CurrentKey();
+    TParam *id = adsTracking->FindParam(QStringLiteral("ID"));
+    if (!id || (adsTracking->Active() && id->Value() == key))
+        return;
+    adsTracking->Close();
+    if (key.isNull())
+        return;
+    id->SetValue(key);
+    adsTracking->Open();
+    if (!m_trackingColumnsSet) {
+        m_trackingColumnsSet = true;
+        const std::tuple<const char *, int, const char *> columns[] = {
+            {"ADDED_DATE", 18, "Date"}, {"USERNAME", 8, "Username"}, {"CMTS", 133, "Comments"}};
+        for (const auto &[name, width, title] : columns) {
+            if (TField *field = adsTracking->FindField(QLatin1String(name))) {
+                field->DisplayWidth = width;
+                field->DisplayLabel = QLatin1String(title);
+            }
+        }
+        gridDetail->ApplyDefaultColumns();
+        LoadGridLayout(gridDetail);
+    }
+}
+
+bool TfrmNotCarData::FormCloseQuery()
+{
+    adsTracking->Close();
+    return TfrmMDIChildData::FormCloseQuery();
+}
+
+QUrl TfrmNotCarData::MailtoUrl(const QStringList &addresses)
+{
+    QString path;
+    for (const QString &address : addresses)
+        path += QString::fromLatin1(QUrl::toPercentEncoding(address.trimmed(), "@.-_+")) + QLatin1Char(';');
+    return QUrl(QStringLiteral("mailto:") + path, QUrl::StrictMode);
+}
+
+QString TfrmNotCarData::FaxAddress(const QString &number, const QString &suffix)
+{
+    QString digits;
+    for (const QChar c : number) {
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(','))
+            digits += c;
+    }
+    return digits + suffix;
+}
+
+void TfrmNotCarData::actSendEmailExecute()
+{
+    TField *field = adsMaster->Active() ? adsMaster->FindField(EMailFieldName) : nullptr;
+    if (!field) {
+        QMessageBox::warning(this, QStringLiteral("E-Mail"),
+                             QStringLiteral("E-Mail address field is unknown for this Grid. You can not send email!!!"));
+        return;
+    }
+    const int column = field->Index();
+    QStringList addresses;
+    const QList<int> rows = gridMain->SelectedRows();
+    for (const int row : rows) {
+        const QString address = adsMaster->CellValue(row, column).toString().trimmed();
+        if (!address.isEmpty())
+            addresses << address;
+    }
+    if (!addresses.isEmpty() && OpenUrl)
+        OpenUrl(MailtoUrl(addresses));
+    if (!adsMaster->IsEmpty())
+        gridMain->selectRow(adsMaster->RecNo() - 1);
+}
+
+void TfrmNotCarData::actFAXExecute()
+{
+    TField *field = adsMaster->Active() ? adsMaster->FindField(FaxFieldName) : nullptr;
+    if (!field) {
+        QMessageBox::warning(this, QStringLiteral("FAX"), QStringLiteral("Fax # field is unknown. You can not send fax!!!"));
+        return;
+    }
+    const QString number = field->Value().toString().trimmed();
+    const QString address = FaxAddress(number, Session().FaxSuffix);
+    if (number.isEmpty() || address == Session().FaxSuffix) {
+        QMessageBox::warning(this, QStringLiteral("FAX"), QStringLiteral("Fax # is empty. You can not send fax!!!"));
+        return;
+    }
+    if (OpenUrl)
+        OpenUrl(MailtoUrl({address}));
 }

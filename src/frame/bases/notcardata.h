@@ -10,7 +10,10 @@
 
 class QLabel;
 class QMenu;
+class QTabWidget;
 class QToolButton;
+class QUrl;
+class TSlidePanel;
 
 // A named SQL condition of a list's "Sub Filter..." menu; the condition may hold "%s" and "%d"
 // (filled by the list) and one ?PROMPT placeholder, written without quotes around it.
@@ -26,7 +29,8 @@ public:
 
 // The base of the list tab windows whose rows are not vehicles (companies, buyers, tow calls,
 // accounting entries): the Find menu, field filters tested locally or sent to the server,
-// sub-filters and the pool restriction of every query.
+// sub-filters and the pool restriction of every query, e-mail and fax to the selected rows, and
+// the comments of the current row in a sliding panel under the list.
 class TfrmNotCarData : public TfrmMDIChildData
 {
     Q_OBJECT
@@ -40,11 +44,24 @@ public:
     // The Find menu ("&All", a separator, the list's items) and the sub-filters.
     QMenu *PopMenu;
     QMenu *popSubFilter;
+    TSlidePanel *pnlBottom;
+    QTabWidget *PageControl1;
+    QWidget *tshDetail;
+    // The comments of the current row, over adsTracking.
+    TDBGrid *gridDetail;
+    // The current row's comments: its SQL selects them by the parameter "ID", the key of the
+    // current row of adsMaster, and it follows the current row.
+    TAstaClientDataSet *adsTracking;
+
     QAction *actSendEmail;
     QAction *actFAX;
+    QAction *actEditComments;
     QAction *actPrintGrid;
     QAction *actSelectAll;
     QAction *actUnselectAll;
+    QAction *actLogHistory;
+    QAction *actDownloadCompanyDocs;
+    QAction *actDownloadOrgboxDocs;
 
     QString EMailFieldName = QStringLiteral("EMail");
     QString FaxFieldName = QStringLiteral("FAX");
@@ -61,12 +78,12 @@ public:
     int FilteredCount = 0;
 
     // The Find menu's prompt: section (history), caption, label and, for pick lists, the
-    // choices; nullopt when cancelled. Until the prompt windows exist, lists and tests set it.
+    // choices; nullopt when cancelled. PromptWithHistory or PromptFromList unless replaced.
     std::function<std::optional<QString>(const QString &section, const QString &caption, const QString &label,
                                          const QStringList &choices)>
         PromptValue;
     // The filter dialog of a sub-filter placeholder: kind, caption and the starting values;
-    // nullopt when cancelled, else the first value entered.
+    // nullopt when cancelled, else the first value entered. PromptFilterValue unless replaced.
     std::function<std::optional<QString>(int kind, const QString &caption, const QString &value,
                                          const QString &value2)>
         PromptSubFilter;
@@ -94,18 +111,29 @@ public:
     // Whether a row (0-based) passes the local filter.
     bool RowPassesFilter(int row) const;
 
-    // ---- Hooks of subsystems still to come: nothing happens yet ----
-    virtual void SendEmailToSelected() {}
-    virtual void SendFaxToCurrent() {}
-    virtual void PrintGrid() {}
-    virtual void DownloadCompanyDocuments() {}
-    virtual void DownloadOrgboxDocuments() {}
+    // Hands a "mailto:" address to the workstation's mail program; QDesktopServices unless
+    // replaced (tests record it).
+    std::function<bool(const QUrl &url)> OpenUrl;
+    // The non-empty e-mail values of the selected rows as one mail to all of them; a message
+    // when the list has no e-mail field.
+    void actSendEmailExecute();
+    // The current row's fax number, digits only, as an e-mail to the pool's fax service.
+    void actFAXExecute();
+    // The address list of a "mailto:" for these addresses; each address is encoded, so a value
+    // from the database cannot add headers (a subject, a copy, an attachment) to the mail.
+    static QUrl MailtoUrl(const QStringList &addresses);
+    // The fax number's digits and decimal separators followed by the pool's fax suffix.
+    static QString FaxAddress(const QString &number, const QString &suffix);
 
     void RefreshEditedRecord() override;
     void RefreshDetail() override;
     void FormActivate() override;
+    bool FormCloseQuery() override;
+    void SaveGridLayouts() override;
+    TArrayOfGridHighlights GridHighlightRules() const override;
 
 protected:
+    void InitAfterFirstOpen() override;
     void adsMasterBeforeOpen() override;
     void adsMasterAfterOpen() override;
 
@@ -114,9 +142,10 @@ private:
     void applyLocalFilter();
     void showCounts();
     bool knownField(const QString &fieldName) const;
-    int poolId() const;
+    void openTracking();
 
     bool m_beforeFirstOpenDone = false;
+    bool m_trackingColumnsSet = false;
     // The list's own SQL while a server filter replaces it.
     QString m_unfilteredSQL;
 };

@@ -426,6 +426,18 @@ void TDBGrid::ApplyDefaultColumns()
     }
 }
 
+void TDBGrid::ApplyDefaultColumns(const QStringList &leadingFields)
+{
+    ApplyDefaultColumns();
+    const QScopedValueRollback guard(m_applyingLayout, true);
+    int place = 0;
+    for (const QString &field : leadingFields) {
+        const int logical = ColumnOfField(field);
+        if (logical >= 0)
+            m_header->moveSection(m_header->visualIndex(logical), place++);
+    }
+}
+
 void TDBGrid::captureColumns()
 {
     // Rows are about to move: a search in progress starts again from the top.

@@ -147,6 +147,9 @@ public:
     bool ClearGridLayout();
     // Widths from the fields' DisplayWidth, visibility from Visible, columns in field order.
     void ApplyDefaultColumns();
+    // The default columns with these fields first, in this order; not a change of the user's
+    // layout, so nothing is saved.
+    void ApplyDefaultColumns(const QStringList &leadingFields);
 
     // Column widths in characters by field name, as LoadGridColumnWidths and
     // SaveGridColumnWidths keep them.

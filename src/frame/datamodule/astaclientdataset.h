@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset.h"
+#include "ucl/dataset.h"
 #include "paramlist.h"
 #include "resultset.h"
 

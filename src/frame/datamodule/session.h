@@ -26,7 +26,7 @@ struct TSession
     QString WindowsUser;
     QString Role;
     QString Tabs; // comma text of the role's main tabs
-    bool IsAdmin = false; // the role's name contains ADMIN
+    bool IsAdmin = false; // the role's administrator flag
     bool RoleExternal = false;
     bool RestrictDomain = false;
     bool RestrictUser = false;

@@ -128,6 +128,7 @@ TfrmMainBase::TfrmMainBase(QWidget *parent)
         if (auto *previous = qobject_cast<TfrmMDIChildData *>(m_front.data()))
             previous->FormDeactivate();
         m_front = next;
+        mergeActionMenu(next);
         if (auto *list = qobject_cast<TfrmMDIChildData *>(next))
             list->FormActivate();
     });
@@ -267,6 +268,7 @@ void TfrmMainBase::ShowChildByCaption(const QString &text)
         window->raise();
         mdiArea->setActiveSubWindow(window);
         m_front = child;
+        mergeActionMenu(child);
         return;
     }
 }
@@ -301,6 +303,19 @@ void TfrmMainBase::tabMainChange(int newTab, bool &allowChange)
     setUpdatesEnabled(false);
     const auto unlock = qScopeGuard([this] { setUpdatesEnabled(true); });
     ShowChildByCaption(text);
+}
+
+void TfrmMainBase::mergeActionMenu(TfrmMDIChildBase *child)
+{
+    QMenu *menu = child ? child->ActionMenu() : nullptr;
+    if (menu == m_mergedMenu)
+        return;
+    if (m_mergedMenu)
+        mnuMain->removeAction(m_mergedMenu->menuAction());
+    m_mergedMenu = menu;
+    // The window's own menu sits among the frame's menus, before Help.
+    if (menu)
+        mnuMain->insertMenu(mnuHelp->menuAction(), menu);
 }
 
 void TfrmMainBase::UpdateTopPanel()
@@ -554,6 +569,14 @@ void TfrmMainBase::closeEvent(QCloseEvent *event)
     if (!FormCloseQuery() || !FormClose()) {
         event->ignore();
         return;
+    }
+    // The tab windows' own close step: no list reads rows any more, layouts are saved.
+    const QList<TfrmMDIChildBase *> children = MDIChildren();
+    for (TfrmMDIChildBase *child : children) {
+        if (!child->FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
     }
     QMainWindow::closeEvent(event);
 }

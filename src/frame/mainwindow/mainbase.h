@@ -188,11 +188,14 @@ private:
     void openHelpFile();
     void openSharedFile(const QString &fileName, bool asHelp);
     void copyTabList();
+    // Shows the "&Action" menu of the tab window in front in the main menu.
+    void mergeActionMenu(TfrmMDIChildBase *child);
 
     QSpacerItem *m_captionRoom;
     QList<QLabel *> m_panels;
     QList<std::pair<QAction *, std::function<bool()>>> m_enablingRules;
     QPointer<TfrmMDIChildBase> m_front;
+    QPointer<QMenu> m_mergedMenu;
     QPointer<TdmMainBASE> m_dataModule;
     bool m_autoHint = true;
     bool m_shown = false;

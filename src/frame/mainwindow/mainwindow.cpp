@@ -8,7 +8,6 @@
 #include "security/securityload.h"
 #include "startup/handheldmode.h"
 #include "startup/startupsettings.h"
-#include "tabs/tabwindows.h"
 #include "ucl/ucl.h"
 
 #include <QCoreApplication>
@@ -109,11 +108,10 @@ void TfrmMain::tabMainChange(int newTab, bool &allowChange)
     TfrmMainBase::tabMainChange(newTab, allowChange);
     if (!FirstTabChange || !Services.DataAccessEnabled || !Services.DataAccessEnabled())
         return;
-    const QString tab = newTab < 0 ? QString() : tabMain->Tabs()[newTab].trimmed().toUpper();
-    if (tab == QLatin1String("SUMMARY")) {
-        if (auto *summary = qobject_cast<TfrmSummary *>(ActiveMDIChild()))
-            summary->InitDashboard();
-    }
+    TfrmMDIChildBase *child = ActiveMDIChild();
+    if (newTab >= 0 && child
+        && child->Caption().trimmed().compare(tabMain->Tabs()[newTab].trimmed(), Qt::CaseInsensitive) == 0)
+        child->FirstShownAfterLogin();
     FirstTabChange = false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "ucl.h"
 
-#include "datamodule/dataset.h"
+#include "ucl/dataset.h"
 
 #include <QGuiApplication>
 

@@ -1,5 +1,6 @@
 #include "preview/frpreview.h"
 
+#include "controls/formbuilder.h"
 #include "datamodule/astaclientdataset.h"
 #include "engine/pageoutput.h"
 #include "export/datafiles.h"
@@ -63,15 +64,6 @@ namespace {
 
 const int kPercents[] = {25, 50, 75, 100, 150, 200, 400};
 
-QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    return button;
-}
-
 } // namespace
 
 TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
@@ -82,11 +74,8 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pnlToolbar"));
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(4, 4, 4, 4);
 
-    m_cboZoom = new QComboBox(bar);
-    m_cboZoom->setObjectName(QStringLiteral("cboZoom"));
+    m_cboZoom = Named("cboZoom", new QComboBox(bar));
     m_cboZoom->addItem(tr("Page width"), -1);
     m_cboZoom->addItem(tr("Whole page"), -2);
     for (int p : kPercents)
@@ -101,30 +90,27 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
             SetZoomPercent(value);
     });
 
-    m_btnFirst = toolButton(bar, QStringLiteral("btnFirst"), QStringLiteral("|<"), tr("First page"));
-    m_btnPrior = toolButton(bar, QStringLiteral("btnPrior"), QStringLiteral("<"), tr("Prior page"));
-    m_edtPage = new QSpinBox(bar);
-    m_edtPage->setObjectName(QStringLiteral("edtPage"));
+    m_btnFirst = NamedToolButton(bar, "btnFirst", QStringLiteral("|<"), tr("First page"));
+    m_btnPrior = NamedToolButton(bar, "btnPrior", QStringLiteral("<"), tr("Prior page"));
+    m_edtPage = Named("edtPage", new QSpinBox(bar));
     m_edtPage->setKeyboardTracking(false);
-    m_lblPages = new QLabel(bar);
-    m_lblPages->setObjectName(QStringLiteral("lblPages"));
-    m_btnNext = toolButton(bar, QStringLiteral("btnNext"), QStringLiteral(">"), tr("Next page"));
-    m_btnLast = toolButton(bar, QStringLiteral("btnLast"), QStringLiteral(">|"), tr("Last page"));
+    m_lblPages = Named("lblPages", new QLabel(bar));
+    m_btnNext = NamedToolButton(bar, "btnNext", QStringLiteral(">"), tr("Next page"));
+    m_btnLast = NamedToolButton(bar, "btnLast", QStringLiteral(">|"), tr("Last page"));
     connect(m_btnFirst, &QToolButton::clicked, this, &TfrmFRPreview::FirstPage);
     connect(m_btnPrior, &QToolButton::clicked, this, &TfrmFRPreview::PriorPage);
     connect(m_btnNext, &QToolButton::clicked, this, &TfrmFRPreview::NextPage);
     connect(m_btnLast, &QToolButton::clicked, this, &TfrmFRPreview::LastPage);
     connect(m_edtPage, &QSpinBox::valueChanged, this, [this](int number) { GotoPage(number - 1); });
 
-    m_edtFind = new QLineEdit(bar);
-    m_edtFind->setObjectName(QStringLiteral("edtFind"));
+    m_edtFind = Named("edtFind", new QLineEdit(bar));
     m_edtFind->setPlaceholderText(tr("Find"));
-    m_btnFind = toolButton(bar, QStringLiteral("btnFind"), tr("Find"), tr("Find text"));
+    m_btnFind = NamedToolButton(bar, "btnFind", tr("Find"), tr("Find text"));
     auto find = [this] { FindText(m_edtFind->text()); };
     connect(m_btnFind, &QToolButton::clicked, this, find);
     connect(m_edtFind, &QLineEdit::returnPressed, this, find);
 
-    m_btnPrint = toolButton(bar, QStringLiteral("btnPrint"), tr("Print"), tr("Print"));
+    m_btnPrint = NamedToolButton(bar, "btnPrint", tr("Print"), tr("Print"));
     connect(m_btnPrint, &QToolButton::clicked, this, &TfrmFRPreview::PrintPages);
 
     // One menu for both buttons: what the chosen item does depends on the button that opened it.
@@ -138,8 +124,8 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
         connect(item, &QAction::triggered, this, [this, tag] { ExportFile(ExportFormat(tag)); });
     }
     connect(m_popFormats, &QMenu::aboutToShow, this, &TfrmFRPreview::UpdateFormatMenu);
-    m_btnCSV = toolButton(bar, QStringLiteral("btnCSV"), tr("Export"), QStringLiteral("Export"));
-    m_btnEMail = toolButton(bar, QStringLiteral("btnEMail"), tr("E-mail"), QStringLiteral("EMail"));
+    m_btnCSV = NamedToolButton(bar, "btnCSV", tr("Export"), QStringLiteral("Export"));
+    m_btnEMail = NamedToolButton(bar, "btnEMail", tr("E-mail"), QStringLiteral("EMail"));
     for (QToolButton *button : {m_btnCSV, m_btnEMail}) {
         connect(button, &QToolButton::clicked, this, [this, button] {
             SetMailFlag(button == m_btnEMail);
@@ -147,14 +133,10 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
         });
     }
 
-    for (QWidget *w : {static_cast<QWidget *>(m_cboZoom), static_cast<QWidget *>(m_btnFirst),
-                       static_cast<QWidget *>(m_btnPrior), static_cast<QWidget *>(m_edtPage),
-                       static_cast<QWidget *>(m_lblPages), static_cast<QWidget *>(m_btnNext),
-                       static_cast<QWidget *>(m_btnLast), static_cast<QWidget *>(m_edtFind),
-                       static_cast<QWidget *>(m_btnFind), static_cast<QWidget *>(m_btnPrint),
-                       static_cast<QWidget *>(m_btnCSV), static_cast<QWidget *>(m_btnEMail)})
-        barLayout->addWidget(w);
-    barLayout->addStretch();
+    QHBoxLayout *barLayout = ButtonRow({m_cboZoom, m_btnFirst, m_btnPrior, m_edtPage, m_lblPages, m_btnNext, m_btnLast,
+                                        m_edtFind, m_btnFind, m_btnPrint, m_btnCSV, m_btnEMail});
+    barLayout->setContentsMargins(4, 4, 4, 4);
+    bar->setLayout(barLayout);
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("frPreview1"));

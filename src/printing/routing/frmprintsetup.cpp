@@ -1,5 +1,6 @@
 #include "routing/frmprintsetup.h"
 
+#include "controls/formbuilder.h"
 #include "controls/headergrid.h"
 #include "engine/renderedpage.h"
 #include "routing/printerrouting.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -50,32 +50,23 @@ TfrmPrintSetup::TfrmPrintSetup(PrinterRouting &routing, QWidget *parent)
     setObjectName(QStringLiteral("frmPrintSetup"));
     setWindowTitle(QStringLiteral("Printer Setup"));
 
-    cboLocation = new QComboBox(this);
-    btnAddLocation = new QPushButton(QStringLiteral("Add Location"), this);
-    btnDeleteLocation = new QPushButton(QStringLiteral("Delete Location"), this);
-    btnSetLocation = new QPushButton(QStringLiteral("Set Location"), this);
-    grdPrinters = new THGrid(this);
-    cboPrinter = new QComboBox(this);
-    cboTray = new QComboBox(this);
-    chkEnabled = new QCheckBox(QStringLiteral("Enabled"), this);
-    spnCopies = new QSpinBox(this);
+    cboLocation = Named("cboLocation", new QComboBox(this));
+    btnAddLocation = NamedButton(this, "btnAddLocation", QStringLiteral("Add Location"));
+    btnDeleteLocation = NamedButton(this, "btnDeleteLocation", QStringLiteral("Delete Location"));
+    btnSetLocation = NamedButton(this, "btnSetLocation", QStringLiteral("Set Location"));
+    grdPrinters = Named("grdPrinters", new THGrid(this));
+    cboPrinter = Named("cboPrinter", new QComboBox(this));
+    cboTray = Named("cboTray", new QComboBox(this));
+    chkEnabled = Named("chkEnabled", new QCheckBox(QStringLiteral("Enabled"), this));
+    spnCopies = Named("spnCopies", new QSpinBox(this));
     spnCopies->setRange(1, 1000);
-    btnSet = new QPushButton(QStringLiteral("Set"), this);
-    btnClear = new QPushButton(QStringLiteral("Clear"), this);
-    btnSetAll = new QToolButton(this);
-    btnSetAll->setText(QStringLiteral("Set All "));
+    btnSet = NamedButton(this, "btnSet", QStringLiteral("Set"));
+    btnClear = NamedButton(this, "btnClear", QStringLiteral("Clear"));
+    btnSetAll = NamedToolButton(this, "btnSetAll", QStringLiteral("Set All "));
     btnSetAll->setPopupMode(QToolButton::InstantPopup);
-    btnTest = new QPushButton(QStringLiteral("Test it!"), this);
-    btnAdvancedTest = new QPushButton(QStringLiteral("Advanced Test"), this);
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
-    const std::pair<QWidget *, const char *> names[] = {
-        {cboLocation, "cboLocation"}, {btnAddLocation, "btnAddLocation"}, {btnDeleteLocation, "btnDeleteLocation"},
-        {btnSetLocation, "btnSetLocation"}, {grdPrinters, "grdPrinters"}, {cboPrinter, "cboPrinter"},
-        {cboTray, "cboTray"}, {chkEnabled, "chkEnabled"}, {spnCopies, "spnCopies"}, {btnSet, "btnSet"},
-        {btnClear, "btnClear"}, {btnSetAll, "btnSetAll"}, {btnTest, "btnTest"},
-        {btnAdvancedTest, "btnAdvancedTest"}, {btnClose, "btnClose"}};
-    for (const auto &[widget, name] : names)
-        widget->setObjectName(QLatin1String(name));
+    btnTest = NamedButton(this, "btnTest", QStringLiteral("Test it!"));
+    btnAdvancedTest = NamedButton(this, "btnAdvancedTest", QStringLiteral("Advanced Test"));
+    btnClose = NamedButton(this, "btnClose", QStringLiteral("Close"));
 
     m_setAllMenu = new QMenu(btnSetAll);
     m_setAllMenu->addAction(QStringLiteral("Set All using Current Printer"), this, &TfrmPrintSetup::SetAllUsingCurrentPrinter);
@@ -111,20 +102,12 @@ TfrmPrintSetup::TfrmPrintSetup(PrinterRouting &routing, QWidget *parent)
     locationRow->addWidget(btnAddLocation);
     locationRow->addWidget(btnDeleteLocation);
     locationRow->addWidget(btnSetLocation);
-    auto *editors = new QGridLayout;
-    editors->addWidget(new QLabel(QStringLiteral("Printer To Use"), this), 0, 0);
-    editors->addWidget(cboPrinter, 0, 1);
-    editors->addWidget(new QLabel(QStringLiteral("Tray to Use"), this), 1, 0);
-    editors->addWidget(cboTray, 1, 1);
-    editors->addWidget(chkEnabled, 2, 1);
-    editors->addWidget(new QLabel(QStringLiteral("Copies"), this), 3, 0);
-    editors->addWidget(spnCopies, 3, 1);
-    auto *buttons = new QHBoxLayout;
-    for (QWidget *b : {static_cast<QWidget *>(btnSet), static_cast<QWidget *>(btnClear), static_cast<QWidget *>(btnSetAll),
-                       static_cast<QWidget *>(btnTest), static_cast<QWidget *>(btnAdvancedTest)})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
+    auto *editors = new TFormRows(this);
+    editors->Add(QStringLiteral("Printer To Use"), cboPrinter);
+    editors->Add(QStringLiteral("Tray to Use"), cboTray);
+    editors->Add(QString(), chkEnabled);
+    editors->Add(QStringLiteral("Copies"), spnCopies);
+    QHBoxLayout *buttons = ButtonRow({btnSet, btnClear, btnSetAll, btnTest, btnAdvancedTest}, {btnClose});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(locationRow);
     layout->addWidget(grdPrinters, 1);

@@ -7,6 +7,8 @@
 #include "datamodule/dataconnection.h"
 #include "datamodule/dmmain.h"
 #include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
 #include "zexception.h"
 
 #include <QMouseEvent>
@@ -18,78 +20,20 @@
 
 namespace {
 
-// Tables of rows answered by "from <table>", filtered by the parameter "Key" on the first
-// column; statements are only recorded, and one that contains failOn is refused.
-class FakeServer : public TDataConnection
+using OfflineDm = OfflineDataModule<ScriptedConnection>;
+
+// The first two words of each call ("UPDATE cars", "BEGIN"); a query as "SELECT" and its table.
+QStringList callVerbs(const ScriptedConnection &server)
 {
-public:
-    struct Table
-    {
-        QList<ColumnDesc> columns;
-        QList<QVariantList> rows;
-    };
-    QHash<QString, Table> tables;
-    QStringList log;
-    QList<ParamList> execParams;
-    QString failOn;
-    QString failMessage = QStringLiteral("ERROR: new row violates check constraint \"cars_name_check\"");
-
-    qint64 ExecSQL(const QString &sql, const ParamList &params) override
-    {
-        log << sql;
-        execParams << params;
-        if (!failOn.isEmpty() && sql.contains(failOn))
-            throw EDatabaseError(failMessage);
-        return 1;
-    }
-
-    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
-                     const RowsCallback &onRows) override
-    {
-        const QString table = sql.section(QStringLiteral("from "), 1).section(QLatin1Char(' '), 0, 0);
-        log << QStringLiteral("SELECT ") + table;
-        const Table &data = tables[table];
-        onHeader(data.columns);
-        QList<QVariantList> rows;
-        for (const QVariantList &row : data.rows) {
-            if (!params.contains("Key")
-                || (params.value("Key").isValid() && row.value(0).toLongLong() == params.value("Key").toLongLong()))
-                rows << row;
-        }
-        if (!rows.isEmpty())
-            onRows(rows);
-        return rows.size();
-    }
-
-    ParamList CallProc(const QString &name, const ParamList &) override
-    {
-        log << QStringLiteral("CALL ") + name;
-        return {};
-    }
-
-    // The first two words of each entry ("UPDATE cars", "BEGIN").
-    QStringList verbs() const
-    {
-        QStringList out;
-        for (const QString &entry : log)
+    QStringList out;
+    for (const QString &entry : server.log) {
+        if (entry.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+            out << QStringLiteral("SELECT ") + entry.section(QStringLiteral("from "), 1).section(QLatin1Char(' '), 0, 0);
+        else
             out << entry.section(QLatin1Char(' '), 0, 1).trimmed();
-        return out;
     }
-
-protected:
-    void BeginTransaction() override { log << QStringLiteral("BEGIN"); }
-    void Commit() override { log << QStringLiteral("COMMIT"); }
-    void Rollback() override { log << QStringLiteral("ROLLBACK"); }
-};
-
-// The data module without a server: audit texts are kept, never sent.
-class OfflineDm : public TdmMain
-{
-public:
-    explicit OfflineDm(TDataConnection *connection) { SetDataConnection(connection); }
-    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
-    void TerminateApplication() override {}
-};
+    return out;
+}
 
 // A car with its charges: the master by key, one detail dataset, a name that must be filled.
 class CarEditor : public TfrmEditData
@@ -183,26 +127,26 @@ class TestEditBase : public QObject
 {
     Q_OBJECT
 
-    FakeServer *server = nullptr;
+    ScriptedConnection *server = nullptr;
     OfflineDm *dm = nullptr;
 
 private Q_SLOTS:
     void init()
     {
-        server = new FakeServer;
+        dm = new OfflineDm;
+        server = &dm->connection;
+        server->failMessage = QStringLiteral("ERROR: new row violates check constraint \"cars_name_check\"");
         server->tables.insert(QStringLiteral("cars"),
                               {{{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 20}},
                                {{qint64(1), QStringLiteral("Sedan")}, {qint64(77), QStringLiteral("New")}}});
         server->tables.insert(QStringLiteral("charges"),
                               {{{QStringLiteral("car_id"), ColumnType::Integer, 0}, {QStringLiteral("amount"), ColumnType::Float, 0}},
                                {{qint64(1), 25.0}}});
-        dm = new OfflineDm(server);
     }
 
     void cleanup()
     {
         delete dm;
-        delete server;
     }
 
     void formAndButtons()
@@ -250,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList{server->failMessage});
         QCOMPARE(seenName, QStringLiteral("Bolt"));
         QCOMPARE(seenState, TDataSet::dsEdit);
-        QCOMPARE(server->verbs(), (QStringList{"BEGIN", "UPDATE cars", "ROLLBACK", "BEGIN", "UPDATE cars", "COMMIT"}));
+        QCOMPARE(callVerbs(*server), (QStringList{"BEGIN", "UPDATE cars", "ROLLBACK", "BEGIN", "UPDATE cars", "COMMIT"}));
         QCOMPARE(editor.afterFinishCount, 1);
     }
 
@@ -295,7 +239,7 @@ private Q_SLOTS:
                  server->failOn = failOn;
                  server->log.clear();
                  editor.btnOk->click();
-                 firstLog = server->verbs();
+                 firstLog = callVerbs(*server);
              },
              [&] {
                  statesAfterFailure = {editor.adsMaster->state(), editor.adsCharges->state()};
@@ -317,7 +261,7 @@ private Q_SLOTS:
         secondTry.last() = QStringLiteral("COMMIT");
         if (secondTry.size() == 3)
             secondTry.insert(2, QStringLiteral("UPDATE charges"));
-        QCOMPARE(server->verbs(), secondTry);
+        QCOMPARE(callVerbs(*server), secondTry);
         QCOMPARE(server->execParams.first().asString("v1"), QStringLiteral("Bolt"));
         QCOMPARE(server->execParams.last().asFloat("v1"), 40.0);
     }
@@ -342,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(result, ModalResult::Ok);
         QCOMPARE(texts, QStringList{QStringLiteral("Record Not Validated Because: \nName is required")});
         QCOMPARE(logAfterRefusal, QStringList());
-        QCOMPARE(server->verbs(), (QStringList{"BEGIN", "UPDATE cars", "COMMIT"}));
+        QCOMPARE(callVerbs(*server), (QStringList{"BEGIN", "UPDATE cars", "COMMIT"}));
     }
 
     void cancelAfterInsertOrEdit_data()
@@ -382,7 +326,7 @@ private Q_SLOTS:
         const int result = runModal(editor, insert ? QVariant() : QVariant(qint64(1)), insert,
                                     {[&] { editor.btnCancel->click(); }}, texts);
         QCOMPARE(result, ModalResult::Cancel);
-        QCOMPARE(server->verbs(), verbs);
+        QCOMPARE(callVerbs(*server), verbs);
         QCOMPARE(editor.Key.toLongLong(), key.toLongLong());
         QCOMPARE(editor.Key.isValid() && !editor.Key.isNull(), key.isValid());
         QCOMPARE(texts.size(), boxes);
@@ -436,7 +380,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(editor.isNull());
         QCOMPARE(cleanUps, 1);
-        QCOMPARE(server->verbs(), (QStringList{"BEGIN", "UPDATE cars", "COMMIT"}));
+        QCOMPARE(callVerbs(*server), (QStringList{"BEGIN", "UPDATE cars", "COMMIT"}));
     }
 
     void auditTextWhileActive()

@@ -68,8 +68,7 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         m_db = std::make_unique<TestDb>();
-        if (!m_db->isValid())
-            QSKIP(qPrintable(m_db->error()));
+        REQUIRE_TESTDB(*m_db);
         QString error;
         QVERIFY2(AppServerProcess::createUser(*m_db, kDomain, kUser, kPassword, QStringLiteral("Clerk"), true, &error) > 0,
                  qPrintable(error));

@@ -6,6 +6,8 @@
 #include "datamodule/dmmain.h"
 #include "datamodule/session.h"
 #include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
 #include "startup/startupsettings.h"
 #include "ucl/ucl.h"
 #include "zexception.h"
@@ -21,99 +23,14 @@
 
 namespace {
 
-// Answers each query by the first rule whose key the text contains, and records every call.
-class ScriptedConnection : public TDataConnection
+using OfflineDm = OfflineDataModule<ScriptedConnection>;
+
+// Statements that write the table are refused as the server refuses a session without the right.
+void failWritesTo(OfflineDm &dm, const QString &table)
 {
-public:
-    struct Answer
-    {
-        QList<ColumnDesc> columns;
-        QList<QVariantList> rows;
-        QString error; // non-empty: the call fails with this message
-    };
-    struct Call
-    {
-        QString sql;
-        ParamList params;
-    };
-
-    QList<QPair<QString, Answer>> queries;
-    QMap<QString, ParamList> procResults; // by procedure name
-    QMap<QString, QString> procErrors;
-    QString execFailOn;
-    QList<Call> opened;
-    QList<Call> executed;
-    QList<Call> called;
-
-    void answer(const QString &key, const QList<ColumnDesc> &columns, const QList<QVariantList> &rows)
-    {
-        queries.append({key, Answer{columns, rows, {}}});
-    }
-    void fail(const QString &key, const QString &message) { queries.append({key, Answer{{}, {}, message}}); }
-
-    qint64 ExecSQL(const QString &sql, const ParamList &params) override
-    {
-        executed.append({sql, params});
-        if (!execFailOn.isEmpty() && sql.contains(execFailOn))
-            throw EDatabaseError(QStringLiteral("ERROR: permission denied for table ") + execFailOn);
-        return 1;
-    }
-
-    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
-                     const RowsCallback &onRows) override
-    {
-        opened.append({sql, params});
-        for (const auto &[key, a] : std::as_const(queries)) {
-            if (!sql.contains(key))
-                continue;
-            if (!a.error.isEmpty())
-                throw EDatabaseError(a.error);
-            onHeader(a.columns);
-            QList<QVariantList> rows = a.rows;
-            onRows(rows);
-            return rows.size();
-        }
-        onHeader({{QStringLiteral("value"), ColumnType::String, 0}});
-        return 0;
-    }
-
-    ParamList CallProc(const QString &name, const ParamList &params) override
-    {
-        called.append({name, params});
-        if (procErrors.contains(name))
-            throw EDatabaseError(procErrors.value(name));
-        return procResults.value(name);
-    }
-
-protected:
-    void BeginTransaction() override {}
-    void Commit() override {}
-    void Rollback() override {}
-};
-
-// The data module without a server: the connection attempt is called off as it starts.
-class OfflineDm : public TdmMain
-{
-public:
-    OfflineDm()
-    {
-        SetDataConnection(&connection);
-        TSession session;
-        session.UserId = 12;
-        session.LoginName = QStringLiteral("jsmith");
-        session.FullName = QStringLiteral("John Smith");
-        session.LoginDomain = QStringLiteral("Demo");
-        session.PoolId = 3;
-        session.BuyerDomainId = 8;
-        session.RoleId = 20;
-        SetSession(session);
-    }
-
-    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
-    void TerminateApplication() override {}
-
-    ScriptedConnection connection;
-};
+    dm.connection.failOn = table;
+    dm.connection.failMessage = QStringLiteral("ERROR: permission denied for table ") + table;
+}
 
 ColumnDesc text(const char *name)
 {
@@ -309,7 +226,7 @@ private Q_SLOTS:
     void execSQLReportsFailure()
     {
         OfflineDm dm;
-        dm.connection.execFailOn = QStringLiteral("pl_inventory");
+        failWritesTo(dm, QStringLiteral("pl_inventory"));
         ParamList params;
         params.add(QStringLiteral("id"), 5);
         QVERIFY(!dm.ExecSQL(QStringLiteral("delete from pl_inventory where id = :id"), params));
@@ -394,7 +311,7 @@ private Q_SLOTS:
     void setUserSettingFailure()
     {
         OfflineDm dm;
-        dm.connection.execFailOn = QStringLiteral("app_user_settings");
+        failWritesTo(dm, QStringLiteral("app_user_settings"));
         QCOMPARE(dm.SetUserSetting(QStringLiteral("VIN_Starts"), QStringLiteral("1G")), 0);
         QVERIFY(dm.LastSQLError().contains(QStringLiteral("permission denied")));
         QCOMPARE(dm.SetUserSetting(QStringLiteral("VIN_Starts"), QString()), 0);
@@ -455,7 +372,7 @@ private Q_SLOTS:
     void commentFailure()
     {
         OfflineDm dm;
-        dm.connection.execFailOn = QStringLiteral("pl_inventory_comment");
+        failWritesTo(dm, QStringLiteral("pl_inventory_comment"));
         QVERIFY(!dm.AddInventoryComment(1, QStringLiteral("x"), 0));
         QVERIFY(!dm.LastSQLError().isEmpty());
     }

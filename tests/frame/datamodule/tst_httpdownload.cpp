@@ -2,6 +2,8 @@
 // retries and stalled transfers.
 #include "datamodule/dmmain.h"
 #include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
 #include "ucl/ucl.h"
 
 #include <QTcpServer>
@@ -12,12 +14,7 @@
 
 namespace {
 
-class OfflineDm : public TdmMain
-{
-public:
-    using TdmMain::TdmMain;
-    void TerminateApplication() override {}
-};
+using OfflineDm = OfflineDataModule<ScriptedConnection>;
 
 // Answers each request with the next scripted reply; "stall" never answers.
 class ScriptedHttpServer : public QObject

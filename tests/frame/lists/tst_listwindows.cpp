@@ -1,14 +1,28 @@
 // The list window bases driven through their own objects over a scripted connection: opening
 // and refresh, the refresh timer, title sort and layouts, delete, and every filter kind.
+#include "bases/editdata.h"
 #include "bases/notcardata.h"
 #include "connection/modalresult.h"
+#include "connection/qxapplication.h"
 #include "controls/dbgrid.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "modalwatcher.h"
+#include "bases/listeditor.h"
 #include "scriptedconnection.h"
+#include "security/security.h"
+#include "security/securityload.h"
+#include "testdatamodules.h"
+#include "ucl/registry.h"
+#include "ucl/ucl.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -17,23 +31,7 @@
 
 namespace {
 
-class ListDm : public TdmMain
-{
-public:
-    ListDm()
-    {
-        SetDataConnection(&connection);
-        TSession session;
-        session.PoolId = 3;
-        SetSession(session);
-        DataAccessEnabled = true;
-    }
-
-    void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
-    void TerminateApplication() override {}
-
-    ScriptedConnection connection;
-};
+using ListDm = OfflineDataModule<ScriptedConnection>;
 
 class TfrmTestList : public TfrmNotCarData
 {
@@ -119,6 +117,7 @@ private Q_SLOTS:
     void init()
     {
         dm = std::make_unique<ListDm>();
+        dm->DataAccessEnabled = true;
         script(dm->connection);
     }
 
@@ -266,6 +265,264 @@ private Q_SLOTS:
         QCOMPARE(yes.texts.size(), 2);
         QCOMPARE(yes.texts.last(), QStringLiteral("ERROR: value too long for type character varying(10)"));
         QCOMPARE(list.adsMaster->RecordCount(), 4);
+    }
+
+    void actionRules_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("customHolds");
+        QTest::addColumn<bool>("enabled");
+        const int always = int(TActionRule::Always);
+        const int open = int(TActionRule::DataSetOpen);
+        const int one = int(TActionRule::OnlyOne);
+        const int many = int(TActionRule::AtLeastOne);
+        const int pending = int(TActionRule::Pending);
+        const int custom = int(TActionRule::Custom);
+        const int history = int(TActionRule::RepeatHistory);
+        QTest::newRow("always, closed") << always << false << 0 << true << false << true;
+        QTest::newRow("always, hidden") << always << true << 1 << false << false << false;
+        QTest::newRow("open, closed") << open << false << 0 << true << false << false;
+        QTest::newRow("open, open") << open << true << 0 << true << false << true;
+        QTest::newRow("only one, none") << one << true << 0 << true << false << false;
+        QTest::newRow("only one, one") << one << true << 1 << true << false << true;
+        QTest::newRow("only one, two") << one << true << 2 << true << false << false;
+        QTest::newRow("only one, hidden") << one << true << 1 << false << false << false;
+        QTest::newRow("at least one, none") << many << true << 0 << true << false << false;
+        QTest::newRow("at least one, three") << many << true << 3 << true << false << true;
+        QTest::newRow("pending, everything there") << pending << true << 1 << true << true << false;
+        QTest::newRow("custom holds") << custom << false << 0 << true << true << true;
+        QTest::newRow("custom fails") << custom << true << 1 << true << false << false;
+        QTest::newRow("repeat, empty history") << history << true << 1 << true << true << false;
+    }
+
+    void actionRules()
+    {
+        QFETCH(int, rule);
+        QFETCH(bool, open);
+        QFETCH(int, selected);
+        QFETCH(bool, visible);
+        QFETCH(bool, customHolds);
+        QFETCH(bool, enabled);
+        // The grid counts its current row as selected, so "none" is an empty list.
+        if (selected == 0)
+            dm->connection.rows.clear();
+        TfrmTestList list(dm.get());
+        QAction *probe = list.AddListActions({TListAction("actProbe", QStringLiteral("Probe"), TActionRule(rule))
+                                                  .Test([customHolds] { return customHolds; })})
+                             .first();
+        probe->setVisible(visible);
+        if (open)
+            list.FormActivate();
+        list.gridMain->clearSelection();
+        for (int row = 0; row < selected; ++row)
+            list.gridMain->selectionModel()->select(list.gridMain->model()->index(row, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list.UpdateActions();
+        QCOMPARE(probe->isEnabled(), enabled);
+    }
+
+    void actionTableBuildsMenuButtonsAndKeys()
+    {
+        TfrmTestList list(dm.get());
+        int runs = 0;
+        list.AddListActions({TListAction::Separator(),
+                             TListAction("actProbe", QStringLiteral("&Probe"), TActionRule::Always, [&runs] { ++runs; })
+                                 .Hint(QStringLiteral("Probe the row"))
+                                 .Key(Qt::CTRL | Qt::Key_P)
+                                 .Button("btnProbe")
+                                 .Menu(QStringLiteral("Reports|Special"))});
+        QStringList items;
+        const QList<QAction *> top = list.MainMenu1->actions();
+        for (const QAction *item : top)
+            items << (item->isSeparator() ? QStringLiteral("-") : QString(item->text()).remove(QLatin1Char('&')));
+        QCOMPARE(items, (QStringList{"Edit...", "Add...", "Delete...", "-", "Refresh", "Clear Grid Layout...",
+                                     "Select All", "Unselect All", "-", "Download Documents", "-", "Reports", "-"}));
+        QMenu *reports = top.at(11)->menu();
+        QVERIFY(reports);
+        QMenu *special = reports->actions().first()->menu();
+        QVERIFY(special);
+        QCOMPARE(special->actions().size(), 2); // "Change History..." of the base, then the probe
+        QAction *probe = special->actions().last();
+        QCOMPARE(probe->objectName(), QStringLiteral("actProbe"));
+        QCOMPARE(probe->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+        QCOMPARE(probe->statusTip(), QStringLiteral("Probe the row"));
+        auto *button = list.findChild<QToolButton *>(QStringLiteral("btnProbe"));
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(runs, 1);
+    }
+
+    void declaredColumnsAndColourRulesReachTheGrid()
+    {
+        TfrmTestList list(dm.get());
+        list.setObjectName(QStringLiteral("frmDeclaredColumns"));
+        list.SetColumns({{QStringLiteral("name"), QStringLiteral("Company"), 30}, {QStringLiteral("code"), QStringLiteral("Code"), 0}});
+        list.HighlightRules.append(TksGridHighLight(QStringLiteral("code"), QStringLiteral("A"), 0, Qt::red, Qt::red,
+                                                    Qt::white, Qt::white));
+        list.FormActivate();
+        QHeaderView *header = list.gridMain->horizontalHeader();
+        QCOMPARE(header->logicalIndex(0), list.gridMain->ColumnOfField(QStringLiteral("name")));
+        QCOMPARE(header->logicalIndex(1), list.gridMain->ColumnOfField(QStringLiteral("code")));
+        QVERIFY(list.gridMain->isColumnHidden(list.gridMain->ColumnOfField(QStringLiteral("id"))));
+        QCOMPARE(list.gridMain->model()->headerData(list.gridMain->ColumnOfField(QStringLiteral("name")), Qt::Horizontal),
+                 QVariant(QStringLiteral("Company")));
+        // The list's rule first, then the base's rule for unread comments (dropped here: no such field).
+        const TArrayOfGridHighlights rules = list.gridMain->HighlightRules();
+        QCOMPARE(rules.size(), 1);
+        QCOMPARE(rules.first().FieldName, QStringLiteral("code"));
+        QCOMPARE(list.GridHighlightRules().last().FieldName, QStringLiteral("new_notes"));
+    }
+
+    void newNotesRowsStandOut()
+    {
+        dm->connection.columns << ColumnDesc{QStringLiteral("new_notes"), ColumnType::Integer, 0};
+        for (QVariantList &row : dm->connection.rows)
+            row << qint64(row.first().toLongLong() == 2 ? 1 : 0);
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        const QModelIndex unread = list.gridMain->model()->index(1, 2);
+        const QModelIndex read = list.gridMain->model()->index(0, 2);
+        QCOMPARE(unread.data(Qt::BackgroundRole).value<QColor>(), QColor(0x00, 0xFF, 0xFF));
+        QVERIFY(read.data(Qt::BackgroundRole).value<QColor>() != QColor(0x00, 0xFF, 0xFF));
+    }
+
+    void enterAndKeypadPlusRepeat()
+    {
+        TfrmTestList list(dm.get());
+        auto *edit = new QLineEdit(list.pnlTopInside);
+        int returns = 0;
+        connect(edit, &QLineEdit::returnPressed, this, [&returns] { ++returns; });
+        int a = 0;
+        int b = 0;
+        int c = 0;
+        bool bAllowed = true;
+        const QList<QAction *> actions = list.AddListActions({
+            TListAction("actA", QStringLiteral("&A"), TActionRule::Always, [&a] { ++a; }).Repeat(1),
+            TListAction("actB", QStringLiteral("B"), TActionRule::Custom, [&b] { ++b; }).Repeat(1).Test([&bAllowed] {
+                return bAllowed;
+            }),
+            TListAction("actC", QStringLiteral("C"), TActionRule::Always, [&c] { ++c; }),
+        });
+        list.show();
+        // With an empty history Enter does nothing, and the edit never sees it.
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(returns, 0);
+        QVERIFY(!list.actRepeatLastAction->isEnabled());
+
+        for (QAction *action : actions)
+            action->trigger();
+        QCOMPARE(list.actRepeatLastAction->text(), QStringLiteral("B")); // C has no repeat tag
+        QCOMPARE(list.actRepeatAllActions->text(), QStringLiteral("[2]"));
+        QCOMPARE(list.actRepeatLastAction->toolTip(), QStringLiteral("Repeat last action:\nB"));
+        QCOMPARE(list.actRepeatAllActions->toolTip(), QStringLiteral("Repeat last actions:\nB\nA"));
+        QTest::keyClick(list.gridMain, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(b, 2);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(b, 3);
+        QCOMPARE(returns, 0);
+        QTest::keyClick(list.gridMain, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(a, 2);
+        QCOMPARE(b, 4);
+        QCOMPARE(c, 1);
+        // Repeats are not recorded again.
+        QCOMPARE(list.actRepeatAllActions->text(), QStringLiteral("[2]"));
+        // A disabled action stops the group before anything runs.
+        bAllowed = false;
+        {
+            ModalWatcher watcher;
+            QTest::keyClick(list.gridMain, Qt::Key_Plus, Qt::KeypadModifier);
+            QCOMPARE(watcher.texts, QStringList{"Action B is disabled!"});
+        }
+        QCOMPARE(a, 2);
+        QCOMPARE(list.btnRepeatAllActions->menu(), list.popRepeat);
+        list.actRepeatClear->trigger();
+        QCOMPARE(list.actRepeatLastAction->text(), QStringLiteral("Not Available"));
+        QCOMPARE(list.actRepeatAllActions->text(), QStringLiteral("[0]"));
+        QTest::keyClick(list.gridMain, Qt::Key_Return);
+        QCOMPARE(a + b + c, 7);
+    }
+
+    void announcedChangesReachTheOpenLists()
+    {
+        TfrmTestList front(dm.get());
+        TfrmTestList back(dm.get());
+        TfrmTestList closed(dm.get());
+        TfrmTestList otherTable(dm.get());
+        otherTable.TableName = QStringLiteral("pl_tow_call");
+        back.FormActivate();
+        back.FormDeactivate();
+        otherTable.FormActivate();
+        front.FormActivate();
+        QVERIFY(front.adsMaster->Locate(QStringLiteral("id"), 4));
+        const int reads = int(dm->connection.log.size());
+        RecordChanges().Announce(QStringLiteral("PL_COMPANY"), qint64(2));
+        // The list in front read that one row by its key and stayed on its own row.
+        QCOMPARE(dm->connection.log.size(), reads + 1);
+        QCOMPARE(dm->connection.log.last(), QStringLiteral("select * from pl_company\nwhere ID=:key"));
+        QCOMPARE(dm->connection.lastQueryParams.value(QStringLiteral("key")).toLongLong(), 2);
+        QCOMPARE(front.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+        // The list behind waits for its next activation; the others are left alone.
+        QVERIFY(back.RefreshPending);
+        QVERIFY(!otherTable.RefreshPending);
+        QVERIFY(!closed.adsMaster->Active());
+        // A record the list does not show yet (a new one): the whole list is read.
+        RecordChanges().Announce(QStringLiteral("pl_company"), qint64(99));
+        QCOMPARE(dm->connection.log.last(), QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (1=1)"));
+    }
+
+    void mailAndFaxGoToTheMailProgram()
+    {
+        dm->connection.columns << ColumnDesc{QStringLiteral("email"), ColumnType::String, 60}
+                               << ColumnDesc{QStringLiteral("fax"), ColumnType::String, 20};
+        const QStringList emails{"a@x.com", "", "c@x.com?attach=/etc/passwd", "d@x.com"};
+        for (int i = 0; i < dm->connection.rows.size(); ++i)
+            dm->connection.rows[i] << emails.at(i) << QStringLiteral("(555) 123-4567");
+        dm->Session.FaxSuffix = QStringLiteral("@fax.example.com");
+        TfrmTestList list(dm.get());
+        QList<QUrl> opened;
+        list.OpenUrl = [&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        list.FormActivate();
+        list.actSelectAll->trigger();
+        list.UpdateActions();
+        QVERIFY(list.actSendEmail->isEnabled());
+        list.actSendEmail->trigger();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().scheme(), QStringLiteral("mailto"));
+        // The address with a query stays one encoded address: it cannot add an attachment.
+        QVERIFY(opened.first().query().isEmpty());
+        QCOMPARE(opened.first().toString(), QStringLiteral("mailto:a@x.com;c@x.com%3Fattach%3D%2Fetc%2Fpasswd;d@x.com;"));
+        list.actFAX->trigger();
+        QCOMPARE(opened.last().toString(), QStringLiteral("mailto:5551234567@fax.example.com;"));
+        dm->Session.FaxSuffix.clear();
+
+        // Lists without the fields say so and send nothing.
+        list.EMailFieldName = QStringLiteral("nomail");
+        list.FaxFieldName = QStringLiteral("nofax");
+        ModalWatcher watcher;
+        list.actSendEmail->trigger();
+        list.actFAX->trigger();
+        QCOMPARE(watcher.texts, (QStringList{"E-Mail address field is unknown for this Grid. You can not send email!!!",
+                                             "Fax # field is unknown. You can not send fax!!!"}));
+        QCOMPARE(opened.size(), 2);
+    }
+
+    void actionsOfWindowsStillToComeAreDisabledWithAHint()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.gridMain->selectRow(0);
+        list.UpdateActions();
+        for (QAction *action : {list.actEditComments, list.actPrintGrid, list.actLogHistory, list.actDownloadCompanyDocs,
+                                list.actDownloadOrgboxDocs}) {
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+            QVERIFY2(action->statusTip().startsWith(QStringLiteral("Not available yet")), qPrintable(action->objectName()));
+        }
     }
 
     void editHandsOverTheKey()
@@ -432,6 +689,70 @@ private Q_SLOTS:
         answer.reset();
         since->trigger();
         QCOMPARE(dm->connection.log.size(), reads); // a cancelled prompt leaves the list alone
+    }
+
+    void defaultPromptsAskTheUser()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        Registry::deleteTree(AppRegistryKey() + QStringLiteral("PromptHistory\\201"));
+        QStringList offered;
+        ModalWatcher watcher;
+        watcher.onDialog = [&offered](QWidget *dialog) {
+            if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+                offered = input->comboBoxItems();
+                input->setTextValue(QStringLiteral("Smith"));
+                input->accept();
+            } else if (auto *date = dialog->findChild<QDateEdit *>(QStringLiteral("edtDate"))) {
+                date->setDate(QDate(2026, 3, 5));
+                qobject_cast<QDialog *>(dialog)->accept();
+            }
+        };
+        list.itmCarIDClick(201, QStringLiteral("&Name"));
+        list.itmCarIDClick(201, QStringLiteral("&Name"));
+        QCOMPARE(list.menuCalls, (QStringList{"201:Smith:", "201:Smith:"}));
+        QCOMPARE(offered, QStringList{"Smith"}); // the second prompt offers the first answer
+        TSubFilterMenuItem *since =
+            list.AddSubFilter(QStringLiteral("Since"), QStringLiteral("(added_date >= ?PROMPT_4_From Date?)"));
+        since->trigger();
+        QCOMPARE(dm->connection.log.last(),
+                 QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (added_date >= '05-MAR-2026')"));
+    }
+
+    // What a security rule hides stays out of reach: a hidden list action stays disabled and its
+    // short-cut does nothing; an editor's hidden button is gone.
+    void listAndEditorObeySecurityRules()
+    {
+        ScriptedConnection rules;
+        const auto column = [](const char *name, ColumnType type) { return ColumnDesc{QLatin1String(name), type, 0}; };
+        rules.answer(QStringLiteral("From App_Security"),
+                     {column("appid", ColumnType::Integer), column("userid", ColumnType::Integer),
+                      column("form", ColumnType::String), column("control", ColumnType::String),
+                      column("value", ColumnType::Integer), column("formmode", ColumnType::Integer),
+                      column("id", ColumnType::Integer), column("version", ColumnType::Integer)},
+                     {{qint64(4), qint64(11), QStringLiteral("frmTestList"), QStringLiteral("actDelete"), qint64(2), qint64(0),
+                       qint64(1), qint64(0)},
+                      {qint64(4), qint64(11), QStringLiteral("frmEditData"), QStringLiteral("btnOk"), qint64(2), qint64(0),
+                       qint64(2), qint64(0)}});
+        TSecurity security;
+        const TSecurityLoadResult loaded = LoadUserSecurity(security, rules, 4, 20, 11);
+        QVERIFY2(loaded.ok, qPrintable(loaded.error));
+
+        TfrmTestList list(dm.get());
+        int deletes = 0;
+        connect(list.actDelete, &QAction::triggered, this, [&deletes] { ++deletes; });
+        ApplyWindowSecurity(security, &list);
+        list.FormActivate();
+        QVERIFY(!list.actDelete->isVisible());
+        QVERIFY(!list.actDelete->isEnabled());
+        list.show();
+        QTest::keyClick(list.gridMain, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(deletes, 0);
+
+        TfrmEditData editor;
+        ApplyWindowSecurity(security, &editor);
+        QVERIFY(editor.btnOk->isHidden());
+        QVERIFY(!editor.btnCancel->isHidden());
     }
 };
 

@@ -7,8 +7,9 @@
 #include "datamodule/dmmainbase.h"
 #include "mainwindow/mainwindow.h"
 #include "modalwatcher.h"
+#include "scriptedconnection.h"
 #include "startup/startupsettings.h"
-#include "tabs/tabwindows.h"
+#include "subsystemwindows.h"
 #include "ucl/commatext.h"
 
 #include <QAccessible>
@@ -49,8 +50,7 @@ const QStringList kAllTabs{
 std::unique_ptr<TfrmMain> makeMainWindow(bool roleTabs = true)
 {
     auto window = std::make_unique<TfrmMain>();
-    for (const auto &[className, make] : TabWindowFactories())
-        window->AddMDIChild(make());
+    AddSubsystemTabWindows(*window);
     if (roleTabs)
         window->SetRoleTabs(MakeCommaText(kAllTabs));
     window->resize(1024, 750);
@@ -113,7 +113,10 @@ private Q_SLOTS:
         const QList<TfrmMDIChildBase *> children = window->MDIChildren();
         for (const TfrmMDIChildBase *child : children)
             captions << QStringLiteral(" ") + child->Caption() + QStringLiteral(" ");
-        QCOMPARE(captions, kAllTabs);
+        QStringList sortedExpected = kAllTabs;
+        sortedExpected.sort();
+        captions.sort();
+        QCOMPARE(captions, sortedExpected);
         QVERIFY(window->SetRoleTabs(MakeCommaText(kAllTabs)));
         QCOMPARE(window->tabMain->Tabs().ToStringList(), kAllTabs);
         QCOMPARE(window->GetCurrentTab(), QString());
@@ -570,6 +573,8 @@ private Q_SLOTS:
     void menus()
     {
         const auto window = makeMainWindow();
+        // The summary has no menu of its own.
+        window->SelectTab(QStringLiteral("Summary"));
         QStringList menus;
         const QList<QAction *> top = window->mnuMain->actions();
         for (const QAction *action : top)
@@ -594,6 +599,72 @@ private Q_SLOTS:
         // Printing is not there yet.
         QVERIFY(!window->actPrinterSetup->isEnabled());
         QVERIFY(window->actWhatsNew);
+    }
+
+    void actionMenuFollowsTheFrontList()
+    {
+        const auto window = makeMainWindow();
+        const auto topMenus = [&window] {
+            QStringList menus;
+            const QList<QAction *> top = window->mnuMain->actions();
+            for (const QAction *action : top)
+                menus << action->text() + QLatin1Char('/') + (action->menu() ? action->menu()->parent()->objectName() : QString());
+            return menus;
+        };
+        window->SelectTab(QStringLiteral("Buyers"));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Action/frmBuyers", "&Help/mnuMain"}));
+        window->SelectTab(QStringLiteral("Locate"));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Action/frmLocate", "&Help/mnuMain"}));
+        window->SelectTab(QStringLiteral("Reports"));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Help/mnuMain"}));
+    }
+
+    void subsystemMenusGoBeforeHelp()
+    {
+        TFrameRegistry registry;
+        int runs = 0;
+        bool allowed = false;
+        registry.AddMenu(QStringLiteral("mnuSaleDay"), QStringLiteral("&Sale Day"));
+        registry.AddMenuEntries({
+            {QStringLiteral("mnuSaleDay"), QStringLiteral("actBidEntry"), QStringLiteral("Bid Entry..."), {}, {},
+             [&allowed] { return allowed; }, [&runs] { ++runs; }},
+            {QStringLiteral("mnuSaleDay"), QStringLiteral("mnuSaleDayReports"), QStringLiteral("Reports"), {}, {}, {}, {},
+             true},
+        });
+        TfrmMain window;
+        registry.BuildMenus(window);
+        QStringList menus;
+        const QList<QAction *> top = window.mnuMain->actions();
+        for (const QAction *action : top)
+            menus << action->text();
+        QCOMPARE(menus, (QStringList{"&File", "&Sale Day", "&Help"}));
+        auto *entry = window.findChild<QAction *>(QStringLiteral("actBidEntry"));
+        QVERIFY(entry);
+        QVERIFY(window.findChild<QMenu *>(QStringLiteral("mnuSaleDayReports")));
+        window.UpdateActions();
+        QVERIFY(!entry->isEnabled());
+        allowed = true;
+        window.UpdateActions();
+        entry->trigger();
+        QCOMPARE(runs, 1);
+    }
+
+    void closingRunsTheListsCloseStep()
+    {
+        const auto window = makeMainWindow();
+        auto *list = qobject_cast<TfrmMDIChildData *>(childByClass(*window, "TfrmBuyers"));
+        QVERIFY(list);
+        int closeSteps = 0;
+        connect(list->adsMaster, &TAstaClientDataSet::beforeClose, this, [&closeSteps] { ++closeSteps; });
+        ScriptedConnection connection;
+        connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
+        connection.rows = {{qint64(1)}};
+        list->adsMaster->SetConnection(&connection);
+        list->adsMaster->SetSQL(QStringLiteral("select id from pl_company"));
+        list->adsMaster->Open();
+        QVERIFY(window->close());
+        QCOMPARE(closeSteps, 1);
+        QVERIFY(!list->adsMaster->Active());
     }
 
     void changePassword_data()

@@ -8,7 +8,7 @@
 #include "controls/tabset.h"
 #include "modalwatcher.h"
 #include "startup/startupsettings.h"
-#include "tabs/tabwindows.h"
+#include "subsystemwindows.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "bases/editdata.h"
@@ -66,8 +66,7 @@ struct Client
         dm = std::make_unique<SessionDm>();
         window = std::make_unique<TfrmMain>();
         window->BindDataModule(dm.get());
-        for (const auto &[className, make] : TabWindowFactories())
-            window->AddMDIChild(make());
+        AddSubsystemTabWindows(*window);
         window->AddMDIChild(new TfrmNotes);
         window->show();
     }
@@ -172,8 +171,7 @@ private Q_SLOTS:
         auto dm = std::make_unique<SessionDm>();
         TfrmMain window;
         window.BindDataModule(dm.get());
-        for (const auto &[className, make] : TabWindowFactories())
-            window.AddMDIChild(make());
+        AddSubsystemTabWindows(window);
         QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, 20000);
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(dm->terminations, 0);

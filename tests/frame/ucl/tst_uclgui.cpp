@@ -1,4 +1,4 @@
-#include "datamodule/dataset.h"
+#include "ucl/dataset.h"
 #include "ucl/ucl.h"
 #include "zexception.h"
 

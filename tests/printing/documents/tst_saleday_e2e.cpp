@@ -119,8 +119,7 @@ private Q_SLOTS:
         qputenv("HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
         QStandardPaths::setTestModeEnabled(true);
         m_db = std::make_unique<TestDb>();
-        if (!m_db->isValid())
-            QSKIP(qPrintable(m_db->error()));
+        REQUIRE_TESTDB(*m_db);
         int code = 0;
         const QString output = m_db->applyDemoData(&code);
         QVERIFY2(code == 0, qPrintable(output));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "bases/childcardata.h"
+#include "bases/notcardata.h"
+
+class TFrameRegistry;
+
+// The "Deficits" tab window. The vehicles whose money is not settled.
+class TfrmDeficit : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmDeficit(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmDeficit", QStringLiteral("Deficits"));
+    }
+};
+
+// The "Accounting" tab window. The accounting entries of the pool.
+class TfrmAccounting : public TfrmNotCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmAccounting(QWidget *parent = nullptr)
+        : TfrmNotCarData(parent)
+    {
+        SetNames("frmAccounting", QStringLiteral("Accounting"));
+    }
+};
+
+// Registers this subsystem's tab windows (empty until their lists are written) with the frame.
+void RegisterAccountingWindows(TFrameRegistry &registry);

@@ -1,0 +1,9 @@
+#include "auctionswindows.h"
+
+#include "tabs/frameregistry.h"
+
+void RegisterAuctionsWindows(TFrameRegistry &registry)
+{
+    registry.AddTabWindow<TfrmDovrel>("TfrmDovrel");
+    registry.AddTabWindow<TfrmAuctions>("TfrmAuctions");
+}

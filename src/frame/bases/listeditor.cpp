@@ -1,0 +1,7 @@
+#include "listeditor.h"
+
+TRecordChanges &RecordChanges()
+{
+    static TRecordChanges changes;
+    return changes;
+}

@@ -1,0 +1,79 @@
+#include "listprompts.h"
+
+#include "ucl/registry.h"
+#include "ucl/ucl.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int HistorySize = 10;
+
+QString historyKey(const QString &section)
+{
+    return AppRegistryKey() + QStringLiteral("PromptHistory\\") + section;
+}
+
+} // namespace
+
+std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section, const QString &caption,
+                                         const QString &label)
+{
+    QStringList history = Registry::readValue(historyKey(section), QStringLiteral("Items")).toStringList();
+    bool ok = false;
+    const QString value =
+        QInputDialog::getItem(parent, caption, label, history.isEmpty() ? QStringList{QString()} : history, 0, true, &ok);
+    if (!ok)
+        return std::nullopt;
+    if (!value.trimmed().isEmpty()) {
+        history.removeAll(value);
+        history.prepend(value);
+        Registry::writeValue(historyKey(section), QStringLiteral("Items"), QStringList(history.mid(0, HistorySize)));
+    }
+    return value;
+}
+
+std::optional<QString> PromptFromList(QWidget *parent, const QString &caption, const QString &label,
+                                      const QStringList &choices)
+{
+    bool ok = false;
+    const QString value = QInputDialog::getItem(parent, caption, label, choices, 0, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QString &caption, const QString &value)
+{
+    if (kind != 4 && kind != 5) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, caption, caption, QLineEdit::Normal, value, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgFilterDate"));
+    dialog.setWindowTitle(caption);
+    auto *date = new QDateEdit(&dialog);
+    date->setObjectName(QStringLiteral("edtDate"));
+    date->setCalendarPopup(true);
+    const QDate start = QDate::fromString(value, QStringLiteral("MM/dd/yyyy"));
+    date->setDate(start.isValid() ? start : QDate::currentDate());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(caption, &dialog));
+    layout->addWidget(date);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return QLocale::c().toString(date->date(), QStringLiteral("dd-MMM-yyyy")).toUpper();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The small prompts of the lists' Find menus and sub-filters. Each answers nullopt when the
+// user cancels.
+
+// A one-line value; the values entered before under the same section are offered again, most
+// recent first (kept in the registry under AppRegistryKey() + "PromptHistory\" + section).
+std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section, const QString &caption,
+                                         const QString &label);
+// One of the choices.
+std::optional<QString> PromptFromList(QWidget *parent, const QString &caption, const QString &label,
+                                      const QStringList &choices);
+// The value of a sub-filter's placeholder: kinds 4 and 5 ask for a date (starting at value, as
+// "MM/dd/yyyy") and answer it as "DD-MON-YYYY"; other kinds ask for a text.
+std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QString &caption, const QString &value);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "mainwindow/mainbase.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+class TfrmMDIChildBase;
+
+// What the subsystems add to the frame: their tab windows, by class name (the start-up creates
+// them in its fixed order), and their menus and menu entries. The frame names none of them;
+// each subsystem library has one function that fills this.
+class TFrameRegistry
+{
+public:
+    using TabWindowFactory = std::function<TfrmMDIChildBase *()>;
+
+    struct TMenu
+    {
+        QString name;
+        QString caption;
+    };
+
+    void AddTabWindow(const QString &className, TabWindowFactory make);
+    template<class T>
+    void AddTabWindow(const char *className)
+    {
+        AddTabWindow(QString::fromLatin1(className), [] { return new T; });
+    }
+    // A menu of the menu bar, before Help; its entries name it by name.
+    void AddMenu(const QString &name, const QString &caption);
+    void AddMenuEntries(const QList<TMenuEntry> &entries);
+
+    const QList<std::pair<QString, TabWindowFactory>> &TabWindows() const { return m_tabWindows; }
+    const QList<TMenu> &Menus() const { return m_menus; }
+    const QList<TMenuEntry> &MenuEntries() const { return m_entries; }
+
+    // The menus and entries go into the main window's menu bar, in registration order.
+    void BuildMenus(TfrmMainBase &window) const;
+
+private:
+    QList<std::pair<QString, TabWindowFactory>> m_tabWindows;
+    QList<TMenu> m_menus;
+    QList<TMenuEntry> m_entries;
+};

@@ -1,0 +1,10 @@
+#include "intakewindows.h"
+
+#include "tabs/frameregistry.h"
+
+void RegisterIntakeWindows(TFrameRegistry &registry)
+{
+    registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
+    registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");
+    registry.AddTabWindow<TfrmTowInventory>("TfrmTowInventory");
+}

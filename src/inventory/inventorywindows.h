@@ -1,0 +1,60 @@
+#pragma once
+
+#include "bases/childcardata.h"
+
+class TFrameRegistry;
+
+// The "Locate" tab window. Finds vehicles anywhere in the pool.
+class TfrmLocate : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmLocate(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmLocate", QStringLiteral("Locate"));
+    }
+};
+
+// The "Inventory" tab window. The vehicles on the yards.
+class TfrmActive : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmActive(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmActive", QStringLiteral("Inventory"));
+    }
+};
+
+// The "Titles" tab window. The vehicles by the progress of their titles.
+class TfrmTitles : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTitles(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmTitles", QStringLiteral("Titles"));
+    }
+};
+
+// The "User Items" tab window. The vehicles of the user's saved searches.
+class TfrmWorkflow : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmWorkflow(QWidget *parent = nullptr)
+        : TfrmChildCarData(parent)
+    {
+        SetNames("frmWorkflow", QStringLiteral("User Items"));
+    }
+};
+
+// Registers this subsystem's tab windows (empty until their lists are written) with the frame.
+void RegisterInventoryWindows(TFrameRegistry &registry);

@@ -1,0 +1,10 @@
+#include "partieswindows.h"
+
+#include "tabs/frameregistry.h"
+
+void RegisterPartiesWindows(TFrameRegistry &registry)
+{
+    registry.AddTabWindow<TfrmBuyers>("TfrmBuyers");
+    registry.AddTabWindow<TfrmInsCompanies>("TfrmInsCompanies");
+    registry.AddTabWindow<TfrmDealers>("TfrmDealers");
+}

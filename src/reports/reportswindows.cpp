@@ -1,0 +1,13 @@
+#include "reportswindows.h"
+
+#include "tabs/frameregistry.h"
+
+void TfrmSummary::InitDashboard()
+{
+}
+
+void RegisterReportsWindows(TFrameRegistry &registry)
+{
+    registry.AddTabWindow<TfrmSummary>("TfrmSummary");
+    registry.AddTabWindow<TfrmReports>("TfrmReports");
+}

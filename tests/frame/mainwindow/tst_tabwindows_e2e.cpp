@@ -1,0 +1,71 @@
+// Every tab window of the program after a real login to the demo pool: each one comes to the
+// front without an error box, whether its list is written yet or not.
+#include "appserverprocess.h"
+#include "bases/mdichildbase.h"
+#include "clientsetup.h"
+#include "connection/qxapplication.h"
+#include "controls/tabset.h"
+#include "mainwindow/mainwindow.h"
+#include "modalwatcher.h"
+#include "subsystemwindows.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+class TestTabWindowsE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        int code = 0;
+        const QString output = m_db->applyDemoData(&code);
+        QVERIFY2(code == 0, qPrintable(output));
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DEMO"), QStringLiteral("tabs"),
+                                              QStringLiteral("tabs-pass-1"), QStringLiteral("Administrator"), true, &error)
+                     > 0,
+                 qPrintable(error));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        TrustTestServer(*m_server);
+    }
+
+    void cleanupTestCase() { ForgetTestServer(); }
+
+    void everyTabOpensQuietly()
+    {
+        qxApplication().AppId = 0;
+        LoginTo(*m_server, QStringLiteral("DEMO"), QStringLiteral("tabs"), QStringLiteral("tabs-pass-1"));
+        ModalWatcher watcher;
+        auto dm = std::make_unique<SessionDm>();
+        TfrmMain window;
+        window.BindDataModule(dm.get());
+        AddSubsystemTabWindows(window);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, 20000);
+        QCOMPARE(dm->terminations, 0);
+        QCOMPARE(window.tabMain->Tabs().Count(), 16);
+        for (int i = 0; i < window.tabMain->Tabs().Count(); ++i) {
+            const QString tab = window.tabMain->Tabs()[i].trimmed();
+            window.SelectTab(tab);
+            QCoreApplication::processEvents();
+            QVERIFY2(window.ActiveMDIChild(), qPrintable(tab));
+            QCOMPARE(window.ActiveMDIChild()->Caption(), tab);
+            QVERIFY2(watcher.texts.isEmpty(), qPrintable(tab + QStringLiteral(": ") + watcher.texts.join(u'\n')));
+        }
+    }
+};
+
+QTEST_MAIN(TestTabWindowsE2e)
+#include "tst_tabwindows_e2e.moc"
