@@ -1,5 +1,7 @@
 // The database objects behind the data module and the session: the procedures' behaviour, the
 // texts the client runs against them, what a session's role may read, and the demo data set.
+#include "datamodule/catalogsql.h"
+#include "sqlparams.h"
 #include "testdb.h"
 
 #include <QDir>
@@ -54,28 +56,38 @@ INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_or
     (1001, 1001, 1001, 1, 'A001'), (1001, 1002, 1001, 2, 'A002');
 )sql";
 
-// The client's texts in their PostgreSQL form, with their parameters filled in as the data
-// module fills them.
-const QString kCurrentAuction = QStringLiteral(
-    "select * from pl_auction where pool_id = %1 and trunc(the_date) = trunc(sysdate()) "
-    "and (not (trim(upper(type))  in ('DIRECT SALE','NETWORK SALE')))");
-const QString kUserInfo = QStringLiteral(
-    "Select U.id, U.username, U.logindomain, U.qx_userid, U.fullname, U.email, U.enabled, U.external, "
-    "U.restrictdomain, U.restrictuser, U.pool_id, U.location_id, "
-    "R.ID As RoleID, R.Role, R.Tabs, R.External As RoleExternal "
-    "from App_Users U, App_Roles R, Apps A, App_Access AA Where A.ID=AA.AppID And A.ID = 4 "
-    "And U.ID = AA.UserID And R.ID = AA.RoleID And Upper(U.UserName)=Upper('%1') "
-    "And Upper(U.LoginDomain)=Upper('%2')");
-const QString kBadgeColor = QStringLiteral(
-    "select badge_color from (  select upper(LC.sdesc) as badge_color  from pl_license L, qx_string LT, "
-    "qx_string LC  where ( ((L.object_id=%1)and(L.object_type=2)) or "
-    "((L.object_id=(select O.company_id from pl_orgbox O where O.id=%1))and(L.object_type=1))  )  "
-    "and LT.id=L.license_type  and LC.skey=LT.id::text  and LC.stringtype=23  "
-    "and trunc(L.expiration_date)>trunc(sysdate())  and nvl(L.active,0)>0  order by LC.svalue) B "
-    "limit 1");
-const QString kGetUserSetting = QStringLiteral(
-    "select value from app_user_settings where app_name='ZELTO' and (user_name='%1' or user_name='*') "
-    "and domain_name='DEMO' and value_name='%2' and tab_name is null limit 1");
+// A statement of the client's catalogue with its ":name" parameters filled in as SQL text
+// (names in any case; text values come already quoted).
+QString bound(const QString &sql, const QMap<QString, QString> &values)
+{
+    return ReplaceSqlParams(sql, [&values](const SqlParamRef &ref) {
+        return values.value(ref.name.toLower(), QStringLiteral("NULL"));
+    });
+}
+
+QString userInfo(const QString &user, const QString &domain)
+{
+    return bound(CatalogSql::UserInfo(),
+                 {{"appid", "4"}, {"username", "'" + user + "'"}, {"logindomain", "'" + domain + "'"}});
+}
+
+QString currentAuctionSql(const QString &poolId)
+{
+    return bound(CatalogSql::CurrentAuction(), {{"pool_id", poolId}});
+}
+
+QString badgeColor(const QString &entity)
+{
+    return bound(CatalogSql::BadgeColor(), {{"entity_id", entity}});
+}
+
+QString userSetting(const QString &user, const QString &name)
+{
+    return bound(CatalogSql::UserSetting(), {{"app_name", "'ZELTO'"},
+                                             {"user_name", "'" + user + "'"},
+                                             {"domain_name", "'DEMO'"},
+                                             {"value_name", "'" + name + "'"}});
+}
 
 QString bidderOf(const QString &companyCode, bool owner = true)
 {
@@ -639,7 +651,7 @@ FROM v;
                                  .arg(parts.at(1), parts.at(2))),
                      qPrintable(db.error()));
         }
-        QCOMPARE(rows(db.connection(), kCurrentAuction.arg(1) + QStringLiteral(" order by code"), {QStringLiteral("code")}),
+        QCOMPARE(rows(db.connection(), currentAuctionSql(QStringLiteral("1")) + QStringLiteral(" order by code"), {QStringLiteral("code")}),
                  found);
     }
 
@@ -655,7 +667,7 @@ FROM v;
                                          "external, restrictdomain, restrictuser, pool_id, location_id FROM app_users"
                                       << true;
         QTest::newRow("users of the application") << "SELECT * FROM vw_tn_application_users" << true;
-        QTest::newRow("login's user and role") << kUserInfo.arg(QStringLiteral("u"), QStringLiteral("P1")) << true;
+        QTest::newRow("login's user and role") << userInfo(QStringLiteral("u"), QStringLiteral("P1")) << true;
         QTest::newRow("pool row") << "SELECT * FROM pl_pool" << true;
         QTest::newRow("DPV password hash") << "SELECT * FROM pl_pool_secret" << false;
         QTest::newRow("exception log read") << "SELECT * FROM pl_exception_event" << true;
@@ -771,15 +783,15 @@ FROM v;
             << QStringList{"username", "enabled", "password_hash"}
             << "admin,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;clerk,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
                "notabs,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;olduser,0,pbkdf2-sha256$1$c2FsdA==$aGFzaA==";
-        QTest::newRow("login of the administrator") << kUserInfo.arg(QStringLiteral("ADMIN"), QStringLiteral("demo"))
+        QTest::newRow("login of the administrator") << userInfo(QStringLiteral("ADMIN"), QStringLiteral("demo"))
                                                     << QStringList{"username", "role", "tabs"}
                                                     << "admin,Administrator,Summary,Locate,Inventory,Titles,\"User Items\","
                                                        "Assignments,\"Tow Inventory\",\"Tow Calls\",Network,Auctions,"
                                                        "Deficits,Accounting,Buyers,Vendors,Dealers,Reports";
-        QTest::newRow("login of the clerk") << kUserInfo.arg(QStringLiteral("clerk"), QStringLiteral("DEMO"))
+        QTest::newRow("login of the clerk") << userInfo(QStringLiteral("clerk"), QStringLiteral("DEMO"))
                                             << QStringList{"username", "role", "tabs"}
                                             << "clerk,Yard Clerk,Locate,Inventory,Titles,Auctions,Buyers";
-        QTest::newRow("login without tabs") << kUserInfo.arg(QStringLiteral("notabs"), QStringLiteral("DEMO"))
+        QTest::newRow("login without tabs") << userInfo(QStringLiteral("notabs"), QStringLiteral("DEMO"))
                                             << QStringList{"role", "tabs"} << "No Tabs,";
         QTest::newRow("enabled users of the pool")
             << "Select * from vw_tn_application_users where appid = 4 and enabled = 1 and upper(logindomain) = upper('demo') "
@@ -796,7 +808,7 @@ FROM v;
                                                             "trunc(the_date) = trunc(sysdate())")
                                                  .arg(demo)
                                           << QStringList{"n"} << "2";
-        QTest::newRow("active auction") << kCurrentAuction.arg(demo) << QStringList{"type", "allow_vb"} << "Regular,1";
+        QTest::newRow("active auction") << currentAuctionSql(demo) << QStringList{"type", "allow_vb"} << "Regular,1";
         QTest::newRow("yards") << QStringLiteral("select * from pl_location where pool_id = %1 order by name").arg(demo)
                                << QStringList{"short_name", "name"} << "LKM,Lakeland Main Yard;PCY,Plant City Yard";
         QTest::newRow("buyer domain") << QStringLiteral("select * from pl_domain where id = %1").arg(buyerDomain)
@@ -832,17 +844,17 @@ FROM v;
         QTest::newRow("picture sizes") << "select * from PL_Picture_Size where width <= 1024 and height <= 768 and "
                                           "jpeg_quality <= 80"
                                        << QStringList{"width"} << "640;1024";
-        QTest::newRow("badge: company licence") << kBadgeColor.arg(bidderOf(QStringLiteral("5001"), false))
+        QTest::newRow("badge: company licence") << badgeColor(bidderOf(QStringLiteral("5001"), false))
                                                 << QStringList{"badge_color"} << "GREEN";
-        QTest::newRow("badge: bidder licence") << kBadgeColor.arg(bidderOf(QStringLiteral("5002")))
+        QTest::newRow("badge: bidder licence") << badgeColor(bidderOf(QStringLiteral("5002")))
                                                << QStringList{"badge_color"} << "YELLOW";
-        QTest::newRow("badge: expired licence") << kBadgeColor.arg(bidderOf(QStringLiteral("5003")))
+        QTest::newRow("badge: expired licence") << badgeColor(bidderOf(QStringLiteral("5003")))
                                                 << QStringList{"badge_color"} << "(none)";
-        QTest::newRow("setting for every user") << kGetUserSetting.arg(QStringLiteral("CLERK"), QStringLiteral("PROMPTONEXIT"))
+        QTest::newRow("setting for every user") << userSetting(QStringLiteral("CLERK"), QStringLiteral("PROMPTONEXIT"))
                                                 << QStringList{"value"} << "1";
-        QTest::newRow("setting of one user") << kGetUserSetting.arg(QStringLiteral("ADMIN"), QStringLiteral("CHARTONLOGIN"))
+        QTest::newRow("setting of one user") << userSetting(QStringLiteral("ADMIN"), QStringLiteral("CHARTONLOGIN"))
                                              << QStringList{"value"} << "1";
-        QTest::newRow("setting of another user") << kGetUserSetting.arg(QStringLiteral("CLERK"), QStringLiteral("CHARTONLOGIN"))
+        QTest::newRow("setting of another user") << userSetting(QStringLiteral("CLERK"), QStringLiteral("CHARTONLOGIN"))
                                                  << QStringList{"value"} << "(none)";
         QTest::newRow("sold vehicle")
             << "select I.ctrl_num, AI.buyer_auction_id, AI.sale_amount, AI.buyer_fee, I.bid_paid, O.name from pl_inventory I "

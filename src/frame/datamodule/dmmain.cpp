@@ -4,6 +4,7 @@
 #include "connection/notificationsound.h"
 #include "connection/qxapplication.h"
 #include "datamodule/astaclientdataset.h"
+#include "datamodule/catalogsql.h"
 #include "daycount.h"
 #include "messages.h"
 #include "startup/splash.h"
@@ -363,14 +364,7 @@ void TdmMain::CreateCatalogue()
                        {"RINTRANSIT_STALE", Out, Int},
                        {"RAWAITINGTITLE_STALE", Out, Int},
                        {"RINCOMPLETE_STALE", Out, Int}});
-    // Sessions may not read password hashes, so the user's columns are listed.
-    qryUserInfo = query("qryUserInfo",
-                        QStringLiteral(" Select U.id, U.username, U.logindomain, U.qx_userid, U.fullname, U.email, U.enabled, "
-                                       "U.external, U.restrictdomain, U.restrictuser, U.pool_id, U.location_id, "
-                                       "R.ID As RoleID, R.Role, R.Tabs, R.External As RoleExternal "
-                                       "from App_Users U, App_Roles R, Apps A, App_Access AA "
-                                       "Where A.ID=AA.AppID And A.ID = :AppID And U.ID = AA.UserID And R.ID = AA.RoleID "
-                                       "And Upper(U.UserName)=Upper(:UserName) And Upper(U.LoginDomain)=Upper(:LoginDomain)"));
+    qryUserInfo = query("qryUserInfo", CatalogSql::UserInfo());
     qryUserInfo->ParamByName(QStringLiteral("AppID"))->SetDataType(Int);
     qryAppInfo = query("qryAppInfo", QStringLiteral("Select * from APPS Where Upper(AppName) = Upper(:AppName)"));
     qryAppUsers = query("qryAppUsers",
@@ -385,9 +379,7 @@ void TdmMain::CreateCatalogue()
                                            "and id <> :id order by name"));
     adsRelatedPools->ParamByName(QStringLiteral("vendor_domain"))->SetDataType(Int);
     adsRelatedPools->ParamByName(QStringLiteral("id"))->SetDataType(Int);
-    adsCurrentAuction = query("adsCurrentAuction",
-                              QStringLiteral("select * from pl_auction where pool_id = :pool_id and trunc(the_date) = "
-                                             "trunc(sysdate()) and (not (trim(upper(type))  in ('DIRECT SALE','NETWORK SALE')))"));
+    adsCurrentAuction = query("adsCurrentAuction", CatalogSql::CurrentAuction());
     adsCurrentAuction->ParamByName(QStringLiteral("pool_id"))->SetDataType(Int);
     adsAuction = query("adsAuction", QStringLiteral("select * from pl_auction where id = :auction_id"));
     adsAuction->ParamByName(QStringLiteral("auction_id"))->SetDataType(Int);
@@ -635,10 +627,7 @@ QString TdmMain::GetUserSetting(const QString &name, const QString &userName)
         return QString();
     }
     const QString user = userName.isEmpty() ? LoginName() : userName;
-    return GetSQLValue(QStringLiteral("select value from app_user_settings where app_name=:app_name and "
-                                      "(user_name=:user_name or user_name='*') and domain_name=:domain_name and "
-                                      "value_name=:value_name and tab_name is null limit 1"),
-                       settingKey(user, LoginDomain(), name));
+    return GetSQLValue(CatalogSql::UserSetting(), settingKey(user, LoginDomain(), name));
 }
 
 int TdmMain::SetUserSetting(const QString &name, const QString &value, const QString &userName)
@@ -716,14 +705,7 @@ QColor TdmMain::GetBadgeColor(int entityId)
 {
     ParamList params;
     params.add(QStringLiteral("entity_id"), entityId);
-    // The licences of the bidder (object type 2) and of its company (object type 1) count.
-    const QString name = GetSQLValue(
-        QStringLiteral(" select badge_color from (  select upper(LC.sdesc) as badge_color  from pl_license L, qx_string LT, "
-                       "qx_string LC  where ( ((L.object_id=:entity_id)and(L.object_type=2)) or          "
-                       "((L.object_id=(select O.company_id from pl_orgbox O where O.id=:entity_id))and(L.object_type=1))  )  "
-                       "and LT.id=L.license_type  and LC.skey=LT.id::text  and LC.stringtype=23  "
-                       "and trunc(L.expiration_date)>trunc(sysdate())  and nvl(L.active,0)>0  order by LC.svalue) B limit 1"),
-        params);
+    const QString name = GetSQLValue(CatalogSql::BadgeColor(), params);
     const QColor colour = BadgeColorByName(name);
     return colour.isValid() ? colour : GetDefaultBadgeColor();
 }
