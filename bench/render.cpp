@@ -4,6 +4,7 @@
 #include "scriptedconnection.h"
 #include "engine/pageoutput.h"
 #include "engine/renderer.h"
+#include "host/datasetrowsource.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -129,7 +130,7 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     ReportRenderer renderer(benchLayout());
-    renderer.setDataSet(QStringLiteral("Master"), &cars);
+    renderer.setDataSet(QStringLiteral("Master"), RowSourceOf(&cars));
     if (!renderer.render())
         fail(renderer.errorString());
     const qint64 renderMs = timer.elapsed();

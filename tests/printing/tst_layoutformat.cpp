@@ -172,7 +172,7 @@ private Q_SLOTS:
         QTest::newRow("bad band type") << head + "\"bands\": [\n {\"type\": \"sideBar\", \"name\": \"B\", \"height\": 5}]}" << 3
                                        << 11
                                        << "line 3, column 11: \"type\" must be one of reportTitle, pageHeader, groupHeader, "
-                                          "masterData, detailData, groupFooter, summary, pageFooter";
+                                          "masterData, detailData, groupFooter, summary, pageFooter, background, dataHeader, dataFooter";
         QTest::newRow("data band without dataset")
             << head + "\"bands\": [\n {\"type\": \"masterData\", \"name\": \"M\", \"height\": 5}]}" << 3 << 2
             << "line 3, column 2: a data band needs \"dataset\"";

@@ -5,6 +5,7 @@
 #include "engine/layoutformat.h"
 #include "engine/pageoutput.h"
 #include "engine/renderer.h"
+#include "host/datasetrowsource.h"
 #include "host/reportfiles.h"
 #include "host/reporttext.h"
 #include "ucl/ucl.h"
@@ -151,7 +152,7 @@ int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &
 
 void TfrmFRBase::AttachDataSets(ReportRenderer &renderer)
 {
-    renderer.setDataSet(QStringLiteral("Master"), adsMaster);
+    renderer.setDataSet(QStringLiteral("Master"), RowSourceOf(adsMaster));
 }
 
 bool TfrmFRBase::prepare()

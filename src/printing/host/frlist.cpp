@@ -4,6 +4,7 @@
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "engine/renderer.h"
+#include "host/datasetrowsource.h"
 #include "host/reporttext.h"
 #include "ucl/ucl.h"
 
@@ -39,9 +40,9 @@ TfrmFRList::TfrmFRList(TdmMain *dataModule, QWidget *parent)
 void TfrmFRList::AttachDataSets(ReportRenderer &renderer)
 {
     TfrmFRBase::AttachDataSets(renderer);
-    renderer.setDataSet(QStringLiteral("Master1"), adsMaster1);
-    renderer.setDataSet(QStringLiteral("Master2"), adsMaster2);
-    renderer.setDataSet(QStringLiteral("Clone"), adsClone);
+    renderer.setDataSet(QStringLiteral("Master1"), RowSourceOf(adsMaster1));
+    renderer.setDataSet(QStringLiteral("Master2"), RowSourceOf(adsMaster2));
+    renderer.setDataSet(QStringLiteral("Clone"), RowSourceOf(adsClone));
     renderer.setBeforePrint([this](const Band &band, ReportObject &object, int masterRow) {
         ReportBeforePrint(band, object, masterRow);
     });
