@@ -55,6 +55,8 @@ struct CompiledBand
     // Data bands: their own header and footer, and a master's details and groups.
     CompiledBand *header = nullptr;
     CompiledBand *footer = nullptr;
+    // Data headers and footers: the data band they frame.
+    CompiledBand *data = nullptr;
     std::vector<CompiledBand *> details;
     std::vector<int> groups;
     // Data bands: sums over the rows of the band's current run, for its footer.
@@ -206,8 +208,8 @@ public:
             scope = &m_pageAcc;
         else if (m_scope == Scope::Group && m_scopeLevel >= 0 && m_scopeLevel < int(m_groupAcc.size()))
             scope = &m_groupAcc[size_t(m_scopeLevel)];
-        else if (m_scope == Scope::Data && m_scopeBand)
-            scope = &m_scopeBand->acc;
+        else if (m_scope == Scope::Data && m_scopeBand && m_scopeBand->data)
+            scope = &m_scopeBand->data->acc;
         const Accumulator &a = scope->at(size_t(node.slot));
         switch (node.aggregate) {
         case ExprNode::Aggregate::Sum: value = a.sum; break;
@@ -445,6 +447,7 @@ private:
             if (slot)
                 return failBand(*frame, QStringLiteral("band %1 has one data header and one data footer").arg(data->band->name));
             slot = frame;
+            frame->data = data;
         }
         m_reportAcc.assign(m_aggregates.size(), Accumulator());
         m_pageAcc.assign(m_aggregates.size(), Accumulator());
@@ -681,12 +684,16 @@ private:
     {
         // Only stretching bands break; a fixed band taller than the page keeps its whole height.
         const bool advance = flow == Flow::Break && band.stretches;
+        // A new page places its header through m_pieces, so this band keeps its own.
+        const std::vector<Piece> pieces = std::move(m_pieces);
+        m_pieces.clear();
+        const double height = m_height;
         double done = 0;
         for (;;) {
-            double cut = m_height;
-            if (advance && m_y + (m_height - done) > m_bottom + kEpsilon) {
+            double cut = height;
+            if (advance && m_y + (height - done) > m_bottom + kEpsilon) {
                 cut = done + (m_bottom - m_y);
-                for (const Piece &p : m_pieces) {
+                for (const Piece &p : pieces) {
                     for (int i = 0; i < p.lines.size(); ++i) {
                         const double top = p.box.top() + i * p.lineHeight;
                         if (top < cut - kEpsilon && top + p.lineHeight > cut + kEpsilon && top > done + kEpsilon)
@@ -697,11 +704,12 @@ private:
                     cut = done + (m_bottom - m_y);
             }
             RenderedPage &page = pages.last();
-            for (const Piece &p : m_pieces) {
+            const bool lastPart = cut >= height - kEpsilon;
+            for (const Piece &p : pieces) {
                 const double top = p.box.top();
                 if (p.lines.isEmpty()) {
                     // Whole objects print on the page where they start.
-                    if ((top >= done - kEpsilon || done == 0) && top < cut - kEpsilon) {
+                    if ((top >= done - kEpsilon || done == 0) && (lastPart || top < cut - kEpsilon)) {
                         if (!emitObject(p, p.box.translated(left, m_y - done), page))
                             return failObject(band, p.object(), m_objectError);
                     }
@@ -713,7 +721,7 @@ private:
                 return true;
             m_y += cut - done;
             done = cut;
-            if (done >= m_height - kEpsilon)
+            if (done >= height - kEpsilon)
                 return true;
             if (!newPage())
                 return false;
