@@ -49,25 +49,19 @@ struct LayoutRun
     }
 };
 
-// The preview shows the prepared report under the document's title; it opens even when no
-// layout could be loaded, so the user sees the empty report after the runner's message.
+// The preview shows the prepared report under the document's title. A layout that could not
+// be read or made was shown with its reason: no preview, no run logged.
 void previewDocument(const LayoutRun &run)
 {
     const TReportPreview shared = SharedPreview(run.host, run.document.Title);
-    bool shown = false;
     TReportPreview show;
     if (shared) {
         show = [&](const QList<RenderedPage> &pages, const QString &title) {
-            shown = true;
             logDocumentRun(run.host, run.document);
             shared(pages, title);
         };
     }
     run(show, QString(), false, kDefaultUsage);
-    if (shared && !shown) {
-        logDocumentRun(run.host, run.document);
-        shared({}, QString());
-    }
 }
 
 void mailDocument(const LayoutRun &run, const QString &mailTo)
@@ -103,10 +97,16 @@ void ConnectReportHost(TfrmFRBase *host, TfrmFRPreview *preview)
     if (preview)
         host->DefaultPreview = preview->AsReportPreview([host] { host->frCompositeMainPrintReport(); });
     host->Routing.SelectPrinterForUsage = [](const QString &usage) { return SelectPrinterForUsage(usage); };
-    host->Routing.PrintToUsage = [](const QString &usage, const QList<RenderedPage> &pages) {
-        // The routing warns of a failed job itself, usage by usage.
-        PrintReportToUsages(pages, usage);
-        return true;
+    host->Routing.PrintToUsage = [host](const QString &usage, const QList<RenderedPage> &pages) {
+        // The usage's printer is selected; all pages with its copies, collated. The host warns
+        // of a failure.
+        PrinterRouting &routing = printerRouting();
+        QString error;
+        const QString title = host->frMain() ? host->frMain()->title : QString();
+        if (routing.PrintPages(pages, routing.CurrentJob(usage, true, title), &error))
+            return true;
+        DebugLog(QStringLiteral("Report not printed to ") + usage, error);
+        return false;
     };
     host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
 }

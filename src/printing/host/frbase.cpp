@@ -99,8 +99,14 @@ int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         LayoutReader reader;
         m_layout = reader.read(path);
-        if (!m_layout)
+        if (!m_layout) {
+            // A layout that cannot be read says why; nothing is printed.
             DebugLog(QStringLiteral("Report layout unreadable: ") + path, reader.errorString());
+            m_lastError = QStringLiteral("The report layout %1 cannot be read:\n%2").arg(path, reader.errorString());
+            wait.reset();
+            ShowMessage(m_lastError);
+            return 2;
+        }
     } else {
         wait.reset();
         ShowMessage(QStringLiteral(" Report(frf)-file %1 does not exist! ").arg(path));
@@ -112,8 +118,9 @@ int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &
         for (const QString &item : std::as_const(m_memos)) {
             const auto [name, text] = nameValue(item);
             ReportObject *object = report.findObject(name);
+            // A caller's text prints as typed: a "[" in a pool name is no expression.
             if (object && object->kind == ReportObject::Kind::Memo)
-                object->text = text;
+                object->text = literalMemoText(text);
         }
         if (pictureCount >= 1) {
             const TField *idField = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
@@ -140,7 +147,8 @@ int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &
 
     wait.reset();
     if (!m_layout) {
-        ShowMessage(QStringLiteral(" No frf-file was loaded. There is nothing to execute! "));
+        m_lastError = QStringLiteral(" No frf-file was loaded. There is nothing to execute! ");
+        ShowMessage(m_lastError);
         return 2;
     }
     if (runNow) {
@@ -168,8 +176,10 @@ bool TfrmFRBase::prepare()
             renderer.setVariable(name, QuoteVariableValue(value));
     }
     if (!renderer.render()) {
-        m_lastError = renderer.errorString();
-        DebugLog(QStringLiteral("Report not prepared:"), m_lastError);
+        // A report that cannot be made is shown with its reason and nothing is printed.
+        m_lastError = QStringLiteral("The report %1 cannot be made:\n%2").arg(m_layout->title, renderer.errorString());
+        DebugLog(QStringLiteral("Report not prepared:"), renderer.errorString());
+        ShowMessage(m_lastError);
         return false;
     }
     m_pages = renderer.takePages();
@@ -183,15 +193,25 @@ void TfrmFRBase::OutputReport()
         BeforeRun();
     }
     const QStringList usages = SplitCommaText(m_usages);
+    // The report is made once per output; a failure is shown once and stops every output.
+    m_lastError.clear();
+    std::optional<bool> prepared;
+    auto ready = [&] {
+        if (!prepared)
+            prepared = prepare();
+        return *prepared;
+    };
     if (m_printToUsages) {
         const QString first = usages.value(0);
-        if (Routing.SelectPrinterForUsage && Routing.SelectPrinterForUsage(first) && prepare()) {
+        if (Routing.SelectPrinterForUsage && Routing.SelectPrinterForUsage(first) && ready()) {
             for (const QString &usage : usages) {
                 if (!Routing.SelectPrinterForUsage(usage))
                     break;
-                frCompositeMainPrintReport();
                 const bool printed = Routing.PrintToUsage && Routing.PrintToUsage(usage, m_pages);
-                if (!printed) {
+                // What a print adds (the gate pass's comment) is written once it printed.
+                if (printed)
+                    frCompositeMainPrintReport();
+                else {
                     QString text = QStringLiteral("Error printing to ")
                                    + (Routing.CurrentPrinterName ? Routing.CurrentPrinterName() : QString());
                     const QString servicePack = GetServicePackText();
@@ -205,15 +225,16 @@ void TfrmFRBase::OutputReport()
     if (!m_pdfPath.isEmpty()) {
         QDir().mkpath(QFileInfo(m_pdfPath).absolutePath());
         QString error;
-        if (prepare() && !writePdf(m_pages, m_pdfPath, &error, m_layout->title)) {
-            m_lastError = error;
+        if (ready() && !writePdf(m_pages, m_pdfPath, &error, m_layout->title)) {
+            m_lastError = QStringLiteral("The PDF file %1 cannot be written:\n%2").arg(m_pdfPath, error);
             DebugLog(QStringLiteral("PDF not written: ") + m_pdfPath, error);
+            ShowMessage(m_lastError);
         }
     } else if (!m_printToUsages) {
         // The first usage's printer decides the page set-up; a failure still previews.
         if (Routing.SelectPrinterForUsage)
             Routing.SelectPrinterForUsage(usages.value(0));
-        if (prepare()) {
+        if (ready()) {
             const TReportPreview &show = m_preview ? m_preview : DefaultPreview;
             if (show)
                 show(m_pages, m_layout->title);

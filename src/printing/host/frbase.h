@@ -80,6 +80,8 @@ public:
     const std::optional<Layout> &frMain() const { return m_layout; }
     const QList<RenderedPage> &PreparedPages() const { return m_pages; }
     TdmMain *DataModule() const { return m_dataModule; }
+    // Why the last Execute or output produced nothing (shown to the user already); empty after
+    // a run that worked.
     QString LastError() const { return m_lastError; }
 
 protected:
