@@ -485,12 +485,9 @@ private Q_SLOTS:
     // closed without printing notes nothing, and the note is off once the run is over.
     void gatePassComment()
     {
-        QTemporaryDir out;
-        preview->ChoosePrinter = [&](QPrinter &printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(out.filePath(QStringLiteral("gatepass.pdf")));
-            return true;
-        };
+        int sent = 0;
+        preview->ChoosePrint = [](PrintJob &) { return true; };
+        preview->SendPrint = [&](const QList<RenderedPage> &, const PrintJob &, QString *) { return ++sent > 0; };
         ModalWatcher watcher;
         int armedDuringPreview = 0;
         watcher.onDialog = [&](QWidget *dialog) {
