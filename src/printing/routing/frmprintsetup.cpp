@@ -210,6 +210,8 @@ int TfrmPrintSetup::currentUsageRow() const
 void TfrmPrintSetup::fillPrinters()
 {
     m_printers = m_routing.backend().printers();
+    // The window shows the lists as they were read; the next opening finds them read anew.
+    m_routing.backend().refresh();
     cboPrinter->clear();
     for (const PrinterInfo &p : std::as_const(m_printers))
         cboPrinter->addItem(p.name);
