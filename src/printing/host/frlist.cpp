@@ -35,6 +35,11 @@ TfrmFRList::TfrmFRList(TdmMain *dataModule, QWidget *parent)
     adsBuyerStates->AddParam(QStringLiteral("SSTATES"), ParamDirection::Output, ParamType::String);
 
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QApplication::applicationName(), text, QMessageBox::Ok); };
+    // The status line is the main window's first panel, which shows what the data module sends.
+    ShowStatus = [this](const QString &text) {
+        if (m_dataModule)
+            Q_EMIT m_dataModule->statusPanelText(0, text);
+    };
 }
 
 void TfrmFRList::AttachDataSets(ReportRenderer &renderer)

@@ -41,7 +41,8 @@ public:
     TAstaClientDataSet *adsClone = nullptr;
     TAstaClientDataSet *adsBuyerStates = nullptr;
 
-    // The main window's status line (panel 0).
+    // The main window's status line (panel 0); by default the data module's status text, which
+    // the main window shows.
     std::function<void(const QString &text)> ShowStatus;
     // The program's folder, where Shared and Custom are (default: the executable's folder).
     QString ProgramDir;

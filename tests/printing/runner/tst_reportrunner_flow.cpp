@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,6 +191,27 @@ private Q_SLOTS:
         else
             QVERIFY2(!boxes.isEmpty() && boxes.last().contains(box), qPrintable(boxes.join(u'|')));
         QVERIFY(!host->adsMaster->Active());
+    }
+
+    // The runner's and the host's status texts reach the main window's status line.
+    void statusLineFollowsTheRun()
+    {
+        QSignalSpy status(dm.get(), &TdmMainBASE::statusPanelText);
+        runner->ChooseSaveFile = [](const QString &, const QString &) { return QString(); };
+        runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roXls, false);
+        QStringList texts;
+        for (const QList<QVariant> &signal : std::as_const(status)) {
+            QCOMPARE(signal.at(0).toInt(), 0);
+            texts << signal.at(1).toString();
+        }
+        const QStringList expected = {QStringLiteral("Seaching for FRF-file to build the Report..."),
+                                      QStringLiteral("Executing Oracle SQL Query to build the Report..."),
+                                      QStringLiteral("Building the Report...")};
+        qsizetype at = 0;
+        for (const QString &text : expected) {
+            at = texts.indexOf(text, at);
+            QVERIFY2(at >= 0, qPrintable(texts.join(u'|')));
+        }
     }
 
     void missingReportIsNotLogged()
