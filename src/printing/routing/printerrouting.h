@@ -65,7 +65,20 @@ public:
     bool IsSetUp(const QString &name) const;
     void SetUsageSetUp(const QString &name, bool setUp);
 
-    // The current selection.
+    // The current selection, and putting one back that was current before.
+    struct Selection
+    {
+        QString printer;
+        QString trayName;
+        int trayCode = -1;
+    };
+    Selection CurrentSelection() const { return {m_currentPrinter, m_currentTrayName, m_currentTrayCode}; }
+    void RestoreSelection(const Selection &selection)
+    {
+        m_currentPrinter = selection.printer;
+        m_currentTrayName = selection.trayName;
+        m_currentTrayCode = selection.trayCode;
+    }
     QString CurrentPrinter() const { return m_currentPrinter; }
     QString CurrentTrayName() const { return m_currentTrayName; }
     int CurrentTrayCode() const { return m_currentTrayCode; }
