@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <deque>
 #include <optional>
@@ -61,6 +62,8 @@ struct CompiledBand
     std::vector<int> groups;
     // Data bands: sums over the rows of the band's current run, for its footer.
     std::vector<Accumulator> acc;
+    // Detail bands with key fields: the rows (counted from 1) of each detail key.
+    std::optional<QHash<QString, std::vector<int>>> index;
 };
 
 // One object of a band as it is about to print: its box within the band, its text evaluated
@@ -68,7 +71,7 @@ struct CompiledBand
 struct Piece
 {
     const CompiledObject *compiled = nullptr;
-    std::optional<ReportObject> hooked; // the copy the before-print hook changed
+    std::shared_ptr<ReportObject> hooked; // the copy the before-print hook changed, if any
     QString text;
     QRectF box;
     QStringList lines;
@@ -404,6 +407,9 @@ private:
             case Band::Type::DetailData:
                 if (!lastMaster)
                     return failBand(*b, QStringLiteral("a detail band follows its master data band"));
+                // Both would move one cursor: the master's rows would end after the first.
+                if (key(band.dataset) == key(lastMaster->band->dataset))
+                    return failBand(*b, QStringLiteral("a detail band needs a dataset other than its master's"));
                 lastMaster->details.push_back(b);
                 break;
             case Band::Type::GroupHeader: {
@@ -615,7 +621,7 @@ private:
             piece.compiled = &compiled;
             if (m_owner.m_beforePrint) {
                 // The hook changes a copy, so each row starts again from the layout's object.
-                piece.hooked = *compiled.object;
+                piece.hooked = std::make_shared<ReportObject>(*compiled.object);
                 m_owner.m_beforePrint(*band.band, *piece.hooked, masterRow());
             }
             const ReportObject &o = piece.object();
@@ -684,9 +690,15 @@ private:
     {
         // Only stretching bands break; a fixed band taller than the page keeps its whole height.
         const bool advance = flow == Flow::Break && band.stretches;
-        // A new page places its header through m_pieces, so this band keeps its own.
-        const std::vector<Piece> pieces = std::move(m_pieces);
-        m_pieces.clear();
+        // A new page places its header through m_pieces, so this band keeps its own; the
+        // storage goes back for the next band.
+        std::vector<Piece> pieces;
+        pieces.swap(m_pieces);
+        const auto giveBack = qScopeGuard([&] {
+            pieces.clear();
+            if (pieces.capacity() > m_pieces.capacity())
+                m_pieces.swap(pieces);
+        });
         const double height = m_height;
         double done = 0;
         for (;;) {
@@ -1048,42 +1060,64 @@ private:
         return closeData(master);
     }
 
+    // The rows of a detail band under the current master row: all of them, or with key fields
+    // those whose detail field equals the master's, found through an index built once.
     bool printDetail(const CompiledBand &master, CompiledBand &detail)
     {
         QString why;
         ReportRowSource *rows = dataSet(detail.band->dataset, why);
         if (!rows)
             return failBand(detail, why);
-        FieldRef masterKey;
-        FieldRef detailKey;
+        std::vector<int> matching;
         if (!detail.band->masterField.isEmpty() || !detail.band->detailField.isEmpty()) {
-            masterKey = resolveField(master.band->dataset, detail.band->masterField, why);
-            detailKey = masterKey.source ? resolveField(detail.band->dataset, detail.band->detailField, why) : FieldRef();
+            const FieldRef masterKey = resolveField(master.band->dataset, detail.band->masterField, why);
+            const FieldRef detailKey = masterKey.source ? resolveField(detail.band->dataset, detail.band->detailField, why) : FieldRef();
             if (!detailKey.source)
                 return failBand(detail, why);
+            if (!detail.index) {
+                detail.index.emplace();
+                for (rows->first(); !rows->atEnd(); rows->next())
+                    (*detail.index)[keyText(detailKey.source->value(detailKey.index))].push_back(rows->rowNumber());
+            }
+            const auto it = detail.index->constFind(keyText(masterKey.source->value(masterKey.index)));
+            if (it != detail.index->constEnd())
+                matching = it.value();
+        } else {
+            for (int row = 1; row <= rows->rowCount(); ++row)
+                matching.push_back(row);
         }
+        if (matching.empty())
+            return true;
         const int masterLine = m_line;
         m_line = 0;
-        int last = 0;
-        for (rows->first(); !rows->atEnd(); rows->next()) {
-            if (masterKey.source && detailKey.source->value(detailKey.index) != masterKey.source->value(masterKey.index))
-                continue;
+        for (int row : matching) {
+            rows->seek(row);
             if (m_line == 0 && !openData(detail))
                 return false;
             ++m_line;
-            last = rows->rowNumber();
             if (!printRow(detail))
                 return false;
         }
-        if (m_line > 0) {
-            // The footer prints with the run's last row current.
-            for (rows->first(); !rows->atEnd() && rows->rowNumber() != last;)
-                rows->next();
-            if (!closeData(detail))
-                return false;
-        }
+        // The footer prints with the run's last row current.
+        if (!closeData(detail))
+            return false;
         m_line = masterLine;
         return true;
+    }
+
+    // A key as the index keeps it: numbers of any type alike, anything else as its text.
+    static QString keyText(const QVariant &value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return QString::number(value.toDouble(), 'g', 17);
+        default:
+            return value.toString();
+        }
     }
 
     void resolvePages()

@@ -29,6 +29,14 @@ void TableRowSource::prior()
     }
 }
 
+void TableRowSource::seek(int row)
+{
+    if (row >= 1 && row <= m_rows.size()) {
+        m_row = row - 1;
+        m_end = false;
+    }
+}
+
 int TableRowSource::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {

@@ -32,6 +32,16 @@ int DataSetRowSource::rowNumber() const
     return m_dataSet->Active() ? m_dataSet->RecNo() : 0;
 }
 
+int DataSetRowSource::rowCount() const
+{
+    return m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
+}
+
+void DataSetRowSource::seek(int row)
+{
+    m_dataSet->SetRecNo(row);
+}
+
 int DataSetRowSource::fieldIndex(const QString &name) const
 {
     TField *field = m_dataSet->Active() ? m_dataSet->FindField(name) : nullptr;

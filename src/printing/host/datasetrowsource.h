@@ -19,6 +19,8 @@ public:
     void prior() override;
     bool atEnd() const override;
     int rowNumber() const override;
+    int rowCount() const override;
+    void seek(int row) override;
     int fieldIndex(const QString &name) const override;
     QVariant value(int field) const override;
 
