@@ -888,15 +888,13 @@ private:
         const QString folder = m_owner.m_pictureFolder;
         if (!fromData)
             return QDir::isAbsolutePath(file) || folder.isEmpty() ? file : QDir(folder).filePath(file);
-        if (folder.isEmpty())
+        // Data names a file, never a folder: a name with a folder part shows nothing.
+        const QString name = file;
+        if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String("..") || name == QLatin1String("."))
             return QString();
-        const QString name = QFileInfo(QString(file).replace(u'\\', u'/')).fileName();
-        if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
-            return QString();
-        const QString path = QDir(folder).filePath(name);
-        if (!QFileInfo::exists(path) && m_owner.m_pictureFetch && m_scopeBand)
-            m_owner.m_pictureFetch(*m_scopeBand->band, name, folder);
-        return path;
+        if (m_owner.m_pictureLookup)
+            return m_scopeBand ? m_owner.m_pictureLookup(*m_scopeBand->band, name) : QString();
+        return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
     }
 
     QImage picture(const QString &file, bool fromData)

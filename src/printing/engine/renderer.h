@@ -35,12 +35,13 @@ public:
     // The time DATE and TIME print (default: the time render() starts).
     void setNow(const QDateTime &now) { m_now = now; }
     // Where picture files named without a folder are looked for. A picture whose file name
-    // comes from data is only ever read from inside this folder.
+    // comes from data is only ever read from inside this folder (or where the lookup says).
     void setPictureFolder(const QString &folder) { m_pictureFolder = folder; }
-    // Asked for a picture named by data that is not in the picture folder yet, with the band
-    // and the plain file name; it may put the file there (a photo from the file store).
-    using PictureFetch = std::function<void(const Band &band, const QString &fileName, const QString &folder)>;
-    void setPictureFetch(PictureFetch fetch) { m_pictureFetch = std::move(fetch); }
+    // Where a picture named by data is read from, asked with the band and the plain file name
+    // (no folder part); empty shows nothing. A caller keeps such files in folders of its own
+    // (vehicle photos fetched from the file store). Without it, the picture folder.
+    using PictureLookup = std::function<QString(const Band &band, const QString &fileName)>;
+    void setPictureLookup(PictureLookup lookup) { m_pictureLookup = std::move(lookup); }
 
     // Called before each object is drawn, with its band, a copy of the object that the hook may
     // change for that one drawing (picture, visibility, box; the text stays as compiled), and the
@@ -61,7 +62,7 @@ private:
     QDateTime m_now;
     QString m_pictureFolder;
     BeforePrint m_beforePrint;
-    PictureFetch m_pictureFetch;
+    PictureLookup m_pictureLookup;
     QList<RenderedPage> m_pages;
     QString m_error;
 };

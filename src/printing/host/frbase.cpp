@@ -160,7 +160,10 @@ int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &
 
 void TfrmFRBase::AttachDataSets(ReportRenderer &renderer)
 {
-    renderer.setDataSet(QStringLiteral("Master"), RowSourceOf(adsMaster));
+    for (const char *name : {"Master", "Master1", "Master2", "Clone"}) {
+        if (TAstaClientDataSet *dataSet = ReportDataSet(QLatin1String(name)))
+            renderer.setDataSet(QLatin1String(name), RowSourceOf(dataSet));
+    }
 }
 
 bool TfrmFRBase::prepare()
@@ -170,6 +173,17 @@ bool TfrmFRBase::prepare()
         return false;
     ReportRenderer renderer(*m_layout);
     AttachDataSets(renderer);
+    // A picture named by a row's data is that vehicle's photo (the row's inventory_id, else
+    // its id), kept in the vehicle's photo folder and fetched from the file store when missing.
+    renderer.setPictureLookup([this](const Band &band, const QString &fileName) {
+        const TAstaClientDataSet *rows = ReportDataSet(band.dataset.isEmpty() ? QStringLiteral("Master") : band.dataset);
+        if (!rows || !rows->Active() || rows->IsEmpty())
+            return QString();
+        const TField *id = rows->FindField(QStringLiteral("inventory_id"));
+        if (!id)
+            id = rows->FindField(QStringLiteral("id"));
+        return id ? VehiclePhoto(id->AsString(), fileName) : QString();
+    });
     for (const QString &item : std::as_const(m_variables)) {
         const auto [name, value] = nameValue(item);
         if (!name.isEmpty())
@@ -259,13 +273,30 @@ QString TfrmFRBase::photoFolder(const QString &carId) const
     return QDir(root).filePath(carId) + u'/';
 }
 
-void TfrmFRBase::LoadPictures(Layout &report, const QString &prefix, const QString &carId, int count)
+QString TfrmFRBase::VehiclePhoto(const QString &carId, const QString &fileName)
 {
     // The id comes from the data; only a plain number names a folder.
-    if (!IsReportIdList(carId) || carId.contains(u','))
-        return;
-    const QString folder = photoFolder(carId.trimmed());
+    const QString id = carId.trimmed();
+    const QString name = PlainReportFileName(fileName);
+    if (name.isEmpty() || !IsReportIdList(id) || id.contains(u','))
+        return QString();
+    const QString folder = photoFolder(id);
     QDir().mkpath(folder);
+    QString file = FindFileNoCase(folder, name);
+    if (file.isEmpty() && FetchStoredFile) {
+        FetchStoredFile(QStringLiteral("Zelto.CarPhotos"), id, name, folder);
+        file = FindFileNoCase(folder, name);
+    }
+    return file;
+}
+
+TAstaClientDataSet *TfrmFRBase::ReportDataSet(const QString &name) const
+{
+    return name.compare(u"Master", Qt::CaseInsensitive) == 0 ? adsMaster : nullptr;
+}
+
+void TfrmFRBase::LoadPictures(Layout &report, const QString &prefix, const QString &carId, int count)
+{
     for (int n = 1; n <= count; ++n) {
         ReportObject *picture = report.findObject(prefix + QString::number(n));
         if (!picture || picture->kind != ReportObject::Kind::Picture)
@@ -274,14 +305,7 @@ void TfrmFRBase::LoadPictures(Layout &report, const QString &prefix, const QStri
         if (column.isEmpty())
             column = prefix + QString::number(n);
         const TField *field = adsMaster->Active() ? adsMaster->FindField(column) : nullptr;
-        const QString fileName = field ? PlainReportFileName(field->AsString()) : QString();
-        if (fileName.isEmpty())
-            continue;
-        QString file = FindFileNoCase(folder, fileName);
-        if (file.isEmpty() && FetchStoredFile) {
-            FetchStoredFile(QStringLiteral("Zelto.CarPhotos"), carId.trimmed(), fileName, folder);
-            file = FindFileNoCase(folder, fileName);
-        }
+        const QString file = field ? VehiclePhoto(carId, field->AsString()) : QString();
         if (!file.isEmpty()) {
             QImage image(file);
             if (!image.isNull())

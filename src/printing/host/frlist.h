@@ -51,6 +51,7 @@ public:
 
 protected:
     void AttachDataSets(ReportRenderer &renderer) override;
+    TAstaClientDataSet *ReportDataSet(const QString &name) const override;
     using TfrmFRBase::ReportBeforePrint;
     // Called for each object of each row: "cr_picture1" gets the photo of the row's vehicle
     // (id of adsMaster, file name in picture1 of adsMaster1), fetched from the file store when

@@ -429,7 +429,10 @@ private Q_SLOTS:
                 "bands": [
                   { "type": "reportTitle", "name": "Title1", "height": 30, "objects": [
                     { "kind": "picture", "name": "pic1", "tag": " picture1 ", "x": 0, "y": 0, "width": 20, "height": 20 },
-                    { "kind": "picture", "name": "pic2", "tag": "front", "x": 30, "y": 0, "width": 20, "height": 20 } ] } ] })");
+                    { "kind": "picture", "name": "pic2", "tag": "front", "x": 30, "y": 0, "width": 20, "height": 20 } ] },
+                  { "type": "masterData", "name": "Rows", "height": 30, "dataset": "Master", "objects": [
+                    { "kind": "picture", "name": "rowPhoto", "x": 0, "y": 0, "width": 20, "height": 20,
+                      "file": "[Master.PICTURE1]" } ] } ] })");
         }
         host->PhotoRoot = dir.filePath(QStringLiteral("photos"));
         QStringList asked;
@@ -448,6 +451,15 @@ private Q_SLOTS:
         QCOMPARE(!host->frMain()->findObject(QStringLiteral("pic1"))->image.isNull(), pic1Filled);
         QCOMPARE(!host->frMain()->findObject(QStringLiteral("pic2"))->image.isNull(), pic2Filled);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("car1.png"))));
+        // A picture named by its row's data is the row vehicle's photo from the same folder.
+        int rowPhotos = 0;
+        for (const RenderedPage &page : host->PreparedPages()) {
+            for (const PagePrimitive &item : page.items) {
+                const auto *image = std::get_if<ImagePrimitive>(&item);
+                rowPhotos += image && image->object == u"rowPhoto" ? 1 : 0;
+            }
+        }
+        QCOMPARE(rowPhotos, pic1Filled ? 1 : 0);
 
         // A file already in the folder is not fetched again.
         asked.clear();
