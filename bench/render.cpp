@@ -72,17 +72,32 @@ Band band(Band::Type type, const QString &name, double height, const QList<Repor
     return b;
 }
 
-// A4 with 10 mm margins: 15 mm header, 10 mm footer, and a group of 6 + 40 x 6 + 6 mm that
-// fills the 252 mm between them exactly, so every page holds one group.
-Layout benchLayout()
+// A4 with 10 mm margins and a page header with the title and the date of the run.
+Layout a4Layout(const QString &title, double headerHeight)
 {
     Layout layout;
     layout.page.size = PageSetup::Size::A4;
     layout.page.width = 210;
     layout.page.height = 297;
+    layout.bands << band(Band::Type::PageHeader, QStringLiteral("PageHeader1"), headerHeight,
+                         {memo(QStringLiteral("Title"), title + QStringLiteral("  [DATE|MM/dd/yyyy]"), 0, 190)});
+    return layout;
+}
+
+// The page footer with "Page N of M", the last band of a layout.
+void addPageFooter(Layout &layout, double height)
+{
+    layout.bands << band(Band::Type::PageFooter, QStringLiteral("PageFooter1"), height,
+                         {memo(QStringLiteral("PageNumber"), QStringLiteral("Page [PAGE] of [PAGES]"), 0, 190,
+                               ReportObject::HAlign::Center)});
+}
+
+// A4 with 10 mm margins: 15 mm header, 10 mm footer, and a group of 6 + 40 x 6 + 6 mm that
+// fills the 252 mm between them exactly, so every page holds one group.
+Layout benchLayout()
+{
+    Layout layout = a4Layout(QStringLiteral("Vehicles by yard row"), 15);
     const auto right = ReportObject::HAlign::Right;
-    layout.bands << band(Band::Type::PageHeader, QStringLiteral("PageHeader1"), 15,
-                         {memo(QStringLiteral("Title"), QStringLiteral("Vehicles by yard row  [DATE|MM/dd/yyyy]"), 0, 190)});
     Band header = band(Band::Type::GroupHeader, QStringLiteral("RowHeader"), 6,
                        {memo(QStringLiteral("RowName"), QStringLiteral("Yard row [Master.ROW_NUM]"), 0, 100)});
     header.expression = QStringLiteral("Master.ROW_NUM");
@@ -102,8 +117,7 @@ Layout benchLayout()
                              60, 130, right)});
     footer.group = QStringLiteral("RowHeader");
     layout.bands << footer;
-    layout.bands << band(Band::Type::PageFooter, QStringLiteral("PageFooter1"), 10,
-                         {memo(QStringLiteral("PageNumber"), QStringLiteral("Page [PAGE] of [PAGES]"), 0, 190, ReportObject::HAlign::Center)});
+    addPageFooter(layout, 10);
     return layout;
 }
 
@@ -116,13 +130,8 @@ constexpr int kBuyers = 10400;
 
 Layout catalogueLayout()
 {
-    Layout layout;
-    layout.page.size = PageSetup::Size::A4;
-    layout.page.width = 210;
-    layout.page.height = 297;
+    Layout layout = a4Layout(QStringLiteral("Vehicle catalogue"), 10);
     const auto right = ReportObject::HAlign::Right;
-    layout.bands << band(Band::Type::PageHeader, QStringLiteral("Head"), 10,
-                         {memo(QStringLiteral("HeadText"), QStringLiteral("Vehicle catalogue  [DATE|MM/dd/yyyy]"), 0, 190)});
     Band car = band(Band::Type::MasterData, QStringLiteral("Cars"), 6,
                     {memo(QStringLiteral("CarLot"), QStringLiteral("[Master.LOT]"), 0, 15),
                      memo(QStringLiteral("CarName"), QStringLiteral("[Master.YEAR] [Master.MAKE] [Master.MODEL]"), 15, 80),
@@ -176,8 +185,7 @@ Layout catalogueLayout()
     labelsHead.data = QStringLiteral("Labels");
     labelsHead.pageBreakBefore = true;
     layout.bands << labelsHead << labels;
-    layout.bands << band(Band::Type::PageFooter, QStringLiteral("Foot"), 8,
-                         {memo(QStringLiteral("FootText"), QStringLiteral("Page [PAGE] of [PAGES]"), 0, 190, ReportObject::HAlign::Center)});
+    addPageFooter(layout, 8);
     return layout;
 }
 
