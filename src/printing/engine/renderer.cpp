@@ -1081,8 +1081,9 @@ private:
             if (it != detail.index->constEnd())
                 matching = it.value();
         } else {
-            for (int row = 1; row <= rows->rowCount(); ++row)
-                matching.push_back(row);
+            // Read through the cursor: a dataset may still be fetching rows it does not count yet.
+            for (rows->first(); !rows->atEnd(); rows->next())
+                matching.push_back(rows->rowNumber());
         }
         if (matching.empty())
             return true;

@@ -23,9 +23,8 @@ public:
     virtual bool atEnd() const = 0;
     // The current row counted from 1; 0 when there is none.
     virtual int rowNumber() const = 0;
-    // How many rows there are, and moving straight to one of them (counted from 1); the
-    // renderer uses them to find a detail band's rows without reading all rows each time.
-    virtual int rowCount() const = 0;
+    // Moves straight to a row seen before (counted from 1); the renderer finds a detail band's
+    // rows this way without reading all rows under each master row.
     virtual void seek(int row) = 0;
     // The field of that name (names ignore case), or -1.
     virtual int fieldIndex(const QString &name) const = 0;
@@ -45,7 +44,6 @@ public:
     void prior() override;
     bool atEnd() const override { return m_end; }
     int rowNumber() const override { return m_rows.isEmpty() ? 0 : m_row + 1; }
-    int rowCount() const override { return int(m_rows.size()); }
     void seek(int row) override;
     int fieldIndex(const QString &name) const override;
     QVariant value(int field) const override;

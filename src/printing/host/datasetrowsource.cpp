@@ -32,11 +32,6 @@ int DataSetRowSource::rowNumber() const
     return m_dataSet->Active() ? m_dataSet->RecNo() : 0;
 }
 
-int DataSetRowSource::rowCount() const
-{
-    return m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
-}
-
 void DataSetRowSource::seek(int row)
 {
     m_dataSet->SetRecNo(row);

@@ -19,7 +19,6 @@ public:
     void prior() override;
     bool atEnd() const override;
     int rowNumber() const override;
-    int rowCount() const override;
     void seek(int row) override;
     int fieldIndex(const QString &name) const override;
     QVariant value(int field) const override;
