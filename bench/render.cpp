@@ -217,18 +217,12 @@ int runCatalogue()
     QElapsedTimer timer;
     timer.start();
     ReportRenderer renderer(catalogueLayout());
-    renderer.setDataSet(QStringLiteral("Master"),
-                        std::make_shared<TableRowSource>(
-                            QStringList{QStringLiteral("lot"), QStringLiteral("year"), QStringLiteral("make"),
-                                        QStringLiteral("model"), QStringLiteral("amount"), QStringLiteral("note"),
-                                        QStringLiteral("title")},
-                            cars));
-    renderer.setDataSet(QStringLiteral("Clone"),
-                        std::make_shared<TableRowSource>(
-                            QStringList{QStringLiteral("lot"), QStringLiteral("year"), QStringLiteral("make"),
-                                        QStringLiteral("model"), QStringLiteral("amount"), QStringLiteral("note"),
-                                        QStringLiteral("title")},
-                            cars));
+    // The notes read the vehicles through a clone: a cursor of their own over the same rows.
+    const QStringList carColumns = {QStringLiteral("lot"),    QStringLiteral("year"), QStringLiteral("make"),
+                                    QStringLiteral("model"),  QStringLiteral("amount"), QStringLiteral("note"),
+                                    QStringLiteral("title")};
+    for (const QString &name : {QStringLiteral("Master"), QStringLiteral("Clone")})
+        renderer.setDataSet(name, std::make_shared<TableRowSource>(carColumns, cars));
     renderer.setDataSet(QStringLiteral("Master1"),
                         std::make_shared<TableRowSource>(
                             QStringList{QStringLiteral("lot"), QStringLiteral("name"), QStringLiteral("amount")}, charges));
