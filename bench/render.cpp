@@ -128,6 +128,16 @@ constexpr int kVehicles = 3600;
 constexpr int kChargesPerVehicle = 3;
 constexpr int kBuyers = 10400;
 
+// A 5 mm detail band over the dataset, keyed by the vehicle's lot.
+Band detailByLot(const QString &name, const QString &dataset, const ReportObject &object)
+{
+    Band b = band(Band::Type::DetailData, name, 5, {object});
+    b.dataset = dataset;
+    b.masterField = QStringLiteral("LOT");
+    b.detailField = QStringLiteral("LOT");
+    return b;
+}
+
 Layout catalogueLayout()
 {
     Layout layout = a4Layout(QStringLiteral("Vehicle catalogue"), 10);
@@ -140,30 +150,18 @@ Layout catalogueLayout()
     layout.bands << car;
     ReportObject note = memo(QStringLiteral("Note"), QStringLiteral("[Clone.NOTE]"), 15, 170);
     note.stretch = true;
-    Band notes = band(Band::Type::MasterData, QStringLiteral("Notes"), 5, {note});
-    // Notes print under their vehicle: a detail band over a clone of the same rows, by lot.
-    notes.type = Band::Type::DetailData;
-    notes.dataset = QStringLiteral("Clone");
-    notes.masterField = QStringLiteral("LOT");
-    notes.detailField = QStringLiteral("LOT");
-    layout.bands << notes;
-    Band warning = band(Band::Type::DetailData, QStringLiteral("Warning"), 5,
-                        {memo(QStringLiteral("WarningText"), QStringLiteral("No title on file for lot [Master.LOT]"), 15, 170)});
-    warning.dataset = QStringLiteral("Clone");
-    warning.masterField = QStringLiteral("LOT");
-    warning.detailField = QStringLiteral("LOT");
+    Band warning = detailByLot(QStringLiteral("Warning"), QStringLiteral("Clone"),
+                               memo(QStringLiteral("WarningText"), QStringLiteral("No title on file for lot [Master.LOT]"), 15, 170));
     warning.visibleIf = QStringLiteral("Clone.TITLE = 0");
-    layout.bands << warning;
+    // Notes and the warning print under their vehicle, from a clone of the same rows.
+    layout.bands << detailByLot(QStringLiteral("Notes"), QStringLiteral("Clone"), note) << warning;
     Band chargesHead = band(Band::Type::DataHeader, QStringLiteral("ChargesHead"), 5,
                             {memo(QStringLiteral("ChargesTitle"), QStringLiteral("Charges of lot [Master.LOT]"), 15, 100)});
     chargesHead.data = QStringLiteral("Charges");
     layout.bands << chargesHead;
-    Band charges = band(Band::Type::DetailData, QStringLiteral("Charges"), 5,
-                        {memo(QStringLiteral("ChargeName"), QStringLiteral("[Master1.NAME]"), 20, 80),
-                         memo(QStringLiteral("ChargeAmount"), QStringLiteral("[Master1.AMOUNT|$#,##0.00]"), 145, 45, right)});
-    charges.dataset = QStringLiteral("Master1");
-    charges.masterField = QStringLiteral("LOT");
-    charges.detailField = QStringLiteral("LOT");
+    Band charges = detailByLot(QStringLiteral("Charges"), QStringLiteral("Master1"),
+                               memo(QStringLiteral("ChargeName"), QStringLiteral("[Master1.NAME]"), 20, 80));
+    charges.objects << memo(QStringLiteral("ChargeAmount"), QStringLiteral("[Master1.AMOUNT|$#,##0.00]"), 145, 45, right);
     layout.bands << charges;
     Band chargesFoot = band(Band::Type::DataFooter, QStringLiteral("ChargesFoot"), 5,
                             {memo(QStringLiteral("ChargesTotal"), QStringLiteral("[COUNT(Master1)] charges, [SUM(Master1.AMOUNT)|$#,##0.00]"),
