@@ -2,6 +2,7 @@
 
 // Datasets for report tests, filled from rows in memory through a scripted connection.
 #include "datamodule/astaclientdataset.h"
+#include "host/datasetrowsource.h"
 #include "scriptedconnection.h"
 
 #include <memory>
@@ -20,6 +21,8 @@ public:
         m_dataSet->Open();
     }
     TAstaClientDataSet *get() const { return m_dataSet.get(); }
+    // The dataset as the rows a report prints.
+    RowSourcePtr rows() const { return RowSourceOf(m_dataSet.get()); }
 
 private:
     ScriptedConnection m_connection;

@@ -51,6 +51,8 @@ Layout everyKind()
     memo.frame = FrameSpec{true, false, true, true, 0.5, QColor(QStringLiteral("#ff0000"))};
     memo.fill = QColor(QStringLiteral("#eeeeee"));
     memo.visible = false;
+    memo.visibleIf = QStringLiteral("Master.PRICE > 0");
+    memo.stretch = true;
     ReportObject picture = object(ReportObject::Kind::Picture, QStringLiteral("pic1"));
     picture.text = QStringLiteral("[Master.PHOTO]");
     picture.keepAspect = false;
@@ -70,7 +72,8 @@ Layout everyKind()
 
     const QList<Band::Type> types = {Band::Type::ReportTitle, Band::Type::PageHeader, Band::Type::GroupHeader,
                                      Band::Type::MasterData, Band::Type::DetailData, Band::Type::GroupFooter,
-                                     Band::Type::Summary, Band::Type::PageFooter};
+                                     Band::Type::Summary, Band::Type::PageFooter, Band::Type::Background,
+                                     Band::Type::DataHeader, Band::Type::DataFooter};
     for (int i = 0; i < types.size(); ++i) {
         Band band;
         band.type = types.at(i);
@@ -85,6 +88,14 @@ Layout everyKind()
     layout.bands[4].masterField = QStringLiteral("id");
     layout.bands[4].detailField = QStringLiteral("inventory_id");
     layout.bands[5].group = QStringLiteral("Band2");
+    layout.bands[3].columns = 3;
+    layout.bands[3].columnWidth = 63.5;
+    layout.bands[3].columnGap = 2.5;
+    layout.bands[3].visibleIf = QStringLiteral("TOTALS_ONLY <> '1'");
+    layout.bands[2].pageBreakBefore = true;
+    layout.bands[5].pageBreakAfter = true;
+    layout.bands[9].data = QStringLiteral("Band3");
+    layout.bands[10].data = QStringLiteral("Band4");
     return layout;
 }
 
@@ -172,7 +183,7 @@ private Q_SLOTS:
         QTest::newRow("bad band type") << head + "\"bands\": [\n {\"type\": \"sideBar\", \"name\": \"B\", \"height\": 5}]}" << 3
                                        << 11
                                        << "line 3, column 11: \"type\" must be one of reportTitle, pageHeader, groupHeader, "
-                                          "masterData, detailData, groupFooter, summary, pageFooter";
+                                          "masterData, detailData, groupFooter, summary, pageFooter, background, dataHeader, dataFooter";
         QTest::newRow("data band without dataset")
             << head + "\"bands\": [\n {\"type\": \"masterData\", \"name\": \"M\", \"height\": 5}]}" << 3 << 2
             << "line 3, column 2: a data band needs \"dataset\"";

@@ -95,7 +95,7 @@ private Q_SLOTS:
         ReportRenderer renderer(listLayout({band(Band::Type::MasterData, QStringLiteral("MasterData1"), 10,
                                                  {memo(QStringLiteral("Row"), QStringLiteral("Row [Master.ID]"))},
                                                  QStringLiteral("Master"))}));
-        renderer.setDataSet(QStringLiteral("Master"), cars.get());
+        renderer.setDataSet(QStringLiteral("Master"), cars.rows());
         QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
         const QList<RenderedPage> &pages = renderer.pages();
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
                   {memo(QStringLiteral("Total"), QStringLiteral("Total [COUNT(Master)] cars [SUM(Master.AMOUNT)|#,##0.00], "
                                                                  "average [AVG(Master.AMOUNT)|0.00]"))})});
         ReportRenderer renderer(layout);
-        renderer.setDataSet(QStringLiteral("master"), cars.get());
+        renderer.setDataSet(QStringLiteral("master"), cars.rows());
         QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
         QCOMPARE(renderer.pages().size(), 1);
         QCOMPARE(renderer.pages().first().texts(),
@@ -170,7 +170,7 @@ private Q_SLOTS:
         ReportRenderer renderer(listLayout({header, band(Band::Type::MasterData, QStringLiteral("MasterData1"), 10,
                                                          {memo(QStringLiteral("Row"), QStringLiteral("[Master.ID]"))},
                                                          QStringLiteral("Master"))}));
-        renderer.setDataSet(QStringLiteral("Master"), cars.get());
+        renderer.setDataSet(QStringLiteral("Master"), cars.rows());
         QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
         QCOMPARE(renderer.pages().size(), 2);
         QCOMPARE(allTexts({renderer.pages().first()}, QStringLiteral("MakeName")), QStringList{QStringLiteral("== A ==")});
@@ -185,7 +185,7 @@ private Q_SLOTS:
         ReportRenderer renderer(listLayout({band(Band::Type::MasterData, QStringLiteral("MasterData1"), 400,
                                                  {memo(QStringLiteral("Row"), QStringLiteral("[Master.ID]"))},
                                                  QStringLiteral("Master"))}));
-        renderer.setDataSet(QStringLiteral("Master"), cars.get());
+        renderer.setDataSet(QStringLiteral("Master"), cars.rows());
         QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
         QCOMPARE(renderer.pages().size(), 3);
         QCOMPARE(allTexts(renderer.pages(), QStringLiteral("Row")),
@@ -209,7 +209,7 @@ private Q_SLOTS:
                                          {memo(QStringLiteral("Row"), QStringLiteral("[Master.ID]"))}, QStringLiteral("Master"))});
         layout.bands.last().objects << memo(QStringLiteral("PageSum"), QStringLiteral("Page total [SUM(Master.AMOUNT)]"), 100);
         ReportRenderer renderer(layout);
-        renderer.setDataSet(QStringLiteral("Master"), cars.get());
+        renderer.setDataSet(QStringLiteral("Master"), cars.rows());
         QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
         QCOMPARE(allTexts(renderer.pages(), QStringLiteral("PageSum")),
                  QStringList({QStringLiteral("Page total 253"), QStringLiteral("Page total 212")}));
@@ -236,8 +236,8 @@ private Q_SLOTS:
                      << band(Band::Type::Summary, QStringLiteral("Summary1"), 5,
                              {memo(QStringLiteral("Total"), QStringLiteral("[COUNT(Master1)] charges [SUM(Master1.AMOUNT)|0.00]"))});
         ReportRenderer renderer(layout);
-        renderer.setDataSet(QStringLiteral("Master"), cars.get());
-        renderer.setDataSet(QStringLiteral("Master1"), charges.get());
+        renderer.setDataSet(QStringLiteral("Master"), cars.rows());
+        renderer.setDataSet(QStringLiteral("Master1"), charges.rows());
         QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
         QCOMPARE(renderer.pages().first().texts(),
                  QStringList({QStringLiteral("Car 1"), QStringLiteral("  Tow 75.00"), QStringLiteral("  Storage 12.50"),
@@ -276,7 +276,7 @@ private Q_SLOTS:
                              QStringLiteral("Master"));
         layout.findObject(QStringLiteral("pic1"))->image = red;
         ReportRenderer renderer(layout);
-        renderer.setDataSet(QStringLiteral("Master"), cars.get());
+        renderer.setDataSet(QStringLiteral("Master"), cars.rows());
         renderer.setPictureFolder(dir.path());
         QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
         QStringList drawn;
@@ -332,7 +332,7 @@ private Q_SLOTS:
         Layout layout;
         layout.bands << band(Band::Type::MasterData, QStringLiteral("Rows"), 5, {memo(QStringLiteral("Cell"), text)}, dataset);
         ReportRenderer renderer(layout);
-        renderer.setDataSet(QStringLiteral("Master"), cars.get());
+        renderer.setDataSet(QStringLiteral("Master"), cars.rows());
         QVERIFY(!renderer.render());
         QCOMPARE(renderer.errorString(), error);
         QVERIFY(renderer.pages().isEmpty());
@@ -403,7 +403,7 @@ private Q_SLOTS:
         QVERIFY2(layout, qPrintable(reader.errorString()));
         layout->findObject(QStringLiteral("Header_Center"))->text = QStringLiteral("North Pool");
         ReportRenderer renderer(*layout);
-        renderer.setDataSet(QStringLiteral("Master"), cars.get());
+        renderer.setDataSet(QStringLiteral("Master"), cars.rows());
         renderer.setVariable(QStringLiteral("USERNAME"), QStringLiteral("'jsmith'"));
         renderer.setNow(QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
         renderer.setPictureFolder(dir.path());

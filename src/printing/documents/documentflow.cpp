@@ -49,8 +49,9 @@ struct LayoutRun
     }
 };
 
-// The preview shows the prepared report under the document's title; it opens even when no
-// layout could be loaded, so the user sees the empty report after the runner's message.
+// The preview shows the prepared report under the document's title. It opens even when the
+// layout could not be loaded or made, empty, after the host's message with the reason; such a
+// run is not logged.
 void previewDocument(const LayoutRun &run)
 {
     const TReportPreview shared = SharedPreview(run.host, run.document.Title);
@@ -64,10 +65,8 @@ void previewDocument(const LayoutRun &run)
         };
     }
     run(show, QString(), false, kDefaultUsage);
-    if (shared && !shown) {
-        logDocumentRun(run.host, run.document);
+    if (shared && !shown)
         shared({}, QString());
-    }
 }
 
 void mailDocument(const LayoutRun &run, const QString &mailTo)
@@ -103,10 +102,16 @@ void ConnectReportHost(TfrmFRBase *host, TfrmFRPreview *preview)
     if (preview)
         host->DefaultPreview = preview->AsReportPreview([host] { host->frCompositeMainPrintReport(); });
     host->Routing.SelectPrinterForUsage = [](const QString &usage) { return SelectPrinterForUsage(usage); };
-    host->Routing.PrintToUsage = [](const QString &usage, const QList<RenderedPage> &pages) {
-        // The routing warns of a failed job itself, usage by usage.
-        PrintReportToUsages(pages, usage);
-        return true;
+    host->Routing.PrintToUsage = [host](const QString &usage, const QList<RenderedPage> &pages) {
+        // The usage's printer is selected; all pages with its copies, collated. The host warns
+        // of a failure.
+        PrinterRouting &routing = printerRouting();
+        QString error;
+        const QString title = host->frMain() ? host->frMain()->title : QString();
+        if (routing.PrintPages(pages, routing.CurrentJob(usage, true, title), &error))
+            return true;
+        DebugLog(QStringLiteral("Report not printed to ") + usage, error);
+        return false;
     };
     host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
 }

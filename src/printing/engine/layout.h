@@ -72,6 +72,8 @@ struct ReportObject
     double width = 0;
     double height = 0;
     bool visible = true;
+    // An expression; when set, the object prints only where it is true.
+    QString visibleIf;
 
     // Memo: a text with [expressions]; also the value of a barcode and the file of a picture.
     QString text;
@@ -79,6 +81,9 @@ struct ReportObject
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = false;
+    // Memo: grows downwards to its word-wrapped text, pushes the objects below it and breaks
+    // across pages with its band.
+    bool stretch = false;
     QColor textColor = Qt::black;
 
     // Memo and rectangle: box lines and fill (an invalid colour is no fill).
@@ -104,7 +109,19 @@ struct ReportObject
 
 struct Band
 {
-    enum class Type { ReportTitle, PageHeader, GroupHeader, MasterData, DetailData, GroupFooter, Summary, PageFooter };
+    enum class Type {
+        ReportTitle,
+        PageHeader,
+        GroupHeader,
+        MasterData,
+        DetailData,
+        GroupFooter,
+        Summary,
+        PageFooter,
+        Background,
+        DataHeader,
+        DataFooter
+    };
 
     Type type = Type::MasterData;
     QString name;
@@ -119,6 +136,17 @@ struct Band
     QString expression;
     // Group footer: the name of its group header.
     QString group;
+    // Data header and footer: the name of the data band they frame.
+    QString data;
+    // An expression; when set, the band prints only where it is true.
+    QString visibleIf;
+    // Starts a new page before the band (unless the page is still empty), or after it.
+    bool pageBreakBefore = false;
+    bool pageBreakAfter = false;
+    // Data bands: rows side by side, across first (labels); columnWidth 0 shares the width out.
+    int columns = 1;
+    double columnWidth = 0;
+    double columnGap = 0;
     QList<ReportObject> objects;
 
     bool operator==(const Band &) const = default;

@@ -52,7 +52,10 @@ const Names<Band::Type> kBandTypes{{{Band::Type::ReportTitle, QStringLiteral("re
                                     {Band::Type::DetailData, QStringLiteral("detailData")},
                                     {Band::Type::GroupFooter, QStringLiteral("groupFooter")},
                                     {Band::Type::Summary, QStringLiteral("summary")},
-                                    {Band::Type::PageFooter, QStringLiteral("pageFooter")}}};
+                                    {Band::Type::PageFooter, QStringLiteral("pageFooter")},
+                                    {Band::Type::Background, QStringLiteral("background")},
+                                    {Band::Type::DataHeader, QStringLiteral("dataHeader")},
+                                    {Band::Type::DataFooter, QStringLiteral("dataFooter")}}};
 const Names<ReportObject::Kind> kKinds{{{ReportObject::Kind::Memo, QStringLiteral("memo")},
                                         {ReportObject::Kind::Picture, QStringLiteral("picture")},
                                         {ReportObject::Kind::Barcode, QStringLiteral("barcode")},
@@ -424,16 +427,28 @@ private:
 
     bool readBand(const QJsonObject &o, Band &band)
     {
-        if (!keys(o, {"type", "name", "height", "dataset", "masterField", "detailField", "expression", "group", "objects"})
+        double columns = 1;
+        if (!keys(o, {"type", "name", "height", "dataset", "masterField", "detailField", "expression", "group", "data",
+                      "visibleIf", "pageBreakBefore", "pageBreakAfter", "columns", "columnWidth", "columnGap", "objects"})
             || !choice(o, "type", kBandTypes, band.type, true) || !requiredText(o, "name", band.name)
             || !uniqueName(m_bandNames, band.name)
             || !number(o, "height", band.height, true) || !text(o, "dataset", band.dataset)
             || !text(o, "masterField", band.masterField) || !text(o, "detailField", band.detailField)
-            || !text(o, "expression", band.expression) || !text(o, "group", band.group))
+            || !text(o, "expression", band.expression) || !text(o, "group", band.group) || !text(o, "data", band.data)
+            || !text(o, "visibleIf", band.visibleIf) || !boolean(o, "pageBreakBefore", band.pageBreakBefore)
+            || !boolean(o, "pageBreakAfter", band.pageBreakAfter) || !number(o, "columns", columns, false, 1)
+            || !number(o, "columnWidth", band.columnWidth) || !number(o, "columnGap", band.columnGap))
             return false;
+        if (columns != double(int(columns)) || columns > 20)
+            return failAt(QStringLiteral("columns"), QStringLiteral("\"columns\" is a whole number from 1 to 20"));
+        band.columns = int(columns);
         const bool data = band.type == Band::Type::MasterData || band.type == Band::Type::DetailData;
         if (data && band.dataset.isEmpty())
             return fail(QStringLiteral("a data band needs \"dataset\""));
+        if (!data && band.columns > 1)
+            return failAt(QStringLiteral("columns"), QStringLiteral("only data bands have columns"));
+        if ((band.type == Band::Type::DataHeader || band.type == Band::Type::DataFooter) && band.data.isEmpty())
+            return fail(QStringLiteral("a data header or footer needs \"data\", the name of its data band"));
         if (band.type == Band::Type::GroupHeader && band.expression.trimmed().isEmpty())
             return fail(QStringLiteral("a group header needs \"expression\""));
         if (band.type == Band::Type::GroupFooter && band.group.isEmpty())
@@ -483,25 +498,25 @@ private:
         using K = ReportObject::Kind;
         switch (object.kind) {
         case K::Memo:
-            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "text", "font", "align",
-                          "valign", "wordWrap", "textColor", "frame", "fill"}))
+            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "visibleIf", "text", "font", "align",
+                          "valign", "wordWrap", "stretch", "textColor", "frame", "fill"}))
                 return false;
             break;
         case K::Picture:
-            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "file", "keepAspect", "frame", "fill"}))
+            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "visibleIf", "file", "keepAspect", "frame", "fill"}))
                 return false;
             break;
         case K::Barcode:
-            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "value", "symbology",
+            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "visibleIf", "value", "symbology",
                           "moduleWidth", "showText"}))
                 return false;
             break;
         case K::Line:
-            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "lineWidth", "lineColor"}))
+            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "visibleIf", "lineWidth", "lineColor"}))
                 return false;
             break;
         case K::Rect:
-            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "lineWidth", "lineColor", "fill"}))
+            if (!keys(o, {"kind", "name", "tag", "x", "y", "width", "height", "visible", "visibleIf", "lineWidth", "lineColor", "fill"}))
                 return false;
             break;
         }
@@ -509,7 +524,8 @@ private:
         if (!text(o, "tag", object.tag) || !number(o, "x", object.x) || !number(o, "y", object.y)
             || (line ? !signedNumber(o, "width", object.width) : !number(o, "width", object.width))
             || (line ? !signedNumber(o, "height", object.height) : !number(o, "height", object.height))
-            || !boolean(o, "visible", object.visible) || !text(o, "text", object.text) || !text(o, "file", object.text)
+            || !boolean(o, "visible", object.visible) || !text(o, "visibleIf", object.visibleIf)
+            || !boolean(o, "stretch", object.stretch) || !text(o, "text", object.text) || !text(o, "file", object.text)
             || !text(o, "value", object.text) || !choice(o, "align", kHAligns, object.hAlign)
             || !choice(o, "valign", kVAligns, object.vAlign) || !boolean(o, "wordWrap", object.wordWrap)
             || !color(o, "textColor", object.textColor) || !color(o, "fill", object.fill)
@@ -582,6 +598,8 @@ QJsonObject objectJson(const ReportObject &object)
     o.insert(QLatin1String("height"), object.height);
     if (!object.visible)
         o.insert(QLatin1String("visible"), false);
+    if (!object.visibleIf.isEmpty())
+        o.insert(QLatin1String("visibleIf"), object.visibleIf);
     const bool framed = object.frame.any() || object.frame != FrameSpec();
     switch (object.kind) {
     case K::Memo:
@@ -590,6 +608,8 @@ QJsonObject objectJson(const ReportObject &object)
         o.insert(QLatin1String("align"), kHAligns.name(object.hAlign));
         o.insert(QLatin1String("valign"), kVAligns.name(object.vAlign));
         o.insert(QLatin1String("wordWrap"), object.wordWrap);
+        if (object.stretch)
+            o.insert(QLatin1String("stretch"), true);
         o.insert(QLatin1String("textColor"), object.textColor.name());
         if (framed)
             o.insert(QLatin1String("frame"), frameJson(object.frame));
@@ -670,6 +690,20 @@ QJsonObject LayoutJson::toJson(const Layout &layout)
             b.insert(QLatin1String("expression"), band.expression);
         if (!band.group.isEmpty())
             b.insert(QLatin1String("group"), band.group);
+        if (!band.data.isEmpty())
+            b.insert(QLatin1String("data"), band.data);
+        if (!band.visibleIf.isEmpty())
+            b.insert(QLatin1String("visibleIf"), band.visibleIf);
+        if (band.pageBreakBefore)
+            b.insert(QLatin1String("pageBreakBefore"), true);
+        if (band.pageBreakAfter)
+            b.insert(QLatin1String("pageBreakAfter"), true);
+        if (band.columns > 1)
+            b.insert(QLatin1String("columns"), band.columns);
+        if (band.columnWidth > 0)
+            b.insert(QLatin1String("columnWidth"), band.columnWidth);
+        if (band.columnGap > 0)
+            b.insert(QLatin1String("columnGap"), band.columnGap);
         QJsonArray objects;
         for (const ReportObject &object : band.objects)
             objects.append(objectJson(object));

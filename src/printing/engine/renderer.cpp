@@ -1,11 +1,14 @@
 #include "engine/renderer.h"
 
-#include "datamodule/astaclientdataset.h"
 #include "engine/barcode.h"
+#include "engine/textmeasure.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -15,6 +18,7 @@ const QString kPagesToken = QStringLiteral("\x01PAGES\x01");
 constexpr double kTextPadding = 0.5; // mm between a memo's box and its text
 constexpr double kBarcodeTextHeight = 3.5; // mm under the bars for the value as text
 constexpr int kMaxVariableDepth = 16;
+constexpr double kEpsilon = 1e-6;
 
 struct Accumulator
 {
@@ -38,6 +42,7 @@ struct CompiledObject
 {
     const ReportObject *object = nullptr;
     TextTemplate text;
+    ExprPtr visibleIf;
     bool usesPages = false;
 };
 
@@ -45,7 +50,34 @@ struct CompiledBand
 {
     const Band *band = nullptr;
     std::vector<CompiledObject> objects;
+    ExprPtr visibleIf;
+    bool stretches = false;
     int groupLevel = -1; // group headers and footers
+    // Data bands: their own header and footer, and a master's details and groups.
+    CompiledBand *header = nullptr;
+    CompiledBand *footer = nullptr;
+    // Data headers and footers: the data band they frame.
+    CompiledBand *data = nullptr;
+    std::vector<CompiledBand *> details;
+    std::vector<int> groups;
+    // Data bands: sums over the rows of the band's current run, for its footer.
+    std::vector<Accumulator> acc;
+    // Detail bands with key fields: the rows (counted from 1) of each detail key.
+    std::optional<QHash<QString, std::vector<int>>> index;
+};
+
+// One object of a band as it is about to print: its box within the band, its text evaluated
+// and, for a stretching memo, its lines.
+struct Piece
+{
+    const CompiledObject *compiled = nullptr;
+    std::shared_ptr<ReportObject> hooked; // the copy the before-print hook changed, if any
+    QString text;
+    QRectF box;
+    QStringList lines;
+    double lineHeight = 0;
+
+    const ReportObject &object() const { return hooked ? *hooked : *compiled->object; }
 };
 
 QString key(const QString &name)
@@ -69,6 +101,18 @@ int textFlags(const ReportObject &o)
     if (o.wordWrap)
         flags |= Qt::TextWordWrap;
     return flags;
+}
+
+bool isTrue(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    bool number = false;
+    const double d = v.toDouble(&number);
+    if (number && v.typeId() != QMetaType::QString)
+        return d != 0;
+    const QString text = v.toString().trimmed();
+    return !text.isEmpty() && text != u'0' && text.compare(u"false", Qt::CaseInsensitive) != 0;
 }
 
 } // namespace
@@ -95,24 +139,28 @@ public:
             return false;
         const PageSetup &page = m_layout.page;
         m_paper = page.paperSize();
-        if (m_paper.height() - page.marginTop - page.marginBottom <= 0
-            || m_paper.width() - page.marginLeft - page.marginRight <= 0)
+        m_bodyWidth = m_paper.width() - page.marginLeft - page.marginRight;
+        if (m_paper.height() - page.marginTop - page.marginBottom <= 0 || m_bodyWidth <= 0)
             return fail(QStringLiteral("the margins leave no room on the page"));
         m_bottom = m_paper.height() - page.marginBottom - (m_pageFooter ? m_pageFooter->band->height : 0);
+        if (m_bottom - page.marginTop - (m_pageHeader ? m_pageHeader->band->height : 0) <= 0)
+            return fail(QStringLiteral("the page header and footer leave no room on the page"));
 
         if (!startPage())
             return false;
-        for (const CompiledBand &b : m_titles) {
-            if (!printBand(b, Scope::Report))
+        for (CompiledBand *b : m_titles) {
+            if (!printBand(*b, Scope::Report))
                 return false;
         }
-        if (m_master && !printMaster())
-            return false;
-        for (const CompiledBand &b : m_summaries) {
-            if (!printBand(b, Scope::Report))
+        for (CompiledBand *master : m_masters) {
+            if (!printMaster(*master))
                 return false;
         }
-        if (!endPage())
+        for (CompiledBand *b : m_summaries) {
+            if (!printBand(*b, Scope::Report))
+                return false;
+        }
+        if (!flushColumns() || !endPage())
             return false;
         resolvePages();
         return true;
@@ -124,14 +172,14 @@ public:
     // ExpressionContext
     bool field(const ExprNode &node, QVariant &value, QString &why) const override
     {
-        TField *f = m_fields.value(&node);
-        if (!f) {
-            f = resolveField(node.dataset, node.name, why);
-            if (!f)
+        auto it = m_fields.constFind(&node);
+        if (it == m_fields.constEnd()) {
+            const FieldRef ref = resolveField(node.dataset, node.name, why);
+            if (!ref.source)
                 return false;
-            m_fields.insert(&node, f);
+            it = m_fields.insert(&node, ref);
         }
-        value = f->Value();
+        value = it->source->value(it->index);
         return true;
     }
 
@@ -163,6 +211,8 @@ public:
             scope = &m_pageAcc;
         else if (m_scope == Scope::Group && m_scopeLevel >= 0 && m_scopeLevel < int(m_groupAcc.size()))
             scope = &m_groupAcc[size_t(m_scopeLevel)];
+        else if (m_scope == Scope::Data && m_scopeBand && m_scopeBand->data)
+            scope = &m_scopeBand->data->acc;
         const Accumulator &a = scope->at(size_t(node.slot));
         switch (node.aggregate) {
         case ExprNode::Aggregate::Sum: value = a.sum; break;
@@ -187,7 +237,17 @@ public:
     }
 
 private:
-    enum class Scope { Report, Page, Group };
+    // Where aggregates sum: the whole report, the page, a group, or the run of a data band.
+    enum class Scope { Report, Page, Group, Data };
+    // After a band: m_y stays, moves down by the band, or the band may also break onto the
+    // next pages.
+    enum class Flow { Stay, Advance, Break };
+
+    struct FieldRef
+    {
+        ReportRowSource *source = nullptr;
+        int index = -1;
+    };
 
     bool fail(const QString &what)
     {
@@ -196,32 +256,66 @@ private:
         return false;
     }
 
-    TAstaClientDataSet *dataSet(const QString &name, QString &why) const
+    bool failBand(const CompiledBand &band, const QString &why)
     {
-        TAstaClientDataSet *ds = m_owner.m_dataSets.value(key(name));
-        if (!ds)
-            why = QStringLiteral("dataset \"%1\" is not given").arg(name);
-        else if (!ds->Active()) {
-            why = QStringLiteral("dataset \"%1\" is not open").arg(name);
-            ds = nullptr;
-        }
-        return ds;
+        return fail(QStringLiteral("%1: %2").arg(band.band->name, why));
     }
 
-    TField *resolveField(const QString &dataset, const QString &name, QString &why) const
+    ReportRowSource *dataSet(const QString &name, QString &why) const
     {
-        TAstaClientDataSet *ds = dataSet(dataset, why);
-        if (!ds)
-            return nullptr;
-        TField *f = ds->FindField(name);
-        if (!f)
+        ReportRowSource *rows = m_owner.m_dataSets.value(key(name)).get();
+        if (!rows)
+            why = QStringLiteral("dataset \"%1\" is not given").arg(name);
+        else if (!rows->isOpen()) {
+            why = QStringLiteral("dataset \"%1\" is not open").arg(name);
+            rows = nullptr;
+        }
+        return rows;
+    }
+
+    FieldRef resolveField(const QString &dataset, const QString &name, QString &why) const
+    {
+        ReportRowSource *rows = dataSet(dataset, why);
+        if (!rows)
+            return {};
+        const int index = rows->fieldIndex(name);
+        if (index < 0) {
             why = QStringLiteral("field \"%1.%2\" does not exist").arg(dataset, name);
-        return f;
+            return {};
+        }
+        return {rows, index};
+    }
+
+    void registerAggregates(const ExprPtr &expr, bool *usesPages = nullptr)
+    {
+        visitNodes(expr, [&](ExprNode &n) {
+            if (usesPages && n.type == ExprNode::Type::Builtin && n.builtin == ExprNode::Builtin::Pages)
+                *usesPages = true;
+            if (n.type == ExprNode::Type::Aggregate) {
+                n.slot = int(m_aggregates.size());
+                m_aggregates.push_back(&n);
+            }
+        });
+    }
+
+    // A condition of visibility; empty is none.
+    bool compileCondition(const QString &text, const QString &owner, ExprPtr &out)
+    {
+        if (text.trimmed().isEmpty())
+            return true;
+        QString why;
+        out = parseExpression(text, &why);
+        if (!out)
+            return fail(QStringLiteral("%1: visibleIf: %2").arg(owner, why));
+        registerAggregates(out);
+        return true;
     }
 
     bool compileBand(const Band &band, CompiledBand &out)
     {
         out.band = &band;
+        if (!compileCondition(band.visibleIf, band.name, out.visibleIf))
+            return false;
         for (const ReportObject &o : band.objects) {
             CompiledObject c;
             c.object = &o;
@@ -230,19 +324,34 @@ private:
                 || o.kind == ReportObject::Kind::Picture;
             if (hasText && !c.text.parse(o.text, &why))
                 return fail(QStringLiteral("%1: %2").arg(o.name, why));
-            for (TextTemplate::Segment &s : c.text.segments()) {
-                visitNodes(s.expression, [&](ExprNode &n) {
-                    if (n.type == ExprNode::Type::Builtin && n.builtin == ExprNode::Builtin::Pages)
-                        c.usesPages = true;
-                    if (n.type == ExprNode::Type::Aggregate) {
-                        n.slot = int(m_aggregates.size());
-                        m_aggregates.push_back(&n);
-                    }
-                });
-            }
+            if (!compileCondition(o.visibleIf, o.name, c.visibleIf))
+                return false;
+            for (TextTemplate::Segment &s : c.text.segments())
+                registerAggregates(s.expression, &c.usesPages);
+            if (o.kind == ReportObject::Kind::Memo && o.stretch)
+                out.stretches = true;
             out.objects.push_back(std::move(c));
         }
         return true;
+    }
+
+    bool single(std::unique_ptr<CompiledBand> &slot, CompiledBand &band, const char *what)
+    {
+        if (slot)
+            return failBand(band, QStringLiteral("a layout has one %1").arg(QLatin1String(what)));
+        slot = std::make_unique<CompiledBand>(std::move(band));
+        return true;
+    }
+
+    CompiledBand *dataBandNamed(const QString &name)
+    {
+        for (CompiledBand &b : m_bands) {
+            const Band::Type t = b.band->type;
+            if ((t == Band::Type::MasterData || t == Band::Type::DetailData)
+                && b.band->name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                return &b;
+        }
+        return nullptr;
     }
 
     bool compile()
@@ -254,73 +363,106 @@ private:
                 expr = parseExpression(v.value, &why);
                 if (!expr)
                     return fail(QStringLiteral("variable %1: %2").arg(v.name, why));
-                visitNodes(expr, [&](ExprNode &n) {
-                    if (n.type == ExprNode::Type::Aggregate) {
-                        n.slot = int(m_aggregates.size());
-                        m_aggregates.push_back(&n);
-                    }
-                });
+                registerAggregates(expr);
             }
             m_variables.insert(key(v.name), expr);
         }
+        // Group headers belong to the master data band that follows them, details to the one
+        // before them.
+        std::vector<int> pendingGroups;
+        CompiledBand *lastMaster = nullptr;
+        std::vector<CompiledBand *> groupFooters;
+        std::vector<CompiledBand *> dataFrames;
         for (const Band &band : m_layout.bands) {
             CompiledBand c;
             if (!compileBand(band, c))
                 return false;
             switch (band.type) {
-            case Band::Type::ReportTitle: m_titles.push_back(std::move(c)); break;
-            case Band::Type::Summary: m_summaries.push_back(std::move(c)); break;
             case Band::Type::PageHeader:
-                if (m_pageHeader)
-                    return fail(QStringLiteral("%1: a layout has one page header").arg(band.name));
-                m_pageHeader = std::make_unique<CompiledBand>(std::move(c));
-                break;
+                if (!single(m_pageHeader, c, "page header"))
+                    return false;
+                continue;
             case Band::Type::PageFooter:
-                if (m_pageFooter)
-                    return fail(QStringLiteral("%1: a layout has one page footer").arg(band.name));
-                m_pageFooter = std::make_unique<CompiledBand>(std::move(c));
+                if (!single(m_pageFooter, c, "page footer"))
+                    return false;
+                continue;
+            case Band::Type::Background:
+                if (!single(m_background, c, "background band"))
+                    return false;
+                continue;
+            default:
                 break;
+            }
+            m_bands.push_back(std::move(c));
+            CompiledBand *b = &m_bands.back();
+            switch (band.type) {
+            case Band::Type::ReportTitle: m_titles.push_back(b); break;
+            case Band::Type::Summary: m_summaries.push_back(b); break;
             case Band::Type::MasterData:
-                if (m_master)
-                    return fail(QStringLiteral("%1: a layout has one master data band").arg(band.name));
-                m_master = std::make_unique<CompiledBand>(std::move(c));
+                b->groups = std::move(pendingGroups);
+                pendingGroups.clear();
+                m_masters.push_back(b);
+                lastMaster = b;
                 break;
-            case Band::Type::DetailData: m_details.push_back(std::move(c)); break;
+            case Band::Type::DetailData:
+                if (!lastMaster)
+                    return failBand(*b, QStringLiteral("a detail band follows its master data band"));
+                // Both would move one cursor: the master's rows would end after the first.
+                if (key(band.dataset) == key(lastMaster->band->dataset))
+                    return failBand(*b, QStringLiteral("a detail band needs a dataset other than its master's"));
+                lastMaster->details.push_back(b);
+                break;
             case Band::Type::GroupHeader: {
                 QString why;
                 ExprPtr expr = parseExpression(band.expression, &why);
                 if (!expr)
-                    return fail(QStringLiteral("%1: %2").arg(band.name, why));
-                c.groupLevel = int(m_groupHeaders.size());
+                    return failBand(*b, why);
+                registerAggregates(expr);
+                b->groupLevel = int(m_groupHeaders.size());
+                pendingGroups.push_back(b->groupLevel);
                 m_groupExpressions.push_back(expr);
-                m_groupHeaders.push_back(std::move(c));
-                m_groupFooters.emplace_back();
+                m_groupHeaders.push_back(b);
+                m_groupFooters.push_back(nullptr);
                 break;
             }
-            case Band::Type::GroupFooter: m_pendingFooters.push_back(std::move(c)); break;
+            case Band::Type::GroupFooter: groupFooters.push_back(b); break;
+            case Band::Type::DataHeader:
+            case Band::Type::DataFooter: dataFrames.push_back(b); break;
+            default: break;
             }
         }
-        for (CompiledBand &footer : m_pendingFooters) {
+        if (!pendingGroups.empty())
+            return failBand(*m_groupHeaders[size_t(pendingGroups.front())], QStringLiteral("groups need a master data band after them"));
+        for (CompiledBand *footer : groupFooters) {
             bool found = false;
-            for (size_t level = 0; level < m_groupHeaders.size(); ++level) {
-                if (m_groupHeaders[level].band->name.compare(footer.band->group, Qt::CaseInsensitive) == 0) {
-                    footer.groupLevel = int(level);
-                    m_groupFooters[level] = std::make_unique<CompiledBand>(std::move(footer));
+            for (size_t level = 0; level < m_groupHeaders.size() && !found; ++level) {
+                if (m_groupHeaders[level]->band->name.compare(footer->band->group, Qt::CaseInsensitive) == 0) {
+                    footer->groupLevel = int(level);
+                    m_groupFooters[level] = footer;
                     found = true;
-                    break;
                 }
             }
             if (!found)
-                return fail(QStringLiteral("%1: no group header named \"%2\"").arg(footer.band->name, footer.band->group));
+                return failBand(*footer, QStringLiteral("no group header named \"%1\"").arg(footer->band->group));
         }
-        if (!m_groupHeaders.empty() && !m_master)
-            return fail(QStringLiteral("%1: groups need a master data band").arg(m_groupHeaders.front().band->name));
+        for (CompiledBand *frame : dataFrames) {
+            CompiledBand *data = dataBandNamed(frame->band->data);
+            if (!data)
+                return failBand(*frame, QStringLiteral("no data band named \"%1\"").arg(frame->band->data));
+            CompiledBand *&slot = frame->band->type == Band::Type::DataHeader ? data->header : data->footer;
+            if (slot)
+                return failBand(*frame, QStringLiteral("band %1 has one data header and one data footer").arg(data->band->name));
+            slot = frame;
+            frame->data = data;
+        }
         m_reportAcc.assign(m_aggregates.size(), Accumulator());
         m_pageAcc.assign(m_aggregates.size(), Accumulator());
         m_groupAcc.assign(m_groupHeaders.size(), std::vector<Accumulator>(m_aggregates.size()));
         m_now = m_owner.m_now.isValid() ? m_owner.m_now : QDateTime::currentDateTime();
         return true;
     }
+
+    // ---- Pages -------------------------------------------------------------------------------
 
     bool startPage()
     {
@@ -329,7 +471,13 @@ private:
         pages << page;
         m_y = m_layout.page.marginTop;
         m_pageAcc.assign(m_aggregates.size(), Accumulator());
-        if (m_pageHeader && !place(*m_pageHeader, Scope::Page))
+        m_breakPending = false;
+        if (m_background) {
+            // Behind everything else of the page, from the top left corner of its body.
+            if (!placeFixed(*m_background, Scope::Page, Flow::Stay))
+                return false;
+        }
+        if (m_pageHeader && !placeFixed(*m_pageHeader, Scope::Page, Flow::Advance))
             return false;
         m_bodyTop = m_y;
         return true;
@@ -340,61 +488,290 @@ private:
         if (!m_pageFooter)
             return true;
         m_y = m_bottom;
-        return place(*m_pageFooter, Scope::Page);
+        return placeFixed(*m_pageFooter, Scope::Page, Flow::Stay);
     }
 
-    // Starts a new page when the band does not fit; a band taller than the page body is put on
-    // a fresh page all the same rather than looping.
+    bool newPage() { return endPage() && startPage(); }
+
+    bool pageIsEmpty() const { return m_y <= m_bodyTop + kEpsilon; }
+
+    // Starts a new page when the height does not fit; a band taller than the page body is put
+    // on a fresh page all the same rather than looping.
     bool makeRoom(double height)
     {
-        if (m_y + height > m_bottom + 1e-9 && m_y > m_bodyTop + 1e-9)
-            return endPage() && startPage();
+        if (m_y + height > m_bottom + kEpsilon && !pageIsEmpty())
+            return newPage();
         return true;
     }
 
-    bool printBand(const CompiledBand &band, Scope scope, int level = -1)
+    // A row of a multi-column band that is not full yet ends before anything else prints.
+    bool flushColumns()
     {
-        return makeRoom(band.band->height) && place(band, scope, level);
+        if (m_columnBand && m_column > 0)
+            m_y += m_columnBand->band->height;
+        m_columnBand = nullptr;
+        m_column = 0;
+        return true;
     }
 
-    // A data row moves to its page before it counts, so page sums hold the rows they show.
-    bool printRow(const CompiledBand &band)
-    {
-        if (!makeRoom(band.band->height))
-            return false;
-        accumulate(band);
-        return error.isEmpty() && place(band, Scope::Report);
-    }
+    // ---- Bands -------------------------------------------------------------------------------
 
-    bool place(const CompiledBand &band, Scope scope, int level = -1)
+    void setScope(const CompiledBand &band, Scope scope, int level)
     {
         m_scope = scope;
         m_scopeLevel = level;
+        m_scopeBand = &band;
         m_bandDataset = band.band->dataset.isEmpty() ? QStringLiteral("Master") : band.band->dataset;
-        const double left = m_layout.page.marginLeft;
-        RenderedPage &page = pages.last();
-        for (const CompiledObject &compiled : band.objects) {
-            // The hook changes a copy, so each row starts again from the layout's object.
-            ReportObject hookedObject;
-            CompiledObject hooked;
-            const CompiledObject *use = &compiled;
-            if (m_owner.m_beforePrint) {
-                hookedObject = *compiled.object;
-                m_owner.m_beforePrint(*band.band, hookedObject, masterRow());
-                hooked = compiled;
-                hooked.object = &hookedObject;
-                use = &hooked;
+    }
+
+    bool condition(const ExprPtr &expr, bool &result, QString &why) const
+    {
+        result = true;
+        if (!expr)
+            return true;
+        QVariant v;
+        if (!::evaluate(*expr, *this, v, why))
+            return false;
+        result = isTrue(v);
+        return true;
+    }
+
+    bool bandVisible(const CompiledBand &band, bool &visible)
+    {
+        QString why;
+        if (!condition(band.visibleIf, visible, why))
+            return failBand(band, QStringLiteral("visibleIf: ") + why);
+        return true;
+    }
+
+    // The page header, footer and background: placed where they are, never broken.
+    bool placeFixed(const CompiledBand &band, Scope scope, Flow flow)
+    {
+        setScope(band, scope, -1);
+        bool visible = true;
+        if (!bandVisible(band, visible))
+            return false;
+        if (!visible)
+            return true;
+        if (!measure(band))
+            return false;
+        return emitPieces(band, m_layout.page.marginLeft, flow);
+    }
+
+    // A band of the page body: visibility, page breaks, room, then its objects; stretching
+    // bands break across pages.
+    bool printBand(const CompiledBand &band, Scope scope, int level = -1, double keepWith = 0)
+    {
+        if (m_columnBand != &band && !flushColumns())
+            return false;
+        setScope(band, scope, level);
+        bool visible = true;
+        if (!bandVisible(band, visible))
+            return false;
+        if (!visible)
+            return true;
+        const bool columns = band.band->columns > 1;
+        if (!(columns && m_column > 0)) {
+            if ((m_breakPending || band.band->pageBreakBefore) && !pageIsEmpty() && !newPage())
+                return false;
+            m_breakPending = false;
+        }
+        if (!measure(band))
+            return false;
+        if (!columns || m_column == 0) {
+            // A stretching band needs only its own height here; the rest may go to the next page.
+            const double need = (band.stretches && !columns ? band.band->height : m_height) + keepWith;
+            const int before = int(pages.size());
+            if (!makeRoom(need))
+                return false;
+            // Texts such as [PAGE] are worked out again on the new page.
+            if (int(pages.size()) != before) {
+                setScope(band, scope, level);
+                if (!measure(band))
+                    return false;
             }
-            const CompiledObject &c = *use;
-            const ReportObject &o = *c.object;
+        }
+        if (columns) {
+            const Band &b = *band.band;
+            const double width = b.columnWidth > 0 ? b.columnWidth : (m_bodyWidth - b.columnGap * (b.columns - 1)) / b.columns;
+            const double left = m_layout.page.marginLeft + m_column * (width + b.columnGap);
+            if (!emitPieces(band, left, Flow::Stay))
+                return false;
+            m_columnBand = &band;
+            if (++m_column >= b.columns) {
+                m_column = 0;
+                m_columnBand = nullptr;
+                m_y += b.height;
+            }
+        } else if (!emitPieces(band, m_layout.page.marginLeft, Flow::Break)) {
+            return false;
+        }
+        if (band.band->pageBreakAfter)
+            m_breakPending = true;
+        return true;
+    }
+
+    // Works out the band's objects for the current row into m_pieces and its height.
+    bool measure(const CompiledBand &band)
+    {
+        m_pieces.clear();
+        m_height = band.band->height;
+        for (const CompiledObject &compiled : band.objects) {
+            Piece piece;
+            piece.compiled = &compiled;
+            if (m_owner.m_beforePrint) {
+                // The hook changes a copy, so each row starts again from the layout's object.
+                piece.hooked = std::make_shared<ReportObject>(*compiled.object);
+                m_owner.m_beforePrint(*band.band, *piece.hooked, masterRow());
+            }
+            const ReportObject &o = piece.object();
             if (!o.visible)
                 continue;
-            const QRectF box(left + o.x, m_y + o.y, o.width, o.height);
-            if (!emitObject(c, box, page))
-                return fail(QStringLiteral("%1 (band %2): %3").arg(o.name, band.band->name, m_objectError));
+            QString why;
+            bool shown = true;
+            if (!condition(compiled.visibleIf, shown, why))
+                return failObject(band, o, QStringLiteral("visibleIf: ") + why);
+            if (!shown)
+                continue;
+            const bool hasText = o.kind == ReportObject::Kind::Memo || o.kind == ReportObject::Kind::Barcode
+                || (o.kind == ReportObject::Kind::Picture && o.image.isNull());
+            if (hasText && !compiled.text.evaluate(*this, piece.text, why))
+                return failObject(band, o, why);
+            piece.box = QRectF(o.x, o.y, o.width, o.height);
+            m_pieces.push_back(std::move(piece));
         }
-        m_y += band.band->height;
+        if (band.stretches && band.band->columns <= 1)
+            stretch();
         return true;
+    }
+
+    bool failObject(const CompiledBand &band, const ReportObject &o, const QString &why)
+    {
+        return fail(QStringLiteral("%1 (band %2): %3").arg(o.name, band.band->name, why));
+    }
+
+    // Stretching memos take the height of their lines; what lies below one moves down by as
+    // much as it grew, and the band grows with its lowest object.
+    void stretch()
+    {
+        std::vector<std::pair<double, double>> growth; // original bottom, growth
+        for (Piece &p : m_pieces) {
+            const ReportObject &o = p.object();
+            if (o.kind != ReportObject::Kind::Memo || !o.stretch)
+                continue;
+            p.lines = m_measure.lines(p.text, o.font, qMax(1.0, o.width - 2 * kTextPadding), &p.lineHeight);
+            const double need = p.lines.size() * p.lineHeight;
+            if (need > o.height)
+                growth.push_back({o.y + o.height, need - o.height});
+            p.box.setHeight(qMax(o.height, need));
+        }
+        if (growth.empty())
+            return;
+        double bottom = 0;
+        for (Piece &p : m_pieces) {
+            double shift = 0;
+            for (const auto &[below, grew] : growth) {
+                if (p.box.top() >= below - kEpsilon)
+                    shift = qMax(shift, grew);
+            }
+            p.box.translate(0, shift);
+            bottom = qMax(bottom, p.box.bottom());
+        }
+        // The band keeps the space it had under its lowest object.
+        double lowest = 0;
+        for (const ReportObject &o : m_scopeBand->band->objects)
+            lowest = qMax(lowest, o.y + o.height);
+        m_height = qMax(m_height, bottom + qMax(0.0, m_scopeBand->band->height - lowest));
+    }
+
+    // Puts the measured pieces on the page at m_y. With Break a band taller than the rest of
+    // the page goes on over the following pages, never cutting a line of text in two.
+    bool emitPieces(const CompiledBand &band, double left, Flow flow)
+    {
+        // Only stretching bands break; a fixed band taller than the page keeps its whole height.
+        const bool advance = flow == Flow::Break && band.stretches;
+        // A new page places its header through m_pieces, so this band keeps its own; the
+        // storage goes back for the next band.
+        std::vector<Piece> pieces;
+        pieces.swap(m_pieces);
+        const auto giveBack = qScopeGuard([&] {
+            pieces.clear();
+            if (pieces.capacity() > m_pieces.capacity())
+                m_pieces.swap(pieces);
+        });
+        const double height = m_height;
+        double done = 0;
+        for (;;) {
+            double cut = height;
+            if (advance && m_y + (height - done) > m_bottom + kEpsilon) {
+                cut = done + (m_bottom - m_y);
+                for (const Piece &p : pieces) {
+                    for (int i = 0; i < p.lines.size(); ++i) {
+                        const double top = p.box.top() + i * p.lineHeight;
+                        if (top < cut - kEpsilon && top + p.lineHeight > cut + kEpsilon && top > done + kEpsilon)
+                            cut = top;
+                    }
+                }
+                if (cut <= done + kEpsilon)
+                    cut = done + (m_bottom - m_y);
+            }
+            RenderedPage &page = pages.last();
+            const bool lastPart = cut >= height - kEpsilon;
+            for (const Piece &p : pieces) {
+                const double top = p.box.top();
+                if (p.lines.isEmpty()) {
+                    // Whole objects print on the page where they start.
+                    if ((top >= done - kEpsilon || done == 0) && (lastPart || top < cut - kEpsilon)) {
+                        if (!emitObject(p, p.box.translated(left, m_y - done), page))
+                            return failObject(band, p.object(), m_objectError);
+                    }
+                    continue;
+                }
+                emitLines(p, done, cut, left, page);
+            }
+            if (flow == Flow::Stay)
+                return true;
+            m_y += cut - done;
+            done = cut;
+            if (done >= height - kEpsilon)
+                return true;
+            if (!newPage())
+                return false;
+        }
+    }
+
+    // The lines of a stretching memo that fall between done and cut of its band.
+    void emitLines(const Piece &p, double done, double cut, double left, RenderedPage &page)
+    {
+        const ReportObject &o = p.object();
+        const double top = qMax(p.box.top(), done);
+        const double bottom = qMin(p.box.bottom(), cut);
+        if (bottom <= top + kEpsilon && !(p.box.height() <= kEpsilon && p.box.top() >= done && p.box.top() < cut))
+            return;
+        const QRectF box(left + p.box.left(), m_y + top - done, p.box.width(), bottom - top);
+        if (o.fill.isValid())
+            page.items << FillPrimitive{box, o.fill};
+        QStringList shown;
+        double firstTop = -1;
+        for (int i = 0; i < p.lines.size(); ++i) {
+            const double lineTop = p.box.top() + i * p.lineHeight;
+            const bool starts = lineTop >= done - kEpsilon;
+            const bool fits = lineTop + p.lineHeight <= cut + kEpsilon || lineTop <= done + kEpsilon;
+            if (starts && fits && lineTop < cut - kEpsilon) {
+                if (firstTop < 0)
+                    firstTop = lineTop;
+                shown << p.lines.at(i);
+            }
+        }
+        if (!shown.isEmpty()) {
+            const QRectF inner(box.left() + kTextPadding, m_y + firstTop - done, box.width() - 2 * kTextPadding,
+                               shown.size() * p.lineHeight);
+            const int flags = (textFlags(o) & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+            page.items << TextPrimitive{inner, shown.join(u'\n'), o.font, flags, o.textColor, o.name};
+            if (p.compiled->usesPages)
+                m_deferred.push_back({int(pages.size()) - 1, int(page.items.size()) - 1});
+        }
+        emitFrame(o.frame, box, page);
     }
 
     void emitFrame(const FrameSpec &f, const QRectF &r, RenderedPage &page)
@@ -409,20 +786,17 @@ private:
             page.items << LinePrimitive{QLineF(r.topRight(), r.bottomRight()), f.width, f.color};
     }
 
-    bool emitObject(const CompiledObject &c, const QRectF &box, RenderedPage &page)
+    bool emitObject(const Piece &p, const QRectF &box, RenderedPage &page)
     {
-        const ReportObject &o = *c.object;
+        const ReportObject &o = p.object();
         switch (o.kind) {
         case ReportObject::Kind::Memo: {
-            QString text;
-            if (!c.text.evaluate(*this, text, m_objectError))
-                return false;
             if (o.fill.isValid())
                 page.items << FillPrimitive{box, o.fill};
-            if (!text.isEmpty()) {
+            if (!p.text.isEmpty()) {
                 const QRectF inner = box.adjusted(kTextPadding, 0, -kTextPadding, 0);
-                page.items << TextPrimitive{inner, text, o.font, textFlags(o), o.textColor, o.name};
-                if (c.usesPages)
+                page.items << TextPrimitive{inner, p.text, o.font, textFlags(o), o.textColor, o.name};
+                if (p.compiled->usesPages)
                     m_deferred.push_back({int(pages.size()) - 1, int(page.items.size()) - 1});
             }
             emitFrame(o.frame, box, page);
@@ -433,12 +807,9 @@ private:
                 page.items << FillPrimitive{box, o.fill};
             QImage image = o.image;
             if (image.isNull()) {
-                QString file;
-                if (!c.text.evaluate(*this, file, m_objectError))
-                    return false;
-                if (o.text.trimmed().isEmpty())
-                    file = taggedFile(o.tag.trimmed());
-                image = picture(file.trimmed());
+                const bool fromData = !p.compiled->text.isConstant() || o.text.trimmed().isEmpty();
+                const QString file = o.text.trimmed().isEmpty() ? taggedFile(o.tag.trimmed()) : p.text;
+                image = picture(file.trimmed(), fromData);
             }
             if (!image.isNull()) {
                 QRectF target = box;
@@ -453,9 +824,7 @@ private:
             return true;
         }
         case ReportObject::Kind::Barcode: {
-            QString value;
-            if (!c.text.evaluate(*this, value, m_objectError))
-                return false;
+            const QString &value = p.text;
             if (value.isEmpty())
                 return true;
             const double textHeight = o.showText ? qMin(kBarcodeTextHeight, box.height() / 3) : 0;
@@ -463,11 +832,11 @@ private:
                 = encodeBarcode(o.symbology, value, o.moduleWidth, box.height() - textHeight, &m_objectError);
             if (!bars)
                 return false;
-            BarcodePrimitive p{box, {}, value, o.symbology, o.name};
+            BarcodePrimitive bp{box, {}, value, o.symbology, o.name};
             const double dx = box.left() + qMax(0.0, (box.width() - bars->size.width()) / 2);
             for (const QRectF &bar : bars->bars)
-                p.bars << bar.translated(dx, box.top());
-            page.items << p;
+                bp.bars << bar.translated(dx, box.top());
+            page.items << bp;
             if (o.showText) {
                 FontSpec font = o.font;
                 font.size = 8;
@@ -496,8 +865,8 @@ private:
 
     int masterRow() const
     {
-        const TAstaClientDataSet *ds = m_owner.m_dataSets.value(key(QStringLiteral("Master")));
-        return ds && ds->Active() ? ds->RecNo() : 0;
+        const ReportRowSource *rows = m_owner.m_dataSets.value(key(QStringLiteral("Master"))).get();
+        return rows && rows->isOpen() ? rows->rowNumber() : 0;
     }
 
     // A picture without a file expression takes its file name from the column its tag names,
@@ -506,18 +875,35 @@ private:
     {
         if (column.isEmpty())
             return QString();
-        const TAstaClientDataSet *ds = m_owner.m_dataSets.value(key(m_bandDataset));
-        const TField *f = ds && ds->Active() ? ds->FindField(column) : nullptr;
-        return f ? f->AsString() : QString();
+        const ReportRowSource *rows = m_owner.m_dataSets.value(key(m_bandDataset)).get();
+        const int index = rows && rows->isOpen() ? rows->fieldIndex(column) : -1;
+        return index >= 0 ? rows->value(index).toString() : QString();
     }
 
-    QImage picture(const QString &file)
+    // The file a picture reads. A name the layout gives may be any path; a name from data is
+    // only a file name inside the picture folder, so data cannot make the report read
+    // elsewhere.
+    QString picturePath(const QString &file, bool fromData)
+    {
+        const QString folder = m_owner.m_pictureFolder;
+        if (!fromData)
+            return QDir::isAbsolutePath(file) || folder.isEmpty() ? file : QDir(folder).filePath(file);
+        // Data names a file, never a folder: a name with a folder part shows nothing.
+        const QString name = file;
+        if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String("..") || name == QLatin1String("."))
+            return QString();
+        if (m_owner.m_pictureLookup)
+            return m_scopeBand ? m_owner.m_pictureLookup(*m_scopeBand->band, name) : QString();
+        return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    }
+
+    QImage picture(const QString &file, bool fromData)
     {
         if (file.isEmpty())
             return QImage();
-        const QString path = QDir::isAbsolutePath(file) || m_owner.m_pictureFolder.isEmpty()
-            ? file
-            : QDir(m_owner.m_pictureFolder).filePath(file);
+        const QString path = picturePath(file, fromData);
+        if (path.isEmpty())
+            return QImage();
         const auto it = m_pictures.constFind(path);
         if (it != m_pictures.constEnd())
             return it.value();
@@ -530,9 +916,8 @@ private:
 
     void accumulate(const CompiledBand &band)
     {
-        const QString &dataset = band.band->dataset;
-        const QString ds = key(dataset);
-        const QString masterKey = key(m_master->band->dataset);
+        const QString ds = key(band.band->dataset);
+        const QString masterKey = m_masters.empty() ? QString() : key(m_currentMaster->band->dataset);
         for (const ExprNode *n : m_aggregates) {
             const QString target = n->dataset.isEmpty() ? masterKey : key(n->dataset);
             if (target != ds)
@@ -542,7 +927,7 @@ private:
                 QVariant value;
                 QString why;
                 if (!::evaluate(*n->args.first(), *this, value, why)) {
-                    fail(QStringLiteral("%1: %2").arg(band.band->name, why));
+                    failBand(band, why);
                     return;
                 }
                 if (!value.isValid() || value.isNull())
@@ -559,44 +944,79 @@ private:
             m_pageAcc[slot].add(v);
             for (std::vector<Accumulator> &g : m_groupAcc)
                 g[slot].add(v);
+            for (CompiledBand *open : m_openData)
+                open->acc[slot].add(v);
         }
     }
 
-    bool groupValues(QVariantList &values)
+    // A data row moves to its page before it counts, so page sums hold the rows they show.
+    // A row whose band is hidden still counts (a totals-only report).
+    bool printRow(CompiledBand &band, double keepWith = 0)
+    {
+        if (band.band->columns <= 1 && !band.stretches && !makeRoom(band.band->height + keepWith))
+            return false;
+        accumulate(band);
+        return error.isEmpty() && printBand(band, Scope::Report);
+    }
+
+    bool groupValues(const CompiledBand &master, QVariantList &values)
     {
         values.clear();
-        for (size_t i = 0; i < m_groupExpressions.size(); ++i) {
+        for (int level : master.groups) {
             QVariant v;
             QString why;
-            if (!::evaluate(*m_groupExpressions[i], *this, v, why))
-                return fail(QStringLiteral("%1: %2").arg(m_groupHeaders[i].band->name, why));
+            if (!::evaluate(*m_groupExpressions[size_t(level)], *this, v, why))
+                return failBand(*m_groupHeaders[size_t(level)], why);
             values << v;
         }
         return true;
     }
 
-    // Closes groups from the innermost out to level, each footer with its group's sums.
-    bool closeGroups(int level)
+    // Closes the master's groups from the innermost out to index from, each footer with its
+    // group's sums.
+    bool closeGroups(const CompiledBand &master, int from)
     {
-        for (int i = int(m_groupHeaders.size()) - 1; i >= level; --i) {
-            if (m_groupFooters[size_t(i)] && !printBand(*m_groupFooters[size_t(i)], Scope::Group, i))
+        for (int i = int(master.groups.size()) - 1; i >= from; --i) {
+            const int level = master.groups[size_t(i)];
+            if (m_groupFooters[size_t(level)] && !printBand(*m_groupFooters[size_t(level)], Scope::Group, level))
                 return false;
         }
         return true;
     }
 
-    bool printMaster()
+    // A data band's header before its first row, the run's sums started afresh.
+    bool openData(CompiledBand &data)
+    {
+        data.acc.assign(m_aggregates.size(), Accumulator());
+        m_openData.push_back(&data);
+        return !data.header || printBand(*data.header, Scope::Data, -1, data.band->height);
+    }
+
+    bool closeData(CompiledBand &data)
+    {
+        const bool ok = !data.footer || printBand(*data.footer, Scope::Data);
+        if (ok) {
+            m_scopeBand = nullptr;
+            m_openData.pop_back();
+        }
+        return ok;
+    }
+
+    bool printMaster(CompiledBand &master)
     {
         QString why;
-        TAstaClientDataSet *ds = dataSet(m_master->band->dataset, why);
-        if (!ds)
-            return fail(QStringLiteral("%1: %2").arg(m_master->band->name, why));
+        ReportRowSource *rows = dataSet(master.band->dataset, why);
+        if (!rows)
+            return failBand(master, why);
+        m_currentMaster = &master;
         QVariantList open;
         QVariantList current;
         bool first = true;
         m_line = 0;
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (!groupValues(current))
+        for (rows->first(); !rows->atEnd(); rows->next()) {
+            if (first && !openData(master))
+                return false;
+            if (!groupValues(master, current))
                 return false;
             int changed = first ? 0 : int(current.size());
             for (int i = 0; !first && i < current.size(); ++i) {
@@ -607,57 +1027,96 @@ private:
             }
             if (!first && changed < current.size()) {
                 // Footers print with the last row of their group current.
-                ds->Prior();
-                const bool ok = closeGroups(changed);
-                ds->Next();
+                rows->prior();
+                const bool ok = closeGroups(master, changed);
+                rows->next();
                 if (!ok)
                     return false;
             }
             for (int i = changed; i < current.size(); ++i) {
-                m_groupAcc[size_t(i)].assign(m_aggregates.size(), Accumulator());
+                const int level = master.groups[size_t(i)];
+                m_groupAcc[size_t(level)].assign(m_aggregates.size(), Accumulator());
                 // A group header goes to the next page with the group's first row.
-                const CompiledBand &header = m_groupHeaders[size_t(i)];
-                if (!makeRoom(header.band->height + m_master->band->height) || !place(header, Scope::Group, i))
+                if (!printBand(*m_groupHeaders[size_t(level)], Scope::Group, level, master.band->height))
                     return false;
             }
             open = current;
             first = false;
             ++m_line;
-            if (!printRow(*m_master))
+            if (!printRow(master))
                 return false;
-            for (const CompiledBand &detail : m_details) {
-                if (!printDetail(detail))
+            for (CompiledBand *detail : master.details) {
+                if (!printDetail(master, *detail))
                     return false;
             }
         }
-        return first || closeGroups(0);
+        if (first)
+            return true;
+        if (!closeGroups(master, 0))
+            return false;
+        // The last row stays current for the footer, whose sums are the master's whole run.
+        return closeData(master);
     }
 
-    bool printDetail(const CompiledBand &detail)
+    // The rows of a detail band under the current master row: all of them, or with key fields
+    // those whose detail field equals the master's, found through an index built once.
+    bool printDetail(const CompiledBand &master, CompiledBand &detail)
     {
         QString why;
-        TAstaClientDataSet *ds = dataSet(detail.band->dataset, why);
-        if (!ds)
-            return fail(QStringLiteral("%1: %2").arg(detail.band->name, why));
-        TField *masterKey = nullptr;
-        TField *detailKey = nullptr;
+        ReportRowSource *rows = dataSet(detail.band->dataset, why);
+        if (!rows)
+            return failBand(detail, why);
+        std::vector<int> matching;
         if (!detail.band->masterField.isEmpty() || !detail.band->detailField.isEmpty()) {
-            masterKey = resolveField(m_master->band->dataset, detail.band->masterField, why);
-            detailKey = masterKey ? resolveField(detail.band->dataset, detail.band->detailField, why) : nullptr;
-            if (!detailKey)
-                return fail(QStringLiteral("%1: %2").arg(detail.band->name, why));
+            const FieldRef masterKey = resolveField(master.band->dataset, detail.band->masterField, why);
+            const FieldRef detailKey = masterKey.source ? resolveField(detail.band->dataset, detail.band->detailField, why) : FieldRef();
+            if (!detailKey.source)
+                return failBand(detail, why);
+            if (!detail.index) {
+                detail.index.emplace();
+                for (rows->first(); !rows->atEnd(); rows->next())
+                    (*detail.index)[keyText(detailKey.source->value(detailKey.index))].push_back(rows->rowNumber());
+            }
+            const auto it = detail.index->constFind(keyText(masterKey.source->value(masterKey.index)));
+            if (it != detail.index->constEnd())
+                matching = it.value();
+        } else {
+            // Read through the cursor: a dataset may still be fetching rows it does not count yet.
+            for (rows->first(); !rows->atEnd(); rows->next())
+                matching.push_back(rows->rowNumber());
         }
+        if (matching.empty())
+            return true;
         const int masterLine = m_line;
         m_line = 0;
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (masterKey && detailKey->Value() != masterKey->Value())
-                continue;
+        for (int row : matching) {
+            rows->seek(row);
+            if (m_line == 0 && !openData(detail))
+                return false;
             ++m_line;
             if (!printRow(detail))
                 return false;
         }
+        // The footer prints with the run's last row current.
+        if (!closeData(detail))
+            return false;
         m_line = masterLine;
         return true;
+    }
+
+    // A key as the index keeps it: numbers of any type alike, anything else as its text.
+    static QString keyText(const QVariant &value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return QString::number(value.toDouble(), 'g', 17);
+        default:
+            return value.toString();
+        }
     }
 
     void resolvePages()
@@ -672,22 +1131,31 @@ private:
     ReportRenderer &m_owner;
     const Layout &m_layout;
     QSizeF m_paper;
+    double m_bodyWidth = 0;
     double m_y = 0;
     double m_bottom = 0;
     double m_bodyTop = 0;
     int m_line = 0;
+    bool m_breakPending = false;
     QDateTime m_now;
 
-    std::vector<CompiledBand> m_titles;
-    std::vector<CompiledBand> m_summaries;
-    std::vector<CompiledBand> m_details;
-    std::vector<CompiledBand> m_groupHeaders;
-    std::vector<std::unique_ptr<CompiledBand>> m_groupFooters;
-    std::vector<CompiledBand> m_pendingFooters;
+    // Every body band in file order; the lists below point into it.
+    std::deque<CompiledBand> m_bands;
+    std::vector<CompiledBand *> m_titles;
+    std::vector<CompiledBand *> m_summaries;
+    std::vector<CompiledBand *> m_masters;
+    std::vector<CompiledBand *> m_groupHeaders;
+    std::vector<CompiledBand *> m_groupFooters;
     std::vector<ExprPtr> m_groupExpressions;
     std::unique_ptr<CompiledBand> m_pageHeader;
     std::unique_ptr<CompiledBand> m_pageFooter;
-    std::unique_ptr<CompiledBand> m_master;
+    std::unique_ptr<CompiledBand> m_background;
+    CompiledBand *m_currentMaster = nullptr;
+    std::vector<CompiledBand *> m_openData;
+
+    // The row of a multi-column band being filled.
+    const CompiledBand *m_columnBand = nullptr;
+    int m_column = 0;
 
     QHash<QString, ExprPtr> m_variables;
     std::vector<ExprNode *> m_aggregates;
@@ -696,9 +1164,14 @@ private:
     std::vector<std::vector<Accumulator>> m_groupAcc;
     Scope m_scope = Scope::Report;
     int m_scopeLevel = -1;
+    const CompiledBand *m_scopeBand = nullptr;
     QString m_bandDataset;
 
-    mutable QHash<const ExprNode *, TField *> m_fields;
+    std::vector<Piece> m_pieces;
+    double m_height = 0;
+    TextMeasure m_measure;
+
+    mutable QHash<const ExprNode *, FieldRef> m_fields;
     mutable int m_variableDepth = 0;
     QHash<QString, QImage> m_pictures;
     std::vector<std::pair<int, int>> m_deferred;
@@ -709,9 +1182,9 @@ ReportRenderer::ReportRenderer(const Layout &layout) : m_layout(layout) {}
 
 ReportRenderer::~ReportRenderer() = default;
 
-void ReportRenderer::setDataSet(const QString &name, TAstaClientDataSet *dataSet)
+void ReportRenderer::setDataSet(const QString &name, RowSourcePtr rows)
 {
-    m_dataSets.insert(key(name), dataSet);
+    m_dataSets.insert(key(name), std::move(rows));
 }
 
 bool ReportRenderer::setVariable(const QString &name, const QString &expression)

@@ -3,6 +3,7 @@
 #include "engine/expression.h"
 #include "engine/layout.h"
 #include "engine/renderedpage.h"
+#include "engine/rowsource.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -12,10 +13,8 @@
 #include <functional>
 #include <memory>
 
-class TAstaClientDataSet;
-
-// Makes the pages of a report once, from a layout, its named datasets (Master, Master1,
-// Master2, Clone) and variables. The layout is copied: change objects (findObject) before
+// Makes the pages of a report once, from a layout, the row sources of its named datasets
+// (Master, Master1, Master2, Clone) and variables. The layout is copied: change objects (findObject) before
 // handing it over, or through layout() before render().
 class ReportRenderer
 {
@@ -26,16 +25,23 @@ public:
     ReportRenderer &operator=(const ReportRenderer &) = delete;
 
     Layout &layout() { return m_layout; }
-    // The dataset a layout names; names compare without case. The renderer moves its cursor.
-    void setDataSet(const QString &name, TAstaClientDataSet *dataSet);
+    // The rows of a dataset the layout names; names compare without case. The renderer moves
+    // the source's cursor.
+    void setDataSet(const QString &name, RowSourcePtr rows);
     // A variable's expression ('text' in single quotes is a text; see quotedExpression). Names
     // the layout does not declare are added. An expression that does not parse is refused
     // (false) and the variable keeps its value, so one bad value does not stop the report.
     bool setVariable(const QString &name, const QString &expression);
     // The time DATE and TIME print (default: the time render() starts).
     void setNow(const QDateTime &now) { m_now = now; }
-    // Where picture files named without a folder are looked for.
+    // Where picture files named without a folder are looked for. A picture whose file name
+    // comes from data is only ever read from inside this folder (or where the lookup says).
     void setPictureFolder(const QString &folder) { m_pictureFolder = folder; }
+    // Where a picture named by data is read from, asked with the band and the plain file name
+    // (no folder part); empty shows nothing. A caller keeps such files in folders of its own
+    // (vehicle photos fetched from the file store). Without it, the picture folder.
+    using PictureLookup = std::function<QString(const Band &band, const QString &fileName)>;
+    void setPictureLookup(PictureLookup lookup) { m_pictureLookup = std::move(lookup); }
 
     // Called before each object is drawn, with its band, a copy of the object that the hook may
     // change for that one drawing (picture, visibility, box; the text stays as compiled), and the
@@ -52,10 +58,11 @@ public:
 private:
     class Run;
     Layout m_layout;
-    QHash<QString, TAstaClientDataSet *> m_dataSets;
+    QHash<QString, RowSourcePtr> m_dataSets;
     QDateTime m_now;
     QString m_pictureFolder;
     BeforePrint m_beforePrint;
+    PictureLookup m_pictureLookup;
     QList<RenderedPage> m_pages;
     QString m_error;
 };

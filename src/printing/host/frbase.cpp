@@ -5,6 +5,7 @@
 #include "engine/layoutformat.h"
 #include "engine/pageoutput.h"
 #include "engine/renderer.h"
+#include "host/datasetrowsource.h"
 #include "host/reportfiles.h"
 #include "host/reporttext.h"
 #include "ucl/ucl.h"
@@ -98,8 +99,14 @@ int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         LayoutReader reader;
         m_layout = reader.read(path);
-        if (!m_layout)
+        if (!m_layout) {
+            // A layout that cannot be read says why; nothing is printed.
             DebugLog(QStringLiteral("Report layout unreadable: ") + path, reader.errorString());
+            m_lastError = QStringLiteral("The report layout %1 cannot be read:\n%2").arg(path, reader.errorString());
+            wait.reset();
+            ShowMessage(m_lastError);
+            return 2;
+        }
     } else {
         wait.reset();
         ShowMessage(QStringLiteral(" Report(frf)-file %1 does not exist! ").arg(path));
@@ -111,8 +118,9 @@ int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &
         for (const QString &item : std::as_const(m_memos)) {
             const auto [name, text] = nameValue(item);
             ReportObject *object = report.findObject(name);
+            // A caller's text prints as typed: a "[" in a pool name is no expression.
             if (object && object->kind == ReportObject::Kind::Memo)
-                object->text = text;
+                object->text = literalMemoText(text);
         }
         if (pictureCount >= 1) {
             const TField *idField = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
@@ -139,7 +147,8 @@ int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &
 
     wait.reset();
     if (!m_layout) {
-        ShowMessage(QStringLiteral(" No frf-file was loaded. There is nothing to execute! "));
+        m_lastError = QStringLiteral(" No frf-file was loaded. There is nothing to execute! ");
+        ShowMessage(m_lastError);
         return 2;
     }
     if (runNow) {
@@ -151,7 +160,10 @@ int TfrmFRBase::Execute(const QString &reportFiles, bool runNow, const QString &
 
 void TfrmFRBase::AttachDataSets(ReportRenderer &renderer)
 {
-    renderer.setDataSet(QStringLiteral("Master"), adsMaster);
+    for (const char *name : {"Master", "Master1", "Master2", "Clone"}) {
+        if (TAstaClientDataSet *dataSet = ReportDataSet(QLatin1String(name)))
+            renderer.setDataSet(QLatin1String(name), RowSourceOf(dataSet));
+    }
 }
 
 bool TfrmFRBase::prepare()
@@ -161,14 +173,27 @@ bool TfrmFRBase::prepare()
         return false;
     ReportRenderer renderer(*m_layout);
     AttachDataSets(renderer);
+    // A picture named by a row's data is that vehicle's photo (the row's inventory_id, else
+    // its id), kept in the vehicle's photo folder and fetched from the file store when missing.
+    renderer.setPictureLookup([this](const Band &band, const QString &fileName) {
+        const TAstaClientDataSet *rows = ReportDataSet(band.dataset.isEmpty() ? QStringLiteral("Master") : band.dataset);
+        if (!rows || !rows->Active() || rows->IsEmpty())
+            return QString();
+        const TField *id = rows->FindField(QStringLiteral("inventory_id"));
+        if (!id)
+            id = rows->FindField(QStringLiteral("id"));
+        return id ? VehiclePhoto(id->AsString(), fileName) : QString();
+    });
     for (const QString &item : std::as_const(m_variables)) {
         const auto [name, value] = nameValue(item);
         if (!name.isEmpty())
             renderer.setVariable(name, QuoteVariableValue(value));
     }
     if (!renderer.render()) {
-        m_lastError = renderer.errorString();
-        DebugLog(QStringLiteral("Report not prepared:"), m_lastError);
+        // A report that cannot be made is shown with its reason and nothing is printed.
+        m_lastError = QStringLiteral("The report %1 cannot be made:\n%2").arg(m_layout->title, renderer.errorString());
+        DebugLog(QStringLiteral("Report not prepared:"), renderer.errorString());
+        ShowMessage(m_lastError);
         return false;
     }
     m_pages = renderer.takePages();
@@ -182,15 +207,25 @@ void TfrmFRBase::OutputReport()
         BeforeRun();
     }
     const QStringList usages = SplitCommaText(m_usages);
+    // The report is made once per output; a failure is shown once and stops every output.
+    m_lastError.clear();
+    std::optional<bool> prepared;
+    auto ready = [&] {
+        if (!prepared)
+            prepared = prepare();
+        return *prepared;
+    };
     if (m_printToUsages) {
         const QString first = usages.value(0);
-        if (Routing.SelectPrinterForUsage && Routing.SelectPrinterForUsage(first) && prepare()) {
+        if (Routing.SelectPrinterForUsage && Routing.SelectPrinterForUsage(first) && ready()) {
             for (const QString &usage : usages) {
                 if (!Routing.SelectPrinterForUsage(usage))
                     break;
-                frCompositeMainPrintReport();
                 const bool printed = Routing.PrintToUsage && Routing.PrintToUsage(usage, m_pages);
-                if (!printed) {
+                // What a print adds (the gate pass's comment) is written once it printed.
+                if (printed)
+                    frCompositeMainPrintReport();
+                else {
                     QString text = QStringLiteral("Error printing to ")
                                    + (Routing.CurrentPrinterName ? Routing.CurrentPrinterName() : QString());
                     const QString servicePack = GetServicePackText();
@@ -204,15 +239,16 @@ void TfrmFRBase::OutputReport()
     if (!m_pdfPath.isEmpty()) {
         QDir().mkpath(QFileInfo(m_pdfPath).absolutePath());
         QString error;
-        if (prepare() && !writePdf(m_pages, m_pdfPath, &error, m_layout->title)) {
-            m_lastError = error;
+        if (ready() && !writePdf(m_pages, m_pdfPath, &error, m_layout->title)) {
+            m_lastError = QStringLiteral("The PDF file %1 cannot be written:\n%2").arg(m_pdfPath, error);
             DebugLog(QStringLiteral("PDF not written: ") + m_pdfPath, error);
+            ShowMessage(m_lastError);
         }
     } else if (!m_printToUsages) {
         // The first usage's printer decides the page set-up; a failure still previews.
         if (Routing.SelectPrinterForUsage)
             Routing.SelectPrinterForUsage(usages.value(0));
-        if (prepare()) {
+        if (ready()) {
             const TReportPreview &show = m_preview ? m_preview : DefaultPreview;
             if (show)
                 show(m_pages, m_layout->title);
@@ -237,13 +273,30 @@ QString TfrmFRBase::photoFolder(const QString &carId) const
     return QDir(root).filePath(carId) + u'/';
 }
 
-void TfrmFRBase::LoadPictures(Layout &report, const QString &prefix, const QString &carId, int count)
+QString TfrmFRBase::VehiclePhoto(const QString &carId, const QString &fileName)
 {
     // The id comes from the data; only a plain number names a folder.
-    if (!IsReportIdList(carId) || carId.contains(u','))
-        return;
-    const QString folder = photoFolder(carId.trimmed());
+    const QString id = carId.trimmed();
+    const QString name = PlainReportFileName(fileName);
+    if (name.isEmpty() || !IsReportIdList(id) || id.contains(u','))
+        return QString();
+    const QString folder = photoFolder(id);
     QDir().mkpath(folder);
+    QString file = FindFileNoCase(folder, name);
+    if (file.isEmpty() && FetchStoredFile) {
+        FetchStoredFile(QStringLiteral("Zelto.CarPhotos"), id, name, folder);
+        file = FindFileNoCase(folder, name);
+    }
+    return file;
+}
+
+TAstaClientDataSet *TfrmFRBase::ReportDataSet(const QString &name) const
+{
+    return name.compare(u"Master", Qt::CaseInsensitive) == 0 ? adsMaster : nullptr;
+}
+
+void TfrmFRBase::LoadPictures(Layout &report, const QString &prefix, const QString &carId, int count)
+{
     for (int n = 1; n <= count; ++n) {
         ReportObject *picture = report.findObject(prefix + QString::number(n));
         if (!picture || picture->kind != ReportObject::Kind::Picture)
@@ -252,14 +305,7 @@ void TfrmFRBase::LoadPictures(Layout &report, const QString &prefix, const QStri
         if (column.isEmpty())
             column = prefix + QString::number(n);
         const TField *field = adsMaster->Active() ? adsMaster->FindField(column) : nullptr;
-        const QString fileName = field ? PlainReportFileName(field->AsString()) : QString();
-        if (fileName.isEmpty())
-            continue;
-        QString file = FindFileNoCase(folder, fileName);
-        if (file.isEmpty() && FetchStoredFile) {
-            FetchStoredFile(QStringLiteral("Zelto.CarPhotos"), carId.trimmed(), fileName, folder);
-            file = FindFileNoCase(folder, fileName);
-        }
+        const QString file = field ? VehiclePhoto(carId, field->AsString()) : QString();
         if (!file.isEmpty()) {
             QImage image(file);
             if (!image.isNull())

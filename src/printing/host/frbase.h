@@ -80,14 +80,22 @@ public:
     const std::optional<Layout> &frMain() const { return m_layout; }
     const QList<RenderedPage> &PreparedPages() const { return m_pages; }
     TdmMain *DataModule() const { return m_dataModule; }
+    // Why the last Execute or output produced nothing (shown to the user already); empty after
+    // a run that worked.
     QString LastError() const { return m_lastError; }
 
+    // A vehicle's photo: the file in the vehicle's photo folder, fetched from the file store
+    // when it is not there yet; empty when the id is not a plain number or there is no file.
+    QString VehiclePhoto(const QString &carId, const QString &fileName);
+
 protected:
+    // The host's dataset a layout names (Master here; a derived host adds its own), or null.
+    virtual TAstaClientDataSet *ReportDataSet(const QString &name) const;
     virtual void BeforeRun() {}
     virtual void AfterRun() {}
     virtual void ReportBeforePrint() {}
     virtual void LoadPictures(Layout &report, const QString &prefix, const QString &carId, int count);
-    // The datasets the layout can name; a derived host adds its own.
+    // Gives the renderer the datasets ReportDataSet names; a derived host adds its hooks.
     virtual void AttachDataSets(ReportRenderer &renderer);
 
     TdmMain *m_dataModule = nullptr;

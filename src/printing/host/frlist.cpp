@@ -34,14 +34,27 @@ TfrmFRList::TfrmFRList(TdmMain *dataModule, QWidget *parent)
     adsBuyerStates->AddParam(QStringLiteral("SSTATES"), ParamDirection::Output, ParamType::String);
 
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QApplication::applicationName(), text, QMessageBox::Ok); };
+    // The status line is the main window's first panel, which shows what the data module sends.
+    ShowStatus = [this](const QString &text) {
+        if (m_dataModule)
+            Q_EMIT m_dataModule->statusPanelText(0, text);
+    };
+}
+
+TAstaClientDataSet *TfrmFRList::ReportDataSet(const QString &name) const
+{
+    const std::pair<const char *, TAstaClientDataSet *> named[] = {
+        {"Master1", adsMaster1}, {"Master2", adsMaster2}, {"Clone", adsClone}};
+    for (const auto &[dataSetName, dataSet] : named) {
+        if (name.compare(QLatin1String(dataSetName), Qt::CaseInsensitive) == 0)
+            return dataSet;
+    }
+    return TfrmFRBase::ReportDataSet(name);
 }
 
 void TfrmFRList::AttachDataSets(ReportRenderer &renderer)
 {
     TfrmFRBase::AttachDataSets(renderer);
-    renderer.setDataSet(QStringLiteral("Master1"), adsMaster1);
-    renderer.setDataSet(QStringLiteral("Master2"), adsMaster2);
-    renderer.setDataSet(QStringLiteral("Clone"), adsClone);
     renderer.setBeforePrint([this](const Band &band, ReportObject &object, int masterRow) {
         ReportBeforePrint(band, object, masterRow);
     });
@@ -56,24 +69,14 @@ void TfrmFRList::ReportBeforePrint(const Band &, ReportObject &object, int)
     const TField *fileField = adsMaster1->Active() && !adsMaster1->IsEmpty()
                                   ? adsMaster1->FindField(QStringLiteral("picture1"))
                                   : nullptr;
-    const QString carId = idField ? idField->AsString().trimmed() : QString();
-    const QString fileName = fileField ? PlainReportFileName(fileField->AsString()) : QString();
+    const QString carId = idField ? idField->AsString() : QString();
+    const QString fileName = fileField ? fileField->AsString() : QString();
 
     // Whatever the layout names for the box, this row shows its own photo or none.
     object.image = QImage();
     object.text.clear();
     object.tag.clear();
-    // The id comes from the data; only a plain number names a folder.
-    if (fileName.isEmpty() || !IsReportIdList(carId) || carId.contains(u','))
-        return;
-    const QString root = PhotoRoot.isEmpty() ? GetTempDirectory() : PhotoRoot;
-    const QString folder = QDir(root).filePath(carId) + u'/';
-    QDir().mkpath(folder);
-    QString file = FindFileNoCase(folder, fileName);
-    if (file.isEmpty() && FetchStoredFile) {
-        FetchStoredFile(QStringLiteral("Zelto.CarPhotos"), carId, fileName, folder);
-        file = FindFileNoCase(folder, fileName);
-    }
+    const QString file = VehiclePhoto(carId, fileName);
     if (!file.isEmpty())
         object.image = QImage(file);
 }

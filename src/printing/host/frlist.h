@@ -41,7 +41,8 @@ public:
     TAstaClientDataSet *adsClone = nullptr;
     TAstaClientDataSet *adsBuyerStates = nullptr;
 
-    // The main window's status line (panel 0).
+    // The main window's status line (panel 0); by default the data module's status text, which
+    // the main window shows.
     std::function<void(const QString &text)> ShowStatus;
     // The program's folder, where Shared and Custom are (default: the executable's folder).
     QString ProgramDir;
@@ -50,6 +51,7 @@ public:
 
 protected:
     void AttachDataSets(ReportRenderer &renderer) override;
+    TAstaClientDataSet *ReportDataSet(const QString &name) const override;
     using TfrmFRBase::ReportBeforePrint;
     // Called for each object of each row: "cr_picture1" gets the photo of the row's vehicle
     // (id of adsMaster, file name in picture1 of adsMaster1), fetched from the file store when

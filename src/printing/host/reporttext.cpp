@@ -1,5 +1,7 @@
 #include "host/reporttext.h"
 
+#include "engine/layout.h"
+
 #include <QRegularExpression>
 
 QStringList SplitCommaText(const QString &text)
@@ -49,12 +51,14 @@ QString QuoteVariableValue(const QString &value)
 {
     if (value.isEmpty())
         return value;
-    QString quoted = value;
-    if (!quoted.startsWith(u'\''))
-        quoted.prepend(u'\'');
-    if (quoted.size() < 2 || !quoted.endsWith(u'\''))
-        quoted.append(u'\'');
-    return quoted;
+    // The quotes a caller put around the value are its own; everything between them is text,
+    // so an apostrophe inside (O'Brien) is doubled rather than ending the text early.
+    QString inner = value;
+    if (inner.startsWith(u'\''))
+        inner.remove(0, 1);
+    if (inner.endsWith(u'\''))
+        inner.chop(1);
+    return quotedExpression(inner);
 }
 
 bool IsReportIdList(const QString &text)

@@ -11,7 +11,8 @@
 QStringList SplitCommaText(const QString &text);
 
 // A variable's value as a quoted text expression: a single quote is added at the front and at
-// the end unless it is already there; an empty value stays empty.
+// the end unless it is already there, and quotes inside are doubled so that the value prints
+// as typed; an empty value stays empty.
 QString QuoteVariableValue(const QString &value);
 
 // Integers joined by commas (blanks around them allowed), at least one.

@@ -4,6 +4,8 @@
 #include "datamodule/astaclientdataset.h"
 #include "engine/pageoutput.h"
 #include "export/datafiles.h"
+#include "preview/printchoice.h"
+#include "routing/printerrouting.h"
 #include "ucl/mailclient.h"
 #include "ucl/registry.h"
 #include "ucl/ucl.h"
@@ -21,8 +23,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,10 +159,15 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
     layout->addWidget(bar);
     layout->addWidget(m_stack, 1);
 
-    ChoosePrinter = [this](QPrinter &printer) {
-        QPrintDialog dialog(&printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        return dialog.exec() == QDialog::Accepted;
+    ChoosePrint = [this](PrintJob &job) {
+        TfrmPrintChoice dialog(printerRouting().backend().printers(), job, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        job = dialog.job();
+        return true;
+    };
+    SendPrint = [](const QList<RenderedPage> &pages, const PrintJob &job, QString *error) {
+        return printerRouting().PrintPages(pages, job, error);
     };
     AskSaveFileName = [this](const QString &suggested, const QString &filter) {
         return QFileDialog::getSaveFileName(this, tr("Export"), suggested, filter);
@@ -347,26 +352,26 @@ bool TfrmFRPreview::FindText(const QString &text)
 
 bool TfrmFRPreview::PrintPages()
 {
-    if (m_pages.isEmpty())
+    if (m_pages.isEmpty() || !ChoosePrint || !SendPrint)
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_title.trimmed().isEmpty() ? QStringLiteral("Report") : m_title);
-    printer.setFullPage(true);
-    if (!ChoosePrinter || !ChoosePrinter(printer))
+    const PrinterRouting &routing = printerRouting();
+    PrintJob job;
+    job.title = m_title.trimmed().isEmpty() ? QStringLiteral("Report") : m_title;
+    job.printer = routing.CurrentPrinter();
+    job.trayName = routing.CurrentTrayName();
+    job.trayCode = routing.CurrentTrayCode();
+    job.collate = true;
+    if (!ChoosePrint(job))
         return false;
-    if (m_onPrint)
-        m_onPrint();
-    // paintPages draws every page once; further copies are sent as repeated pages where the
-    // device does not collate them itself.
-    QList<RenderedPage> pages;
-    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
-    for (int c = 0; c < copies; ++c)
-        pages += m_pages;
     QString error;
-    if (!paintPages(printer, pages, &error)) {
-        QMessageBox::warning(this, windowTitle(), error);
+    if (!SendPrint(m_pages, job, &error)) {
+        DebugLog(QStringLiteral("Preview not printed to ") + job.printer, error);
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Error printing to %1\n%2").arg(job.printer, error));
         return false;
     }
+    // What a print adds (the gate pass's comment) is written once it went out.
+    if (m_onPrint)
+        m_onPrint();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/renderedpage.h"
+#include "routing/printerbackend.h"
 
 #include <QDialog>
 #include <QList>
@@ -14,7 +15,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPrinter;
 class QScrollArea;
 class QSpinBox;
 class QStackedWidget;
@@ -93,7 +93,9 @@ public:
     bool FindText(const QString &text);
     QRectF FoundRect() const { return m_foundRect; } // mm on the current page; empty when none
 
-    // Asks for a printer (with copies) and prints all pages; false when cancelled or failed.
+    // Asks for a printer, tray, copies and collation and prints all pages through the printer
+    // routing's back end; the print hook follows a print that went out. False when cancelled
+    // or failed (a failure is shown).
     bool PrintPages();
     // Asks for a file and writes the pages as PDF; the file written, or empty.
     QString ExportPdf();
@@ -110,7 +112,11 @@ public:
 
     // Outside parts, replaceable in tests. Defaults: QPrintDialog, QFileDialog, a file opener,
     // the workstation's mail program.
-    std::function<bool(QPrinter &printer)> ChoosePrinter;
+    // The print dialog: changes the proposed job (the routing's current printer and tray, one
+    // copy, collated); false when cancelled.
+    std::function<bool(PrintJob &job)> ChoosePrint;
+    // Sends the pages as the job says; false with the reason. Default: the printer routing.
+    std::function<bool(const QList<RenderedPage> &pages, const PrintJob &job, QString *error)> SendPrint;
     std::function<QString(const QString &suggested, const QString &filter)> AskSaveFileName;
     std::function<void(const QString &fileName)> OpenFile;
     // Hands the file to the mail program with the subject; false with a message when it could not.

@@ -10,10 +10,20 @@
 // The PPD interface is deprecated in libcups 2 but is still where drivers list their trays.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
-static QList<PrinterTray> ppdTrays(const char *printer)
+namespace {
+
+// libcups keeps its server per thread: the loader thread and the interface thread each name
+// it before they talk to it (empty: the workstation's server).
+void useServer(const QString &server)
+{
+    if (!server.isEmpty())
+        cupsSetServer(server.toUtf8().constData());
+}
+
+QList<PrinterTray> ppdTrays(const char *printer)
 {
     QList<PrinterTray> trays;
-    const char *ppdName = cupsGetPPD(printer);
+    const char *ppdName = cupsGetPPD2(CUPS_HTTP_DEFAULT, printer);
     if (!ppdName)
         return trays;
     if (ppd_file_t *ppd = ppdOpenFile(ppdName)) {
@@ -29,11 +39,12 @@ static QList<PrinterTray> ppdTrays(const char *printer)
     return trays;
 }
 
-QList<PrinterInfo> CupsPrinterBackend::printers() const
+QList<PrinterInfo> loadPrinters(const QString &server)
 {
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests(&dests);
+    useServer(server);
     QList<PrinterInfo> result;
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance)
             continue;
@@ -41,6 +52,41 @@ QList<PrinterInfo> CupsPrinterBackend::printers() const
     }
     cupsFreeDests(count, dests);
     return result;
+}
+
+} // namespace
+
+CupsPrinterBackend::CupsPrinterBackend(QString server)
+    : m_server(std::move(server))
+    , m_cache(std::make_shared<Cache>())
+{
+    refresh();
+}
+
+CupsPrinterBackend::~CupsPrinterBackend()
+{
+    if (m_loader.joinable())
+        m_loader.join();
+}
+
+void CupsPrinterBackend::refresh()
+{
+    if (m_loader.joinable())
+        m_loader.join();
+    m_loader = std::thread([cache = m_cache, server = m_server] {
+        QList<PrinterInfo> printers = loadPrinters(server);
+        const std::lock_guard<std::mutex> lock(cache->mutex);
+        cache->printers = std::move(printers);
+        cache->ready = true;
+        cache->loaded.notify_all();
+    });
+}
+
+QList<PrinterInfo> CupsPrinterBackend::printers() const
+{
+    std::unique_lock<std::mutex> lock(m_cache->mutex);
+    m_cache->loaded.wait(lock, [this] { return m_cache->ready; });
+    return m_cache->printers;
 }
 
 bool CupsPrinterBackend::submit(const PrintJob &job, QString *error)
@@ -51,6 +97,7 @@ bool CupsPrinterBackend::submit(const PrintJob &job, QString *error)
         if (tray.code == job.trayCode)
             keyword = tray.keyword;
     }
+    useServer(m_server);
     cups_option_t *options = nullptr;
     int count = 0;
     if (!keyword.isEmpty())
@@ -60,8 +107,8 @@ bool CupsPrinterBackend::submit(const PrintJob &job, QString *error)
     count = cupsAddOption("multiple-document-handling",
                           job.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies",
                           count, &options);
-    const int id = cupsPrintFile(job.printer.toUtf8().constData(), QFile::encodeName(job.pdfFile).constData(),
-                                 job.title.toUtf8().constData(), count, options);
+    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, job.printer.toUtf8().constData(), QFile::encodeName(job.pdfFile).constData(),
+                                  job.title.toUtf8().constData(), count, options);
     cupsFreeOptions(count, options);
     if (id == 0 && error)
         *error = QString::fromUtf8(cupsLastErrorString());

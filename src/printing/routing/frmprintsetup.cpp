@@ -26,6 +26,36 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The built-in test pages of the usages that print on their own stock.
+struct TestStock
+{
+    const char *usage;
+    const char *heading;
+    QSizeF size; // mm
+};
+const TestStock kTestStocks[] = {{"Card_Printer", "Test card", QSizeF(85.6, 54)},
+                                 {"Paper_Badge", "Paper badge test page", QSizeF(215.9, 279.4)},
+                                 {"LabelPrinter", "Label test page", QSizeF(101.6, 152.4)}};
+
+// The printer as the back end describes it: its name and paper sources with their codes.
+bool showBackendPrinter(QWidget *parent, const PrinterBackend &backend, const QString &printer)
+{
+    const QList<PrinterInfo> printers = backend.printers();
+    const auto it = std::find_if(printers.cbegin(), printers.cend(), [&](const PrinterInfo &p) { return p.name == printer; });
+    if (it == printers.cend())
+        return false;
+    QStringList lines{QStringLiteral("Printer: ") + it->name};
+    for (const PrinterTray &tray : it->trays)
+        lines << QStringLiteral("Tray: %1 (code %2)").arg(tray.name).arg(tray.code);
+    if (it->trays.isEmpty())
+        lines << QStringLiteral("Tray: the printer's default paper source");
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Printer Properties"), lines.join(u'\n'), QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("msgPrinterProperties"));
+    box.exec();
+    return true;
+}
+
 enum Column { colUsage, colRequired, colEnabled, colPrinter, colTray, colTrayCode, colCopies, colCount };
 
 QString yesNo(bool b)
@@ -65,6 +95,7 @@ TfrmPrintSetup::TfrmPrintSetup(PrinterRouting &routing, QWidget *parent)
     btnSetAll = NamedToolButton(this, "btnSetAll", QStringLiteral("Set All "));
     btnSetAll->setPopupMode(QToolButton::InstantPopup);
     btnTest = NamedButton(this, "btnTest", QStringLiteral("Test it!"));
+    btnProperties = NamedButton(this, "btnProperties", QStringLiteral("Printer Properties"));
     btnAdvancedTest = NamedButton(this, "btnAdvancedTest", QStringLiteral("Advanced Test"));
     btnClose = NamedButton(this, "btnClose", QStringLiteral("Close"));
 
@@ -107,7 +138,7 @@ TfrmPrintSetup::TfrmPrintSetup(PrinterRouting &routing, QWidget *parent)
     editors->Add(QStringLiteral("Tray to Use"), cboTray);
     editors->Add(QString(), chkEnabled);
     editors->Add(QStringLiteral("Copies"), spnCopies);
-    QHBoxLayout *buttons = ButtonRow({btnSet, btnClear, btnSetAll, btnTest, btnAdvancedTest}, {btnClose});
+    QHBoxLayout *buttons = ButtonRow({btnSet, btnClear, btnSetAll, btnTest, btnProperties, btnAdvancedTest}, {btnClose});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(locationRow);
     layout->addWidget(grdPrinters, 1);
@@ -124,6 +155,8 @@ TfrmPrintSetup::TfrmPrintSetup(PrinterRouting &routing, QWidget *parent)
     connect(btnClear, &QPushButton::clicked, this, &TfrmPrintSetup::Clear);
     connect(btnTest, &QPushButton::clicked, this, &TfrmPrintSetup::testPrint);
     connect(btnAdvancedTest, &QPushButton::clicked, this, &TfrmPrintSetup::advancedTest);
+    connect(btnProperties, &QPushButton::clicked, this, &TfrmPrintSetup::PrinterProperties);
+    ShowPrinterProperties = [this](const QString &printer) { return showBackendPrinter(this, m_routing.backend(), printer); };
     connect(btnAddLocation, &QPushButton::clicked, this, &TfrmPrintSetup::addLocation);
     connect(btnDeleteLocation, &QPushButton::clicked, this, &TfrmPrintSetup::deleteLocation);
     connect(btnSetLocation, &QPushButton::clicked, this, [this] { SaveCurrentLocation(Location()); });
@@ -193,6 +226,8 @@ int TfrmPrintSetup::currentUsageRow() const
 void TfrmPrintSetup::fillPrinters()
 {
     m_printers = m_routing.backend().printers();
+    // The window shows the lists as they were read; the next opening finds them read anew.
+    m_routing.backend().refresh();
     cboPrinter->clear();
     for (const PrinterInfo &p : std::as_const(m_printers))
         cboPrinter->addItem(p.name);
@@ -407,19 +442,33 @@ bool TfrmPrintSetup::askOverwrite(const QString &fileName)
 void TfrmPrintSetup::printTestPage(const QString &usage, const QString &page, bool landscape)
 {
     const int row = m_routing.UsageIndex(usage) + 1;
+    // Cards, paper badges and labels try their own stock; every other usage a plain page.
+    QString heading;
+    QSizeF size = landscape ? QSizeF(297, 210) : QSizeF(210, 297);
+    for (const TestStock &stock : kTestStocks) {
+        if (usage.compare(QLatin1String(stock.usage), Qt::CaseInsensitive) == 0) {
+            heading = QLatin1String(stock.heading);
+            size = stock.size;
+        }
+    }
+    const double margin = qMin(size.width(), size.height()) < 100 ? 4 : 20;
     RenderedPage rendered;
-    rendered.size = landscape ? QSizeF(297, 210) : QSizeF(210, 297);
-    const QString text = QStringLiteral("Printer: %1,\nTray: %2,\nTray code: %3")
-                             .arg(grdPrinters->Cells(colPrinter, row), grdPrinters->Cells(colTray, row),
-                                  grdPrinters->Cells(colTrayCode, row));
+    rendered.size = size;
+    QString text = QStringLiteral("Printer: %1,\nTray: %2,\nTray code: %3")
+                       .arg(grdPrinters->Cells(colPrinter, row), grdPrinters->Cells(colTray, row),
+                            grdPrinters->Cells(colTrayCode, row));
+    if (!heading.isEmpty())
+        text = heading + u'\n' + text;
     TextPrimitive body;
-    body.rect = QRectF(20, 20, rendered.size.width() - 40, 40);
+    body.rect = QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin - 8);
     body.text = text;
-    body.flags = Qt::AlignLeft | Qt::AlignTop;
+    body.flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    body.font.size = margin < 20 ? 7 : 10;
     TextPrimitive number;
-    number.rect = QRectF(20, rendered.size.height() - 20, rendered.size.width() - 40, 8);
+    number.rect = QRectF(margin, size.height() - margin - 6, size.width() - 2 * margin, 6);
     number.text = page;
     number.flags = Qt::AlignRight | Qt::AlignVCenter;
+    number.font.size = body.font.size;
     rendered.items << body << number;
 
     // The usage counts as set up while it is being tried out.
@@ -431,6 +480,34 @@ void TfrmPrintSetup::printTestPage(const QString &usage, const QString &page, bo
         QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), e.message());
     }
     m_routing.SetUsageSetUp(usage, wasSetUp);
+}
+
+void TfrmPrintSetup::PrinterProperties()
+{
+    const QString usage = usageOfRow(currentUsageRow());
+    const QString printer = cboPrinter->currentText();
+    const PrinterRouting::Selection before = m_routing.CurrentSelection();
+    const bool wasSetUp = m_routing.IsSetUp(usage);
+    bool shown = false;
+    try {
+        if (!usage.isEmpty()) {
+            m_routing.SetUsageSetUp(usage, true);
+            m_routing.SelectPrinterForUsage(usage);
+        }
+        shown = !printer.isEmpty() && ShowPrinterProperties && ShowPrinterProperties(printer);
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("Printer properties:"), e.message());
+    }
+    if (!usage.isEmpty())
+        m_routing.SetUsageSetUp(usage, wasSetUp);
+    m_routing.RestoreSelection(before);
+    if (!shown) {
+        QString text = QStringLiteral("Error executing printer properties dialog\n") + printer;
+        const QString servicePack = GetServicePackText();
+        if (!servicePack.isEmpty())
+            text += QStringLiteral("\nReason: ") + servicePack + QStringLiteral(" bug");
+        QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), text);
+    }
 }
 
 void TfrmPrintSetup::testPrint()

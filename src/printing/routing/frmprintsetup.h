@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class PrinterRouting;
 class QCheckBox;
 class QComboBox;
@@ -50,11 +52,18 @@ public:
     QPushButton *btnClear;
     QToolButton *btnSetAll;
     QPushButton *btnTest;
+    QPushButton *btnProperties;
     QPushButton *btnAdvancedTest;
     QPushButton *btnClose;
 
     void Set();
     void Clear();
+    // "Printer Properties": the usage's printer is selected (as set up), the properties of the
+    // printer in the printer editor are shown, and the printer chosen before comes back.
+    void PrinterProperties();
+    // Shows a printer's properties; false when the printer cannot be shown. Default: the back
+    // end's description of the printer (its paper sources and their codes).
+    std::function<bool(const QString &printer)> ShowPrinterProperties;
 
 private:
     QString locationKey() const;

@@ -100,7 +100,7 @@ std::unique_ptr<PrinterBackend> CreatePrinterBackend(QSettings &ini)
     const QString kind = ini.value(QStringLiteral("Printing/Backend")).toString().trimmed().toLower();
 #ifdef ZELTO_HAVE_CUPS
     if (kind == u"cups" || kind.isEmpty())
-        return std::make_unique<CupsPrinterBackend>();
+        return std::make_unique<CupsPrinterBackend>(ini.value(QStringLiteral("Printing/CupsServer")).toString().trimmed());
 #endif
     QString folder = ini.value(QStringLiteral("Printing/Folder")).toString().trimmed();
     if (folder.isEmpty())

@@ -42,6 +42,8 @@ public:
     virtual QList<PrinterInfo> printers() const = 0;
     // Returns false and fills error when the job was not accepted.
     virtual bool submit(const PrintJob &job, QString *error) = 0;
+    // Reads the printer list anew where the back end keeps one.
+    virtual void refresh() {}
 
     bool hasPrinter(const QString &name) const;
     QList<PrinterTray> trays(const QString &printer) const;
@@ -62,6 +64,7 @@ private:
     QString m_folder;
 };
 
-// The back end the client INI names: [Printing] Backend=folder|cups, [Printing] Folder=...
-// Without a setting, CUPS where it was built in, else the folder.
+// The back end the client INI names: [Printing] Backend=folder|cups, [Printing] Folder=...,
+// [Printing] CupsServer=host:port (empty: the workstation's CUPS server). Without a setting,
+// CUPS where it was built in, else the folder.
 std::unique_ptr<PrinterBackend> CreatePrinterBackend(QSettings &ini);

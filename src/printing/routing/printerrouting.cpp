@@ -181,6 +181,30 @@ int PrinterRouting::GetUsageCopies(const QString &name) const
     return RegistryInt(m_printerKey + name, QStringLiteral("Copies"), 1);
 }
 
+PrintJob PrinterRouting::CurrentJob(const QString &usage, bool collate, const QString &title) const
+{
+    PrintJob job;
+    job.title = title;
+    job.printer = m_currentPrinter;
+    job.trayName = m_currentTrayName;
+    job.trayCode = m_currentTrayCode;
+    job.copies = GetUsageCopies(usage);
+    job.collate = collate;
+    job.usage = usage;
+    return job;
+}
+
+bool PrinterRouting::PrintPages(const QList<RenderedPage> &pages, PrintJob job, QString *error)
+{
+    QTemporaryDir dir;
+    job.pdfFile = dir.filePath(QStringLiteral("report.pdf"));
+    QString why;
+    const bool ok = writePdf(pages, job.pdfFile, &why, job.title) && m_backend->submit(job, &why);
+    if (!ok && error)
+        *error = why;
+    return ok;
+}
+
 void PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages, const QString &title)
 {
     QTemporaryDir dir;
@@ -200,15 +224,8 @@ void PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
                 continue;
             }
         }
-        PrintJob job;
+        PrintJob job = CurrentJob(usage, false, title);
         job.pdfFile = pdf;
-        job.title = title;
-        job.printer = m_currentPrinter;
-        job.trayName = m_currentTrayName;
-        job.trayCode = m_currentTrayCode;
-        job.copies = GetUsageCopies(usage);
-        job.collate = false;
-        job.usage = usage;
         if (!m_backend->submit(job, &error)) {
             DebugLog(QStringLiteral("PrintReportToUsages:"), error);
             if (Warn)

@@ -49,6 +49,11 @@ public:
     // disabled usage; throws EPrinterSetupError for a tray the driver does not know.
     bool SelectPrinterForUsage(const QString &name);
     int GetUsageCopies(const QString &name) const;
+    // The job for the current selection: its printer and tray, the usage's copies.
+    PrintJob CurrentJob(const QString &usage, bool collate, const QString &title = QString()) const;
+    // Writes the pages as PDF and hands them to the back end as the job says (printer, tray,
+    // copies, collation); false with the reason when either fails. Warns of nothing itself.
+    bool PrintPages(const QList<RenderedPage> &pages, PrintJob job, QString *error);
     // Writes the pages once and prints them to every usage of the comma text in turn; stops at
     // the first usage that cannot be selected.
     void PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages,
@@ -61,7 +66,20 @@ public:
     bool IsSetUp(const QString &name) const;
     void SetUsageSetUp(const QString &name, bool setUp);
 
-    // The current selection.
+    // The current selection, and putting one back that was current before.
+    struct Selection
+    {
+        QString printer;
+        QString trayName;
+        int trayCode = -1;
+    };
+    Selection CurrentSelection() const { return {m_currentPrinter, m_currentTrayName, m_currentTrayCode}; }
+    void RestoreSelection(const Selection &selection)
+    {
+        m_currentPrinter = selection.printer;
+        m_currentTrayName = selection.trayName;
+        m_currentTrayCode = selection.trayCode;
+    }
     QString CurrentPrinter() const { return m_currentPrinter; }
     QString CurrentTrayName() const { return m_currentTrayName; }
     int CurrentTrayCode() const { return m_currentTrayCode; }

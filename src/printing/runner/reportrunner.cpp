@@ -181,6 +181,11 @@ void TReportRunner::RunReport(const QString &fileName, const ParamList &params, 
                                   + DocumentPair(QStringLiteral("TOTALS_ONLY"), totalsOnly ? QStringLiteral("1") : QString());
         m_host->Execute(QuotedItem(layoutPath), true, variables, memos, QString(), Preview, QString(), false,
                         QStringLiteral("DefaultReport"), 0);
+        // A report that could not be read or made was shown with its reason; it did not run.
+        if (!m_host->LastError().isEmpty()) {
+            m_host->ResetReportDataSets();
+            return;
+        }
     }
     LogReportRun(m_dataModule->adsLogReportRun, ReportRunCode(fileName, outputKind, totalsOnly),
                  ReportTitleFromMemos(memos), paramsText);

@@ -39,7 +39,8 @@ public:
     TReportRunner(TfrmFRList *host, TdmMain *dataModule);
 
     // Preview (0) or a file of the report's main query (1 XLS, 2 comma, 3 tab); every run is
-    // logged, also when the save dialog was cancelled.
+    // logged, also when the save dialog was cancelled, but not a preview whose layout could
+    // not be read or made.
     void RunReport(const QString &fileName, const ParamList &params, const QString &memos, bool withSecond,
                    int outputKind, bool totalsOnly);
     // The report in the shared preview window, run by the user's full name; no run log.

@@ -373,6 +373,34 @@ private Q_SLOTS:
         QCOMPARE(procs.at(0).params.asString("IREPORT_PARAMS"), QStringLiteral("inventory_id='1001'; "));
     }
 
+    // A layout that cannot be read is shown with its reason; the preview still opens, empty,
+    // and no run is logged.
+    void unreadableLayoutIsNotLogged()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Shared/Reports/Broken.frf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"zelto-layout\", \"version\": 1, \"bands\": [");
+        file.close();
+        dm->connection.setReportSql(QStringLiteral("Broken.frf"), QStringLiteral("select * from vw_document where id = :inventory_id"));
+        ModalWatcher watcher;
+        int previews = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            previews += dialog == preview.get() ? 1 : 0;
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        TDocument document = letter();
+        document.LogRun = true;
+        document.Layout = QStringLiteral("Broken.frf");
+        RunDocument(document, DocumentOutput::Preview);
+        QCOMPARE(dm->connection.procs.size(), 0);
+        QCOMPARE(previews, 1);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(QStringLiteral("The report layout ") + path + QStringLiteral(" cannot be read:")),
+                 qPrintable(errors.first()));
+        QVERIFY(printed.isEmpty());
+    }
+
     // The report parameters, usages and texts of each sale-day document.
     void saleDayDocuments_data()
     {
@@ -485,12 +513,9 @@ private Q_SLOTS:
     // closed without printing notes nothing, and the note is off once the run is over.
     void gatePassComment()
     {
-        QTemporaryDir out;
-        preview->ChoosePrinter = [&](QPrinter &printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(out.filePath(QStringLiteral("gatepass.pdf")));
-            return true;
-        };
+        int sent = 0;
+        preview->ChoosePrint = [](PrintJob &) { return true; };
+        preview->SendPrint = [&](const QList<RenderedPage> &, const PrintJob &, QString *) { return ++sent > 0; };
         ModalWatcher watcher;
         int armedDuringPreview = 0;
         watcher.onDialog = [&](QWidget *dialog) {

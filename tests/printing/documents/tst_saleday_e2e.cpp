@@ -290,11 +290,8 @@ private Q_SLOTS:
         QCOMPARE(notes(), before + 1);
         takeJobs();
 
-        m_preview->ChoosePrinter = [this](QPrinter &printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(m_dir.filePath(QStringLiteral("gatepass.pdf")));
-            return true;
-        };
+        // The preview's print goes to the routing's printer as a job of its own.
+        m_preview->ChoosePrint = [](PrintJob &job) { return !job.printer.isEmpty(); };
         {
             ModalWatcher watcher;
             watcher.onDialog = [](QWidget *dialog) {
@@ -304,7 +301,9 @@ private Q_SLOTS:
             PrintGatePass(m_sold, false);
         }
         QCOMPARE(notes(), before + 2);
-        QVERIFY(PdfText(m_dir.filePath(QStringLiteral("gatepass.pdf"))).contains(QStringLiteral("450000")));
+        const QList<Job> printed = takeJobs();
+        QCOMPARE(printed.size(), 1);
+        QVERIFY(printed.first().text.contains(QStringLiteral("450000")));
         {
             ModalWatcher watcher;
             PrintGatePass(m_sold, false);

@@ -298,7 +298,7 @@ private Q_SLOTS:
         QVERIFY2(layout, qPrintable(reader.errorString()));
         MemoryDataSet master(result.columns, result.rows);
         ReportRenderer renderer(*layout);
-        renderer.setDataSet(QStringLiteral("Master"), master.get());
+        renderer.setDataSet(QStringLiteral("Master"), master.rows());
         QVERIFY(renderer.setVariable(QStringLiteral("USERNAME"), QStringLiteral("'CLERK'")));
         for (const QString &variable : std::as_const(variables))
             QVERIFY(renderer.setVariable(variable.section(u'=', 0, 0), variable.section(u'=', 1)));

@@ -130,6 +130,9 @@ private Q_SLOTS:
         QTest::newRow("end quote only") << "abc'" << "'abc'";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("one quote") << "'" << "''";
+        QTest::newRow("apostrophe inside") << "O'Brien" << "'O''Brien'";
+        QTest::newRow("apostrophe inside quotes") << "'O'Brien'" << "'O''Brien'";
+        QTest::newRow("brackets") << "[Pool] North" << "'[Pool] North'";
     }
 
     void quoteVariableValue()

@@ -309,6 +309,8 @@ private Q_SLOTS:
             return usage != u"Copy1";
         };
         host->Routing.CurrentPrinterName = [] { return QStringLiteral("Office Laser"); };
+        host->PrintCommentCarId = 501;
+        host->PrintCommentText = QStringLiteral("Gate pass printed");
         QCOMPARE(host->Execute(u'"' + layout + u'"', true, QString(), QString(), QString(), {}, QString(), true,
                                QStringLiteral("Copy1,Copy2"), 0),
                  1);
@@ -317,6 +319,67 @@ private Q_SLOTS:
         if (!GetServicePackText().isEmpty())
             expected += QStringLiteral("\nReason: ") + GetServicePackText() + QStringLiteral(" bug");
         QCOMPARE(messages, QStringList{expected});
+        // Only the print that went out adds the vehicle's comment.
+        int comments = 0;
+        for (const auto &call : std::as_const(dm->connection.executed))
+            comments += call.sql.contains(u"pl_inventory_comment") ? 1 : 0;
+        QCOMPARE(comments, 1);
+    }
+
+    // A report that cannot be made is shown with its reason; nothing goes to a printer, no PDF
+    // is written, no preview opens and no print comment is added.
+    void failedRenderOutputsNothing()
+    {
+        dm->connection.strings.insert({QStringLiteral("*"), QStringLiteral("GATEPASS.FRF")},
+                                      QStringLiteral("select id, ctrl_num from pl_inventory"));
+        QVERIFY(host->LoadReportQuery(QStringLiteral("GatePass.frf"), ParamList()));
+        QTemporaryDir dir;
+        const QString layout = dir.filePath(QStringLiteral("GatePass.frf"));
+        QFile file(layout);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(smallLayout).replace("Control [Master.CTRL_NUM]", "Control [Master.CTRL_NO]"));
+        file.close();
+        int sent = 0;
+        int shown = 0;
+        host->Routing.SelectPrinterForUsage = [](const QString &) { return true; };
+        host->Routing.PrintToUsage = [&](const QString &, const QList<RenderedPage> &) { return ++sent > 0; };
+        host->DefaultPreview = [&](const QList<RenderedPage> &, const QString &) { ++shown; };
+        host->PrintCommentCarId = 501;
+        host->PrintCommentText = QStringLiteral("Gate pass printed");
+        const QString pdf = dir.filePath(QStringLiteral("gate.pdf"));
+        QCOMPARE(host->Execute(u'"' + layout + u'"', true, QString(), QString(), QString(), {}, pdf, true,
+                               QStringLiteral("Copy1,Copy2"), 0),
+                 1);
+        const QString reason = QStringLiteral("The report Vehicle List cannot be made:\n"
+                                              "Ctrl (band MasterData1): field \"Master.CTRL_NO\" does not exist");
+        QCOMPARE(messages, QStringList{reason});
+        QCOMPARE(host->LastError(), reason);
+        QCOMPARE(sent, 0);
+        QCOMPARE(shown, 0);
+        QVERIFY(!QFile::exists(pdf));
+        for (const auto &call : std::as_const(dm->connection.executed))
+            QVERIFY(!call.sql.contains(u"pl_inventory_comment"));
+    }
+
+    // Texts and variables from callers print as typed: brackets and apostrophes included.
+    void callerTextsPrintAsTyped()
+    {
+        dm->connection.strings.insert({QStringLiteral("*"), QStringLiteral("VEHICLELIST.FRF")},
+                                      QStringLiteral("select id, ctrl_num from pl_inventory"));
+        QVERIFY(host->LoadReportQuery(QStringLiteral("VehicleList.frf"), ParamList()));
+        QTemporaryDir dir;
+        const QString layout = writeLayout(dir, QStringLiteral("VehicleList.frf"));
+        const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+        QCOMPARE(host->Execute(u'"' + layout + u'"', true, QStringLiteral("\"USERNAME=Dan O'Brien\""),
+                               QStringLiteral("\"Header_Center=Pool [North] [[2]\""), QString(), {}, pdf, false,
+                               QStringLiteral("DefaultReport"), 0),
+                 1);
+        QCOMPARE(messages, QStringList{});
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(u"Pool [North] [[2]"), qPrintable(text));
+        QVERIFY2(text.contains(u"printed by Dan O'Brien"), qPrintable(text));
     }
 
     void missingLayout()
@@ -366,7 +429,10 @@ private Q_SLOTS:
                 "bands": [
                   { "type": "reportTitle", "name": "Title1", "height": 30, "objects": [
                     { "kind": "picture", "name": "pic1", "tag": " picture1 ", "x": 0, "y": 0, "width": 20, "height": 20 },
-                    { "kind": "picture", "name": "pic2", "tag": "front", "x": 30, "y": 0, "width": 20, "height": 20 } ] } ] })");
+                    { "kind": "picture", "name": "pic2", "tag": "front", "x": 30, "y": 0, "width": 20, "height": 20 } ] },
+                  { "type": "masterData", "name": "Rows", "height": 30, "dataset": "Master", "objects": [
+                    { "kind": "picture", "name": "rowPhoto", "x": 0, "y": 0, "width": 20, "height": 20,
+                      "file": "[Master.PICTURE1]" } ] } ] })");
         }
         host->PhotoRoot = dir.filePath(QStringLiteral("photos"));
         QStringList asked;
@@ -385,6 +451,15 @@ private Q_SLOTS:
         QCOMPARE(!host->frMain()->findObject(QStringLiteral("pic1"))->image.isNull(), pic1Filled);
         QCOMPARE(!host->frMain()->findObject(QStringLiteral("pic2"))->image.isNull(), pic2Filled);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("car1.png"))));
+        // A picture named by its row's data is the row vehicle's photo from the same folder.
+        int rowPhotos = 0;
+        for (const RenderedPage &page : host->PreparedPages()) {
+            for (const PagePrimitive &item : page.items) {
+                const auto *image = std::get_if<ImagePrimitive>(&item);
+                rowPhotos += image && image->object == u"rowPhoto" ? 1 : 0;
+            }
+        }
+        QCOMPARE(rowPhotos, pic1Filled ? 1 : 0);
 
         // A file already in the folder is not fetched again.
         asked.clear();

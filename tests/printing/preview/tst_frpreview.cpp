@@ -1,7 +1,10 @@
 #include "../pdftext.h"
 #include "../reportdata.h"
 #include "modalwatcher.h"
+#include "../folderprinters.h"
 #include "preview/frpreview.h"
+#include "preview/printchoice.h"
+#include "routing/printerrouting.h"
 #include "ucl/registry.h"
 #include "ucl/ucl.h"
 
@@ -11,7 +14,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QPrinter>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -257,22 +261,47 @@ void TestFrPreview::exportPdf()
     QCOMPARE(frm.ExportPdf(), QString());
 }
 
+// Print goes through the printer routing's back end with the printer, tray, copies and
+// collation chosen in the print dialog, which proposes the routing's current printer.
 void TestFrPreview::print()
 {
     QTemporaryDir dir;
+    const QString spool = dir.filePath(QStringLiteral("spool"));
+    QVERIFY(WriteFolderPrinters(spool, R"({"printers": [{"name": "Office", "trays": [{"name": "Tray 1", "code": 260},
+        {"name": "Tray 2", "code": 261}]}, {"name": "Labels", "trays": []}]})"));
+    SetPrinterRouting(std::make_unique<PrinterRouting>(std::make_unique<FolderPrinterBackend>(spool)));
     TfrmFRPreview frm;
     frm.Load(makePages(kLines), QStringLiteral("Lots"));
-    const QString out = dir.filePath(QStringLiteral("printed.pdf"));
-    frm.ChoosePrinter = [&](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(out);
+    QStringList proposals;
+    frm.ChoosePrint = [&](PrintJob &job) {
+        // The dialog as the user would fill it in.
+        TfrmPrintChoice dialog(printerRouting().backend().printers(), job);
+        proposals << dialog.cmbPrinter->currentText() + u'|' + QString::number(job.copies) + u'|'
+                         + (job.collate ? u"collated" : u"not collated");
+        dialog.cmbTray->setCurrentIndex(dialog.cmbTray->findText(QStringLiteral("Tray 2")));
+        dialog.spnCopies->setValue(3);
+        dialog.chkCollate->setChecked(false);
+        job = dialog.job();
         return true;
     };
     QVERIFY(frm.PrintPages());
-    QCOMPARE(PdfText(out, false).count(QStringLiteral("Lot list page")), 4);
+    QCOMPARE(proposals, QStringList{QStringLiteral("Office|1|collated")});
+    QFile ticket(QDir(spool).filePath(QStringLiteral("job-0001.json")));
+    QVERIFY(ticket.open(QIODevice::ReadOnly));
+    const QJsonObject job = QJsonDocument::fromJson(ticket.readAll()).object();
+    QCOMPARE(job.value(QStringLiteral("printer")).toString(), QStringLiteral("Office"));
+    QCOMPARE(job.value(QStringLiteral("tray")).toString(), QStringLiteral("Tray 2"));
+    QCOMPARE(job.value(QStringLiteral("trayCode")).toInt(), 261);
+    QCOMPARE(job.value(QStringLiteral("copies")).toInt(), 3);
+    QCOMPARE(job.value(QStringLiteral("collate")).toBool(), false);
+    QCOMPARE(job.value(QStringLiteral("title")).toString(), QStringLiteral("Lots"));
+    QCOMPARE(PdfText(QDir(spool).filePath(QStringLiteral("job-0001.pdf")), false).count(QStringLiteral("Lot list page")), 4);
 
-    frm.ChoosePrinter = [](QPrinter &) { return false; };
+    // Cancelled: nothing goes out.
+    frm.ChoosePrint = [](PrintJob &) { return false; };
     QVERIFY(!frm.PrintPages());
+    QVERIFY(!QFile::exists(QDir(spool).filePath(QStringLiteral("job-0002.json"))));
+    SetPrinterRouting(nullptr);
 }
 
 void TestFrPreview::showAsHostPreview()
@@ -481,17 +510,20 @@ void TestFrPreview::mailedExport()
     QFile::remove(written);
 }
 
-// Printing what is shown raises the print hook once per print; cancelling the dialog does not.
+// Printing what is shown raises the print hook once per print that went out; a cancelled
+// dialog or a refused job does not.
 void TestFrPreview::printHook()
 {
-    QTemporaryDir dir;
     TfrmFRPreview frm;
     int printed = 0;
+    int sent = 0;
     bool accept = true;
-    frm.ChoosePrinter = [&](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
-        return accept;
+    bool refuse = false;
+    frm.ChoosePrint = [&](PrintJob &) { return accept; };
+    frm.SendPrint = [&](const QList<RenderedPage> &, const PrintJob &, QString *error) {
+        ++sent;
+        *error = QStringLiteral("queue stopped");
+        return !refuse;
     };
     ModalWatcher watcher;
     watcher.onDialog = [&](QWidget *dialog) {
@@ -503,7 +535,16 @@ void TestFrPreview::printHook()
     };
     const auto preview = frm.AsReportPreview([&] { ++printed; });
     preview(makePages(kLines), QStringLiteral("Gate Pass"));
+    QCOMPARE(sent, 1);
     QCOMPARE(printed, 1);
+
+    // A job the back end refuses is shown with its reason and raises no hook.
+    accept = true;
+    refuse = true;
+    QVERIFY(!frm.PrintPages());
+    QCOMPARE(sent, 2);
+    QCOMPARE(printed, 1);
+    QVERIFY2(watcher.texts.join(u'|').contains(u"queue stopped"), qPrintable(watcher.texts.join(u'|')));
 }
 
 QTEST_MAIN(TestFrPreview)

@@ -1,4 +1,6 @@
 #include "../folderprinters.h"
+#include "../pdftext.h"
+#include "modalwatcher.h"
 #include "controls/headergrid.h"
 #include "routing/frmprintsetup.h"
 #include "routing/printerrouting.h"
@@ -10,6 +12,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -99,6 +106,69 @@ private Q_SLOTS:
                  QStringLiteral("Office"));
     }
 
+    // "Test it!" prints the row's printer, tray and tray code on a page of its own to the
+    // usage, a card on card stock; "Advanced Test" sends four pages to the pair, two of them
+    // landscape.
+    void testPages()
+    {
+        const QString location = LocationRegistryKey(QStringLiteral("Default"));
+        setUsage(location, QStringLiteral("InvoiceCopy1"), QStringLiteral("Office"), QStringLiteral("Tray 1"), 260);
+        setUsage(location, QStringLiteral("InvoiceCopy2"), QStringLiteral("Office"), QStringLiteral("Tray 2"), 261);
+        setUsage(location, QStringLiteral("Card_Printer"), QStringLiteral("Duo"), QString(), 0);
+        TfrmPrintSetup form(*m_routing);
+        const int before = jobs().size();
+        form.grdPrinters->SetRow(3);
+        form.btnTest->click();
+        form.grdPrinters->SetRow(1);
+        form.btnTest->click();
+        form.btnAdvancedTest->click();
+        const QStringList tickets = jobs().mid(before);
+        QCOMPARE(tickets.size(), 6);
+        const QStringList expected = {
+            QStringLiteral("Duo|Upper|Test card\nPrinter: Duo,\nTray: ,\nTray code: 0\n1 of 1|243 x 153"),
+            QStringLiteral("Office|Tray 1|Printer: Office,\nTray: Tray 1,\nTray code: 260\n1 of 1|595 x 842"),
+            QStringLiteral("Office|Tray 1|Printer: Office,\nTray: Tray 1,\nTray code: 260\n1 of 4|595 x 842"),
+            QStringLiteral("Office|Tray 2|Printer: Office,\nTray: Tray 2,\nTray code: 261\n2 of 4|595 x 842"),
+            QStringLiteral("Office|Tray 1|Printer: Office,\nTray: Tray 1,\nTray code: 260\n3 of 4|842 x 595"),
+            QStringLiteral("Office|Tray 2|Printer: Office,\nTray: Tray 2,\nTray code: 261\n4 of 4|842 x 595")};
+        QStringList printed;
+        for (const QString &ticket : tickets)
+            printed << describeJob(ticket);
+        if (printed.first().contains(u"<no pdftotext>"))
+            QSKIP("poppler-utils are not installed");
+        QCOMPARE(printed.first(), expected.first());
+        QCOMPARE(printed.mid(1), expected.mid(1));
+    }
+
+    // "Printer Properties" shows the printer in the editor with the usage's printer selected,
+    // then the selection from before comes back; a printer that cannot be shown is an error box.
+    void printerProperties()
+    {
+        const QString location = LocationRegistryKey(QStringLiteral("Default"));
+        setUsage(location, QStringLiteral("InvoiceCopy1"), QStringLiteral("Office"), QStringLiteral("Tray 2"), 261);
+        setUsage(location, QStringLiteral("InvoiceCopy2"), QStringLiteral("Duo"), QStringLiteral("Upper"), 1);
+        QVERIFY(m_routing->SelectPrinterForUsage(QStringLiteral("InvoiceCopy2")));
+        TfrmPrintSetup form(*m_routing);
+        form.grdPrinters->SetRow(1);
+        form.cboPrinter->setCurrentText(QStringLiteral("Office"));
+        QStringList shown;
+        form.ShowPrinterProperties = [&](const QString &printer) {
+            shown << printer + u'/' + m_routing->CurrentPrinter() + u'/' + m_routing->CurrentTrayName();
+            return printer != u"Duo";
+        };
+        form.btnProperties->click();
+        QCOMPARE(shown, QStringList{QStringLiteral("Office/Office/Tray 2")});
+        QCOMPARE(m_routing->CurrentPrinter(), QStringLiteral("Duo"));
+        QCOMPARE(m_routing->CurrentTrayName(), QStringLiteral("Upper"));
+
+        ModalWatcher watcher;
+        form.cboPrinter->setCurrentText(QStringLiteral("Duo"));
+        form.btnProperties->click();
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.first().startsWith(QStringLiteral("Error executing printer properties dialog\nDuo")),
+                 qPrintable(watcher.texts.first()));
+    }
+
     // Export, clear, import: the location comes back as it was.
     void iniExportImport()
     {
@@ -122,6 +192,45 @@ private Q_SLOTS:
     }
 
 private:
+    static void setUsage(const QString &location, const QString &usage, const QString &printer, const QString &tray, int code)
+    {
+        const QString key = location + usage;
+        Registry::writeValue(key, QStringLiteral("PrinterName"), printer);
+        Registry::writeValue(key, QStringLiteral("TrayName"), tray);
+        WriteRegistryInt(key, QStringLiteral("TrayCode"), code);
+        WriteRegistryInt(key, QStringLiteral("Enabled"), 1);
+    }
+
+    QStringList jobs() const
+    {
+        return QDir(m_spool.path()).entryList({QStringLiteral("job-*.json")}, QDir::Files, QDir::Name);
+    }
+
+    // printer|tray|page text|page size in points of a job in the spool folder.
+    QString describeJob(const QString &ticket) const
+    {
+        QFile file(QDir(m_spool.path()).filePath(ticket));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        const QJsonObject job = QJsonDocument::fromJson(file.readAll()).object();
+        const QString pdf = QDir(m_spool.path()).filePath(QFileInfo(ticket).completeBaseName() + QStringLiteral(".pdf"));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            return QStringLiteral("<no pdftotext>");
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished(30000);
+        const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+        const QRegularExpressionMatch m = size.match(QString::fromUtf8(info.readAllStandardOutput()));
+        const QString points = QStringLiteral("%1 x %2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+        // Ligatures (the "ffi" of "Office") read back as their letters.
+        QString text = PdfText(pdf, false).trimmed().normalized(QString::NormalizationForm_KC);
+        text.remove(u'\f');
+        text.replace(QRegularExpression(QStringLiteral("\n+")), QStringLiteral("\n"));
+        const QString tray = job.value(QStringLiteral("tray")).toString();
+        return job.value(QStringLiteral("printer")).toString() + u'|' + (tray.isEmpty() ? QString() : tray + u'|') + text
+            + u'|' + points;
+    }
+
     QTemporaryDir m_home;
     QTemporaryDir m_spool;
     std::unique_ptr<PrinterRouting> m_routing;

@@ -9,7 +9,9 @@
 #include "host/frlist.h"
 #include "runner/reportrunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,12 +147,71 @@ private Q_SLOTS:
         QCOMPARE(dm->connection.procs.size(), 1);
     }
 
-    void totalsOnlyPreviewLogsTotals()
+    // A preview is logged once its report was made; a layout that is missing, cannot be read or
+    // names a field the query lacks is shown with its reason and not logged.
+    void previewLoggedOnlyWhenMade_data()
     {
+        QTest::addColumn<QByteArray>("layout"); // empty: no file
+        QTest::addColumn<int>("logged");
+        QTest::addColumn<QString>("box");
+        const QByteArray head = "{\"format\": \"zelto-layout\", \"version\": 1, \"title\": \"Auctions Results\", "
+                                "\"page\": {\"size\": \"Letter\"}, \"variables\": [], \"bands\": [{\"type\": \"masterData\", "
+                                "\"name\": \"Rows\", \"height\": 5, \"dataset\": \"Master\", \"objects\": [{\"kind\": \"memo\", "
+                                "\"name\": \"Make\", \"width\": 50, \"height\": 5, \"text\": ";
+        QTest::newRow("made") << head + "\"[Master.MAKE]\"}]}]}" << 1 << QString();
+        QTest::newRow("missing") << QByteArray() << 0 << QStringLiteral(" No frf-file was loaded. There is nothing to execute! ");
+        QTest::newRow("unreadable") << QByteArray("{\"format\": ") << 0 << QStringLiteral("cannot be read");
+        QTest::newRow("unknown field") << head + "\"[Master.MAKER]\"}]}]}" << 0
+                                       << QStringLiteral("Make (band Rows): field \"Master.MAKER\" does not exist");
+    }
+
+    void previewLoggedOnlyWhenMade()
+    {
+        QFETCH(QByteArray, layout);
+        QFETCH(int, logged);
+        QFETCH(QString, box);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Shared/Reports"))));
+        if (!layout.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("Shared/Reports/AuctionsResults.frf")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(layout);
+        }
+        host->ProgramDir = dir.path();
+        int previews = 0;
+        runner->Preview = [&](const QList<RenderedPage> &, const QString &) { ++previews; };
         runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roPreview, true);
         QCOMPARE(proposed, QStringList());
-        QCOMPARE(dm->connection.procs.size(), 1);
-        QCOMPARE(dm->connection.procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("AuctionsResults_totals"));
+        QCOMPARE(previews, logged);
+        QCOMPARE(dm->connection.procs.size(), logged);
+        if (logged)
+            QCOMPARE(dm->connection.procs.at(0).params.asString("IREPORT_CODE"), QStringLiteral("AuctionsResults_totals"));
+        if (box.isEmpty())
+            QCOMPARE(boxes, QStringList());
+        else
+            QVERIFY2(!boxes.isEmpty() && boxes.last().contains(box), qPrintable(boxes.join(u'|')));
+        QVERIFY(!host->adsMaster->Active());
+    }
+
+    // The runner's and the host's status texts reach the main window's status line.
+    void statusLineFollowsTheRun()
+    {
+        QSignalSpy status(dm.get(), &TdmMainBASE::statusPanelText);
+        runner->ChooseSaveFile = [](const QString &, const QString &) { return QString(); };
+        runner->RunReport(QStringLiteral("AuctionsResults.frf"), ParamList(), memos, false, roXls, false);
+        QStringList texts;
+        for (const QList<QVariant> &signal : std::as_const(status)) {
+            QCOMPARE(signal.at(0).toInt(), 0);
+            texts << signal.at(1).toString();
+        }
+        const QStringList expected = {QStringLiteral("Seaching for FRF-file to build the Report..."),
+                                      QStringLiteral("Executing Oracle SQL Query to build the Report..."),
+                                      QStringLiteral("Building the Report...")};
+        qsizetype at = 0;
+        for (const QString &text : expected) {
+            at = texts.indexOf(text, at);
+            QVERIFY2(at >= 0, qPrintable(texts.join(u'|')));
+        }
     }
 
     void missingReportIsNotLogged()
