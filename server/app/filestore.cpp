@@ -93,6 +93,17 @@ void refuseLinks(const QString &path)
         throw Refusal{QStringLiteral("%1 or its folder is a link").arg(path)};
 }
 
+// The path of the one stored file a request names with its checksum.
+QString storedFilePath(Session &session, const ParamList &params)
+{
+    const Owner target = owner(session, params);
+    const QString name = fileName(params);
+    checkHash(params, target.id, name);
+    const QString path = QDir(target.folder).filePath(name);
+    refuseLinks(path);
+    return path;
+}
+
 qint64 maxFileBytes(const Session &session)
 {
     return session.settings().limits.storedFileMaxMB * 1024 * 1024;
@@ -280,11 +291,7 @@ std::optional<ParamList> addDocument(Session &session, qint32, quint32, const Pa
 std::optional<ParamList> deleteFile(Session &session, qint32, quint32, const ParamList &params)
 {
     return answer(session, "delete", [&] {
-        const Owner target = owner(session, params);
-        const QString name = fileName(params);
-        checkHash(params, target.id, name);
-        const QString path = QDir(target.folder).filePath(name);
-        refuseLinks(path);
+        const QString path = storedFilePath(session, params);
         if (!QFileInfo(path).isFile() || !QFile::remove(path))
             throw Refusal{QStringLiteral("cannot delete %1").arg(path)};
         ServerLog::info(QStringLiteral("%1: deleted %2").arg(session.describe(), path));
@@ -295,11 +302,7 @@ std::optional<ParamList> deleteFile(Session &session, qint32, quint32, const Par
 std::optional<ParamList> getFile(Session &session, qint32, quint32, const ParamList &params)
 {
     return answer(session, "get", [&] {
-        const Owner target = owner(session, params);
-        const QString name = fileName(params);
-        checkHash(params, target.id, name);
-        const QString path = QDir(target.folder).filePath(name);
-        refuseLinks(path);
+        const QString path = storedFilePath(session, params);
         QFile file(path);
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             throw Refusal{QStringLiteral("no file %1").arg(path)};

@@ -3,7 +3,6 @@
 // log, and the server's refusals reported as failures.
 #include "appserverprocess.h"
 #include "clientsetup.h"
-#include "connection/astaclientsocket.h"
 #include "datamodule/dmmain.h"
 #include "startup/startupsettings.h"
 #include "testdatamodules.h"
@@ -11,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,10 +92,7 @@ private Q_SLOTS:
         LoginTo(*m_server, kDomain, kUser, kPassword);
 
         m_dm = std::make_unique<ConnectionDm>();
-        QSignalSpy verdicts(m_dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
-        QVERIFY(verdicts.at(0).at(0).toBool());
-        QTRY_VERIFY(!m_dm->tmrEncComp->isActive());
+        QVERIFY(AwaitAcceptedLogin(*m_dm));
         TSession session;
         session.UserId = userId;
         session.LoginName = kUser;
