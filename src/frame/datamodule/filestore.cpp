@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <optional>
 
@@ -80,9 +81,10 @@ bool TFileStore::GetStoredFiles(qint64 ownerId, const QString &fileNames, const 
             return false;
         const QString &path = paths.at(i);
         QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
+        // A file that cannot be written whole leaves none behind.
+        QSaveFile file(path);
         const QByteArray content = answer->asBytes("FileStream");
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
             DebugLog(QStringLiteral("File store: cannot write %1:").arg(path), file.errorString());
             return false;
         }
