@@ -2,6 +2,7 @@
 // through Ctrl+L, tabs change as the routes ask, and a route whose window cannot take the code
 // yet tells the user so instead of doing nothing.
 #include "barcode/barcodedispatcher.h"
+#include "bases/mdichildbase.h"
 #include "mainwindow/mainwindow.h"
 #include "modalwatcher.h"
 #include "subsystemwindows.h"
