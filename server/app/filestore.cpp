@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -270,7 +271,10 @@ std::optional<ParamList> addDocument(Session &session, qint32, quint32, const Pa
         const QDateTime now = QDateTime::currentDateTime();
         const QString type = params.asString("FileType").trimmed();
         const QString extension = params.asString("Extension").trimmed();
-        // Several documents of one type within a second are told apart by their number.
+        // Several documents of one type within a second are told apart by their number; the
+        // sessions' threads take the numbers one at a time, so none replaces another's file.
+        static QMutex numbering;
+        const QMutexLocker lock(&numbering);
         for (int n = 1; n <= 1000; ++n) {
             const std::optional<QString> name = documentName(target.id, type, now, n, extension);
             if (!name)
