@@ -1,6 +1,7 @@
 #include "router.h"
 
 #include "daycount.h"
+#include "filestore.h"
 #include "messages.h"
 #include "requestservices.h"
 #include "session.h"
@@ -62,12 +63,12 @@ std::optional<ParamList> sessionBurner(Session &session, qint32 number, quint32 
 
 // Every number of the client's catalogue, in order.
 constexpr std::array kRoutes{
-    CodedRoute{Msg::AddStoredFile, notAvailable},
-    CodedRoute{Msg::AddStoredDocuments, notAvailable},
-    CodedRoute{Msg::DeleteStoredFile, notAvailable},
-    CodedRoute{Msg::GetStoredFiles, notAvailable},
-    CodedRoute{Msg::ListStoredFiles, notAvailable},
-    CodedRoute{Msg::CopyStoredFiles, notAvailable},
+    CodedRoute{Msg::AddStoredFile, FileStore::addFile},
+    CodedRoute{Msg::AddStoredDocuments, FileStore::addDocument},
+    CodedRoute{Msg::DeleteStoredFile, FileStore::deleteFile},
+    CodedRoute{Msg::GetStoredFiles, FileStore::getFile},
+    CodedRoute{Msg::ListStoredFiles, FileStore::listFiles},
+    CodedRoute{Msg::CopyStoredFiles, FileStore::copyFiles},
     CodedRoute{Msg::DecodeZip, RequestServices::decodeZip},
     CodedRoute{Msg::DecodeVin, RequestServices::decodeVin},
     CodedRoute{Msg::ReportException, RequestServices::reportException},

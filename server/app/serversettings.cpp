@@ -82,6 +82,7 @@ QString ServerSettings::loadIni(const QString &path)
     compression = iniBool(ini, QStringLiteral("Server/Compression"), compression);
     currentVersion = iniText(ini, QStringLiteral("Server/CurrentVersion"), currentVersion);
     sharedFolder = pathValue(QStringLiteral("Server/SharedFolder"), sharedFolder);
+    fileStoreFolder = pathValue(QStringLiteral("Server/FileStoreFolder"), fileStoreFolder);
 
     database.host = iniText(ini, QStringLiteral("Database/Host"), database.host);
     database.port = iniText(ini, QStringLiteral("Database/Port"), QString::number(database.port)).toInt(&ok);
@@ -115,6 +116,10 @@ QString ServerSettings::loadIni(const QString &path)
         iniText(ini, QStringLiteral("Limits/ClientFileQuotaMB"), QString::number(limits.clientFileQuotaMB)).toLongLong(&ok);
     if (!ok || limits.clientFileQuotaMB < 0)
         return QStringLiteral("%1: [Limits] ClientFileQuotaMB is not a number of 0 or more").arg(path);
+    limits.storedFileMaxMB =
+        iniText(ini, QStringLiteral("Limits/StoredFileMaxMB"), QString::number(limits.storedFileMaxMB)).toLongLong(&ok);
+    if (!ok || limits.storedFileMaxMB < 0)
+        return QStringLiteral("%1: [Limits] StoredFileMaxMB is not a number of 0 or more").arg(path);
 
     alternateConnections = iniSection(ini, QStringLiteral("AlternateConnections"));
     ftp = iniSection(ini, QStringLiteral("FTP"));

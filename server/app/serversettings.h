@@ -33,6 +33,7 @@ struct ServerLimits
     int authConnections = 4;        // the server's own privileged database connections
     int maxOpenFiles = 0;           // descriptor limit the server asks for; 0: the hard limit
     qint64 clientFileQuotaMB = 1024; // the client files kept for one pool
+    qint64 storedFileMaxMB = 50;     // the largest file of the file store; 0: no limit
     // The database settings that carry the time-outs into each session's connection.
     QStringList databaseSettings() const;
 };
@@ -51,6 +52,7 @@ struct ServerSettings
     bool compression = true;
     QString currentVersion;
     QString sharedFolder;
+    QString fileStoreFolder; // empty: "filestore" in the var folder
     QList<std::pair<QString, QString>> alternateConnections;
     QList<std::pair<QString, QString>> ftp;
     DatabaseSettings database;

@@ -62,8 +62,14 @@ int main(int argc, char *argv[])
     TfrmFRPreview *preview = nullptr;
     factories.insert(QStringLiteral("TfrmFRPreview"), [&preview] { return preview = new TfrmFRPreview; });
     // The shared report hosts print through the workstation's printer routing.
-    const auto routeToPrinters = [&preview](TfrmFRBase *host) {
+    const auto routeToPrinters = [&preview, &dataModule](TfrmFRBase *host) {
         ConnectReportHost(host, preview);
+        // Vehicle photos that a layout shows come from the server's file store.
+        if (TdmMain *dm = dataModule) {
+            host->FetchStoredFile = [dm](const QString &type, const QString &id, const QString &name, const QString &folder) {
+                return dm->FileStore().FetchStoredFile(type, id, name, folder);
+            };
+        }
         return host;
     };
     // The business documents run over the shared host and the preview window.

@@ -4,11 +4,16 @@
 // server's certificate, and the start-up settings name the server and the login. Header-only,
 // for the client tests.
 #include "appserverprocess.h"
+#include "connection/astaclientsocket.h"
+#include "datamodule/dmmainbase.h"
 #include "startup/startupsettings.h"
 #include "ucl/ucl.h"
 
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 inline void TrustTestServer(const AppServerProcess &server)
 {
@@ -29,4 +34,14 @@ inline void LoginTo(const AppServerProcess &server, const QString &domain, const
     SetServerPortText(QString::number(server.port()));
     SetLoginIdentity(domain, user);
     SetLoginPassword(password);
+}
+
+// Waits until the data module's connection has an accepted login verdict and has acknowledged
+// the session settings; false when the login was refused or did not come in time.
+inline bool AwaitAcceptedLogin(TdmMainBASE &dm, int timeoutMs = 15000)
+{
+    QSignalSpy verdicts(dm.AstaClient, &TAstaClientSocket::loginAttempt);
+    if (!QTest::qWaitFor([&] { return verdicts.count() > 0; }, timeoutMs) || !verdicts.at(0).at(0).toBool())
+        return false;
+    return QTest::qWaitFor([&] { return !dm.tmrEncComp->isActive(); }, timeoutMs);
 }

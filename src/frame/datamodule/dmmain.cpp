@@ -796,7 +796,9 @@ qint64 TdmMain::CreateRepossession(int inventoryId)
         const qint64 newId = adsTowRepossession->ParamByName(QStringLiteral("OINVENTORYID"))->AsInteger();
         if (newId <= 0)
             return 0;
-        CopyCarFiles(inventoryId, newId, QStringLiteral("*.*"));
+        if (!CopyCarFiles(QString::number(inventoryId), QString::number(newId)))
+            DebugLog(QStringLiteral("Repossession: the stored files were not copied:"),
+                     QStringLiteral("%1 -> %2").arg(inventoryId).arg(newId));
         return adsTowRepossession->ParamByName(QStringLiteral("OCTRLNUM"))->AsInteger();
     } catch (const ZException &e) {
         QMessageBox::critical(QApplication::activeWindow(), GetAppName(),
@@ -805,11 +807,39 @@ qint64 TdmMain::CreateRepossession(int inventoryId)
     }
 }
 
-bool TdmMain::CopyCarFiles(qint64 fromInventoryId, qint64 toInventoryId, const QString &mask)
+bool TdmMain::CopyCarPhotos(const QString &fromIds, const QString &toIds)
 {
-    DebugLog(QStringLiteral("CopyCarFiles: no file store yet"),
-             QStringLiteral("%1 -> %2 (%3)").arg(fromInventoryId).arg(toInventoryId).arg(mask));
-    return false;
+    return FileStore().CopyCarFiles(fromIds, toIds, QStringLiteral("*.jpg"));
+}
+
+bool TdmMain::CopyCarFiles(const QString &fromIds, const QString &toIds)
+{
+    return FileStore().CopyCarFiles(fromIds, toIds, QStringLiteral("*.*"));
+}
+
+void TdmMain::LogFileAction(const QString &action, qint64 ownerId, const QString &fileType, const QString &fileName,
+                            qint64 fileSize, const QString &folder, const QString &prefix)
+{
+    ParamList params;
+    params.add(QStringLiteral("ProgName"), GetAppName());
+    params.add(QStringLiteral("Domain"), LoginDomain());
+    params.add(QStringLiteral("UserName"), LoginName());
+    params.add(QStringLiteral("Oper"), action);
+    params.add(QStringLiteral("CarID"), ownerId);
+    params.add(QStringLiteral("FileType"), fileType.toUpper());
+    params.add(QStringLiteral("FileName"), fileName.toUpper());
+    params.add(QStringLiteral("FileSize"), fileSize);
+    params.add(QStringLiteral("Directory"), folder.toUpper());
+    params.add(QStringLiteral("DirPrefix"), prefix.toUpper());
+    const bool logged = ExecSQL(
+        QStringLiteral("insert into app_scanned_images (app_name,domain_name,user_name,action,car_id,file_type,file_name,"
+                       "  file_size,directory,directory_prefix,action_date) values (:ProgName,:Domain,:UserName,:Oper,"
+                       ":CarID,:FileType,:FileName,  :FileSize,:Directory,:DirPrefix,sysdate())"),
+        params);
+    if (!logged)
+        DebugLog(QStringLiteral("Failed to log the file upload operation...: %1, %2, %3, %4")
+                     .arg(ownerId)
+                     .arg(fileType, fileName, folder));
 }
 
 // ---- Popup menus --------------------------------------------------------------------------

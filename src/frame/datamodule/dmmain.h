@@ -135,9 +135,13 @@ public:
 
     // The new stock number of the repossessed vehicle; 0 when none was made.
     qint64 CreateRepossession(int inventoryId);
-    // Copies the stored files of one vehicle to another. The file store arrives with its own
-    // requests; until then nothing is copied and false is returned.
-    virtual bool CopyCarFiles(qint64 fromInventoryId, qint64 toInventoryId, const QString &mask);
+    // Copies the stored files of vehicles (comma lists of ids, in pairs) to others: photos only,
+    // or every file. False when the server copied nothing.
+    bool CopyCarPhotos(const QString &fromIds, const QString &toIds);
+    bool CopyCarFiles(const QString &fromIds, const QString &toIds);
+    // The file log's row: who did what to which stored file, names upper-cased.
+    void LogFileAction(const QString &action, qint64 ownerId, const QString &fileType, const QString &fileName,
+                       qint64 fileSize, const QString &folder, const QString &prefix) override;
 
     // The privileged role, or a login name of the INI's [General] PrivilegedUsers list.
     bool IsPrivilegedUser() const;

@@ -74,6 +74,12 @@ TdmMainBASE::TdmMainBASE(QObject *parent)
     , ConnectTime(toDayCount(QDateTime::currentDateTime()))
     , m_socketConnection(std::make_unique<TSocketConnection>(AstaClient))
     , m_dataConnection(m_socketConnection.get())
+    , m_fileStore(std::make_unique<TFileStore>(
+          [this](int number, const ParamList &params) { return GetClientSocket()->SendGetCodedParamList(number, params); },
+          [this](const QString &action, qint64 ownerId, const QString &fileType, const QString &fileName, qint64 fileSize,
+                 const QString &folder, const QString &prefix) {
+              LogFileAction(action, ownerId, fileType, fileName, fileSize, folder, prefix);
+          }))
 {
     setObjectName(QStringLiteral("dmMain"));
     WhyString = GetAppName();
@@ -724,6 +730,11 @@ void TdmMainBASE::QueryFtpInfo()
         FtpAddress.clear();
         DebugLog(QStringLiteral("Exception was encountered during getting FTP info:"), e.message());
     }
+}
+
+void TdmMainBASE::LogFileAction(const QString &, qint64, const QString &, const QString &, qint64, const QString &,
+                                const QString &)
+{
 }
 
 bool TdmMainBASE::UploadClientFile(const QString &filePath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/waiting.h"
+#include "filestore.h"
 #include "paramlist.h"
 
 #include <QDateTime>
@@ -102,6 +103,34 @@ public:
     // Stores a client file on the server (2505); false on any error.
     bool UploadClientFile(const QString &filePath);
 
+    // ---- The server file store (see TFileStore) ----
+
+    TFileStore &FileStore() { return *m_fileStore; }
+    bool ListStoredFiles(qint64 ownerId, QList<TStoredFile> &files, const QString &objectType)
+    {
+        return m_fileStore->ListStoredFiles(ownerId, files, objectType);
+    }
+    bool GetStoredFiles(qint64 ownerId, const QString &fileNames, const QString &localPaths, const QString &objectType)
+    {
+        return m_fileStore->GetStoredFiles(ownerId, fileNames, localPaths, objectType);
+    }
+    bool AddStoredFile(qint64 ownerId, const QString &localPath, const QString &objectType)
+    {
+        return m_fileStore->AddStoredFile(ownerId, localPath, objectType);
+    }
+    bool AddStoredDocuments(const QString &fileType, qint64 ownerId, const QString &localPaths, const QString &objectType)
+    {
+        return m_fileStore->AddStoredDocuments(fileType, ownerId, localPaths, objectType);
+    }
+    bool DeleteStoredFile(qint64 ownerId, const QString &fileName, const QString &objectType)
+    {
+        return m_fileStore->DeleteStoredFile(ownerId, fileName, objectType);
+    }
+    // The file log's row of an addition or deletion; nothing here, the program's data module
+    // writes it.
+    virtual void LogFileAction(const QString &action, qint64 ownerId, const QString &fileType, const QString &fileName,
+                               qint64 fileSize, const QString &folder, const QString &prefix);
+
     // A reconnect attempt is under way; cleared by the next accepted verdict.
     bool Reconnecting = false;
     // A load-balancer redirect is pending.
@@ -201,6 +230,7 @@ private:
     bool m_terminated = false;
     QPointer<TfrmWaiting> m_waiting;
     std::unique_ptr<TfrmTimerDialog> m_ownTimerDialog;
+    std::unique_ptr<TFileStore> m_fileStore;
 };
 
 // The password change dialog: the current password and the new one twice. Ok is refused (the

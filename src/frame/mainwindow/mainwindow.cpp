@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "barcode/barcodedispatcher.h"
+#include "barcode/mainbarcodeframe.h"
 #include "bases/childcardata.h"
 #include "connection/qxapplication.h"
 #include "controls/tabset.h"
@@ -37,6 +39,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     popLocation->setObjectName(QStringLiteral("popLocation"));
     connect(popLocation, &QMenu::aboutToShow, this, &TfrmMain::popLocationPopup);
 
+    BarcodeDispatcher = new TBarcodeDispatcher(MainBarcodeFrame(this), this);
+    QCoreApplication::instance()->installEventFilter(BarcodeDispatcher);
+
     qxApplication().Title = GetLoginDomain() + QStringLiteral(" - ") + GetAppName();
 }
 
@@ -55,6 +60,7 @@ void TfrmMain::BindDataModule(TdmMainBASE *dataModule)
     Services.DataAccessEnabled = [dm] { return dm->DataAccessEnabled; };
 
     m_dataModule = dm;
+    BindBarcodeDataModule(BarcodeDispatcher->Frame, dm);
     dm->SessionWindow.SetTabs = [this](const QString &commaText) { return SetRoleTabs(commaText); };
     dm->SessionWindow.TabCount = [this] { return tabMain->Tabs().Count(); };
     dm->SessionWindow.SelectFirstTab = [this] { OpenFirstTab(); };

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QMenu;
+class TBarcodeDispatcher;
 class TdmMain;
 
 // The client's main window: the product's tab list and status panels, the yard popup of the
@@ -18,6 +19,8 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
 
     QMenu *popLocation;
+    // Routes the scanner's codes; watches the whole application for the scanner's Ctrl+L.
+    TBarcodeDispatcher *BarcodeDispatcher;
 
     // The restrictions of the logged-in user, loaded once by the login.
     TSecurity Security;

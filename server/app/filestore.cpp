@@ -1,0 +1,372 @@
+#include "filestore.h"
+
+#include "clientfiles.h"
+#include "pgconnection.h"
+#include "pgtypes.h"
+#include "serverlog.h"
+#include "session.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace FileStore {
+
+namespace {
+
+const QString kResult = QStringLiteral("Result");
+
+// Why a request is refused; the client only hears Result = false.
+struct Refusal
+{
+    QString reason;
+};
+
+// An owner's folder, checked and authorised.
+struct Owner
+{
+    QString type;
+    qint64 id = 0;
+    QString folder;
+};
+
+QString storeRoot(const Session &session)
+{
+    const ServerSettings &settings = session.settings();
+    if (!settings.fileStoreFolder.isEmpty())
+        return settings.fileStoreFolder;
+    return QDir(settings.varDir).filePath(QStringLiteral("filestore"));
+}
+
+bool ownerInPool(Session &session, const QString &type, qint64 id)
+{
+    BoundParams bound;
+    bound.add(PgType::Text, type.toUtf8());
+    bound.add(PgType::Int8, QByteArray::number(id));
+    const PgResultPtr result =
+        session.sql().execOwn(QStringLiteral("SELECT quendrix.file_store_owner_in_pool($1, $2)"), bound);
+    return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "t";
+}
+
+Owner owner(Session &session, const QString &typeText, qint64 id)
+{
+    const std::optional<QString> type = objectType(typeText);
+    if (!type)
+        throw Refusal{QStringLiteral("\"%1\" is no object type").arg(ServerLog::clean(typeText, 40))};
+    if (!ownerInPool(session, *type, id))
+        throw Refusal{QStringLiteral("%1 %2 is not of the session's pool").arg(*type).arg(id)};
+    const QString folder = QDir(storeRoot(session)).filePath(*type + QLatin1Char('/') + QString::number(id));
+    return {*type, id, folder};
+}
+
+Owner owner(Session &session, const ParamList &params)
+{
+    const std::optional<qint64> id = ownerId(params.find("CARID"));
+    if (!id)
+        throw Refusal{QStringLiteral("CARID is no owner id")};
+    return owner(session, params.asString("ObjectType"), *id);
+}
+
+QString fileName(const ParamList &params)
+{
+    const QString text = params.asString("FileName");
+    const std::optional<QString> name = storedName(text);
+    if (!name)
+        throw Refusal{QStringLiteral("\"%1\" is no plain file name").arg(ServerLog::clean(text, 80))};
+    return *name;
+}
+
+void checkHash(const ParamList &params, qint64 id, const QString &name = QString())
+{
+    const ParamItem *hash = params.find("Hash");
+    if (!hash || hash->toInteger(-1) != checksum(id, name))
+        throw Refusal{QStringLiteral("the checksum does not match")};
+}
+
+// A link in the store could lead a read or a write outside it.
+void refuseLinks(const QString &path)
+{
+    if (QFileInfo(path).isSymLink() || QFileInfo(QFileInfo(path).path()).isSymLink())
+        throw Refusal{QStringLiteral("%1 or its folder is a link").arg(path)};
+}
+
+// The path of the one stored file a request names with its checksum.
+QString storedFilePath(Session &session, const ParamList &params)
+{
+    const Owner target = owner(session, params);
+    const QString name = fileName(params);
+    checkHash(params, target.id, name);
+    const QString path = QDir(target.folder).filePath(name);
+    refuseLinks(path);
+    return path;
+}
+
+qint64 maxFileBytes(const Session &session)
+{
+    return session.settings().limits.storedFileMaxMB * 1024 * 1024;
+}
+
+// Writes content as folder/name so that a reader never sees half a file.
+void writeFile(const Session &session, const QString &folder, const QString &name, const QByteArray &content)
+{
+    const qint64 limit = maxFileBytes(session);
+    if (limit > 0 && content.size() > limit)
+        throw Refusal{QStringLiteral("%1 bytes is more than the limit of %2").arg(content.size()).arg(limit)};
+    if (!QDir().mkpath(folder))
+        throw Refusal{QStringLiteral("cannot make the folder %1").arg(folder)};
+    const QString path = QDir(folder).filePath(name);
+    refuseLinks(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw Refusal{QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
+}
+
+QStringList storedFiles(const QString &folder)
+{
+    QDir dir(folder);
+    return dir.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+}
+
+// Runs one request: a refusal is logged and answered with Result = false.
+template<typename Work>
+std::optional<ParamList> answer(Session &session, const char *what, Work work)
+{
+    ParamList reply;
+    try {
+        reply = work();
+    } catch (const Refusal &refusal) {
+        ServerLog::warning(QStringLiteral("%1: file store %2 refused: %3")
+                               .arg(session.describe(), QLatin1String(what), refusal.reason));
+        reply.clear();
+        reply.add(kResult, false);
+    }
+    return reply;
+}
+
+ParamList result(bool value)
+{
+    ParamList reply;
+    reply.add(kResult, value);
+    return reply;
+}
+
+} // namespace
+
+const QStringList &objectTypes()
+{
+    static const QStringList types{QStringLiteral("Zelto.CarPhotos"), QStringLiteral("Zelto.Companies"),
+                                   QStringLiteral("Zelto.People"),    QStringLiteral("Zelto.TowCalls"),
+                                   QStringLiteral("Zelto.Pools"),     QStringLiteral("Zelto.Domains")};
+    return types;
+}
+
+std::optional<QString> objectType(const QString &text)
+{
+    for (const QString &type : objectTypes()) {
+        if (type.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return type;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> storedName(const QString &text)
+{
+    if (text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) || text.contains(QLatin1Char(':')))
+        return std::nullopt;
+    const QString plain = plainFileName(text);
+    if (plain.isEmpty() || plain != text)
+        return std::nullopt;
+    return plain;
+}
+
+std::optional<qint64> ownerId(const ParamItem *item)
+{
+    if (!item || item->isNull())
+        return std::nullopt;
+    qint64 id = 0;
+    if (item->type() == ParamType::Integer) {
+        id = item->toInteger();
+    } else if (item->type() == ParamType::String) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+        const QString text = item->toString().trimmed();
+        if (!digits.match(text).hasMatch())
+            return std::nullopt;
+        id = text.toLongLong();
+    } else {
+        return std::nullopt;
+    }
+    if (id <= 0)
+        return std::nullopt;
+    return id;
+}
+
+std::optional<QList<qint64>> ownerIds(const QString &text)
+{
+    QList<qint64> ids;
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (const QString &part : parts) {
+        ParamItem item(QString(), part);
+        const std::optional<qint64> id = ownerId(&item);
+        if (!id)
+            return std::nullopt;
+        ids.append(*id);
+    }
+    return ids;
+}
+
+bool isMask(const QString &mask)
+{
+    return mask == QLatin1String("*.*") || mask.compare(QLatin1String("*.jpg"), Qt::CaseInsensitive) == 0;
+}
+
+bool matchesMask(const QString &fileName, const QString &mask)
+{
+    if (mask == QLatin1String("*.*"))
+        return true;
+    return isMask(mask) && fileName.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
+}
+
+std::optional<QString> documentName(qint64 owner, const QString &type, const QDateTime &at, int n, const QString &extension)
+{
+    static const QRegularExpression plainType(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9 &#()+-]{0,59}$"));
+    static const QRegularExpression plainExtension(QStringLiteral("^\\.[A-Za-z0-9]{1,10}$"));
+    if (!plainType.match(type).hasMatch() || !plainExtension.match(extension).hasMatch() || n < 1)
+        return std::nullopt;
+    return QStringLiteral("%1_%2_%3_%4%5")
+        .arg(owner)
+        .arg(type.toUpper(), at.toString(QStringLiteral("yyyyMMddHHmmss")))
+        .arg(n)
+        .arg(extension);
+}
+
+int checksum(qint64 owner, const QString &fileName)
+{
+    // The client's string hash of the text's UTF-8 bytes.
+    const QByteArray bytes = (QStringLiteral("~^") + QString::number(owner) + fileName + QStringLiteral("=+")).toUtf8();
+    quint32 hash = 7217;
+    for (const char c : bytes)
+        hash = (hash + quint32(uchar(c)) * 39u) % 10000001u;
+    return int(hash);
+}
+
+std::optional<ParamList> addFile(Session &session, qint32, quint32, const ParamList &params)
+{
+    return answer(session, "add", [&] {
+        const Owner target = owner(session, params);
+        const QString name = fileName(params);
+        writeFile(session, target.folder, name, params.asBytes("FileStream"));
+        ServerLog::info(QStringLiteral("%1: stored %2/%3").arg(session.describe(), target.folder, name));
+        return result(true);
+    });
+}
+
+std::optional<ParamList> addDocument(Session &session, qint32, quint32, const ParamList &params)
+{
+    return answer(session, "add document", [&] {
+        const Owner target = owner(session, params);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString type = params.asString("FileType").trimmed();
+        const QString extension = params.asString("Extension").trimmed();
+        // Several documents of one type within a second are told apart by their number; the
+        // sessions' threads take the numbers one at a time, so none replaces another's file.
+        static QMutex numbering;
+        const QMutexLocker lock(&numbering);
+        for (int n = 1; n <= 1000; ++n) {
+            const std::optional<QString> name = documentName(target.id, type, now, n, extension);
+            if (!name)
+                throw Refusal{QStringLiteral("type \"%1\" or extension \"%2\" cannot be part of a file name")
+                                  .arg(ServerLog::clean(type, 60), ServerLog::clean(extension, 20))};
+            if (QFileInfo::exists(QDir(target.folder).filePath(*name)))
+                continue;
+            writeFile(session, target.folder, *name, params.asBytes("FileStream"));
+            ServerLog::info(QStringLiteral("%1: stored %2/%3").arg(session.describe(), target.folder, *name));
+            ParamList reply = result(true);
+            reply.add(QStringLiteral("FileName"), *name);
+            return reply;
+        }
+        throw Refusal{QStringLiteral("too many documents of one type at once")};
+    });
+}
+
+std::optional<ParamList> deleteFile(Session &session, qint32, quint32, const ParamList &params)
+{
+    return answer(session, "delete", [&] {
+        const QString path = storedFilePath(session, params);
+        if (!QFileInfo(path).isFile() || !QFile::remove(path))
+            throw Refusal{QStringLiteral("cannot delete %1").arg(path)};
+        ServerLog::info(QStringLiteral("%1: deleted %2").arg(session.describe(), path));
+        return result(true);
+    });
+}
+
+std::optional<ParamList> getFile(Session &session, qint32, quint32, const ParamList &params)
+{
+    return answer(session, "get", [&] {
+        const QString path = storedFilePath(session, params);
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+            throw Refusal{QStringLiteral("no file %1").arg(path)};
+        ParamList reply = result(true);
+        reply.add(QStringLiteral("FileStream"), file.readAll());
+        return reply;
+    });
+}
+
+std::optional<ParamList> listFiles(Session &session, qint32, quint32, const ParamList &params)
+{
+    return answer(session, "list", [&] {
+        const Owner target = owner(session, params);
+        checkHash(params, target.id);
+        ParamList reply = result(true);
+        if (QFileInfo(target.folder).isSymLink())
+            return reply;
+        const QStringList names = storedFiles(target.folder);
+        for (const QString &name : names)
+            reply.add(name, QFileInfo(QDir(target.folder).filePath(name)).size());
+        return reply;
+    });
+}
+
+std::optional<ParamList> copyFiles(Session &session, qint32, quint32, const ParamList &params)
+{
+    return answer(session, "copy", [&] {
+        const std::optional<QList<qint64>> from = ownerIds(params.asString("sFromIds"));
+        const std::optional<QList<qint64>> to = ownerIds(params.asString("sToIds"));
+        const QString mask = params.asString("sMask");
+        if (!from || !to)
+            throw Refusal{QStringLiteral("the id lists are no lists of owner ids")};
+        if (!isMask(mask))
+            throw Refusal{QStringLiteral("\"%1\" is no mask").arg(ServerLog::clean(mask, 20))};
+        // Pairs in order; one source goes to every target.
+        if (from->size() != to->size() && from->size() != 1)
+            throw Refusal{QStringLiteral("%1 sources for %2 targets").arg(from->size()).arg(to->size())};
+        QList<std::pair<Owner, Owner>> pairs;
+        for (int i = 0; i < to->size(); ++i) {
+            pairs.append({owner(session, params.asString("sFromDir"), from->size() == 1 ? from->first() : from->at(i)),
+                          owner(session, params.asString("sToDir"), to->at(i))});
+        }
+        int copied = 0;
+        for (const auto &[source, target] : pairs) {
+            if (QFileInfo(source.folder).isSymLink())
+                continue;
+            const QStringList names = storedFiles(source.folder);
+            for (const QString &name : names) {
+                if (!matchesMask(name, mask))
+                    continue;
+                QFile file(QDir(source.folder).filePath(name));
+                if (!file.open(QIODevice::ReadOnly))
+                    throw Refusal{QStringLiteral("cannot read %1").arg(file.fileName())};
+                writeFile(session, target.folder, name, file.readAll());
+                ++copied;
+            }
+        }
+        ServerLog::info(QStringLiteral("%1: copied %2 stored files (%3)").arg(session.describe()).arg(copied).arg(mask));
+        return result(true);
+    });
+}
+
+} // namespace FileStore

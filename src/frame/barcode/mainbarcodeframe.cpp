@@ -1,0 +1,75 @@
+#include "mainbarcodeframe.h"
+
+#include "barcodetargets.h"
+#include "bases/mdichildbase.h"
+#include "datamodule/dmmain.h"
+#include "inputmaskedtext.h"
+#include "mainwindow/mainbase.h"
+#include "startup/startupsettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <limits>
+
+TBarcodeFrame MainBarcodeFrame(TfrmMainBase *window)
+{
+    const QPointer<TfrmMainBase> frame(window);
+    TBarcodeFrame result;
+    result.ActiveForm = [frame]() -> QWidget * {
+        QWidget *active = QApplication::activeModalWidget();
+        if (!active)
+            active = QApplication::activeWindow();
+        if (active && active != frame)
+            return active;
+        if (!frame)
+            return nullptr;
+        if (TfrmMDIChildBase *child = frame->ActiveMDIChild())
+            return child;
+        return frame;
+    };
+    result.SelectTab = [frame](const QString &name) -> QWidget * {
+        if (!frame)
+            return nullptr;
+        frame->SelectTab(name);
+        TfrmMDIChildBase *child = frame->ActiveMDIChild();
+        // No tab of that name leaves another window in front, which is not the target.
+        if (!child || child->Caption().trimmed().toUpper() != name.trimmed().toUpper())
+            return nullptr;
+        return child;
+    };
+    result.ShowMessage = [frame](const QString &text) {
+        QWidget *owner = QApplication::activeModalWidget();
+        QMessageBox::information(owner ? owner : frame.data(), GetAppName(), text);
+    };
+    result.ReadCode = [frame](QString &code) {
+        return InputMaskedText(QStringLiteral("Barcode"), QStringLiteral("Reading barcode"), code, frame.data());
+    };
+    result.SelectActiveAuction = [frame] {
+        QAction *start = frame ? frame->findChild<QAction *>(QStringLiteral("actStartAuction")) : nullptr;
+        if (start && start->isEnabled())
+            start->trigger();
+    };
+    result.BidEntry = []() -> IBarcodeBidEntry * {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (auto *bidEntry = dynamic_cast<IBarcodeBidEntry *>(w))
+                return bidEntry;
+        }
+        return nullptr;
+    };
+    return result;
+}
+
+void BindBarcodeDataModule(TBarcodeFrame &frame, TdmMain *dataModule)
+{
+    const QPointer<TdmMain> dm(dataModule);
+    frame.ActiveAuctionId = [dm]() -> qint64 { return dm ? dm->Session.ActiveAuctionId : 0; };
+    frame.GetFieldsById = [dm](qint64 id, const QString &table, const QString &field) {
+        if (!dm || id <= 0 || id > std::numeric_limits<int>::max())
+            return QString();
+        return dm->GetFieldsById(int(id), table, field);
+    };
+}

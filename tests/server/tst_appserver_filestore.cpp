@@ -1,0 +1,317 @@
+// The server's file store driven through the protocol as a client would, and as a hostile
+// session would: files kept per object type and owner, documents named by type, copies between
+// vehicles, and every name, type, id, mask and owner checked before the disk is touched.
+#include "appserverprocess.h"
+#include "filestore.h"
+#include "messages.h"
+#include "testclient.h"
+#include "testdb.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Store-pw 7");
+const QString kCarPhotos = QStringLiteral("Zelto.CarPhotos");
+
+ParamList ownerParams(qint64 owner, const QString &type = kCarPhotos)
+{
+    ParamList params;
+    params.add(QStringLiteral("CARID"), owner);
+    params.add(QStringLiteral("ObjectType"), type);
+    return params;
+}
+
+} // namespace
+
+class TestAppServerFileStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    std::unique_ptr<TestClient> m_client;
+    qint64 m_carA = 0;
+    qint64 m_carB = 0;
+    qint64 m_carEmpty = 0;
+    qint64 m_otherPoolCar = 0;
+    qint64 m_company = 0;
+    qint64 m_pool = 0;
+
+    qint64 newCar(const QString &pool)
+    {
+        return m_db->value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id) SELECT id FROM quendrix.pl_pool "
+                                          "WHERE code = '%1' RETURNING id").arg(pool))
+            .toLongLong();
+    }
+
+    QString storeFolder() const { return QDir(m_server->varPath()).filePath(QStringLiteral("filestore")); }
+
+    // Every file under the store, relative to it.
+    QStringList storedPaths() const
+    {
+        QStringList paths;
+        QDirIterator it(storeFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths.append(QDir(storeFolder()).relativeFilePath(it.next()));
+        paths.sort();
+        return paths;
+    }
+
+    bool add(qint64 owner, const QString &name, const QByteArray &content, const QString &type = kCarPhotos)
+    {
+        ParamList params;
+        params.add(QStringLiteral("FileStream"), content);
+        params.add(QStringLiteral("CARID"), owner);
+        params.add(QStringLiteral("FileName"), name);
+        params.add(QStringLiteral("ObjectType"), type);
+        const TestClient::Outcome answer = m_client->request(Msg::AddStoredFile, params);
+        return answer.error.isEmpty() && answer.values.asBoolean("Result");
+    }
+
+    // name = size of every stored file of the owner; nothing when the list was refused.
+    std::optional<QStringList> list(qint64 owner, const QString &type = kCarPhotos)
+    {
+        ParamList params = ownerParams(owner, type);
+        params.add(QStringLiteral("Hash"), FileStore::checksum(owner));
+        const TestClient::Outcome answer = m_client->request(Msg::ListStoredFiles, params);
+        if (!answer.error.isEmpty() || !answer.values.asBoolean("Result"))
+            return std::nullopt;
+        QStringList files;
+        for (int i = 1; i < answer.values.count(); ++i)
+            files.append(answer.values.at(i).name() + u'=' + QString::number(answer.values.at(i).toInteger()));
+        return files;
+    }
+
+    std::optional<QByteArray> get(qint64 owner, const QString &name, std::optional<int> hash = {})
+    {
+        ParamList params = ownerParams(owner);
+        params.add(QStringLiteral("FileName"), name);
+        params.add(QStringLiteral("Hash"), hash.value_or(FileStore::checksum(owner, name)));
+        const TestClient::Outcome answer = m_client->request(Msg::GetStoredFiles, params);
+        if (!answer.error.isEmpty() || !answer.values.asBoolean("Result"))
+            return std::nullopt;
+        return answer.values.asBytes("FileStream");
+    }
+
+    bool copy(const QString &from, const QString &to, const QString &mask, const QString &type = kCarPhotos)
+    {
+        ParamList params;
+        params.add(QStringLiteral("sFromIds"), from);
+        params.add(QStringLiteral("sToIds"), to);
+        params.add(QStringLiteral("sFromDir"), type);
+        params.add(QStringLiteral("sToDir"), type);
+        params.add(QStringLiteral("sMask"), mask);
+        const TestClient::Outcome answer = m_client->request(Msg::CopyStoredFiles, params);
+        return answer.error.isEmpty() && answer.values.asBoolean("Result");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("STORE"), QStringLiteral("carol"), kPassword,
+                                              QStringLiteral("Clerk"), true, &error) > 0,
+                 qPrintable(error));
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("ELSEWHERE"), QStringLiteral("dave"), kPassword,
+                                              QStringLiteral("Clerk"), true, &error) > 0,
+                 qPrintable(error));
+        m_carA = newCar(QStringLiteral("STORE"));
+        m_carB = newCar(QStringLiteral("STORE"));
+        m_carEmpty = newCar(QStringLiteral("STORE"));
+        m_otherPoolCar = newCar(QStringLiteral("ELSEWHERE"));
+        QVERIFY(m_carA > 0 && m_carB > 0 && m_carEmpty > 0 && m_otherPoolCar > 0);
+        m_pool = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'STORE'")).toLongLong();
+        const qint64 domain =
+            m_db->value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Store vendors') RETURNING id")).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vendor_domain_id = %1 WHERE id = %2").arg(domain).arg(m_pool)));
+        m_company = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name) VALUES (%1, 'Acme Salvage') "
+                                               "RETURNING id").arg(domain))
+                        .toLongLong();
+        QVERIFY(m_company > 0);
+
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        m_server->setSetting(QStringLiteral("Limits/StoredFileMaxMB"), QStringLiteral("1"));
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        m_client = loggedInClient(*m_server, QStringLiteral("STORE\\carol"), kPassword);
+        QVERIFY(m_client->isConnected());
+    }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        m_server.reset();
+        m_db.reset();
+    }
+
+    void addListGetCopyDelete()
+    {
+        const QByteArray photo("\xFF\xD8 a photo", 10);
+        QVERIFY(add(m_carA, QStringLiteral("front.jpg"), photo));
+        QVERIFY(add(m_carA, QStringLiteral("notes.txt"), "typed notes"));
+        QCOMPARE(list(m_carA), QStringList({QStringLiteral("front.jpg=10"), QStringLiteral("notes.txt=11")}));
+        QCOMPARE(get(m_carA, QStringLiteral("front.jpg")), photo);
+        QCOMPARE(get(m_carA, QStringLiteral("missing.jpg")), std::nullopt);
+        // An owner without files lists none.
+        QCOMPARE(list(m_carEmpty), QStringList());
+
+        // Photos only, then everything; the source keeps its files.
+        QVERIFY(copy(QString::number(m_carA), QString::number(m_carB), QStringLiteral("*.jpg")));
+        QCOMPARE(list(m_carB), QStringList({QStringLiteral("front.jpg=10")}));
+        QVERIFY(copy(QString::number(m_carA), QString::number(m_carB), QStringLiteral("*.*")));
+        QCOMPARE(list(m_carB), QStringList({QStringLiteral("front.jpg=10"), QStringLiteral("notes.txt=11")}));
+        QCOMPARE(list(m_carA)->size(), 2);
+
+        ParamList params = ownerParams(m_carB);
+        params.add(QStringLiteral("FileName"), QStringLiteral("notes.txt"));
+        params.add(QStringLiteral("Hash"), FileStore::checksum(m_carB, QStringLiteral("notes.txt")));
+        QVERIFY(m_client->request(Msg::DeleteStoredFile, params).values.asBoolean("Result"));
+        QCOMPARE(list(m_carB), QStringList({QStringLiteral("front.jpg=10")}));
+        QCOMPARE(get(m_carB, QStringLiteral("notes.txt")), std::nullopt);
+        // Deleting what is gone is no success.
+        QVERIFY(!m_client->request(Msg::DeleteStoredFile, params).values.asBoolean("Result"));
+    }
+
+    void documentsAreNamedByTheirType()
+    {
+        ParamList params = ownerParams(m_carA);
+        params.add(QStringLiteral("FileStream"), QByteArray("%PDF-1.4"));
+        params.add(QStringLiteral("FileType"), QStringLiteral("title"));
+        params.add(QStringLiteral("Extension"), QStringLiteral(".pdf"));
+        const TestClient::Outcome first = m_client->request(Msg::AddStoredDocuments, params);
+        const TestClient::Outcome second = m_client->request(Msg::AddStoredDocuments, params);
+        QVERIFY(first.values.asBoolean("Result") && second.values.asBoolean("Result"));
+        const QRegularExpression named(QStringLiteral("^%1_TITLE_\\d{14}_\\d+\\.pdf$").arg(m_carA));
+        QVERIFY2(named.match(first.values.asString("FileName")).hasMatch(), qPrintable(first.values.asString("FileName")));
+        QVERIFY(named.match(second.values.asString("FileName")).hasMatch());
+        QVERIFY(first.values.asString("FileName") != second.values.asString("FileName"));
+        QCOMPARE(get(m_carA, first.values.asString("FileName")), QByteArray("%PDF-1.4"));
+
+        // A type or extension that could leave the name's pattern or folder is refused.
+        for (const auto &[type, extension] : {std::pair{"../x", ".pdf"}, std::pair{"A_B", ".pdf"}, std::pair{"TITLE", "/.pdf"},
+                                              std::pair{"", ".pdf"}, std::pair{"TITLE", ".p/df"}}) {
+            params.set(QStringLiteral("FileType"), QString::fromLatin1(type));
+            params.set(QStringLiteral("Extension"), QString::fromLatin1(extension));
+            QVERIFY2(!m_client->request(Msg::AddStoredDocuments, params).values.asBoolean("Result"), type);
+        }
+    }
+
+    void otherOwnerTypes()
+    {
+        QVERIFY(add(m_company, QStringLiteral("logo.jpg"), "logo", QStringLiteral("Zelto.Companies")));
+        QCOMPARE(list(m_company, QStringLiteral("zelto.companies")), QStringList({QStringLiteral("logo.jpg=4")}));
+        QVERIFY(add(m_pool, QStringLiteral("map.ini"), "[Map]", QStringLiteral("Zelto.Pools")));
+        // Another pool, a company of no domain of the pool, tow calls before their table exists.
+        QVERIFY(!add(m_pool + 1000, QStringLiteral("map.ini"), "[Map]", QStringLiteral("Zelto.Pools")));
+        QVERIFY(!add(m_company + 1000, QStringLiteral("logo.jpg"), "logo", QStringLiteral("Zelto.Companies")));
+        QVERIFY(!add(1, QStringLiteral("call.jpg"), "call", QStringLiteral("Zelto.TowCalls")));
+    }
+
+    void hostileRequestsAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("owner"); // empty: the store's own vehicle
+        QTest::newRow("parent folder") << "../escape.jpg" << kCarPhotos << QVariant();
+        QTest::newRow("deeper parent") << "../../../../tmp/escape.jpg" << kCarPhotos << QVariant();
+        QTest::newRow("back slash") << "..\\escape.jpg" << kCarPhotos << QVariant();
+        QTest::newRow("sub folder") << "a/escape.jpg" << kCarPhotos << QVariant();
+        QTest::newRow("dot dot") << ".." << kCarPhotos << QVariant();
+        QTest::newRow("hidden") << ".escape" << kCarPhotos << QVariant();
+        QTest::newRow("empty") << "" << kCarPhotos << QVariant();
+        QTest::newRow("unknown type") << "escape.jpg" << "Zelto.Secrets" << QVariant();
+        QTest::newRow("type with a path") << "escape.jpg" << "../Zelto.CarPhotos" << QVariant();
+        QTest::newRow("id as SQL") << "escape.jpg" << kCarPhotos << QVariant(QStringLiteral("1 OR 1=1"));
+        QTest::newRow("negative id") << "escape.jpg" << kCarPhotos << QVariant(qint64(-1));
+        QTest::newRow("float id") << "escape.jpg" << kCarPhotos << QVariant(1.5);
+        QTest::newRow("missing id") << "escape.jpg" << kCarPhotos << QVariant(QStringLiteral("none"));
+    }
+
+    void hostileRequestsAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QVariant, owner);
+        const QStringList before = storedPaths();
+        ParamList params;
+        params.add(QStringLiteral("FileStream"), QByteArray("escape"));
+        if (owner.toString() != QLatin1String("none"))
+            params.add(QStringLiteral("CARID"), owner.isValid() ? owner : QVariant(m_carEmpty));
+        params.add(QStringLiteral("FileName"), name);
+        params.add(QStringLiteral("ObjectType"), type);
+        const TestClient::Outcome added = m_client->request(Msg::AddStoredFile, params);
+        QVERIFY(added.error.isEmpty());
+        QVERIFY(!added.values.asBoolean("Result"));
+        params.add(QStringLiteral("Hash"), FileStore::checksum(owner.isValid() ? owner.toLongLong() : m_carEmpty, name));
+        QVERIFY(!m_client->request(Msg::GetStoredFiles, params).values.asBoolean("Result"));
+        QVERIFY(!m_client->request(Msg::DeleteStoredFile, params).values.asBoolean("Result"));
+        QCOMPARE(storedPaths(), before);
+        QVERIFY(!QFileInfo::exists(QDir(m_server->varPath()).filePath(QStringLiteral("escape.jpg"))));
+    }
+
+    void anotherPoolsVehicleIsRefused()
+    {
+        // The checksum is right: only the session's pool decides.
+        QVERIFY(!add(m_otherPoolCar, QStringLiteral("front.jpg"), "photo"));
+        QCOMPARE(list(m_otherPoolCar), std::nullopt);
+        QCOMPARE(get(m_otherPoolCar, QStringLiteral("front.jpg")), std::nullopt);
+        QVERIFY(!copy(QString::number(m_carA), QString::number(m_otherPoolCar), QStringLiteral("*.*")));
+        QVERIFY(!copy(QString::number(m_otherPoolCar), QString::number(m_carB), QStringLiteral("*.*")));
+        QVERIFY(!QDir(storeFolder()).exists(kCarPhotos + u'/' + QString::number(m_otherPoolCar)));
+    }
+
+    void wrongChecksumIsRefused()
+    {
+        QVERIFY(add(m_carEmpty, QStringLiteral("kept.jpg"), "kept"));
+        QCOMPARE(get(m_carEmpty, QStringLiteral("kept.jpg"), 12345), std::nullopt);
+        QCOMPARE(get(m_carEmpty, QStringLiteral("kept.jpg")), QByteArray("kept"));
+    }
+
+    void copyChecksItsLists_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("type");
+        const QString a = QString::number(m_carA);
+        const QString b = QString::number(m_carB);
+        QTest::newRow("mask with a path") << a << b << "../*.*" << kCarPhotos;
+        QTest::newRow("other mask") << a << b << "*" << kCarPhotos;
+        QTest::newRow("ids with SQL") << a + QStringLiteral(";DROP") << b << "*.*" << kCarPhotos;
+        QTest::newRow("empty source") << "" << b << "*.*" << kCarPhotos;
+        QTest::newRow("uneven lists") << a + u',' + b << b + u',' + a + u',' + b << "*.*" << kCarPhotos;
+        QTest::newRow("unknown folder") << a << b << "*.*" << "Zelto.Nothing";
+    }
+
+    void copyChecksItsLists()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, mask);
+        QFETCH(QString, type);
+        const QStringList before = storedPaths();
+        QVERIFY(!copy(from, to, mask, type));
+        QCOMPARE(storedPaths(), before);
+    }
+
+    void fileOverTheLimitLeavesNothing()
+    {
+        const qint64 car = newCar(QStringLiteral("STORE"));
+        QVERIFY(!add(car, QStringLiteral("huge.jpg"), QByteArray(1024 * 1024 + 1, 'x')));
+        QVERIFY(add(car, QStringLiteral("fits.jpg"), QByteArray(1024 * 1024, 'x')));
+        QCOMPARE(QDir(QDir(storeFolder()).filePath(kCarPhotos + u'/' + QString::number(car)))
+                     .entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({QStringLiteral("fits.jpg")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppServerFileStore)
+#include "tst_appserver_filestore.moc"
