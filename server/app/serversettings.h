@@ -31,6 +31,10 @@ struct ServerSettings
     bool compression = true;
     QString currentVersion;
     QString sharedFolder;
+    // The release folder that outdated clients update from (default <var>/release), and the
+    // base address of HTTP downloads offered with an update (empty: through the connection).
+    QString releaseFolder;
+    QString releaseDownloadUrl;
     QList<std::pair<QString, QString>> alternateConnections;
     QList<std::pair<QString, QString>> ftp;
     DatabaseSettings database;

@@ -11,6 +11,7 @@
 #include "startup/startupsettings.h"
 #include "ucl/commatext.h"
 #include "ucl/ucl.h"
+#include "update/updateprogress.h"
 #include "zexception.h"
 
 #include <QAction>
@@ -169,7 +170,8 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
     }
     while (UpdatePending && !Terminated())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (Terminated())
+    // A program update ends in a restart or a shutdown: this run opens no session.
+    if (Terminated() || UpdateEndsProgram() || IsUpdateProgressShowing())
         return;
     qxApplication().AddLog(QStringLiteral("- DMain: Asta Login Attempt..."));
 

@@ -15,6 +15,8 @@
 #include "startup/zeltoapplication.h"
 #include "ucl/commatext.h"
 #include "ucl/ucl.h"
+#include "update/clientupdate.h"
+#include "update/updateprogress.h"
 #include "zexception.h"
 
 #include <QApplication>
@@ -74,7 +76,9 @@ TdmMainBASE::TdmMainBASE(QObject *parent)
     , ConnectTime(toDayCount(QDateTime::currentDateTime()))
     , m_socketConnection(std::make_unique<TSocketConnection>(AstaClient))
     , m_dataConnection(m_socketConnection.get())
+    , m_updateState(std::make_unique<TUpdateState>())
 {
+    ProgramPath = QCoreApplication::applicationFilePath();
     setObjectName(QStringLiteral("dmMain"));
     WhyString = GetAppName();
     AstaClient->ReadIniSettings();
@@ -308,6 +312,10 @@ void TdmMainBASE::AstaClientServerBroadcast(const QString &text)
 
 void TdmMainBASE::AstaClientReadProgress(qint64 expected, qint64 received)
 {
+    if (IsUpdateProgressShowing()) {
+        UpdateProgressBytes(received, expected);
+        return;
+    }
     Q_EMIT readProgress(expected, received);
 }
 
@@ -485,33 +493,6 @@ void TdmMainBASE::EndProgram()
 void TdmMainBASE::TerminateApplication()
 {
     QCoreApplication::exit(0);
-}
-
-// ---- Update hooks -------------------------------------------------------------------------
-
-void TdmMainBASE::UpdateExecutable()
-{
-    UpdatePending = false;
-}
-
-void TdmMainBASE::RequestSharedFiles()
-{
-    UpdatePending = false;
-}
-
-void TdmMainBASE::SaveBinaryUpdate(const ParamList &list)
-{
-    Q_UNUSED(list)
-}
-
-void TdmMainBASE::SaveSharedFiles(const ParamList &list)
-{
-    Q_UNUSED(list)
-}
-
-void TdmMainBASE::SaveToolFiles(const ParamList &list)
-{
-    Q_UNUSED(list)
 }
 
 // ---- Statements ---------------------------------------------------------------------------
