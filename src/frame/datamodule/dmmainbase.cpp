@@ -155,7 +155,7 @@ void TdmMainBASE::AstaClientCustomConnect()
 {
     // Another instance replacing the program file holds its lock; starting a session on a
     // half-written program would end badly.
-    if (IsFileLockedByOther(QCoreApplication::applicationFilePath())) {
+    if (IsFileLockedByOther(ProgramPath)) {
         GetClientSocket()->Close();
         QMessageBox::critical(QApplication::activeWindow(), GetAppName(),
                               QStringLiteral("Application file is being updated, come back in a couple of minutes."));

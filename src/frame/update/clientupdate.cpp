@@ -141,9 +141,10 @@ void MarkDeletedFiles(const QString &listFolder, const QString &programFolder, c
     }
 }
 
-void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, const QString &target, qint64 dosDateTime)
+void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, const QString &target, qint64 dosDateTime,
+                      const QString &shownName)
 {
-    const QString name = QFileInfo(target).fileName();
+    const QString name = shownName.isEmpty() ? QFileInfo(target).fileName() : shownName;
     if (expectedSha256.isEmpty())
         throw ZException(QStringLiteral("The server listed no SHA-256 for %1; it was not installed.").arg(name));
     if (Sha256Hex(content) != expectedSha256.toLower())
@@ -165,8 +166,13 @@ void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, 
     }
     if (permissions)
         QFile::setPermissions(target, permissions);
-    if (dosDateTime > 0)
+    if (dosDateTime > 0) {
         SetFileDosDateTime(target, dosDateTime);
+    } else {
+        QFile written(target);
+        if (written.open(QIODevice::ReadWrite | QIODevice::Append))
+            written.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    }
 }
 
 void ReplaceByNewCopy(const QString &listPath)
@@ -319,12 +325,14 @@ void TdmMainBASE::SaveBinaryUpdate(const ParamList &list)
         const TUpdateState &state = *m_updateState;
         if (const ParamItem *diff = list.find(QStringLiteral("DIFF"))) {
             DebugLog(QStringLiteral("Found Param: DIFF"));
-            SaveVerifiedFile(diff->toBytes(), state.diffSha256, ProgramPath + QStringLiteral(".dif"));
+            SaveVerifiedFile(diff->toBytes(), state.diffSha256, ProgramPath + QStringLiteral(".dif"), 0,
+                             UpdateParams.asString(QStringLiteral("DIFF")));
             DebugLog(QStringLiteral("Saved Diff"));
             ApplyPatch();
         } else if (const ParamItem *exe = list.find(QStringLiteral("EXE"))) {
             DebugLog(QStringLiteral("Found Param: EXE"));
-            SaveVerifiedFile(exe->toBytes(), state.exeSha256, ProgramPath + QStringLiteral(".new"));
+            SaveVerifiedFile(exe->toBytes(), state.exeSha256, ProgramPath + QStringLiteral(".new"), 0,
+                             UpdateParams.asString(QStringLiteral("EXE")));
             QFile::setPermissions(ProgramPath + QStringLiteral(".new"), QFile::permissions(ProgramPath));
             DebugLog(QStringLiteral("Saved .new"));
         } else {
@@ -484,10 +492,7 @@ void TdmMainBASE::SaveSharedFiles(const ParamList &list)
             continue;
         }
         try {
-            SaveVerifiedFile(item.toBytes(), entry->sha256, folder + path,
-                             entry->dateTime > 0 ? entry->dateTime : 0);
-            if (entry->dateTime <= 0)
-                QFile(folder + path).setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+            SaveVerifiedFile(item.toBytes(), entry->sha256, folder + path, entry->dateTime, entry->name);
             state.expected.remove(path.toUpper());
         } catch (const ZException &e) {
             failures << e.message();
@@ -615,7 +620,7 @@ void TdmMainBASE::SaveToolFiles(const ParamList &list)
                 throw ZException(QStringLiteral("%1 does not match the SHA-256 the server listed for it; it was not installed.")
                                      .arg(entry->name));
             moveAsideForTool(target);
-            SaveVerifiedFile(item.toBytes(), entry->sha256, target, entry->dateTime > 0 ? entry->dateTime : 0);
+            SaveVerifiedFile(item.toBytes(), entry->sha256, target, entry->dateTime, entry->name);
             // The tool's program itself must stay runnable.
             if (QFileInfo(target).fileName() == state.toolName || (permissions & QFileDevice::ExeOwner))
                 QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser);

@@ -40,11 +40,12 @@ bool FileNeedsFetch(const FileListEntry &entry, const QString &localPath, QStrin
 // ".deleted" or ".backup" are left alone. Names in the list are relative to programFolder.
 void MarkDeletedFiles(const QString &listFolder, const QString &programFolder, const FileList &newList);
 
-// Writes content to target through target + ".tmp" when its SHA-256 is expected (lower-case
-// hex); the DOS date is set from dosDateTime when that is above 0. Throws ZException with the
-// reason (nothing at target changed) on a mismatch, a missing hash or a write failure.
+// Writes content to target through target + ".tmp" when its SHA-256 is expected (hex); the
+// DOS date is set from dosDateTime when that is above 0, else the file is dated now. Throws
+// ZException with the reason (nothing at target changed) on a mismatch, a missing hash or a
+// write failure; the reason names the file as shownName (default: target's file name).
 void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, const QString &target,
-                      qint64 dosDateTime = 0);
+                      qint64 dosDateTime = 0, const QString &shownName = QString());
 
 // Replaces a list by its waiting ".new" copy, when there is one.
 void ReplaceByNewCopy(const QString &listPath);

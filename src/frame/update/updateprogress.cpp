@@ -17,7 +17,9 @@ QPointer<TfrmClientUpdate> g_window;
 
 QString byteCount(qint64 bytes)
 {
-    return QLocale::c().toString(bytes).rightJustified(12);
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(bytes).rightJustified(12);
 }
 
 void repaintNow()
