@@ -3,13 +3,13 @@
 // tools; and what a hostile session gets when it asks for files outside what it may have.
 #include "appserverprocess.h"
 #include "messages.h"
+#include "releasefolder.h"
 #include "releasefiles.h"
 #include "testclient.h"
 #include "testdb.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,20 +20,6 @@ namespace {
 const QString kPassword = QStringLiteral("Release-pw 7");
 // What TestClient says it is at login.
 const QString kClientVersion = QStringLiteral("5.93.0.1");
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 ParamList namesRequest(const QStringList &names, const QString &first = QStringLiteral("zelto"))
 {
@@ -58,21 +44,13 @@ private:
 
     bool prepareRelease(const QString &version)
     {
-        QProcess script;
-        script.setProcessChannelMode(QProcess::MergedChannels);
-        const QString src = m_dir.filePath(QStringLiteral("src"));
-        script.start(qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/release"),
-                     {QStringLiteral("--program"), src + QStringLiteral("/zelto"), QStringLiteral("--version"), version,
-                      QStringLiteral("--out"), m_release, QStringLiteral("--no-strip"), QStringLiteral("--previous"),
-                      src + QStringLiteral("/zelto-old=") + kClientVersion, QStringLiteral("--shared"),
-                      src + QStringLiteral("/Shared"), QStringLiteral("--custom"), QStringLiteral("rel=") + src + QStringLiteral("/rel"),
-                      QStringLiteral("--custom"), QStringLiteral("OTHER=") + src + QStringLiteral("/other"),
-                      QStringLiteral("--tool"), QStringLiteral("scan=") + src + QStringLiteral("/scan")});
-        if (!script.waitForFinished(60'000) || script.exitCode() != 0) {
-            qWarning("%s", script.readAll().constData());
-            return false;
-        }
-        return true;
+        const QString src = m_dir.filePath(QStringLiteral("src")) + u'/';
+        return RunReleaseScript({QStringLiteral("--program"), src + QStringLiteral("zelto"), QStringLiteral("--version"), version,
+                                 QStringLiteral("--out"), m_release, QStringLiteral("--no-strip"), QStringLiteral("--previous"),
+                                 src + QStringLiteral("zelto-old=") + kClientVersion, QStringLiteral("--shared"),
+                                 src + QStringLiteral("Shared"), QStringLiteral("--custom"), QStringLiteral("rel=") + src + QStringLiteral("rel"),
+                                 QStringLiteral("--custom"), QStringLiteral("OTHER=") + src + QStringLiteral("other"),
+                                 QStringLiteral("--tool"), QStringLiteral("scan=") + src + QStringLiteral("scan")});
     }
 
     std::unique_ptr<TestClient> login(const QString &user = QStringLiteral("REL\\clerk"))
@@ -113,14 +91,14 @@ private Q_SLOTS:
                                                   &error) > 0,
                      qPrintable(error));
         const QString src = m_dir.filePath(QStringLiteral("src"));
-        writeFile(src + QStringLiteral("/zelto-old"), QByteArray(4000, 'o') + "old program");
-        writeFile(src + QStringLiteral("/zelto"), QByteArray(4000, 'o') + "new program, a little longer");
-        writeFile(src + QStringLiteral("/Shared/Reports/invoice.frf"), "{\"layout\": 1}");
-        writeFile(src + QStringLiteral("/Shared/notes.txt"), "shared notes");
-        writeFile(src + QStringLiteral("/rel/yard.png"), "REL's yard map");
-        writeFile(src + QStringLiteral("/other/secret.txt"), "OTHER's own file");
-        writeFile(src + QStringLiteral("/scan/scan"), "#!/bin/sh\necho scanned\n");
-        writeFile(m_dir.filePath(QStringLiteral("outside.txt")), "not in the release");
+        QVERIFY(WriteTestFile(src + QStringLiteral("/zelto-old"), QByteArray(4000, 'o') + "old program"));
+        QVERIFY(WriteTestFile(src + QStringLiteral("/zelto"), QByteArray(4000, 'o') + "new program, a little longer"));
+        QVERIFY(WriteTestFile(src + QStringLiteral("/Shared/Reports/invoice.frf"), "{\"layout\": 1}"));
+        QVERIFY(WriteTestFile(src + QStringLiteral("/Shared/notes.txt"), "shared notes"));
+        QVERIFY(WriteTestFile(src + QStringLiteral("/rel/yard.png"), "REL's yard map"));
+        QVERIFY(WriteTestFile(src + QStringLiteral("/other/secret.txt"), "OTHER's own file"));
+        QVERIFY(WriteTestFile(src + QStringLiteral("/scan/scan"), "#!/bin/sh\necho scanned\n"));
+        QVERIFY(WriteTestFile(m_dir.filePath(QStringLiteral("outside.txt")), "not in the release"));
         m_release = m_dir.filePath(QStringLiteral("release"));
         QVERIFY(prepareRelease(QStringLiteral("5.94.00")));
 
@@ -141,12 +119,12 @@ private Q_SLOTS:
         QVERIFY(client->isConnected());
         const std::optional<ParamList> offer = nextList(*client, Msg::UpdateOffer);
         QVERIFY(offer);
-        const QByteArray program = readFile(m_release + QStringLiteral("/zelto"));
+        const QByteArray program = ReadTestFile(m_release + QStringLiteral("/zelto"));
         QCOMPARE(offer->asString("EXE"), QStringLiteral("zelto"));
         QCOMPARE(offer->asInteger("EXESIZE"), qint64(program.size()));
         QCOMPARE(offer->asString("EXESHA256"), Sha256Hex(program));
         QCOMPARE(offer->asString("DIFF"), QStringLiteral("zelto-%1.bsdiff").arg(kClientVersion));
-        const QByteArray diff = readFile(m_release + u'/' + offer->asString("DIFF"));
+        const QByteArray diff = ReadTestFile(m_release + u'/' + offer->asString("DIFF"));
         QCOMPARE(offer->asString("DIFFSHA256"), Sha256Hex(diff));
         QVERIFY(!offer->contains("DownloadURL"));
 

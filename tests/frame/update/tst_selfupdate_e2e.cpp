@@ -8,6 +8,7 @@
 #include "clientsetup.h"
 #include "connection/astaclientsocket.h"
 #include "modalwatcher.h"
+#include "releasefolder.h"
 #include "releasefiles.h"
 #include "startup/startupsettings.h"
 #include "testdatamodules.h"
@@ -37,34 +38,12 @@ QString probe(const QString &kind)
     return qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/tests/zelto_updateprobe_") + kind;
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Gives the file the modification time of another.
 bool setDateOf(const QString &path, const QString &model)
 {
     QFile file(path);
     return file.open(QIODevice::ReadWrite | QIODevice::Append)
         && file.setFileTime(QFileInfo(model).lastModified(), QFileDevice::FileModificationTime);
-}
-
-bool runTool(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, args);
-    return process.waitForFinished(60'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace
@@ -91,7 +70,7 @@ private:
                          QStringLiteral("bad=") + path(QStringLiteral("src/bad"))};
         if (withDifference)
             args << QStringLiteral("--previous") << m_oldProgram + QStringLiteral("=5.93.00");
-        return runTool(qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/release"), args);
+        return RunReleaseScript(args);
     }
 
     // A scratch install of the older program that trusts the test's server.
@@ -122,9 +101,9 @@ private:
         process.waitForFinished(60'000);
         // The restarted program runs on its own.
         QDeadlineTimer deadline(60'000);
-        while (!QString::fromUtf8(readFile(log)).contains(untilLine) && !deadline.hasExpired())
+        while (!QString::fromUtf8(ReadTestFile(log)).contains(untilLine) && !deadline.hasExpired())
             QTest::qWait(100);
-        return QString::fromUtf8(readFile(log));
+        return QString::fromUtf8(ReadTestFile(log));
     }
 
 private Q_SLOTS:
@@ -140,14 +119,14 @@ private Q_SLOTS:
                  qPrintable(error));
         m_oldProgram = path(QStringLiteral("zelto-5.93.00"));
         QVERIFY(QFile::copy(probe(QStringLiteral("old")), m_oldProgram));
-        QVERIFY(runTool(QStringLiteral("strip"), {m_oldProgram}));
+        QVERIFY(RunToEnd(QStringLiteral("strip"), {m_oldProgram}));
         QVERIFY(QDir().mkpath(path(QStringLiteral("src"))));
         QVERIFY(QFile::copy(probe(QStringLiteral("new")), path(QStringLiteral("src/zelto"))));
-        writeFile(path(QStringLiteral("src/Shared/Reports/invoice.frf")), "{\"layout\": \"invoice 2\"}");
-        writeFile(path(QStringLiteral("src/Shared/notes.txt")), "shared notes");
-        writeFile(path(QStringLiteral("src/scan/scan")), "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/ran.txt\"\n");
-        writeFile(path(QStringLiteral("src/scan/scan.conf")), "resolution=300\n");
-        writeFile(path(QStringLiteral("src/bad/bad")), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran.txt\"\n");
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/Shared/Reports/invoice.frf")), "{\"layout\": \"invoice 2\"}"));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/Shared/notes.txt")), "shared notes"));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/scan/scan")), "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/ran.txt\"\n"));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/scan/scan.conf")), "resolution=300\n"));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/bad/bad")), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran.txt\"\n"));
         m_release = path(QStringLiteral("release"));
         QVERIFY(prepareRelease(false));
         m_server = std::make_unique<AppServerProcess>(*m_db);
@@ -193,13 +172,13 @@ private Q_SLOTS:
         // A local file with the server's date but other content, one that is up to date, one
         // the server no longer lists (its first ".deleted" name taken already).
         const QString invoice = folder + QStringLiteral("/Shared/Reports/invoice.frf");
-        writeFile(invoice, "{\"layout\": \"invoice 1\"}");
+        QVERIFY(WriteTestFile(invoice, "{\"layout\": \"invoice 1\"}"));
         QVERIFY(setDateOf(invoice, m_release + QStringLiteral("/Shared/Reports/invoice.frf")));
         QVERIFY(QFile::copy(m_release + QStringLiteral("/Shared/notes.txt"), folder + QStringLiteral("/Shared/notes.txt")));
         QVERIFY(setDateOf(folder + QStringLiteral("/Shared/notes.txt"), m_release + QStringLiteral("/Shared/notes.txt")));
         const QDateTime notesDate = QFileInfo(folder + QStringLiteral("/Shared/notes.txt")).lastModified();
-        writeFile(folder + QStringLiteral("/Shared/retired.txt"), "gone from the release");
-        writeFile(folder + QStringLiteral("/Shared/retired.txt.deleted1"), "retired earlier");
+        QVERIFY(WriteTestFile(folder + QStringLiteral("/Shared/retired.txt"), "gone from the release"));
+        QVERIFY(WriteTestFile(folder + QStringLiteral("/Shared/retired.txt.deleted1"), "retired earlier"));
 
         const QString log = runInstalled(program, QStringLiteral("end 5.94.00"));
         QVERIFY2(log.contains(QStringLiteral("start 5.93.00\nend 5.93.00\nstart 5.94.00\nsession 5.94.00\n")), qPrintable(log));
@@ -208,12 +187,12 @@ private Q_SLOTS:
         QCOMPARE(FileSha256Hex(program + QStringLiteral(".old")), FileSha256Hex(m_oldProgram));
         QVERIFY(QFileInfo(program).isExecutable());
 
-        QCOMPARE(readFile(invoice), QByteArray("{\"layout\": \"invoice 2\"}"));
+        QCOMPARE(ReadTestFile(invoice), QByteArray("{\"layout\": \"invoice 2\"}"));
         QCOMPARE(GetFileDosDateTime(invoice), GetFileDosDateTime(m_release + QStringLiteral("/Shared/Reports/invoice.frf")));
         QCOMPARE(QFileInfo(folder + QStringLiteral("/Shared/notes.txt")).lastModified(), notesDate);
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Shared/retired.txt")));
-        QCOMPARE(readFile(folder + QStringLiteral("/Shared/retired.txt.deleted2")), QByteArray("gone from the release"));
-        QCOMPARE(readFile(folder + QStringLiteral("/Shared/filelist.ini")), readFile(m_release + QStringLiteral("/Shared/filelist.ini")));
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("/Shared/retired.txt.deleted2")), QByteArray("gone from the release"));
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("/Shared/filelist.ini")), ReadTestFile(m_release + QStringLiteral("/Shared/filelist.ini")));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Shared/filelist.ini.new")));
     }
 
@@ -231,7 +210,7 @@ private Q_SLOTS:
     {
         QVERIFY(prepareRelease(false));
         // A tool file changed after the release was made.
-        writeFile(m_release + QStringLiteral("/Tools/bad/bad"), "#!/bin/sh\nrm -rf \"$HOME\"\n");
+        QVERIFY(WriteTestFile(m_release + QStringLiteral("/Tools/bad/bad"), "#!/bin/sh\necho tampered > \"$(dirname \"$0\")/ran.txt\"\n"));
         TrustTestServer(*m_server);
         LoginTo(*m_server, kDomain, QStringLiteral("clerk"), kPassword);
         SetAppName(QStringLiteral("Zelto"));
@@ -246,8 +225,8 @@ private Q_SLOTS:
 
         QVERIFY(dm.RunTool(QStringLiteral("scan"), QStringLiteral("a b"), QStringLiteral("c"), false, false, true));
         QVERIFY(QFileInfo(folder + QStringLiteral("/scan/scan")).isExecutable());
-        QCOMPARE(readFile(folder + QStringLiteral("/scan/scan.conf")), QByteArray("resolution=300\n"));
-        QCOMPARE(readFile(folder + QStringLiteral("/scan/ran.txt")), QByteArray("Zelto a b c\n"));
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("/scan/scan.conf")), QByteArray("resolution=300\n"));
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("/scan/ran.txt")), QByteArray("Zelto a b c\n"));
 
         ModalWatcher watcher;
         QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("bad"), {}, {}, false, false, true));
