@@ -7,6 +7,7 @@
 #include "startup/startupsettings.h"
 #include "ucl/ucl.h"
 #include "updateprogress.h"
+#include "zipfile.h"
 #include "zexception.h"
 
 #include <QApplication>
@@ -141,8 +142,41 @@ void MarkDeletedFiles(const QString &listFolder, const QString &programFolder, c
     }
 }
 
+namespace {
+
+// Writes the bytes to path through path + ".tmp", keeping the permissions of the file it
+// replaces, then dates it.
+void writeFileAtomically(const QByteArray &data, const QString &path, qint64 dosDateTime)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() || !file.flush()) {
+        file.remove();
+        throw ZException(QStringLiteral("%1 cannot be written: %2").arg(temporary, file.errorString()));
+    }
+    file.close();
+    const QFileDevice::Permissions permissions = QFileInfo::exists(path) ? QFile::permissions(path) : QFileDevice::Permissions();
+    QFile::remove(path);
+    if (!QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
+        throw ZException(QStringLiteral("%1 cannot be replaced").arg(path));
+    }
+    if (permissions)
+        QFile::setPermissions(path, permissions);
+    if (dosDateTime > 0) {
+        SetFileDosDateTime(path, dosDateTime);
+    } else {
+        QFile written(path);
+        if (written.open(QIODevice::ReadWrite | QIODevice::Append))
+            written.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    }
+}
+
+} // namespace
+
 void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, const QString &target, qint64 dosDateTime,
-                      const QString &shownName)
+                      const QString &shownName, ZipUnpack unpack)
 {
     const QString name = shownName.isEmpty() ? QFileInfo(target).fileName() : shownName;
     if (expectedSha256.isEmpty())
@@ -150,29 +184,30 @@ void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, 
     if (Sha256Hex(content) != expectedSha256.toLower())
         throw ZException(QStringLiteral("%1 does not match the SHA-256 the server listed for it; it was not installed.")
                              .arg(name));
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    const QString temporary = target + QStringLiteral(".tmp");
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size() || !file.flush()) {
-        file.remove();
-        throw ZException(QStringLiteral("%1 cannot be written: %2").arg(temporary, file.errorString()));
+    if (!IsZipArchive(content)) {
+        writeFileAtomically(content, target, dosDateTime);
+        return;
     }
-    file.close();
-    const QFileDevice::Permissions permissions = QFileInfo::exists(target) ? QFile::permissions(target) : QFileDevice::Permissions();
-    QFile::remove(target);
-    if (!QFile::rename(temporary, target)) {
-        QFile::remove(temporary);
-        throw ZException(QStringLiteral("%1 cannot be replaced").arg(target));
+    DebugLog(QStringLiteral("Zip File Found: ") + target);
+    const QList<ZipEntry> entries = ReadZipArchive(content);
+    if (unpack == ZipUnpack::FirstEntryAsTarget) {
+        if (entries.isEmpty())
+            throw ZException(QStringLiteral("The ZIP archive %1 holds no file; it was not installed.").arg(name));
+        writeFileAtomically(entries.first().data, target, dosDateTime);
+        return;
     }
-    if (permissions)
-        QFile::setPermissions(target, permissions);
-    if (dosDateTime > 0) {
-        SetFileDosDateTime(target, dosDateTime);
-    } else {
-        QFile written(target);
-        if (written.open(QIODevice::ReadWrite | QIODevice::Append))
-            written.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    // Every name is checked before the first file is written.
+    const QString folder = QFileInfo(target).absolutePath() + u'/';
+    QStringList paths;
+    for (const ZipEntry &entry : entries) {
+        const QString path = SafeRelativePath(entry.name);
+        if (path.isEmpty())
+            throw ZException(QStringLiteral("The ZIP archive %1 names a file outside its folder (%2); it was not installed.")
+                                 .arg(name, entry.name));
+        paths << folder + path;
     }
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        writeFileAtomically(entries.at(i).data, paths.at(i), dosDateTime);
 }
 
 void ReplaceByNewCopy(const QString &listPath)
@@ -269,6 +304,11 @@ void TdmMainBASE::UpdateExecutable()
         request.add(QStringLiteral("EXE"), QString());
         state.expectedTotal = offer.asInteger(QStringLiteral("EXESIZE"));
         status = QStringLiteral("Downloading executable...");
+    }
+    // Nothing is fetched that could not be checked.
+    if (state.exeSha256.isEmpty() || (diff && state.diffSha256.isEmpty())) {
+        UpdateFailed(QStringLiteral("The server listed no SHA-256 for the update; nothing was installed."));
+        return;
     }
     if (!BeginUpdate(status))
         return;
@@ -492,7 +532,8 @@ void TdmMainBASE::SaveSharedFiles(const ParamList &list)
             continue;
         }
         try {
-            SaveVerifiedFile(item.toBytes(), entry->sha256, folder + path, entry->dateTime, entry->name);
+            SaveVerifiedFile(item.toBytes(), entry->sha256, folder + path, entry->dateTime, entry->name,
+                             ZipUnpack::AllIntoFolder);
             state.expected.remove(path.toUpper());
         } catch (const ZException &e) {
             failures << e.message();
@@ -620,7 +661,7 @@ void TdmMainBASE::SaveToolFiles(const ParamList &list)
                 throw ZException(QStringLiteral("%1 does not match the SHA-256 the server listed for it; it was not installed.")
                                      .arg(entry->name));
             moveAsideForTool(target);
-            SaveVerifiedFile(item.toBytes(), entry->sha256, target, entry->dateTime, entry->name);
+            SaveVerifiedFile(item.toBytes(), entry->sha256, target, entry->dateTime, entry->name, ZipUnpack::AllIntoFolder);
             // The tool's program itself must stay runnable.
             if (QFileInfo(target).fileName() == state.toolName || (permissions & QFileDevice::ExeOwner))
                 QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser);

@@ -40,12 +40,19 @@ bool FileNeedsFetch(const FileListEntry &entry, const QString &localPath, QStrin
 // ".deleted" or ".backup" are left alone. Names in the list are relative to programFolder.
 void MarkDeletedFiles(const QString &listFolder, const QString &programFolder, const FileList &newList);
 
+// What becomes of a ZIP archive that arrives: its first entry is written as the target (the
+// program), or every entry is unpacked into the target's folder (shared files, tools).
+enum class ZipUnpack { FirstEntryAsTarget, AllIntoFolder };
+
 // Writes content to target through target + ".tmp" when its SHA-256 is expected (hex); the
-// DOS date is set from dosDateTime when that is above 0, else the file is dated now. Throws
-// ZException with the reason (nothing at target changed) on a mismatch, a missing hash or a
-// write failure; the reason names the file as shownName (default: target's file name).
+// DOS date is set from dosDateTime when that is above 0, else the file is dated now. A ZIP
+// archive is unpacked as unpack says; entry names that would leave the folder refuse the whole
+// archive. Throws ZException with the reason (nothing at target changed) on a mismatch, a
+// missing hash, a refused archive or a write failure; the reason names the file as shownName
+// (default: target's file name).
 void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, const QString &target,
-                      qint64 dosDateTime = 0, const QString &shownName = QString());
+                      qint64 dosDateTime = 0, const QString &shownName = QString(),
+                      ZipUnpack unpack = ZipUnpack::FirstEntryAsTarget);
 
 // Replaces a list by its waiting ".new" copy, when there is one.
 void ReplaceByNewCopy(const QString &listPath);

@@ -6,6 +6,7 @@
 #include "ucl/ucl.h"
 #include "update/clientupdate.h"
 #include "update/clocksync.h"
+#include "update/zipfile.h"
 #include "zexception.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+
+#include <zlib.h>
 
 namespace {
 
@@ -28,6 +31,72 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put16(QByteArray &out, quint32 value)
+{
+    out.append(char(value & 0xFF)).append(char(value >> 8 & 0xFF));
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+// A ZIP archive of the entries, each stored or deflated as asked.
+QByteArray makeZip(const QList<std::pair<QByteArray, QByteArray>> &entries, bool deflated)
+{
+    QByteArray archive;
+    QByteArray directory;
+    for (const auto &[name, data] : entries) {
+        QByteArray packed = data;
+        if (deflated) {
+            packed.resize(int(compressBound(uLong(data.size()))) + 64);
+            z_stream stream{};
+            deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+            stream.avail_in = uInt(data.size());
+            stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+            stream.avail_out = uInt(packed.size());
+            deflate(&stream, Z_FINISH);
+            packed.resize(int(stream.total_out));
+            deflateEnd(&stream);
+        }
+        const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+        const quint32 offset = quint32(archive.size());
+        QByteArray common;
+        put16(common, 20);
+        put16(common, 0);
+        put16(common, deflated ? 8 : 0);
+        put32(common, 0);
+        put32(common, crc);
+        put32(common, quint32(packed.size()));
+        put32(common, quint32(data.size()));
+        put16(common, quint16(name.size()));
+        put16(common, 0);
+        put32(archive, 0x04034b50);
+        archive += common + name + packed;
+        put32(directory, 0x02014b50);
+        put16(directory, 20);
+        directory += common;
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, offset);
+        directory += name;
+    }
+    const quint32 start = quint32(archive.size());
+    archive += directory;
+    put32(archive, 0x06054b50);
+    put32(archive, 0);
+    put16(archive, quint16(entries.size()));
+    put16(archive, quint16(entries.size()));
+    put32(archive, quint32(directory.size()));
+    put32(archive, start);
+    put16(archive, 0);
+    return archive;
 }
 
 } // namespace
@@ -166,6 +235,48 @@ private Q_SLOTS:
         QCOMPARE(GetFileDosDateTime(target), dosDate);
         SaveVerifiedFile("made anew", Sha256Hex("made anew"), dir.filePath(QStringLiteral("a/b/new.txt")));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("a/b/new.txt"))), QByteArray("made anew"));
+    }
+
+    void zipArchives()
+    {
+        const QByteArray text = QByteArray("invoice layout ").repeated(200);
+        for (const bool deflated : {false, true}) {
+            const QByteArray zip = makeZip({{"Reports/invoice.frf", text}, {"Reports/", {}}, {"notes.txt", "n"}}, deflated);
+            QVERIFY(IsZipArchive(zip));
+            const QList<ZipEntry> entries = ReadZipArchive(zip);
+            QCOMPARE(entries.size(), 2);
+            QCOMPARE(entries.at(0).name, QStringLiteral("Reports/invoice.frf"));
+            QCOMPARE(entries.at(0).data, text);
+            QVERIFY_THROWS_EXCEPTION(ZException, ReadZipArchive(zip, 100));
+        }
+        QByteArray broken = makeZip({{"a.txt", "content"}}, false);
+        broken[36] = 'X'; // inside the stored data (after 30 header bytes and the name): the CRC no longer matches
+        QVERIFY_THROWS_EXCEPTION(ZException, ReadZipArchive(broken));
+        QVERIFY_THROWS_EXCEPTION(ZException, ReadZipArchive(broken.left(40)));
+    }
+
+    void zipArchivesInstalled()
+    {
+        QTemporaryDir dir;
+        // The program: the first entry becomes the target, whatever its name.
+        const QByteArray program = makeZip({{"setup/other-name", "new program"}, {"readme", "r"}}, true);
+        const QString target = dir.filePath(QStringLiteral("zelto.new"));
+        SaveVerifiedFile(program, Sha256Hex(program), target);
+        QCOMPARE(readFile(target), QByteArray("new program"));
+
+        // Shared files: every entry into the archive's folder, none outside it.
+        const QByteArray shared = makeZip({{"Reports/a.frf", "a"}, {"b.txt", "b"}}, false);
+        SaveVerifiedFile(shared, Sha256Hex(shared), dir.filePath(QStringLiteral("Shared/pack.zip")), 0, QString(),
+                         ZipUnpack::AllIntoFolder);
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("Shared/Reports/a.frf"))), QByteArray("a"));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("Shared/b.txt"))), QByteArray("b"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Shared/pack.zip"))));
+
+        const QByteArray hostile = makeZip({{"fine.txt", "f"}, {"../escaped.txt", "e"}}, false);
+        QVERIFY_THROWS_EXCEPTION(ZException, SaveVerifiedFile(hostile, Sha256Hex(hostile), dir.filePath(QStringLiteral("Shared/x.zip")),
+                                                              0, QString(), ZipUnpack::AllIntoFolder));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("escaped.txt"))));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Shared/fine.txt"))));
     }
 
     void clocks_data()
