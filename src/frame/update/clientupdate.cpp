@@ -240,15 +240,27 @@ bool TdmMainBASE::BeginUpdate(const QString &message)
         EndProgram();
         return false;
     }
+    m_updateState->programLocked = true;
     ShowUpdateProgress(message);
     return true;
 }
+
+namespace {
+
+void releaseProgramLock(TUpdateState &state, const QString &programPath)
+{
+    if (state.programLocked)
+        ReleaseFileLock(programPath);
+    state.programLocked = false;
+}
+
+} // namespace
 
 void TdmMainBASE::FinishUpdate()
 {
     UpdatePending = false;
     CloseUpdateProgress();
-    ReleaseFileLock(ProgramPath);
+    releaseProgramLock(*m_updateState, ProgramPath);
 }
 
 void TdmMainBASE::UpdateFailed(const QString &message)
@@ -257,7 +269,7 @@ void TdmMainBASE::UpdateFailed(const QString &message)
     m_updateState->endsProgram = true;
     QFile::remove(ProgramPath + QStringLiteral(".tmp"));
     QFile::remove(ProgramPath + QStringLiteral(".new"));
-    ReleaseFileLock(ProgramPath);
+    releaseProgramLock(*m_updateState, ProgramPath);
     CloseUpdateProgress();
     showUpdateError(GetClientSocket()->AppName.isEmpty() ? GetAppName() : GetClientSocket()->AppName,
                     QStringLiteral("Error upgrading application! ") + message);

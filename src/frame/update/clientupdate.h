@@ -18,6 +18,7 @@ struct TUpdateState
     // The files asked for by their upper-cased relative path (with '/'), with their list entry.
     QHash<QString, FileListEntry> expected;
     QStringList lockedFiles;
+    bool programLocked = false;
     // The update ends the program (a restart or the shutdown after a failure): the held-back
     // verdict must not open a session.
     bool endsProgram = false;

@@ -1,6 +1,7 @@
 // The program update of the data module over HTTP (the offer's DownloadURL), in a scratch
 // install: the checked program replaces the old one and is started; a stale difference file
 // means the whole program is fetched; a file that does not match its hash changes nothing.
+// And the shared-file offer's own checks: a locked file, names that would leave the folder.
 #include "datamodule/dmmain.h"
 #include "messages.h"
 #include "modalwatcher.h"
@@ -177,6 +178,50 @@ private Q_SLOTS:
         QVERIFY(m_dm->UpdateEndsProgram());
         QVERIFY(m_dm->tmrTerminate->isActive());
         QCOMPARE(m_store.requests.size(), hashListed ? 1 : 0);
+    }
+
+    void sharedFileLockedElsewhere()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("install/"));
+        ParamList lists;
+        lists.add(QStringLiteral("DateTime"), 7);
+        lists.add(QStringLiteral("Shared\\filelist.ini"),
+                  QByteArray("[General]\nDateTime=7\n[Shared\\a.txt]\nDateTime=1\nSHA256=00\n"));
+        QVERIFY(AcquireFileLock(folder + QStringLiteral("Shared/a.txt"), false));
+        m_dm->UpdateParams = lists;
+        m_dm->UpdateMessageId = Msg::SharedFileOffer;
+        m_dm->UpdatePending = true;
+        ModalWatcher watcher;
+        m_dm->RequestSharedFiles();
+        ReleaseFileLock(folder + QStringLiteral("Shared/a.txt"));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Shared\\a.txt is locked")});
+        QVERIFY(!m_dm->UpdatePending);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("Shared/a.txt")));
+        QVERIFY(!QFileInfo::exists(m_program + QStringLiteral(".LCK")));
+    }
+
+    void sharedOfferNamesStayInside()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("install/"));
+        ParamList lists;
+        lists.add(QStringLiteral("DateTime"), 7);
+        lists.add(QStringLiteral("..\\outside\\filelist.ini"), QByteArray("[General]\nDateTime=7\n"));
+        lists.add(QStringLiteral("DateTime"), 7);
+        lists.add(QStringLiteral("Shared\\filelist.ini"),
+                  QByteArray("[General]\nDateTime=7\n[..\\..\\escape.txt]\nDateTime=1\n[/etc/passwd]\nDateTime=1\n"
+                             "[C:\\autoexec.bat]\nDateTime=1\n"));
+        m_dm->UpdateParams = lists;
+        m_dm->UpdateMessageId = Msg::SharedFileOffer;
+        m_dm->UpdatePending = true;
+        ModalWatcher watcher;
+        m_dm->RequestSharedFiles();
+        // Nothing left to ask for: the offered list is taken, nothing outside is touched.
+        QVERIFY(!m_dm->UpdatePending);
+        QVERIFY(watcher.texts.isEmpty());
+        QVERIFY(m_dm->UpdateState().expected.isEmpty());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("outside"))));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("Shared/filelist.ini")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("Shared/filelist.ini.new")));
     }
 };
 
