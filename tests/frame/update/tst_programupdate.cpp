@@ -7,12 +7,11 @@
 #include "modalwatcher.h"
 #include "releasefiles.h"
 #include "releasefolder.h"
+#include "scriptedhttpserver.h"
 #include "startup/startupsettings.h"
 #include "ucl/ucl.h"
 #include "update/clientupdate.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,36 +23,6 @@ public:
     using TdmMain::TdmMain;
     void AstaClientCustomConnect() override { GetClientSocket()->Close(); }
     void TerminateApplication() override {}
-};
-
-// Serves the same file store answer to every request and keeps the request lines.
-class FileStoreServer : public QObject
-{
-public:
-    QByteArray body;
-    QStringList requests;
-
-    FileStoreServer()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    const QByteArray request = socket->readAll();
-                    requests << QString::fromLatin1(request.left(request.indexOf('\r')));
-                    const QByteArray content = body + "<OK>";
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(content.size())
-                                  + "\r\nConnection: close\r\n\r\n" + content);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-
-    QString address() const { return QStringLiteral("127.0.0.1:%1/store").arg(m_server.serverPort()); }
-
-private:
-    QTcpServer m_server;
 };
 
 const QByteArray kOldProgram = "#!/bin/sh\necho old\n";
@@ -68,7 +37,7 @@ class TestProgramUpdate : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_program;
-    FileStoreServer m_store;
+    ScriptedHttpServer m_store;
     std::unique_ptr<OfflineDm> m_dm;
 
     void offer(const ParamList &items)
@@ -82,6 +51,9 @@ private:
         m_dm->UpdatePending = true;
         m_dm->UpdateExecutable();
     }
+
+    // The store's answer to the next download.
+    void serve(const QByteArray &content) { m_store.replies = {QStringLiteral("200 ") + QString::fromUtf8(content) + QStringLiteral("<OK>")}; }
 
     static ParamList exeOffer(const QByteArray &listedContent)
     {
@@ -103,6 +75,7 @@ private Q_SLOTS:
         m_dm = std::make_unique<OfflineDm>();
         m_dm->ProgramPath = m_program;
         m_store.requests.clear();
+        m_store.replies.clear();
     }
 
     void cleanup()
@@ -113,12 +86,12 @@ private Q_SLOTS:
 
     void installsCheckedProgramAndStartsIt()
     {
-        m_store.body = kNewProgram;
+        serve(kNewProgram);
         ModalWatcher watcher;
         offer(exeOffer(kNewProgram));
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
         QCOMPARE(m_store.requests.size(), 1);
-        QVERIFY2(m_store.requests.first().startsWith(QStringLiteral("GET /store?id=0&file=zelto-5.94&prefix=Zelto&dir=ClientPath&")),
+        QVERIFY2(m_store.requests.first().startsWith(QStringLiteral("GET /files?id=0&file=zelto-5.94&prefix=Zelto&dir=ClientPath&")),
                  qPrintable(m_store.requests.first()));
         QCOMPARE(ReadTestFile(m_program), kNewProgram);
         QCOMPARE(ReadTestFile(m_program + QStringLiteral(".old")), kOldProgram);
@@ -134,7 +107,7 @@ private Q_SLOTS:
     void staleDifferenceFetchesTheWholeProgram()
     {
         QVERIFY(WriteTestFile(m_program + QStringLiteral(".dif"), "left from an earlier run"));
-        m_store.body = kNewProgram;
+        serve(kNewProgram);
         ParamList items = exeOffer(kNewProgram);
         items.add(QStringLiteral("DIFF"), QStringLiteral("zelto-5.93.00.bsdiff"));
         items.add(QStringLiteral("DIFFSIZE"), 10);
@@ -163,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, served);
         QFETCH(bool, hashListed);
         QFETCH(QString, message);
-        m_store.body = served;
+        serve(served);
         ParamList items = exeOffer(kNewProgram);
         if (!hashListed)
             items.removeAt(items.indexOf("EXESHA256"));
