@@ -255,6 +255,30 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ZException, ReadZipArchive(broken.left(40)));
     }
 
+    void zipDamageIsRefusedCleanly()
+    {
+        // Every truncation and every byte changed: the archive is read or refused, never more.
+        const QByteArray zip = makeZip({{"Reports/a.frf", QByteArray("abc").repeated(20)}, {"b.txt", "b"}}, true);
+        int refused = 0;
+        const auto attempt = [&refused](const QByteArray &bytes) {
+            try {
+                ReadZipArchive(bytes, 1 << 20);
+            } catch (const ZException &) {
+                ++refused;
+            }
+        };
+        for (qsizetype length = 0; length < zip.size(); ++length)
+            attempt(zip.left(length));
+        for (qsizetype at = 0; at < zip.size(); ++at) {
+            for (const char value : {'\x00', '\x7F', '\xFF'}) {
+                QByteArray changed = zip;
+                changed[at] = value;
+                attempt(changed);
+            }
+        }
+        QVERIFY(refused > zip.size());
+    }
+
     void zipArchivesInstalled()
     {
         QTemporaryDir dir;
