@@ -3,6 +3,7 @@
 #include "daycount.h"
 #include "filestore.h"
 #include "messages.h"
+#include "release.h"
 #include "requestservices.h"
 #include "session.h"
 #include "sqlservice.h"
@@ -75,11 +76,11 @@ constexpr std::array kRoutes{
     CodedRoute{Msg::ServerTime, serverTime},
     CodedRoute{Msg::ChangePassword, RequestServices::changePassword},
     CodedRoute{Msg::WhyString, RequestServices::whyString},
-    CodedRoute{Msg::UpdateExecutable, notAvailable},
-    CodedRoute{Msg::RequestSharedFiles, notAvailable},
+    CodedRoute{Msg::UpdateExecutable, Release::sendUpdateFiles},
+    CodedRoute{Msg::RequestSharedFiles, Release::sendSharedFiles},
     CodedRoute{Msg::UploadClientFile, RequestServices::uploadClientFile},
-    CodedRoute{Msg::ToolFileList, notAvailable},
-    CodedRoute{Msg::RequestToolFiles, notAvailable},
+    CodedRoute{Msg::ToolFileList, Release::toolFileList},
+    CodedRoute{Msg::RequestToolFiles, Release::sendToolFiles},
     CodedRoute{Msg::FtpInfo, RequestServices::ftpInfo},
     CodedRoute{Msg::CommitStatus, commitStatus},
     CodedRoute{Msg::SessionAck, sessionAck},

@@ -83,6 +83,8 @@ QString ServerSettings::loadIni(const QString &path)
     currentVersion = iniText(ini, QStringLiteral("Server/CurrentVersion"), currentVersion);
     sharedFolder = pathValue(QStringLiteral("Server/SharedFolder"), sharedFolder);
     fileStoreFolder = pathValue(QStringLiteral("Server/FileStoreFolder"), fileStoreFolder);
+    releaseFolder = pathValue(QStringLiteral("Release/Folder"), releaseFolder);
+    releaseDownloadUrl = iniText(ini, QStringLiteral("Release/DownloadURL"), releaseDownloadUrl);
 
     database.host = iniText(ini, QStringLiteral("Database/Host"), database.host);
     database.port = iniText(ini, QStringLiteral("Database/Port"), QString::number(database.port)).toInt(&ok);

@@ -53,6 +53,10 @@ struct ServerSettings
     QString currentVersion;
     QString sharedFolder;
     QString fileStoreFolder; // empty: "filestore" in the var folder
+    // The release folder that outdated clients update from (default <var>/release), and the
+    // base address of HTTP downloads offered with an update (empty: through the connection).
+    QString releaseFolder;
+    QString releaseDownloadUrl;
     QList<std::pair<QString, QString>> alternateConnections;
     QList<std::pair<QString, QString>> ftp;
     DatabaseSettings database;

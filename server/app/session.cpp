@@ -5,6 +5,7 @@
 #include "pgconnection.h"
 #include "pgtypes.h"
 #include "protocolerror.h"
+#include "release.h"
 #include "router.h"
 #include "serverlog.h"
 
@@ -529,6 +530,11 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
                         .arg(m_identity.poolId)
                         .arg(m_identity.isAdmin ? QStringLiteral("yes") : QStringLiteral("no"),
                              ServerLog::clean(login.appName, 40), ServerLog::clean(login.appVersion, 20), macs));
+
+    // An outdated client hears of the newer release (or of changed shared files) before its
+    // verdict, which it holds back until the update is done.
+    for (const CodedParams &offer : Release::offersFor(m_context.settings, login.appVersion, m_identity.domain))
+        sendFrame(FrameKind::CodedParamList, 0, offer.encode());
 
     LoginVerdict verdict;
     verdict.accepted = true;

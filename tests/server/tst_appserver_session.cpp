@@ -231,14 +231,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("error"); // what an empty request gets; empty: an answer
-        const QList<int> later = {Msg::UpdateExecutable, Msg::RequestSharedFiles, Msg::ToolFileList, Msg::RequestToolFiles};
-        for (int number : later)
-            QTest::addRow("%d", number) << number << QStringLiteral("%1: not available on this server yet").arg(number);
         for (int number : {Msg::DecodeVin, Msg::ReportException, Msg::ServerTime, Msg::ChangePassword, Msg::WhyString,
                            Msg::UploadClientFile, Msg::FtpInfo, Msg::SessionAck, Msg::SessionBurner, Msg::SessionBurner2,
                            Msg::AddStoredFile, Msg::AddStoredDocuments, Msg::DeleteStoredFile, Msg::GetStoredFiles,
-                           Msg::ListStoredFiles, Msg::CopyStoredFiles})
+                           Msg::ListStoredFiles, Msg::CopyStoredFiles, Msg::RequestSharedFiles, Msg::ToolFileList})
             QTest::addRow("%d", number) << number << QString();
+        // This server has no release folder.
+        QTest::addRow("%d", Msg::UpdateExecutable) << int(Msg::UpdateExecutable) << QStringLiteral("no program update on this server");
+        QTest::addRow("%d", Msg::RequestToolFiles) << int(Msg::RequestToolFiles) << QStringLiteral("no such tool");
         QTest::addRow("%d", Msg::DecodeZip) << int(Msg::DecodeZip) << QStringLiteral("Cannot decode ZIP: ");
     }
 

@@ -12,6 +12,7 @@
 #include "startup/startupsettings.h"
 #include "ucl/commatext.h"
 #include "ucl/ucl.h"
+#include "update/updateprogress.h"
 #include "zexception.h"
 
 #include <QAction>
@@ -170,7 +171,10 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
     }
     while (UpdatePending && !Terminated())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (Terminated())
+    // A program update ends in a restart or a shutdown: this run opens no session. A first
+    // verdict that finds an update still showing its progress is skipped as well (a tool being
+    // fetched later in the session holds up no reconnect).
+    if (Terminated() || UpdateEndsProgram() || (qxApplication().AppId == 0 && IsUpdateProgressShowing()))
         return;
     qxApplication().AddLog(QStringLiteral("- DMain: Asta Login Attempt..."));
 

@@ -15,6 +15,8 @@
 #include "startup/zeltoapplication.h"
 #include "ucl/commatext.h"
 #include "ucl/ucl.h"
+#include "update/clientupdate.h"
+#include "update/updateprogress.h"
 #include "zexception.h"
 
 #include <QApplication>
@@ -80,7 +82,9 @@ TdmMainBASE::TdmMainBASE(QObject *parent)
                  const QString &folder, const QString &prefix) {
               LogFileAction(action, ownerId, fileType, fileName, fileSize, folder, prefix);
           }))
+    , m_updateState(std::make_unique<TUpdateState>())
 {
+    ProgramPath = QCoreApplication::applicationFilePath();
     setObjectName(QStringLiteral("dmMain"));
     WhyString = GetAppName();
     AstaClient->ReadIniSettings();
@@ -157,7 +161,7 @@ void TdmMainBASE::AstaClientCustomConnect()
 {
     // Another instance replacing the program file holds its lock; starting a session on a
     // half-written program would end badly.
-    if (IsFileLockedByOther(QCoreApplication::applicationFilePath())) {
+    if (IsFileLockedByOther(ProgramPath)) {
         GetClientSocket()->Close();
         QMessageBox::critical(QApplication::activeWindow(), GetAppName(),
                               QStringLiteral("Application file is being updated, come back in a couple of minutes."));
@@ -314,6 +318,10 @@ void TdmMainBASE::AstaClientServerBroadcast(const QString &text)
 
 void TdmMainBASE::AstaClientReadProgress(qint64 expected, qint64 received)
 {
+    if (IsUpdateProgressShowing()) {
+        UpdateProgressBytes(received, expected);
+        return;
+    }
     Q_EMIT readProgress(expected, received);
 }
 
@@ -491,33 +499,6 @@ void TdmMainBASE::EndProgram()
 void TdmMainBASE::TerminateApplication()
 {
     QCoreApplication::exit(0);
-}
-
-// ---- Update hooks -------------------------------------------------------------------------
-
-void TdmMainBASE::UpdateExecutable()
-{
-    UpdatePending = false;
-}
-
-void TdmMainBASE::RequestSharedFiles()
-{
-    UpdatePending = false;
-}
-
-void TdmMainBASE::SaveBinaryUpdate(const ParamList &list)
-{
-    Q_UNUSED(list)
-}
-
-void TdmMainBASE::SaveSharedFiles(const ParamList &list)
-{
-    Q_UNUSED(list)
-}
-
-void TdmMainBASE::SaveToolFiles(const ParamList &list)
-{
-    Q_UNUSED(list)
 }
 
 // ---- Statements ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@ class TAstaClientSocket;
 class TDataConnection;
 class TSocketConnection;
 class TfrmTimerDialog;
+struct TUpdateState;
 
 // The base of the data module: owns the connection to the application server and keeps it
 // alive (reconnects, redirects, pauses, server messages, session settings, orderly shutdown).
@@ -192,13 +193,35 @@ public:
 
     bool Terminated() const { return m_terminated; }
 
-    // The update routines run by UpdateTimer and the update answers. Until the update is
-    // built, an offer ends at once (so nothing waits for it) and the answers are dropped.
+    // The update routines run by UpdateTimer (2500: the program, 2503: shared and pool files)
+    // and the server's answers 2501, 2504 and 2507 (update/clientupdate.cpp).
     virtual void UpdateExecutable();
     virtual void RequestSharedFiles();
     virtual void SaveBinaryUpdate(const ParamList &list);
     virtual void SaveSharedFiles(const ParamList &list);
     virtual void SaveToolFiles(const ParamList &list);
+
+    // ---- Self-update and tools (update/clientupdate.cpp) ----
+
+    // The program file an update replaces: the running program; tests point it elsewhere.
+    QString ProgramPath;
+    // Takes the program's lock and shows the progress window. When another instance updates
+    // the program: the message, the program ends, false.
+    bool BeginUpdate(const QString &message);
+    // Puts the fetched program (program path + ".new") in place, starts it with this run's
+    // arguments and ends this program two seconds later.
+    void RestartUpdated();
+    // The update under way ends this program (restart, or shutdown after a failure): the
+    // held-back verdict must not open a session.
+    bool UpdateEndsProgram() const;
+    TUpdateState &UpdateState();
+    // Checks a helper program against the server's copy (once per run, or always), fetches
+    // the files that changed and, unless updateOnly, starts it with the application name and
+    // the two arguments. confirm may change the proposed folder of a new tool or cancel (false:
+    // nothing runs). Throws ZException when the server has no such tool.
+    bool RunTool(const QString &name, const QString &arg1 = QString(), const QString &arg2 = QString(),
+                 bool updateOnly = false, bool checkAlways = false, bool wait = false,
+                 const std::function<bool(QString &folder)> &confirm = {});
 
 Q_SIGNALS:
     // For the main window's status bar and painting.
@@ -231,6 +254,13 @@ private:
     QPointer<TfrmWaiting> m_waiting;
     std::unique_ptr<TfrmTimerDialog> m_ownTimerDialog;
     std::unique_ptr<TFileStore> m_fileStore;
+    std::unique_ptr<TUpdateState> m_updateState;
+
+    void FinishUpdate();
+    void UpdateFailed(const QString &message);
+    void SendUpdateRequest(const ParamList &request);
+    void ApplyPatch();
+    void FetchProgramByHttp(bool diff);
 };
 
 // The password change dialog: the current password and the new one twice. Ok is refused (the

@@ -6,6 +6,7 @@
 #include "datamodule/astaclientdataset.h"
 #include "startup/startupsettings.h"
 #include "ucl/ucl.h"
+#include "update/clocksync.h"
 
 #include <QApplication>
 #include <QAction>
@@ -134,9 +135,12 @@ bool TdmMain::LoadFirstSession()
         LoadPrinterRouting();
     QueryFtpInfo();
     if (!FtpAddress.trimmed().isEmpty()) {
-        const qint64 apart = qAbs(GetServerTime().secsTo(NowUTC()));
-        if (apart > 5 * 60)
-            DebugLog(QStringLiteral("The workstation clock differs from the server's by seconds:"), QString::number(apart));
+        const QDateTime server = GetServerTime();
+        if (ClocksNeedSync(server, NowUTC())) {
+            DebugLog(QStringLiteral("The workstation clock differs from the server's by seconds:"),
+                     QString::number(ClockDifferenceSeconds(server, NowUTC())));
+            SynchronizeWorkstationTime();
+        }
     }
 
     if (SessionWindow.BuildYardMenu)

@@ -51,12 +51,12 @@ public:
     void UpdateExecutable() override
     {
         updateCalls << Msg::UpdateOffer;
-        TdmMain::UpdateExecutable();
+        UpdatePending = false;
     }
     void RequestSharedFiles() override
     {
         updateCalls << Msg::SharedFileOffer;
-        TdmMain::RequestSharedFiles();
+        UpdatePending = false;
     }
     void SaveBinaryUpdate(const ParamList &) override { updateCalls << Msg::UpdateFiles; }
     void SaveSharedFiles(const ParamList &) override { updateCalls << Msg::SharedFiles; }

@@ -4,10 +4,9 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "scriptedhttpserver.h"
 #include "ucl/ucl.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -15,41 +14,6 @@
 namespace {
 
 using OfflineDm = OfflineDataModule<ScriptedConnection>;
-
-// Answers each request with the next scripted reply; "stall" never answers.
-class ScriptedHttpServer : public QObject
-{
-public:
-    QStringList replies;
-    QStringList requests;
-
-    ScriptedHttpServer()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    const QByteArray request = socket->readAll();
-                    requests << QString::fromLatin1(request.left(request.indexOf('\r')));
-                    const QString reply = replies.isEmpty() ? QStringLiteral("404") : replies.takeFirst();
-                    if (reply == QLatin1String("stall"))
-                        return;
-                    const int status = reply.left(3).toInt();
-                    const QByteArray body = reply.mid(4).toUtf8();
-                    socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error")
-                                  + "\r\nContent-Length: " + QByteArray::number(body.size())
-                                  + "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-
-    QString address() const { return QStringLiteral("127.0.0.1:%1/files").arg(m_server.serverPort()); }
-
-private:
-    QTcpServer m_server;
-};
 
 } // namespace
 

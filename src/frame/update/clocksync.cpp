@@ -1,0 +1,147 @@
+#include "clocksync.h"
+
+#include "ucl/ucl.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDefaultTimeServer = QStringLiteral("pool.ntp.org");
+
+QString timeServer()
+{
+    return OpenAppIniFile()->value(QStringLiteral("General/TimeServer")).toString().trimmed();
+}
+
+QString toolCommand(const QString &key, const QString &defaultCommand)
+{
+    return OpenAppIniFile()->value(QStringLiteral("Tools/") + key, defaultCommand).toString().trimmed();
+}
+
+// Runs "program arguments..." of a command line, waited for; a missing program shows the usual
+// "Unable to start program" text.
+void runCommand(const QString &command, const QString &extraArgument = QString())
+{
+    const qsizetype blank = command.indexOf(u' ');
+    const QString program = blank < 0 ? command : command.left(blank);
+    QString params = blank < 0 ? QString() : command.mid(blank + 1);
+    if (!extraArgument.isEmpty())
+        params += u' ' + extraArgument;
+    if (!program.isEmpty())
+        ExecuteFile(program, params, true, 1, ExecuteNoTimeout);
+}
+
+void pause(int ms)
+{
+    QThread::msleep(ms);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+qint64 ClockDifferenceSeconds(const QDateTime &serverUtc, const QDateTime &workstationUtc)
+{
+    return qAbs(serverUtc.toUTC().secsTo(workstationUtc.toUTC()));
+}
+
+bool ClocksNeedSync(const QDateTime &serverUtc, const QDateTime &workstationUtc)
+{
+    return ClockDifferenceSeconds(serverUtc, workstationUtc) > 5 * 60;
+}
+
+bool IsTimeServerName(const QString &text)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.:-]{0,252}$"));
+    return name.match(text).hasMatch();
+}
+
+void SynchronizeWorkstationTime()
+{
+    if (timeServer().isEmpty()) {
+        TdlgTimeSynchronize::ShowTimeSyncDialog();
+        return;
+    }
+    runCommand(toolCommand(QStringLiteral("TimeSync"), QStringLiteral("chronyc makestep")));
+    pause(1000);
+}
+
+TdlgTimeSynchronize::TdlgTimeSynchronize(QWidget *parent)
+    : QDialog(parent)
+    , lblServer(new QLabel(this))
+    , btnConfigure(new QPushButton(QStringLiteral("Configure Time Synchronization"), this))
+    , btnSynchronize(new QPushButton(QStringLiteral("Syncrhonize Now"), this))
+{
+    setObjectName(QStringLiteral("dlgTimeSynchronize"));
+    setWindowTitle(QStringLiteral("Synchronize Time"));
+    lblServer->setObjectName(QStringLiteral("lblServer"));
+    btnConfigure->setObjectName(QStringLiteral("btnConfigure"));
+    btnSynchronize->setObjectName(QStringLiteral("btnSynchronize"));
+    auto *layout = new QVBoxLayout(this);
+    auto *serverLine = new QHBoxLayout;
+    serverLine->addWidget(new QLabel(QStringLiteral("Current Time Server:"), this));
+    serverLine->addWidget(lblServer, 1);
+    layout->addLayout(serverLine);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnConfigure);
+    buttons->addWidget(btnSynchronize);
+    layout->addLayout(buttons);
+    connect(btnConfigure, &QPushButton::clicked, this, &TdlgTimeSynchronize::btnConfigureClick);
+    connect(btnSynchronize, &QPushButton::clicked, this, &TdlgTimeSynchronize::btnSynchronizeClick);
+}
+
+void TdlgTimeSynchronize::showEvent(QShowEvent *event)
+{
+    lblServer->setText(timeServer());
+    btnSynchronize->setEnabled(!lblServer->text().isEmpty());
+    QDialog::showEvent(event);
+}
+
+void TdlgTimeSynchronize::btnConfigureClick()
+{
+    bool ok = false;
+    const QString server = QInputDialog::getText(this, QStringLiteral("Server"), QStringLiteral("Input time server address:"),
+                                                 QLineEdit::Normal, kDefaultTimeServer, &ok)
+                               .trimmed();
+    if (!ok)
+        return;
+    // The name becomes an argument of a system command: only a host name or address is taken.
+    if (!IsTimeServerName(server)) {
+        QMessageBox::warning(this, QStringLiteral("Server"), QStringLiteral("\"%1\" is not a host name or address.").arg(server));
+        return;
+    }
+    ConfigureServer(server);
+}
+
+void TdlgTimeSynchronize::ConfigureServer(const QString &server)
+{
+    const auto ini = OpenAppIniFile();
+    ini->setValue(QStringLiteral("General/TimeServer"), server);
+    ini->sync();
+    runCommand(toolCommand(QStringLiteral("TimeConfigure"), QStringLiteral("chronyc add server")), server);
+    pause(100);
+    lblServer->setText(server);
+    btnSynchronize->setEnabled(true);
+}
+
+void TdlgTimeSynchronize::btnSynchronizeClick()
+{
+    SynchronizeWorkstationTime();
+    accept();
+}
+
+void TdlgTimeSynchronize::ShowTimeSyncDialog()
+{
+    TdlgTimeSynchronize dialog(QApplication::activeWindow());
+    dialog.exec();
+}

@@ -1,0 +1,244 @@
+// The whole self-update against the real application server and a release folder made by
+// scripts/release: an installed program of an older version (a stand-in built as 5.93.00)
+// updates itself from the server into a scratch install folder, by the whole program or by a
+// difference file, restarts and logs in as 5.94.00, and then fetches the shared files that
+// changed; a tampered program is refused and leaves the old one in place. Tools are fetched,
+// checked and run by the data module in this process.
+#include "appserverprocess.h"
+#include "clientsetup.h"
+#include "connection/astaclientsocket.h"
+#include "modalwatcher.h"
+#include "releasefolder.h"
+#include "releasefiles.h"
+#include "startup/startupsettings.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+#include "ucl/ucl.h"
+#include "update/clientupdate.h"
+#include "zexception.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kDomain = QStringLiteral("UPD");
+const QString kPassword = QStringLiteral("Update-pw 3");
+
+QString probe(const QString &kind)
+{
+    return qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/tests/zelto_updateprobe_") + kind;
+}
+
+// Gives the file the modification time of another.
+bool setDateOf(const QString &path, const QString &model)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::Append)
+        && file.setFileTime(QFileInfo(model).lastModified(), QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+class TestSelfUpdateE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    QTemporaryDir m_dir;
+    QString m_release;
+    QString m_oldProgram; // the installed older version, stripped as a release would be
+
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+
+    bool prepareRelease(bool withDifference)
+    {
+        QStringList args{QStringLiteral("--program"), path(QStringLiteral("src/zelto")), QStringLiteral("--version"),
+                         QStringLiteral("5.94.00"), QStringLiteral("--out"), m_release, QStringLiteral("--shared"),
+                         path(QStringLiteral("src/Shared")), QStringLiteral("--tool"),
+                         QStringLiteral("scan=") + path(QStringLiteral("src/scan")), QStringLiteral("--tool"),
+                         QStringLiteral("bad=") + path(QStringLiteral("src/bad"))};
+        if (withDifference)
+            args << QStringLiteral("--previous") << m_oldProgram + QStringLiteral("=5.93.00");
+        return RunReleaseScript(args);
+    }
+
+    // A scratch install of the older program that trusts the test's server.
+    QString install(const QString &name)
+    {
+        const QString folder = path(name);
+        QDir().mkpath(folder);
+        const QString program = folder + QStringLiteral("/zelto");
+        QFile::copy(m_oldProgram, program);
+        QFile::setPermissions(program, QFile::permissions(m_oldProgram));
+        QSettings ini(program + QStringLiteral(".INI"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("UseTLS"), 1);
+        ini.setValue(QStringLiteral("ServerCertificate"), m_server->certificatePath());
+        return program;
+    }
+
+    // Starts the installed program and waits until the log holds the line; the whole log.
+    QString runInstalled(const QString &program, const QString &untilLine)
+    {
+        const QString log = program + QStringLiteral(".log");
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZELTO_PROBE_LOG"), log);
+        env.insert(QStringLiteral("ZELTO_PROBE_LOGIN"), kDomain + QStringLiteral("\\clerk:") + kPassword);
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, {QStringLiteral("/HOST:127.0.0.1"), QStringLiteral("/PORT:%1").arg(m_server->port())});
+        process.waitForFinished(60'000);
+        // The restarted program runs on its own.
+        QDeadlineTimer deadline(60'000);
+        while (!QString::fromUtf8(ReadTestFile(log)).contains(untilLine) && !deadline.hasExpired())
+            QTest::qWait(100);
+        return QString::fromUtf8(ReadTestFile(log));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            QSKIP(qPrintable(m_db->error()));
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, kDomain, QStringLiteral("clerk"), kPassword, QStringLiteral("Clerk"), true,
+                                              &error) > 0,
+                 qPrintable(error));
+        m_oldProgram = path(QStringLiteral("zelto-5.93.00"));
+        QVERIFY(QFile::copy(probe(QStringLiteral("old")), m_oldProgram));
+        QVERIFY(RunToEnd(QStringLiteral("strip"), {m_oldProgram}));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("src"))));
+        QVERIFY(QFile::copy(probe(QStringLiteral("new")), path(QStringLiteral("src/zelto"))));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/Shared/Reports/invoice.frf")), "{\"layout\": \"invoice 2\"}"));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/Shared/notes.txt")), "shared notes"));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/scan/scan")), "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/ran.txt\"\n"));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/scan/scan.conf")), "resolution=300\n"));
+        QVERIFY(WriteTestFile(path(QStringLiteral("src/bad/bad")), "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran.txt\"\n"));
+        m_release = path(QStringLiteral("release"));
+        QVERIFY(prepareRelease(false));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        m_server->setSetting(QStringLiteral("Release/Folder"), m_release);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_server.reset();
+        m_db.reset();
+    }
+
+    void tamperedProgramIsRefused()
+    {
+        QFile released(m_release + QStringLiteral("/zelto"));
+        QVERIFY(released.open(QIODevice::ReadWrite));
+        released.seek(released.size() / 2);
+        released.write("tampered");
+        released.close();
+
+        const QString program = install(QStringLiteral("tampered"));
+        const QString log = runInstalled(program, QStringLiteral("end 5.93.00"));
+        QVERIFY2(log.contains(QStringLiteral("message Error upgrading application! zelto does not match the SHA-256")),
+                 qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("session")), qPrintable(log));
+        // The installed program is untouched and nothing half-done is left beside it.
+        QCOMPARE(FileSha256Hex(program), FileSha256Hex(m_oldProgram));
+        for (const char *suffix : {".new", ".tmp", ".old", ".LCK"})
+            QVERIFY2(!QFileInfo::exists(program + QLatin1String(suffix)), suffix);
+
+        // The old program still starts: with the release mended it updates itself.
+        QVERIFY(prepareRelease(false));
+        const QString again = runInstalled(program, QStringLiteral("end 5.94.00"));
+        QVERIFY2(again.contains(QStringLiteral("session 5.94.00")), qPrintable(again));
+    }
+
+    void updatesRestartsAndFetchesSharedFiles()
+    {
+        QVERIFY(prepareRelease(false));
+        const QString program = install(QStringLiteral("whole"));
+        const QString folder = QFileInfo(program).absolutePath();
+        // A local file with the server's date but other content, one that is up to date, one
+        // the server no longer lists (its first ".deleted" name taken already).
+        const QString invoice = folder + QStringLiteral("/Shared/Reports/invoice.frf");
+        QVERIFY(WriteTestFile(invoice, "{\"layout\": \"invoice 1\"}"));
+        QVERIFY(setDateOf(invoice, m_release + QStringLiteral("/Shared/Reports/invoice.frf")));
+        QVERIFY(QFile::copy(m_release + QStringLiteral("/Shared/notes.txt"), folder + QStringLiteral("/Shared/notes.txt")));
+        QVERIFY(setDateOf(folder + QStringLiteral("/Shared/notes.txt"), m_release + QStringLiteral("/Shared/notes.txt")));
+        const QDateTime notesDate = QFileInfo(folder + QStringLiteral("/Shared/notes.txt")).lastModified();
+        QVERIFY(WriteTestFile(folder + QStringLiteral("/Shared/retired.txt"), "gone from the release"));
+        QVERIFY(WriteTestFile(folder + QStringLiteral("/Shared/retired.txt.deleted1"), "retired earlier"));
+
+        const QString log = runInstalled(program, QStringLiteral("end 5.94.00"));
+        QVERIFY2(log.contains(QStringLiteral("start 5.93.00\nend 5.93.00\nstart 5.94.00\nsession 5.94.00\n")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("message")), qPrintable(log));
+        QCOMPARE(FileSha256Hex(program), FileSha256Hex(m_release + QStringLiteral("/zelto")));
+        QCOMPARE(FileSha256Hex(program + QStringLiteral(".old")), FileSha256Hex(m_oldProgram));
+        QVERIFY(QFileInfo(program).isExecutable());
+
+        QCOMPARE(ReadTestFile(invoice), QByteArray("{\"layout\": \"invoice 2\"}"));
+        QCOMPARE(GetFileDosDateTime(invoice), GetFileDosDateTime(m_release + QStringLiteral("/Shared/Reports/invoice.frf")));
+        QCOMPARE(QFileInfo(folder + QStringLiteral("/Shared/notes.txt")).lastModified(), notesDate);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Shared/retired.txt")));
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("/Shared/retired.txt.deleted2")), QByteArray("gone from the release"));
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("/Shared/filelist.ini")), ReadTestFile(m_release + QStringLiteral("/Shared/filelist.ini")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Shared/filelist.ini.new")));
+    }
+
+    void updatesByDifferenceFile()
+    {
+        QVERIFY(prepareRelease(true));
+        const QString program = install(QStringLiteral("patched"));
+        const QString log = runInstalled(program, QStringLiteral("end 5.94.00"));
+        QVERIFY2(log.contains(QStringLiteral("session 5.94.00")), qPrintable(log));
+        QCOMPARE(FileSha256Hex(program), FileSha256Hex(m_release + QStringLiteral("/zelto")));
+        QVERIFY(!QFileInfo::exists(program + QStringLiteral(".dif")));
+    }
+
+    void toolsAreFetchedCheckedAndRun()
+    {
+        QVERIFY(prepareRelease(false));
+        // A tool file changed after the release was made.
+        QVERIFY(WriteTestFile(m_release + QStringLiteral("/Tools/bad/bad"), "#!/bin/sh\necho tampered > \"$(dirname \"$0\")/ran.txt\"\n"));
+        TrustTestServer(*m_server);
+        LoginTo(*m_server, kDomain, QStringLiteral("clerk"), kPassword);
+        SetAppName(QStringLiteral("Zelto"));
+        SetAppVersion(QStringLiteral("5.94.00"));
+        ConnectionDm dm;
+        // Whatever the update touches lies in the scratch folder (set before the connection opens).
+        const QString folder = path(QStringLiteral("tools"));
+        dm.ProgramPath = folder + QStringLiteral("/zelto");
+        QSignalSpy verdicts(dm.AstaClient, &TAstaClientSocket::loginAttempt);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QTRY_VERIFY(!dm.UpdatePending);
+
+        QVERIFY(dm.RunTool(QStringLiteral("scan"), QStringLiteral("a b"), QStringLiteral("c"), false, false, true));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/scan/scan")).isExecutable());
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("/scan/scan.conf")), QByteArray("resolution=300\n"));
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("/scan/ran.txt")), QByteArray("Zelto a b c\n"));
+
+        ModalWatcher watcher;
+        QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("bad"), {}, {}, false, false, true));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/bad/bad")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/bad/ran.txt")));
+        QVERIFY2(watcher.texts.join(u'|').contains(QStringLiteral("Error upgrading Tool! bad does not match the SHA-256")),
+                 qPrintable(watcher.texts.join(u'|')));
+
+        QVERIFY_THROWS_EXCEPTION(ZException, dm.RunTool(QStringLiteral("nosuch")));
+        ForgetTestServer();
+    }
+};
+
+QTEST_MAIN(TestSelfUpdateE2e)
+#include "tst_selfupdate_e2e.moc"
