@@ -506,7 +506,7 @@ BEGIN
                            WHERE x.inventory_id = cm.assignment_id AND x.network_id IS NOT NULL
                            ORDER BY x.id DESC LIMIT 1) n ON true
              WHERE cm.private = 0
-               AND cm.added_date >= sysdate()::date - 1 AND cm.added_date < sysdate()::date
+               AND cm.added_date >= trunc(sysdate()) - interval '1 day' AND cm.added_date < trunc(sysdate())
                AND NOT EXISTS (SELECT 1 FROM quendrix.pl_network_comment_sent s WHERE s.comment_id = cm.id)
              ORDER BY cm.id
              FOR UPDATE OF cm SKIP LOCKED

@@ -7,7 +7,7 @@
 class Session;
 
 // The most database sessions one request 9998/9999 may hold, and the longest it may hold them.
-inline constexpr int kMaxBurnerSessions = 20;
+inline constexpr int kMaxBurnerSessions = 10;
 inline constexpr int kMaxBurnerDelaySeconds = 30;
 
 // The server test's "session burner" (requests 9998 and 9999, positions 0 and 1: sessions and
