@@ -117,7 +117,7 @@ private Q_SLOTS:
         auto admin = loggedInClient(*m_first, QStringLiteral("DOM\\root"), kPassword);
         // A database-internal session is left out of every count.
         QSqlDatabase internal = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("internal"));
-        internal.setConnectOptions(QStringLiteral("application_name=ORACLE internal"));
+        internal.setConnectOptions(QStringLiteral("application_name=ORACLE_internal"));
         QVERIFY(internal.open());
         const TestClient::Query programs = monitorQuery(*admin, MonitorSql::Programs);
         QCOMPARE(programs.error, QString());
@@ -167,15 +167,18 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         const quint32 burner = admin->send(FrameKind::Request, CodedParams{Msg::SessionBurner, params}.encode());
-        // While it holds them the session goes on, sees three more sessions, and may not start another.
-        QCOMPARE(admin->query(count).rows.value(0).value(0).toLongLong(), before + 3);
+        // While it holds them the session goes on, sees three more sessions (the servers' own
+        // connections may come and go meanwhile), and may not start another.
+        const qint64 during = admin->query(count).rows.value(0).value(0).toLongLong();
+        QVERIFY2(during >= before + 3, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(during)));
         QCOMPARE(admin->request(Msg::SessionBurner2, params).error, QStringLiteral("The session burner is already running"));
         const std::optional<Frame> answer = admin->waitFor(burner);
         QVERIFY(answer);
         QCOMPARE(answer->kind, FrameKind::Answer);
         QVERIFY(timer.elapsed() >= 990);
         QCOMPARE(CodedParams::decode(answer->body).params.asInteger("Sessions"), 3);
-        QCOMPARE(admin->query(count).rows.value(0).value(0).toLongLong(), before);
+        // Backends end a moment after their connections close.
+        QTRY_VERIFY_WITH_TIMEOUT(admin->query(count).rows.value(0).value(0).toLongLong() <= during - 3, 5000);
 
         // Asking for more than the limit holds only the limit.
         params = ParamList();

@@ -29,8 +29,12 @@ bool TPartnerPhotoDownload::IsAllowedAddress(const QUrl &url)
 
 QByteArray TPartnerPhotoDownload::TrimPhoto(const QByteArray &data)
 {
-    // A JPEG starts with its start-of-image marker; the decoder must read the whole of it.
-    if (!data.startsWith("\xFF\xD8\xFF"))
+    // A JPEG starts with its start-of-image marker and ends with its end-of-image marker (the
+    // decoder would fill a cut-off photo with grey rather than fail).
+    QByteArray whole = data;
+    while (whole.endsWith('\0') || whole.endsWith('\n') || whole.endsWith('\r') || whole.endsWith(' '))
+        whole.chop(1);
+    if (!whole.startsWith("\xFF\xD8\xFF") || !whole.endsWith("\xFF\xD9"))
         return {};
     QBuffer in;
     in.setData(data);

@@ -33,6 +33,10 @@ QByteArray jpeg(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
+    // Noise, so that a large photo stays large when compressed.
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
