@@ -4,6 +4,8 @@
 #include "oraclesessions.h"
 #include "photodownload.h"
 #include "servertest.h"
+#include "xmlinterface.h"
+#include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
@@ -20,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -265,6 +268,74 @@ private Q_SLOTS:
         test.edtRetVal->setText(QStringLiteral("1"));
         test.RunOnePass();
         QCOMPARE(test.grdStats->item(1, 2)->text(), QStringLiteral("1"));
+    }
+
+    void xmlTree_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QStringList>("nodes"); // depth-first, indented by level
+        const QString exact(200, QLatin1Char('a'));
+        const QString over(201, QLatin1Char('b'));
+        QTest::newRow("elements and text") << "<A><B>one</B><C><D> two </D></C></A>" << QStringList{"A", " B", "  one", " C", "  D", "   two"};
+        QTest::newRow("200 characters whole") << "<A>" + exact + "</A>" << QStringList{"A", " " + exact};
+        QTest::newRow("201 characters cut") << "<A>" + over + "</A>" << QStringList{"A", " " + over.left(197) + "..."};
+        QTest::newRow("not XML") << "<A><B></A>" << QStringList{TfrmXML_Interface::ParseError};
+        QTest::newRow("a DTD is not parsed") << "<!DOCTYPE A [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><A>&x;</A>"
+                                           << QStringList{TfrmXML_Interface::ParseError};
+        QTest::newRow("empty") << QString() << QStringList();
+    }
+
+    void xmlTree()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QStringList, nodes);
+        QTreeWidget tree;
+        TfrmXML_Interface::LoadXmlTree(&tree, xml);
+        QStringList seen;
+        std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int level) {
+            seen << QString(level, QLatin1Char(' ')) + item->text(0);
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), level + 1);
+        };
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            walk(tree.topLevelItem(i), 0);
+        QCOMPARE(seen, nodes);
+    }
+
+    void partnerMonitorMainPath()
+    {
+        OfflineDm dm;
+        const QList<ColumnDesc> fromWeb = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("webpage"), ColumnType::String, 100},
+                                           {QStringLiteral("data"), ColumnType::String, 0}, {QStringLiteral("result"), ColumnType::String, 0}};
+        dm.connection.answer(QStringLiteral("from xml_fromweb where"), fromWeb,
+                             {{qint64(5), QStringLiteral("SendData"), QStringLiteral("&lt;s&gt;&lt;XMLDATA&gt;&lt;Car&gt;1&lt;/Car&gt;&lt;/XMLDATA&gt;&lt;/s&gt;"), QString()}});
+        const QList<ColumnDesc> queue = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("status"), ColumnType::Integer, 0},
+                                         {QStringLiteral("xml"), ColumnType::String, 0}};
+        dm.connection.answer(QStringLiteral("from pl_network_xml_in where"), queue,
+                             {{qint64(9), qint64(2), QStringLiteral("<Msg>done</Msg>")}, {qint64(8), qint64(1), QStringLiteral("<Msg/>")}});
+        TfrmXML_Interface monitor(nullptr, &dm);
+        monitor.FromWeb.edtRange->setText(QStringLiteral("abc"));
+        monitor.show();
+        QCOMPARE(dm.connection.opened.constLast().params.asInteger("record_count"), 1000);
+        // The page's XMLDATA part shows as its own tree; a "senddata" row cannot be processed.
+        QCOMPARE(monitor.tvFromWebXmlData->topLevelItem(0)->text(0), QStringLiteral("Car"));
+        QVERIFY(!monitor.actFromWeb_Proc->isEnabled());
+
+        monitor.XmlIn.edtRange->setText(QStringLiteral("10"));
+        monitor.pgcMain->setCurrentWidget(monitor.XmlIn.page);
+        QCOMPARE(dm.connection.opened.constLast().params.asInteger("record_count"), 10);
+        QVERIFY(!monitor.actProcess_XML_In_Id->isEnabled()); // status 2
+        monitor.XmlIn.ads->Next();
+        QVERIFY(monitor.actProcess_XML_In_Id->isEnabled());  // status 1
+
+        ModalWatcher yes(QMessageBox::Yes);
+        monitor.actProcess_XML_In_All->trigger();
+        QCOMPARE(dm.connection.called.size(), 1);
+        QCOMPARE(dm.connection.called.constFirst().sql.toUpper(), QStringLiteral("PKG_BRENLOW.PROCESS_XML_IN"));
+        QCOMPARE(dm.connection.called.constFirst().params.asInteger("IPL_NETWORK_XML_IN_ID"), 0);
+        yes.setAnswer(QMessageBox::No);
+        monitor.actProcess_XML_Comments->trigger();
+        QCOMPARE(dm.connection.called.size(), 1);
     }
 
     void addressesOtherThanHttpAreRefused_data()
