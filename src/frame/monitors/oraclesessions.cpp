@@ -4,6 +4,7 @@
 #include "controls/dbgrid.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
+#include "monitorsupport.h"
 #include "monitorsql.h"
 #include "zexception.h"
 
@@ -215,18 +216,6 @@ void TfrmOracleSessions::ExecuteDefault()
     activateWindow();
 }
 
-bool TfrmOracleSessions::Guarded(const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const ZException &e) {
-        if (m_dataModule)
-            m_dataModule->ApplicationException(this, e.message());
-        return false;
-    }
-}
-
 void TfrmOracleSessions::AddChartPoint()
 {
     chtSessions->Add(adsPrograms->IsEmpty() ? 0.0 : adsPrograms->FieldByName(QStringLiteral("total"))->AsFloat());
@@ -241,7 +230,7 @@ void TfrmOracleSessions::showEvent(QShowEvent *event)
 void TfrmOracleSessions::FormShow()
 {
     tmrRefresh->stop();
-    const bool opened = Guarded([this] {
+    const bool opened = RunReported(m_dataModule, this, [this] {
         adsPrograms->ParamByName(QStringLiteral("id"))->SetValue(0);
         for (TAstaClientDataSet *ads : {adsPrograms, adsServers, adsComputers, adsJobs, adsAuctions}) {
             ads->Close();
@@ -264,7 +253,7 @@ void TfrmOracleSessions::FormShow()
 void TfrmOracleSessions::tmrRefreshTimer()
 {
     tmrRefresh->stop();
-    const bool refreshed = Guarded([this] {
+    const bool refreshed = RunReported(m_dataModule, this, [this] {
         for (TAstaClientDataSet *ads : {adsPrograms, adsComputers, adsServers, adsAuctions}) {
             ads->Close();
             ads->Open();
@@ -278,7 +267,7 @@ void TfrmOracleSessions::tmrRefreshTimer()
 
 void TfrmOracleSessions::RefreshJobs()
 {
-    Guarded([this] {
+    RunReported(m_dataModule, this, [this] {
         adsJobs->Close();
         adsJobs->Open();
     });
@@ -287,7 +276,7 @@ void TfrmOracleSessions::RefreshJobs()
 void TfrmOracleSessions::tmrJobsTimer()
 {
     tmrJobs->stop();
-    if (Guarded([this] {
+    if (RunReported(m_dataModule, this, [this] {
             adsJobs->Close();
             adsJobs->Open();
         }))

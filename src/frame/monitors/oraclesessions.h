@@ -84,8 +84,6 @@ protected:
 private:
     void FormShow();
     void AddChartPoint();
-    // A failing query goes to the application's error handler; the refresh timer stays stopped.
-    bool Guarded(const std::function<void()> &work);
 
     TdmMain *m_dataModule = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "controls/dbgrid.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
+#include "monitorsupport.h"
 #include "ucl/ucl.h"
 #include "zexception.h"
 
@@ -266,18 +267,6 @@ void TfrmXML_Interface::showEvent(QShowEvent *event)
     SelectPage(0);
 }
 
-bool TfrmXML_Interface::Guarded(const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const ZException &e) {
-        if (m_dataModule)
-            m_dataModule->ApplicationException(this, e.message());
-        return false;
-    }
-}
-
 void TfrmXML_Interface::OpenQueue(TQueuePage &page)
 {
     bool isNumber = false;
@@ -290,7 +279,7 @@ void TfrmXML_Interface::OpenQueue(TQueuePage &page)
 
 void TfrmXML_Interface::SelectPage(int index)
 {
-    Guarded([this, index] {
+    RunReported(m_dataModule, this, [this, index] {
         for (TQueuePage *page : {&FromWeb, &XmlIn, &Updates, &XmlOut}) {
             if (pgcMain->widget(index) == page->page) {
                 if (!page->opened)
@@ -348,7 +337,7 @@ void TfrmXML_Interface::RunProcedure(const QString &question, const QString &pro
 {
     if (!ConfirmYesNo(windowTitle(), question))
         return;
-    Guarded([&] {
+    RunReported(m_dataModule, this, [&] {
         const QVariant key = field(page->ads, "id").toLongLong();
         TAstaClientDataSet proc(nullptr, m_dataModule ? m_dataModule->DataConnection() : nullptr);
         proc.SetStoredProcName(QStringLiteral("PKG_BRENLOW.") + procedure);

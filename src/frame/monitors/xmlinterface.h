@@ -87,7 +87,6 @@ private:
     // row of the page with the given select.
     void RunProcedure(const QString &question, const QString &procedure, const QList<std::pair<QString, QVariant>> &params,
                       TQueuePage *page, const QString &rowSelect);
-    bool Guarded(const std::function<void()> &work);
 
     TdmMain *m_dataModule = nullptr;
     QList<std::pair<QWidget *, TAstaClientDataSet *>> m_settingsPages;
