@@ -124,21 +124,36 @@ TfrmXML_Interface::TfrmXML_Interface(QWidget *parent, TdmMain *dataModule)
     tvFromWebResult = tree(fromWebDetails, "tvFromWebResult");
     memFromWebData = memo(fromWebDetails, "memFromWebData");
     memFromWebResult = memo(fromWebDetails, "memFromWebResult");
-    FromWeb = AddQueuePage(QStringLiteral("XML_FromWeb"), QStringLiteral("xml_fromweb"), fromWebDetails);
+    const QString findStock = QStringLiteral("Find AIMS/Zelto Stock #");
+    const QString findId = QStringLiteral("Find Zelto Id");
+    FromWeb = AddQueuePage(QStringLiteral("XML_FromWeb"), QStringLiteral("xml_fromweb"), fromWebDetails, findStock,
+                           {QStringLiteral("DATA")});
     auto *inDetails = new QSplitter(this);
     tvXmlIn = tree(inDetails, "tvXmlIn");
     memXmlIn = memo(inDetails, "memXmlIn");
     memXmlInParams = memo(inDetails, "memXmlInParams");
-    XmlIn = AddQueuePage(QStringLiteral("PL_Network_XML_In"), QStringLiteral("pl_network_xml_in"), inDetails);
+    XmlIn = AddQueuePage(QStringLiteral("PL_Network_XML_In"), QStringLiteral("pl_network_xml_in"), inDetails, findStock,
+                         {QStringLiteral("STOCK_NUM"), QStringLiteral("ALT_STOCK_NUM")});
     auto *updateDetails = new QSplitter(this);
     memUpdatePath = memo(updateDetails, "memUpdatePath");
     memUpdateValue = memo(updateDetails, "memUpdateValue");
-    Updates = AddQueuePage(QStringLiteral("PL_Network_Updates"), QStringLiteral("pl_network_updates"), updateDetails);
+    Updates = AddQueuePage(QStringLiteral("PL_Network_Updates"), QStringLiteral("pl_network_updates"), updateDetails, findId,
+                           {QStringLiteral("IID")});
     auto *outDetails = new QSplitter(this);
     tvXmlOut = tree(outDetails, "tvXmlOut");
     memXmlOut = memo(outDetails, "memXmlOut");
     memXmlOutReturn = memo(outDetails, "memXmlOutReturn");
-    XmlOut = AddQueuePage(QStringLiteral("PL_Network_XML_Out"), QStringLiteral("pl_network_xml_out"), outDetails);
+    XmlOut = AddQueuePage(QStringLiteral("PL_Network_XML_Out"), QStringLiteral("pl_network_xml_out"), outDetails, findId,
+                          {QStringLiteral("INVENTORY_ID")});
+    // Outcomes by status: 0 to 2 fine, 3 a warning, above it failed.
+    const QColor green(168, 255, 168), yellow(255, 255, 138), red(239, 174, 163);
+    const TArrayOfGridHighlights statusColours = {
+        TksGridHighLight(QStringLiteral("STATUS"), 3, 2, green, QColor(), QColor(), green),
+        TksGridHighLight(QStringLiteral("STATUS"), 3, 0, yellow, QColor(), QColor(), yellow),
+        TksGridHighLight(QStringLiteral("STATUS"), 3, 3, red, QColor(), QColor(), red),
+    };
+    Updates.grid->SetHighlightRules(statusColours);
+    XmlOut.grid->SetHighlightRules(statusColours);
 
     adsNetworks = AddSettingsPage(QStringLiteral("Networks"), QStringLiteral("select * from pl_network order by id"),
                                   QStringLiteral("pl_network"), {QStringLiteral("ID")});
@@ -211,7 +226,8 @@ TfrmXML_Interface::TfrmXML_Interface(QWidget *parent, TdmMain *dataModule)
     UpdateActions();
 }
 
-TfrmXML_Interface::TQueuePage TfrmXML_Interface::AddQueuePage(const QString &caption, const QString &table, QWidget *details)
+TfrmXML_Interface::TQueuePage TfrmXML_Interface::AddQueuePage(const QString &caption, const QString &table, QWidget *details,
+                                                               const QString &findLabel, const QStringList &findFields)
 {
     TQueuePage page;
     page.page = new QWidget(this);
@@ -231,6 +247,17 @@ TfrmXML_Interface::TQueuePage TfrmXML_Interface::AddQueuePage(const QString &cap
     top->addWidget(new QLabel(QStringLiteral("Range (Last Records)"), page.page));
     top->addWidget(page.edtRange);
     top->addStretch();
+    page.findFields = findFields;
+    page.edtFind = new QLineEdit(page.page);
+    page.edtFind->setObjectName(QStringLiteral("edtFind") + caption);
+    page.btnFind = new QPushButton(QStringLiteral("Find"), page.page);
+    page.btnFind->setObjectName(QStringLiteral("btnFind") + caption);
+    page.btnClear = new QPushButton(QStringLiteral("Clear"), page.page);
+    page.btnClear->setObjectName(QStringLiteral("btnClear") + caption);
+    top->addWidget(new QLabel(findLabel, page.page));
+    top->addWidget(page.edtFind);
+    top->addWidget(page.btnFind);
+    top->addWidget(page.btnClear);
     auto *splitter = new QSplitter(Qt::Vertical, page.page);
     splitter->addWidget(page.grid);
     splitter->addWidget(details);
@@ -238,6 +265,20 @@ TfrmXML_Interface::TQueuePage TfrmXML_Interface::AddQueuePage(const QString &cap
     layout->addLayout(top);
     layout->addWidget(splitter);
     pgcMain->addTab(page.page, caption);
+    // The page objects are copied into the members; the lambdas find them again by their grid.
+    TDBGrid *grid = page.grid;
+    const auto pageOf = [this, grid]() -> TQueuePage & {
+        for (TQueuePage *p : {&FromWeb, &XmlIn, &Updates, &XmlOut})
+            if (p->grid == grid)
+                return *p;
+        return FromWeb;
+    };
+    connect(page.btnFind, &QPushButton::clicked, this, [pageOf] { ApplyFind(pageOf()); });
+    connect(page.btnClear, &QPushButton::clicked, this, [pageOf] {
+        pageOf().edtFind->clear();
+        ApplyFind(pageOf());
+    });
+    connect(page.ads, &TAstaClientDataSet::reset, this, [pageOf] { ApplyFind(pageOf()); });
     connect(page.ads, &TAstaClientDataSet::afterScroll, this, &TfrmXML_Interface::ShowCurrentRows);
     connect(page.ads, &TAstaClientDataSet::afterPost, this, &TfrmXML_Interface::ShowCurrentRows);
     connect(page.ads, &TAstaClientDataSet::afterOpen, this, &TfrmXML_Interface::ShowCurrentRows);
@@ -258,6 +299,25 @@ TAstaClientDataSet *TfrmXML_Interface::AddSettingsPage(const QString &caption, c
     pgcMain->addTab(grid, caption);
     m_settingsPages.append({grid, ads});
     return ads;
+}
+
+void TfrmXML_Interface::ApplyFind(const TQueuePage &page)
+{
+    const QString text = page.edtFind->text().trimmed().toUpper();
+    QList<int> columns;
+    for (const QString &name : page.findFields) {
+        if (const TField *f = page.ads->FindField(name))
+            columns << f->Index();
+    }
+    for (int row = 0; row < page.ads->RecordCount(); ++row) {
+        QString value;
+        for (int column : std::as_const(columns)) {
+            value = page.ads->CellValue(row, column).toString();
+            if (!value.isEmpty())
+                break;
+        }
+        page.grid->setRowHidden(row, !text.isEmpty() && !value.toUpper().contains(text));
+    }
 }
 
 void TfrmXML_Interface::showEvent(QShowEvent *event)

@@ -6,6 +6,7 @@
 
 class QAction;
 class QLineEdit;
+class QPushButton;
 class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
@@ -39,6 +40,10 @@ public:
         QLineEdit *edtRange = nullptr;
         TAstaClientDataSet *ads = nullptr;
         TDBGrid *grid = nullptr;
+        QLineEdit *edtFind = nullptr;
+        QPushButton *btnFind = nullptr;
+        QPushButton *btnClear = nullptr;
+        QStringList findFields; // the first that is not empty is searched
         bool opened = false;
     };
 
@@ -73,12 +78,15 @@ public:
     // Shows the page: a queue list opens the first time, a settings table every time.
     void SelectPage(int index);
     void UpdateActions();
+    // Shows only the loaded rows whose find field holds the page's find text (all when empty).
+    static void ApplyFind(const TQueuePage &page);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TQueuePage AddQueuePage(const QString &caption, const QString &table, QWidget *details);
+    TQueuePage AddQueuePage(const QString &caption, const QString &table, QWidget *details, const QString &findLabel,
+                            const QStringList &findFields);
     TAstaClientDataSet *AddSettingsPage(const QString &caption, const QString &sql, const QString &table,
                                         const QStringList &keys);
     void OpenQueue(TQueuePage &page);

@@ -9,6 +9,7 @@
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
+#include "controls/dbgrid.h"
 #include "datamodule/astaclientdataset.h"
 
 #include <QAction>
@@ -336,6 +337,39 @@ private Q_SLOTS:
         yes.setAnswer(QMessageBox::No);
         monitor.actProcess_XML_Comments->trigger();
         QCOMPARE(dm.connection.called.size(), 1);
+    }
+
+    void partnerMonitorFindsAndColours()
+    {
+        OfflineDm dm;
+        const QList<ColumnDesc> queue = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("status"), ColumnType::Integer, 0},
+                                         {QStringLiteral("stock_num"), ColumnType::String, 30},
+                                         {QStringLiteral("alt_stock_num"), ColumnType::String, 30},
+                                         {QStringLiteral("iid"), ColumnType::Integer, 0}};
+        const QList<QVariantList> rows = {{qint64(3), qint64(1), QStringLiteral("Z-100"), QStringLiteral("A-7"), qint64(7001)},
+                                          {qint64(2), qint64(3), QString(), QStringLiteral("a-100"), qint64(7002)},
+                                          {qint64(1), qint64(5), QStringLiteral("Z-200"), QStringLiteral("A-100"), qint64(7100)}};
+        dm.connection.answer(QStringLiteral("from pl_network_xml_in where"), queue, rows);
+        dm.connection.answer(QStringLiteral("from pl_network_updates where"), queue, rows);
+        TfrmXML_Interface monitor(nullptr, &dm);
+        monitor.show();
+        monitor.pgcMain->setCurrentWidget(monitor.XmlIn.page);
+        // The stock number is searched, the alternate one only where the stock number is empty.
+        monitor.XmlIn.edtFind->setText(QStringLiteral("100"));
+        monitor.XmlIn.btnFind->click();
+        QList<bool> hidden;
+        for (int row = 0; row < 3; ++row)
+            hidden << monitor.XmlIn.grid->isRowHidden(row);
+        QCOMPARE(hidden, (QList<bool>{false, false, true}));
+        monitor.XmlIn.btnClear->click();
+        QVERIFY(monitor.XmlIn.edtFind->text().isEmpty());
+        QVERIFY(!monitor.XmlIn.grid->isRowHidden(2));
+
+        monitor.pgcMain->setCurrentWidget(monitor.Updates.page);
+        QAbstractItemModel *model = monitor.Updates.grid->model();
+        QCOMPARE(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(168, 255, 168));
+        QCOMPARE(model->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 138));
+        QCOMPARE(model->index(2, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(239, 174, 163));
     }
 
     void addressesOtherThanHttpAreRefused_data()
