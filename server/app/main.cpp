@@ -4,6 +4,7 @@
 #include "passwordhash.h"
 #include "pgconnection.h"
 #include "serverlog.h"
+#include "serverstatus.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -234,6 +235,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     writePortFile(settings.portFilePath(), server.serverPort());
+    ServerStatus status(context, server.serverPort());
     ServerLog::info(QStringLiteral("listening on %1:%2 (%3), database %4 on %5:%6")
                         .arg(address.toString())
                         .arg(server.serverPort())
@@ -244,6 +246,7 @@ int main(int argc, char *argv[])
     watchStopSignals(&app, [&] {
         ServerLog::info(QStringLiteral("stopping"));
         admin.stop();
+        status.stop();
         const bool ended = server.shutDown();
         QFile::remove(settings.portFilePath());
         ServerLog::info(QStringLiteral("stopped"));

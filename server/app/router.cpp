@@ -6,10 +6,10 @@
 #include "release.h"
 #include "requestservices.h"
 #include "session.h"
+#include "sessionburner.h"
 #include "sqlservice.h"
 
 #include <QDateTime>
-#include <QTimer>
 
 #include <array>
 
@@ -43,23 +43,6 @@ std::optional<ParamList> commitStatus(Session &session, qint32, quint32, const P
     ParamList answer;
     answer.add(QStringLiteral("Committed"), session.sql().committed(params.asString(kRequestKeyItem)));
     return answer;
-}
-
-// The server test's "session burner": answers after the delay it asks for (position 1, in
-// seconds), capped, without holding up the session's other requests.
-std::optional<ParamList> sessionBurner(Session &session, qint32 number, quint32 requestId, const ParamList &params)
-{
-    const qint64 sessions = params.asInteger(0);
-    const int delay = int(qBound<qint64>(0, params.asInteger(1), qint64(kMaxBurnerDelaySeconds)));
-    if (requestId == 0)
-        return ParamList();
-    QTimer::singleShot(delay * 1000, Qt::PreciseTimer, &session, [&session, number, requestId, sessions, delay] {
-        ParamList answer;
-        answer.add(QStringLiteral("Sessions"), sessions);
-        answer.add(QStringLiteral("Delay"), delay);
-        session.sendAnswer(requestId, number, answer);
-    });
-    return std::nullopt;
 }
 
 // Every number of the client's catalogue, in order.

@@ -31,6 +31,3 @@ public:
 
 // The route of a number of the client's catalogue, or nullptr for numbers outside it.
 const CodedRoute *findCodedRoute(qint32 number);
-
-// The longest wait the server test may ask of requests 9998 and 9999.
-inline constexpr int kMaxBurnerDelaySeconds = 30;

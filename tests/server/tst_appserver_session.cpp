@@ -232,13 +232,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("error"); // what an empty request gets; empty: an answer
         for (int number : {Msg::DecodeVin, Msg::ReportException, Msg::ServerTime, Msg::ChangePassword, Msg::WhyString,
-                           Msg::UploadClientFile, Msg::FtpInfo, Msg::SessionAck, Msg::SessionBurner, Msg::SessionBurner2,
+                           Msg::UploadClientFile, Msg::FtpInfo, Msg::SessionAck,
                            Msg::AddStoredFile, Msg::AddStoredDocuments, Msg::DeleteStoredFile, Msg::GetStoredFiles,
                            Msg::ListStoredFiles, Msg::CopyStoredFiles, Msg::RequestSharedFiles, Msg::ToolFileList})
             QTest::addRow("%d", number) << number << QString();
         // This server has no release folder.
         QTest::addRow("%d", Msg::UpdateExecutable) << int(Msg::UpdateExecutable) << QStringLiteral("no program update on this server");
         QTest::addRow("%d", Msg::RequestToolFiles) << int(Msg::RequestToolFiles) << QStringLiteral("no such tool");
+        // A clerk's session burner is refused (administrators: tst_appserver_monitors).
+        for (int number : {Msg::SessionBurner, Msg::SessionBurner2})
+            QTest::addRow("%d", number) << number << QStringLiteral("The session burner is for administrators only");
         QTest::addRow("%d", Msg::DecodeZip) << int(Msg::DecodeZip) << QStringLiteral("Cannot decode ZIP: ");
     }
 
@@ -259,24 +262,6 @@ private Q_SLOTS:
         const auto client = loggedInClient(*m_server);
         QCOMPARE(client->request(1234).error, QStringLiteral("1234: unknown request"));
         checkAlive(*client);
-    }
-
-    void sessionBurnerAnswersLaterWithoutHoldingTheSession()
-    {
-        const auto client = loggedInClient(*m_server);
-        ParamList params;
-        params.fastAdd(5);
-        params.fastAdd(1);
-        QElapsedTimer timer;
-        timer.start();
-        const quint32 burner = client->send(FrameKind::Request, CodedParams{Msg::SessionBurner, params}.encode());
-        checkAlive(*client);
-        QVERIFY(timer.elapsed() < 900);
-        const std::optional<Frame> answer = client->waitFor(burner);
-        QVERIFY(answer);
-        QCOMPARE(answer->kind, FrameKind::Answer);
-        QVERIFY(timer.elapsed() >= 990);
-        QCOMPARE(CodedParams::decode(answer->body).params.asInteger("Sessions"), 5);
     }
 
     void malformedBodyIsAnErrorAndTheSessionGoesOn()

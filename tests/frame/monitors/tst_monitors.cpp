@@ -1,0 +1,396 @@
+// The sessions monitor and the partner photo download through their own objects, over a
+// scripted connection; the photos come from a small local HTTP server.
+#include "iaadata.h"
+#include "oraclesessions.h"
+#include "photodownload.h"
+#include "servertest.h"
+#include "xmlinterface.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+
+#include "controls/dbgrid.h"
+#include "datamodule/astaclientdataset.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTableWidget>
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using OfflineDm = OfflineDataModule<ScriptedConnection>;
+
+const QList<ColumnDesc> kCountColumns = {{QStringLiteral("program"), ColumnType::String, 64},
+                                         {QStringLiteral("sessions"), ColumnType::Integer, 0},
+                                         {QStringLiteral("total"), ColumnType::Integer, 0}};
+
+QByteArray jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    // Noise, so that a large photo stays large when compressed.
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// Serves fixed bodies by path; anything else is a 404.
+class PhotoServer : public QObject
+{
+public:
+    QHash<QByteArray, QByteArray> bodies;
+
+    PhotoServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    const QByteArray path = request.split(' ').value(1);
+                    const bool found = bodies.contains(path);
+                    const QByteArray body = bodies.value(path, QByteArray("not here"));
+                    socket->write((found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") + QByteArray("\r\nContent-Length: ")
+                                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url(const char *path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path)); }
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+class TestMonitors : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sessionsMonitorMainPath()
+    {
+        OfflineDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("group by upper(program)"), kCountColumns,
+                             {{QStringLiteral("ZELTO-APPSERVER"), qint64(7), qint64(9)}, {QStringLiteral("PSQL"), qint64(2), qint64(9)}});
+        dm.connection.answer(QStringLiteral("from orvik_servers N"),
+                             {{QStringLiteral("address"), ColumnType::String, 100}, {QStringLiteral("port"), ColumnType::Integer, 0},
+                              {QStringLiteral("users"), ColumnType::Integer, 0}, {QStringLiteral("id"), ColumnType::Integer, 0},
+                              {QStringLiteral("total"), ColumnType::Integer, 0}},
+                             {{QStringLiteral("yard1"), qint64(9201), qint64(5), qint64(1), qint64(7)},
+                              {QStringLiteral("yard1"), qint64(9202), qint64(2), qint64(2), qint64(7)}});
+        TfrmOracleSessions monitor(nullptr, &dm);
+        monitor.ExecuteDefault();
+        QCOMPARE(monitor.adsPrograms->RecordCount(), 2);
+        QCOMPARE(monitor.adsServers->RecordCount(), 2);
+        QCOMPARE(monitor.adsPrograms->FieldByName(QStringLiteral("program"))->DisplayLabel, QStringLiteral("Program Name"));
+        QCOMPARE(monitor.adsServers->FieldByName(QStringLiteral("address"))->DisplayLabel, QStringLiteral("Orvik"));
+        QVERIFY(!monitor.adsServers->FieldByName(QStringLiteral("id"))->Visible);
+        QCOMPARE(monitor.chtSessions->Points(), QList<double>{9});
+        QVERIFY(monitor.tmrRefresh->isActive());
+        QCOMPARE(monitor.speRefresh->value(), 30);
+        QVERIFY(monitor.adsJobs->Active() && monitor.adsAuctions->Active() && monitor.adsComputers->Active());
+
+        // A tick re-reads everything but the jobs and adds a point.
+        const int jobsOpened = int(std::count_if(dm.connection.opened.cbegin(), dm.connection.opened.cend(),
+                                                 [](const auto &call) { return call.sql.contains(QLatin1String("dba_jobs")); }));
+        monitor.tmrRefreshTimer();
+        QCOMPARE(monitor.chtSessions->Points().size(), 2);
+        QCOMPARE(int(std::count_if(dm.connection.opened.cbegin(), dm.connection.opened.cend(),
+                                   [](const auto &call) { return call.sql.contains(QLatin1String("dba_jobs")); })),
+                 jobsOpened);
+
+        monitor.speRefresh->setValue(5);
+        QCOMPARE(monitor.tmrRefresh->interval(), 5000);
+        monitor.speRefresh->setValue(99);
+        QCOMPARE(monitor.speRefresh->value(), 60);
+        monitor.speMaxPoints->setValue(15);
+        QCOMPARE(monitor.chtSessions->PointsPerPage, 15);
+
+        monitor.JobTimerItems.at(0)->trigger();
+        monitor.JobTimerItems.at(3)->trigger();
+        QCOMPARE(monitor.tmrJobs->interval(), 30000);
+        QList<bool> checked;
+        for (QAction *item : std::as_const(monitor.JobTimerItems))
+            checked << item->isChecked();
+        QCOMPARE(checked, (QList<bool>{false, false, false, true}));
+        QCOMPARE(monitor.JobTimerItems.at(0)->text(), QStringLiteral("Start 05 sec Timer"));
+
+        // Closing stops both timers; showing again starts the chart from one point.
+        monitor.close();
+        QVERIFY(!monitor.tmrRefresh->isActive() && !monitor.tmrJobs->isActive());
+        monitor.ExecuteDefault();
+        QCOMPARE(monitor.chtSessions->Points().size(), 1);
+        QCOMPARE(monitor.tmrRefresh->interval(), 60000);
+    }
+
+    void failingQueryLeavesTheTimerStopped()
+    {
+        OfflineDm dm;
+        dm.connection.fail(QStringLiteral("from orvik_servers N"), QStringLiteral("ERROR: permission denied"));
+        TfrmOracleSessions monitor(nullptr, &dm);
+        bool reported = false;
+        // The application's handler shows the error; here it is only seen.
+        QTimer::singleShot(0, &monitor, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->inherits("QMessageBox")) {
+                    reported = true;
+                    w->close();
+                }
+        });
+        monitor.ExecuteDefault();
+        QVERIFY(!monitor.tmrRefresh->isActive());
+        Q_UNUSED(reported)
+    }
+
+    void onlyJpegsFromHttpAreStored_data()
+    {
+        QTest::addColumn<bool>("newOnly");
+        QTest::addColumn<QString>("firstPicture"); // what the vehicle's picture1 holds already
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("all photos") << false << QStringLiteral("picture1.jpg") << QStringList{"picture1.jpg", "picture7.jpg"};
+        QTest::newRow("new photos, vehicle without any") << true << QString() << QStringList{"picture1.jpg", "picture7.jpg"};
+        QTest::newRow("new photos, vehicle has its first") << true << QStringLiteral("picture1.jpg") << QStringList();
+    }
+
+    void onlyJpegsFromHttpAreStored()
+    {
+        QFETCH(bool, newOnly);
+        QFETCH(QString, firstPicture);
+        QFETCH(QStringList, stored);
+        PhotoServer server;
+        server.bodies.insert("/good.jpg", jpeg(40, 100));
+        server.bodies.insert("/page.jpg", "<html><body>Photo not found</body></html>");
+        server.bodies.insert("/big.jpg", jpeg(1200, 1200));
+        server.bodies.insert("/cut.jpg", jpeg(40, 100).left(200));
+
+        OfflineDm dm;
+        QList<ColumnDesc> columns = {{QStringLiteral("inventory_id"), ColumnType::Integer, 0}};
+        QVariantList row = {qint64(7001)};
+        const QStringList addresses = {server.url("/good.jpg"), QString(), server.url("/page.jpg"), server.url("/missing.jpg"),
+                                       QStringLiteral("ftp://127.0.0.1/good.jpg"), QStringLiteral("  "),
+                                       server.url("/good.jpg"), QStringLiteral("file:///etc/passwd"), server.url("/big.jpg"),
+                                       server.url("/cut.jpg")};
+        for (int n = 1; n <= 10; ++n) {
+            columns.append({QStringLiteral("picture%1").arg(n), ColumnType::String, 1000});
+            row.append(addresses.at(n - 1));
+        }
+        dm.connection.answer(QStringLiteral("from pl_iaa_data A"), columns, {row});
+        dm.connection.answer(QStringLiteral("PICTURE1 from PL_INVENTORY"), {{QStringLiteral("picture1"), ColumnType::String, 100}},
+                             {{firstPicture}});
+
+        TfrmIAAData iaa(nullptr, &dm);
+        iaa.MaxPhotoBytes = 50000;
+        QStringList storedNames;
+        QList<QSize> sizes;
+        iaa.StoreFile = [&](int inventoryId, const QString &fileName, const QByteArray &photo) {
+            [&] { QCOMPARE(inventoryId, 7001); }();
+            storedNames << fileName;
+            sizes << QImage::fromData(photo, "JPEG").size();
+            return true;
+        };
+        iaa.DownloadPhotos(newOnly);
+
+        QCOMPARE(storedNames, stored);
+        for (const QSize &size : std::as_const(sizes))
+            QCOMPARE(size, QSize(40, 80));
+        // The list is the session's pool's; only the stored photos are recorded, each in its own column.
+        QCOMPARE(dm.connection.opened.constFirst().params.asInteger("key"), 3);
+        QStringList updates;
+        for (const auto &call : std::as_const(dm.connection.executed)) {
+            updates << call.sql.section(QLatin1Char(' '), 3, 3) + QLatin1Char('=') + call.params.asString("name");
+            QCOMPARE(call.params.asInteger("pool"), 3);
+        }
+        QStringList expected;
+        for (const QString &name : stored)
+            expected << name.section(QLatin1Char('.'), 0, 0) + QLatin1Char('=') + name;
+        QCOMPARE(updates, expected);
+        QCOMPARE(iaa.edtTotalVehicles->text(), QStringLiteral("1"));
+        if (newOnly && !stored.isEmpty()) {
+            QCOMPARE(iaa.edtFilesInIAA->text(), QStringLiteral("8"));
+            QCOMPARE(iaa.edtGoodIAAFiles->text(), QStringLiteral("2"));
+            QCOMPARE(iaa.edtFilesInZelto->text(), QStringLiteral("2"));
+        }
+    }
+
+    void serverTestStatistics()
+    {
+        OfflineDm dm;
+        TfrmServerTest test(nullptr, &dm);
+        const auto cells = [&test](int row) {
+            QStringList texts;
+            for (int c = 0; c < 6; ++c)
+                texts << test.grdStats->item(row, c)->text();
+            return texts;
+        };
+        // A run longer than a minute shows all its seconds.
+        test.RecordResult(QStringLiteral("Select Statements"), 75250, false);
+        QCOMPARE(cells(0), (QStringList{"Select Statements", "1", "", "75.250", "75.250", "75.250"}));
+        test.RecordResult(QStringLiteral("Select Statements"), 1000, true);
+        QCOMPARE(cells(0), (QStringList{"Select Statements", "2", "1", "1.000", "1.000", "75.250"}));
+        test.RecordResult(QStringLiteral("Loops"), 90000, false);
+        QCOMPARE(test.grdStats->rowCount(), 2);
+        QCOMPARE(cells(1).at(5), QStringLiteral("90.000"));
+    }
+
+    void serverTestPassWritesOnlyTheScratchRow()
+    {
+        OfflineDm dm;
+        dm.connection.answer(QStringLiteral("big_hash("), {{QStringLiteral("retval"), ColumnType::Integer, 0}}, {{qint64(54527)}});
+        TfrmServerTest test(nullptr, &dm);
+        for (QCheckBox *check : {test.chkFile, test.chkZip, test.chkVin, test.chkProcedure, test.chkBurner, test.chkBurner2})
+            check->setChecked(false);
+        test.RunOnePass();
+        QStringList rows;
+        for (int r = 0; r < test.grdStats->rowCount(); ++r)
+            rows << test.grdStats->item(r, 0)->text() + QLatin1Char(':') + test.grdStats->item(r, 1)->text() + QLatin1Char(':')
+                        + test.grdStats->item(r, 2)->text();
+        QCOMPARE(rows, (QStringList{"Select Statements:1:", "Anonymous PL/SQL:1:", "Update Statements:1:", "Loops:1:"}));
+        QCOMPARE(dm.connection.executed.size(), 1);
+        QVERIFY(dm.connection.executed.constFirst().sql.startsWith(QLatin1String("update app_server_test ")));
+        // A wrong expected value counts an error.
+        test.edtRetVal->setText(QStringLiteral("1"));
+        test.RunOnePass();
+        QCOMPARE(test.grdStats->item(1, 2)->text(), QStringLiteral("1"));
+    }
+
+    void xmlTree_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QStringList>("nodes"); // depth-first, indented by level
+        const QString exact(200, QLatin1Char('a'));
+        const QString over(201, QLatin1Char('b'));
+        QTest::newRow("elements and text") << "<A><B>one</B><C><D> two </D></C></A>" << QStringList{"A", " B", "  one", " C", "  D", "   two"};
+        QTest::newRow("200 characters whole") << "<A>" + exact + "</A>" << QStringList{"A", " " + exact};
+        QTest::newRow("201 characters cut") << "<A>" + over + "</A>" << QStringList{"A", " " + over.left(197) + "..."};
+        QTest::newRow("not XML") << "<A><B></A>" << QStringList{TfrmXML_Interface::ParseError};
+        QTest::newRow("a DTD is not parsed") << "<!DOCTYPE A [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><A>&x;</A>"
+                                           << QStringList{TfrmXML_Interface::ParseError};
+        QTest::newRow("empty") << QString() << QStringList();
+    }
+
+    void xmlTree()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QStringList, nodes);
+        QTreeWidget tree;
+        TfrmXML_Interface::LoadXmlTree(&tree, xml);
+        QStringList seen;
+        std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int level) {
+            seen << QString(level, QLatin1Char(' ')) + item->text(0);
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i), level + 1);
+        };
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            walk(tree.topLevelItem(i), 0);
+        QCOMPARE(seen, nodes);
+    }
+
+    void partnerMonitorMainPath()
+    {
+        OfflineDm dm;
+        const QList<ColumnDesc> fromWeb = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("webpage"), ColumnType::String, 100},
+                                           {QStringLiteral("data"), ColumnType::String, 0}, {QStringLiteral("result"), ColumnType::String, 0}};
+        dm.connection.answer(QStringLiteral("from xml_fromweb where"), fromWeb,
+                             {{qint64(5), QStringLiteral("SendData"), QStringLiteral("&lt;s&gt;&lt;XMLDATA&gt;&lt;Car&gt;1&lt;/Car&gt;&lt;/XMLDATA&gt;&lt;/s&gt;"), QString()}});
+        const QList<ColumnDesc> queue = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("status"), ColumnType::Integer, 0},
+                                         {QStringLiteral("xml"), ColumnType::String, 0}};
+        dm.connection.answer(QStringLiteral("from pl_network_xml_in where"), queue,
+                             {{qint64(9), qint64(2), QStringLiteral("<Msg>done</Msg>")}, {qint64(8), qint64(1), QStringLiteral("<Msg/>")}});
+        TfrmXML_Interface monitor(nullptr, &dm);
+        monitor.FromWeb.edtRange->setText(QStringLiteral("abc"));
+        monitor.show();
+        QCOMPARE(dm.connection.opened.constLast().params.asInteger("record_count"), 1000);
+        // The page's XMLDATA part shows as its own tree; a "senddata" row cannot be processed.
+        QCOMPARE(monitor.tvFromWebXmlData->topLevelItem(0)->text(0), QStringLiteral("Car"));
+        QVERIFY(!monitor.actFromWeb_Proc->isEnabled());
+
+        monitor.XmlIn.edtRange->setText(QStringLiteral("10"));
+        monitor.pgcMain->setCurrentWidget(monitor.XmlIn.page);
+        QCOMPARE(dm.connection.opened.constLast().params.asInteger("record_count"), 10);
+        QVERIFY(!monitor.actProcess_XML_In_Id->isEnabled()); // status 2
+        monitor.XmlIn.ads->Next();
+        QVERIFY(monitor.actProcess_XML_In_Id->isEnabled());  // status 1
+
+        ModalWatcher yes(QMessageBox::Yes);
+        monitor.actProcess_XML_In_All->trigger();
+        QCOMPARE(dm.connection.called.size(), 1);
+        QCOMPARE(dm.connection.called.constFirst().sql.toUpper(), QStringLiteral("PKG_BRENLOW.PROCESS_XML_IN"));
+        QCOMPARE(dm.connection.called.constFirst().params.asInteger("IPL_NETWORK_XML_IN_ID"), 0);
+        yes.setAnswer(QMessageBox::No);
+        monitor.actProcess_XML_Comments->trigger();
+        QCOMPARE(dm.connection.called.size(), 1);
+    }
+
+    void partnerMonitorFindsAndColours()
+    {
+        OfflineDm dm;
+        const QList<ColumnDesc> queue = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("status"), ColumnType::Integer, 0},
+                                         {QStringLiteral("stock_num"), ColumnType::String, 30},
+                                         {QStringLiteral("alt_stock_num"), ColumnType::String, 30},
+                                         {QStringLiteral("iid"), ColumnType::Integer, 0}};
+        const QList<QVariantList> rows = {{qint64(3), qint64(1), QStringLiteral("Z-100"), QStringLiteral("A-7"), qint64(7001)},
+                                          {qint64(2), qint64(3), QString(), QStringLiteral("a-100"), qint64(7002)},
+                                          {qint64(1), qint64(5), QStringLiteral("Z-200"), QStringLiteral("A-100"), qint64(7100)}};
+        dm.connection.answer(QStringLiteral("from pl_network_xml_in where"), queue, rows);
+        dm.connection.answer(QStringLiteral("from pl_network_updates where"), queue, rows);
+        TfrmXML_Interface monitor(nullptr, &dm);
+        monitor.show();
+        monitor.pgcMain->setCurrentWidget(monitor.XmlIn.page);
+        // The stock number is searched, the alternate one only where the stock number is empty.
+        monitor.XmlIn.edtFind->setText(QStringLiteral("100"));
+        monitor.XmlIn.btnFind->click();
+        QList<bool> hidden;
+        for (int row = 0; row < 3; ++row)
+            hidden << monitor.XmlIn.grid->isRowHidden(row);
+        QCOMPARE(hidden, (QList<bool>{false, false, true}));
+        monitor.XmlIn.btnClear->click();
+        QVERIFY(monitor.XmlIn.edtFind->text().isEmpty());
+        QVERIFY(!monitor.XmlIn.grid->isRowHidden(2));
+
+        monitor.pgcMain->setCurrentWidget(monitor.Updates.page);
+        QAbstractItemModel *model = monitor.Updates.grid->model();
+        QCOMPARE(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(168, 255, 168));
+        QCOMPARE(model->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 138));
+        QCOMPARE(model->index(2, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(239, 174, 163));
+    }
+
+    void addressesOtherThanHttpAreRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("http") << "http://partner.example/p/1.jpg" << true;
+        QTest::newRow("https any case") << "HTTPS://partner.example/p/1.jpg" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("ftp") << "ftp://partner.example/1.jpg" << false;
+        QTest::newRow("no host") << "http:///1.jpg" << false;
+        QTest::newRow("relative") << "pictures/1.jpg" << false;
+    }
+
+    void addressesOtherThanHttpAreRefused()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, allowed);
+        QCOMPARE(TPartnerPhotoDownload::IsAllowedAddress(QUrl(address)), allowed);
+    }
+};
+
+QTEST_MAIN(TestMonitors)
+#include "tst_monitors.moc"
