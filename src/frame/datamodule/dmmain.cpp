@@ -367,7 +367,7 @@ void TdmMain::CreateCatalogue()
     qryUserInfo = query("qryUserInfo",
                         QStringLiteral(" Select U.id, U.username, U.logindomain, U.qx_userid, U.fullname, U.email, U.enabled, "
                                        "U.external, U.restrictdomain, U.restrictuser, U.pool_id, U.location_id, "
-                                       "R.ID As RoleID, R.Role, R.Tabs, R.External As RoleExternal "
+                                       "R.ID As RoleID, R.Role, R.Tabs, R.External As RoleExternal, R.Is_Admin As RoleIsAdmin "
                                        "from App_Users U, App_Roles R, Apps A, App_Access AA "
                                        "Where A.ID=AA.AppID And A.ID = :AppID And U.ID = AA.UserID And R.ID = AA.RoleID "
                                        "And Upper(U.UserName)=Upper(:UserName) And Upper(U.LoginDomain)=Upper(:LoginDomain)"));
@@ -523,11 +523,7 @@ QString TdmMain::LoginDomain() const
 
 bool TdmMain::IsPrivilegedUser() const
 {
-    const auto ini = OpenAppIniFile();
-    // QSettings reads an unquoted comma list as a list of strings.
-    const QVariant value = ini->value(QStringLiteral("PrivilegedUsers"));
-    const QString list = value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
-    return IsPrivilegedLogin(Session.RoleId, LoginName(), ParsePrivilegedUsers(list));
+    return Session.IsAdmin;
 }
 
 QString TdmMain::GetUserFirstName() const

@@ -139,7 +139,8 @@ public:
     // requests; until then nothing is copied and false is returned.
     virtual bool CopyCarFiles(qint64 fromInventoryId, qint64 toInventoryId, const QString &mask);
 
-    // The privileged role, or a login name of the INI's [General] PrivilegedUsers list.
+    // The role's administrator flag in the database, the same flag the server runs the
+    // session's rights by: no list of names or role numbers in the client decides it.
     bool IsPrivilegedUser() const;
     QString GetUserFirstName() const;
     QString GetUserLastName() const;
