@@ -3,6 +3,8 @@
 #include "mainbase.h"
 #include "security/security.h"
 
+#include <QDateTime>
+
 #include <memory>
 
 class QMenu;
@@ -105,6 +107,8 @@ private:
     // Loads the text into the shared scratch dataset and opens it; false after showing the
     // database's message.
     bool openScratch(const QString &sql);
+    // Reads the auction's row into the data module's auction dataset; its date.
+    QDateTime readAuctionRow(int auctionId);
     // Re-reads the active auction's row while no row has shown its online bidders yet.
     void refreshAuctionRow();
     // Enabling rules of the sale-day actions.

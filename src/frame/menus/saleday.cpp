@@ -90,19 +90,24 @@ bool TfrmMain::vbAllowed()
 
 // ---- Choosing the active auction ------------------------------------------------------------
 
+QDateTime TfrmMain::readAuctionRow(int auctionId)
+{
+    TAstaClientDataSet *row = m_dataModule->adsAuction;
+    row->Close();
+    row->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
+    RefreshDataSet(row);
+    const TField *date = row->IsEmpty() ? nullptr : row->FindField(QStringLiteral("the_date"));
+    return date ? date->AsDateTime() : QDateTime();
+}
+
 void TfrmMain::SelectActiveAuction(int auctionId)
 {
     if (!m_dataModule)
         return;
     TSession &session = m_dataModule->Session;
-    TAstaClientDataSet *row = m_dataModule->adsAuction;
-    row->Close();
-    row->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
-    RefreshDataSet(row);
+    session.ActiveAuctionDate = readAuctionRow(auctionId);
     session.ActiveAuctionId = auctionId;
     session.ActiveAuctionCaption = auctionField(QStringLiteral("code"));
-    const TField *date = row->IsEmpty() ? nullptr : row->FindField(QStringLiteral("the_date"));
-    session.ActiveAuctionDate = date ? date->AsDateTime() : QDateTime();
     ExecuteAction(actVBMenuCreate);
     actEndAuction->setText(TdmMain::EndAuctionCaption(session.ActiveAuctionCaption, session.ActiveAuctionDate));
 }
@@ -128,16 +133,11 @@ bool TfrmMain::ActivateAuction(int auctionId)
     VirtualBiddingItem->setEnabled(false);
     TSession &session = m_dataModule->Session;
     session.ActiveAuctionId = auctionId;
-    m_dataModule->adsAuction->Close();
-    m_dataModule->adsAuction->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
-    RefreshDataSet(m_dataModule->adsAuction);
+    // The deselect entry names the auction that is really active, not the one before it.
+    session.ActiveAuctionDate = readAuctionRow(auctionId);
     session.ActiveAuctionCaption = QStringList{auctionField(QStringLiteral("the_date")), auctionField(QStringLiteral("type")),
                                                auctionField(QStringLiteral("code"))}
                                        .join(QStringLiteral(" - "));
-    // The deselect entry names the auction that is really active, not the one before it.
-    const TField *date = m_dataModule->adsAuction->IsEmpty() ? nullptr
-                                                              : m_dataModule->adsAuction->FindField(QStringLiteral("the_date"));
-    session.ActiveAuctionDate = date ? date->AsDateTime() : QDateTime();
     actEndAuction->setText(TdmMain::EndAuctionCaption(auctionField(QStringLiteral("code")), session.ActiveAuctionDate));
     ExecuteAction(actVBMenuCreate);
     ParamList params;
