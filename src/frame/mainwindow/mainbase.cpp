@@ -3,6 +3,7 @@
 #include "bases/mdichildbase.h"
 #include "bases/mdichilddata.h"
 #include "connection/astaclientsocket.h"
+#include "controls/dbgrid.h"
 #include "controls/tabset.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmainbase.h"
@@ -195,7 +196,26 @@ QList<TMenuEntry> TfrmMainBase::baseMenuEntries()
          webPage(QStringLiteral("MeetingWebSite"), QStringLiteral("https://meeting.zelto.example/join"))},
         {help, QStringLiteral("itmAbout"), QStringLiteral("&About..."), {}, {}, {},
          [] { TfrmSplashBase::ShowAbout([] { return new TfrmSplash; }); }},
+        // The standard "first record" action: the grid that has the focus goes to its first row.
+        {help, QStringLiteral("DataSetFirst1"), QStringLiteral("&First"), QStringLiteral("First"), {},
+         [] {
+             const TAstaClientDataSet *dataSet = FocusedDataSet();
+             return dataSet && dataSet->Active() && !dataSet->Bof();
+         },
+         [] {
+             if (TAstaClientDataSet *dataSet = FocusedDataSet())
+                 dataSet->First();
+         }},
     };
+}
+
+TAstaClientDataSet *TfrmMainBase::FocusedDataSet()
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto *grid = qobject_cast<TDBGrid *>(widget))
+            return grid->DataSet();
+    }
+    return nullptr;
 }
 
 void TfrmMainBase::BindDataModule(TdmMainBASE *dataModule)

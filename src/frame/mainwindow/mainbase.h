@@ -18,6 +18,7 @@ class QMenu;
 class QMenuBar;
 class QSpacerItem;
 class QStatusBar;
+class TAstaClientDataSet;
 class TdmMainBASE;
 class TfrmMDIChildBase;
 class TzrTabSet;
@@ -163,6 +164,8 @@ public:
     // Runs the action as the platform runs an action from code: its enabling rule first, then
     // its handler only when it is enabled. True when it ran.
     bool ExecuteAction(QAction *action);
+    // The dataset of the grid that has the focus (or holds it); null when none.
+    static TAstaClientDataSet *FocusedDataSet();
     // The hint of an item whose window is not part of this version yet.
     static QString PlaceholderHint();
 

@@ -2,6 +2,7 @@
 // line, the yard popup hand-over, the exit question, the remembered position and the menus.
 #include "bases/childcardata.h"
 #include "connection/astaclientsocket.h"
+#include "controls/dbgrid.h"
 #include "controls/tabset.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmainbase.h"
@@ -590,7 +591,7 @@ private Q_SLOTS:
         for (const QAction *action : help)
             helpItems << action->objectName();
         QCOMPARE(helpItems, (QStringList{"itmHelpContents", "itmHelpSearch", "actWhatsNew",
-                                         "mnuSupportAndTrainingItem", "itmAbout"}));
+                                         "mnuSupportAndTrainingItem", "itmAbout", "DataSetFirst1"}));
         auto *support = window->findChild<QMenu *>(QStringLiteral("mnuSupportAndTraining"));
         QVERIFY(support);
         QCOMPARE(support->actions().size(), 6);
@@ -609,6 +610,34 @@ private Q_SLOTS:
         QCOMPARE(window->actPrinterSetup->text(), QStringLiteral("Printer Setup..."));
         window->actPrinterSetup->trigger();
         QCOMPARE(setups, 1);
+    }
+
+    void firstGoesToTheFocusedGridsFirstRow()
+    {
+        const auto window = makeMainWindow();
+        auto *first = window->findChild<QAction *>(QStringLiteral("DataSetFirst1"));
+        QVERIFY(first);
+        ScriptedConnection connection;
+        connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
+        connection.rows = {{qint64(1)}, {qint64(2)}, {qint64(3)}};
+        TAstaClientDataSet dataSet(nullptr, &connection);
+        dataSet.SetSQL(QStringLiteral("select id from t"));
+        dataSet.Open();
+        dataSet.Last();
+        TDBGrid grid(window->mdiArea);
+        grid.SetDataSet(&dataSet);
+        grid.show();
+        // Nothing focused: nothing to go to.
+        window->UpdateActions();
+        QVERIFY(!first->isEnabled());
+        grid.setFocus();
+        QTRY_VERIFY(grid.hasFocus());
+        window->UpdateActions();
+        QVERIFY(first->isEnabled());
+        first->trigger();
+        QCOMPARE(dataSet.RecNo(), 1);
+        window->UpdateActions();
+        QVERIFY(!first->isEnabled());
     }
 
     void actionMenuFollowsTheFrontList()
