@@ -6,6 +6,7 @@
 #include "host/frlist.h"
 #include "preview/frpreview.h"
 #include "mainwindow/mainwindow.h"
+#include "routing/frmprintsetup.h"
 #include "routing/printerrouting.h"
 #include "startup/startup.h"
 #include "startup/zeltoapplication.h"
@@ -27,6 +28,9 @@ int main(int argc, char *argv[])
     UclInitialize();
     TFrameRegistry registry;
     RegisterSubsystems(registry);
+    // The frame does not link the printing library: the program binds its set-up window.
+    registry.AddMenuEntries({{QString(), QStringLiteral("actPrinterSetup"), QString(), {}, {}, {},
+                              [] { ShowPrinterSetup(QString()); }}});
     FormFactories factories;
     // The data module comes first and the main window second; every tab window created after
     // them lives in the main window.

@@ -247,6 +247,40 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("alice@DOM"));
     }
+
+    // The undo of a sale's checks runs as the session: another pool's clerk cannot undo it, the
+    // pool's own clerk undoes every advance run of the sale at once.
+    void saleChecksUndoStaysInThePool()
+    {
+        const QStringList seed = {
+            QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, date_vendors_billed) VALUES (70, %1, 'S70', sysdate())")
+                .arg(m_poolId),
+            QStringLiteral("INSERT INTO pl_adv_vendor_payment (id, pool_id) VALUES (71, %1), (72, %1)").arg(m_poolId),
+            QStringLiteral("UPDATE pl_inventory SET auction_id = 70, adv_vendor_payment_id = 70 + id WHERE id IN (1, 2)"),
+            QStringLiteral("INSERT INTO pl_vendor_payment (inventory_id, pool_id, type) VALUES (1, %1, 1), (2, %1, 3)").arg(m_poolId),
+        };
+        for (const QString &sql : seed)
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        const auto state = [this] {
+            return m_db->value(QStringLiteral("SELECT (SELECT count(*) FROM pl_vendor_payment) || '/' || "
+                                              "(SELECT count(*) FROM pl_inventory WHERE adv_vendor_payment_id IS NOT NULL) || '/' || "
+                                              "(SELECT count(*) FROM pl_adv_vendor_payment WHERE undo_date IS NULL) || '/' || "
+                                              "(SELECT count(*) FROM pl_auction WHERE date_vendors_billed IS NOT NULL)"))
+                .toString();
+        };
+        // As the client's dataset sends it: the input and the output by their names.
+        ParamList sale;
+        sale.add(QStringLiteral("IAUCTIONID"), 70);
+        sale.addNull(QStringLiteral("ORUNS"), ParamType::Integer, ParamDirection::Output);
+        const TestClient::Outcome foreign = m_otherClerk->call(QStringLiteral("QUENDRIX.PL_UNDO_CHECKS_FROM_SALE"), sale);
+        QVERIFY2(foreign.error.contains(QLatin1String("Nothing To Undo")), qPrintable(foreign.error));
+        QCOMPARE(state(), QStringLiteral("2/2/2/1"));
+
+        const TestClient::Outcome own = m_clerk->call(QStringLiteral("QUENDRIX.PL_UNDO_CHECKS_FROM_SALE"), sale);
+        QVERIFY2(own.error.isEmpty(), qPrintable(own.error));
+        QCOMPARE(own.values.value("ORUNS").toInt(), 2);
+        QCOMPARE(state(), QStringLiteral("0/0/0/0"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppServerRights)

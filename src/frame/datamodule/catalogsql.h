@@ -11,7 +11,7 @@ inline QString UserInfo()
 {
     return QStringLiteral(" Select U.id, U.username, U.logindomain, U.qx_userid, U.fullname, U.email, U.enabled, "
                           "U.external, U.restrictdomain, U.restrictuser, U.pool_id, U.location_id, "
-                          "R.ID As RoleID, R.Role, R.Tabs, R.External As RoleExternal "
+                          "R.ID As RoleID, R.Role, R.Tabs, R.External As RoleExternal, R.Is_Admin As RoleIsAdmin "
                           "from App_Users U, App_Roles R, Apps A, App_Access AA "
                           "Where A.ID=AA.AppID And A.ID = :AppID And U.ID = AA.UserID And R.ID = AA.RoleID "
                           "And Upper(U.UserName)=Upper(:UserName) And Upper(U.LoginDomain)=Upper(:LoginDomain)");

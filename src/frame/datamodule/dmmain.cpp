@@ -519,11 +519,7 @@ QString TdmMain::LoginDomain() const
 
 bool TdmMain::IsPrivilegedUser() const
 {
-    const auto ini = OpenAppIniFile();
-    // QSettings reads an unquoted comma list as a list of strings.
-    const QVariant value = ini->value(QStringLiteral("PrivilegedUsers"));
-    const QString list = value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
-    return IsPrivilegedLogin(Session.RoleId, LoginName(), ParsePrivilegedUsers(list));
+    return Session.IsAdmin;
 }
 
 QString TdmMain::GetUserFirstName() const

@@ -143,7 +143,8 @@ public:
     void LogFileAction(const QString &action, qint64 ownerId, const QString &fileType, const QString &fileName,
                        qint64 fileSize, const QString &folder, const QString &prefix) override;
 
-    // The privileged role, or a login name of the INI's [General] PrivilegedUsers list.
+    // The role's administrator flag in the database, the same flag the server runs the
+    // session's rights by: no list of names or role numbers in the client decides it.
     bool IsPrivilegedUser() const;
     QString GetUserFirstName() const;
     QString GetUserLastName() const;

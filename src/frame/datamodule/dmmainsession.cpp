@@ -71,7 +71,7 @@ bool TdmMain::LoadFirstSession()
     session.LoginName = text(qryUserInfo, "username");
     session.FullName = text(qryUserInfo, "fullname");
     session.Role = text(qryUserInfo, "role");
-    session.IsAdmin = session.Role.toUpper().contains(QLatin1String("ADMIN"));
+    session.IsAdmin = number(qryUserInfo, "roleisadmin") != 0;
     session.Tabs = text(qryUserInfo, "tabs");
     session.RoleExternal = number(qryUserInfo, "roleexternal") != 0;
     session.RestrictDomain = number(qryUserInfo, "restrictdomain") != 0;

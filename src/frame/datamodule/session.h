@@ -26,7 +26,7 @@ struct TSession
     QString WindowsUser;
     QString Role;
     QString Tabs; // comma text of the role's main tabs
-    bool IsAdmin = false; // the role's administrator flag
+    bool IsAdmin = false; // the role's administrator flag (app_roles.is_admin): the privileged user
     bool RoleExternal = false;
     bool RestrictDomain = false;
     bool RestrictUser = false;
@@ -53,21 +53,14 @@ struct TSession
     int ActiveAuctionId = 0;
     QString ActiveAuctionCaption;
     QDateTime ActiveAuctionDate;
+    // The pool's default yard, found while the yard-map menu is built; 0 until then.
+    int DefaultYardId = 0;
     // Which virtual-bidding console layout the user prefers: 1 or 2.
     int VBScreenKind = 1;
 };
-
-// The role that opens the Admin menu and the admin-only functions everywhere.
-inline constexpr int kPrivilegedRoleId = 346;
 
 // The full name up to its first blank; empty for a single word.
 QString UserFirstName(const QString &fullName);
 // The rest of the full name from its first blank on (the blank included); the whole name for a
 // single word.
 QString UserLastName(const QString &fullName);
-
-// Names of a comma-separated list, trimmed and upper-cased, blanks dropped.
-QStringList ParsePrivilegedUsers(const QString &commaList);
-// True for the privileged role, or when the trimmed, upper-cased login name equals one entry of
-// the list (whole names only: "ANN" is not privileged because "JOANNE" is).
-bool IsPrivilegedLogin(int roleId, const QString &loginName, const QStringList &privilegedNames);

@@ -3,6 +3,7 @@
 #include "bases/mdichildbase.h"
 #include "bases/mdichilddata.h"
 #include "connection/astaclientsocket.h"
+#include "controls/dbgrid.h"
 #include "controls/tabset.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmainbase.h"
@@ -10,6 +11,7 @@
 #include "startup/splash.h"
 #include "startup/startupsettings.h"
 #include "ucl/formatfloat.h"
+#include "ucl/ucl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSpacerItem>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -159,18 +162,20 @@ TfrmMainBase::~TfrmMainBase() = default;
 
 QList<TMenuEntry> TfrmMainBase::baseMenuEntries()
 {
-    const auto never = [] { return false; };
     const QString file = QStringLiteral("mnuFile");
     const QString help = QStringLiteral("mnuHelp");
     const QString support = QStringLiteral("mnuSupportAndTraining");
     const auto shared = [this](const QString &fileName) {
         return [this, fileName] { openSharedFile(fileName, false); };
     };
+    const auto webPage = [this](const QString &key, const QString &defaultUrl) {
+        return [this, key, defaultUrl] { openWebPage(key, defaultUrl); };
+    };
     return {
         {file, QStringLiteral("actChangePassword"), QStringLiteral("Change Password..."), {}, {}, {},
          [this] { changePassword(); }},
-        // Printing arrives with the print engine; until then the item is there but disabled.
-        {file, QStringLiteral("actPrinterSetup"), QStringLiteral("Printer Setup..."), {}, {}, never, {}},
+        // The program binds the printer set-up window, which the frame does not link.
+        {file, QStringLiteral("actPrinterSetup"), QStringLiteral("Printer Setup..."), {}, {}, {}, {}, false, true},
         {file, QStringLiteral("actClose"), QStringLiteral("E&xit"), {}, {}, {}, [this] { close(); }},
         {help, QStringLiteral("itmHelpContents"), QStringLiteral("Contents..."), {}, {}, {}, [this] { openHelpFile(); }},
         {help, QStringLiteral("itmHelpSearch"), QStringLiteral("Search..."), {}, {}, {}, [this] { openHelpFile(); }},
@@ -183,9 +188,34 @@ QList<TMenuEntry> TfrmMainBase::baseMenuEntries()
          shared(QStringLiteral("Zelto-Hardware.pdf"))},
         {support, QStringLiteral("BarcodeReaderProgramming1"), QStringLiteral("Barcode Reader Programming..."), {}, {}, {},
          shared(QStringLiteral("BarCodeReader.pdf"))},
+        {support, QStringLiteral("TrainingWEBSite1"), QStringLiteral("Training Web Site"), {}, {}, {},
+         webPage(QStringLiteral("TrainingWebSite"), QStringLiteral("https://training.zelto.example/"))},
+        {support, QStringLiteral("SupportWEBSite1"), QStringLiteral("Support Web Site"), {}, {}, {},
+         webPage(QStringLiteral("SupportWebSite"), QStringLiteral("https://support.zelto.example/"))},
+        {support, QStringLiteral("GotoMeeting1"), QStringLiteral("Goto Meeting"), {}, {}, {},
+         webPage(QStringLiteral("MeetingWebSite"), QStringLiteral("https://meeting.zelto.example/join"))},
         {help, QStringLiteral("itmAbout"), QStringLiteral("&About..."), {}, {}, {},
          [] { TfrmSplashBase::ShowAbout([] { return new TfrmSplash; }); }},
+        // The standard "first record" action: the grid that has the focus goes to its first row.
+        {help, QStringLiteral("DataSetFirst1"), QStringLiteral("&First"), QStringLiteral("First"), {},
+         [] {
+             const TAstaClientDataSet *dataSet = FocusedDataSet();
+             return dataSet && dataSet->Active() && !dataSet->Bof();
+         },
+         [] {
+             if (TAstaClientDataSet *dataSet = FocusedDataSet())
+                 dataSet->First();
+         }},
     };
+}
+
+TAstaClientDataSet *TfrmMainBase::FocusedDataSet()
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto *grid = qobject_cast<TDBGrid *>(widget))
+            return grid->DataSet();
+    }
+    return nullptr;
 }
 
 void TfrmMainBase::BindDataModule(TdmMainBASE *dataModule)
@@ -451,10 +481,27 @@ QMenu *TfrmMainBase::AddMenu(const QString &name, const QString &caption, QMenu 
 
 void TfrmMainBase::AddMenuEntries(const QList<TMenuEntry> &entries)
 {
+    const auto never = [] { return false; };
     for (const TMenuEntry &entry : entries) {
-        auto *menu = findChild<QMenu *>(entry.menu);
-        Q_ASSERT_X(menu, "AddMenuEntries", "menu entry names a menu that does not exist");
-        if (!menu)
+        if (!entry.subMenu && !entry.placeholder) {
+            auto *existing = findChild<QAction *>(entry.name, Qt::FindDirectChildrenOnly);
+            if (existing && m_placeholders.contains(existing)) {
+                const std::function<bool()> tableRule = m_placeholders.take(existing);
+                existing->setStatusTip(entry.hint);
+                if (!entry.shortcut.isEmpty())
+                    existing->setShortcut(entry.shortcut);
+                if (entry.handler)
+                    connect(existing, &QAction::triggered, this, entry.handler);
+                for (auto &rule : m_enablingRules) {
+                    if (rule.first == existing)
+                        rule.second = entry.enabled ? entry.enabled : tableRule ? tableRule : [] { return true; };
+                }
+                continue;
+            }
+        }
+        auto *menu = entry.menu.isEmpty() ? nullptr : findChild<QMenu *>(entry.menu);
+        Q_ASSERT_X(menu || entry.menu.isEmpty(), "AddMenuEntries", "menu entry names a menu that does not exist");
+        if (!menu && !entry.menu.isEmpty())
             continue;
         if (entry.subMenu) {
             AddMenu(entry.name, entry.caption, menu)->menuAction()->setStatusTip(entry.hint);
@@ -462,21 +509,47 @@ void TfrmMainBase::AddMenuEntries(const QList<TMenuEntry> &entries)
         }
         auto *action = new QAction(entry.caption, this);
         action->setObjectName(entry.name);
-        action->setStatusTip(entry.hint);
         action->setShortcut(entry.shortcut);
-        if (entry.handler)
-            connect(action, &QAction::triggered, this, entry.handler);
-        if (entry.enabled)
-            m_enablingRules.append({action, entry.enabled});
-        menu->addAction(action);
+        if (entry.placeholder) {
+            action->setStatusTip(PlaceholderHint());
+            m_placeholders.insert(action, entry.enabled);
+            m_enablingRules.append({action, never});
+        } else {
+            action->setStatusTip(entry.hint);
+            if (entry.handler)
+                connect(action, &QAction::triggered, this, entry.handler);
+            if (entry.enabled)
+                m_enablingRules.append({action, entry.enabled});
+        }
+        if (menu)
+            menu->addAction(action);
+        else
+            addAction(action);
     }
+}
+
+bool TfrmMainBase::ExecuteAction(QAction *action)
+{
+    for (const auto &[ruled, enabled] : std::as_const(m_enablingRules)) {
+        if (ruled == action)
+            action->setEnabled(!SecurityDisabled(action) && action->isVisible() && enabled());
+    }
+    if (!action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+QString TfrmMainBase::PlaceholderHint()
+{
+    return QStringLiteral("Not available yet: this version has no window for it");
 }
 
 void TfrmMainBase::UpdateActions()
 {
-    // A security rule that disabled an item outranks the item's own rule.
+    // A security rule that disabled or hid an item outranks the item's own rule.
     for (const auto &[action, enabled] : std::as_const(m_enablingRules))
-        action->setEnabled(!SecurityDisabled(action) && enabled());
+        action->setEnabled(!SecurityDisabled(action) && action->isVisible() && enabled());
 }
 
 bool TfrmMainBase::OpenDocument(const QUrl &url)
@@ -507,6 +580,14 @@ void TfrmMainBase::openSharedFile(const QString &fileName, bool asHelp)
         QMessageBox::critical(this, QStringLiteral("Error"),
                               QStringLiteral("File \"%1\" does not exist!!!").arg(QDir::toNativeSeparators(path)));
     }
+}
+
+void TfrmMainBase::openWebPage(const QString &key, const QString &defaultUrl)
+{
+    const auto ini = OpenAppIniFile();
+    const QUrl url(ini->value(QStringLiteral("Help/") + key, defaultUrl).toString().trimmed());
+    if (!OpenDocument(url))
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Cannot open \"%1\"").arg(url.toString()));
 }
 
 void TfrmMainBase::changePassword()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
@@ -17,6 +18,7 @@ class QMenu;
 class QMenuBar;
 class QSpacerItem;
 class QStatusBar;
+class TAstaClientDataSet;
 class TdmMainBASE;
 class TfrmMDIChildBase;
 class TzrTabSet;
@@ -46,7 +48,7 @@ struct TFrameServices
 // what it does. The entries are the menu; nothing else builds menu items by hand.
 struct TMenuEntry
 {
-    QString menu;    // objectName of the menu the item goes into
+    QString menu;    // objectName of the menu the item goes into; empty: an action without item
     QString name;    // objectName of the action (the security model finds it by this name)
     QString caption;
     QString hint;
@@ -54,6 +56,10 @@ struct TMenuEntry
     std::function<bool()> enabled; // empty: always enabled
     std::function<void()> handler; // empty: the item has no behaviour of its own
     bool subMenu = false;          // a sub-menu named name, for the entries that follow
+    // The item is there with its caption, disabled, until the window it opens exists: a later
+    // entry of the same name (a subsystem's registration) gives it its handler, and its rule
+    // unless the later entry brings its own.
+    bool placeholder = false;
 };
 
 // One panel of the status bar as designed: its first text and its width in pixels.
@@ -148,10 +154,20 @@ public:
 
     // A menu of the menu bar (before Help, which stays last) or a sub-menu of parent.
     QMenu *AddMenu(const QString &name, const QString &caption, QMenu *parent = nullptr);
-    // Builds the entries' actions into their menus, in table order.
+    // Builds the entries' actions into their menus, in table order. An entry named like a
+    // placeholder already there binds to the placeholder instead of adding an item.
     void AddMenuEntries(const QList<TMenuEntry> &entries);
-    // Runs every action's enabling rule (done whenever a menu opens).
+    // Runs every action's enabling rule (done whenever a menu opens). An action with a rule is
+    // never enabled while hidden, so that what the security model hides cannot run by its
+    // shortcut or from code either.
     void UpdateActions();
+    // Runs the action as the platform runs an action from code: its enabling rule first, then
+    // its handler only when it is enabled. True when it ran.
+    bool ExecuteAction(QAction *action);
+    // The dataset of the grid that has the focus (or holds it); null when none.
+    static TAstaClientDataSet *FocusedDataSet();
+    // The hint of an item whose window is not part of this version yet.
+    static QString PlaceholderHint();
 
     // Opens a local file or an http(s) address with the desktop; anything else is refused.
     bool OpenDocument(const QUrl &url);
@@ -187,6 +203,8 @@ private:
     void changePassword();
     void openHelpFile();
     void openSharedFile(const QString &fileName, bool asHelp);
+    // A web page whose address is the INI's [Help] key (the default when not set).
+    void openWebPage(const QString &key, const QString &defaultUrl);
     void copyTabList();
     // Shows the "&Action" menu of the tab window in front in the main menu.
     void mergeActionMenu(TfrmMDIChildBase *child);
@@ -194,6 +212,8 @@ private:
     QSpacerItem *m_captionRoom;
     QList<QLabel *> m_panels;
     QList<std::pair<QAction *, std::function<bool()>>> m_enablingRules;
+    // Placeholders not bound yet, with the rule they take once bound.
+    QHash<QAction *, std::function<bool()>> m_placeholders;
     QPointer<TfrmMDIChildBase> m_front;
     QPointer<QMenu> m_mergedMenu;
     QPointer<TdmMainBASE> m_dataModule;

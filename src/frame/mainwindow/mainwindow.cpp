@@ -35,6 +35,8 @@ TfrmMain::TfrmMain(QWidget *parent)
         {QStringLiteral("Record Count"), 120},
     });
 
+    buildMainMenus();
+
     popLocation = new QMenu(this);
     popLocation->setObjectName(QStringLiteral("popLocation"));
     connect(popLocation, &QMenu::aboutToShow, this, &TfrmMain::popLocationPopup);
@@ -69,7 +71,12 @@ void TfrmMain::BindDataModule(TdmMainBASE *dataModule)
     dm->SessionWindow.BuildYardMenu = [this, dm] {
         dm->BuildYardFilterMenu(
             popLocation, [this](QAction *item) { YardFilterClick(item); }, [this] { SaveYardViewClick(); });
+        if (dm->Session.DefaultYardId == 0)
+            ExecuteAction(actCreateMapMenu);
     };
+    dm->SessionWindow.SetAdminMenuVisible = [this](bool visible) { mnuAdmin->menuAction()->setVisible(visible); };
+    dm->SessionWindow.CreateVBMenu = [this] { ExecuteAction(actVBMenuCreate); };
+    dm->SessionWindow.SetEndAuctionCaption = [this](const QString &caption) { actEndAuction->setText(caption); };
 }
 
 bool TfrmMain::ApplyUserSecurity(int userId, int roleId)

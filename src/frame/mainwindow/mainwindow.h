@@ -3,6 +3,8 @@
 #include "mainbase.h"
 #include "security/security.h"
 
+#include <QDateTime>
+
 #include <memory>
 
 class QMenu;
@@ -21,6 +23,44 @@ public:
     QMenu *popLocation;
     // Routes the scanner's codes; watches the whole application for the scanner's Ctrl+L.
     TBarcodeDispatcher *BarcodeDispatcher;
+
+    // ---- Menus (the table is in menus/mainmenus.cpp, the sale day in menus/saleday.cpp) ----
+
+    QMenu *mnuAdmin;
+    QMenu *mnuTools;
+    QMenu *mnuSaleDay;
+    // Rebuilt on every opening of the Sale Day menu.
+    QMenu *itmTodaysAuctions;
+    // Built from the active auction's sale lines.
+    QMenu *VirtualBiddingItem;
+    // One item per yard, built at login.
+    QMenu *itmMapDrawingTool;
+    QAction *actStartAuction;
+    QAction *actEndAuction;
+    QAction *actVBMenuCreate;
+    QAction *actCreateMapMenu;
+    QAction *actCheckFromSale;
+    QAction *actUndoCheckFromSale;
+    QAction *actBroadcastMessage;
+    QAction *TestActions1;
+
+    // Turns true the first time the active auction's row shows its online bidders added; from
+    // then on the row is re-read only when an auction is selected.
+    bool ActiveAuctionOpened = false;
+
+    // The active auction: 0 when none.
+    int ActiveAuctionId() const;
+    // Makes the auction the active one as the Sale Day menu does: the row is read, the caption
+    // of "Deselect Active Auction..." names it, the virtual-bidding menu is rebuilt.
+    void SelectActiveAuction(int auctionId);
+    // Ends the auction mode (after "Deselect Active Auction..." was confirmed).
+    void ClearActiveAuction();
+    // Makes the auction the active one for the network-sale dialog and marks its online bidders
+    // added; false, after telling the user, when the mark could not be written.
+    bool ActivateAuction(int auctionId);
+    // The Sale Day menu opens: today's ordinary auctions become the items of
+    // "Select Today's Active Auction".
+    void Auctions1Click();
 
     // The restrictions of the logged-in user, loaded once by the login.
     TSecurity Security;
@@ -58,6 +98,29 @@ protected:
     void stbMainMouseDown(int panel, const QPoint &globalPos) override;
 
 private:
+    QList<TMenuEntry> mainMenuEntries();
+    void buildMainMenus();
+    void startAuctionExecute();
+    void endAuctionExecute();
+    void vbMenuCreateExecute();
+    void createMapMenuExecute();
+    void checkFromSaleExecute();
+    void undoCheckFromSaleExecute();
+    void testActionsExecute();
+    // Loads the text into the shared scratch dataset and opens it; false after showing the
+    // database's message.
+    bool openScratch(const QString &sql);
+    // Reads the auction's row into the data module's auction dataset; its date.
+    QDateTime readAuctionRow(int auctionId);
+    // Re-reads the active auction's row while no row has shown its online bidders yet.
+    void refreshAuctionRow();
+    // Enabling rules of the sale-day actions.
+    bool auctionActive() const;
+    bool biddersAdded();
+    bool vbAllowed();
+    QString auctionField(const QString &name) const;
+    bool privileged() const;
+
     TdmMain *m_dataModule = nullptr;
     std::unique_ptr<TSecurityGuard> m_securityGuard;
     void popLocationPopup();

@@ -530,53 +530,35 @@ private Q_SLOTS:
 
     void privilegedUser_data()
     {
-        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("roleIsAdmin");
         QTest::addColumn<QString>("login");
         QTest::addColumn<int>("roleId");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("listed") << "ADMIN, JOANNE" << "joanne" << 20 << true;
-        QTest::newRow("listed, blanks around") << "ADMIN,JOANNE" << " Admin " << 20 << true;
-        QTest::newRow("part of a listed name") << "ADMIN,JOANNE" << "ANN" << 20 << false;
-        QTest::newRow("longer than a listed name") << "ANN" << "JOANNE" << 20 << false;
-        QTest::newRow("not listed") << "ADMIN" << "clerk" << 20 << false;
-        QTest::newRow("privileged role") << "" << "clerk" << 346 << true;
-        QTest::newRow("no list") << "" << "admin" << 20 << false;
-        QTest::newRow("dash list is not a name") << "-ADMIN-" << "admin" << 20 << false;
+        QTest::newRow("administrator role") << true << "clerk" << 20 << true;
+        QTest::newRow("ordinary role") << false << "clerk" << 20 << false;
+        // Neither a name nor a role number makes a user privileged: only the role's flag does.
+        QTest::newRow("name once listed") << false << "admin" << 20 << false;
+        QTest::newRow("role number once privileged") << false << "clerk" << 346 << false;
     }
 
     void privilegedUser()
     {
-        QFETCH(QString, list);
+        QFETCH(bool, roleIsAdmin);
         QFETCH(QString, login);
         QFETCH(int, roleId);
         QFETCH(bool, expected);
         {
+            // A list of names in the settings file is no longer read.
             QSettings ini(AppIniFileName(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("PrivilegedUsers"), list);
+            ini.setValue(QStringLiteral("PrivilegedUsers"), QStringLiteral("ADMIN,CLERK"));
         }
         OfflineDm dm;
         TSession session = dm.Session;
         session.LoginName = login;
         session.RoleId = roleId;
+        session.IsAdmin = roleIsAdmin;
         dm.SetSession(session);
         QCOMPARE(dm.IsPrivilegedUser(), expected);
-    }
-
-    void privilegedUserIniList()
-    {
-        // Written by hand, the list is an unquoted comma list.
-        QFile ini(AppIniFileName());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[General]\nPrivilegedUsers=ADMIN, SUPERVISOR\n");
-        ini.close();
-        OfflineDm dm;
-        TSession session = dm.Session;
-        session.LoginName = QStringLiteral("supervisor");
-        dm.SetSession(session);
-        QVERIFY(dm.IsPrivilegedUser());
-        session.LoginName = QStringLiteral("super");
-        dm.SetSession(session);
-        QVERIFY(!dm.IsPrivilegedUser());
     }
 
     void fillPopupMenuTwoLevels()

@@ -2,6 +2,7 @@
 // line, the yard popup hand-over, the exit question, the remembered position and the menus.
 #include "bases/childcardata.h"
 #include "connection/astaclientsocket.h"
+#include "controls/dbgrid.h"
 #include "controls/tabset.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmainbase.h"
@@ -579,7 +580,7 @@ private Q_SLOTS:
         const QList<QAction *> top = window->mnuMain->actions();
         for (const QAction *action : top)
             menus << action->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "A&dmin", "&Tools", "&Sale Day", "&Help"}));
         QStringList fileItems;
         const QList<QAction *> file = window->mnuFile->actions();
         for (const QAction *action : file)
@@ -590,15 +591,53 @@ private Q_SLOTS:
         for (const QAction *action : help)
             helpItems << action->objectName();
         QCOMPARE(helpItems, (QStringList{"itmHelpContents", "itmHelpSearch", "actWhatsNew",
-                                         "mnuSupportAndTrainingItem", "itmAbout"}));
+                                         "mnuSupportAndTrainingItem", "itmAbout", "DataSetFirst1"}));
         auto *support = window->findChild<QMenu *>(QStringLiteral("mnuSupportAndTraining"));
         QVERIFY(support);
-        QCOMPARE(support->actions().size(), 3);
+        QCOMPARE(support->actions().size(), 6);
         QCOMPARE(window->actClose->text(), QStringLiteral("E&xit"));
         QVERIFY(window->actChangePassword->isEnabled());
-        // Printing is not there yet.
-        QVERIFY(!window->actPrinterSetup->isEnabled());
         QVERIFY(window->actWhatsNew);
+        // The frame does not link printing: the set-up entry waits for the program to bind it.
+        window->UpdateActions();
+        QVERIFY(!window->actPrinterSetup->isEnabled());
+        QCOMPARE(window->actPrinterSetup->statusTip(), TfrmMainBase::PlaceholderHint());
+        int setups = 0;
+        window->AddMenuEntries({{QString(), QStringLiteral("actPrinterSetup"), QString(), {}, {}, {}, [&setups] { ++setups; }}});
+        QCOMPARE(window->mnuFile->actions().size(), 3);
+        window->UpdateActions();
+        QVERIFY(window->actPrinterSetup->isEnabled());
+        QCOMPARE(window->actPrinterSetup->text(), QStringLiteral("Printer Setup..."));
+        window->actPrinterSetup->trigger();
+        QCOMPARE(setups, 1);
+    }
+
+    void firstGoesToTheFocusedGridsFirstRow()
+    {
+        const auto window = makeMainWindow();
+        auto *first = window->findChild<QAction *>(QStringLiteral("DataSetFirst1"));
+        QVERIFY(first);
+        ScriptedConnection connection;
+        connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
+        connection.rows = {{qint64(1)}, {qint64(2)}, {qint64(3)}};
+        TAstaClientDataSet dataSet(nullptr, &connection);
+        dataSet.SetSQL(QStringLiteral("select id from t"));
+        dataSet.Open();
+        dataSet.Last();
+        TDBGrid grid(window->mdiArea);
+        grid.SetDataSet(&dataSet);
+        grid.show();
+        // Nothing focused: nothing to go to.
+        window->UpdateActions();
+        QVERIFY(!first->isEnabled());
+        grid.setFocus();
+        QTRY_VERIFY(grid.hasFocus());
+        window->UpdateActions();
+        QVERIFY(first->isEnabled());
+        first->trigger();
+        QCOMPARE(dataSet.RecNo(), 1);
+        window->UpdateActions();
+        QVERIFY(!first->isEnabled());
     }
 
     void actionMenuFollowsTheFrontList()
@@ -612,11 +651,14 @@ private Q_SLOTS:
             return menus;
         };
         window->SelectTab(QStringLiteral("Buyers"));
-        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Action/frmBuyers", "&Help/mnuMain"}));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Tools/mnuMain", "&Sale Day/mnuMain",
+                                           "&Action/frmBuyers", "&Help/mnuMain"}));
         window->SelectTab(QStringLiteral("Locate"));
-        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Action/frmLocate", "&Help/mnuMain"}));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Tools/mnuMain", "&Sale Day/mnuMain",
+                                           "&Action/frmLocate", "&Help/mnuMain"}));
         window->SelectTab(QStringLiteral("Reports"));
-        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Help/mnuMain"}));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Tools/mnuMain", "&Sale Day/mnuMain",
+                                           "&Help/mnuMain"}));
     }
 
     void subsystemMenusGoBeforeHelp()
@@ -624,11 +666,11 @@ private Q_SLOTS:
         TFrameRegistry registry;
         int runs = 0;
         bool allowed = false;
-        registry.AddMenu(QStringLiteral("mnuSaleDay"), QStringLiteral("&Sale Day"));
+        registry.AddMenu(QStringLiteral("mnuExtras"), QStringLiteral("&Extras"));
         registry.AddMenuEntries({
-            {QStringLiteral("mnuSaleDay"), QStringLiteral("actBidEntry"), QStringLiteral("Bid Entry..."), {}, {},
+            {QStringLiteral("mnuExtras"), QStringLiteral("actBidEntry"), QStringLiteral("Bid Entry..."), {}, {},
              [&allowed] { return allowed; }, [&runs] { ++runs; }},
-            {QStringLiteral("mnuSaleDay"), QStringLiteral("mnuSaleDayReports"), QStringLiteral("Reports"), {}, {}, {}, {},
+            {QStringLiteral("mnuExtras"), QStringLiteral("mnuExtrasReports"), QStringLiteral("Reports"), {}, {}, {}, {},
              true},
         });
         TfrmMain window;
@@ -637,10 +679,10 @@ private Q_SLOTS:
         const QList<QAction *> top = window.mnuMain->actions();
         for (const QAction *action : top)
             menus << action->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Sale Day", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "A&dmin", "&Tools", "&Sale Day", "&Extras", "&Help"}));
         auto *entry = window.findChild<QAction *>(QStringLiteral("actBidEntry"));
         QVERIFY(entry);
-        QVERIFY(window.findChild<QMenu *>(QStringLiteral("mnuSaleDayReports")));
+        QVERIFY(window.findChild<QMenu *>(QStringLiteral("mnuExtrasReports")));
         window.UpdateActions();
         QVERIFY(!entry->isEnabled());
         allowed = true;

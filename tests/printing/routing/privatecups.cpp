@@ -165,7 +165,10 @@ bool PrivateCups::start(QString *why)
                                     "ErrorPolicy abort-job\n</DefaultPrinter>\n")
                          .arg(m_printerPort)
                          .toUtf8())
-        && writeFile(jobScript, "#!/bin/sh\nenv | grep '^IPP_' | sort > \"$(dirname \"$0\")/job-$(date +%s%N).env\"\n")
+        && writeFile(jobScript, "#!/bin/sh\n"
+                                 // Renamed once whole, so that a reader never sees half a file.
+                                 "f=\"$(dirname \"$0\")/job-$(date +%s%N)\"\n"
+                                 "env | grep '^IPP_' | sort > \"$f.tmp\" && mv \"$f.tmp\" \"$f.env\"\n")
         && QFile::setPermissions(jobScript, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                                 | QFile::ExeOther);
     if (!written) {

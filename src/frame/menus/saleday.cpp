@@ -1,0 +1,345 @@
+// The Sale Day menu's own logic: the active auction (chosen, deselected, activated for a network
+// sale), today's auctions, the virtual-bidding menu built from the auction's sale lines, the
+// yard-map menu and the checks of a sale.
+#include "mainwindow/mainwindow.h"
+
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "startup/startupsettings.h"
+#include "ucl/ucl.h"
+#include "zexception.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
+
+namespace {
+
+// The ordinary auctions come before network and direct sales of the same day.
+const QString kAuctionNames = QStringLiteral(
+    "select id,(to_char(the_date,'MM/DD/YYYY')||'  -  '||trim(nvl(type,''))||'  -  '||trim(nvl(code,''))) as name "
+    "from pl_auction where pool_id=%1 %2");
+
+} // namespace
+
+bool TfrmMain::openScratch(const QString &sql)
+{
+    TAstaClientDataSet *query = m_dataModule->qryTemp;
+    try {
+        query->Close();
+        query->ClearParams();
+        query->SetSQL(sql);
+        query->Open();
+        return true;
+    } catch (const ZException &e) {
+        query->Close();
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        return false;
+    }
+}
+
+int TfrmMain::ActiveAuctionId() const
+{
+    return m_dataModule ? m_dataModule->Session.ActiveAuctionId : 0;
+}
+
+bool TfrmMain::auctionActive() const
+{
+    return ActiveAuctionId() != 0;
+}
+
+QString TfrmMain::auctionField(const QString &name) const
+{
+    if (!m_dataModule || !m_dataModule->adsAuction->Active() || m_dataModule->adsAuction->IsEmpty())
+        return QString();
+    const TField *field = m_dataModule->adsAuction->FindField(name);
+    return field ? field->AsString().trimmed() : QString();
+}
+
+void TfrmMain::refreshAuctionRow()
+{
+    if (ActiveAuctionOpened || !auctionActive())
+        return;
+    try {
+        RefreshDataSet(m_dataModule->adsAuction);
+    } catch (const ZException &e) {
+        DebugLog(QStringLiteral("The active auction could not be read again"), e.message());
+        return;
+    }
+    if (!auctionField(QStringLiteral("date_online_bidders_added")).isEmpty()) {
+        ActiveAuctionOpened = true;
+        ExecuteAction(actVBMenuCreate);
+    }
+}
+
+bool TfrmMain::biddersAdded()
+{
+    if (!auctionActive())
+        return false;
+    refreshAuctionRow();
+    return !auctionField(QStringLiteral("date_online_bidders_added")).isEmpty();
+}
+
+bool TfrmMain::vbAllowed()
+{
+    return biddersAdded() && auctionField(QStringLiteral("allow_vb")).toInt() > 0;
+}
+
+// ---- Choosing the active auction ------------------------------------------------------------
+
+QDateTime TfrmMain::readAuctionRow(int auctionId)
+{
+    TAstaClientDataSet *row = m_dataModule->adsAuction;
+    row->Close();
+    row->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
+    RefreshDataSet(row);
+    const TField *date = row->IsEmpty() ? nullptr : row->FindField(QStringLiteral("the_date"));
+    return date ? date->AsDateTime() : QDateTime();
+}
+
+void TfrmMain::SelectActiveAuction(int auctionId)
+{
+    if (!m_dataModule)
+        return;
+    TSession &session = m_dataModule->Session;
+    session.ActiveAuctionDate = readAuctionRow(auctionId);
+    session.ActiveAuctionId = auctionId;
+    session.ActiveAuctionCaption = auctionField(QStringLiteral("code"));
+    ExecuteAction(actVBMenuCreate);
+    actEndAuction->setText(TdmMain::EndAuctionCaption(session.ActiveAuctionCaption, session.ActiveAuctionDate));
+}
+
+void TfrmMain::ClearActiveAuction()
+{
+    VirtualBiddingItem->clear();
+    VirtualBiddingItem->setEnabled(false);
+    if (m_dataModule) {
+        TSession &session = m_dataModule->Session;
+        session.ActiveAuctionId = 0;
+        session.ActiveAuctionCaption.clear();
+        session.ActiveAuctionDate = QDateTime();
+    }
+    actEndAuction->setText(QStringLiteral("Deselect Active Auction..."));
+}
+
+bool TfrmMain::ActivateAuction(int auctionId)
+{
+    if (!m_dataModule)
+        return false;
+    VirtualBiddingItem->clear();
+    VirtualBiddingItem->setEnabled(false);
+    TSession &session = m_dataModule->Session;
+    session.ActiveAuctionId = auctionId;
+    // The deselect entry names the auction that is really active, not the one before it.
+    session.ActiveAuctionDate = readAuctionRow(auctionId);
+    session.ActiveAuctionCaption = QStringList{auctionField(QStringLiteral("the_date")), auctionField(QStringLiteral("type")),
+                                               auctionField(QStringLiteral("code"))}
+                                       .join(QStringLiteral(" - "));
+    actEndAuction->setText(TdmMain::EndAuctionCaption(auctionField(QStringLiteral("code")), session.ActiveAuctionDate));
+    ExecuteAction(actVBMenuCreate);
+    ParamList params;
+    params.add(QStringLiteral("id"), auctionId);
+    if (!m_dataModule->ExecSQL(QStringLiteral("update pl_auction set date_online_bidders_added=sysdate() where id=:id"), params)) {
+        QMessageBox::critical(this, QStringLiteral("Error"), m_dataModule->LastSQLError());
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::startAuctionExecute()
+{
+    if (!m_dataModule)
+        return;
+    const QString sql = kAuctionNames.arg(m_dataModule->Session.PoolId)
+                            .arg(QStringLiteral("order by trunc(the_date) desc, "
+                                                "decode(upper(type),'DIRECT SALE',999,'NETWORK SALE',998,0),type,code"));
+    TAstaClientDataSet *query = m_dataModule->qryTemp;
+    const auto closeQuery = qScopeGuard([query] { query->Close(); });
+    QStringList names;
+    QList<int> ids;
+    if (!openScratch(sql))
+        return;
+    for (query->First(); !query->Eof(); query->Next()) {
+        ids << int(query->FieldByName(QStringLiteral("id"))->AsInteger());
+        names << query->FieldByName(QStringLiteral("name"))->AsString();
+    }
+    query->Close();
+    if (names.isEmpty())
+        return;
+    bool chosen = false;
+    const QString name = QInputDialog::getItem(this, QStringLiteral("Start Auction: Select Auction"), QStringLiteral("Auction:"),
+                                               names, 0, false, &chosen);
+    const int index = int(names.indexOf(name));
+    if (!chosen || index < 0 || ids.at(index) == 0)
+        return;
+    SelectActiveAuction(ids.at(index));
+}
+
+void TfrmMain::endAuctionExecute()
+{
+    if (!ConfirmYesNo(QStringLiteral("Confirm"), QStringLiteral("Do you really want to exit auction mode?")))
+        return;
+    ClearActiveAuction();
+}
+
+void TfrmMain::Auctions1Click()
+{
+    itmTodaysAuctions->clear();
+    itmTodaysAuctions->setEnabled(false);
+    if (!m_dataModule)
+        return;
+    const QString sql = kAuctionNames.arg(m_dataModule->Session.PoolId)
+                            .arg(QStringLiteral("and trunc(the_date)=trunc(sysdate()) "
+                                                "and upper(nvl(type,'')) not in ('DIRECT SALE','NETWORK SALE') order by type,code"));
+    TAstaClientDataSet *query = m_dataModule->qryTemp;
+    const auto closeQuery = qScopeGuard([query] { query->Close(); });
+    if (!openScratch(sql))
+        return;
+    for (query->First(); !query->Eof(); query->Next()) {
+        const int id = int(query->FieldByName(QStringLiteral("id"))->AsInteger());
+        QAction *item = itmTodaysAuctions->addAction(query->FieldByName(QStringLiteral("name"))->AsString());
+        item->setData(id);
+        connect(item, &QAction::triggered, this, [this, id] {
+            if (id != 0)
+                SelectActiveAuction(id);
+        });
+    }
+    itmTodaysAuctions->setEnabled(!itmTodaysAuctions->isEmpty() && !auctionActive());
+}
+
+// ---- Virtual bidding and yard maps ----------------------------------------------------------
+
+void TfrmMain::vbMenuCreateExecute()
+{
+    TAstaClientDataSet *query = m_dataModule->qryTemp;
+    const auto closeQuery = qScopeGuard([query] { query->Close(); });
+    if (!openScratch(QStringLiteral("select ASL.sale_line_id as id,SL.name,ASL.sale_line_label as label "
+                                    "from pl_auction_sale_line ASL,pl_sale_line SL "
+                                    "where ASL.auction_id=%1 and SL.id=ASL.sale_line_id "
+                                    "order by ASL.sale_line_label,SL.order_pos,SL.name")
+                         .arg(ActiveAuctionId()))
+        || query->IsEmpty())
+        return;
+    VirtualBiddingItem->clear();
+    VirtualBiddingItem->setEnabled(true);
+    // The consoles that open a sale line, run the auto-auctioneer and show the bidders are not
+    // part of this version: the items show the auction's sale lines but stay disabled.
+    const auto addItem = [](QMenu *menu, const QString &caption, int tag, const QString &hint) {
+        QAction *item = menu->addAction(caption);
+        item->setData(tag);
+        item->setStatusTip(hint);
+        item->setEnabled(false);
+        return item;
+    };
+    QMenu *group = nullptr;
+    QString groupLabel;
+    for (query->First(); !query->Eof(); query->Next()) {
+        const QString name = query->FieldByName(QStringLiteral("name"))->AsString();
+        const int id = int(query->FieldByName(QStringLiteral("id"))->AsInteger());
+        const QString label = query->FieldByName(QStringLiteral("label"))->AsString().trimmed();
+        const QString hint = QStringLiteral("To Open Sale Line \"%1\" for Virtual Bidding ...").arg(name);
+        if (label.isEmpty()) {
+            group = nullptr;
+            addItem(VirtualBiddingItem, name, id, hint);
+            continue;
+        }
+        if (!group || label != groupLabel) {
+            group = VirtualBiddingItem->addMenu(label);
+            groupLabel = label;
+        }
+        addItem(group, name, id, hint);
+    }
+    VirtualBiddingItem->addSeparator();
+    addItem(VirtualBiddingItem, QStringLiteral("Auto-Auctioneer"), 0,
+            QStringLiteral("To run Auto-Auctioneer Mode for ALL Sale Lines of the Auction..."))
+        ->setObjectName(QStringLiteral("itmAutoAuctioneer"));
+    VirtualBiddingItem->addSeparator();
+    addItem(VirtualBiddingItem, QStringLiteral("VB Bidders"), 0,
+            QStringLiteral("To show ALL VB Bidders and their activity on the Auction..."))
+        ->setObjectName(QStringLiteral("itmVBBidders"));
+    if (m_dataModule->Session.UserId > 0)
+        ApplyFormSecurity(m_dataModule->Session.UserId, m_dataModule->Session.RoleId);
+}
+
+void TfrmMain::createMapMenuExecute()
+{
+    if (!m_dataModule)
+        return;
+    TAstaClientDataSet *query = m_dataModule->qryTemp;
+    const auto closeQuery = qScopeGuard([query] { query->Close(); });
+    itmMapDrawingTool->clear();
+    itmMapDrawingTool->setEnabled(false);
+    if (!openScratch(QStringLiteral("select * from pl_location where pool_id=%1 and nvl(network_pool,0)=0 order by Upper(name)")
+                         .arg(m_dataModule->Session.PoolId)))
+        return;
+    itmMapDrawingTool->setEnabled(!query->IsEmpty());
+    for (query->First(); !query->Eof(); query->Next()) {
+        const QString name = query->FieldByName(QStringLiteral("name"))->AsString();
+        const int id = int(query->FieldByName(QStringLiteral("id"))->AsInteger());
+        QAction *item = itmMapDrawingTool->addAction(name);
+        item->setData(id);
+        item->setStatusTip(QStringLiteral("To Draw a map for \"%1\" yard (%2)...").arg(name).arg(id));
+        const TField *isDefault = query->FindField(QStringLiteral("default_location"));
+        if (isDefault && isDefault->AsInteger() > 0)
+            m_dataModule->Session.DefaultYardId = id;
+        // The yard-map editor is not part of this version: the yards are listed, not edited.
+        item->setEnabled(false);
+    }
+}
+
+// ---- Checks of a sale -----------------------------------------------------------------------
+
+void TfrmMain::checkFromSaleExecute()
+{
+    const QString billed =
+        m_dataModule->GetFieldsById(ActiveAuctionId(), QStringLiteral("PL_AUCTION"), QStringLiteral("DATE_VENDORS_BILLED")).trimmed();
+    if (!billed.isEmpty()) {
+        QMessageBox::information(
+            this, QStringLiteral("Information"),
+            QStringLiteral("This Process Was Executed On %1!!! If You Really Want To Execute IT AGAIN, Make Undo Before!!!").arg(billed));
+        return;
+    }
+    bool entered = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("Generate Checks"),
+                                               QStringLiteral("Please enter starting check number"), QLineEdit::Normal,
+                                               QString(), &entered);
+    if (!entered)
+        return;
+    bool isNumber = false;
+    text.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("You did not enter valid check #"));
+}
+
+void TfrmMain::undoCheckFromSaleExecute()
+{
+    const int auctionId = ActiveAuctionId();
+    const QString billed =
+        m_dataModule->GetFieldsById(auctionId, QStringLiteral("PL_AUCTION"), QStringLiteral("DATE_VENDORS_BILLED")).trimmed();
+    if (billed.isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Information"),
+                                 QStringLiteral("The Process Was Not Executed For This Sale!!! There Is Nothing To Undo!!!"));
+        return;
+    }
+    if (!ConfirmYesNo(QStringLiteral("Confirm"),
+                      QStringLiteral("This Process Was Executed On %1!!! Do You Really Want To Undo IT'S RESULTS?").arg(billed)))
+        return;
+    // One server call, one transaction: every advance payment run of the sale's vehicles is
+    // undone with the billing, or nothing is.
+    TAstaClientDataSet undo(nullptr, m_dataModule->DataConnection());
+    undo.setObjectName(QStringLiteral("adsUndoChecksFromSale"));
+    undo.SetStoredProcName(QStringLiteral("QUENDRIX.PL_UNDO_CHECKS_FROM_SALE"));
+    undo.AddParam(QStringLiteral("IAUCTIONID"), ParamDirection::Input, ParamType::Integer)->SetValue(auctionId);
+    undo.AddParam(QStringLiteral("ORUNS"), ParamDirection::Output, ParamType::Integer);
+    try {
+        undo.ExecProc();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("The checks from this sale were not undone:\n\n") + e.message());
+        return;
+    }
+    RefreshDataSet(m_dataModule->adsAuction);
+}

@@ -1,0 +1,175 @@
+// The main window's menus after a real login to the demo pool, read as a screen reader reads
+// them: the Admin menu is there for the demo administrator and not for the clerk (the role's
+// flag in the database decides), and choosing today's auction names it in the deselect entry.
+#include "appserverprocess.h"
+#include "clientsetup.h"
+#include "connection/qxapplication.h"
+#include "datamodule/dmmain.h"
+#include "mainwindow/mainwindow.h"
+#include "modalwatcher.h"
+#include "subsystemwindows.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+const QString kPassword = QStringLiteral("menus-pass-1");
+
+// The names a screen reader announces for the items of a menu bar or menu, hidden items left out.
+QStringList spokenItems(QWidget *widget)
+{
+    QStringList names;
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(widget);
+    if (!menu)
+        return names;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface *item = menu->child(i);
+        if (item && !item->state().invisible)
+            names << item->text(QAccessible::Name);
+    }
+    return names;
+}
+
+// Presses the menu item of that name as a screen reader's user would; false when there is none.
+bool pressItem(QWidget *widget, const QString &name)
+{
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(widget);
+    for (int i = 0; menu && i < menu->childCount(); ++i) {
+        QAccessibleInterface *item = menu->child(i);
+        if (item && item->text(QAccessible::Name) == name && item->actionInterface()) {
+            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return true;
+        }
+    }
+    return false;
+}
+
+// A screen reader reads a menu while it is open; opening it runs its opening step (the Sale Day
+// menu lists today's auctions, the entries' rules run).
+QStringList openAndRead(TfrmMain &window, QMenu *menu)
+{
+    if (!menu->isVisible()) {
+        menu->popup(window.mapToGlobal(QPoint(10, 10)));
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+            return {QStringLiteral("(the menu did not open)")};
+    }
+    return spokenItems(menu);
+}
+
+struct Client
+{
+    std::unique_ptr<SessionDm> dm;
+    std::unique_ptr<TfrmMain> window;
+
+    explicit Client(const AppServerProcess &server, const QString &user)
+    {
+        qxApplication().AppId = 0;
+        LoginTo(server, QStringLiteral("DEMO"), user, kPassword);
+        dm = std::make_unique<SessionDm>();
+        window = std::make_unique<TfrmMain>();
+        window->BindDataModule(dm.get());
+        AddSubsystemTabWindows(*window);
+        window->show();
+    }
+    bool loggedIn() { return QTest::qWaitFor([this] { return dm->DataAccessEnabled || dm->terminations > 0; }, 20000); }
+};
+
+} // namespace
+
+class TestMainMenusE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        int code = 0;
+        const QString output = m_db->applyDemoData(&code);
+        QVERIFY2(code == 0, qPrintable(output));
+        const QString hash = AppServerProcess::hashPassword(kPassword);
+        QVERIFY(!hash.isEmpty());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = '%1' "
+                                          "WHERE logindomain = 'DEMO' AND username IN ('admin', 'clerk')")
+                               .arg(hash)));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        TrustTestServer(*m_server);
+    }
+
+    void cleanupTestCase() { ForgetTestServer(); }
+
+    void adminMenuFollowsTheRoleFlag_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("adminMenu");
+        QTest::newRow("demo administrator") << "admin" << true;
+        QTest::newRow("demo clerk") << "clerk" << false;
+    }
+
+    void adminMenuFollowsTheRoleFlag()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, adminMenu);
+        ModalWatcher watcher;
+        Client client(*m_server, user);
+        QVERIFY(client.loggedIn());
+        QCOMPARE(client.dm->terminations, 0);
+        const QStringList menus = spokenItems(client.window->mnuMain);
+        QVERIFY2(menus.contains(QStringLiteral("File")) && menus.contains(QStringLiteral("Sale Day")), qPrintable(menus.join(u'|')));
+        QCOMPARE(menus.contains(QStringLiteral("Admin")), adminMenu);
+        QCOMPARE(client.dm->IsPrivilegedUser(), adminMenu);
+        QCOMPARE(watcher.texts, QStringList());
+    }
+
+    void choosingTodaysAuctionNamesItInTheDeselectEntry()
+    {
+        ModalWatcher watcher(QMessageBox::Yes);
+        Client client(*m_server, QStringLiteral("clerk"));
+        QVERIFY(client.loggedIn());
+        TfrmMain &window = *client.window;
+        const QString code = QStringLiteral("DEMO-") + QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        const QString expected = QStringLiteral("Deselect Active Auction: ") + code + u'-'
+            + QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")) + QStringLiteral("...");
+        // The pool's one ordinary auction today became the active one at login.
+        QVERIFY(window.ActiveAuctionId() > 0);
+        QStringList items = openAndRead(window, window.mnuSaleDay);
+        QVERIFY2(items.contains(expected), qPrintable(items.join(u'|')));
+
+        QVERIFY(pressItem(window.mnuSaleDay, expected));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Do you really want to exit auction mode?")});
+        QCOMPARE(window.ActiveAuctionId(), 0);
+        window.mnuSaleDay->hide();
+        items = openAndRead(window, window.mnuSaleDay);
+        QVERIFY2(items.contains(QStringLiteral("Deselect Active Auction...")), qPrintable(items.join(u'|')));
+
+        // The opening of the Sale Day menu listed today's ordinary auction (not the direct sale).
+        const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+        const QString item = today + QStringLiteral("  -  Regular  -  ") + code;
+        QCOMPARE(openAndRead(window, window.itmTodaysAuctions), QStringList{item});
+        QVERIFY(pressItem(window.itmTodaysAuctions, item));
+        QVERIFY(window.ActiveAuctionId() > 0);
+        window.itmTodaysAuctions->hide();
+        window.mnuSaleDay->hide();
+        items = openAndRead(window, window.mnuSaleDay);
+        QVERIFY2(items.contains(expected), qPrintable(items.join(u'|')));
+        window.mnuSaleDay->hide();
+    }
+};
+
+QTEST_MAIN(TestMainMenusE2e)
+#include "tst_mainmenus_e2e.moc"

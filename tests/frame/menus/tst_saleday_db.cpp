@@ -1,0 +1,389 @@
+// The main window's Sale Day menu against the real schema: today's auctions and the choice of the
+// active auction with the deselect caption, the enabling rules of the menus, the
+// virtual-bidding menu built from the auction's sale lines, and the undo of a sale's checks,
+// whole or not at all, also for a session of another pool.
+#include "datamodule/dmmain.h"
+#include "mainwindow/mainwindow.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLocale>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The database connection with the stored procedures the client calls by name: the inputs go
+// in by position, the function's OUT columns come back as the outputs.
+class ProcConnection : public SqlConnection
+{
+public:
+    using SqlConnection::SqlConnection;
+
+    ParamList CallProc(const QString &name, const ParamList &params) override
+    {
+        QStringList marks;
+        ParamList inputs;
+        for (const ParamItem &item : params) {
+            if (item.direction() == ParamDirection::Output)
+                continue;
+            marks << u':' + item.name();
+            inputs.add(item.name(), item.toVariant());
+        }
+        ParamList result;
+        QList<ColumnDesc> columns;
+        OpenQuery(QStringLiteral("select * from %1(%2)").arg(name.toLower(), marks.join(u',')), inputs,
+                  [&columns](const QList<ColumnDesc> &header) { columns = header; },
+                  [&](const QList<QVariantList> &rows) {
+                      for (const QVariantList &row : rows) {
+                          for (int i = 0; i < columns.size(); ++i)
+                              result.add(columns.at(i).name.toUpper(), row.value(i));
+                      }
+                  });
+        return result;
+    }
+};
+
+using Dm = OfflineDataModule<ProcConnection>;
+
+QStringList captions(const QMenu *menu)
+{
+    QStringList texts;
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+class TestSaleDayDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+
+    QString value(const QString &sql) { return m_db->value(sql).toString(); }
+
+    bool exec(const QString &sql)
+    {
+        const bool ok = m_db->exec(sql);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
+        return ok;
+    }
+
+    // The window bound to a data module whose session is pool 3.
+    struct Client
+    {
+        std::unique_ptr<Dm> dm;
+        std::unique_ptr<TfrmMain> window;
+        explicit Client(const TestDb &db, bool privileged = false)
+        {
+            dm = std::make_unique<Dm>(db.connection());
+            dm->Session.IsAdmin = privileged;
+            // No user rules are loaded here, so none are applied to the rebuilt menus either.
+            dm->Session.UserId = 0;
+            dm->DataAccessEnabled = true;
+            window = std::make_unique<TfrmMain>();
+            window->BindDataModule(dm.get());
+        }
+        QAction *action(const char *name) const
+        {
+            return window->findChild<QAction *>(QString::fromLatin1(name));
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three'), (4, 'P4', 'Pool four')")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO pl_auction (id, pool_id, code, the_date, type) VALUES "
+            "(31, 3, 'LANE B', trunc(sysdate()) + interval '10 hours', 'REGULAR'), "
+            "(32, 3, 'LANE A', trunc(sysdate()) + interval '9 hours', 'REGULAR'), "
+            "(33, 3, 'DIRECT', trunc(sysdate()), 'DIRECT SALE'), "
+            "(34, 3, 'NET', trunc(sysdate()), 'Network Sale'), "
+            "(35, 3, 'OLD', trunc(sysdate()) - 7, 'REGULAR'), "
+            "(41, 4, 'OTHER POOL', trunc(sysdate()), 'REGULAR')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, order_pos) VALUES "
+                                    "(1, 3, 'Cars', 1), (2, 3, 'Trucks', 2), (3, 3, 'Bikes', 3)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id, sale_line_label) VALUES "
+                                    "(32, 1, 'A'), (32, 2, 'A'), (32, 3, NULL)")));
+    }
+
+    void todaysAuctionsAndTheDeselectCaption()
+    {
+        REQUIRE_TESTDB(*m_db);
+        ModalWatcher watcher(QMessageBox::Yes);
+        Client client(*m_db);
+        TfrmMain &window = *client.window;
+        window.Auctions1Click();
+        // Ordinary auctions of today only, by type and code; network and direct sales never.
+        const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+        QCOMPARE(captions(window.itmTodaysAuctions),
+                 (QStringList{today + "  -  REGULAR  -  LANE A", today + "  -  REGULAR  -  LANE B"}));
+        QVERIFY(window.itmTodaysAuctions->isEnabled());
+        window.UpdateActions();
+        QVERIFY(window.actStartAuction->isEnabled());
+        QVERIFY(!window.actEndAuction->isEnabled());
+
+        window.itmTodaysAuctions->actions().at(1)->trigger();
+        QCOMPARE(window.ActiveAuctionId(), 31);
+        QCOMPARE(client.dm->Session.ActiveAuctionCaption, QStringLiteral("LANE B"));
+        const QString date = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy"));
+        QCOMPARE(window.actEndAuction->text(), "Deselect Active Auction: LANE B-" + date + "...");
+        window.UpdateActions();
+        QVERIFY(!window.actStartAuction->isEnabled());
+        QVERIFY(window.actEndAuction->isEnabled());
+        // With an auction active, today's auctions are listed but cannot be chosen.
+        window.Auctions1Click();
+        QCOMPARE(window.itmTodaysAuctions->actions().size(), 2);
+        QVERIFY(!window.itmTodaysAuctions->isEnabled());
+
+        window.actEndAuction->trigger();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Do you really want to exit auction mode?")});
+        QCOMPARE(window.ActiveAuctionId(), 0);
+        QCOMPARE(client.dm->Session.ActiveAuctionCaption, QString());
+        QCOMPARE(window.actEndAuction->text(), QStringLiteral("Deselect Active Auction..."));
+
+        // A No keeps the auction.
+        window.itmTodaysAuctions->actions().at(0)->trigger();
+        watcher.setAnswer(QMessageBox::No);
+        window.actEndAuction->trigger();
+        QCOMPARE(window.ActiveAuctionId(), 32);
+    }
+
+    void selectAuctionLists_newestDayFirst()
+    {
+        REQUIRE_TESTDB(*m_db);
+        ModalWatcher watcher;
+        QStringList offered;
+        watcher.onDialog = [&offered](QWidget *dialog) {
+            auto *input = qobject_cast<QInputDialog *>(dialog);
+            QVERIFY(input);
+            QCOMPARE(input->windowTitle(), QStringLiteral("Start Auction: Select Auction"));
+            offered = input->comboBoxItems();
+            input->setTextValue(offered.at(1));
+            input->accept();
+        };
+        Client client(*m_db);
+        QVERIFY(client.window->ExecuteAction(client.window->actStartAuction));
+        QCOMPARE(offered.size(), 5);
+        // Today's ordinary auctions first, then network and direct sales, then older days; no
+        // auction of another pool.
+        QVERIFY2(offered.at(0).endsWith(QLatin1String("LANE A")) && offered.at(1).endsWith(QLatin1String("LANE B")),
+                 qPrintable(offered.join(u'|')));
+        QVERIFY(offered.at(2).endsWith(QLatin1String("NET")));
+        QVERIFY(offered.at(3).endsWith(QLatin1String("DIRECT")));
+        QVERIFY(offered.at(4).endsWith(QLatin1String("OLD")));
+        QCOMPARE(client.window->ActiveAuctionId(), 31);
+    }
+
+    void enablingRules_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::addColumn<bool>("hiddenByRole");
+        QTest::addColumn<int>("auctionId");
+        QTest::addColumn<bool>("biddersAdded");
+        // Expected: start, end, checks from sale, vendor fee plans (visible), e-mail templates
+        // (privileged), bid entry (bidders added).
+        QTest::addColumn<QList<bool>>("expected");
+        QTest::newRow("clerk, no auction") << false << false << 0 << false << QList<bool>{true, false, false, true, false, false};
+        QTest::newRow("admin, no auction") << true << false << 0 << false << QList<bool>{true, false, false, true, true, false};
+        QTest::newRow("admin, hidden by role") << true << true << 0 << false << QList<bool>{true, false, false, false, false, false};
+        QTest::newRow("clerk, auction") << false << false << 32 << false << QList<bool>{false, true, false, true, false, false};
+        QTest::newRow("clerk, bidders added") << false << false << 32 << true << QList<bool>{false, true, true, true, false, true};
+        QTest::newRow("clerk, bidders added, hidden") << false << true << 32 << true << QList<bool>{false, true, false, false, false, false};
+    }
+
+    void enablingRules()
+    {
+        QFETCH(bool, privileged);
+        QFETCH(bool, hiddenByRole);
+        QFETCH(int, auctionId);
+        QFETCH(bool, biddersAdded);
+        QFETCH(QList<bool>, expected);
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET date_online_bidders_added = %1 WHERE id = 32")
+                         .arg(biddersAdded ? QStringLiteral("sysdate()") : QStringLiteral("NULL"))));
+        Client client(*m_db, privileged);
+        TfrmMain &window = *client.window;
+        // The windows of these entries come with their subsystems; bound here as they will be.
+        int opened = 0;
+        window.AddMenuEntries({
+            {QString(), QStringLiteral("actVFP"), QString(), {}, {}, {}, [&opened] { ++opened; }},
+            {QString(), QStringLiteral("actEmailTemplates"), QString(), {}, {}, {}, [&opened] { ++opened; }},
+            {QString(), QStringLiteral("actBidEnter"), QString(), {}, {}, {}, [&opened] { ++opened; }},
+        });
+        const QList<QAction *> actions{window.actStartAuction, window.actEndAuction, window.actCheckFromSale,
+                                       client.action("actVFP"), client.action("actEmailTemplates"), client.action("actBidEnter")};
+        if (auctionId)
+            window.SelectActiveAuction(auctionId);
+        if (hiddenByRole) {
+            // What the security model does to an entry the role may not see.
+            for (QAction *action : actions.mid(2))
+                action->setVisible(false);
+        }
+        window.UpdateActions();
+        QList<bool> enabled;
+        for (const QAction *action : actions)
+            enabled << action->isEnabled();
+        QCOMPARE(enabled, expected);
+        // What is disabled does not run from code (or its shortcut) either.
+        QVERIFY(!window.ExecuteAction(client.action("actVFP")) || expected.at(3));
+        QCOMPARE(opened, expected.at(3) ? 1 : 0);
+    }
+
+    void placeholdersStayDisabled()
+    {
+        REQUIRE_TESTDB(*m_db);
+        Client client(*m_db, true);
+        client.window->SelectActiveAuction(32);
+        client.window->UpdateActions();
+        for (const char *name : {"itmSecureTabs", "actVFP", "itmOptions", "actBuyerSignInOut", "actAdvancePaymentNew",
+                                 "mniRemoteAstaMonitor", "actCheckVoided"}) {
+            QAction *action = client.action(name);
+            QVERIFY2(action, name);
+            QVERIFY2(!action->isEnabled(), name);
+            QCOMPARE(action->statusTip(), TfrmMainBase::PlaceholderHint());
+        }
+        QCOMPARE(client.action("actVFP")->text(), QStringLiteral("Vendor Fee Plans (VFP)..."));
+    }
+
+    void virtualBiddingMenuFromSaleLines()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET date_online_bidders_added = sysdate(), allow_vb = 1 WHERE id = 32")));
+        Client client(*m_db);
+        TfrmMain &window = *client.window;
+        QVERIFY(!window.VirtualBiddingItem->isEnabled());
+        window.SelectActiveAuction(32);
+        QVERIFY(window.VirtualBiddingItem->isEnabled());
+        // Labelled sale lines form a group; an unlabelled one is an item of its own.
+        QCOMPARE(captions(window.VirtualBiddingItem), (QStringList{"A", "Bikes", "-", "Auto-Auctioneer", "-", "VB Bidders"}));
+        QMenu *group = window.VirtualBiddingItem->actions().at(0)->menu();
+        QVERIFY(group);
+        QCOMPARE(captions(group), (QStringList{"Cars", "Trucks"}));
+        QCOMPARE(group->actions().at(1)->data().toInt(), 2);
+        QCOMPARE(group->actions().at(1)->statusTip(), QStringLiteral("To Open Sale Line \"Trucks\" for Virtual Bidding ..."));
+        QVERIFY(window.findChild<QAction *>(QStringLiteral("itmAutoAuctioneer")));
+
+        // An auction without virtual bidding leaves the menu as it is; deselecting clears it.
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET allow_vb = 0 WHERE id = 32")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        window.actEndAuction->trigger();
+        QVERIFY(window.VirtualBiddingItem->isEmpty());
+        QVERIFY(!window.VirtualBiddingItem->isEnabled());
+    }
+
+    void yardMapMenuFindsTheDefaultYard()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_location (id, pool_id, name, short_name, network_pool, default_location) VALUES "
+                                    "(301, 3, 'South Yard', 'S', 0, 0), (302, 3, 'north yard', 'N', 0, 1), "
+                                    "(303, 3, 'Partner', 'P', 1, 0)")));
+        Client client(*m_db);
+        QVERIFY(client.window->ExecuteAction(client.window->actCreateMapMenu));
+        QCOMPARE(captions(client.window->itmMapDrawingTool), (QStringList{"north yard", "South Yard"}));
+        QCOMPARE(client.dm->Session.DefaultYardId, 302);
+        QCOMPARE(client.window->itmMapDrawingTool->actions().at(1)->statusTip(),
+                 QStringLiteral("To Draw a map for \"South Yard\" yard (301)..."));
+    }
+
+    // ---- Undo of the checks from a sale ----
+
+    void undoChecksFromSale_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("undone") << false;
+        QTest::newRow("failure rolls back") << true;
+    }
+
+    void undoChecksFromSale()
+    {
+        QFETCH(bool, failing);
+        REQUIRE_TESTDB(*m_db);
+        // Two vehicles of the sale paid in two advance runs, one billed by hand, one vehicle of
+        // another sale in the second run.
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET date_online_bidders_added = sysdate(), "
+                                    "date_vendors_billed = sysdate() WHERE id = 31")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_adv_vendor_payment (id, pool_id) VALUES (501, 3), (502, 3)")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO pl_inventory (id, pool_id, auction_id, adv_vendor_payment_id, vendor_billed_date, manually_billed) VALUES "
+            "(601, 3, 31, 501, sysdate(), NULL), (602, 3, 31, 502, sysdate(), NULL), "
+            "(603, 3, 31, NULL, sysdate(), 1), (604, 3, 35, 502, sysdate(), NULL)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_vendor_payment (inventory_id, pool_id, type, amount, manually_entered) VALUES "
+                                    "(601, 3, 1, 100, NULL), (602, 3, 3, 50, NULL), (602, 3, 2, 20, NULL), "
+                                    "(603, 3, 1, 70, sysdate())")));
+        if (failing)
+            QVERIFY(exec(QStringLiteral(
+                "CREATE FUNCTION t_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'auction locked'; END $$; "
+                "CREATE TRIGGER t_refuse BEFORE UPDATE ON pl_auction FOR EACH ROW EXECUTE FUNCTION t_refuse()")));
+        const auto cleanup = qScopeGuard([this] {
+            exec(QStringLiteral("DROP TRIGGER IF EXISTS t_refuse ON pl_auction; DROP FUNCTION IF EXISTS t_refuse(); "
+                                "DELETE FROM pl_vendor_payment; UPDATE pl_inventory SET adv_vendor_payment_id = NULL; "
+                                "DELETE FROM pl_inventory; DELETE FROM pl_adv_vendor_payment"));
+        });
+
+        ModalWatcher watcher(QMessageBox::Yes);
+        Client client(*m_db);
+        client.window->SelectActiveAuction(31);
+        QVERIFY(client.window->ExecuteAction(client.window->actUndoCheckFromSale));
+        QCOMPARE(watcher.texts.size(), failing ? 2 : 1);
+        QVERIFY(watcher.texts.first().startsWith(QLatin1String("This Process Was Executed On ")));
+
+        const QString left = value(QStringLiteral(
+            "SELECT (SELECT count(*) FROM pl_vendor_payment WHERE type IN (1, 3) AND manually_entered IS NULL) || '/' || "
+            "(SELECT count(*) FROM pl_inventory WHERE adv_vendor_payment_id IS NOT NULL) || '/' || "
+            "(SELECT count(*) FROM pl_adv_vendor_payment WHERE undo_date IS NULL) || '/' || "
+            "(SELECT count(*) FROM pl_inventory WHERE vendor_billed_date IS NOT NULL) || '/' || "
+            "(SELECT count(*) FROM pl_auction WHERE id = 31 AND date_vendors_billed IS NOT NULL) || '/' || "
+            "(SELECT count(*) FROM pl_vendor_payment)"));
+        if (failing) {
+            QVERIFY2(watcher.texts.last().contains(QLatin1String("auction locked")), qPrintable(watcher.texts.last()));
+            QCOMPARE(left, QStringLiteral("2/3/2/4/1/4"));
+        } else {
+            // Every run of the sale undone and unlinked (the other sale's vehicle too); hand-made
+            // rows and advance charges stay.
+            QCOMPARE(left, QStringLiteral("0/0/0/2/0/2"));
+        }
+    }
+
+    void undoFromAnotherPoolTouchesNothing()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET date_vendors_billed = sysdate() WHERE id = 31")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_adv_vendor_payment (id, pool_id) VALUES (511, 3)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, auction_id, adv_vendor_payment_id) VALUES (611, 3, 31, 511)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_vendor_payment (inventory_id, pool_id, type) VALUES (611, 3, 1)")));
+        // An ordinary session of pool 4, as the application server registers it.
+        QSqlDatabase connection = m_db->connection();
+        QSqlQuery query(connection);
+        QVERIFY(query.exec(QStringLiteral("BEGIN")));
+        QVERIFY(query.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', 4, 'P4', 0, false)")));
+        QVERIFY(query.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user")));
+        QVERIFY(!query.exec(QStringLiteral("SELECT * FROM quendrix.pl_undo_checks_from_sale(31)")));
+        QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) || '/' || (SELECT count(*) FROM pl_inventory WHERE adv_vendor_payment_id = 511) "
+                                      "|| '/' || (SELECT count(*) FROM pl_auction WHERE id = 31 AND date_vendors_billed IS NOT NULL) "
+                                      "FROM pl_vendor_payment")),
+                 QStringLiteral("1/1/1"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_vendor_payment; DELETE FROM pl_inventory; DELETE FROM pl_adv_vendor_payment")));
+    }
+};
+
+QTEST_MAIN(TestSaleDayDb)
+#include "tst_saleday_db.moc"
