@@ -73,6 +73,7 @@ constexpr std::array kRoutes{
     CodedRoute{Msg::ReportException, RequestServices::reportException},
     CodedRoute{Msg::ServerTime, serverTime},
     CodedRoute{Msg::ChangePassword, RequestServices::changePassword},
+    CodedRoute{Msg::ResetPassword, RequestServices::resetPassword},
     CodedRoute{Msg::WhyString, RequestServices::whyString},
     CodedRoute{Msg::UpdateExecutable, notAvailable},
     CodedRoute{Msg::RequestSharedFiles, notAvailable},

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "admin/securityadmin.h"
 #include "bases/childcardata.h"
 #include "connection/qxapplication.h"
 #include "controls/tabset.h"
@@ -38,6 +39,12 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(popLocation, &QMenu::aboutToShow, this, &TfrmMain::popLocationPopup);
 
     qxApplication().Title = GetLoginDomain() + QStringLiteral(" - ") + GetAppName();
+
+    mnuAdmin = AddMenu(QStringLiteral("mnuAdmin"), QStringLiteral("A&dmin"));
+    mnuAdmin->menuAction()->setVisible(false);
+    SecurityAdmin = new TSecurityAdmin(*this);
+    SecurityAdmin->AppId = [] { return qxApplication().AppId; };
+    AddMenuEntries(SecurityAdmin->MenuEntries(mnuAdmin->objectName()));
 }
 
 void TfrmMain::BindDataModule(TdmMainBASE *dataModule)
@@ -55,6 +62,7 @@ void TfrmMain::BindDataModule(TdmMainBASE *dataModule)
     Services.DataAccessEnabled = [dm] { return dm->DataAccessEnabled; };
 
     m_dataModule = dm;
+    SecurityAdmin->Connection = [dm] { return dm->DataConnection(); };
     dm->SessionWindow.SetTabs = [this](const QString &commaText) { return SetRoleTabs(commaText); };
     dm->SessionWindow.TabCount = [this] { return tabMain->Tabs().Count(); };
     dm->SessionWindow.SelectFirstTab = [this] { OpenFirstTab(); };
@@ -83,6 +91,7 @@ bool TfrmMain::ApplyUserSecurity(int userId, int roleId)
     // Every other form, editor and dialog: those that exist now, and each one as it is shown.
     m_securityGuard = std::make_unique<TSecurityGuard>(Security);
     m_securityGuard->ApplyToOpenWindows();
+    mnuAdmin->menuAction()->setVisible(Services.IsPrivilegedUser && Services.IsPrivilegedUser());
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 class QMenu;
 class TdmMain;
+class TSecurityAdmin;
 
 // The client's main window: the product's tab list and status panels, the yard popup of the
 // vehicle lists, the exit question and the remembered window position.
@@ -18,6 +19,10 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
 
     QMenu *popLocation;
+    // The Admin menu, shown to privileged users only.
+    QMenu *mnuAdmin;
+    // Its security editors and configuration mode.
+    TSecurityAdmin *SecurityAdmin;
 
     // The restrictions of the logged-in user, loaded once by the login.
     TSecurity Security;

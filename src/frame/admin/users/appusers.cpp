@@ -1,0 +1,191 @@
+#include "appusers.h"
+
+#include "connection/qxapplication.h"
+#include "controls/dbgrid.h"
+#include "controls/formbuilder.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "export/datafiles.h"
+#include "mainwindow/mainwindow.h"
+#include "zexception.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+const QString TfrmEditAppUsers::kExportSQL = QStringLiteral(
+    "select A.ID, A.UserName \"User Name\", A.LoginDomain \"Login Domain\", A.QX_UserID \"QX User Id\", "
+    "A.FullName \"Full Name\", A.EMAIL \"E-Mail\", A.Enabled, A.External, A.RestrictDomain \"Restrict Domain\", "
+    "A.RestrictUser \"Restrict User\", FN_Get_User_Roles(A.ID) Roles from App_Users A "
+    "where upper(trim(A.LoginDomain)) = upper(trim(:Key)) order by A.UserName");
+
+TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmEditAppUsers"));
+    setWindowTitle(QStringLiteral("Application Users"));
+    resize(800, 500);
+    adsMaster->SetSQL(QStringLiteral(
+        "select a.id, a.username, a.fullname, a.enabled, a.logindomain, a.email, a.pool_id, a.location_id, "
+        "a.must_change_password from app_users a where upper(trim(a.logindomain))=upper(trim(:Key)) order by a.username"));
+    gridUsers = Named("gridUsers", new TDBGrid(pnlClient));
+    gridUsers->SetDataSet(adsMaster);
+    gridUsers->SetMultiSelect(true);
+    btnAddUser = NamedButton(pnlClient, "btnAddUser", QStringLiteral("Add User..."));
+    btnEditUser = NamedButton(pnlClient, "btnEditUser", QStringLiteral("Edit User..."));
+    btnResetPassword = NamedButton(pnlClient, "btnResetPassword", QStringLiteral("Reset Password..."),
+                                   QStringLiteral("Gives the user a one-time password"));
+    btnExport = NamedButton(pnlClient, "btnExport", QStringLiteral("Export to Excel"));
+    btnRefresh = NamedButton(pnlClient, "btnRefresh", QStringLiteral("Refresh"));
+    auto *layout = new QVBoxLayout(pnlClient);
+    layout->addLayout(ButtonRow({btnAddUser, btnEditUser, btnResetPassword, btnExport}, {btnRefresh}));
+    layout->addWidget(gridUsers, 1);
+
+    ResetPassword = ServerPasswordReset(dataModule);
+    AskNewUser = [this]() -> qint64 {
+        TdmMain *dm = DataModule();
+        if (!dm || !dm->DataConnection())
+            return 0;
+        TdlgNewAppUser dialog(*dm->DataConnection(), qxApplication().AppId, dm->Session.PoolId, Key.toString(), this);
+        return dialog.exec() == QDialog::Accepted ? dialog.NewUserId() : 0;
+    };
+    connect(btnAddUser, &QPushButton::clicked, this, &TfrmEditAppUsers::btnAddUserClick);
+    connect(btnEditUser, &QPushButton::clicked, this, &TfrmEditAppUsers::btnEditUserClick);
+    connect(btnResetPassword, &QPushButton::clicked, this, &TfrmEditAppUsers::btnResetPasswordClick);
+    connect(btnExport, &QPushButton::clicked, this, &TfrmEditAppUsers::btnExportClick);
+    connect(btnRefresh, &QPushButton::clicked, this, &TfrmEditAppUsers::btnRefreshClick);
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditAppUsers::updateButtons);
+}
+
+void TfrmEditAppUsers::LoadData()
+{
+    TfrmEditData::LoadData();
+    updateButtons();
+}
+
+void TfrmEditAppUsers::updateButtons()
+{
+    const bool hasRow = adsMaster->Active() && !adsMaster->IsEmpty();
+    TdmMain *dm = DataModule();
+    btnAddUser->setEnabled(dm && dm->IsPrivilegedUser());
+    btnEditUser->setEnabled(hasRow);
+    btnResetPassword->setEnabled(hasRow && dm && dm->IsPrivilegedUser());
+    btnExport->setEnabled(hasRow);
+}
+
+qint64 TfrmEditAppUsers::currentId() const
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return 0;
+    return adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+}
+
+void TfrmEditAppUsers::refreshAndLocate(qint64 id)
+{
+    adsMaster->Close();
+    adsMaster->Open();
+    if (id > 0)
+        adsMaster->Locate(QStringLiteral("id"), id);
+    updateButtons();
+}
+
+void TfrmEditAppUsers::btnRefreshClick()
+{
+    refreshAndLocate(currentId());
+}
+
+void TfrmEditAppUsers::btnAddUserClick()
+{
+    const qint64 id = AskNewUser ? AskNewUser() : 0;
+    if (id <= 0)
+        return;
+    refreshAndLocate(id);
+    // A new user has no password yet: the one-time password lets the first login happen.
+    QString error;
+    const QString password = ResetPassword ? ResetPassword(id, &error) : QString();
+    if (password.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The user was added, but no password could be given: ") + error);
+        return;
+    }
+    ShowOneTimePassword(this, adsMaster->FieldByName(QStringLiteral("username"))->AsString(), password);
+    refreshAndLocate(id);
+}
+
+void TfrmEditAppUsers::btnEditUserClick()
+{
+    const qint64 id = currentId();
+    if (id <= 0)
+        return;
+    TfrmEditAppUser editor(this, DataModule());
+    if (editor.Execute(id, false) == QDialog::Accepted)
+        refreshAndLocate(id);
+}
+
+void TfrmEditAppUsers::btnResetPasswordClick()
+{
+    const qint64 id = currentId();
+    if (id <= 0)
+        return;
+    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Do You Want To Reset Password OF the Selected User?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const QString userName = adsMaster->FieldByName(QStringLiteral("username"))->AsString();
+    QString error;
+    const QString password = ResetPassword ? ResetPassword(id, &error) : QString();
+    if (password.isEmpty())
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("The password was not reset: ") + error);
+    else
+        ShowOneTimePassword(this, userName, password);
+    refreshAndLocate(id);
+}
+
+bool TfrmEditAppUsers::ExportUsers(const QString &fileName, QString *error)
+{
+    TAstaClientDataSet users(nullptr, adsMaster->Connection());
+    users.SetSQL(kExportSQL);
+    users.ParamByName(QStringLiteral("Key"))->SetValue(Key);
+    try {
+        users.Open();
+    } catch (const ZException &e) {
+        *error = e.message();
+        return false;
+    }
+    const bool written = ExportDataSetToXls(&users, fileName, {}, false);
+    users.Close();
+    if (!written)
+        *error = QStringLiteral("The file could not be written: ") + fileName;
+    return written;
+}
+
+void TfrmEditAppUsers::btnExportClick()
+{
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export to Excel"), QString(),
+                                                          QStringLiteral("Excel files (*.xls)"));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!ExportUsers(fileName, &error)) {
+        QMessageBox::critical(this, windowTitle(), error);
+        return;
+    }
+    if (QMessageBox::question(this, qxApplication().Title, QStringLiteral("File created. Do you want to open it?"),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+void AddUserAdministration(TfrmMain &window, TdmMain *dataModule)
+{
+    const auto privileged = [dataModule] { return dataModule && dataModule->IsPrivilegedUser(); };
+    window.AddMenuEntries({
+        {window.mnuAdmin->objectName(), QStringLiteral("actAppUsers"), QStringLiteral("Application Users..."),
+         QStringLiteral("The users of the pool"), {}, privileged,
+         [&window, dataModule] {
+             TfrmEditAppUsers users(&window, dataModule);
+             users.Execute(dataModule->Session.PoolCode, false);
+         }},
+    });
+}
