@@ -240,6 +240,8 @@ private Q_SLOTS:
                            Msg::UploadClientFile, Msg::FtpInfo, Msg::SessionAck, Msg::SessionBurner, Msg::SessionBurner2})
             QTest::addRow("%d", number) << number << QString();
         QTest::addRow("%d", Msg::DecodeZip) << int(Msg::DecodeZip) << QStringLiteral("Cannot decode ZIP: ");
+        QTest::addRow("%d", Msg::ResetPassword) << int(Msg::ResetPassword)
+                                                << QStringLiteral("Only administrators may reset passwords");
     }
 
     void everyCatalogueNumberIsRouted()

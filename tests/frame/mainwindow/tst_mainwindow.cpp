@@ -579,7 +579,9 @@ private Q_SLOTS:
         const QList<QAction *> top = window->mnuMain->actions();
         for (const QAction *action : top)
             menus << action->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "A&dmin", "&Help"}));
+        // Until a privileged user logs in, nobody sees the Admin menu.
+        QVERIFY(!window->mnuAdmin->menuAction()->isVisible());
         QStringList fileItems;
         const QList<QAction *> file = window->mnuFile->actions();
         for (const QAction *action : file)
@@ -612,11 +614,11 @@ private Q_SLOTS:
             return menus;
         };
         window->SelectTab(QStringLiteral("Buyers"));
-        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Action/frmBuyers", "&Help/mnuMain"}));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Action/frmBuyers", "&Help/mnuMain"}));
         window->SelectTab(QStringLiteral("Locate"));
-        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Action/frmLocate", "&Help/mnuMain"}));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Action/frmLocate", "&Help/mnuMain"}));
         window->SelectTab(QStringLiteral("Reports"));
-        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "&Help/mnuMain"}));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Help/mnuMain"}));
     }
 
     void subsystemMenusGoBeforeHelp()
@@ -637,7 +639,7 @@ private Q_SLOTS:
         const QList<QAction *> top = window.mnuMain->actions();
         for (const QAction *action : top)
             menus << action->text();
-        QCOMPARE(menus, (QStringList{"&File", "&Sale Day", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "A&dmin", "&Sale Day", "&Help"}));
         auto *entry = window.findChild<QAction *>(QStringLiteral("actBidEntry"));
         QVERIFY(entry);
         QVERIFY(window.findChild<QMenu *>(QStringLiteral("mnuSaleDayReports")));
