@@ -6,6 +6,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "controls/dbgrid.h"
 #include "users/appusers.h"
 
 #include <QComboBox>
@@ -78,6 +79,34 @@ private Q_SLOTS:
         QCOMPARE(users.adsMaster->RecordCount(), 2);
         for (int i = 0; i < users.adsMaster->FieldCount(); ++i)
             QVERIFY(!users.adsMaster->Field(i)->FieldName().contains(QLatin1String("hash"), Qt::CaseInsensitive));
+    }
+
+    // "Set Yard..." offers the pool's own yards and gives the chosen one to every selected user.
+    void setYardForTheSelection()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seedUsers(db);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_pool (id, code) VALUES (3, 'DEMO')")));
+        const qint64 north = db.value(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
+                                                     "VALUES (3, 'North Yard', 'NORTH', 0) RETURNING id")).toLongLong();
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
+                                       "VALUES (3, 'Partner Yard', 'PARTNER', 1)")));
+        Dm dm(db.connection());
+        TfrmEditAppUsers users(nullptr, &dm);
+        users.Key = QStringLiteral("Demo");
+        users.adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(users.Key);
+        users.adsMaster->Open();
+        users.gridUsers->selectAll();
+        QStringList offered;
+        users.AskYard = [&offered](const QStringList &choices) {
+            offered = choices;
+            return 0;
+        };
+        users.btnSetYardClick();
+        QCOMPARE(offered, QStringList{QStringLiteral("NORTH: North Yard")});
+        QCOMPARE(db.value(QStringLiteral("SELECT string_agg(DISTINCT location_id::text, ',') FROM app_users")).toString(),
+                 QString::number(north));
     }
 
     // "Add User" writes nothing until user name, domain, role and pool are there; then the user

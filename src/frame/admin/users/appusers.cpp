@@ -2,7 +2,9 @@
 
 #include "connection/qxapplication.h"
 #include "controls/dbgrid.h"
+#include "bases/listprompts.h"
 #include "controls/formbuilder.h"
+#include "datamodule/dataconnection.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "export/datafiles.h"
@@ -10,6 +12,7 @@
 #include "zexception.h"
 
 #include <QDesktopServices>
+#include <QItemSelectionModel>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,10 +41,12 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     btnEditUser = NamedButton(pnlClient, "btnEditUser", QStringLiteral("Edit User..."));
     btnResetPassword = NamedButton(pnlClient, "btnResetPassword", QStringLiteral("Reset Password..."),
                                    QStringLiteral("Gives the user a one-time password"));
+    btnSetYard = NamedButton(pnlClient, "btnSetYard", QStringLiteral("Set Yard..."),
+                             QStringLiteral("Gives the selected users a yard"));
     btnExport = NamedButton(pnlClient, "btnExport", QStringLiteral("Export to Excel"));
     btnRefresh = NamedButton(pnlClient, "btnRefresh", QStringLiteral("Refresh"));
     auto *layout = new QVBoxLayout(pnlClient);
-    layout->addLayout(ButtonRow({btnAddUser, btnEditUser, btnResetPassword, btnExport}, {btnRefresh}));
+    layout->addLayout(ButtonRow({btnAddUser, btnEditUser, btnResetPassword, btnSetYard, btnExport}, {btnRefresh}));
     layout->addWidget(gridUsers, 1);
 
     ResetPassword = ServerPasswordReset(dataModule);
@@ -55,6 +60,12 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     connect(btnAddUser, &QPushButton::clicked, this, &TfrmEditAppUsers::btnAddUserClick);
     connect(btnEditUser, &QPushButton::clicked, this, &TfrmEditAppUsers::btnEditUserClick);
     connect(btnResetPassword, &QPushButton::clicked, this, &TfrmEditAppUsers::btnResetPasswordClick);
+    AskYard = [this](const QStringList &choices) {
+        const std::optional<QString> chosen = PromptFromList(this, QStringLiteral("Select..."), QStringLiteral("Select Yard"), choices);
+        return chosen ? int(choices.indexOf(*chosen)) : -1;
+    };
+    connect(btnSetYard, &QPushButton::clicked, this, &TfrmEditAppUsers::btnSetYardClick);
+    connect(gridUsers->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmEditAppUsers::updateButtons);
     connect(btnExport, &QPushButton::clicked, this, &TfrmEditAppUsers::btnExportClick);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmEditAppUsers::btnRefreshClick);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditAppUsers::updateButtons);
@@ -73,6 +84,7 @@ void TfrmEditAppUsers::updateButtons()
     btnAddUser->setEnabled(dm && dm->IsPrivilegedUser());
     btnEditUser->setEnabled(hasRow);
     btnResetPassword->setEnabled(hasRow && dm && dm->IsPrivilegedUser());
+    btnSetYard->setEnabled(hasRow && !gridUsers->SelectedRows().isEmpty());
     btnExport->setEnabled(hasRow);
 }
 
@@ -141,6 +153,57 @@ void TfrmEditAppUsers::btnResetPasswordClick()
     else
         ShowOneTimePassword(this, userName, password);
     refreshAndLocate(id);
+}
+
+void TfrmEditAppUsers::btnSetYardClick()
+{
+    TdmMain *dm = DataModule();
+    TAstaClientDataSet yards(nullptr, adsMaster->Connection());
+    yards.SetSQL(QStringLiteral("select id, short_name || ': ' || name as display from pl_location "
+                                "where pool_id = :PoolID and coalesce(network_pool, 0) = 0 order by upper(short_name), upper(name)"));
+    yards.ParamByName(QStringLiteral("PoolID"))->SetValue(dm ? dm->Session.PoolId : 0);
+    QStringList choices;
+    QList<qint64> ids;
+    try {
+        yards.Open();
+        for (yards.First(); !yards.Eof(); yards.Next()) {
+            choices << yards.FieldByName(QStringLiteral("display"))->AsString();
+            ids << yards.FieldByName(QStringLiteral("id"))->AsInteger();
+        }
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return;
+    }
+    const int chosen = AskYard ? AskYard(choices) : -1;
+    if (chosen >= 0 && chosen < ids.size() && ids.at(chosen) > 0)
+        SetYard(ids.at(chosen));
+}
+
+bool TfrmEditAppUsers::SetYard(qint64 yardId)
+{
+    QList<qint64> users;
+    const QList<int> rows = gridUsers->SelectedRows();
+    for (int row : rows) {
+        adsMaster->SetRecNo(row + 1);
+        users << currentId();
+    }
+    if (users.isEmpty())
+        return false;
+    try {
+        TScopedTransaction transaction(*adsMaster->Connection());
+        for (qint64 user : std::as_const(users)) {
+            ParamList params;
+            params.add(QStringLiteral("Yard"), yardId);
+            params.add(QStringLiteral("ID"), user);
+            adsMaster->Connection()->ExecSQL(QStringLiteral("update app_users set location_id = :Yard where id = :ID"), params);
+        }
+        transaction.commit();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("The yard was not set: ") + e.message());
+        return false;
+    }
+    refreshAndLocate(users.first());
+    return true;
 }
 
 bool TfrmEditAppUsers::ExportUsers(const QString &fileName, QString *error)

@@ -21,6 +21,7 @@ public:
     QPushButton *btnAddUser;
     QPushButton *btnEditUser;
     QPushButton *btnResetPassword;
+    QPushButton *btnSetYard;
     QPushButton *btnExport;
     QPushButton *btnRefresh;
 
@@ -28,6 +29,11 @@ public:
     TResetPassword ResetPassword;
     // Opens the new-user dialog; returns the new id (0 when cancelled). Replaced by tests.
     std::function<qint64()> AskNewUser;
+    // Asks for one of the texts; its index, or -1 when cancelled. Replaced by tests.
+    std::function<int(const QStringList &choices)> AskYard;
+
+    // Gives every selected user the yard, all in one transaction; false after the message.
+    bool SetYard(qint64 yardId);
 
     // The export's query: the users of the list without any password column, with their roles.
     static const QString kExportSQL;
@@ -37,6 +43,7 @@ public:
     void btnAddUserClick();
     void btnEditUserClick();
     void btnResetPasswordClick();
+    void btnSetYardClick();
     void btnExportClick();
     void btnRefreshClick();
 
