@@ -87,3 +87,17 @@ BEGIN
     DELETE FROM quendrix.app_roles WHERE id = delete_role.roleid;
 END
 $$;
+
+-- Rule rows edited directly (the administrators' user management edits the table row by row)
+-- move their version on too, so that a rule-set save loaded before refuses to overwrite them.
+CREATE FUNCTION app_security_next_version() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF NEW.version IS NOT DISTINCT FROM OLD.version THEN
+        NEW.version := OLD.version + 1;
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER app_security_version BEFORE UPDATE ON app_security
+    FOR EACH ROW EXECUTE FUNCTION app_security_next_version();

@@ -9,6 +9,7 @@
 #include "datamodule/dmmain.h"
 #include "export/datafiles.h"
 #include "mainwindow/mainwindow.h"
+#include "usermanagement.h"
 #include "zexception.h"
 
 #include <QDesktopServices>
@@ -249,6 +250,12 @@ void AddUserAdministration(TfrmMain &window, TdmMain *dataModule)
          [&window, dataModule] {
              TfrmEditAppUsers users(&window, dataModule);
              users.Execute(dataModule->Session.PoolCode, false);
+         }},
+        {window.mnuAdmin->objectName(), QStringLiteral("itmAppUserManagement"), QStringLiteral("Application Users"),
+         QStringLiteral("Users, roles, sub-roles, rules and login filters of every application"), {}, privileged,
+         [&window, dataModule] {
+             TdlgAppUserManagement management(dataModule->DataConnection(), &window);
+             management.Execute(QVariant(), false);
          }},
     });
 }
