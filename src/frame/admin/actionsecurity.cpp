@@ -1,6 +1,7 @@
 #include "actionsecurity.h"
 
 #include "connection/modalresult.h"
+#include "controls/formbuilder.h"
 #include "securityedit.h"
 #include "security/security.h"
 
@@ -20,13 +21,6 @@ namespace {
 constexpr int kActionRole = Qt::UserRole;
 constexpr int kFormRole = Qt::UserRole + 1;
 
-QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 } // namespace
 
 TfrmActionSecurity::TfrmActionSecurity(TSecurity &security, const QList<QWidget *> &forms, QWidget *parent)
@@ -40,10 +34,10 @@ TfrmActionSecurity::TfrmActionSecurity(TSecurity &security, const QList<QWidget 
     tvActions = new QTreeWidget(this);
     tvActions->setObjectName(QStringLiteral("tvActions"));
     tvActions->setHeaderHidden(true);
-    chkHiddenFromRole = checkBox(this, "chkHiddenFromRole", QStringLiteral("Hidden From Role"));
-    chkVisibleForUser = checkBox(this, "chkVisibleForUser", QStringLiteral("Visible For User"));
-    chkHiddenFromRoleAncestor = checkBox(this, "chkHiddenFromRoleAncestor", QStringLiteral("Hidden From Role in Ancestor"));
-    chkVisibleForUserAncestor = checkBox(this, "chkVisibleForUserAncestor", QStringLiteral("Visible For User in Ancestor"));
+    chkHiddenFromRole = Named("chkHiddenFromRole", new QCheckBox(QStringLiteral("Hidden From Role"), this));
+    chkVisibleForUser = Named("chkVisibleForUser", new QCheckBox(QStringLiteral("Visible For User"), this));
+    chkHiddenFromRoleAncestor = Named("chkHiddenFromRoleAncestor", new QCheckBox(QStringLiteral("Hidden From Role in Ancestor"), this));
+    chkVisibleForUserAncestor = Named("chkVisibleForUserAncestor", new QCheckBox(QStringLiteral("Visible For User in Ancestor"), this));
     chkVisibleForUser->hide();
     chkVisibleForUserAncestor->hide();
     auto *btnOk = new QPushButton(QStringLiteral("OK"), this);

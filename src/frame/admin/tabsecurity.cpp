@@ -1,6 +1,7 @@
 #include "tabsecurity.h"
 
 #include "connection/modalresult.h"
+#include "controls/formbuilder.h"
 #include "controls/tabset.h"
 #include "security/security.h"
 #include "ucl/commatext.h"
@@ -22,25 +23,16 @@ TfrmTabSecurity::TfrmTabSecurity(TSecurity &security, const QString &allTabs, QW
     setObjectName(QStringLiteral("frmTabSecurity"));
     setWindowTitle(QStringLiteral("Tab Security"));
     auto *group = new QGroupBox(QStringLiteral("Application Tabs Security"), this);
-    cboRoles = new QComboBox(group);
-    cboRoles->setObjectName(QStringLiteral("cboRoles"));
-    lstAllTabs = new QListWidget(group);
-    lstAllTabs->setObjectName(QStringLiteral("lstAllTabs"));
-    lstVisibleTabs = new QListWidget(group);
-    lstVisibleTabs->setObjectName(QStringLiteral("lstVisibleTabs"));
-    const auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    btnAdd = button("btnAdd", QStringLiteral("->"));
-    btnRemove = button("btnRemove", QStringLiteral("<-"));
-    btnUp = button("btnUp", QStringLiteral("Up"));
-    btnDown = button("btnDown", QStringLiteral("Dn"));
-    btnOk = button("btnOk", QStringLiteral("OK"));
-    btnCancel = button("btnCancel", QStringLiteral("Cancel"));
-    tabPreview = new TzrTabSet(group);
-    tabPreview->setObjectName(QStringLiteral("tabPreview"));
+    cboRoles = Named("cboRoles", new QComboBox(group));
+    lstAllTabs = Named("lstAllTabs", new QListWidget(group));
+    lstVisibleTabs = Named("lstVisibleTabs", new QListWidget(group));
+    btnAdd = NamedButton(this, "btnAdd", QStringLiteral("->"));
+    btnRemove = NamedButton(this, "btnRemove", QStringLiteral("<-"));
+    btnUp = NamedButton(this, "btnUp", QStringLiteral("Up"));
+    btnDown = NamedButton(this, "btnDown", QStringLiteral("Dn"));
+    btnOk = NamedButton(this, "btnOk", QStringLiteral("OK"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    tabPreview = Named("tabPreview", new TzrTabSet(group));
 
     auto *grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("Roles"), group), 0, 0);

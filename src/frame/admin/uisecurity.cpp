@@ -1,5 +1,6 @@
 #include "uisecurity.h"
 
+#include "controls/formbuilder.h"
 #include "securityedit.h"
 #include "security/security.h"
 
@@ -52,30 +53,20 @@ TfrmUISecurity::TfrmUISecurity(TSecurity *security, const QString &formName, con
     setObjectName(QStringLiteral("frmUISecurity"));
     setWindowTitle(QStringLiteral("UI Security"));
     auto *group = new QGroupBox(QStringLiteral("Control Security"), this);
-    edtControl = new QLineEdit(group);
-    edtControl->setObjectName(QStringLiteral("edtControl"));
+    edtControl = Named("edtControl", new QLineEdit(group));
     edtControl->setReadOnly(true);
     lblRoles = new QLabel(QStringLiteral("Roles"), group);
-    lstRoles = new QListWidget(group);
-    lstRoles->setObjectName(QStringLiteral("lstRoles"));
+    lstRoles = Named("lstRoles", new QListWidget(group));
     lblUsers = new QLabel(QStringLiteral("Sub-Roles/Users"), group);
-    lstUsers = new QListWidget(group);
-    lstUsers->setObjectName(QStringLiteral("lstUsers"));
-    const auto check = [group](const char *name, const QString &caption) {
-        auto *box = new QCheckBox(caption, group);
-        box->setObjectName(QLatin1String(name));
-        return box;
-    };
-    chkDisabled = check("chkDisabled", QStringLiteral("Disabled"));
-    chkHidden = check("chkHidden", QStringLiteral("Hidden"));
-    chkEditMode = check("chkEditMode", QStringLiteral("Edit Mode"));
-    chkInsertMode = check("chkInsertMode", QStringLiteral("Insert Mode"));
-    chkEnabled = check("chkEnabled", QStringLiteral("Enabled"));
-    chkVisible = check("chkVisible", QStringLiteral("Visible"));
-    btnParent = new QPushButton(QStringLiteral("Parent"), this);
-    btnParent->setObjectName(QStringLiteral("btnParent"));
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
+    lstUsers = Named("lstUsers", new QListWidget(group));
+    chkDisabled = Named("chkDisabled", new QCheckBox(QStringLiteral("Disabled"), group));
+    chkHidden = Named("chkHidden", new QCheckBox(QStringLiteral("Hidden"), group));
+    chkEditMode = Named("chkEditMode", new QCheckBox(QStringLiteral("Edit Mode"), group));
+    chkInsertMode = Named("chkInsertMode", new QCheckBox(QStringLiteral("Insert Mode"), group));
+    chkEnabled = Named("chkEnabled", new QCheckBox(QStringLiteral("Enabled"), group));
+    chkVisible = Named("chkVisible", new QCheckBox(QStringLiteral("Visible"), group));
+    btnParent = NamedButton(this, "btnParent", QStringLiteral("Parent"));
+    btnClose = NamedButton(this, "btnClose", QStringLiteral("&Close"));
 
     auto *grid = new QGridLayout(group);
     grid->addWidget(edtControl, 0, 0, 1, 2);

@@ -35,6 +35,14 @@ qint64 seedUsers(TestDb &db)
     return role;
 }
 
+// The list of the pool "Demo", as the Admin menu opens it.
+void openList(TfrmEditAppUsers &users)
+{
+    users.Key = QStringLiteral("Demo");
+    users.adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(users.Key);
+    users.adsMaster->Open();
+}
+
 } // namespace
 
 class TestAppUsersDb : public QObject
@@ -73,9 +81,7 @@ private Q_SLOTS:
         seedUsers(db);
         Dm dm(db.connection());
         TfrmEditAppUsers users(nullptr, &dm);
-        users.Key = QStringLiteral("Demo");
-        users.adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(users.Key);
-        users.adsMaster->Open();
+        openList(users);
         QCOMPARE(users.adsMaster->RecordCount(), 2);
         for (int i = 0; i < users.adsMaster->FieldCount(); ++i)
             QVERIFY(!users.adsMaster->Field(i)->FieldName().contains(QLatin1String("hash"), Qt::CaseInsensitive));
@@ -94,9 +100,7 @@ private Q_SLOTS:
                                        "VALUES (3, 'Partner Yard', 'PARTNER', 1)")));
         Dm dm(db.connection());
         TfrmEditAppUsers users(nullptr, &dm);
-        users.Key = QStringLiteral("Demo");
-        users.adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(users.Key);
-        users.adsMaster->Open();
+        openList(users);
         users.gridUsers->selectAll();
         QStringList offered;
         users.AskYard = [&offered](const QStringList &choices) {
@@ -155,9 +159,7 @@ private Q_SLOTS:
 
         // Through the list: the new user is current and its one-time password is shown.
         TfrmEditAppUsers users(nullptr, &dm);
-        users.Key = QStringLiteral("Demo");
-        users.adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(users.Key);
-        users.adsMaster->Open();
+        openList(users);
         const qint64 eve = dialog.NewUserId();
         users.AskNewUser = [eve] { return eve; };
         qint64 resetFor = 0;

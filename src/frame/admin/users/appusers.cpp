@@ -7,24 +7,19 @@
 #include "datamodule/dataconnection.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
-#include "export/datafiles.h"
 #include "mainwindow/mainwindow.h"
 #include "usermanagement.h"
 #include "zexception.h"
 
-#include <QDesktopServices>
 #include <QItemSelectionModel>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
-const QString TfrmEditAppUsers::kExportSQL = QStringLiteral(
-    "select A.ID, A.UserName \"User Name\", A.LoginDomain \"Login Domain\", A.QX_UserID \"QX User Id\", "
-    "A.FullName \"Full Name\", A.EMAIL \"E-Mail\", A.Enabled, A.External, A.RestrictDomain \"Restrict Domain\", "
-    "A.RestrictUser \"Restrict User\", FN_Get_User_Roles(A.ID) Roles from App_Users A "
-    "where upper(trim(A.LoginDomain)) = upper(trim(:Key)) order by A.UserName");
+QString TfrmEditAppUsers::ExportSQL()
+{
+    return UserExportSelect() + QStringLiteral(" where upper(trim(A.LoginDomain)) = upper(trim(:Key)) order by A.UserName");
+}
 
 TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
@@ -209,36 +204,12 @@ bool TfrmEditAppUsers::SetYard(qint64 yardId)
 
 bool TfrmEditAppUsers::ExportUsers(const QString &fileName, QString *error)
 {
-    TAstaClientDataSet users(nullptr, adsMaster->Connection());
-    users.SetSQL(kExportSQL);
-    users.ParamByName(QStringLiteral("Key"))->SetValue(Key);
-    try {
-        users.Open();
-    } catch (const ZException &e) {
-        *error = e.message();
-        return false;
-    }
-    const bool written = ExportDataSetToXls(&users, fileName, {}, false);
-    users.Close();
-    if (!written)
-        *error = QStringLiteral("The file could not be written: ") + fileName;
-    return written;
+    return ExportUsersToXls(adsMaster->Connection(), ExportSQL(), {{QStringLiteral("Key"), Key}}, fileName, error);
 }
 
 void TfrmEditAppUsers::btnExportClick()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export to Excel"), QString(),
-                                                          QStringLiteral("Excel files (*.xls)"));
-    if (fileName.isEmpty())
-        return;
-    QString error;
-    if (!ExportUsers(fileName, &error)) {
-        QMessageBox::critical(this, windowTitle(), error);
-        return;
-    }
-    if (QMessageBox::question(this, qxApplication().Title, QStringLiteral("File created. Do you want to open it?"),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    ExportUsersWithDialog(this, [this](const QString &fileName, QString *error) { return ExportUsers(fileName, error); });
 }
 
 void AddUserAdministration(TfrmMain &window, TdmMain *dataModule)

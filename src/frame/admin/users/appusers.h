@@ -36,7 +36,7 @@ public:
     bool SetYard(qint64 yardId);
 
     // The export's query: the users of the list without any password column, with their roles.
-    static const QString kExportSQL;
+    static QString ExportSQL();
     // Writes the list's users as a spreadsheet; false with *error set when it cannot.
     bool ExportUsers(const QString &fileName, QString *error);
 

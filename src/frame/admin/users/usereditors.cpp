@@ -1,20 +1,69 @@
 #include "usereditors.h"
 
 #include "connection/astaclientsocket.h"
+#include "connection/qxapplication.h"
 #include "controls/dbcontrols.h"
 #include "controls/formbuilder.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dataconnection.h"
 #include "datamodule/dmmain.h"
+#include "export/datafiles.h"
 #include "messages.h"
 #include "zexception.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
+
+QString UserExportSelect()
+{
+    return QStringLiteral(
+        "select A.ID, A.UserName \"User Name\", A.LoginDomain \"Login Domain\", A.QX_UserID \"QX User Id\", "
+        "A.FullName \"Full Name\", A.EMAIL \"E-Mail\", A.Enabled, A.External, A.RestrictDomain \"Restrict Domain\", "
+        "A.RestrictUser \"Restrict User\", FN_Get_User_Roles(A.ID) Roles from App_Users A");
+}
+
+bool ExportUsersToXls(TDataConnection *connection, const QString &sql, const QList<std::pair<QString, QVariant>> &params,
+                      const QString &fileName, QString *error)
+{
+    TAstaClientDataSet users(nullptr, connection);
+    users.SetSQL(sql);
+    for (const auto &[name, value] : params)
+        users.ParamByName(name)->SetValue(value);
+    try {
+        users.Open();
+    } catch (const ZException &e) {
+        *error = e.message();
+        return false;
+    }
+    const bool written = ExportDataSetToXls(&users, fileName, {}, false);
+    users.Close();
+    if (!written)
+        *error = QStringLiteral("The file could not be written: ") + fileName;
+    return written;
+}
+
+void ExportUsersWithDialog(QWidget *parent, const std::function<bool(const QString &fileName, QString *error)> &write)
+{
+    const QString fileName = QFileDialog::getSaveFileName(parent, QStringLiteral("Export to Excel"), QString(),
+                                                          QStringLiteral("Excel files (*.xls)"));
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!write(fileName, &error)) {
+        QMessageBox::critical(parent, QStringLiteral("Export to Excel"), error);
+        return;
+    }
+    if (QMessageBox::question(parent, qxApplication().Title, QStringLiteral("File created. Do you want to open it?"),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
 
 TResetPassword ServerPasswordReset(TdmMain *dataModule)
 {

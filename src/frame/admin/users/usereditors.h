@@ -3,7 +3,9 @@
 #include "bases/editdata.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -20,6 +22,16 @@ using TResetPassword = std::function<QString(qint64 userId, QString *error)>;
 TResetPassword ServerPasswordReset(TdmMain *dataModule);
 // Tells the administrator the one-time password, the only time it is shown.
 void ShowOneTimePassword(QWidget *parent, const QString &userName, const QString &password);
+
+// The users' export: every column but the password hash, with the roles; a where and order
+// clause follow.
+QString UserExportSelect();
+// Opens the users' query with its bound values and writes it as a spreadsheet; false with
+// *error set when it cannot.
+bool ExportUsersToXls(TDataConnection *connection, const QString &sql, const QList<std::pair<QString, QVariant>> &params,
+                      const QString &fileName, QString *error);
+// Asks for the file, writes it through write, and offers to open it.
+void ExportUsersWithDialog(QWidget *parent, const std::function<bool(const QString &fileName, QString *error)> &write);
 
 // "Edit Application User": the names (read only) and whether the user may log in.
 class TfrmEditAppUser : public TfrmEditData

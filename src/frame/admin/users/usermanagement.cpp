@@ -1,17 +1,15 @@
 #include "usermanagement.h"
 
 #include "controls/dbgrid.h"
+#include "usereditors.h"
 #include "controls/formbuilder.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dataconnection.h"
 #include "datamodule/datasetmodel.h"
-#include "export/datafiles.h"
 #include "zexception.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,7 +17,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,11 +24,6 @@ namespace {
 const QString kUserColumns = QStringLiteral(
     "id, username, logindomain, qx_userid, fullname, email, enabled, external, restrictdomain, restrictuser, pool_id, "
     "location_id");
-const QString kExportColumns = QStringLiteral(
-    "select A.ID, A.UserName \"User Name\", A.LoginDomain \"Login Domain\", A.QX_UserID \"QX User Id\", "
-    "A.FullName \"Full Name\", A.EMAIL \"E-Mail\", A.Enabled, A.External, A.RestrictDomain \"Restrict Domain\", "
-    "A.RestrictUser \"Restrict User\", FN_Get_User_Roles(A.ID) Roles from App_Users A");
-
 void showError(QWidget *parent, const QString &text)
 {
     QMessageBox::critical(parent, QStringLiteral("All Application User Management"), text);
@@ -282,12 +274,7 @@ void TdlgAppUserManagement::CopySelectedRole()
         showError(this, QStringLiteral("Cannot copy this Role"));
         return;
     }
-    try {
-        CallRoleProcedure(QStringLiteral("COPY_ROLE"), value(adsRoles, "id").toLongLong());
-    } catch (const ZException &e) {
-        showError(this, e.message());
-    }
-    reopen(adsRoles);
+    runRoleProcedure(QStringLiteral("COPY_ROLE"));
     adsRoles->Last();
 }
 
@@ -295,8 +282,13 @@ void TdlgAppUserManagement::DeleteSelectedRole()
 {
     if (!adsRoles->Active() || adsRoles->IsEmpty() || !Confirm(QStringLiteral("Do you want to delete this Role?")))
         return;
+    runRoleProcedure(QStringLiteral("DELETE_ROLE"));
+}
+
+void TdlgAppUserManagement::runRoleProcedure(const QString &procedure)
+{
     try {
-        CallRoleProcedure(QStringLiteral("DELETE_ROLE"), value(adsRoles, "id").toLongLong());
+        CallRoleProcedure(procedure, value(adsRoles, "id").toLongLong());
     } catch (const ZException &e) {
         showError(this, e.message());
     }
@@ -357,7 +349,7 @@ void TdlgAppUserManagement::CurrentDomainClick()
 
 QString TdlgAppUserManagement::ExportSQL(QList<std::pair<QString, QVariant>> *params) const
 {
-    QString sql = kExportColumns;
+    QString sql = UserExportSelect();
     if (!m_domain.isEmpty()) {
         sql += QStringLiteral("\n where LoginDomain = :Domain");
         params->append({QStringLiteral("Domain"), m_domain});
@@ -373,34 +365,11 @@ QString TdlgAppUserManagement::ExportSQL(QList<std::pair<QString, QVariant>> *pa
 bool TdlgAppUserManagement::ExportUsers(const QString &fileName, QString *error)
 {
     QList<std::pair<QString, QVariant>> params;
-    TAstaClientDataSet users(nullptr, m_connection);
-    users.SetSQL(ExportSQL(&params));
-    for (const auto &[name, v] : std::as_const(params))
-        users.ParamByName(name)->SetValue(v);
-    try {
-        users.Open();
-    } catch (const ZException &e) {
-        *error = e.message();
-        return false;
-    }
-    const bool written = ExportDataSetToXls(&users, fileName, {}, false);
-    users.Close();
-    if (!written)
-        *error = QStringLiteral("The file could not be written: ") + fileName;
-    return written;
+    const QString sql = ExportSQL(&params);
+    return ExportUsersToXls(m_connection, sql, params, fileName, error);
 }
 
 void TdlgAppUserManagement::ExportClick()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export to Excel"), QString(),
-                                                          QStringLiteral("Excel files (*.xls)"));
-    if (fileName.isEmpty())
-        return;
-    QString error;
-    if (!ExportUsers(fileName, &error)) {
-        showError(this, error);
-        return;
-    }
-    if (Confirm(QStringLiteral("File created. Do you want to open it?")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    ExportUsersWithDialog(this, [this](const QString &fileName, QString *error) { return ExportUsers(fileName, error); });
 }

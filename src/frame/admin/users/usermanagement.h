@@ -64,6 +64,7 @@ private:
     TAstaClientDataSet *table(const char *name, const QString &sql, const QString &updateTable);
     void detail(TAstaClientDataSet *master, TAstaClientDataSet *detailSet, std::function<void()> bind);
     void reopen(TAstaClientDataSet *dataSet);
+    void runRoleProcedure(const QString &procedure);
     static QVariant value(TAstaClientDataSet *dataSet, const char *field);
 
     TDataConnection *m_connection;
