@@ -9,13 +9,24 @@
 namespace {
 
 const QString kUserSql = QStringLiteral(
-    "SELECT u.id, u.username, u.password_hash, u.enabled, r.id, r.role, p.id, r.is_admin "
+    "SELECT u.id, u.username, u.password_hash, u.enabled, r.id, r.role, p.id, r.is_admin, u.must_change_password "
     "FROM quendrix.app_users u "
     "JOIN quendrix.app_access a ON a.userid = u.id AND a.appid = $3 "
     "JOIN quendrix.app_roles r ON r.id = a.roleid AND r.appid = $3 "
     "JOIN quendrix.pl_pool p ON p.code = upper($2) "
     "WHERE upper(u.username) = upper($1) AND upper(u.logindomain) = upper($2) "
     "ORDER BY r.id");
+
+// The filters that deny this user of this application in this domain, without an address row
+// that lets the peer in. MAC rows never count: only the client vouches for them.
+const QString kFilterSql = QStringLiteral(
+    "SELECT count(*) FROM quendrix.app_filters f "
+    "JOIN quendrix.apps a ON a.id = $3 "
+    "WHERE (f.appname = '*' OR upper(f.appname) = upper(a.appname)) "
+    "AND (f.domainname = '*' OR upper(f.domainname) = upper($2)) "
+    "AND (f.username = '*' OR upper(f.username) = upper($1)) "
+    "AND NOT EXISTS (SELECT 1 FROM quendrix.app_filters_ip i WHERE i.app_filters_id = f.id "
+    "AND upper(trim(i.type)) = 'IP' AND trim(i.value) = $4)");
 
 LoginCheck refuse(const QString &password, const QString &reason)
 {
@@ -25,7 +36,8 @@ LoginCheck refuse(const QString &password, const QString &reason)
 
 } // namespace
 
-LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QString &password)
+LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QString &password,
+                      const QString &peerAddress)
 {
     const qsizetype slash = loginName.indexOf(QLatin1Char('\\'));
     const QString domain = slash > 0 ? loginName.left(slash).trimmed() : QString();
@@ -51,6 +63,12 @@ LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QSt
     if (!passwordMatches)
         return {false, QStringLiteral("wrong password"), {}};
 
+    BoundParams filterParams = params;
+    filterParams.add(PgType::Text, peerAddress.toUtf8());
+    const PgResultPtr filters = auth.use([&](PgConnection &db) { return db.exec(kFilterSql, filterParams); });
+    if (QByteArray(PQgetvalue(filters.get(), 0, 0)).toInt() > 0)
+        return {false, QStringLiteral("denied by a login filter from %1").arg(peerAddress), {}};
+
     LoginCheck check;
     check.accepted = true;
     check.identity.userId = QByteArray(PQgetvalue(rows, 0, 0)).toLongLong();
@@ -60,5 +78,6 @@ LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QSt
     check.identity.role = QString::fromUtf8(PQgetvalue(rows, 0, 5));
     check.identity.poolId = QByteArray(PQgetvalue(rows, 0, 6)).toLongLong();
     check.identity.isAdmin = QByteArrayView(PQgetvalue(rows, 0, 7)) == "1";
+    check.identity.mustChangePassword = QByteArrayView(PQgetvalue(rows, 0, 8)) == "1";
     return check;
 }

@@ -18,6 +18,8 @@ struct LoginIdentity
     QString role;
     qint64 poolId = 0;
     bool isAdmin = false;
+    // Logged in with a one-time password: the session may only change it.
+    bool mustChangePassword = false;
 };
 
 struct LoginCheck
@@ -33,4 +35,7 @@ struct LoginCheck
 // Every refusal costs the time of one password check, so the answer time does not tell which
 // part was wrong. Whether the user administers is the is_admin flag of the role. Raises
 // EDatabaseError when the database cannot be asked.
-LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QString &password);
+// A login filter (App_Filters) that matches the application, the domain and the user refuses
+// the login unless one of its IP rows equals peerAddress, the address this server sees.
+LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QString &password,
+                      const QString &peerAddress);

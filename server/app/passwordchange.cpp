@@ -5,6 +5,8 @@
 #include "pgconnection.h"
 #include "pgtypes.h"
 
+#include <QRandomGenerator>
+
 QString newPasswordRefusal(const QString &userName, const QString &newPassword)
 {
     if (newPassword.isEmpty())
@@ -36,7 +38,10 @@ PasswordChange changeUserPassword(AuthConnections &auth, qint64 userId, const QS
         *note = QStringLiteral("the current password does not match");
         return PasswordChange::Invalid;
     }
-    const QString refusal = newPasswordRefusal(userName, newPassword);
+    QString refusal = newPasswordRefusal(userName, newPassword);
+    // A one-time password must really be replaced.
+    if (refusal.isEmpty() && newPassword == currentPassword)
+        refusal = QStringLiteral("the new password is the current one");
     if (!refusal.isEmpty()) {
         *note = refusal;
         return PasswordChange::Refused;
@@ -53,7 +58,8 @@ PasswordChange changeUserPassword(AuthConnections &auth, qint64 userId, const QS
     update.add(PgType::Text, newHash.toUtf8());
     update.add(PgType::Text, storedHash.toUtf8());
     const PgResultPtr done = auth.use([&](PgConnection &db) {
-        return db.exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = $2 WHERE id = $1 AND password_hash = $3"),
+        return db.exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = $2, must_change_password = 0 "
+                                      "WHERE id = $1 AND password_hash = $3"),
                        update);
     });
     if (QByteArray(PQcmdTuples(done.get())).toInt() != 1) {
@@ -62,4 +68,30 @@ PasswordChange changeUserPassword(AuthConnections &auth, qint64 userId, const QS
     }
     *note = QStringLiteral("changed");
     return PasswordChange::Changed;
+}
+
+QString oneTimePassword()
+{
+    static const QLatin1StringView kAlphabet("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789");
+    QString password;
+    for (int i = 0; i < kOneTimePasswordLength; ++i)
+        password += QChar(kAlphabet.at(QRandomGenerator::system()->bounded(int(kAlphabet.size()))));
+    return password;
+}
+
+QString resetUserPassword(AuthConnections &auth, qint64 userId)
+{
+    const QString password = oneTimePassword();
+    const QString hash = hashPassword(password);
+    if (hash.isEmpty())
+        return {};
+    BoundParams update;
+    update.add(PgType::Int4, QByteArray::number(userId));
+    update.add(PgType::Text, hash.toUtf8());
+    const PgResultPtr done = auth.use([&](PgConnection &db) {
+        return db.exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = $2, must_change_password = 1 "
+                                      "WHERE id = $1"),
+                       update);
+    });
+    return QByteArray(PQcmdTuples(done.get())).toInt() == 1 ? password : QString();
 }

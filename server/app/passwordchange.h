@@ -24,3 +24,13 @@ QString newPasswordRefusal(const QString &userName, const QString &newPassword);
 // PgError when the database cannot be asked.
 PasswordChange changeUserPassword(AuthConnections &auth, qint64 userId, const QString &userName,
                                   const QString &currentPassword, const QString &newPassword, QString *note);
+
+// A random password of kOneTimePasswordLength letters and digits (no look-alikes such as O
+// and 0), from the system's random source.
+inline constexpr int kOneTimePasswordLength = 12;
+QString oneTimePassword();
+
+// Gives the user a new random password that must be changed at the next login and returns it
+// (shown once to the administrator, stored only as its hash); empty when the user row is gone
+// or the password cannot be hashed. Raises PgError when the database cannot be asked.
+QString resetUserPassword(AuthConnections &auth, qint64 userId);

@@ -140,6 +140,8 @@ std::optional<ParamList> changePassword(Session &session, qint32, quint32, const
     } catch (const PgError &error) {
         note = QStringLiteral("database error %1").arg(QString::fromLatin1(error.sqlState()));
     }
+    if (outcome == PasswordChange::Changed)
+        session.passwordChanged();
     const QString line = QStringLiteral("%1: password change: %2").arg(session.describe(), note);
     if (outcome == PasswordChange::Changed)
         ServerLog::info(line);
@@ -149,6 +151,29 @@ std::optional<ParamList> changePassword(Session &session, qint32, quint32, const
         ServerLog::warning(line);
     ParamList answer;
     answer.add(kResult, int(outcome));
+    return answer;
+}
+
+std::optional<ParamList> resetPassword(Session &session, qint32, quint32, const ParamList &params)
+{
+    if (!session.identity().isAdmin) {
+        ServerLog::warning(session.describe() + QStringLiteral(": password reset refused: not an administrator"));
+        throw ZException(QStringLiteral("Only administrators may reset passwords"));
+    }
+    const qint64 userId = params.asInteger("UserId");
+    // The user must be one the administrator's own session may see (its pool's users).
+    BoundParams bound;
+    bound.add(PgType::Int4, QByteArray::number(userId));
+    const PgResultPtr visible =
+        session.sql().execOwn(QStringLiteral("SELECT 1 FROM quendrix.app_users WHERE id = $1"), bound);
+    const QString password = PQntuples(visible.get()) == 1 ? resetUserPassword(session.authConnections(), userId) : QString();
+    if (password.isEmpty()) {
+        ServerLog::warning(QStringLiteral("%1: password reset of user %2 failed").arg(session.describe()).arg(userId));
+        throw ZException(QStringLiteral("The password could not be reset"));
+    }
+    ServerLog::info(QStringLiteral("%1: one-time password given to user %2").arg(session.describe()).arg(userId));
+    ParamList answer;
+    answer.add(QStringLiteral("Password"), password);
     return answer;
 }
 

@@ -22,6 +22,9 @@ std::optional<ParamList> decodeVin(Session &session, qint32 number, quint32 requ
 std::optional<ParamList> reportException(Session &session, qint32 number, quint32 requestId, const ParamList &params);
 // FastAdd0 current password, FastAdd1 new one → Result (0 changed, 1 invalid, 2 refused, -1 failed).
 std::optional<ParamList> changePassword(Session &session, qint32 number, quint32 requestId, const ParamList &params);
+// An administrator gives a user of the pool (as the administrator's session sees the users) a
+// one-time password; the answer carries it, the log only that it happened.
+std::optional<ParamList> resetPassword(Session &session, qint32 number, quint32 requestId, const ParamList &params);
 // The audit text for what the user does next.
 std::optional<ParamList> whyString(Session &session, qint32 number, quint32 requestId, const ParamList &params);
 // AppName → the server's [FTP] settings, or nothing when it offers no FTP.

@@ -58,6 +58,7 @@ constexpr std::array kRoutes{
     CodedRoute{Msg::ReportException, RequestServices::reportException},
     CodedRoute{Msg::ServerTime, serverTime},
     CodedRoute{Msg::ChangePassword, RequestServices::changePassword},
+    CodedRoute{Msg::ResetPassword, RequestServices::resetPassword},
     CodedRoute{Msg::WhyString, RequestServices::whyString},
     CodedRoute{Msg::UpdateExecutable, Release::sendUpdateFiles},
     CodedRoute{Msg::RequestSharedFiles, Release::sendSharedFiles},

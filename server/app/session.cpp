@@ -411,6 +411,11 @@ void Session::handleRequest(const Frame &frame, const QByteArray &body)
         refuseBeforeLogin(frame);
         return;
     }
+    if (m_identity.mustChangePassword && !allowedBeforePasswordChange(frame, body)) {
+        if (expectsAnswer(frame.kind))
+            sendError(frame.requestId, QStringLiteral("The password must be changed first"));
+        return;
+    }
     switch (frame.kind) {
     case FrameKind::SqlQuery:
         m_sql->query(frame.requestId, SqlStatement::decode(body), *this);
@@ -467,6 +472,22 @@ void Session::refuseLogin(quint32 requestId, const QString &refusal, const QStri
     close(reason);
 }
 
+void Session::passwordChanged()
+{
+    m_identity.mustChangePassword = false;
+}
+
+// A session logged in with a one-time password: the password change and the session's own
+// housekeeping, nothing that reads or writes data.
+bool Session::allowedBeforePasswordChange(const Frame &frame, const QByteArray &body)
+{
+    if (frame.kind != FrameKind::Request && frame.kind != FrameKind::CodedParamList)
+        return false;
+    const qint32 number = CodedParams::decode(body).number;
+    return number == Msg::ChangePassword || number == Msg::SessionAck || number == Msg::WhyString ||
+           number == Msg::ServerTime || number == Msg::ReportException;
+}
+
 void Session::handleLogin(quint32 requestId, const QByteArray &body)
 {
     if (isLoggedIn()) {
@@ -486,7 +507,7 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     const QString unavailable = QStringLiteral("The server cannot check logins at the moment");
     LoginCheck check;
     try {
-        check = checkLogin(*m_context.auth, login.userName, login.password);
+        check = checkLogin(*m_context.auth, login.userName, login.password, m_address);
     } catch (const EDatabaseError &error) {
         ServerLog::error(QStringLiteral("%1: cannot check the login: %2").arg(describe(), error.message()));
         refuseLogin(requestId, QStringLiteral("Unavailable"), unavailable, QStringLiteral("login not checked"));
@@ -545,6 +566,8 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     verdict.details.add(QStringLiteral("PoolId"), m_identity.poolId);
     verdict.details.add(QStringLiteral("PoolCode"), m_identity.domain);
     verdict.details.add(QStringLiteral("IsAdmin"), m_identity.isAdmin);
+    if (m_identity.mustChangePassword)
+        verdict.details.add(QStringLiteral("MustChangePassword"), true);
     sendFrame(FrameKind::LoginVerdict, requestId, verdict.encode());
     sendSessionSettings(login);
 }

@@ -102,6 +102,8 @@ public:
     // The audit text of the session: kept, and handed to the database as the setting zelto.why
     // that audit triggers read.
     void setWhyString(const QString &text);
+    // The one-time password has been replaced: the session may do its work.
+    void passwordChanged();
     const QString &whyString() const { return m_whyString; }
 
     void sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody) override;
@@ -127,6 +129,7 @@ private:
     void applyWhyString();
     void sendSessionSettings(const LoginRequest &login);
     void refuseBeforeLogin(const Frame &frame);
+    static bool allowedBeforePasswordChange(const Frame &frame, const QByteArray &body);
     void sendError(quint32 requestId, const QString &message);
     void finish();
 

@@ -1,3 +1,4 @@
+#include "users/appusers.h"
 #include "bases/mdichildbase.h"
 #include "connection/timerdialog.h"
 #include "datamodule/dmmain.h"
@@ -6,6 +7,7 @@
 #include "host/frlist.h"
 #include "preview/frpreview.h"
 #include "mainwindow/mainwindow.h"
+#include "monitors/monitormenus.h"
 #include "routing/frmprintsetup.h"
 #include "routing/printerrouting.h"
 #include "startup/startup.h"
@@ -47,8 +49,11 @@ int main(int argc, char *argv[])
     factories.insert(QStringLiteral("TfrmMain"), [&dataModule, &mainWindow, &registry] {
         mainWindow = new TfrmMain;
         registry.BuildMenus(*mainWindow);
-        if (dataModule)
+        if (dataModule) {
             mainWindow->BindDataModule(dataModule);
+            AddUserAdministration(*mainWindow, dataModule);
+            AddMonitorMenus(*mainWindow, dataModule);
+        }
         // Shown once the message loop runs, when every window of the start has been created.
         QTimer::singleShot(0, mainWindow, &QWidget::showMaximized);
         return mainWindow;

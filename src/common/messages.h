@@ -18,6 +18,7 @@ inline constexpr qint32 DecodeVin = 2199;          // request: VIN → code, Mes
 inline constexpr qint32 ReportException = 2301;    // one-way: the error report
 inline constexpr qint32 ServerTime = 2321;         // request: no items → position 0 the server's date-time
 inline constexpr qint32 ChangePassword = 2411;     // request: FastAdd0 current, FastAdd1 new → Result (integer)
+inline constexpr qint32 ResetPassword = 2412;      // request: UserId → Password (one-time), administrators only
 inline constexpr qint32 WhyString = 2421;          // one-way: WhyString (the audit text)
 inline constexpr qint32 UpdateExecutable = 2501;   // one-way: ask for the program's update files
 inline constexpr qint32 RequestSharedFiles = 2504; // one-way: ask for shared files by relative path

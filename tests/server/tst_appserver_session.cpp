@@ -243,6 +243,8 @@ private Q_SLOTS:
         for (int number : {Msg::SessionBurner, Msg::SessionBurner2})
             QTest::addRow("%d", number) << number << QStringLiteral("The session burner is for administrators only");
         QTest::addRow("%d", Msg::DecodeZip) << int(Msg::DecodeZip) << QStringLiteral("Cannot decode ZIP: ");
+        QTest::addRow("%d", Msg::ResetPassword) << int(Msg::ResetPassword)
+                                                << QStringLiteral("Only administrators may reset passwords");
     }
 
     void everyCatalogueNumberIsRouted()

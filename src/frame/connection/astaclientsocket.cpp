@@ -123,6 +123,7 @@ void TAstaClientSocket::Open()
     m_loginMessage.clear();
     m_loginRefusal = LoginRefusal::None;
     m_loginMaxUsers = 0;
+    m_mustChangePassword = false;
     const QString target = Host.isEmpty() ? Address : Host;
     if (target.isEmpty()) {
         post([this] { Q_EMIT error(SocketError::HostNotFound, QStringLiteral("No application server address is set")); });
@@ -324,6 +325,7 @@ void TAstaClientSocket::handleFrame(Frame frame)
         m_loginMaxUsers = m_loginRefusal == LoginRefusal::ServerFull
             ? int(verdict.details.asInteger(QStringLiteral("MaxUsers")))
             : 0;
+        m_mustChangePassword = verdict.accepted && verdict.details.asBoolean(QStringLiteral("MustChangePassword"));
         if (verdict.accepted && KeepAliveInterval > 0)
             m_keepAlive->start(KeepAliveInterval);
         const bool accepted = verdict.accepted;

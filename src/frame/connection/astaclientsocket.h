@@ -107,6 +107,8 @@ public:
     LoginRefusal LastLoginRefusal() const { return m_loginRefusal; }
     // The server's session limit that a ServerFull refusal named (0 when it did not).
     int LastLoginMaxUsers() const { return m_loginMaxUsers; }
+    // The last accepted login used a one-time password: the server allows nothing but its change.
+    bool MustChangePassword() const { return m_mustChangePassword; }
     // The refusal a verdict's details name; a refused verdict without one is a wrong password.
     static LoginRefusal RefusalOf(const ParamList &details);
 
@@ -209,6 +211,7 @@ private:
     bool resolveLostCommit(const QString &key);
     LoginRefusal m_loginRefusal = LoginRefusal::None;
     int m_loginMaxUsers = 0;
+    bool m_mustChangePassword = false;
     std::map<quint32, Waiter *> m_waiters;
     // SqlExec statements waiting for their result, by request id.
     std::map<quint32, TInterruptedSql> m_execsInFlight;

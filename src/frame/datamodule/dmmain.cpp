@@ -178,6 +178,12 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
         return;
     qxApplication().AddLog(QStringLiteral("- DMain: Asta Login Attempt..."));
 
+    // A one-time password: the server allows nothing else until it is replaced.
+    if (GetClientSocket()->MustChangePassword() && !ChangeOneTimePassword()) {
+        EndProgram();
+        return;
+    }
+
     if (!Session.Loaded) {
         // A first load that failed half-way has left no session to go back to: whatever a
         // later verdict says, that session is never enabled.
@@ -206,6 +212,23 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
     }
     ResendPendingSql();
     m_loginAttempts = 0;
+}
+
+bool TdmMain::ChangeOneTimePassword()
+{
+    QWidget *owner = QApplication::activeWindow();
+    QMessageBox::information(owner, QStringLiteral("Change Password"),
+                             QStringLiteral("You logged in with a one-time password. Please choose your own password now."));
+    for (;;) {
+        QString currentPassword;
+        QString newPassword;
+        if (!TfrmChangePassword::AskNewPassword(owner, currentPassword, newPassword, GetLoginUserName()))
+            return false;
+        const int result = ChangeServerPassword(currentPassword, newPassword);
+        QMessageBox::information(owner, QStringLiteral("Change Password"), ChangePasswordResultText(result));
+        if (result == 0)
+            return true;
+    }
 }
 
 bool TdmMain::LoadSessionOrEnd()

@@ -213,6 +213,8 @@ public:
 protected:
     // The first accepted verdict: user, pool, auction, tabs, security; false ends the program.
     virtual bool LoadFirstSession();
+    // Asks for a new password until the server takes one; false when the user gives up.
+    bool ChangeOneTimePassword();
     // Every verdict that is not a reconnect: the user needs tabs, then the first one opens.
     virtual bool OpenSessionWindow();
 

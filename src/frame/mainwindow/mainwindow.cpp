@@ -2,6 +2,7 @@
 
 #include "barcode/barcodedispatcher.h"
 #include "barcode/mainbarcodeframe.h"
+#include "admin/securityadmin.h"
 #include "bases/childcardata.h"
 #include "connection/qxapplication.h"
 #include "controls/tabset.h"
@@ -45,6 +46,11 @@ TfrmMain::TfrmMain(QWidget *parent)
     QCoreApplication::instance()->installEventFilter(BarcodeDispatcher);
 
     qxApplication().Title = GetLoginDomain() + QStringLiteral(" - ") + GetAppName();
+
+    // The security editors take over their placeholders in the Admin menu.
+    SecurityAdmin = new TSecurityAdmin(*this);
+    SecurityAdmin->AppId = [] { return qxApplication().AppId; };
+    AddMenuEntries(SecurityAdmin->MenuEntries(mnuAdmin->objectName()));
 }
 
 void TfrmMain::BindDataModule(TdmMainBASE *dataModule)
@@ -63,6 +69,7 @@ void TfrmMain::BindDataModule(TdmMainBASE *dataModule)
 
     m_dataModule = dm;
     BindBarcodeDataModule(BarcodeDispatcher->Frame, dm);
+    SecurityAdmin->Connection = [dm] { return dm->DataConnection(); };
     dm->SessionWindow.SetTabs = [this](const QString &commaText) { return SetRoleTabs(commaText); };
     dm->SessionWindow.TabCount = [this] { return tabMain->Tabs().Count(); };
     dm->SessionWindow.SelectFirstTab = [this] { OpenFirstTab(); };

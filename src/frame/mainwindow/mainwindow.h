@@ -10,6 +10,7 @@
 class QMenu;
 class TBarcodeDispatcher;
 class TdmMain;
+class TSecurityAdmin;
 
 // The client's main window: the product's tab list and status panels, the yard popup of the
 // vehicle lists, the exit question and the remembered window position.
@@ -61,6 +62,8 @@ public:
     // The Sale Day menu opens: today's ordinary auctions become the items of
     // "Select Today's Active Auction".
     void Auctions1Click();
+    // The Admin menu's security editors and configuration mode.
+    TSecurityAdmin *SecurityAdmin;
 
     // The restrictions of the logged-in user, loaded once by the login.
     TSecurity Security;

@@ -89,7 +89,7 @@ QList<TMenuEntry> TfrmMain::mainMenuEntries()
         {admin, QStringLiteral("itmUsers"), QStringLiteral("Users"), {}, {}, {}, {}},
         later(admin, "itmSecureTabs", "Secure Tabs..."),
         later(admin, "itmSecureActions", "Secure Actions..."),
-        later(admin, "itmSecureUIMode", "Secure UI Mode"),
+        later(admin, "itmSecureUI", "Secure UI Mode"),
         later(admin, "itmSaveSecurityChanges", "Save Security Changes"),
         later(admin, "itmCancelSecurityChanges", "Cancel Security Changes"),
         later(admin, "ApplicationUsers1", "Application Users"),

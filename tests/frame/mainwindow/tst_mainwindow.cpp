@@ -581,6 +581,8 @@ private Q_SLOTS:
         for (const QAction *action : top)
             menus << action->text();
         QCOMPARE(menus, (QStringList{"&File", "A&dmin", "&Tools", "&Sale Day", "&Help"}));
+        // Until a privileged user logs in, nobody sees the Admin menu.
+        QVERIFY(!window->mnuAdmin->menuAction()->isVisible());
         QStringList fileItems;
         const QList<QAction *> file = window->mnuFile->actions();
         for (const QAction *action : file)

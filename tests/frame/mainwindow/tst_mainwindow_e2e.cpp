@@ -142,6 +142,8 @@ private Q_SLOTS:
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
+        // The administrator's menus go to the privileged logins.
+        QSettings(AppIniFileName(), QSettings::IniFormat).setValue(QStringLiteral("PrivilegedUsers"), QStringLiteral("BOSS"));
     }
 
     void cleanupTestCase()
@@ -183,6 +185,8 @@ private Q_SLOTS:
         QCOMPARE(window.GetCurrentTab().trimmed(), tabs.first());
         QVERIFY(window.actWhatsNew);
         QCOMPARE(window.actWhatsNew->isVisible(), whatsNewVisible);
+        // Only the privileged login sees the Admin menu.
+        QCOMPARE(window.mnuAdmin->menuAction()->isVisible(), user == QLatin1String("boss"));
 
         // The yard popup of the vehicle lists: all yards, the pool's own, its network yards.
         QStringList yards;
@@ -194,6 +198,56 @@ private Q_SLOTS:
         QCOMPARE(yards, (QStringList{"ALL=0", "ALL Non-Network=-11", "ALL Network=-22", "NORTH=" + yardId("NORTH"),
                                      "Network Yards=-2",
                                      "Save Current View=To save the Current Locations View on the Current TAB..."}));
+    }
+
+    // A one-time password logs in to the password change first; the session goes on once the
+    // server took the new password, and giving up ends the program.
+    void oneTimePasswordMustBeChanged_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("change");
+        QTest::newRow("changed") << "fresh" << true;
+        QTest::newRow("given up") << "quitter" << false;
+    }
+
+    void oneTimePasswordMustBeChanged()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, change);
+        const QString oneTime = QStringLiteral("One-time-pass-9");
+        addUser(user, QStringLiteral("Yard Clerk"), QStringLiteral("Inventory,Locate"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = '%1', must_change_password = 1 "
+                                          "WHERE username = '%2'")
+                               .arg(AppServerProcess::hashPassword(oneTime), user)));
+        qxApplication().AppId = 0;
+        LoginTo(*m_server, QStringLiteral("WIN"), user, oneTime);
+
+        ModalWatcher watcher;
+        int asked = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            auto *ask = qobject_cast<TfrmChangePassword *>(dialog);
+            QVERIFY(ask);
+            ++asked;
+            if (!change) {
+                ask->btnCancel->click();
+                return;
+            }
+            ask->txtPassword0->setText(oneTime);
+            ask->txtPassword1->setText(QStringLiteral("My-own-pass-22"));
+            ask->txtPassword2->setText(QStringLiteral("My-own-pass-22"));
+            ask->btnOk->click();
+        };
+        auto dm = std::make_unique<SessionDm>();
+        TfrmMain window;
+        window.BindDataModule(dm.get());
+        AddSubsystemTabWindows(window);
+        QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, 20000);
+        QCOMPARE(asked, 1);
+        QVERIFY(watcher.texts.value(0).contains(QLatin1String("one-time password")));
+        QCOMPARE(dm->DataAccessEnabled, change);
+        QCOMPARE(dm->terminations > 0, !change);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT must_change_password FROM quendrix.app_users WHERE username = '%1'").arg(user)).toInt(),
+                 change ? 0 : 1);
     }
 
     void roleWithoutTabsGetsNoTab()

@@ -1,0 +1,145 @@
+#include "securityadmin.h"
+
+#include "actionsecurity.h"
+#include "bases/mdichildbase.h"
+#include "connection/modalresult.h"
+#include "mainwindow/mainbase.h"
+#include "security/securityload.h"
+#include "tabsecurity.h"
+#include "ucl/commatext.h"
+#include "uisecurity.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+
+TSecurityAdmin::TSecurityAdmin(TfrmMainBase &window)
+    : QObject(&window)
+    , m_window(window)
+{
+    Forms = [this] {
+        QList<QWidget *> forms{&m_window};
+        const QList<TfrmMDIChildBase *> children = m_window.MDIChildren();
+        for (TfrmMDIChildBase *child : children)
+            forms << child;
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *widget : windows) {
+            if (widget != &m_window && !qobject_cast<QMenu *>(widget) && !widget->objectName().isEmpty())
+                forms << widget;
+        }
+        return forms;
+    };
+    EditControl = [this](const QString &formName, const QString &controlName, TSecurity *security) {
+        TfrmUISecurity::EditControlSecurity(formName, controlName, security, &m_window);
+    };
+    m_security.OnMessage = [this](const QString &text) { message(text); };
+    m_security.OnConfigure = [this](const QString &formName, const QString &controlName) {
+        if (EditControl)
+            EditControl(formName, controlName, &m_security);
+    };
+}
+
+QList<TMenuEntry> TSecurityAdmin::MenuEntries(const QString &menu)
+{
+    const auto privileged = [this] { return m_window.Services.IsPrivilegedUser && m_window.Services.IsPrivilegedUser(); };
+    const auto editing = [this, privileged] { return privileged() && !m_configuring; };
+    const auto configuring = [this, privileged] { return privileged() && m_configuring; };
+    return {
+        {menu, QStringLiteral("itmSecureTabs"), QStringLiteral("Secure Tabs..."), QStringLiteral("The tabs each role sees"),
+         {}, editing, [this] { itmSecureTabsClick(); }},
+        {menu, QStringLiteral("itmSecureActions"), QStringLiteral("Secure Actions..."),
+         QStringLiteral("The actions each role sees"), {}, editing, [this] { itmSecureActionsClick(); }},
+        {menu, QStringLiteral("itmSecureUI"), QStringLiteral("Secure UI Mode"),
+         QStringLiteral("Right-click any control to set its rules"), {}, editing, [this] { itmSecureUIClick(); }},
+        {menu, QStringLiteral("itmSaveSecurityChanges"), QStringLiteral("Save Security Changes"), {}, {}, configuring,
+         [this] { itmSaveSecurityChangesClick(); }},
+        {menu, QStringLiteral("itmCancelSecurityChanges"), QStringLiteral("Cancel Security Changes"), {}, {}, configuring,
+         [this] { itmCancelSecurityChangesClick(); }},
+    };
+}
+
+void TSecurityAdmin::message(const QString &text)
+{
+    QMessageBox::warning(&m_window, QStringLiteral("Security"), text);
+}
+
+bool TSecurityAdmin::loadAll()
+{
+    TDataConnection *connection = Connection ? Connection() : nullptr;
+    if (!connection) {
+        message(QStringLiteral("Not connected"));
+        return false;
+    }
+    const TSecurityLoadResult loaded = LoadAllSecurity(m_security, *connection, AppId ? AppId() : 0);
+    if (!loaded.ok)
+        message(QStringLiteral("The security rules could not be loaded: ") + loaded.error);
+    return loaded.ok;
+}
+
+bool TSecurityAdmin::save()
+{
+    TDataConnection *connection = Connection ? Connection() : nullptr;
+    if (!connection) {
+        message(QStringLiteral("Not connected"));
+        return false;
+    }
+    const TSecuritySaveResult saved = m_security.SaveAllSecurity(*connection, AppId ? AppId() : 0);
+    if (!saved.ok())
+        message(saved.message);
+    return saved.ok();
+}
+
+void TSecurityAdmin::itmSecureTabsClick()
+{
+    QStringList captions;
+    const QList<TfrmMDIChildBase *> children = m_window.MDIChildren();
+    for (const TfrmMDIChildBase *child : children)
+        captions << QLatin1Char(' ') + child->Caption() + QLatin1Char(' ');
+    if (!loadAll())
+        return;
+    if (TfrmTabSecurity::EditRoleTabs(m_security, MakeCommaText(captions), &m_window) == ModalResult::Ok)
+        save();
+}
+
+void TSecurityAdmin::itmSecureActionsClick()
+{
+    if (!loadAll())
+        return;
+    QList<QWidget *> forms{&m_window};
+    const QList<TfrmMDIChildBase *> children = m_window.MDIChildren();
+    for (TfrmMDIChildBase *child : children)
+        forms << child;
+    if (TfrmActionSecurity::EditActionSecurity(m_security, forms, &m_window) == ModalResult::Ok)
+        save();
+}
+
+void TSecurityAdmin::itmSecureUIClick()
+{
+    // The Save and Cancel items come on first, so that a refused mode can be left again.
+    SetSecurityMenuState(true);
+    if (!loadAll())
+        return;
+    m_security.SetConfigurationMode(true, Forms());
+}
+
+bool TSecurityAdmin::itmSaveSecurityChangesClick()
+{
+    // A failed save keeps the mode, and with it the edits, so that nothing is lost unseen.
+    if (!save())
+        return false;
+    m_security.SetConfigurationMode(false, {});
+    SetSecurityMenuState(false);
+    return true;
+}
+
+void TSecurityAdmin::itmCancelSecurityChangesClick()
+{
+    m_security.SetConfigurationMode(false, {});
+    SetSecurityMenuState(false);
+}
+
+void TSecurityAdmin::SetSecurityMenuState(bool on)
+{
+    m_configuring = on;
+    m_window.UpdateActions();
+}

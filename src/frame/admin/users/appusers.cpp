@@ -1,0 +1,232 @@
+#include "appusers.h"
+
+#include "connection/qxapplication.h"
+#include "controls/dbgrid.h"
+#include "bases/listprompts.h"
+#include "controls/formbuilder.h"
+#include "datamodule/dataconnection.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "mainwindow/mainwindow.h"
+#include "usermanagement.h"
+#include "zexception.h"
+
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString TfrmEditAppUsers::ExportSQL()
+{
+    return UserExportSelect() + QStringLiteral(" where upper(trim(A.LoginDomain)) = upper(trim(:Key)) order by A.UserName");
+}
+
+TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmEditAppUsers"));
+    setWindowTitle(QStringLiteral("Application Users"));
+    resize(800, 500);
+    adsMaster->SetSQL(QStringLiteral(
+        "select a.id, a.username, a.fullname, a.enabled, a.logindomain, a.email, a.pool_id, a.location_id, "
+        "a.must_change_password from app_users a where upper(trim(a.logindomain))=upper(trim(:Key)) order by a.username"));
+    gridUsers = Named("gridUsers", new TDBGrid(pnlClient));
+    gridUsers->SetDataSet(adsMaster);
+    gridUsers->SetMultiSelect(true);
+    btnAddUser = NamedButton(pnlClient, "btnAddUser", QStringLiteral("Add User..."));
+    btnEditUser = NamedButton(pnlClient, "btnEditUser", QStringLiteral("Edit User..."));
+    btnResetPassword = NamedButton(pnlClient, "btnResetPassword", QStringLiteral("Reset Password..."),
+                                   QStringLiteral("Gives the user a one-time password"));
+    btnSetYard = NamedButton(pnlClient, "btnSetYard", QStringLiteral("Set Yard..."),
+                             QStringLiteral("Gives the selected users a yard"));
+    btnExport = NamedButton(pnlClient, "btnExport", QStringLiteral("Export to Excel"));
+    btnRefresh = NamedButton(pnlClient, "btnRefresh", QStringLiteral("Refresh"));
+    auto *layout = new QVBoxLayout(pnlClient);
+    layout->addLayout(ButtonRow({btnAddUser, btnEditUser, btnResetPassword, btnSetYard, btnExport}, {btnRefresh}));
+    layout->addWidget(gridUsers, 1);
+
+    ResetPassword = ServerPasswordReset(dataModule);
+    AskNewUser = [this]() -> qint64 {
+        TdmMain *dm = DataModule();
+        if (!dm || !dm->DataConnection())
+            return 0;
+        TdlgNewAppUser dialog(*dm->DataConnection(), qxApplication().AppId, dm->Session.PoolId, Key.toString(), this);
+        return dialog.exec() == QDialog::Accepted ? dialog.NewUserId() : 0;
+    };
+    connect(btnAddUser, &QPushButton::clicked, this, &TfrmEditAppUsers::btnAddUserClick);
+    connect(btnEditUser, &QPushButton::clicked, this, &TfrmEditAppUsers::btnEditUserClick);
+    connect(btnResetPassword, &QPushButton::clicked, this, &TfrmEditAppUsers::btnResetPasswordClick);
+    AskYard = [this](const QStringList &choices) {
+        const std::optional<QString> chosen = PromptFromList(this, QStringLiteral("Select..."), QStringLiteral("Select Yard"), choices);
+        return chosen ? int(choices.indexOf(*chosen)) : -1;
+    };
+    connect(btnSetYard, &QPushButton::clicked, this, &TfrmEditAppUsers::btnSetYardClick);
+    connect(gridUsers->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmEditAppUsers::updateButtons);
+    connect(btnExport, &QPushButton::clicked, this, &TfrmEditAppUsers::btnExportClick);
+    connect(btnRefresh, &QPushButton::clicked, this, &TfrmEditAppUsers::btnRefreshClick);
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditAppUsers::updateButtons);
+}
+
+void TfrmEditAppUsers::LoadData()
+{
+    TfrmEditData::LoadData();
+    updateButtons();
+}
+
+void TfrmEditAppUsers::updateButtons()
+{
+    const bool hasRow = adsMaster->Active() && !adsMaster->IsEmpty();
+    TdmMain *dm = DataModule();
+    btnAddUser->setEnabled(dm && dm->IsPrivilegedUser());
+    btnEditUser->setEnabled(hasRow);
+    btnResetPassword->setEnabled(hasRow && dm && dm->IsPrivilegedUser());
+    btnSetYard->setEnabled(hasRow && !gridUsers->SelectedRows().isEmpty());
+    btnExport->setEnabled(hasRow);
+}
+
+qint64 TfrmEditAppUsers::currentId() const
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return 0;
+    return adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+}
+
+void TfrmEditAppUsers::refreshAndLocate(qint64 id)
+{
+    adsMaster->Close();
+    adsMaster->Open();
+    if (id > 0)
+        adsMaster->Locate(QStringLiteral("id"), id);
+    updateButtons();
+}
+
+void TfrmEditAppUsers::btnRefreshClick()
+{
+    refreshAndLocate(currentId());
+}
+
+void TfrmEditAppUsers::btnAddUserClick()
+{
+    const qint64 id = AskNewUser ? AskNewUser() : 0;
+    if (id <= 0)
+        return;
+    refreshAndLocate(id);
+    // A new user has no password yet: the one-time password lets the first login happen.
+    QString error;
+    const QString password = ResetPassword ? ResetPassword(id, &error) : QString();
+    if (password.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The user was added, but no password could be given: ") + error);
+        return;
+    }
+    ShowOneTimePassword(this, adsMaster->FieldByName(QStringLiteral("username"))->AsString(), password);
+    refreshAndLocate(id);
+}
+
+void TfrmEditAppUsers::btnEditUserClick()
+{
+    const qint64 id = currentId();
+    if (id <= 0)
+        return;
+    TfrmEditAppUser editor(this, DataModule());
+    if (editor.Execute(id, false) == QDialog::Accepted)
+        refreshAndLocate(id);
+}
+
+void TfrmEditAppUsers::btnResetPasswordClick()
+{
+    const qint64 id = currentId();
+    if (id <= 0)
+        return;
+    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Do You Want To Reset Password OF the Selected User?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const QString userName = adsMaster->FieldByName(QStringLiteral("username"))->AsString();
+    QString error;
+    const QString password = ResetPassword ? ResetPassword(id, &error) : QString();
+    if (password.isEmpty())
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("The password was not reset: ") + error);
+    else
+        ShowOneTimePassword(this, userName, password);
+    refreshAndLocate(id);
+}
+
+void TfrmEditAppUsers::btnSetYardClick()
+{
+    TdmMain *dm = DataModule();
+    TAstaClientDataSet yards(nullptr, adsMaster->Connection());
+    yards.SetSQL(QStringLiteral("select id, short_name || ': ' || name as display from pl_location "
+                                "where pool_id = :PoolID and coalesce(network_pool, 0) = 0 order by upper(short_name), upper(name)"));
+    yards.ParamByName(QStringLiteral("PoolID"))->SetValue(dm ? dm->Session.PoolId : 0);
+    QStringList choices;
+    QList<qint64> ids;
+    try {
+        yards.Open();
+        for (yards.First(); !yards.Eof(); yards.Next()) {
+            choices << yards.FieldByName(QStringLiteral("display"))->AsString();
+            ids << yards.FieldByName(QStringLiteral("id"))->AsInteger();
+        }
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return;
+    }
+    const int chosen = AskYard ? AskYard(choices) : -1;
+    if (chosen >= 0 && chosen < ids.size() && ids.at(chosen) > 0)
+        SetYard(ids.at(chosen));
+}
+
+bool TfrmEditAppUsers::SetYard(qint64 yardId)
+{
+    QList<qint64> users;
+    const QList<int> rows = gridUsers->SelectedRows();
+    for (int row : rows) {
+        adsMaster->SetRecNo(row + 1);
+        users << currentId();
+    }
+    if (users.isEmpty())
+        return false;
+    try {
+        TScopedTransaction transaction(*adsMaster->Connection());
+        for (qint64 user : std::as_const(users)) {
+            ParamList params;
+            params.add(QStringLiteral("Yard"), yardId);
+            params.add(QStringLiteral("ID"), user);
+            adsMaster->Connection()->ExecSQL(QStringLiteral("update app_users set location_id = :Yard where id = :ID"), params);
+        }
+        transaction.commit();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("The yard was not set: ") + e.message());
+        return false;
+    }
+    refreshAndLocate(users.first());
+    return true;
+}
+
+bool TfrmEditAppUsers::ExportUsers(const QString &fileName, QString *error)
+{
+    return ExportUsersToXls(adsMaster->Connection(), ExportSQL(), {{QStringLiteral("Key"), Key}}, fileName, error);
+}
+
+void TfrmEditAppUsers::btnExportClick()
+{
+    ExportUsersWithDialog(this, [this](const QString &fileName, QString *error) { return ExportUsers(fileName, error); });
+}
+
+void AddUserAdministration(TfrmMain &window, TdmMain *dataModule)
+{
+    const auto privileged = [dataModule] { return dataModule && dataModule->IsPrivilegedUser(); };
+    window.AddMenuEntries({
+        {window.mnuTools->objectName(), QStringLiteral("actAppUsers"), QStringLiteral("Application Users..."),
+         QStringLiteral("The users of the pool"), {}, privileged,
+         [&window, dataModule] {
+             TfrmEditAppUsers users(&window, dataModule);
+             users.Execute(dataModule->Session.PoolCode, false);
+         }},
+        {window.mnuAdmin->objectName(), QStringLiteral("ApplicationUsers1"), QStringLiteral("Application Users"),
+         QStringLiteral("Users, roles, sub-roles, rules and login filters of every application"), {}, privileged,
+         [&window, dataModule] {
+             TdlgAppUserManagement management(dataModule->DataConnection(), &window);
+             management.Execute(QVariant(), false);
+         }},
+    });
+}

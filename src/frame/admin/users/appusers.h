@@ -1,0 +1,60 @@
+#pragma once
+
+#include "usereditors.h"
+
+#include "bases/editdata.h"
+
+class QPushButton;
+class TDBGrid;
+
+// "Application Users": the users of the pool logged in to (the key is its code), with their
+// names, enabled flag, e-mail and yard; adding and editing users, one-time passwords and the
+// export of the list. Password hashes are never read.
+class TfrmEditAppUsers : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditAppUsers(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    TDBGrid *gridUsers;
+    QPushButton *btnAddUser;
+    QPushButton *btnEditUser;
+    QPushButton *btnResetPassword;
+    QPushButton *btnSetYard;
+    QPushButton *btnExport;
+    QPushButton *btnRefresh;
+
+    // The server's reset unless a test gives its own.
+    TResetPassword ResetPassword;
+    // Opens the new-user dialog; returns the new id (0 when cancelled). Replaced by tests.
+    std::function<qint64()> AskNewUser;
+    // Asks for one of the texts; its index, or -1 when cancelled. Replaced by tests.
+    std::function<int(const QStringList &choices)> AskYard;
+
+    // Gives every selected user the yard, all in one transaction; false after the message.
+    bool SetYard(qint64 yardId);
+
+    // The export's query: the users of the list without any password column, with their roles.
+    static QString ExportSQL();
+    // Writes the list's users as a spreadsheet; false with *error set when it cannot.
+    bool ExportUsers(const QString &fileName, QString *error);
+
+    void btnAddUserClick();
+    void btnEditUserClick();
+    void btnResetPasswordClick();
+    void btnSetYardClick();
+    void btnExportClick();
+    void btnRefreshClick();
+
+    void LoadData() override;
+
+private:
+    qint64 currentId() const;
+    void refreshAndLocate(qint64 id);
+    void updateButtons();
+};
+
+// Adds "Application Users..." to the Admin menu of the main window.
+class TfrmMain;
+void AddUserAdministration(TfrmMain &window, TdmMain *dataModule);

@@ -1,0 +1,375 @@
+#include "usermanagement.h"
+
+#include "controls/dbgrid.h"
+#include "usereditors.h"
+#include "controls/formbuilder.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dataconnection.h"
+#include "datamodule/datasetmodel.h"
+#include "zexception.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kUserColumns = QStringLiteral(
+    "id, username, logindomain, qx_userid, fullname, email, enabled, external, restrictdomain, restrictuser, pool_id, "
+    "location_id");
+void showError(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, QStringLiteral("All Application User Management"), text);
+}
+
+} // namespace
+
+TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidget *parent)
+    : TfrmEditBase(parent)
+    , m_connection(connection)
+{
+    setObjectName(QStringLiteral("dlgAppUserManagement"));
+    setWindowTitle(QStringLiteral("All Application User Management"));
+    resize(1000, 700);
+    SetDataConnection(connection);
+    btnCancel->hide();
+
+    adsUsers = table("adsUsers", QStringLiteral("select %1 from App_Users order by id").arg(kUserColumns), QStringLiteral("app_users"));
+    adsAccess = table("adsAccess", QStringLiteral("select * from App_Access where UserId = :UserId order by AppID, RoleID"),
+                      QStringLiteral("app_access"));
+    adsUserRules = table("adsUserRules", QStringLiteral("select * from App_Security where AppId = :AppId and UserID = :UserID"),
+                         QStringLiteral("app_security"));
+    adsApps = table("adsApps", QStringLiteral("select * from Apps order by id"), QStringLiteral("apps"));
+    adsRoles = table("adsRoles", QStringLiteral("select * from App_Roles where AppId = :AppId order by id"), QStringLiteral("app_roles"));
+    adsRoleRules = table("adsRoleRules", QStringLiteral("select * from App_Security where AppId = :AppId and UserID = :RoleID"),
+                         QStringLiteral("app_security"));
+    adsSubRoles = table("adsSubRoles", QStringLiteral("select * from App_SubRoles where parent_role = :RoleID order by id"),
+                        QStringLiteral("app_subroles"));
+    adsSubRoleRules = table("adsSubRoleRules", QStringLiteral("select * from App_Security where UserID = :SubRoleID"),
+                            QStringLiteral("app_security"));
+    adsFilters = table("adsFilters", QStringLiteral("select * from App_Filters order by id"), QStringLiteral("app_filters"));
+    adsFilterAddresses = table("adsFilterAddresses", QStringLiteral("select * from App_Filters_IP where app_filters_id = :key order by id"),
+                               QStringLiteral("app_filters_ip"));
+
+    pgcMain = Named("pgcMain", new QTabWidget(pnlClient));
+    auto *layout = new QVBoxLayout(pnlClient);
+    layout->addWidget(pgcMain);
+
+    auto *users = new QWidget(pgcMain);
+    auto *usersLayout = new QVBoxLayout(users);
+    edtSearch = Named("edtSearch", new QLineEdit(users));
+    chkCurrentDomain = Named("chkCurrentDomain", new QCheckBox(QStringLiteral("Current Domain only"), users));
+    auto *btnExport = NamedButton(users, "btnExport", QStringLiteral("Export to Excel"));
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("Search:"), users));
+    searchRow->addWidget(edtSearch);
+    searchRow->addWidget(chkCurrentDomain);
+    searchRow->addStretch();
+    searchRow->addWidget(btnExport);
+    usersLayout->addLayout(searchRow);
+    auto *usersSplit = new QSplitter(Qt::Vertical, users);
+    usersLayout->addWidget(usersSplit, 1);
+    // Users are added through "Add User...", which asks for everything a login needs first.
+    gridUsers = addGrid(usersSplit, adsUsers, false);
+    gridAccess = addGrid(usersSplit, adsAccess);
+    gridUserRules = addGrid(usersSplit, adsUserRules);
+    pgcMain->addTab(users, QStringLiteral("Users"));
+
+    auto *roles = new QSplitter(Qt::Vertical, pgcMain);
+    gridApps = addGrid(roles, adsApps);
+    gridRoles = addGrid(roles, adsRoles);
+    gridRoleRules = addGrid(roles, adsRoleRules);
+    gridRoleRules->SetMultiSelect(true);
+    gridSubRoles = addGrid(roles, adsSubRoles);
+    gridSubRoleRules = addGrid(roles, adsSubRoleRules);
+    pgcMain->addTab(roles, QStringLiteral("Apps/Roles/Security"));
+
+    auto *filters = new QSplitter(Qt::Vertical, pgcMain);
+    gridFilters = addGrid(filters, adsFilters);
+    gridFilterAddresses = addGrid(filters, adsFilterAddresses);
+    pgcMain->addTab(filters, QStringLiteral("Filters"));
+
+    // Details follow their masters; a new row takes its keys from them.
+    detail(adsUsers, adsAccess, [this] { adsAccess->ParamByName(QStringLiteral("UserId"))->SetValue(value(adsUsers, "id")); });
+    detail(adsAccess, adsUserRules, [this] {
+        adsUserRules->ParamByName(QStringLiteral("AppId"))->SetValue(value(adsAccess, "appid"));
+        adsUserRules->ParamByName(QStringLiteral("UserID"))->SetValue(value(adsUsers, "id"));
+    });
+    detail(adsApps, adsRoles, [this] { adsRoles->ParamByName(QStringLiteral("AppId"))->SetValue(value(adsApps, "id")); });
+    detail(adsRoles, adsRoleRules, [this] {
+        adsRoleRules->ParamByName(QStringLiteral("AppId"))->SetValue(value(adsApps, "id"));
+        adsRoleRules->ParamByName(QStringLiteral("RoleID"))->SetValue(value(adsRoles, "id"));
+    });
+    detail(adsRoles, adsSubRoles, [this] { adsSubRoles->ParamByName(QStringLiteral("RoleID"))->SetValue(value(adsRoles, "id")); });
+    detail(adsSubRoles, adsSubRoleRules,
+           [this] { adsSubRoleRules->ParamByName(QStringLiteral("SubRoleID"))->SetValue(value(adsSubRoles, "id")); });
+    detail(adsFilters, adsFilterAddresses,
+           [this] { adsFilterAddresses->ParamByName(QStringLiteral("key"))->SetValue(value(adsFilters, "id")); });
+    const QList<std::pair<TAstaClientDataSet *, std::function<void()>>> newRowKeys{
+        {adsAccess, [this] { adsAccess->FieldByName(QStringLiteral("userid"))->SetValue(value(adsUsers, "id")); }},
+        {adsUserRules,
+         [this] {
+             adsUserRules->FieldByName(QStringLiteral("appid"))->SetValue(value(adsAccess, "appid"));
+             adsUserRules->FieldByName(QStringLiteral("userid"))->SetValue(value(adsUsers, "id"));
+         }},
+        {adsRoles, [this] { adsRoles->FieldByName(QStringLiteral("appid"))->SetValue(value(adsApps, "id")); }},
+        {adsRoleRules,
+         [this] {
+             adsRoleRules->FieldByName(QStringLiteral("appid"))->SetValue(value(adsApps, "id"));
+             adsRoleRules->FieldByName(QStringLiteral("userid"))->SetValue(value(adsRoles, "id"));
+         }},
+        {adsSubRoles, [this] { adsSubRoles->FieldByName(QStringLiteral("parent_role"))->SetValue(value(adsRoles, "id")); }},
+        {adsSubRoleRules,
+         [this] {
+             adsSubRoleRules->FieldByName(QStringLiteral("appid"))->SetValue(value(adsApps, "id"));
+             adsSubRoleRules->FieldByName(QStringLiteral("userid"))->SetValue(value(adsSubRoles, "id"));
+         }},
+        {adsFilterAddresses,
+         [this] { adsFilterAddresses->FieldByName(QStringLiteral("app_filters_id"))->SetValue(value(adsFilters, "id")); }},
+    };
+    for (const auto &[dataSet, setKeys] : newRowKeys) {
+        connect(dataSet, &TAstaClientDataSet::beforePost, this, [dataSet, setKeys] {
+            if (dataSet->state() == TDataSet::dsInsert)
+                setKeys();
+        });
+    }
+
+    popRoles = Named("popRoles", new QMenu(this));
+    connect(popRoles->addAction(QStringLiteral("Copy Selected Role")), &QAction::triggered, this,
+            &TdlgAppUserManagement::CopySelectedRole);
+    connect(popRoles->addAction(QStringLiteral("Delete Selected Role")), &QAction::triggered, this,
+            &TdlgAppUserManagement::DeleteSelectedRole);
+    gridRoles->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridRoles, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { popRoles->exec(gridRoles->viewport()->mapToGlobal(pos)); });
+    popRoleRules = Named("popRoleRules", new QMenu(this));
+    QAction *copyRules = popRoleRules->addAction(QStringLiteral("Copy Security Items"));
+    QAction *pasteRules = popRoleRules->addAction(QStringLiteral("Paste Security Items"));
+    connect(copyRules, &QAction::triggered, this, &TdlgAppUserManagement::CopySecurityItems);
+    connect(pasteRules, &QAction::triggered, this, &TdlgAppUserManagement::PasteSecurityItems);
+    connect(popRoleRules, &QMenu::aboutToShow, this, [this, copyRules, pasteRules] {
+        copyRules->setEnabled(adsRoleRules->Active() && !adsRoleRules->IsEmpty());
+        pasteRules->setEnabled(!m_copiedRules.isEmpty());
+    });
+    gridRoleRules->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridRoleRules, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { popRoleRules->exec(gridRoleRules->viewport()->mapToGlobal(pos)); });
+
+    connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString &text) { gridUsers->IncrementalSearch(text); });
+    connect(chkCurrentDomain, &QCheckBox::clicked, this, &TdlgAppUserManagement::CurrentDomainClick);
+    connect(btnExport, &QPushButton::clicked, this, &TdlgAppUserManagement::ExportClick);
+
+    CallRoleProcedure = [this](const QString &procedure, qint64 roleId) {
+        ParamList params;
+        params.add(QStringLiteral("ROLEID"), roleId);
+        m_connection->CallProc(procedure, params);
+    };
+    Confirm = [this](const QString &question) {
+        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+}
+
+TAstaClientDataSet *TdlgAppUserManagement::table(const char *name, const QString &sql, const QString &updateTable)
+{
+    auto *dataSet = new TAstaClientDataSet(this, m_connection);
+    dataSet->setObjectName(QLatin1String(name));
+    dataSet->SetSQL(sql);
+    dataSet->UpdateTableName = updateTable;
+    dataSet->PrimeFields = {QStringLiteral("id")};
+    // After a post the row is read back, with the id the database gave a new one.
+    connect(dataSet, &TAstaClientDataSet::afterPost, this, [this, dataSet] {
+        const QVariant id = value(dataSet, "id");
+        reopen(dataSet);
+        if (!id.isNull())
+            dataSet->Locate(QStringLiteral("id"), id);
+        else
+            dataSet->Last();
+    });
+    return dataSet;
+}
+
+TDBGrid *TdlgAppUserManagement::addGrid(QWidget *page, TAstaClientDataSet *dataSet, bool canAdd)
+{
+    auto *grid = new TDBGrid(page);
+    grid->setObjectName(QStringLiteral("grid") + dataSet->objectName().mid(3));
+    grid->SetDataSet(dataSet);
+    grid->Model()->SetEditable(true);
+    grid->SetLayoutFormName(objectName());
+    // Every grid adds and removes rows of its table.
+    auto *add = new QAction(QStringLiteral("Add Row"), grid);
+    connect(add, &QAction::triggered, this, [dataSet] {
+        if (dataSet->Active())
+            dataSet->Append();
+    });
+    auto *remove = new QAction(QStringLiteral("Delete Row"), grid);
+    connect(remove, &QAction::triggered, this, [this, dataSet] {
+        if (!dataSet->Active() || dataSet->IsEmpty() || !Confirm(QStringLiteral("Do you want to delete this row?")))
+            return;
+        try {
+            dataSet->Delete();
+        } catch (const ZException &e) {
+            showError(this, e.message());
+        }
+    });
+    if (canAdd)
+        grid->addAction(add);
+    grid->addAction(remove);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return grid;
+}
+
+void TdlgAppUserManagement::detail(TAstaClientDataSet *master, TAstaClientDataSet *detailSet, std::function<void()> bind)
+{
+    const auto follow = [this, detailSet, bind] {
+        bind();
+        reopen(detailSet);
+    };
+    connect(master, &TAstaClientDataSet::afterScroll, this, follow);
+    connect(master, &TAstaClientDataSet::afterOpen, this, follow);
+}
+
+void TdlgAppUserManagement::reopen(TAstaClientDataSet *dataSet)
+{
+    try {
+        dataSet->Close();
+        dataSet->Open();
+    } catch (const ZException &e) {
+        showError(this, e.message());
+    }
+}
+
+QVariant TdlgAppUserManagement::value(TAstaClientDataSet *dataSet, const char *field)
+{
+    if (!dataSet->Active() || dataSet->IsEmpty())
+        return QVariant(QMetaType::fromType<qint64>());
+    return dataSet->FieldByName(QLatin1String(field))->Value();
+}
+
+void TdlgAppUserManagement::LoadData()
+{
+    reopen(adsUsers);
+    reopen(adsApps);
+    reopen(adsFilters);
+}
+
+void TdlgAppUserManagement::CloseAll()
+{
+    for (TAstaClientDataSet *dataSet : findChildren<TAstaClientDataSet *>()) {
+        if (dataSet->state() == TDataSet::dsEdit || dataSet->state() == TDataSet::dsInsert)
+            dataSet->Post();
+    }
+    TfrmEditBase::CloseAll();
+}
+
+void TdlgAppUserManagement::CopySelectedRole()
+{
+    if (!adsRoles->Active() || adsRoles->IsEmpty() || adsRoles->state() != TDataSet::dsBrowse) {
+        showError(this, QStringLiteral("Cannot copy this Role"));
+        return;
+    }
+    runRoleProcedure(QStringLiteral("COPY_ROLE"));
+    adsRoles->Last();
+}
+
+void TdlgAppUserManagement::DeleteSelectedRole()
+{
+    if (!adsRoles->Active() || adsRoles->IsEmpty() || !Confirm(QStringLiteral("Do you want to delete this Role?")))
+        return;
+    runRoleProcedure(QStringLiteral("DELETE_ROLE"));
+}
+
+void TdlgAppUserManagement::runRoleProcedure(const QString &procedure)
+{
+    try {
+        CallRoleProcedure(procedure, value(adsRoles, "id").toLongLong());
+    } catch (const ZException &e) {
+        showError(this, e.message());
+    }
+    reopen(adsRoles);
+}
+
+void TdlgAppUserManagement::CopySecurityItems()
+{
+    m_copiedRules.clear();
+    m_copiedFields.clear();
+    for (int i = 0; i < adsRoleRules->FieldCount(); ++i)
+        m_copiedFields << adsRoleRules->Field(i)->FieldName();
+    const QList<int> rows = gridRoleRules->SelectedRows();
+    for (int row : rows) {
+        adsRoleRules->SetRecNo(row + 1);
+        QVariantList values;
+        for (int i = 0; i < adsRoleRules->FieldCount(); ++i)
+            values << adsRoleRules->Field(i)->Value();
+        m_copiedRules << values;
+    }
+}
+
+void TdlgAppUserManagement::PasteSecurityItems()
+{
+    if (!adsRoles->Active() || adsRoles->IsEmpty())
+        return;
+    // The keys of the new rows are the current role's (set as each row is posted); the version
+    // starts afresh.
+    static const QStringList kOwnFields{QStringLiteral("id"), QStringLiteral("appid"), QStringLiteral("userid"),
+                                        QStringLiteral("version")};
+    try {
+        for (const QVariantList &values : std::as_const(m_copiedRules)) {
+            adsRoleRules->Append();
+            for (int i = 0; i < m_copiedFields.size(); ++i) {
+                if (!kOwnFields.contains(m_copiedFields.at(i), Qt::CaseInsensitive))
+                    adsRoleRules->FieldByName(m_copiedFields.at(i))->SetValue(values.value(i));
+            }
+            adsRoleRules->Post();
+        }
+    } catch (const ZException &e) {
+        adsRoleRules->Cancel();
+        showError(this, e.message());
+    }
+}
+
+// The filter follows the user row that is current when the box is ticked.
+void TdlgAppUserManagement::CurrentDomainClick()
+{
+    m_domain = chkCurrentDomain->isChecked() ? value(adsUsers, "logindomain").toString() : QString();
+    if (m_domain.isEmpty()) {
+        adsUsers->SetSQL(QStringLiteral("select %1 from App_Users order by id").arg(kUserColumns));
+    } else {
+        adsUsers->SetSQL(QStringLiteral("select %1 from App_Users where LoginDomain = :Domain order by id").arg(kUserColumns));
+        adsUsers->ParamByName(QStringLiteral("Domain"))->SetValue(m_domain);
+    }
+    reopen(adsUsers);
+}
+
+QString TdlgAppUserManagement::ExportSQL(QList<std::pair<QString, QVariant>> *params) const
+{
+    QString sql = UserExportSelect();
+    if (!m_domain.isEmpty()) {
+        sql += QStringLiteral("\n where LoginDomain = :Domain");
+        params->append({QStringLiteral("Domain"), m_domain});
+    }
+    const QString sortField = gridUsers->SearchColumn() >= 0 ? gridUsers->FieldNameAt(gridUsers->SearchColumn()) : QString();
+    // The sort column comes from the grid's own field list, never from typed text.
+    sql += !kUserColumns.split(QStringLiteral(", ")).contains(sortField, Qt::CaseInsensitive)
+        ? QStringLiteral("\n order by ID")
+        : QStringLiteral("\norder by A.") + sortField;
+    return sql;
+}
+
+bool TdlgAppUserManagement::ExportUsers(const QString &fileName, QString *error)
+{
+    QList<std::pair<QString, QVariant>> params;
+    const QString sql = ExportSQL(&params);
+    return ExportUsersToXls(m_connection, sql, params, fileName, error);
+}
+
+void TdlgAppUserManagement::ExportClick()
+{
+    ExportUsersWithDialog(this, [this](const QString &fileName, QString *error) { return ExportUsers(fileName, error); });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "bases/editbase.h"
+
+#include <QList>
+#include <QVariantList>
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class TAstaClientDataSet;
+class TDBGrid;
+class TDataConnection;
+
+// "All Application User Management": every table of the user and role model, each grid
+// editing its table row by row: users with their access rows and exemptions; applications,
+// roles, their rules, sub-roles and their exemptions; the login filters with the addresses that
+// pass them. Password hashes are never read; the server alone sets passwords.
+class TdlgAppUserManagement : public TfrmEditBase
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgAppUserManagement(TDataConnection *connection, QWidget *parent = nullptr);
+
+    QTabWidget *pgcMain;
+    QLineEdit *edtSearch;
+    QCheckBox *chkCurrentDomain;
+    TAstaClientDataSet *adsUsers, *adsAccess, *adsUserRules;
+    TAstaClientDataSet *adsApps, *adsRoles, *adsRoleRules, *adsSubRoles, *adsSubRoleRules;
+    TAstaClientDataSet *adsFilters, *adsFilterAddresses;
+    TDBGrid *gridUsers, *gridAccess, *gridUserRules;
+    TDBGrid *gridApps, *gridRoles, *gridRoleRules, *gridSubRoles, *gridSubRoleRules;
+    TDBGrid *gridFilters, *gridFilterAddresses;
+    QMenu *popRoles;
+    QMenu *popRoleRules;
+
+    // Runs COPY_ROLE or DELETE_ROLE with ROLEID; the connection's procedure call unless a test
+    // gives its own.
+    std::function<void(const QString &procedure, qint64 roleId)> CallRoleProcedure;
+    // Asks Yes or No; replaced by tests.
+    std::function<bool(const QString &question)> Confirm;
+
+    // The export's query: every user (of the current domain when that box is ticked) without
+    // any password column, with the roles; the bound values it needs.
+    QString ExportSQL(QList<std::pair<QString, QVariant>> *params) const;
+    bool ExportUsers(const QString &fileName, QString *error);
+
+    void LoadData() override;
+    void CloseAll() override;
+
+    void CopySelectedRole();
+    void DeleteSelectedRole();
+    void CopySecurityItems();
+    void PasteSecurityItems();
+    void CurrentDomainClick();
+    void ExportClick();
+
+private:
+    TDBGrid *addGrid(QWidget *page, TAstaClientDataSet *dataSet, bool canAdd = true);
+    TAstaClientDataSet *table(const char *name, const QString &sql, const QString &updateTable);
+    void detail(TAstaClientDataSet *master, TAstaClientDataSet *detailSet, std::function<void()> bind);
+    void reopen(TAstaClientDataSet *dataSet);
+    void runRoleProcedure(const QString &procedure);
+    static QVariant value(TAstaClientDataSet *dataSet, const char *field);
+
+    TDataConnection *m_connection;
+    QString m_domain;
+    QList<QVariantList> m_copiedRules;
+    QStringList m_copiedFields;
+};

@@ -1,0 +1,58 @@
+#include "monitormenus.h"
+
+#include "datamodule/dmmain.h"
+#include "iaadata.h"
+#include "mainwindow/mainwindow.h"
+#include "oraclesessions.h"
+#include "servertest.h"
+#include "xmlinterface.h"
+
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+// The pool whose partner photos the download handles.
+constexpr int kPartnerPhotoPool = 86;
+
+// A window that stays open beside the main window: made at its first use, shown again after.
+template <class Window>
+void ShowModeless(QPointer<Window> &window, TfrmMain &main, TdmMain *dataModule)
+{
+    if (!window) {
+        window = new Window(&main, dataModule);
+        window->setWindowFlag(Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void AddMonitorMenus(TfrmMain &window, TdmMain *dataModule)
+{
+    const QString admin = window.mnuAdmin->objectName();
+    auto sessions = std::make_shared<QPointer<TfrmOracleSessions>>();
+    auto exchange = std::make_shared<QPointer<TfrmXML_Interface>>();
+    window.AddMenuEntries({
+        {admin, QStringLiteral("OracleConnections1"), QStringLiteral("Oracle Status..."), {}, {}, {},
+         [&window, dataModule, sessions] {
+             ShowModeless(*sessions, window, dataModule);
+             (*sessions)->ExecuteDefault();
+         }},
+        {admin, QStringLiteral("actXML_Interface"), QStringLiteral("AIMS XML Interface..."), {}, {}, {},
+         [&window, dataModule, exchange] { ShowModeless(*exchange, window, dataModule); }},
+        {admin, QStringLiteral("actIAAData"), QStringLiteral("IAA Data..."), {}, {}, {},
+         [&window, dataModule] {
+             TfrmIAAData download(&window, dataModule);
+             download.Execute(kPartnerPhotoPool, false);
+         }},
+        {QStringLiteral("mnuTest"), QStringLiteral("TestOrvikServer1"), QStringLiteral("Test OrvikServer"), {}, {}, {},
+         [&window, dataModule] {
+             TfrmServerTest test(&window, dataModule);
+             test.exec();
+         }},
+    });
+}

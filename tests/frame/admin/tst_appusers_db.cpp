@@ -1,0 +1,178 @@
+// The user windows against the real schema: the export of the user list carries no password
+// column, a new user is written only once every required field is there (and then gets a
+// one-time password), and the list never reads the hashes.
+#include "datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+#include "controls/dbgrid.h"
+#include "users/appusers.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+const QString kStoredHash = QStringLiteral("pbkdf2$stored-hash-of-a-user");
+
+qint64 seedUsers(TestDb &db)
+{
+    const qint64 role = db.value(QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'Yard Clerk') RETURNING id")).toLongLong();
+    for (const char *user : {"clerk", "night"}) {
+        const qint64 id = db.value(QStringLiteral("INSERT INTO app_users (username, logindomain, password_hash) "
+                                                  "VALUES ('%1', 'DEMO', '%2') RETURNING id")
+                                       .arg(QLatin1String(user), kStoredHash))
+                              .toLongLong();
+        if (id <= 0 || !db.exec(QStringLiteral("INSERT INTO app_access (appid, userid, roleid) VALUES (4, %1, %2)").arg(id).arg(role)))
+            qFatal("seed failed: %s", qPrintable(db.error()));
+    }
+    return role;
+}
+
+// The list of the pool "Demo", as the Admin menu opens it.
+void openList(TfrmEditAppUsers &users)
+{
+    users.Key = QStringLiteral("Demo");
+    users.adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(users.Key);
+    users.adsMaster->Open();
+}
+
+} // namespace
+
+class TestAppUsersDb : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The spreadsheet has the users, their roles and no hash: no column of that name, no value.
+    void exportHasNoHash()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seedUsers(db);
+        Dm dm(db.connection());
+        TfrmEditAppUsers users(nullptr, &dm);
+        users.Key = QStringLiteral("Demo");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("users.xls"));
+        QString error;
+        QVERIFY2(users.ExportUsers(file, &error), qPrintable(error));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray content = written.readAll();
+        for (const char *expected : {"User Name", "clerk", "night", "Yard Clerk", "ROLES"})
+            QVERIFY2(content.contains(expected) || content.toUpper().contains(QByteArray(expected).toUpper()), expected);
+        QVERIFY(!content.toUpper().contains("HASH"));
+        QVERIFY(!content.contains(kStoredHash.toLatin1()));
+        QVERIFY(!content.toUpper().contains("PASSWORD"));
+    }
+
+    // The list shows the pool's users without reading the hash.
+    void listReadsNoHash()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seedUsers(db);
+        Dm dm(db.connection());
+        TfrmEditAppUsers users(nullptr, &dm);
+        openList(users);
+        QCOMPARE(users.adsMaster->RecordCount(), 2);
+        for (int i = 0; i < users.adsMaster->FieldCount(); ++i)
+            QVERIFY(!users.adsMaster->Field(i)->FieldName().contains(QLatin1String("hash"), Qt::CaseInsensitive));
+    }
+
+    // "Set Yard..." offers the pool's own yards and gives the chosen one to every selected user.
+    void setYardForTheSelection()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seedUsers(db);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_pool (id, code) VALUES (3, 'DEMO')")));
+        const qint64 north = db.value(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
+                                                     "VALUES (3, 'North Yard', 'NORTH', 0) RETURNING id")).toLongLong();
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
+                                       "VALUES (3, 'Partner Yard', 'PARTNER', 1)")));
+        Dm dm(db.connection());
+        TfrmEditAppUsers users(nullptr, &dm);
+        openList(users);
+        users.gridUsers->selectAll();
+        QStringList offered;
+        users.AskYard = [&offered](const QStringList &choices) {
+            offered = choices;
+            return 0;
+        };
+        users.btnSetYardClick();
+        QCOMPARE(offered, QStringList{QStringLiteral("NORTH: North Yard")});
+        QCOMPARE(db.value(QStringLiteral("SELECT string_agg(DISTINCT location_id::text, ',') FROM app_users")).toString(),
+                 QString::number(north));
+    }
+
+    // "Add User" writes nothing until user name, domain, role and pool are there; then the user
+    // and the access row together, and the administrator sees the one-time password once.
+    void addUserNeedsEveryRequiredField()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seedUsers(db);
+        Dm dm(db.connection());
+        const auto count = [&db] { return db.value(QStringLiteral("SELECT count(*) FROM app_users")).toInt(); };
+        const int pool = db.value(QStringLiteral("INSERT INTO pl_pool (code) VALUES ('DEMO') RETURNING id")).toInt();
+
+        ModalWatcher watcher;
+        TdlgNewAppUser dialog(dm.connection, 4, pool, QStringLiteral("DEMO"));
+        dialog.edtFullName->setText(QStringLiteral("Eve Example"));
+        dialog.accept();
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("Please enter: User Name, Role"));
+        dialog.edtUserName->setText(QStringLiteral("eve"));
+        dialog.accept();
+        QCOMPARE(watcher.texts.value(1), QStringLiteral("Please enter: Role"));
+        QCOMPARE(count(), 2);
+
+        TdlgNewAppUser noPool(dm.connection, 4, 0, QStringLiteral("DEMO"));
+        noPool.edtUserName->setText(QStringLiteral("eve"));
+        noPool.cboRole->setCurrentIndex(0);
+        QCOMPARE(noPool.MissingFields(), QStringList{QStringLiteral("Pool")});
+
+        // A write that fails leaves neither row behind and keeps the dialog open.
+        TdlgNewAppUser gonePool(dm.connection, 4, 999999, QStringLiteral("DEMO"));
+        gonePool.edtUserName->setText(QStringLiteral("eve"));
+        gonePool.cboRole->setCurrentIndex(0);
+        gonePool.accept();
+        QVERIFY(watcher.texts.last().contains(QLatin1String("foreign key")));
+        QCOMPARE(gonePool.NewUserId(), qint64(0));
+        QCOMPARE(count(), 2);
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM app_access")).toInt(), 2);
+
+        dialog.cboRole->setCurrentIndex(0);
+        dialog.accept();
+        QVERIFY2(dialog.NewUserId() > 0, qPrintable(watcher.texts.join(QLatin1Char('|'))));
+        QCOMPARE(count(), 3);
+        QCOMPARE(db.value(QStringLiteral("SELECT logindomain || '/' || pool_id || '/' || fn_get_user_roles(id) FROM app_users "
+                                         "WHERE id = %1").arg(dialog.NewUserId())).toString(),
+                 QStringLiteral("DEMO/%1/Yard Clerk").arg(pool));
+
+        // Through the list: the new user is current and its one-time password is shown.
+        TfrmEditAppUsers users(nullptr, &dm);
+        openList(users);
+        const qint64 eve = dialog.NewUserId();
+        users.AskNewUser = [eve] { return eve; };
+        qint64 resetFor = 0;
+        users.ResetPassword = [&resetFor](qint64 id, QString *) {
+            resetFor = id;
+            return QStringLiteral("Xy7-one-time");
+        };
+        users.btnAddUserClick();
+        QCOMPARE(resetFor, eve);
+        QVERIFY(watcher.texts.last().contains(QLatin1String("Xy7-one-time")));
+        QCOMPARE(users.adsMaster->FieldByName(QStringLiteral("username"))->AsString(), QStringLiteral("eve"));
+    }
+};
+
+QTEST_MAIN(TestAppUsersDb)
+#include "tst_appusers_db.moc"

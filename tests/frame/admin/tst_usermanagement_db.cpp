@@ -1,0 +1,161 @@
+// The administrators' user management against the real schema: the grids follow their masters
+// and never read a hash, a role is copied with its rules, rule rows are pasted into another role
+// with that role's keys, new rows take their keys from their masters, and the export of every
+// user has no hash.
+#include "controls/dbgrid.h"
+#include "datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdb.h"
+#include "users/usermanagement.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Seed
+{
+    qint64 clerkRole = 0;
+    qint64 cashierRole = 0;
+    qint64 clerk = 0;
+};
+
+Seed seed(TestDb &db)
+{
+    Seed s;
+    s.clerkRole = db.value(QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'Clerk') RETURNING id")).toLongLong();
+    s.cashierRole = db.value(QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (4, 'Cashier') RETURNING id")).toLongLong();
+    s.clerk = db.value(QStringLiteral("INSERT INTO app_users (username, logindomain, password_hash) VALUES ('clerk', 'EAST', 'stored-hash') "
+                                      "RETURNING id")).toLongLong();
+    const bool ok = s.clerkRole > 0 && s.cashierRole > 0 && s.clerk > 0 &&
+        db.exec(QStringLiteral("INSERT INTO app_users (username, logindomain, password_hash) VALUES ('west', 'WEST', 'stored-hash')")) &&
+        db.exec(QStringLiteral("INSERT INTO app_access (appid, userid, roleid) VALUES (4, %1, %2)").arg(s.clerk).arg(s.clerkRole)) &&
+        db.exec(QStringLiteral("INSERT INTO app_security (appid, userid, form, control, value, formmode) VALUES "
+                               "(4, %1, 'frmMain', 'actA', 2, 0), (4, %1, 'frmMain', 'actB', 1, 3)")
+                    .arg(s.clerkRole));
+    if (!ok)
+        qFatal("seed failed: %s", qPrintable(db.error()));
+    return s;
+}
+
+bool locate(TAstaClientDataSet *dataSet, const char *field, const QVariant &value)
+{
+    return dataSet->Locate(QLatin1String(field), value);
+}
+
+} // namespace
+
+class TestUserManagementDb : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void gridsFollowTheirMasters()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        const Seed s = seed(db);
+        SqlConnection connection(db.connection());
+        TdlgAppUserManagement dialog(&connection);
+        dialog.LoadData();
+        QCOMPARE(dialog.adsUsers->RecordCount(), 2);
+        for (int i = 0; i < dialog.adsUsers->FieldCount(); ++i)
+            QVERIFY(!dialog.adsUsers->Field(i)->FieldName().contains(QLatin1String("hash"), Qt::CaseInsensitive));
+        QVERIFY(locate(dialog.adsUsers, "id", s.clerk));
+        QCOMPARE(dialog.adsAccess->RecordCount(), 1);
+        QVERIFY(locate(dialog.adsApps, "id", 4));
+        QVERIFY(locate(dialog.adsRoles, "id", s.clerkRole));
+        QCOMPARE(dialog.adsRoleRules->RecordCount(), 2);
+
+        // A rule edited here moves its version on, so a rule-set save loaded before refuses it.
+        QVERIFY(locate(dialog.adsRoleRules, "control", QStringLiteral("actA")));
+        dialog.adsRoleRules->FieldByName(QStringLiteral("value"))->SetValue(3);
+        dialog.adsRoleRules->Post();
+        QCOMPARE(db.value(QStringLiteral("SELECT value || '/' || version FROM app_security WHERE control = 'actA'")).toString(),
+                 QStringLiteral("3/2"));
+
+        // A new sub-role belongs to the current role; its rule row to the sub-role.
+        dialog.adsSubRoles->Append();
+        dialog.adsSubRoles->FieldByName(QStringLiteral("role"))->SetValue(QStringLiteral("Night Shift"));
+        dialog.adsSubRoles->Post();
+        const qint64 night = db.value(QStringLiteral("SELECT id FROM app_subroles WHERE role = 'Night Shift'")).toLongLong();
+        QCOMPARE(db.value(QStringLiteral("SELECT parent_role FROM app_subroles WHERE id = %1").arg(night)).toLongLong(), s.clerkRole);
+        QCOMPARE(dialog.adsSubRoles->FieldByName(QStringLiteral("id"))->AsInteger(), night);
+        dialog.adsSubRoleRules->Append();
+        dialog.adsSubRoleRules->FieldByName(QStringLiteral("form"))->SetValue(QStringLiteral("frmMain"));
+        dialog.adsSubRoleRules->FieldByName(QStringLiteral("control"))->SetValue(QStringLiteral("actA"));
+        dialog.adsSubRoleRules->FieldByName(QStringLiteral("value"))->SetValue(2);
+        dialog.adsSubRoleRules->Post();
+        QCOMPARE(db.value(QStringLiteral("SELECT appid || '/' || userid FROM app_security WHERE userid = %1").arg(night)).toString(),
+                 QStringLiteral("4/%1").arg(night));
+
+        // "Current Domain only" keeps the domain of the row current when it was ticked.
+        QVERIFY(locate(dialog.adsUsers, "username", QStringLiteral("west")));
+        dialog.chkCurrentDomain->setChecked(true);
+        dialog.CurrentDomainClick();
+        QCOMPARE(dialog.adsUsers->RecordCount(), 1);
+        QCOMPARE(dialog.adsUsers->FieldByName(QStringLiteral("username"))->AsString(), QStringLiteral("west"));
+        dialog.chkCurrentDomain->setChecked(false);
+        dialog.CurrentDomainClick();
+        QCOMPARE(dialog.adsUsers->RecordCount(), 2);
+    }
+
+    // Copy and paste of rule rows: the pasted rows keep form, control, value and mode and take
+    // the other role's keys; copying a role brings its rules along.
+    void rolesAndRules()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        const Seed s = seed(db);
+        SqlConnection connection(db.connection());
+        TdlgAppUserManagement dialog(&connection);
+        dialog.CallRoleProcedure = [&db](const QString &procedure, qint64 roleId) {
+            QVERIFY(db.exec(QStringLiteral("SELECT %1(%2)").arg(procedure.toLower()).arg(roleId)));
+        };
+        ModalWatcher watcher;
+        dialog.LoadData();
+        QVERIFY(locate(dialog.adsApps, "id", 4));
+        QVERIFY(locate(dialog.adsRoles, "id", s.clerkRole));
+        dialog.gridRoleRules->selectAll();
+        dialog.CopySecurityItems();
+        QVERIFY(locate(dialog.adsRoles, "id", s.cashierRole));
+        QCOMPARE(dialog.adsRoleRules->RecordCount(), 0);
+        dialog.PasteSecurityItems();
+        QCOMPARE(db.value(QStringLiteral("SELECT string_agg(appid || '|' || form || '|' || control || '|' || value || '|' || formmode, ',' "
+                                         "ORDER BY control) FROM app_security WHERE userid = %1").arg(s.cashierRole)).toString(),
+                 QStringLiteral("4|frmMain|actA|2|0,4|frmMain|actB|1|3"));
+        QCOMPARE(dialog.adsRoleRules->RecordCount(), 2);
+
+        QVERIFY(locate(dialog.adsRoles, "id", s.clerkRole));
+        dialog.CopySelectedRole();
+        QCOMPARE(dialog.adsRoles->FieldByName(QStringLiteral("role"))->AsString(), QStringLiteral("Copy of Clerk"));
+        QCOMPARE(dialog.adsRoleRules->RecordCount(), 2);
+        QVERIFY(watcher.texts.isEmpty());
+    }
+
+    void exportHasNoHash()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seed(db);
+        SqlConnection connection(db.connection());
+        TdlgAppUserManagement dialog(&connection);
+        dialog.LoadData();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("all.xls"));
+        QString error;
+        QVERIFY2(dialog.ExportUsers(file, &error), qPrintable(error));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray content = written.readAll();
+        QVERIFY(content.contains("west") && content.contains("clerk") && content.contains("Clerk"));
+        QVERIFY(!content.toUpper().contains("HASH"));
+        QVERIFY(!content.contains("stored-hash"));
+    }
+};
+
+QTEST_MAIN(TestUserManagementDb)
+#include "tst_usermanagement_db.moc"
