@@ -1,6 +1,7 @@
 #include "bases/mdichildbase.h"
 #include "connection/timerdialog.h"
 #include "datamodule/dmmain.h"
+#include "dialogs/gridprint.h"
 #include "documents/documentflow.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
     UclInitialize();
     TFrameRegistry registry;
     RegisterSubsystems(registry);
+    // Before any window is made: lists and grid editors enable grid printing when it exists.
+    RegisterGridPrinter();
     FormFactories factories;
     // The data module comes first and the main window second; every tab window created after
     // them lives in the main window.

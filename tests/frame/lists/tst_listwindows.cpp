@@ -7,6 +7,7 @@
 #include "controls/dbgrid.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
+#include "dialogs/mruprompt.h"
 #include "modalwatcher.h"
 #include "bases/listeditor.h"
 #include "scriptedconnection.h"
@@ -695,14 +696,16 @@ private Q_SLOTS:
     {
         TfrmTestList list(dm.get());
         list.FormActivate();
-        Registry::deleteTree(AppRegistryKey() + QStringLiteral("PromptHistory\\201"));
+        Registry::deleteTree(AppRegistryKey() + QStringLiteral("MRUPrompt\\201"));
         QStringList offered;
         ModalWatcher watcher;
         watcher.onDialog = [&offered](QWidget *dialog) {
-            if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
-                offered = input->comboBoxItems();
-                input->setTextValue(QStringLiteral("Smith"));
-                input->accept();
+            if (auto *prompt = qobject_cast<TdlgMRUPrompt *>(dialog)) {
+                offered.clear();
+                for (int i = 0; i < prompt->cboLookup->count(); ++i)
+                    offered << prompt->cboLookup->itemText(i);
+                prompt->cboLookup->setEditText(QStringLiteral("Smith"));
+                prompt->btnOk->click();
             } else if (auto *date = dialog->findChild<QDateEdit *>(QStringLiteral("edtDate"))) {
                 date->setDate(QDate(2026, 3, 5));
                 qobject_cast<QDialog *>(dialog)->accept();
