@@ -1,7 +1,9 @@
 #include "bases/mdichildbase.h"
 #include "connection/timerdialog.h"
 #include "datamodule/dmmain.h"
+#include "dialogs/filterdialog.h"
 #include "dialogs/gridprint.h"
+#include "dialogs/smalldialogs.h"
 #include "documents/documentflow.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"
@@ -61,6 +63,17 @@ int main(int argc, char *argv[])
         });
     }
     factories.insert(QStringLiteral("TfrmTimerDialog"), [] { return new TfrmTimerDialog; });
+    // The shared prompts: one filter dialog and one check-list picker for every caller.
+    factories.insert(QStringLiteral("TdlgFilter"), [&dataModule] {
+        auto *dialog = new TdlgFilter(nullptr, dataModule);
+        SetFilterDialog(dialog);
+        return dialog;
+    });
+    factories.insert(QStringLiteral("TfrmCheckListBox"), [] {
+        auto *picker = new TfrmCheckListBox;
+        SetCheckListBox(picker);
+        return picker;
+    });
     // The one preview window shows what the report hosts preview.
     TfrmFRPreview *preview = nullptr;
     factories.insert(QStringLiteral("TfrmFRPreview"), [&preview] { return preview = new TfrmFRPreview; });

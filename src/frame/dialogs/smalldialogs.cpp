@@ -78,6 +78,28 @@ QString TfrmCheckListBox::CheckedText() const
     return checked.join(QLatin1Char(','));
 }
 
+namespace {
+TfrmCheckListBox *g_checkListBox = nullptr;
+}
+
+TfrmCheckListBox *frmCheckListBox()
+{
+    return g_checkListBox;
+}
+
+void SetCheckListBox(TfrmCheckListBox *picker)
+{
+    g_checkListBox = picker;
+}
+
+QString EditCheckedList(const QString &current, const QString &items)
+{
+    if (g_checkListBox)
+        return g_checkListBox->EditCheckedList(current, items);
+    TfrmCheckListBox picker;
+    return picker.EditCheckedList(current, items);
+}
+
 // ---- TfrmMemoEdit ----------------------------------------------------------------------------
 
 TfrmMemoEdit::TfrmMemoEdit(QWidget *parent)

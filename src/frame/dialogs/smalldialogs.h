@@ -34,6 +34,12 @@ public:
     QString CheckedText() const;
 };
 
+// The shared picker, made at start (null before), and the routine the callers use: the
+// shared picker's EditCheckedList, or a picker of its own when there is none.
+TfrmCheckListBox *frmCheckListBox();
+void SetCheckListBox(TfrmCheckListBox *picker);
+QString EditCheckedList(const QString &current, const QString &items);
+
 // The memo editor of a longer text. Made for one use.
 class TfrmMemoEdit : public QDialog
 {
