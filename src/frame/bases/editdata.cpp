@@ -87,15 +87,18 @@ void TfrmEditData::sendSavedWhyString()
 void TfrmEditData::FormActivate()
 {
     SavedHint.clear();
-    if (!m_dataModule)
+    ActivateWhyString(m_dataModule, windowTitle(), SavedWhyString, m_whySaved);
+}
+
+void ActivateWhyString(TdmMain *dataModule, const QString &caption, QString &saved, bool &kept)
+{
+    if (!dataModule)
         return;
-    // The editor is activated again after each message box it shows; by then the audit text
-    // is its own caption, and the text to give back is the one from before the edit.
-    if (!m_whySaved) {
-        SavedWhyString = m_dataModule->WhyString;
-        m_whySaved = true;
+    if (!kept) {
+        saved = dataModule->WhyString;
+        kept = true;
     }
-    m_dataModule->SendWhyString(windowTitle());
+    dataModule->SendWhyString(caption);
 }
 
 bool TfrmEditData::event(QEvent *event)

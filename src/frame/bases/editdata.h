@@ -5,6 +5,11 @@
 class QMouseEvent;
 class TdmMain;
 
+// An editor window becomes active: the first activation of an edit keeps the audit text from
+// before in saved (kept is set until the edit ends); every activation sends the caption. The
+// window is activated again after each message box it shows, so only the first one saves.
+void ActivateWhyString(TdmMain *dataModule, const QString &caption, QString &saved, bool &kept);
+
 // The base of the editors of one master record: `adsMaster` selects the record by the
 // parameter "Key", an insert stores a new record before the editor opens, and the server hears
 // the editor's caption as the audit text while the editor is active.

@@ -3,6 +3,7 @@
 #include "connection/modalresult.h"
 #include "controls/dbgrid.h"
 #include "controls/slidepanel.h"
+#include "editdata.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "gridprinthook.h"
@@ -268,12 +269,19 @@ qint64 TfrmEditGrid::nextSequenceValue()
 bool TfrmEditGrid::InsertRow()
 {
     m_lastMessage.clear();
-    try {
+    return attempt([this] {
         // The id is taken first: a row that cannot get one is never started.
         const QVariant id = SequenceName.isEmpty() ? QVariant() : QVariant(nextSequenceValue());
         adsMaster->Append();
         if (id.isValid())
             adsMaster->FieldByName(IdFieldName)->SetValue(id);
+    });
+}
+
+bool TfrmEditGrid::attempt(const std::function<void()> &step)
+{
+    try {
+        step();
     } catch (const ZException &error) {
         refuse(error.message());
         return false;
@@ -286,13 +294,7 @@ bool TfrmEditGrid::PostRow()
     m_lastMessage.clear();
     if (!adsMaster->isEditing())
         return true;
-    try {
-        adsMaster->Post();
-    } catch (const ZException &error) {
-        refuse(error.message());
-        return false;
-    }
-    return true;
+    return attempt([this] { adsMaster->Post(); });
 }
 
 bool TfrmEditGrid::DeleteRow()
@@ -334,13 +336,7 @@ bool TfrmEditGrid::DeleteRow()
         && QMessageBox::question(this, windowTitle(), QStringLiteral("Delete record?"), QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)
         return false;
-    try {
-        adsMaster->Delete();
-    } catch (const ZException &error) {
-        refuse(error.message());
-        return false;
-    }
-    return true;
+    return attempt([this] { adsMaster->Delete(); });
 }
 
 bool TfrmEditGrid::RowPassesLocalFilter(int row, const QString &filterText) const
@@ -452,14 +448,7 @@ void TfrmEditGrid::actRefreshGridExecute()
 
 void TfrmEditGrid::FormActivate()
 {
-    if (!m_dataModule)
-        return;
-    // Activated again after each message box: the text to give back is the one from before.
-    if (!m_whySaved) {
-        SavedWhyString = m_dataModule->WhyString;
-        m_whySaved = true;
-    }
-    m_dataModule->SendWhyString(windowTitle());
+    ActivateWhyString(m_dataModule, windowTitle(), SavedWhyString, m_whySaved);
 }
 
 bool TfrmEditGrid::event(QEvent *event)

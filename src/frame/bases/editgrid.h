@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QPushButton;
@@ -128,6 +130,8 @@ protected:
     void applyLocalFilter();
     // Shows the message (critical box titled "Error") and keeps it as LastMessage.
     void refuse(const QString &message);
+    // Runs the step; a database error is refused (shown) and answers false.
+    bool attempt(const std::function<void()> &step);
 
 private:
     void updateNavigator();

@@ -9,6 +9,7 @@
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
@@ -199,6 +200,23 @@ private Q_SLOTS:
         grid.actRefreshGrid->trigger();
         QCOMPARE(opens(dm->connection, QStringLiteral("charges")), 2);
         QCOMPARE(grid.adsMaster->FieldByName(QStringLiteral("id"))->Value().toInt(), 2);
+    }
+
+    void captionIsTheAuditTextWhileActive()
+    {
+        dm->WhyString = QStringLiteral("Inventory");
+        ChargesGrid grid(dm.get());
+        QString during;
+        ModalWatcher watcher;
+        watcher.onDialog = [this, &during](QWidget *dialog) {
+            QApplication::setActiveWindow(dialog);
+            QTRY_COMPARE(dm->WhyString, QStringLiteral("Charges"));
+            during = dm->WhyString;
+            qobject_cast<QDialog *>(dialog)->reject();
+        };
+        grid.Execute(5);
+        QCOMPARE(during, QStringLiteral("Charges"));
+        QCOMPARE(dm->WhyString, QStringLiteral("Inventory"));
     }
 
     void printIsDisabledWithoutAGridPrinter()

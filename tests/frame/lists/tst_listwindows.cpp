@@ -1,6 +1,7 @@
 // The list window bases driven through their own objects over a scripted connection: opening
 // and refresh, the refresh timer, title sort and layouts, delete, and every filter kind.
 #include "bases/editdata.h"
+#include "bases/gridprinthook.h"
 #include "bases/notcardata.h"
 #include "connection/modalresult.h"
 #include "connection/qxapplication.h"
@@ -472,6 +473,29 @@ private Q_SLOTS:
         // A record the list does not show yet (a new one): the whole list is read.
         RecordChanges().Announce(QStringLiteral("pl_company"), qint64(99));
         QCOMPARE(dm->connection.log.last(), QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (1=1)"));
+    }
+
+    void printGridGoesToTheRegisteredPrinter()
+    {
+        {
+            TfrmTestList list(dm.get()); // without a grid printer: disabled, with a hint
+            list.FormActivate();
+            list.UpdateActions();
+            QVERIFY(!list.actPrintGrid->isEnabled());
+        }
+        QStringList printed;
+        SetGridPrinter([&printed](QWidget *, TDBGrid *grid, const QString &caption, const QString &title,
+                                  const QString &footer) {
+            printed << caption << title << footer << QString::number(grid->DataSet()->RecordCount());
+            return true;
+        });
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.UpdateActions();
+        QVERIFY(list.actPrintGrid->isEnabled());
+        list.actPrintGrid->trigger();
+        SetGridPrinter({});
+        QCOMPARE(printed, (QStringList{"Test List", "", "jsmith", QString::number(dm->connection.rows.size())}));
     }
 
     void mailAndFaxGoToTheMailProgram()
