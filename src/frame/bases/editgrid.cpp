@@ -138,6 +138,11 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditGrid::updateNavigator);
     connect(Grid, &TDBGrid::TitleButtonClicked, this, &TfrmEditGrid::applyLocalFilter);
 
+    // Both mouse buttons down on the panels or the grid show the audit text.
+    auto *hint = new TWhyStringHint(this, SavedHint, [this] { return m_dataModule ? m_dataModule->WhyString : QString(); });
+    for (QWidget *control : {pnlBottom, pnlCenter, static_cast<QWidget *>(Grid)})
+        hint->Bind(control);
+
     adsMaster->DeclareMacro(FilterMacro);
     adsMaster->SetMacro(FilterMacro, NoFilter);
     SetDataModule(dataModule);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -217,6 +218,21 @@ private Q_SLOTS:
         grid.Execute(5);
         QCOMPARE(during, QStringLiteral("Charges"));
         QCOMPARE(dm->WhyString, QStringLiteral("Inventory"));
+    }
+
+    void bothButtonsOnTheGridShowTheAuditText()
+    {
+        dm->WhyString = QStringLiteral("Charges");
+        ChargesGrid grid(dm.get());
+        grid.Grid->setToolTip(QStringLiteral("The charges"));
+        const QPointF at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid.Grid->viewport(), &press);
+        QCOMPARE(grid.Grid->toolTip(), QStringLiteral("WhyString of Log Changes Procedure: Charges..."));
+        QCOMPARE(grid.SavedHint, QStringLiteral("The charges"));
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid.Grid->viewport(), &release);
+        QCOMPARE(grid.Grid->toolTip(), QStringLiteral("The charges"));
     }
 
     void printIsDisabledWithoutAGridPrinter()
