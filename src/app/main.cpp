@@ -2,6 +2,9 @@
 #include "bases/mdichildbase.h"
 #include "connection/timerdialog.h"
 #include "datamodule/dmmain.h"
+#include "dialogs/filterdialog.h"
+#include "dialogs/gridprint.h"
+#include "dialogs/smalldialogs.h"
 #include "documents/documentflow.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"
@@ -33,6 +36,8 @@ int main(int argc, char *argv[])
     // The frame does not link the printing library: the program binds its set-up window.
     registry.AddMenuEntries({{QString(), QStringLiteral("actPrinterSetup"), QString(), {}, {}, {},
                               [] { ShowPrinterSetup(QString()); }}});
+    // Before any window is made: lists and grid editors enable grid printing when it exists.
+    RegisterGridPrinter();
     FormFactories factories;
     // The data module comes first and the main window second; every tab window created after
     // them lives in the main window.
@@ -67,6 +72,17 @@ int main(int argc, char *argv[])
         });
     }
     factories.insert(QStringLiteral("TfrmTimerDialog"), [] { return new TfrmTimerDialog; });
+    // The shared prompts: one filter dialog and one check-list picker for every caller.
+    factories.insert(QStringLiteral("TdlgFilter"), [&dataModule] {
+        auto *dialog = new TdlgFilter(nullptr, dataModule);
+        SetFilterDialog(dialog);
+        return dialog;
+    });
+    factories.insert(QStringLiteral("TfrmCheckListBox"), [] {
+        auto *picker = new TfrmCheckListBox;
+        SetCheckListBox(picker);
+        return picker;
+    });
     // The one preview window shows what the report hosts preview.
     TfrmFRPreview *preview = nullptr;
     factories.insert(QStringLiteral("TfrmFRPreview"), [&preview] { return preview = new TfrmFRPreview; });

@@ -221,7 +221,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(flood.begin(), flood.end(), [](const auto &s) { return closedByServer(*s, 0); }),
                                  10'000);
         QVERIFY(server->isRunning());
-        QVERIFY(early->query(QStringLiteral("SELECT 1")).error.isEmpty());
+        const TestClient::Query stillServed = early->query(QStringLiteral("SELECT 1"));
+        QVERIFY2(stillServed.error.isEmpty(), qPrintable(stillServed.error));
         flood.clear();
         std::unique_ptr<TestClient> late;
         QTRY_VERIFY_WITH_TIMEOUT((late = login(*server, kBob))->isConnected(), 15'000);

@@ -12,6 +12,7 @@
 TfrmEditData::TfrmEditData(QWidget *parent, TdmMain *dataModule)
     : TfrmEditBase(parent)
     , adsMaster(new TAstaClientDataSet(this))
+    , m_hint(new TWhyStringHint(this, SavedHint, [this] { return m_dataModule ? m_dataModule->WhyString : QString(); }))
 {
     setObjectName(QStringLiteral("frmEditData"));
     setWindowTitle(QStringLiteral("EditData"));
@@ -87,15 +88,18 @@ void TfrmEditData::sendSavedWhyString()
 void TfrmEditData::FormActivate()
 {
     SavedHint.clear();
-    if (!m_dataModule)
+    ActivateWhyString(m_dataModule, windowTitle(), SavedWhyString, m_whySaved);
+}
+
+void ActivateWhyString(TdmMain *dataModule, const QString &caption, QString &saved, bool &kept)
+{
+    if (!dataModule)
         return;
-    // The editor is activated again after each message box it shows; by then the audit text
-    // is its own caption, and the text to give back is the one from before the edit.
-    if (!m_whySaved) {
-        SavedWhyString = m_dataModule->WhyString;
-        m_whySaved = true;
+    if (!kept) {
+        saved = dataModule->WhyString;
+        kept = true;
     }
-    m_dataModule->SendWhyString(windowTitle());
+    dataModule->SendWhyString(caption);
 }
 
 bool TfrmEditData::event(QEvent *event)
@@ -107,12 +111,36 @@ bool TfrmEditData::event(QEvent *event)
 
 void TfrmEditData::BindWhyStringHint(QWidget *control)
 {
+    m_hint->Bind(control);
+}
+
+void TfrmEditData::pnlBottomMouseDown(QWidget *control, QMouseEvent *event)
+{
+    m_hint->MouseDown(control, event);
+}
+
+void TfrmEditData::pnlBottomMouseUp(QWidget *control, QMouseEvent *event)
+{
+    Q_UNUSED(control)
+    Q_UNUSED(event)
+    m_hint->MouseUp();
+}
+
+TWhyStringHint::TWhyStringHint(QObject *parent, QString &savedHint, std::function<QString()> whyText)
+    : QObject(parent)
+    , m_savedHint(savedHint)
+    , m_whyText(std::move(whyText))
+{
+}
+
+void TWhyStringHint::Bind(QWidget *control)
+{
     control->installEventFilter(this);
     if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
         area->viewport()->installEventFilter(this);
 }
 
-bool TfrmEditData::eventFilter(QObject *watched, QEvent *event)
+bool TWhyStringHint::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -121,36 +149,32 @@ bool TfrmEditData::eventFilter(QObject *watched, QEvent *event)
             && static_cast<QAbstractScrollArea *>(widget->parentWidget())->viewport() == widget)
             widget = widget->parentWidget();
         if (widget) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
             if (event->type() == QEvent::MouseButtonPress)
-                pnlBottomMouseDown(widget, mouse);
+                MouseDown(widget, static_cast<QMouseEvent *>(event));
             else
-                pnlBottomMouseUp(widget, mouse);
+                MouseUp();
         }
     }
-    return TfrmEditBase::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
-void TfrmEditData::pnlBottomMouseDown(QWidget *control, QMouseEvent *event)
+void TWhyStringHint::MouseDown(QWidget *control, QMouseEvent *event)
 {
     const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
-    if ((event->buttons() & both) != both || m_hintControl)
+    if ((event->buttons() & both) != both || m_control)
         return;
-    m_hintControl = control;
-    SavedHint = control->toolTip();
-    const QString why = m_dataModule ? m_dataModule->WhyString : QString();
-    control->setToolTip(QStringLiteral("WhyString of Log Changes Procedure: ") + why + QStringLiteral("..."));
+    m_control = control;
+    m_savedHint = control->toolTip();
+    control->setToolTip(QStringLiteral("WhyString of Log Changes Procedure: ") + m_whyText() + QStringLiteral("..."));
     QToolTip::showText(QCursor::pos(), control->toolTip(), control);
 }
 
-void TfrmEditData::pnlBottomMouseUp(QWidget *control, QMouseEvent *event)
+void TWhyStringHint::MouseUp()
 {
-    Q_UNUSED(control)
-    Q_UNUSED(event)
-    if (!m_hintControl)
+    if (!m_control)
         return;
     QToolTip::hideText();
-    m_hintControl->setToolTip(SavedHint);
-    SavedHint.clear();
-    m_hintControl = nullptr;
+    m_control->setToolTip(m_savedHint);
+    m_savedHint.clear();
+    m_control = nullptr;
 }

@@ -1,7 +1,6 @@
 #include "listprompts.h"
 
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "dialogs/mruprompt.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -11,31 +10,12 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int HistorySize = 10;
-
-QString historyKey(const QString &section)
-{
-    return AppRegistryKey() + QStringLiteral("PromptHistory\\") + section;
-}
-
-} // namespace
-
 std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section, const QString &caption,
                                          const QString &label)
 {
-    QStringList history = Registry::readValue(historyKey(section), QStringLiteral("Items")).toStringList();
-    bool ok = false;
-    const QString value =
-        QInputDialog::getItem(parent, caption, label, history.isEmpty() ? QStringList{QString()} : history, 0, true, &ok);
-    if (!ok)
+    QString value;
+    if (!TdlgMRUPrompt::PromptWithHistory(section, caption, label, value, parent))
         return std::nullopt;
-    if (!value.trimmed().isEmpty()) {
-        history.removeAll(value);
-        history.prepend(value);
-        Registry::writeValue(historyKey(section), QStringLiteral("Items"), QStringList(history.mid(0, HistorySize)));
-    }
     return value;
 }
 

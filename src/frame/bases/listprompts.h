@@ -11,7 +11,7 @@ class QWidget;
 // user cancels.
 
 // A one-line value; the values entered before under the same section are offered again, most
-// recent first (kept in the registry under AppRegistryKey() + "PromptHistory\" + section).
+// recent first (the prompt history of TdlgMRUPrompt).
 std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section, const QString &caption,
                                          const QString &label);
 // One of the choices.

@@ -5,6 +5,7 @@
 #include "controls/slidepanel.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
+#include "gridprinthook.h"
 #include "listfilter.h"
 #include "listprompts.h"
 
@@ -94,10 +95,18 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .Hint(QStringLiteral("Send Fax"))
             .Button("btnFAX")
             .NotInMenu(),
-        TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::Pending)
-            .Hint(notYet(QStringLiteral("grid printing")))
-            .Button("btnPrintGrid")
-            .NotInMenu(),
+        // Grid printing belongs to the printing library, which registers itself at start.
+        GridPrinter() ? TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::DataSetOpen,
+                                    [this] {
+                                        GridPrinter()(this, gridMain, windowTitle(), QString(), Session().LoginName);
+                                    })
+                            .Hint(QStringLiteral("Print Grid"))
+                            .Button("btnPrintGrid")
+                            .NotInMenu()
+                      : TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::Pending)
+                            .Hint(notYet(QStringLiteral("grid printing")))
+                            .Button("btnPrintGrid")
+                            .NotInMenu(),
         TListAction("actSelectAll", QStringLiteral("Select All"), R::DataSetOpen, [this] { gridMain->selectAll(); })
             .Key(Qt::CTRL | Qt::Key_A),
         TListAction("actUnselectAll", QStringLiteral("Unselect All"), R::DataSetOpen,

@@ -1,12 +1,14 @@
 // The list window bases driven through their own objects over a scripted connection: opening
 // and refresh, the refresh timer, title sort and layouts, delete, and every filter kind.
 #include "bases/editdata.h"
+#include "bases/gridprinthook.h"
 #include "bases/notcardata.h"
 #include "connection/modalresult.h"
 #include "connection/qxapplication.h"
 #include "controls/dbgrid.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
+#include "dialogs/mruprompt.h"
 #include "modalwatcher.h"
 #include "bases/listeditor.h"
 #include "scriptedconnection.h"
@@ -473,6 +475,29 @@ private Q_SLOTS:
         QCOMPARE(dm->connection.log.last(), QStringLiteral("select * from pl_company\nwhere (pool_id = 3) and (1=1)"));
     }
 
+    void printGridGoesToTheRegisteredPrinter()
+    {
+        {
+            TfrmTestList list(dm.get()); // without a grid printer: disabled, with a hint
+            list.FormActivate();
+            list.UpdateActions();
+            QVERIFY(!list.actPrintGrid->isEnabled());
+        }
+        QStringList printed;
+        SetGridPrinter([&printed](QWidget *, TDBGrid *grid, const QString &caption, const QString &title,
+                                  const QString &footer) {
+            printed << caption << title << footer << QString::number(grid->DataSet()->RecordCount());
+            return true;
+        });
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.UpdateActions();
+        QVERIFY(list.actPrintGrid->isEnabled());
+        list.actPrintGrid->trigger();
+        SetGridPrinter({});
+        QCOMPARE(printed, (QStringList{"Test List", "", "jsmith", QString::number(dm->connection.rows.size())}));
+    }
+
     void mailAndFaxGoToTheMailProgram()
     {
         dm->connection.columns << ColumnDesc{QStringLiteral("email"), ColumnType::String, 60}
@@ -695,14 +720,16 @@ private Q_SLOTS:
     {
         TfrmTestList list(dm.get());
         list.FormActivate();
-        Registry::deleteTree(AppRegistryKey() + QStringLiteral("PromptHistory\\201"));
+        Registry::deleteTree(AppRegistryKey() + QStringLiteral("MRUPrompt\\201"));
         QStringList offered;
         ModalWatcher watcher;
         watcher.onDialog = [&offered](QWidget *dialog) {
-            if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
-                offered = input->comboBoxItems();
-                input->setTextValue(QStringLiteral("Smith"));
-                input->accept();
+            if (auto *prompt = qobject_cast<TdlgMRUPrompt *>(dialog)) {
+                offered.clear();
+                for (int i = 0; i < prompt->cboLookup->count(); ++i)
+                    offered << prompt->cboLookup->itemText(i);
+                prompt->cboLookup->setEditText(QStringLiteral("Smith"));
+                prompt->btnOk->click();
             } else if (auto *date = dialog->findChild<QDateEdit *>(QStringLiteral("edtDate"))) {
                 date->setDate(QDate(2026, 3, 5));
                 qobject_cast<QDialog *>(dialog)->accept();

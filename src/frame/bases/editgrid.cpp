@@ -1,0 +1,481 @@
+#include "editgrid.h"
+
+#include "connection/modalresult.h"
+#include "controls/dbgrid.h"
+#include "controls/slidepanel.h"
+#include "editdata.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "gridprinthook.h"
+#include "zexception.h"
+#include "ucl/ucl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A value of a local filter condition: single quotes around it are dropped, doubled quotes
+// inside become one.
+QString unquoted(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() >= 2 && trimmed.startsWith(u'\'') && trimmed.endsWith(u'\''))
+        return trimmed.mid(1, trimmed.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return trimmed;
+}
+
+} // namespace
+
+TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
+    : QDialog(parent)
+    , pnlTop(new QWidget(this))
+    , cmbFilter(new QComboBox(pnlTop))
+    , dbNavigator(new QToolBar(pnlTop))
+    , btnPrintGrid(new QToolButton(pnlTop))
+    , pnlCenter(new QWidget(this))
+    , Grid(new TDBGrid(pnlCenter))
+    , pnlEdit(new TSlidePanel(pnlCenter))
+    , pnlBottom(new QWidget(this))
+    , btnOk(new QPushButton(QStringLiteral("Ok"), pnlBottom))
+    , adsMaster(new TAstaClientDataSet(this))
+    , adsTemp(new TAstaClientDataSet(this))
+    , actRefreshGrid(new QAction(QStringLiteral("Refresh"), this))
+{
+    setObjectName(QStringLiteral("frmEditGrid"));
+    setWindowTitle(QStringLiteral("frmEditGrid"));
+    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);
+    resize(640, 421);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFixedHeight(33);
+    cmbFilter->setObjectName(QStringLiteral("cmbFilter"));
+    cmbFilter->setFixedWidth(177);
+    dbNavigator->setObjectName(QStringLiteral("dbNavigator"));
+    btnPrintGrid->setObjectName(QStringLiteral("btnPrintGrid"));
+    btnPrintGrid->setText(QStringLiteral("Print"));
+    pnlCenter->setObjectName(QStringLiteral("pnlCenter"));
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->SetDataSet(adsMaster);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setWordWrap(true);
+    pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
+    pnlEdit->SetAlign(TSlidePanel::alBottom);
+    pnlEdit->SetHandlePosition(TSlidePanel::hpTop);
+    pnlEdit->SetMinSize(6);
+    pnlEdit->resize(pnlEdit->width(), 92);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setFixedHeight(32);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    adsMaster->setObjectName(QStringLiteral("adsMaster"));
+    adsTemp->setObjectName(QStringLiteral("adsTemp"));
+    actRefreshGrid->setObjectName(QStringLiteral("actRefreshGrid"));
+    actRefreshGrid->setShortcut(Qt::Key_F5);
+    addAction(actRefreshGrid);
+
+    auto navigate = [this](const char *name, const QString &text, auto handler) {
+        QAction *action = dbNavigator->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    nbFirst = navigate("nbFirst", QStringLiteral("First"), [this] { adsMaster->First(); });
+    nbPrior = navigate("nbPrior", QStringLiteral("Prior"), [this] { adsMaster->Prior(); });
+    nbNext = navigate("nbNext", QStringLiteral("Next"), [this] { adsMaster->Next(); });
+    nbLast = navigate("nbLast", QStringLiteral("Last"), [this] { adsMaster->Last(); });
+    nbInsert = navigate("nbInsert", QStringLiteral("Insert"), [this] { InsertRow(); });
+    nbDelete = navigate("nbDelete", QStringLiteral("Delete"), [this] { DeleteRow(); });
+    nbPost = navigate("nbPost", QStringLiteral("Post"), [this] { PostRow(); });
+    nbCancel = navigate("nbCancel", QStringLiteral("Cancel"), [this] { adsMaster->Cancel(); });
+    nbRefresh = navigate("nbRefresh", QStringLiteral("Refresh"), [this] {
+        // The navigator's refresh re-reads and goes back to the kept row; errors are ignored.
+        try {
+            SaveBookmark();
+            adsMaster->Close();
+            adsMaster->Open();
+            RestoreBookmark();
+        } catch (const std::exception &) {
+        }
+    });
+
+    auto *top = new QHBoxLayout(pnlTop);
+    top->setContentsMargins(4, 2, 4, 2);
+    top->addWidget(cmbFilter);
+    top->addWidget(dbNavigator);
+    top->addWidget(btnPrintGrid);
+    top->addStretch();
+    auto *center = new QVBoxLayout(pnlCenter);
+    center->setContentsMargins(0, 0, 0, 0);
+    center->addWidget(Grid, 1);
+    center->addWidget(pnlEdit);
+    auto *bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(4, 2, ButtonSpacing, 2);
+    bottom->addStretch();
+    bottom->addWidget(btnOk);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlTop);
+    layout->addWidget(pnlCenter, 1);
+    layout->addWidget(pnlBottom);
+
+    connect(cmbFilter, &QComboBox::activated, this, &TfrmEditGrid::cmbFilterChange);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmEditGrid::btnOkClick);
+    connect(btnPrintGrid, &QToolButton::clicked, this, &TfrmEditGrid::btnPrintGridClick);
+    connect(actRefreshGrid, &QAction::triggered, this, &TfrmEditGrid::actRefreshGridExecute);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditGrid::applyLocalFilter);
+    connect(adsMaster, &TAstaClientDataSet::reset, this, &TfrmEditGrid::applyLocalFilter);
+    connect(adsMaster, &TAstaClientDataSet::stateChanged, this, &TfrmEditGrid::updateNavigator);
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditGrid::updateNavigator);
+    connect(Grid, &TDBGrid::TitleButtonClicked, this, &TfrmEditGrid::applyLocalFilter);
+
+    // Both mouse buttons down on the panels or the grid show the audit text.
+    auto *hint = new TWhyStringHint(this, SavedHint, [this] { return m_dataModule ? m_dataModule->WhyString : QString(); });
+    for (QWidget *control : {pnlBottom, pnlCenter, static_cast<QWidget *>(Grid)})
+        hint->Bind(control);
+
+    adsMaster->DeclareMacro(FilterMacro);
+    adsMaster->SetMacro(FilterMacro, NoFilter);
+    SetDataModule(dataModule);
+    // Only the base's AddFilters can run here; a descendant with its own filters calls
+    // ReloadFilters at the end of its constructor.
+    AddFilters();
+    updateNavigator();
+}
+
+TfrmEditGrid::~TfrmEditGrid() = default;
+
+void TfrmEditGrid::SetDataModule(TdmMain *dataModule)
+{
+    m_dataModule = dataModule;
+    if (m_dataModule) {
+        adsMaster->SetConnection(m_dataModule->DataConnection());
+        adsTemp->SetConnection(m_dataModule->DataConnection());
+    }
+}
+
+void TfrmEditGrid::InitOnFirstShow()
+{
+    FirstShow = false;
+    RefreshOnShow = !KeepData;
+}
+
+QString TfrmEditGrid::GetPrintTitle(const QString &title) const
+{
+    return title.isEmpty() ? windowTitle() : title;
+}
+
+void TfrmEditGrid::AddFilters()
+{
+    AddFilter(QStringLiteral("All"), QString(), QString());
+}
+
+int TfrmEditGrid::Execute(int id)
+{
+    DebugLog(QStringLiteral("Entered TfrmEditGrid.Execute"));
+    Id = id;
+    const int result = exec();
+    m_whySaved = false;
+    if (m_dataModule)
+        m_dataModule->SendWhyString(SavedWhyString);
+    return result;
+}
+
+void TfrmEditGrid::ExecuteDefault()
+{
+    Execute(-1);
+}
+
+void TfrmEditGrid::AddFilter(const QString &caption, const QString &filterText, const QString &extra)
+{
+    FilterCaptions << caption;
+    FilterTexts << filterText;
+    FilterExtras << extra;
+    cmbFilter->addItem(caption);
+}
+
+void TfrmEditGrid::ReloadFilters()
+{
+    FilterCaptions.clear();
+    FilterTexts.clear();
+    FilterExtras.clear();
+    cmbFilter->clear();
+    AddFilters();
+}
+
+QStringList TfrmEditGrid::GetGridFieldList() const
+{
+    QStringList fields;
+    for (int column = 0; column < Grid->model()->columnCount(); ++column)
+        if (!Grid->isColumnHidden(column))
+            fields << Grid->FieldNameAt(column) + QStringLiteral("=1");
+    return fields;
+}
+
+void TfrmEditGrid::SaveBookmark()
+{
+    SavedBookmark = QVariant();
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    if (adsMaster->FindField(IdFieldName))
+        SavedBookmark = adsMaster->FieldByName(IdFieldName)->Value();
+    else
+        SavedBookmark = adsMaster->RecNo();
+}
+
+void TfrmEditGrid::RestoreBookmark()
+{
+    if (!SavedBookmark.isValid() || !adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    if (!adsMaster->FindField(IdFieldName))
+        adsMaster->SetRecNo(qMin(SavedBookmark.toInt(), adsMaster->RecordCount()));
+    else if (!adsMaster->Locate(IdFieldName, SavedBookmark))
+        adsMaster->First();
+}
+
+QString TfrmEditGrid::InUseMessage(qint64 count) const
+{
+    return QStringLiteral("You cannot delete this record, as it is used by %1 record(s)!!!").arg(count);
+}
+
+void TfrmEditGrid::refuse(const QString &message)
+{
+    m_lastMessage = message;
+    QApplication::beep();
+    QMessageBox::critical(this, QStringLiteral("Error"), message);
+}
+
+qint64 TfrmEditGrid::nextSequenceValue()
+{
+    // The sequence name is the descendant's code; the check keeps it a plain name anyway.
+    if (!TdmMain::IsPlainIdentifier(SequenceName))
+        throw EDatabaseError(QStringLiteral("Invalid sequence name: ") + SequenceName);
+    adsTemp->Close();
+    adsTemp->ClearParams();
+    adsTemp->SetSQL(QStringLiteral("select nextval('%1') as nextid").arg(SequenceName));
+    adsTemp->Open();
+    bool ok = false;
+    const qint64 value = adsTemp->IsEmpty() ? 0 : adsTemp->CellValue(0, 0).toLongLong(&ok);
+    adsTemp->Close();
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("The sequence ") + SequenceName + QStringLiteral(" gave no value"));
+    return value;
+}
+
+bool TfrmEditGrid::InsertRow()
+{
+    m_lastMessage.clear();
+    return attempt([this] {
+        // The id is taken first: a row that cannot get one is never started.
+        const QVariant id = SequenceName.isEmpty() ? QVariant() : QVariant(nextSequenceValue());
+        adsMaster->Append();
+        if (id.isValid())
+            adsMaster->FieldByName(IdFieldName)->SetValue(id);
+    });
+}
+
+bool TfrmEditGrid::attempt(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const ZException &error) {
+        refuse(error.message());
+        return false;
+    }
+    return true;
+}
+
+bool TfrmEditGrid::PostRow()
+{
+    m_lastMessage.clear();
+    if (!adsMaster->isEditing())
+        return true;
+    return attempt([this] { adsMaster->Post(); });
+}
+
+bool TfrmEditGrid::DeleteRow()
+{
+    m_lastMessage.clear();
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return false;
+    const QString countSql = InUseCountSQL();
+    if (!countSql.isEmpty()) {
+        // Only a count that reads 0 lets the row go: a failed or unreadable count refuses.
+        qint64 count = -1;
+        try {
+            adsTemp->Close();
+            adsTemp->ClearParams();
+            adsTemp->SetSQL(countSql);
+            adsTemp->ParamByName(QStringLiteral("id"))->SetValue(adsMaster->FieldByName(IdFieldName)->Value());
+            adsTemp->Open();
+            bool ok = false;
+            const QVariant value = adsTemp->IsEmpty() || adsTemp->FieldCount() == 0 ? QVariant() : adsTemp->CellValue(0, 0);
+            if (!value.isNull())
+                count = value.toLongLong(&ok);
+            adsTemp->Close();
+            if (!ok)
+                count = -1;
+        } catch (const ZException &error) {
+            refuse(QStringLiteral("The record was not deleted: its use could not be counted.\n") + error.message());
+            return false;
+        }
+        if (count < 0) {
+            refuse(QStringLiteral("The record was not deleted: its use could not be counted."));
+            return false;
+        }
+        if (count > 0) {
+            refuse(InUseMessage(count));
+            return false;
+        }
+    }
+    if (ConfirmDelete
+        && QMessageBox::question(this, windowTitle(), QStringLiteral("Delete record?"), QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return false;
+    return attempt([this] { adsMaster->Delete(); });
+}
+
+bool TfrmEditGrid::RowPassesLocalFilter(int row, const QString &filterText) const
+{
+    static const QRegularExpression andWord(QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &condition : filterText.split(andWord, Qt::SkipEmptyParts)) {
+        const bool negated = condition.contains(QStringLiteral("<>"));
+        const QString op = negated ? QStringLiteral("<>") : QStringLiteral("=");
+        const int at = condition.indexOf(op);
+        if (at < 0)
+            return false;
+        const TField *field = adsMaster->FindField(condition.left(at).trimmed());
+        if (!field)
+            return false;
+        const QString cell = TField::ValueText(adsMaster->CellValue(row, field->Index()));
+        const bool equal = cell.compare(unquoted(condition.mid(at + op.size())), Qt::CaseInsensitive) == 0;
+        if (equal == negated)
+            return false;
+    }
+    return true;
+}
+
+void TfrmEditGrid::applyLocalFilter()
+{
+    if (!adsMaster->Active())
+        return;
+    for (int row = 0; row < adsMaster->RecordCount(); ++row)
+        Grid->setRowHidden(row, !m_localFilter.isEmpty() && !RowPassesLocalFilter(row, m_localFilter));
+}
+
+void TfrmEditGrid::cmbFilterChange()
+{
+    const int index = cmbFilter->currentIndex();
+    const QString text = index >= 0 && index < FilterTexts.size() ? FilterTexts.at(index) : QString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (LocalFilters) {
+            m_localFilter = text;
+            applyLocalFilter();
+        } else {
+            adsMaster->SetMacro(FilterMacro, text.isEmpty() ? NoFilter : text);
+            adsMaster->Close();
+            adsMaster->Open();
+        }
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmEditGrid::FormShow()
+{
+    bool idChanged = false;
+    if (Id != -1) {
+        if (TParam *param = adsMaster->FindParam(QStringLiteral("id"))) {
+            idChanged = param->IsNull() || param->Value().toLongLong() != Id;
+            param->SetValue(Id);
+        }
+    }
+    if (LocalFilters && (RefreshOnShow || idChanged || !adsMaster->Active())) {
+        adsMaster->Close();
+        adsMaster->Open();
+    }
+    if (cmbFilter->count() > 0)
+        cmbFilter->setCurrentIndex(0);
+    cmbFilterChange();
+    if (FirstShow)
+        InitOnFirstShow();
+}
+
+void TfrmEditGrid::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        try {
+            FormShow();
+        } catch (const ZException &error) {
+            refuse(error.message());
+        }
+    }
+}
+
+void TfrmEditGrid::btnOkClick()
+{
+    if (!PostRow())
+        return;
+    done(ModalResult::Ok);
+}
+
+void TfrmEditGrid::btnPrintGridClick()
+{
+    if (const TGridPrinter &printer = GridPrinter())
+        printer(this, Grid, windowTitle(), GetPrintTitle(QString()), m_dataModule ? m_dataModule->Session.LoginName : QString());
+}
+
+void TfrmEditGrid::actRefreshGridExecute()
+{
+    const bool hasId = adsMaster->FindField(IdFieldName) != nullptr;
+    const QVariant id = hasId && adsMaster->Active() && !adsMaster->IsEmpty()
+                            ? adsMaster->FieldByName(IdFieldName)->Value()
+                            : QVariant();
+    adsMaster->Close();
+    adsMaster->Open();
+    if (hasId && id.isValid())
+        adsMaster->Locate(IdFieldName, id);
+    Grid->setFocus();
+}
+
+void TfrmEditGrid::FormActivate()
+{
+    ActivateWhyString(m_dataModule, windowTitle(), SavedWhyString, m_whySaved);
+}
+
+bool TfrmEditGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+void TfrmEditGrid::updateNavigator()
+{
+    const bool active = adsMaster->Active();
+    const bool editing = adsMaster->isEditing();
+    const bool rows = active && !adsMaster->IsEmpty();
+    for (QAction *move : {nbFirst, nbPrior, nbNext, nbLast})
+        move->setEnabled(rows && !editing);
+    nbInsert->setEnabled(active && !editing);
+    nbDelete->setEnabled(rows && !editing);
+    nbPost->setEnabled(editing);
+    nbCancel->setEnabled(editing);
+    nbRefresh->setEnabled(active && !editing);
+    btnPrintGrid->setEnabled(bool(GridPrinter()));
+    btnPrintGrid->setToolTip(GridPrinter() ? QStringLiteral("Print Grid")
+                                           : QStringLiteral("Not available yet: grid printing is not part of this program"));
+}

@@ -1,0 +1,209 @@
+#include "gridprint.h"
+
+#include "bases/gridprinthook.h"
+#include "controls/dbgrid.h"
+#include "datamodule/astaclientdataset.h"
+#include "documents/documentflow.h"
+#include "engine/renderer.h"
+#include "host/datasetrowsource.h"
+#include "preview/frpreview.h"
+#include "routing/printerrouting.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+const QString GridUsage = QStringLiteral("DefaultReport");
+constexpr double MmPerInch = 25.4;
+constexpr double RowHeightMm = 5;
+
+ReportObject memo(const QString &name, const QString &text, double x, double width, double height, double fontSize,
+                  bool bold = false)
+{
+    ReportObject object;
+    object.kind = ReportObject::Kind::Memo;
+    object.name = name;
+    object.text = text;
+    object.x = x;
+    object.width = width;
+    object.height = height;
+    object.font.size = fontSize;
+    object.font.bold = bold;
+    object.vAlign = ReportObject::VAlign::Center;
+    return object;
+}
+
+void frame(ReportObject &object)
+{
+    object.frame.left = object.frame.top = object.frame.right = object.frame.bottom = true;
+}
+
+
+} // namespace
+
+TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCustomFields &custom)
+{
+    TGridPrintSpec spec;
+    const double dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    for (const QString &name : chosen) {
+        TGridPrintSpec::Column column;
+        const int index = custom.IndexOfName(name);
+        if (index >= 0) {
+            column.Title = name;
+            column.Value = custom.at(index).Value;
+            column.WidthMm = custom.at(index).Width * MmPerInch;
+        } else {
+            const int gridColumn = grid->ColumnOfField(name);
+            if (gridColumn < 0)
+                continue;
+            column.Field = name;
+            column.Title = grid->model()->headerData(gridColumn, Qt::Horizontal).toString();
+            column.WidthMm = qMax(5.0, grid->columnWidth(gridColumn) / dpi * MmPerInch);
+        }
+        spec.Columns << column;
+    }
+    return spec;
+}
+
+Layout GridPrintLayout(const TGridPrintSpec &spec)
+{
+    Layout layout;
+    layout.title = spec.Title;
+    layout.page.orientation = spec.Landscape ? PageSetup::Orientation::Landscape : PageSetup::Orientation::Portrait;
+    layout.page.marginLeft = layout.page.marginRight = 5;
+    const double printable = layout.page.paperSize().width() - layout.page.marginLeft - layout.page.marginRight;
+    const double magnification = spec.Magnification > 0 ? spec.Magnification : 1;
+
+    double total = 0;
+    for (const TGridPrintSpec::Column &column : spec.Columns)
+        total += column.WidthMm * magnification;
+    // Columns that would run off the paper are narrowed together.
+    const double scale = total > printable ? printable / total : 1.0;
+    const double bodyFont = 8 * magnification;
+    const double rowHeight = RowHeightMm * magnification;
+
+    Band header;
+    header.type = Band::Type::PageHeader;
+    header.name = QStringLiteral("PageHeader");
+    ReportObject title = memo(QStringLiteral("Title"), literalMemoText(spec.Title), 0, printable, 10, 16, true);
+    title.hAlign = ReportObject::HAlign::Center;
+    header.objects << title;
+
+    Band data;
+    data.type = Band::Type::MasterData;
+    data.name = QStringLiteral("MasterData");
+    data.dataset = QStringLiteral("Master");
+    data.height = rowHeight;
+
+    double x = 0;
+    for (int i = 0; i < spec.Columns.size(); ++i) {
+        const TGridPrintSpec::Column &column = spec.Columns.at(i);
+        const double width = column.WidthMm * magnification * scale;
+        ReportObject caption = memo(QStringLiteral("Header%1").arg(i), literalMemoText(column.Title), x, width, rowHeight,
+                                    bodyFont, true);
+        caption.y = 12;
+        caption.fill = QColor(0xC0, 0xC0, 0xC0);
+        frame(caption);
+        header.objects << caption;
+        const QString text = column.Field.isEmpty() ? literalMemoText(column.Value)
+                                                    : QStringLiteral("[Master.%1]").arg(column.Field);
+        ReportObject cell = memo(QStringLiteral("Cell%1").arg(i), text, x, width, rowHeight, bodyFont);
+        frame(cell);
+        data.objects << cell;
+        x += width;
+    }
+    header.height = 12 + rowHeight;
+
+    Band footer;
+    footer.type = Band::Type::PageFooter;
+    footer.name = QStringLiteral("PageFooter");
+    footer.height = 8;
+    const double third = printable / 3;
+    footer.objects << memo(QStringLiteral("FooterLeft"), QStringLiteral("[DATE] [TIME]"), 0, third, 6, 8);
+    ReportObject centre = memo(QStringLiteral("FooterCenter"), literalMemoText(spec.Footer), third, third, 6, 8);
+    centre.hAlign = ReportObject::HAlign::Center;
+    footer.objects << centre;
+    ReportObject pages = memo(QStringLiteral("FooterRight"), QStringLiteral("Page: [PAGE] of [PAGES]"), 2 * third, third, 6, 8);
+    pages.hAlign = ReportObject::HAlign::Right;
+    footer.objects << pages;
+
+    layout.bands = {header, data, footer};
+    return layout;
+}
+
+QList<RenderedPage> RenderGridPrint(const TGridPrintSpec &spec, TAstaClientDataSet *dataSet, QString *error)
+{
+    const int recNo = dataSet->Active() ? dataSet->RecNo() : 0;
+    ReportRenderer renderer(GridPrintLayout(spec));
+    renderer.setDataSet(QStringLiteral("Master"), RowSourceOf(dataSet));
+    if (spec.Striped) {
+        // Rows counted from 0: the even ones get a light background.
+        renderer.setBeforePrint([](const Band &band, ReportObject &object, int masterRow) {
+            if (band.type == Band::Type::MasterData && masterRow > 0)
+                object.fill = (masterRow - 1) % 2 == 0 ? QColor(0xF0, 0xF0, 0xF0) : QColor(Qt::white);
+        });
+    }
+    const bool ok = renderer.render();
+    if (dataSet->Active() && recNo > 0)
+        dataSet->SetRecNo(recNo);
+    if (!ok) {
+        if (error)
+            *error = renderer.errorString();
+        return {};
+    }
+    return renderer.takePages();
+}
+
+bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QString &title, const QString &userName)
+{
+    TAstaClientDataSet *dataSet = grid->DataSet();
+    if (!dataSet)
+        return false;
+    QStringList available;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        if (!grid->isColumnHidden(column))
+            available << grid->FieldNameAt(column);
+    QStringList chosen;
+    TCustomFields custom;
+    QString printTitle = title;
+    QString footer;
+    bool striped = true;
+    bool landscape = false;
+    double magnification = 1;
+    if (!TfrmCheckList::Execute(caption, available, chosen, custom, {}, printTitle, footer, striped, landscape,
+                                magnification, userName, owner))
+        return false;
+    TGridPrintSpec spec = GridPrintSpec(grid, chosen, custom);
+    spec.Title = printTitle;
+    spec.Footer = footer;
+    spec.Striped = striped;
+    spec.Landscape = landscape;
+    spec.Magnification = magnification;
+    QString error;
+    const QList<RenderedPage> pages = RenderGridPrint(spec, dataSet, &error);
+    if (pages.isEmpty()) {
+        QMessageBox::critical(owner, QStringLiteral("Error"), error.isEmpty() ? QStringLiteral("Nothing to print") : error);
+        return false;
+    }
+    SelectPrinterForUsage(GridUsage);
+    TGridPrint gridPrint;
+    gridPrint.DataSet = dataSet;
+    for (const TGridPrintSpec::Column &column : std::as_const(spec.Columns))
+        if (!column.Field.isEmpty()) {
+            gridPrint.Fields << column.Field;
+            gridPrint.Titles << column.Title;
+        }
+    TfrmFRPreview localPreview(owner);
+    TfrmFRPreview *preview = frmFRPreview() ? frmFRPreview() : &localPreview;
+    preview->SetReportTitle(caption);
+    preview->ShowReport(pages, &gridPrint, [pages] { PrintReportToUsages(pages, GridUsage); });
+    return true;
+}
+
+void RegisterGridPrinter()
+{
+    SetGridPrinter(&PrintGrid);
+}

@@ -1,0 +1,213 @@
+// Grid printing: the field chooser's layouts as they are stored per user, and the grid print
+// itself (chosen columns, title, orientation) as a PDF read back with pdftotext.
+#include "../pdftext.h"
+#include "controls/dbgrid.h"
+#include "datamodule/astaclientdataset.h"
+#include "dialogs/fieldchooser.h"
+#include "dialogs/gridprint.h"
+#include "engine/pageoutput.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "ucl/registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Report = QStringLiteral("tst Yard Charges");
+
+void clearLayouts()
+{
+    Registry::deleteTree(TGridPrintLayout::ReportKey(Report));
+}
+
+QStringList itemTexts(const QListWidget *list, bool checkedOnly = false)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        if (!checkedOnly || list->item(i)->checkState() == Qt::Checked)
+            texts << list->item(i)->text();
+    return texts;
+}
+
+void check(QListWidget *list, const QStringList &names)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+}
+
+} // namespace
+
+class TestGridPrint : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScriptedConnection server;
+    std::unique_ptr<TAstaClientDataSet> charges;
+    std::unique_ptr<TDBGrid> grid;
+    const QStringList fields = {"stock", "name", "amount", "yard"};
+
+private Q_SLOTS:
+    void init()
+    {
+        clearLayouts();
+        server.columns = {{QStringLiteral("stock"), ColumnType::Integer, 0},
+                          {QStringLiteral("name"), ColumnType::String, 40},
+                          {QStringLiteral("amount"), ColumnType::Float, 0},
+                          {QStringLiteral("yard"), ColumnType::String, 20}};
+        server.rows = {{qint64(1001), QStringLiteral("O'Brien Tow"), 125.5, QStringLiteral("NORTHYARD")},
+                       {qint64(1002), QStringLiteral("Gate Fee"), 40.0, QStringLiteral("SOUTHYARD")}};
+        charges = std::make_unique<TAstaClientDataSet>(nullptr, &server);
+        charges->SetSQL(QStringLiteral("select * from charges"));
+        grid = std::make_unique<TDBGrid>();
+        grid->SetDataSet(charges.get());
+        charges->Open();
+    }
+
+    void firstChooserShowsEveryColumnUncheckedWithDefaults()
+    {
+        ModalWatcher watcher;
+        QStringList listed;
+        watcher.onDialog = [&listed](QWidget *dialog) {
+            auto *chooser = qobject_cast<TfrmCheckList *>(dialog);
+            listed = itemTexts(chooser->lstFields);
+            QCOMPARE(itemTexts(chooser->lstFields, true), QStringList());
+            chooser->btnOk->click();
+        };
+        QStringList chosen = {QStringLiteral("stale")};
+        TCustomFields custom;
+        QString title, footer;
+        bool shading = false, landscape = true;
+        double magnification = 0;
+        QVERIFY(TfrmCheckList::Execute(Report, fields, chosen, custom, {}, title, footer, shading, landscape, magnification,
+                                       QStringLiteral("jsmith")));
+        QCOMPARE(listed, fields);
+        QCOMPARE(chosen, QStringList());
+        QCOMPARE(title, Report);
+        QCOMPARE(footer, QStringLiteral("jsmith"));
+        QVERIFY(shading);
+        QVERIFY(!landscape);
+        QCOMPARE(magnification, 1.0);
+    }
+
+    void layoutKeepsOrderCustomColumnsAndLastUse()
+    {
+        ModalWatcher watcher;
+        {
+            TfrmCheckList chooser;
+            chooser.Prepare(Report, fields, {}, QString(), QStringLiteral("jsmith"));
+            QVERIFY(chooser.AddCustomField(QStringLiteral("Signed")));
+            QVERIFY(chooser.AddCustomField(QStringLiteral("Unused")));
+            QVERIFY(!chooser.AddCustomField(QStringLiteral("NAME"))); // exists, without case
+            QVERIFY(!chooser.AddCustomField(QStringLiteral(" ")));
+            chooser.lstFields->setCurrentRow(chooser.lstFields->count() - 2);
+            QVERIFY(chooser.grpFieldProperties->isVisibleTo(&chooser));
+            chooser.edtFieldWidth->setValue(1.5);
+            chooser.cmbFieldValue->setEditText(QStringLiteral("____"));
+            check(chooser.lstFields, {"amount", "stock", "Signed"});
+            chooser.lstFields->setCurrentRow(2); // amount before stock
+            QVERIFY(!chooser.grpFieldProperties->isVisibleTo(&chooser));
+            chooser.MoveField(-2);
+            QVERIFY(chooser.SaveReportAs(QStringLiteral("Short")));
+            QVERIFY(!chooser.SaveReportAs(QStringLiteral("default")));
+            QVERIFY(!chooser.SaveReportAs(QStringLiteral("Short")));
+            QCOMPARE(watcher.texts, (QStringList{"Field already exists", "Invalid Field name", "Invalid Report name",
+                                                 "Report already exists"}));
+        }
+        // OK hands back the checked columns in order and only the checked custom columns.
+        watcher.onDialog = [](QWidget *dialog) { qobject_cast<TfrmCheckList *>(dialog)->btnOk->click(); };
+        QStringList chosen;
+        TCustomFields custom;
+        QString title, footer;
+        bool shading = true, landscape = false;
+        double magnification = 1;
+        QVERIFY(TfrmCheckList::Execute(Report, fields, chosen, custom, {}, title, footer, shading, landscape, magnification,
+                                       QStringLiteral("jsmith")));
+        QCOMPARE(chosen, (QStringList{"amount", "stock", "Signed"}));
+        QCOMPARE(custom, (TCustomFields{{QStringLiteral("Signed"), 1.5, QStringLiteral("____")}}));
+
+        // The next time opens the layout used last, with the unchecked custom column kept.
+        QCOMPARE(TGridPrintLayout::LastLayout(Report), QStringLiteral("Short"));
+        QCOMPARE(TGridPrintLayout::LayoutNames(Report), (QStringList{"Default", "Short"}));
+        TfrmCheckList again;
+        again.Prepare(Report, fields, {}, QString(), QStringLiteral("jsmith"));
+        QCOMPARE(again.cmbReportName->currentText(), QStringLiteral("Short"));
+        QCOMPARE(itemTexts(again.lstFields), (QStringList{"amount", "stock", "Signed", "name", "yard", "Unused"}));
+        QCOMPARE(itemTexts(again.lstFields, true), (QStringList{"amount", "stock", "Signed"}));
+        QVERIFY(again.IsCustomItem(again.lstFields->item(5)));
+    }
+
+    void magnificationThatIsNotANumberLoadsAsOne()
+    {
+        Registry::writeValue(TGridPrintLayout::ReportKey(Report), QStringLiteral("Magnification"), QStringLiteral("big"));
+        Registry::writeValue(TGridPrintLayout::ReportKey(Report), QStringLiteral("CustomNames"), QStringLiteral("A"));
+        Registry::writeValue(TGridPrintLayout::ReportKey(Report), QStringLiteral("CustomWidths"), QStringLiteral("wide"));
+        const TGridPrintLayout layout = TGridPrintLayout::Load(Report, QStringLiteral("Default"), Report, QString());
+        QCOMPARE(layout.MagnificationValue(), 1.0);
+        QCOMPARE(layout.Custom.value(0).Width, 0.5);
+    }
+
+    void gridPrintHasTheChosenColumns_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("landscape") << true;
+    }
+
+    void gridPrintHasTheChosenColumns()
+    {
+        QFETCH(bool, landscape);
+        charges->Next(); // the user's row is kept
+        TGridPrintSpec spec = GridPrintSpec(grid.get(), {"name", "amount", "stock"}, {});
+        spec.Title = QStringLiteral("Charges of the Week");
+        spec.Footer = QStringLiteral("jsmith");
+        spec.Landscape = landscape;
+        QString error;
+        const QList<RenderedPage> pages = RenderGridPrint(spec, charges.get(), &error);
+        QVERIFY2(!pages.isEmpty(), qPrintable(error));
+        QCOMPARE(charges->RecNo(), 2);
+        QCOMPARE(pages.first().size.width() > pages.first().size.height(), landscape);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
+        QVERIFY2(writePdf(pages, pdf, &error), qPrintable(error));
+        const QString text = PdfText(pdf);
+        for (const char *expected : {"Charges of the Week", "name", "amount", "stock", "O'Brien Tow", "Gate Fee", "1001",
+                                        "125.5", "jsmith", "Page: 1 of 1"})
+            QVERIFY2(text.contains(expected), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing in:\n") + text));
+        QVERIFY(!text.contains(QStringLiteral("NORTHYARD"))); // not chosen
+        // The columns in the chosen order on one line.
+        const QString header = text.section(u'\n', 1, -1);
+        QVERIFY(header.indexOf(QStringLiteral("name")) < header.indexOf(QStringLiteral("amount")));
+        QVERIFY(header.indexOf(QStringLiteral("amount")) < header.indexOf(QStringLiteral("stock")));
+    }
+
+    void customColumnsPrintTheirValue()
+    {
+        const TGridPrintSpec spec =
+            GridPrintSpec(grid.get(), {"stock", "Checked By"}, {{QStringLiteral("Checked By"), 1, QStringLiteral("[x]")}});
+        QCOMPARE(spec.Columns.size(), 2);
+        QCOMPARE(spec.Columns.at(1).WidthMm, 25.4);
+        const QList<RenderedPage> pages = RenderGridPrint(spec, charges.get());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("custom.pdf"));
+        QVERIFY(writePdf(pages, pdf, nullptr));
+        QCOMPARE(PdfText(pdf).count(QStringLiteral("[x]")), 2); // one per row, brackets as text
+    }
+
+    void cancelledChooserPrintsNothing()
+    {
+        ModalWatcher watcher;
+        watcher.onDialog = [](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); };
+        QVERIFY(!PrintGrid(nullptr, grid.get(), Report, QString(), QStringLiteral("jsmith")));
+    }
+};
+
+QTEST_MAIN(TestGridPrint)
+#include "tst_gridprint.moc"
