@@ -18,13 +18,13 @@ inline QString PdfText(const QString &path, bool layout = true)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The barcodes on the first page of a PDF as zbarimg reads them from a 600 dpi image made in
-// the folder (poppler-utils, zbar-tools); empty when they could not be read.
-inline QStringList PdfBarcodes(const QString &pdf, const QString &folder)
+// The barcodes on the first page of a PDF as zbarimg reads them from an image made in the
+// folder at that resolution (poppler-utils, zbar-tools); empty when they could not be read.
+inline QStringList PdfBarcodes(const QString &pdf, const QString &folder, int dpi = 600)
 {
     QProcess process;
     const QString png = folder + QStringLiteral("/codes");
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"),
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
                                                QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
     if (!process.waitForFinished(60000))
         return {};

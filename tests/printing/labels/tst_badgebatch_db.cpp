@@ -1,8 +1,7 @@
 #include "../pdftext.h"
+#include "cardprinter.h"
 #include "labels/badgebatch.h"
 #include "labels/printcard.h"
-#include "routing/printerbackend.h"
-#include "routing/printerrouting.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -64,16 +63,11 @@ private Q_SLOTS:
     {
         Dm dm(m_db->connection());
         dm.DataAccessEnabled = true;
-        QTemporaryDir spool;
-        QFile printersFile(spool.filePath(QStringLiteral("printers.json")));
-        QVERIFY(printersFile.open(QIODevice::WriteOnly));
-        printersFile.write(R"({"printers": [{"name": "CardPrinter", "trays": []}]})");
-        printersFile.close();
-        PrinterRouting routing(std::make_unique<FolderPrinterBackend>(spool.path()));
+        CardPrinter printer;
+        QVERIFY(printer.ready);
         QStringList messages;
         TfrmPrint_Card card;
-        card.Routing = [&routing]() -> PrinterRouting & { return routing; };
-        card.ShowMessage = [&messages](const QString &text) { messages << text; };
+        printer.connect(card, &messages);
 
         QTemporaryDir store;
         QImage photo(40, 50, QImage::Format_RGB32);
@@ -115,15 +109,14 @@ private Q_SLOTS:
         QCOMPARE(pending(m_withBadge), 0);
         QCOMPARE(pending(m_withoutBadge), 1); // printed without a barcode
         QCOMPARE(pending(m_withoutPhoto), 1); // no card
-        const QStringList jobs = QDir(spool.path()).entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::Name);
-        QCOMPARE(jobs.size(), 2);
-        const QString text = PdfText(spool.filePath(jobs.first()), false);
+        QCOMPARE(printer.jobs().size(), 2);
+        const QString text = PdfText(printer.job(0), false);
         QVERIFY2(text.contains(QStringLiteral("Dana Whitlock")) && text.contains(QStringLiteral("Bidder")), qPrintable(text));
         const QString code = m_db->value(QStringLiteral("SELECT '22' || lpad(id::text, 9, '0') || lpad(hash::text, 5, '0') "
                                                         "FROM quendrix.pl_badge WHERE orgbox_id = %1").arg(m_withBadge)).toString();
         QCOMPARE(code.size(), 16);
         if (!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-            QCOMPARE(PdfBarcodes(spool.filePath(jobs.first()), spool.path()), QStringList{code});
+            QCOMPARE(PdfBarcodes(printer.job(0), printer.dir.path()), QStringList{code});
     }
 };
 

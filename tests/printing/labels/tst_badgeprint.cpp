@@ -1,9 +1,8 @@
 #include "../pdftext.h"
+#include "cardprinter.h"
 #include "engine/layoutformat.h"
 #include "engine/textmeasure.h"
 #include "labels/printcard.h"
-#include "routing/printerbackend.h"
-#include "routing/printerrouting.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,29 +14,6 @@
 namespace {
 
 const QString kShared = QStringLiteral(ZELTO_SHARED_LAYOUTS);
-
-// A folder printer "CardPrinter" whose jobs land as PDFs in the folder.
-struct FolderPrinters
-{
-    QTemporaryDir dir;
-    PrinterRouting routing{std::make_unique<FolderPrinterBackend>(dir.path())};
-
-    FolderPrinters()
-    {
-        QFile file(dir.filePath(QStringLiteral("printers.json")));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"printers": [{"name": "CardPrinter", "trays": []}]})");
-    }
-    QStringList jobs() const { return QDir(dir.path()).entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::Name); }
-    QString job(int i) const { return dir.filePath(jobs().value(i)); }
-};
-
-template<class Dialog>
-void connectTo(Dialog &dialog, FolderPrinters &printers, QStringList *messages)
-{
-    dialog.Routing = [&printers]() -> PrinterRouting & { return printers.routing; };
-    dialog.ShowMessage = [messages](const QString &text) { *messages << text; };
-}
 
 const ReportObject &view(const TfrmPrint_xxx_Base &dialog, const char *name)
 {
@@ -107,10 +83,10 @@ private Q_SLOTS:
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 QSKIP("poppler-utils or zbar-tools is not installed");
         }
-        FolderPrinters printers;
+        CardPrinter printers;
         QStringList messages;
         TfrmPrint_Card card;
-        connectTo(card, printers, &messages);
+        printers.connect(card, &messages);
         const QString name = QStringLiteral("Bartholomew Alexander O'Neil-Worthington");
         QCOMPARE(name.size(), 40);
         const QString badge = QStringLiteral("22") + QStringLiteral("000004711") + QStringLiteral("08153");
@@ -155,10 +131,10 @@ private Q_SLOTS:
 
     void missingTemplateShowsNothing()
     {
-        FolderPrinters printers;
+        CardPrinter printers;
         QStringList messages;
         TfrmPrint_Card card;
-        connectTo(card, printers, &messages);
+        printers.connect(card, &messages);
         card.TemplateFile = printers.dir.filePath(QStringLiteral("PrintCard_New.frf"));
         QVERIFY(!card.ExecuteOnPrinter(true));
         QCOMPARE(messages, QStringList{QStringLiteral("FRF-File: %1 does not exist.").arg(card.TemplateFile)});
@@ -169,10 +145,10 @@ private Q_SLOTS:
     // TempCode alone otherwise; Printed only after the badge went to a printer.
     void paperBadgeCodeLineAndPrinted()
     {
-        FolderPrinters printers;
+        CardPrinter printers;
         QStringList messages;
         TfrmPrint_Label label;
-        connectTo(label, printers, &messages);
+        printers.connect(label, &messages);
         label.TemplateFile = kShared + QStringLiteral("/PrintLabel.frf");
         label.PrinterName = QStringLiteral("CardPrinter");
         label.Variables = {QStringLiteral("Type=BUYER"), QStringLiteral("TempCode=007"), QStringLiteral("CodePrefix=F11 "),
