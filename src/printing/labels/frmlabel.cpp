@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QSettings>
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +157,7 @@ TfrmLabel::TfrmLabel(TdmMain *dataModule, QWidget *parent)
     Prompt = [this](const QString &section, const QString &caption, const QString &label) {
         return PromptWithHistory(this, section, caption, label);
     };
+    TextLabelDevice = OpenAppIniFile()->value(QStringLiteral("Labels/TextDevice"), QStringLiteral("/dev/lp0")).toString();
     PrintPages = [](const QList<RenderedPage> &pages) { printerRouting().PrintReportToUsages(pages, QStringLiteral("LabelPrinter")); };
     if (dataModule) {
         ReportFolders folders;

@@ -80,7 +80,8 @@ public:
     std::function<std::optional<QString>(const QString &section, const QString &caption, const QString &label)> Prompt;
     QString LabelLayoutFile;
     std::function<void(const QList<RenderedPage> &pages)> PrintPages;
-    QString TextLabelDevice = QStringLiteral("lpt1:");
+    // The client INI's [Labels] TextDevice: the first parallel port unless set.
+    QString TextLabelDevice;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,5 +1,6 @@
 #include "labels/labelmap.h"
 
+#include "engine/pageoutput.h"
 #include "ucl/ucl.h"
 
 #include <QContextMenuEvent>
@@ -88,12 +89,14 @@ void TLabelNode::SetLayout(int layout) { change(m_element.layout, layout); }
 
 QFont TLabelNode::ElementFont() const
 {
-    QFont font(m_element.fontName);
-    font.setPointSize(m_element.fontSize);
-    font.setBold(m_element.bold);
-    font.setItalic(m_element.italic);
-    font.setUnderline(m_element.underline);
-    return font;
+    FontSpec spec;
+    if (!m_element.fontName.isEmpty())
+        spec.family = m_element.fontName;
+    spec.size = m_element.fontSize;
+    spec.bold = m_element.bold;
+    spec.italic = m_element.italic;
+    spec.underline = m_element.underline;
+    return fontOf(spec);
 }
 
 void TLabelNode::SetElementFont(const QString &name, int size, bool bold, bool italic, bool underline)

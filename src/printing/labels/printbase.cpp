@@ -40,12 +40,7 @@ double TextWidthPixels(const FontSpec &spec, const QString &text)
         image.setDotsPerMeterY(dotsPerMeter);
         return image;
     }();
-    QFont font(spec.family);
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    return QFontMetricsF(font, &device).horizontalAdvance(text);
+    return QFontMetricsF(fontOf(spec), &device).horizontalAdvance(text);
 }
 
 int FittedFontSize(int size, int heightValue, bool multi, const std::function<bool(int size, int lines)> &fitsIn)
