@@ -8,7 +8,11 @@
 #include "testdb.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -162,6 +166,45 @@ private Q_SLOTS:
         QCOMPARE(again.printed.size(), 1);
         again.window.btnCancel->click();
         QCOMPARE(again.window.LabelMap->Nodes().size(), 2);
+    }
+
+    // A text label shows its memo: what is typed there is its macro, written raw with its fields
+    // and the blank lines moved to the end; deleting asks first.
+    void textLabelWritesItsLines()
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_label (pool_id, name, macro, label_type_id, skip_blank_lines) "
+            "SELECT 3, 'Text Label', '{CTRL_NUM}', id, 0 FROM quendrix.pl_label_type WHERE name = 'Vehicle File'")));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        Designer designer(&dm);
+        TfrmLabel &w = designer.window;
+        w.TextLabelDevice = designer.dir.filePath(QStringLiteral("lp0"));
+        QVERIFY(w.LabelCount() >= 1);
+        w.SelectLabel(w.LabelCount() - 1);
+        QVERIFY(!w.GraphicMode());
+        QVERIFY(!w.memLabelText->isHidden() && !w.chkSkipBlankLines->isHidden() && w.scrlBox->isHidden());
+        w.memLabelText->moveCursor(QTextCursor::End);
+        w.memLabelText->insertPlainText(QStringLiteral("\n{MODEL}\n"));
+        w.lsbLabelFields->setCurrentRow(1);
+        w.AddField(QStringLiteral("{MAKE}"));
+        w.chkSkipBlankLines->setChecked(true);
+        w.btnSave->click();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT macro || '/' || skip_blank_lines FROM quendrix.pl_label "
+                                            "WHERE name = 'Text Label'")).toString(),
+                 QStringLiteral("{CTRL_NUM}\n{MODEL}\n{MAKE}/1"));
+        designer.typed = QStringLiteral("1001");
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET model = NULL WHERE ctrl_num = 1001"));
+        w.btnPrint->click();
+        QVERIFY2(designer.messages.isEmpty(), qPrintable(designer.messages.join(u'\n')));
+        QFile device(w.TextLabelDevice);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QCOMPARE(device.readAll(), QByteArray("1001\r\nFord\r\n \r\n"));
+
+        const int before = w.LabelCount();
+        w.btnDelete->click();
+        QCOMPARE(w.LabelCount(), before - 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_label WHERE name = 'Text Label'")).toInt(), 0);
     }
 };
 
