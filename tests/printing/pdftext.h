@@ -17,3 +17,19 @@ inline QString PdfText(const QString &path, bool layout = true)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+// The barcodes on the first page of a PDF as zbarimg reads them from an image made in the
+// folder at that resolution (poppler-utils, zbar-tools); empty when they could not be read.
+inline QStringList PdfBarcodes(const QString &pdf, const QString &folder, int dpi = 600)
+{
+    QProcess process;
+    const QString png = folder + QStringLiteral("/codes");
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                               QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
+    if (!process.waitForFinished(60000))
+        return {};
+    process.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png + QStringLiteral(".png")});
+    if (!process.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}

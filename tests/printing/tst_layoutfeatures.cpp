@@ -1,6 +1,7 @@
 // The layout features, each as a small layout file rendered over rows in memory, written as PDF
 // and read back: texts in order, page count, positions where they matter, decoded barcodes.
 // Links the report engine alone: it builds and runs without windows or a client connection.
+#include "pdftext.h"
 #include "engine/layoutformat.h"
 #include "engine/pageoutput.h"
 #include "engine/renderer.h"
@@ -36,16 +37,7 @@ QString pdfText(const QString &pdf)
 
 QStringList decodeBarcodes(const QString &pdf, const QString &folder)
 {
-    QProcess process;
-    const QString png = folder + QStringLiteral("/codes");
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
-                                               QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
-    if (!process.waitForFinished(60000))
-        return {};
-    process.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png + QStringLiteral(".png")});
-    if (!process.waitForFinished(60000))
-        return {};
-    QStringList decoded = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList decoded = PdfBarcodes(pdf, folder, 300);
     decoded.sort();
     return decoded;
 }

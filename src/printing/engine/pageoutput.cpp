@@ -5,10 +5,6 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-namespace {
-
-constexpr int kPdfResolution = 600;
-
 QFont fontOf(const FontSpec &spec)
 {
     QFont font(spec.family);
@@ -18,6 +14,10 @@ QFont fontOf(const FontSpec &spec)
     font.setUnderline(spec.underline);
     return font;
 }
+
+namespace {
+
+constexpr int kPdfResolution = 600;
 
 QRectF scaled(const QRectF &r, double s)
 {

@@ -5,8 +5,13 @@
 #include <QList>
 #include <QString>
 
+class QFont;
 class QPagedPaintDevice;
+struct FontSpec;
 class QPainter;
+
+// The font of a layout's font description.
+QFont fontOf(const FontSpec &spec);
 
 // Draws a page with its top left corner at the painter's origin, at the device's resolution
 // (millimetres to device pixels); a caller zooms by scaling the painter.

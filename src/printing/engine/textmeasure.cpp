@@ -1,5 +1,7 @@
 #include "engine/textmeasure.h"
 
+#include "engine/pageoutput.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 
@@ -23,12 +25,7 @@ const QFont &TextMeasure::fontFor(const FontSpec &spec)
         if (f.first == spec)
             return f.second;
     }
-    QFont font(spec.family);
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    m_fonts.append({spec, QFont(font, &m_device)});
+    m_fonts.append({spec, QFont(fontOf(spec), &m_device)});
     return m_fonts.last().second;
 }
 

@@ -1,0 +1,600 @@
+#include "labels/frmlabel.h"
+
+#include "bases/listprompts.h"
+#include "datamodule/astaclientdataset.h"
+#include "datamodule/dmmain.h"
+#include "engine/layoutformat.h"
+#include "engine/renderer.h"
+#include "host/reportfiles.h"
+#include "labels/labelmap.h"
+#include "routing/printerrouting.h"
+#include "ucl/ucl.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QSettings>
+#include <QDrag>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *toggle(QWidget *parent, const QString &text)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setCheckable(true);
+    return button;
+}
+
+QButtonGroup *choiceButtons(QWidget *parent, QHBoxLayout *row, const QStringList &texts)
+{
+    auto *group = new QButtonGroup(parent);
+    for (int i = 0; i < texts.size(); ++i) {
+        QToolButton *button = toggle(parent, texts.at(i));
+        group->addButton(button, i);
+        row->addWidget(button);
+    }
+    return group;
+}
+
+} // namespace
+
+TfrmLabel::TfrmLabel(TdmMain *dataModule, QWidget *parent)
+    : QDialog(parent)
+    , m_dm(dataModule)
+{
+    setWindowTitle(QStringLiteral("Labels"));
+    TDataConnection *connection = dataModule ? dataModule->DataConnection() : nullptr;
+    adsLabelType = new TAstaClientDataSet(this, connection);
+    adsLabelType->SetSQL(QStringLiteral("select * from pl_label_type "));
+    adsLabel = new TAstaClientDataSet(this, connection);
+    adsLabel->SetSQL(QStringLiteral("select * from pl_label where label_type_id = :ID and pool_id = :pool_id"));
+    adsLabel->UpdateTableName = QStringLiteral("pl_label");
+    adsLabel->PrimeFields = {QStringLiteral("id")};
+    adsSample = new TAstaClientDataSet(this, connection);
+
+    auto *main = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    cmbLabelType = new QComboBox(this);
+    grdLabels = new QListWidget(this);
+    grdLabels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    lsbLabelFields = new QListWidget(this);
+    left->addWidget(cmbLabelType);
+    left->addWidget(new QLabel(QStringLiteral("Label Name"), this));
+    left->addWidget(grdLabels, 1);
+    left->addWidget(lsbLabelFields, 1);
+    main->addLayout(left);
+
+    auto *centre = new QVBoxLayout;
+    scrlBox = new QScrollArea(this);
+    LabelMap = new TLabelMap(scrlBox);
+    scrlBox->setWidget(LabelMap);
+    scrlBox->setMinimumSize(360, 240);
+    memLabelText = new QPlainTextEdit(this);
+    centre->addWidget(scrlBox, 1);
+    centre->addWidget(memLabelText, 1);
+    auto *options = new QHBoxLayout;
+    spnCopies = new QSpinBox(this);
+    spnCopies->setRange(1, 999);
+    chkSkipBlankLines = new QCheckBox(QStringLiteral("Skip Blank Lines"), this);
+    options->addWidget(new QLabel(QStringLiteral("Default Number of Print Copies"), this));
+    options->addWidget(spnCopies);
+    options->addWidget(chkSkipBlankLines);
+    options->addStretch();
+    centre->addLayout(options);
+    auto *buttons = new QHBoxLayout;
+    btnPrint = new QPushButton(QStringLiteral("Print"), this);
+    btnSave = new QPushButton(QStringLiteral("Save"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnAdd = new QPushButton(QStringLiteral("Add"), this);
+    btnDelete = new QPushButton(QStringLiteral("Delete"), this);
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    for (QPushButton *button : {btnPrint, btnSave, btnCancel, btnAdd, btnDelete, btnOk})
+        buttons->addWidget(button);
+    centre->addLayout(buttons);
+    main->addLayout(centre, 1);
+
+    grpInspector = new QGroupBox(QStringLiteral(" Object Inspector "), this);
+    auto *form = new QFormLayout(grpInspector);
+    edtCaption = new QLineEdit(grpInspector);
+    edtPicture = new QLineEdit(QStringLiteral("$#,##0.00"), grpInspector);
+    chkFrame = new QCheckBox(QStringLiteral("Frame"), grpInspector);
+    spnFill = new QSpinBox(grpInspector);
+    spnFill->setRange(0, 100);
+    cmbFont = new QFontComboBox(grpInspector);
+    spnFontSize = new QSpinBox(grpInspector);
+    spnFontSize->setRange(6, 72);
+    spnFontSize->setSingleStep(2);
+    spnFontSize->setValue(10);
+    auto *style = new QHBoxLayout;
+    btnBold = toggle(grpInspector, QStringLiteral("B"));
+    btnItalic = toggle(grpInspector, QStringLiteral("I"));
+    btnUnderline = toggle(grpInspector, QStringLiteral("U"));
+    for (QToolButton *button : {btnBold, btnItalic, btnUnderline})
+        style->addWidget(button);
+    auto *alignRow = new QHBoxLayout;
+    grpAlignment = choiceButtons(grpInspector, alignRow, {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Centre")});
+    auto *layoutRow = new QHBoxLayout;
+    grpLayout = choiceButtons(grpInspector, layoutRow, {QStringLiteral("Top"), QStringLiteral("Middle"), QStringLiteral("Bottom")});
+    cmbPrintAs = new QComboBox(grpInspector);
+    cmbPrintAs->addItems({QStringLiteral("Text"), QStringLiteral("Barcode"), QStringLiteral("PostNet")});
+    form->addRow(QStringLiteral("Caption:"), edtCaption);
+    form->addRow(QStringLiteral("Picture:"), edtPicture);
+    form->addRow(chkFrame);
+    form->addRow(QStringLiteral("Background Fill (%)"), spnFill);
+    form->addRow(cmbFont);
+    form->addRow(spnFontSize);
+    form->addRow(style);
+    form->addRow(alignRow);
+    form->addRow(layoutRow);
+    form->addRow(QStringLiteral("Print As:"), cmbPrintAs);
+    main->addWidget(grpInspector);
+
+    Confirm = [this](const QString &question) {
+        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
+    Prompt = [this](const QString &section, const QString &caption, const QString &label) {
+        return PromptWithHistory(this, section, caption, label);
+    };
+    TextLabelDevice = OpenAppIniFile()->value(QStringLiteral("Labels/TextDevice"), QStringLiteral("/dev/lp0")).toString();
+    PrintPages = [](const QList<RenderedPage> &pages) { printerRouting().PrintReportToUsages(pages, QStringLiteral("LabelPrinter")); };
+    if (dataModule) {
+        ReportFolders folders;
+        folders.programDir = QCoreApplication::applicationDirPath();
+        folders.loginDomain = dataModule->LoginDomain();
+        folders.poolId = dataModule->Session.PoolId;
+        LabelLayoutFile = FindFileNoCase(folders.GetSharedReportsDir(), QStringLiteral("label.frf"));
+    }
+
+    connect(cmbLabelType, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            typeChanged();
+    });
+    connect(grdLabels, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (m_filling || row < 0 || row == CurrentLabelRow())
+            return;
+        leaveRow();
+        adsLabel->SetRecNo(row + 1);
+        rowArrived();
+    });
+    connect(grdLabels, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (m_filling || grdLabels->row(item) != CurrentLabelRow())
+            return;
+        if (!Editing())
+            adsLabel->Edit();
+        adsLabel->FieldByName(QStringLiteral("name"))->SetAsString(item->text());
+    });
+    connect(lsbLabelFields, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { AddField(item->text()); });
+    lsbLabelFields->viewport()->installEventFilter(this);
+    connect(LabelMap, &TLabelMap::fieldDropped, this, [this](const QPoint &at, const QString &field) {
+        if (!adsLabel->Active() || adsLabel->IsEmpty())
+            return;
+        if (!Editing())
+            adsLabel->Edit();
+        LabelMap->AddNode(at.x(), at.y(), field);
+    });
+    connect(LabelMap, &TLabelMap::selectionChanged, this, &TfrmLabel::showInspector);
+    connect(memLabelText, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_filling || m_graphic || !adsLabel->Active() || adsLabel->IsEmpty())
+            return;
+        if (!Editing())
+            adsLabel->Edit();
+        adsLabel->FieldByName(QStringLiteral("macro"))->SetAsString(memLabelText->toPlainText());
+    });
+    connect(spnCopies, &QSpinBox::valueChanged, this, [this](int copies) {
+        if (m_filling || !adsLabel->Active() || adsLabel->IsEmpty())
+            return;
+        if (!Editing())
+            adsLabel->Edit();
+        adsLabel->FieldByName(QStringLiteral("number_of_copies"))->SetAsInteger(copies);
+    });
+    connect(chkSkipBlankLines, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_filling || !adsLabel->Active() || adsLabel->IsEmpty())
+            return;
+        if (!Editing())
+            adsLabel->Edit();
+        adsLabel->FieldByName(QStringLiteral("skip_blank_lines"))->SetAsInteger(on ? 1 : 0);
+    });
+    connect(edtCaption, &QLineEdit::textEdited, this, &TfrmLabel::inspectorChanged);
+    connect(edtPicture, &QLineEdit::textEdited, this, &TfrmLabel::inspectorChanged);
+    connect(chkFrame, &QCheckBox::toggled, this, &TfrmLabel::inspectorChanged);
+    connect(spnFill, &QSpinBox::valueChanged, this, &TfrmLabel::inspectorChanged);
+    connect(cmbFont, &QFontComboBox::currentFontChanged, this, &TfrmLabel::inspectorChanged);
+    connect(spnFontSize, &QSpinBox::valueChanged, this, &TfrmLabel::inspectorChanged);
+    for (QToolButton *button : {btnBold, btnItalic, btnUnderline})
+        connect(button, &QToolButton::toggled, this, &TfrmLabel::inspectorChanged);
+    connect(grpAlignment, &QButtonGroup::idClicked, this, &TfrmLabel::inspectorChanged);
+    connect(grpLayout, &QButtonGroup::idClicked, this, &TfrmLabel::inspectorChanged);
+    connect(cmbPrintAs, &QComboBox::currentIndexChanged, this, &TfrmLabel::inspectorChanged);
+    // A canvas change (element moved, sized or deleted) is an edit of the label row.
+    connect(LabelMap, &TLabelMap::changed, this, [this] {
+        if (adsLabel->Active() && !adsLabel->IsEmpty() && !Editing())
+            adsLabel->Edit();
+    });
+
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmLabel::PrintClicked);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmLabel::SaveClicked);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmLabel::CancelClicked);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmLabel::AddClicked);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmLabel::DeleteClicked);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::close);
+    connect(adsLabel, &TAstaClientDataSet::stateChanged, this, &TfrmLabel::updateButtons);
+    showInspector();
+    updateButtons();
+    resize(1000, 600);
+}
+
+void TfrmLabel::Open()
+{
+    m_opened = true;
+    adsLabelType->Close();
+    adsLabelType->Open();
+    m_filling = true;
+    cmbLabelType->clear();
+    for (adsLabelType->First(); !adsLabelType->Eof(); adsLabelType->Next()) {
+        cmbLabelType->addItem(adsLabelType->FieldByName(QStringLiteral("name"))->AsString(),
+                              adsLabelType->FieldByName(QStringLiteral("id"))->AsInteger());
+    }
+    m_filling = false;
+    cmbLabelType->setCurrentIndex(0);
+    typeChanged();
+}
+
+void TfrmLabel::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_opened)
+        Open();
+}
+
+bool TfrmLabel::Editing() const
+{
+    return adsLabel->isEditing();
+}
+
+int TfrmLabel::LabelCount() const
+{
+    return adsLabel->Active() ? adsLabel->RecordCount() : 0;
+}
+
+int TfrmLabel::CurrentLabelRow() const
+{
+    return adsLabel->Active() && !adsLabel->IsEmpty() ? adsLabel->RecNo() - 1 : -1;
+}
+
+void TfrmLabel::SelectLabel(int row)
+{
+    grdLabels->setCurrentRow(row);
+}
+
+void TfrmLabel::ConfirmSaveChanges()
+{
+    if (!Editing())
+        return;
+    if (Confirm(QStringLiteral("Do you want to save your changes?")))
+        post();
+    else
+        adsLabel->Cancel();
+}
+
+void TfrmLabel::typeChanged()
+{
+    ConfirmSaveChanges();
+    leaveRow();
+    WaitCursor wait;
+    adsLabel->Close();
+    adsLabel->ParamByName(QStringLiteral("ID"))->SetValue(cmbLabelType->currentData());
+    adsLabel->ParamByName(QStringLiteral("pool_id"))->SetValue(m_dm ? m_dm->Session.PoolId : 0);
+    try {
+        adsLabel->Open();
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromUtf8(e.what()));
+    }
+    lsbLabelFields->clear();
+    if (adsLabelType->Locate(QStringLiteral("id"), cmbLabelType->currentData())) {
+        const QString fields = adsLabelType->FieldByName(QStringLiteral("field_list"))->AsString();
+        lsbLabelFields->addItems(fields.split(u',', Qt::SkipEmptyParts));
+    }
+    fillLabelList();
+    rowArrived();
+}
+
+void TfrmLabel::fillLabelList()
+{
+    m_filling = true;
+    grdLabels->clear();
+    const int current = adsLabel->RecNo();
+    if (adsLabel->Active()) {
+        for (int row = 0; row < adsLabel->RecordCount(); ++row) {
+            auto *item = new QListWidgetItem(adsLabel->CellValue(row, adsLabel->FieldByName(QStringLiteral("name"))->Index()).toString());
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            grdLabels->addItem(item);
+        }
+    }
+    grdLabels->setCurrentRow(current - 1);
+    m_filling = false;
+}
+
+void TfrmLabel::leaveRow()
+{
+    if (!adsLabel->Active() || adsLabel->IsEmpty())
+        return;
+    // A changed layout is saved without asking; an edit of the row is posted as the row is left.
+    if (m_graphic && LabelMap->Modified
+        && LabelMap->SaveToText() != adsLabel->FieldByName(QStringLiteral("macro"))->AsString() && !Editing())
+        adsLabel->Edit();
+    if (Editing())
+        post();
+}
+
+bool TfrmLabel::post()
+{
+    try {
+        if (m_graphic)
+            adsLabel->FieldByName(QStringLiteral("macro"))->SetAsString(LabelMap->SaveToText());
+        adsLabel->Post();
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromUtf8(e.what()));
+        return false;
+    }
+    LabelMap->Modified = false;
+    return true;
+}
+
+void TfrmLabel::rowArrived()
+{
+    m_filling = true;
+    const bool hasRow = adsLabel->Active() && !adsLabel->IsEmpty();
+    const QString macro = hasRow ? adsLabel->FieldByName(QStringLiteral("macro"))->AsString() : QString();
+    m_graphic = IsGraphicLabelMacro(macro);
+    scrlBox->setVisible(m_graphic);
+    memLabelText->setVisible(!m_graphic);
+    chkSkipBlankLines->setVisible(!m_graphic);
+    LabelMap->MinimumArea = scrlBox->viewport()->size();
+    LabelMap->LoadFromText(m_graphic ? macro : QString());
+    memLabelText->setPlainText(m_graphic ? QString() : macro);
+    spnCopies->setValue(hasRow ? int(adsLabel->FieldByName(QStringLiteral("number_of_copies"))->AsInteger()) : 1);
+    chkSkipBlankLines->setChecked(hasRow && adsLabel->FieldByName(QStringLiteral("skip_blank_lines"))->AsString() == u"1");
+    m_filling = false;
+    showInspector();
+    updateButtons();
+}
+
+void TfrmLabel::updateButtons()
+{
+    const bool editing = Editing();
+    btnAdd->setEnabled(!editing && adsLabel->Active());
+    btnDelete->setEnabled(!editing && adsLabel->Active() && !adsLabel->IsEmpty());
+    btnSave->setEnabled(editing);
+    btnCancel->setEnabled(editing);
+    btnPrint->setEnabled(adsLabel->Active() && !adsLabel->IsEmpty());
+}
+
+void TfrmLabel::AddClicked()
+{
+    leaveRow();
+    const QString id = m_dm ? m_dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_label')")) : QString();
+    adsLabel->Append();
+    adsLabel->FieldByName(QStringLiteral("id"))->SetAsInteger(id.toLongLong());
+    adsLabel->FieldByName(QStringLiteral("name"))->SetAsString(QString());
+    adsLabel->FieldByName(QStringLiteral("skip_blank_lines"))->SetAsInteger(1);
+    adsLabel->FieldByName(QStringLiteral("number_of_copies"))->SetAsInteger(1);
+    adsLabel->FieldByName(QStringLiteral("pool_id"))->SetValue(m_dm ? m_dm->Session.PoolId : 0);
+    adsLabel->FieldByName(QStringLiteral("label_type_id"))->SetValue(cmbLabelType->currentData());
+    fillLabelList();
+    rowArrived();
+}
+
+void TfrmLabel::DeleteClicked()
+{
+    if (!adsLabel->Active() || adsLabel->IsEmpty() || !Confirm(QStringLiteral("Are you sure you want to delete this label?")))
+        return;
+    try {
+        adsLabel->Delete();
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromUtf8(e.what()));
+    }
+    fillLabelList();
+    rowArrived();
+}
+
+void TfrmLabel::SaveClicked()
+{
+    if (Editing() && post())
+        fillLabelList();
+}
+
+void TfrmLabel::CancelClicked()
+{
+    adsLabel->Cancel();
+    fillLabelList();
+    rowArrived();
+}
+
+void TfrmLabel::AddField(const QString &field)
+{
+    if (!adsLabel->Active() || adsLabel->IsEmpty())
+        return;
+    if (m_graphic) {
+        if (!Editing())
+            adsLabel->Edit();
+        LabelMap->AddNode(0, 0, field);
+    } else {
+        memLabelText->insertPlainText(field);
+    }
+}
+
+bool TfrmLabel::eventFilter(QObject *watched, QEvent *event)
+{
+    // A field dragged from the list onto the canvas (graphic labels).
+    if (watched == lsbLabelFields->viewport() && m_graphic) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_dragStart = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (event->type() == QEvent::MouseMove) {
+            auto *move = static_cast<QMouseEvent *>(event);
+            QListWidgetItem *item = lsbLabelFields->currentItem();
+            if ((move->buttons() & Qt::LeftButton) && item
+                && (move->position().toPoint() - m_dragStart).manhattanLength() > 5) {
+                auto *drag = new QDrag(lsbLabelFields);
+                auto *data = new QMimeData;
+                data->setText(item->text());
+                drag->setMimeData(data);
+                drag->exec(Qt::CopyAction);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmLabel::showInspector()
+{
+    TLabelNode *node = m_graphic ? LabelMap->SelectedNode() : nullptr;
+    grpInspector->setVisible(node != nullptr);
+    if (!node)
+        return;
+    m_filling = true;
+    edtCaption->setText(node->Caption());
+    edtPicture->setText(node->Picture());
+    chkFrame->setChecked(node->Frame());
+    spnFill->setValue(node->BackgroundFill());
+    const QFont font = node->ElementFont();
+    cmbFont->setCurrentFont(font);
+    spnFontSize->setValue(font.pointSize());
+    btnBold->setChecked(font.bold());
+    btnItalic->setChecked(font.italic());
+    btnUnderline->setChecked(font.underline());
+    grpAlignment->button(qBound(0, node->Alignment(), 2))->setChecked(true);
+    grpLayout->button(qBound(0, node->Layout(), 2))->setChecked(true);
+    cmbPrintAs->setCurrentIndex(qBound(0, node->PrintType(), 2));
+    m_filling = false;
+}
+
+void TfrmLabel::inspectorChanged()
+{
+    TLabelNode *node = LabelMap->SelectedNode();
+    if (m_filling || !node)
+        return;
+    node->SetCaption(edtCaption->text());
+    node->SetPicture(edtPicture->text());
+    node->SetFrame(chkFrame->isChecked());
+    node->SetBackgroundFill(spnFill->value());
+    node->SetElementFont(cmbFont->currentFont().family(), spnFontSize->value(), btnBold->isChecked(),
+                         btnItalic->isChecked(), btnUnderline->isChecked());
+    node->SetAlignment(qMax(0, grpAlignment->checkedId()));
+    node->SetLayout(qMax(0, grpLayout->checkedId()));
+    node->SetPrintType(cmbPrintAs->currentIndex());
+    LabelMap->Modified = true;
+    Q_EMIT LabelMap->changed();
+}
+
+QString TfrmLabel::assignmentCondition()
+{
+    // The typed number is a value in the condition, never SQL of its own.
+    const QString type = cmbLabelType->currentText().toUpper();
+    std::optional<QString> typed;
+    QString column;
+    if (type.contains(u"FILE") || type.contains(u"VENDOR")) {
+        typed = Prompt(QStringLiteral("101"), QStringLiteral("Enter Stock #"), QStringLiteral("Stock #"));
+        column = QStringLiteral("ctrl_num");
+    } else if (type.contains(u"BUYER")) {
+        typed = Prompt(QStringLiteral("203"), QStringLiteral("Enter Buyer #"), QStringLiteral("Buyer #"));
+        column = QStringLiteral("company_code");
+    }
+    if (!typed)
+        return QStringLiteral("1=1");
+    return QStringLiteral(" %1 = %2 ").arg(column, QuoteString(typed->trimmed(), QStringLiteral("'")));
+}
+
+void TfrmLabel::PrintClicked()
+{
+    std::optional<WaitCursor> wait(std::in_place);
+    QString query;
+    if (adsLabelType->Locate(QStringLiteral("id"), cmbLabelType->currentData()))
+        query = adsLabelType->FieldByName(QStringLiteral("query_text"))->AsString();
+    adsSample->Close();
+    adsSample->ClearParams();
+    if (!query.trimmed().isEmpty()) {
+        adsSample->SetSQL(query);
+        if (query.contains(QStringLiteral(":assignment"), Qt::CaseInsensitive)) {
+            adsSample->DeclareMacro(QStringLiteral("assignment"));
+            wait.reset();
+            adsSample->SetMacro(QStringLiteral("assignment"), assignmentCondition());
+            wait.emplace();
+        }
+        if (TParam *pool = adsSample->FindParam(QStringLiteral("pool_id")))
+            pool->SetValue(m_dm ? m_dm->Session.PoolId : 0);
+        try {
+            adsSample->Open();
+        } catch (const std::exception &e) {
+            wait.reset();
+            ShowMessage(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    const TLabelFieldLookup fields = [this](const QString &name) -> std::optional<QString> {
+        const TField *field = adsSample->Active() ? adsSample->FindField(name) : nullptr;
+        if (!field)
+            return std::nullopt;
+        return adsSample->IsEmpty() ? QString() : field->AsString();
+    };
+    QString error;
+    if (m_graphic) {
+        std::optional<Layout> stock;
+        if (!LabelLayoutFile.isEmpty() && QFileInfo(LabelLayoutFile).isFile())
+            stock = LayoutReader().read(LabelLayoutFile);
+        Layout layout;
+        if (BuildLabelLayout(LabelMap->SaveToText(), stock, fields, &layout, &error)) {
+            ReportRenderer renderer(layout);
+            if (renderer.render())
+                PrintPages(renderer.takePages());
+            else
+                error = renderer.errorString();
+        }
+    } else {
+        QStringList lines;
+        if (LabelTextLines(memLabelText->toPlainText().split(u'\n'), chkSkipBlankLines->isChecked(), fields, &lines, &error)) {
+            QFile device(TextLabelDevice);
+            if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                error = QStringLiteral("%1: %2").arg(TextLabelDevice, device.errorString());
+            else
+                device.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        }
+    }
+    wait.reset();
+    if (!error.isEmpty())
+        ShowMessage(error);
+}
+
+void TfrmLabel::closeEvent(QCloseEvent *event)
+{
+    ConfirmSaveChanges();
+    QDialog::closeEvent(event);
+}
+
+void ShowLabelDesigner(TdmMain *dataModule, QWidget *parent)
+{
+    TfrmLabel window(dataModule, parent);
+    window.exec();
+}

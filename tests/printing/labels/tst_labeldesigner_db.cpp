@@ -1,0 +1,212 @@
+#include "../pdftext.h"
+#include "datamodule/astaclientdataset.h"
+#include "engine/pageoutput.h"
+#include "labels/frmlabel.h"
+#include "labels/labelmap.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+// The designer with its questions answered Yes, its messages kept, the typed stock number given
+// and its test prints kept as PDF text.
+struct Designer
+{
+    TfrmLabel window;
+    QStringList messages;
+    QStringList printed;
+    QString typed = QStringLiteral("1002");
+    QTemporaryDir dir;
+
+    explicit Designer(Dm *dm)
+        : window(dm)
+    {
+        window.Confirm = [](const QString &) { return true; };
+        window.ShowMessage = [this](const QString &text) { messages << text; };
+        window.Prompt = [this](const QString &, const QString &, const QString &) { return std::optional<QString>(typed); };
+        window.PrintPages = [this](const QList<RenderedPage> &pages) {
+            const QString pdf = dir.filePath(QStringLiteral("label%1.pdf").arg(printed.size()));
+            QString error;
+            printed << (writePdf(pages, pdf, &error) ? PdfText(pdf, false).simplified() : error);
+        };
+        window.Open();
+    }
+};
+
+void mouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestLabelDesignerDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+
+    QString storedMacro()
+    {
+        return m_db->value(QStringLiteral("SELECT macro FROM quendrix.pl_label WHERE name = 'File Label'")).toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        // The session of the offline data module is pool 3.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_pool (id, code, name) VALUES (3, 'LBL', 'Label Pool')")));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_label_type (name, field_list, query_text) VALUES ('Vehicle File', "
+            "'{CTRL_NUM},{MAKE},{MODEL}', 'select id, ctrl_num, make, model from pl_inventory "
+            "where pool_id = :pool_id and :assignment order by id')")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, model) VALUES "
+                                          "(3, 1001, 'Ford', 'Focus'), (3, 1002, 'Dodge', 'Dart')")));
+    }
+
+    // A label drawn on the canvas is saved as its macro; read back in a new window and printed
+    // again it gives the same text, for the stock number typed.
+    void drawnLabelPrintsTheSameAfterSaving()
+    {
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        QString firstPrint;
+        {
+            Designer designer(&dm);
+            TfrmLabel &w = designer.window;
+            QCOMPARE(w.cmbLabelType->currentText(), QStringLiteral("Vehicle File"));
+            QCOMPARE(w.LabelCount(), 0);
+            QCOMPARE(w.lsbLabelFields->count(), 3);
+            QVERIFY(w.btnAdd->isEnabled());
+            w.btnAdd->click();
+            QVERIFY(w.GraphicMode());
+            QVERIFY(w.btnSave->isEnabled() && !w.btnAdd->isEnabled());
+            w.grdLabels->item(0)->setText(QStringLiteral("File Label"));
+
+            // Two fields from the list; the second is moved below the first with the mouse and
+            // its caption typed in the inspector.
+            w.AddField(QStringLiteral("{CTRL_NUM}"));
+            w.AddField(QStringLiteral("{MAKE}"));
+            QCOMPARE(w.LabelMap->Nodes().size(), 2);
+            TLabelNode *make = w.LabelMap->Nodes().at(1);
+            mouse(make, QEvent::MouseButtonPress, QPoint(50, 20), Qt::LeftButton);
+            QVERIFY(make->Selected() && !w.LabelMap->Nodes().at(0)->Selected());
+            mouse(make, QEvent::MouseMove, QPoint(50, 80), Qt::LeftButton);
+            mouse(make, QEvent::MouseButtonRelease, QPoint(50, 80), Qt::NoButton);
+            QCOMPARE(make->pos(), QPoint(0, 60));
+            w.edtCaption->setText(QStringLiteral("{MAKE} {MODEL}"));
+            Q_EMIT w.edtCaption->textEdited(w.edtCaption->text());
+            QCOMPARE(make->Caption(), QStringLiteral("{MAKE} {MODEL}"));
+
+            w.btnSave->click();
+            QVERIFY2(designer.messages.isEmpty(), qPrintable(designer.messages.join(u'\n')));
+            QVERIFY(!w.Editing());
+            const QString macro = storedMacro();
+            QVERIFY(macro.startsWith(QStringLiteral("//**LabelMap\r\n")));
+            QVERIFY2(macro.contains(QStringLiteral("Left=0,Top=60,Width=100,Height=40,\"Caption={MAKE} {MODEL}\",PrintType=0")),
+                     qPrintable(macro));
+
+            w.btnPrint->click();
+            QCOMPARE(designer.printed.size(), 1);
+            firstPrint = designer.printed.first();
+            QCOMPARE(firstPrint, QStringLiteral("$1,002.00 Dodge Dart")); // the designer's default money mask
+
+            // Only moving the mouse over an element changes nothing that is stored.
+            mouse(make, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton);
+            QVERIFY(w.LabelMap->Modified);
+            w.close();
+            QCOMPARE(storedMacro(), macro);
+        }
+        Designer again(&dm);
+        QCOMPARE(again.window.LabelCount(), 1);
+        QVERIFY(again.window.GraphicMode());
+        QCOMPARE(again.window.LabelMap->Nodes().size(), 2);
+        again.window.btnPrint->click();
+        QCOMPARE(again.printed, QStringList{firstPrint});
+
+        // The typed number stays a value: a quote in it is part of the number the database is
+        // asked for, which it refuses; nothing prints.
+        again.typed = QStringLiteral("1002' or '1'='1");
+        again.window.btnPrint->click();
+        QCOMPARE(again.printed.size(), 1);
+        QCOMPARE(again.messages.size(), 1);
+        QVERIFY2(again.messages.first().contains(QStringLiteral("\"1002' or '1'='1\"")), qPrintable(again.messages.first()));
+        again.messages.clear();
+        again.typed = QStringLiteral("1001");
+
+        // A marker the sample data does not have stops the print.
+        again.window.AddField(QStringLiteral("{NOPE}"));
+        again.window.btnPrint->click();
+        QCOMPARE(again.messages, QStringList{QStringLiteral("Unknown field : NOPE")});
+        QCOMPARE(again.printed.size(), 1);
+        again.window.btnCancel->click();
+        QCOMPARE(again.window.LabelMap->Nodes().size(), 2);
+    }
+
+    // A text label shows its memo: what is typed there is its macro, written raw with its fields
+    // and the blank lines moved to the end; deleting asks first.
+    void textLabelWritesItsLines()
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_label (pool_id, name, macro, label_type_id, skip_blank_lines) "
+            "SELECT 3, 'Text Label', '{CTRL_NUM}', id, 0 FROM quendrix.pl_label_type WHERE name = 'Vehicle File'")));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        Designer designer(&dm);
+        TfrmLabel &w = designer.window;
+        w.TextLabelDevice = designer.dir.filePath(QStringLiteral("lp0"));
+        QVERIFY(w.LabelCount() >= 1);
+        w.SelectLabel(w.LabelCount() - 1);
+        QVERIFY(!w.GraphicMode());
+        QVERIFY(!w.memLabelText->isHidden() && !w.chkSkipBlankLines->isHidden() && w.scrlBox->isHidden());
+        w.memLabelText->moveCursor(QTextCursor::End);
+        w.memLabelText->insertPlainText(QStringLiteral("\n{MODEL}\n"));
+        w.lsbLabelFields->setCurrentRow(1);
+        w.AddField(QStringLiteral("{MAKE}"));
+        w.chkSkipBlankLines->setChecked(true);
+        w.btnSave->click();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT macro || '/' || skip_blank_lines FROM quendrix.pl_label "
+                                            "WHERE name = 'Text Label'")).toString(),
+                 QStringLiteral("{CTRL_NUM}\n{MODEL}\n{MAKE}/1"));
+        designer.typed = QStringLiteral("1001");
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET model = NULL WHERE ctrl_num = 1001"));
+        w.btnPrint->click();
+        QVERIFY2(designer.messages.isEmpty(), qPrintable(designer.messages.join(u'\n')));
+        QFile device(w.TextLabelDevice);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QCOMPARE(device.readAll(), QByteArray("1001\r\nFord\r\n \r\n"));
+
+        const int before = w.LabelCount();
+        w.btnDelete->click();
+        QCOMPARE(w.LabelCount(), before - 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_label WHERE name = 'Text Label'")).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestLabelDesignerDb)
+#include "tst_labeldesigner_db.moc"
