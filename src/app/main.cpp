@@ -8,6 +8,7 @@
 #include "documents/documentflow.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"
+#include "labels/frmlabel.h"
 #include "preview/frpreview.h"
 #include "mainwindow/mainwindow.h"
 #include "monitors/monitormenus.h"
@@ -58,6 +59,11 @@ int main(int argc, char *argv[])
             mainWindow->BindDataModule(dataModule);
             AddUserAdministration(*mainWindow, dataModule);
             AddMonitorMenus(*mainWindow, dataModule);
+            TdmMain *dm = dataModule;
+            TfrmMain *window = mainWindow;
+            mainWindow->AddMenuEntries({{mainWindow->mnuTools->objectName(), QStringLiteral("Labels1"),
+                                         QStringLiteral("Labels Options..."), {}, {}, {},
+                                         [dm, window] { ShowLabelDesigner(dm, window); }}});
         }
         // Shown once the message loop runs, when every window of the start has been created.
         QTimer::singleShot(0, mainWindow, &QWidget::showMaximized);

@@ -3,7 +3,7 @@
 #include "barcodetargets.h"
 #include "bases/mdichildbase.h"
 #include "datamodule/dmmain.h"
-#include "inputmaskedtext.h"
+#include "dialogs/inputmaskedtext.h"
 #include "mainwindow/mainbase.h"
 #include "startup/startupsettings.h"
 

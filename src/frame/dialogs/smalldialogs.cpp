@@ -1,5 +1,7 @@
 #include "smalldialogs.h"
 
+#include "inputmaskedtext.h"
+
 #include "datamodule/astaclientdataset.h"
 #include "ucl/commatext.h"
 
@@ -188,19 +190,8 @@ void TfrmProgress::RunWithProgress()
 
 QString InputMaskedText(const QString &caption, const QString &prompt, QWidget *parent)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("dlgInputMaskedText"));
-    dialog.setWindowTitle(caption);
-    dialog.resize(300, 100);
-    auto *edit = new QLineEdit(&dialog);
-    edit->setObjectName(QStringLiteral("edtText"));
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(255);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(prompt, &dialog));
-    layout->addWidget(edit);
-    layout->addWidget(addOkCancel(&dialog));
-    return dialog.exec() == QDialog::Accepted ? edit->text() : QStringLiteral("-1");
+    QString text;
+    return InputMaskedText(caption, prompt, text, parent) ? text : QStringLiteral("-1");
 }
 
 bool InputAmountAndComment(const QString &caption, const QString &amountLabel, const QString &commentLabel,
