@@ -1,12 +1,14 @@
 // The document procedures over the report host, the preview window and a scripted server: what
 // each mode argument produces, the PDF names of mailed documents, refused names and addresses,
 // a missing report SQL, the run log, and the sale-day documents' parameters, usages, texts and
-// the gate pass's comment.
+// the gate pass's comment; the vehicle invoices and the single check, and the refused id lists.
 #include "../pdftext.h"
 #include "../reportconnection.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "documents/documentflow.h"
+#include "documents/checks.h"
+#include "documents/invoices.h"
 #include "documents/saleday.h"
 #include "host/frlist.h"
 #include "modalwatcher.h"
@@ -83,7 +85,11 @@ const char *const kLayout = R"({
 const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral("BlockTicket.frf"),
                               QStringLiteral("BillOfSale.frf"),   QStringLiteral("GatePass.frf"),
                               QStringLiteral("MiscDoc.frf"),      QStringLiteral("DeliveryTicket.frf"),
-                              QStringLiteral("RelocationTicket.frf"), QStringLiteral("Letter.frf")};
+                              QStringLiteral("RelocationTicket.frf"), QStringLiteral("Letter.frf"),
+                              QStringLiteral("ChargesInvoice.frf"), QStringLiteral("CoverPage.frf"),
+                              QStringLiteral("FinalInvoice.frf"), QStringLiteral("RemittanceInvoice.frf"),
+                              QStringLiteral("NetworkInvoice.frf"), QStringLiteral("ConfirmationLetter.frf"),
+                              QStringLiteral("SingleCheck.frf")};
 
 
 struct PrintRun
@@ -144,6 +150,10 @@ private Q_SLOTS:
         for (const char *name : {"SaleReceipt.frf", "BlockTicket.frf", "BillOfSale.frf"})
             dm->connection.setReportSql(QLatin1String(name),
                                         QStringLiteral("select * from vw_sale where a = :auction_id and i = :inventory_id"));
+        dm->connection.setReportSql(QStringLiteral("ChargesInvoice.frf"),
+                                    QStringLiteral("select * from vw_charges where id = :inventory_id and t = :charges"));
+        dm->connection.setReportSql(QStringLiteral("SingleCheck.frf"),
+                                    QStringLiteral("select * from vw_check where id = :inventory_id and n = :check_num"));
         dm->connection.setReportSql(QStringLiteral("RelocationTicket.frf"),
                                     QStringLiteral("select * from vw_relocation where id = :relocation_id"));
         dm->qryPool->Open();
@@ -475,6 +485,128 @@ private Q_SLOTS:
         else
             QVERIFY2(all.startsWith(header), qPrintable(all));
         QCOMPARE(dm->connection.comments(), document == 3 ? 1 : 0);
+    }
+
+    // The vehicle invoices and the single check: what each mode argument sends to the report,
+    // which printers it selects and prints to, what it mails or writes.
+    void vehicleDocuments_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QStringList>("selectedUsages");
+        QTest::addColumn<QStringList>("usages");
+        QTest::addColumn<QString>("texts"); // the texts on the printed first page, joined by "|"
+        QTest::addColumn<QString>("mail");
+        const QStringList invoices{QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")};
+        const QStringList copy1{QStringLiteral("InvoiceCopy1")};
+        const QStringList check{QStringLiteral("Check_Printer")};
+        const QString plain = QStringLiteral("|Stock 1001 sold to Bayside Auto Sales for $4,250.00|user  code ");
+        const QString signedBy = QStringLiteral("Sunrise Auto Pool||Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ");
+        QTest::newRow("charges invoice printed, the PDF path unused")
+            << 0 << QStringLiteral("inventory_id=1001 charges=5,50") << copy1 << invoices << plain << QString();
+        QTest::newRow("charges invoice, blanks in the list dropped")
+            << 1 << QStringLiteral("inventory_id=1001 charges=5,6,50") << QStringList{} << QStringList{} << QString() << QString();
+        QTest::newRow("charges invoice mailed")
+            << 2 << QStringLiteral("inventory_id=1001 charges=6") << QStringList{} << QStringList{} << QString()
+            << QStringLiteral("carl@bayside.example.com|Auction Charges Invoice|%1/Auction Charges Invoice_20240131-142501.pdf");
+        QTest::newRow("fax cover page printed") << 3 << QStringLiteral("inventory_id=1001") << copy1 << invoices << signedBy
+                                                << QString();
+        QTest::newRow("final invoice, kind 1") << 4 << QStringLiteral("inventory_id=1001") << copy1 << copy1 << plain
+                                               << QString();
+        QTest::newRow("final invoice, kind 3 mailed")
+            << 5 << QStringLiteral("inventory_id=1001") << QStringList{} << QStringList{} << QString()
+            << QStringLiteral("carl@bayside.example.com|Final Invoice 1234|%1/Final Invoice 1234_20240131-142501.pdf");
+        QTest::newRow("remittance invoice, kind 2") << 6 << QStringLiteral("inventory_id=1001") << copy1 << invoices << plain
+                                                    << QString();
+        QTest::newRow("network invoice, kind 3 only selects")
+            << 7 << QStringLiteral("inventory_id=1001") << copy1 << QStringList{} << QString() << QString();
+        QTest::newRow("confirmation letter, kind 2") << 8 << QStringLiteral("inventory_id=1001") << copy1 << invoices
+                                                     << signedBy << QString();
+        QTest::newRow("single check printed, NIL unchanged")
+            << 9 << QStringLiteral("inventory_id=1001 check_num= NIL ") << check << check
+            << QStringLiteral("|Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ") << QString();
+        QTest::newRow("single check, mode 2 only selects")
+            << 10 << QStringLiteral("inventory_id=1001 check_num=10452") << check << QStringList{} << QString() << QString();
+    }
+    void vehicleDocuments()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, params);
+        QFETCH(QStringList, selectedUsages);
+        QFETCH(QStringList, usages);
+        QFETCH(QString, texts);
+        QFETCH(QString, mail);
+        const QString pdf = m_dir.filePath(QStringLiteral("out/charges.pdf"));
+        QFile::remove(pdf);
+        const QString to = QStringLiteral("carl@bayside.example.com");
+        const std::function<void()> runs[] = {
+            [&] { PrintChargesInvoice(1001, QStringLiteral("5,50"), true, pdf); },
+            [&] { PrintChargesInvoice(1001, QStringLiteral(" 5, 6 ,50"), false, pdf); },
+            [&] { EmailChargesInvoice(1001, QStringLiteral("Auction Charges Invoice"), QStringLiteral("6"), to); },
+            [&] { PrintFaxCoverPage(1001, QStringLiteral("(813) 555-0142"), true, pdf); },
+            [&] { PrintFinalInvoice(1001, QStringLiteral("Final Invoice 1234"), 1, to); },
+            [&] { PrintFinalInvoice(1001, QStringLiteral("Final Invoice 1234"), 3, to); },
+            [&] { PrintRemittanceInvoice(1001, QStringLiteral("Remittance"), 2, to); },
+            [&] { PrintNetworkInvoice(1001, QStringLiteral("Network Invoice"), 3); },
+            [&] { PrintConfirmationLetter(1001, QStringLiteral("Confirmation Letter"), 2, to); },
+            [&] { PrintSingleCheck(1001, QStringLiteral(" NIL "), 1); },
+            [&] { PrintSingleCheck(1001, QStringLiteral("10452"), 2); },
+        };
+        QStringList onPage;
+        host->Routing.PrintToUsage = [&](const QString &usage, const QList<RenderedPage> &pages) {
+            printed.append({usage, int(pages.size())});
+            if (onPage.isEmpty())
+                onPage = pages.value(0).texts();
+            return true;
+        };
+        runs[document]();
+
+        QCOMPARE(errors, QStringList());
+        const auto queries = dm->connection.reportQueries();
+        QCOMPARE(queries.size(), 1);
+        QStringList sent;
+        for (const ParamItem &item : queries.at(0).params)
+            sent << item.name() + u'=' + item.toString();
+        QCOMPARE(sent.join(u' '), params);
+        QCOMPARE(selected, selectedUsages);
+        QStringList printedUsages;
+        for (const PrintRun &run : std::as_const(printed))
+            printedUsages << run.usage;
+        QCOMPARE(printedUsages, usages);
+        if (!texts.isEmpty())
+            QCOMPARE(onPage.join(u'|'), texts);
+        QCOMPARE(mails, mail.isEmpty() ? QStringList{} : QStringList{mail.arg(cacheFolder())});
+        // Only the charges invoice with the flag false writes the PDF path.
+        QCOMPARE(QFile::exists(pdf), document == 1);
+    }
+
+    // The id lists that go into the report as one text are plain ids joined by commas; anything
+    // else stops the document before its report is read, with the reason shown.
+    void refusedIdLists_data()
+    {
+        QTest::addColumn<QString>("charges");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("SQL after the ids") << QStringLiteral("5,50) or (1=1");
+        QTest::newRow("empty item") << QStringLiteral("5,,6");
+        QTest::newRow("trailing comma") << QStringLiteral("5,6,");
+        QTest::newRow("negative") << QStringLiteral("-5");
+        QTest::newRow("decimal") << QStringLiteral("5.0");
+        QTest::newRow("other digits") << QString::fromUtf8("\uFF15");
+        QTest::newRow("too long for an id") << QStringLiteral("12345678901");
+        QTest::newRow("semicolon") << QStringLiteral("5;6");
+    }
+    void refusedIdLists()
+    {
+        QFETCH(QString, charges);
+        QVERIFY(!IsIdListText(charges));
+        PrintChargesInvoice(1001, charges, true, QString());
+        EmailChargesInvoice(1001, QStringLiteral("All Charges Invoice"), charges, QStringLiteral("carl@bayside.example.com"));
+        const QString message = QStringLiteral("The charge types \"%1\" are not ids joined by commas; nothing was printed.").arg(charges);
+        QCOMPARE(errors, (QStringList{message, message}));
+        QVERIFY(dm->connection.reportQueries().isEmpty());
+        QVERIFY(selected.isEmpty());
+        QVERIFY(printed.isEmpty());
+        QVERIFY(mails.isEmpty());
     }
 
     // The auction the block ticket and bill of sale send, as text, with the vehicle's read only

@@ -1,4 +1,4 @@
-// The sale-day documents on the demo data: each report text is read from the string table the
+// The sale-day documents, the seller's invoices and the single check on the demo data: each report text is read from the string table the
 // way the client reads it, run the way the application server runs a client's SQL (":name"
 // parameters bound by position, texts untyped) under an ordinary session's role, and its one row
 // printed through the document's layout.
@@ -240,6 +240,86 @@ private Q_SLOTS:
             << QStringList{"RELOCATION TICKET", "Stock # 1002", "Lakeland Main Yard", "Plant City Yard",
                            "Polk County Towing", "Yard to yard tow", "$85.00"}
             << QStringList{"barcodeCtrlNum=1002"};
+
+        // Stock 1001's seller: sold for $4,250.00, charges of $185.00 (advance tow, type 5),
+        // $120.00 (advance storage, 50) and $150.00 (seller fee, 6), net $3,795.00.
+        const QStringList seller{"CTRL_NUM=1001", "VENDOR_NAME=Sunshine Mutual Insurance", "POOL_NAME=Demo Auto Pool"};
+        const QStringList settled = seller + QStringList{"SALE_AMOUNT=4250", "CHARGE_TOTAL=455", "NET_AMOUNT=3795",
+                                                         "BUYER_NAME=Bayside Auto Sales", "AUCTION_CODE={sold_code}"};
+        const QStringList settlement{"Sunshine Mutual Insurance", "Stock # 1001", "$4,250.00",
+                                     "Advance tow\nAdvance storage\nSeller fee", "$185.00\n$120.00\n$150.00", "$455.00",
+                                     "$3,795.00"};
+        QTest::newRow("charges invoice, advance charges")
+            << "ChargesInvoice.frf" << QStringList{} << stock1001 << QStringList{"charges=5,50"} << QStringList{}
+            << (seller + QStringList{"CHARGE_TOTAL=305", "CHARGE_NAMES=Advance tow\nAdvance storage"})
+            << QStringList{"CHARGES INVOICE", "Sunshine Mutual Insurance", "Stock # 1001", "Advance tow\nAdvance storage",
+                           "$185.00\n$120.00", "$305.00"}
+            << QStringList{};
+        QTest::newRow("charges invoice, auction charges")
+            << "ChargesInvoice.frf" << QStringList{} << stock1001 << QStringList{"charges=6"} << QStringList{}
+            << (seller + QStringList{"CHARGE_TOTAL=150", "CHARGE_NAMES=Seller fee"})
+            << QStringList{"Seller fee", "$150.00"} << QStringList{};
+        QTest::newRow("charges invoice, no charge of the types")
+            << "ChargesInvoice.frf" << QStringList{} << stock1001 << QStringList{"charges=7,8"} << QStringList{}
+            << (seller + QStringList{"CHARGE_TOTAL=0", "CHARGE_NAMES="}) << QStringList{"$0.00"} << QStringList{};
+        QTest::newRow("final invoice") << "FinalInvoice.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{}
+                                       << settled << (settlement + QStringList{"FINAL INVOICE"}) << QStringList{};
+        QTest::newRow("remittance invoice")
+            << "RemittanceInvoice.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{} << settled
+            << (settlement + QStringList{"REMITTANCE INVOICE", "REMITTANCE STUB", "Net $3,795.00"}) << QStringList{};
+        QTest::newRow("network invoice") << "NetworkInvoice.frf" << QStringList{} << stock1001 << QStringList{}
+                                         << QStringList{} << settled << (settlement + QStringList{"NETWORK INVOICE"})
+                                         << QStringList{};
+        QTest::newRow("final invoice of an unsold vehicle")
+            << "FinalInvoice.frf" << QStringList{} << QStringList{"inventory_id={1003}"} << QStringList{} << QStringList{}
+            << QStringList{"CTRL_NUM=1003", "SALE_AMOUNT=0", "CHARGE_TOTAL=0", "NET_AMOUNT=0", "BUYER_NAME="}
+            << QStringList{"Stock # 1003", "$0.00"} << QStringList{};
+        QTest::newRow("confirmation letter")
+            << "ConfirmationLetter.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{} << settled
+            << QStringList{"CONFIRMATION OF SALE", "Sunshine Mutual Insurance", "CLERK"} << QStringList{};
+        QTest::newRow("fax cover page")
+            << "CoverPage.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{"CUR_FAX='(813) 555-0142'"}
+            << seller << QStringList{"FAX COVER PAGE", "(813) 555-0142", "CLERK, Demo Auto Pool", "Seller Sunshine Mutual Insurance, claim # SM-24-110342"}
+            << QStringList{};
+        const QStringList check{"PAYEE_NAME=Sunshine Mutual Insurance", "CHECK_AMOUNT=3795",
+                                "AMOUNT_IN_WORDS=Three Thousand Seven Hundred Ninety-Five and 00/100 Dollars"};
+        QTest::newRow("single check")
+            << "SingleCheck.frf" << QStringList{} << stock1001 << QStringList{"check_num=10452"} << QStringList{}
+            << (check + QStringList{"CHECK_NUM=10452"})
+            << QStringList{"No. 10452", "Sunshine Mutual Insurance", "$**3,795.00",
+                           "Three Thousand Seven Hundred Ninety-Five and 00/100 Dollars", "Paid $3,795.00"}
+            << QStringList{};
+        QTest::newRow("single check of a run: no number")
+            << "SingleCheck.frf" << QStringList{} << stock1001 << QStringList{"check_num= NIL "} << QStringList{}
+            << (check + QStringList{"CHECK_NUM="}) << QStringList{"$**3,795.00"} << QStringList{};
+        QTest::newRow("single check, charges above the sale: nothing to pay")
+            << "SingleCheck.frf" << QStringList{"UPDATE pl_inventory_charges SET amount = 5000 WHERE charge_type_id = 6"}
+            << stock1001 << QStringList{"check_num=10453"} << QStringList{}
+            << QStringList{"CHECK_AMOUNT=0", "AMOUNT_IN_WORDS=Zero and 00/100 Dollars"} << QStringList{"$**0.00"}
+            << QStringList{};
+    }
+
+    // The amount line of a check.
+    void amountInWords_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("one cent") << "0.01" << "Zero and 01/100 Dollars";
+        QTest::newRow("one thousand") << "1000.00" << "One Thousand and 00/100 Dollars";
+        QTest::newRow("millions") << "1234567.89"
+                                  << "One Million Two Hundred Thirty-Four Thousand Five Hundred Sixty-Seven and 89/100 Dollars";
+        QTest::newRow("teens") << "19.5" << "Nineteen and 50/100 Dollars";
+        QTest::newRow("round tens and hundreds") << "100040.00" << "One Hundred Thousand Forty and 00/100 Dollars";
+        QTest::newRow("empty middle group") << "2000001.00" << "Two Million One and 00/100 Dollars";
+        QTest::newRow("cents rounded up to a dollar") << "90.995" << "Ninety-One and 00/100 Dollars";
+        QTest::newRow("negative: not written") << "-5" << "";
+    }
+    void amountInWords()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, words);
+        REQUIRE_TESTDB(*m_demo);
+        QCOMPARE(m_demo->value(QStringLiteral("SELECT quendrix.pl_amount_in_words(%1)").arg(amount)).toString(), words);
     }
 
     void document()
@@ -329,7 +409,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         for (const char *key : {"SALERECEIPT.FRF", "BLOCKTICKET.FRF", "BILLOFSALE.FRF", "GATEPASS.FRF", "MISCDOC.FRF",
-                                "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF"})
+                                "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF", "CHARGESINVOICE.FRF", "FINALINVOICE.FRF",
+                                "REMITTANCEINVOICE.FRF", "NETWORKINVOICE.FRF", "CONFIRMATIONLETTER.FRF", "COVERPAGE.FRF",
+                                "SINGLECHECK.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 

@@ -1,0 +1,186 @@
+-- The charges a seller owes on a vehicle, and the report texts of the seller's invoices and of
+-- the check that pays the seller for one vehicle.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- charge_type_id: 5 advance charges (paid out for the seller before the sale: tow, storage),
+-- 6 auction charges (the pool's own fees on the sale), 50 further advance charges.
+CREATE SEQUENCE seq_pl_inventory_charges;
+CREATE TABLE pl_inventory_charges (
+    id integer PRIMARY KEY DEFAULT nextval('seq_pl_inventory_charges'),
+    inventory_id integer NOT NULL REFERENCES pl_inventory (id) ON DELETE CASCADE,
+    charge_type_id integer NOT NULL,
+    charge_name varchar(100) NOT NULL,
+    amount numeric(12, 2) NOT NULL,
+    charge_date timestamp NOT NULL DEFAULT sysdate()
+);
+CREATE INDEX pl_inventory_charges_inventory_ix ON pl_inventory_charges (inventory_id);
+SELECT public.restrict_to_pool('pl_inventory_charges',
+                               'EXISTS (SELECT 1 FROM quendrix.pl_inventory p WHERE p.id = inventory_id)');
+
+-- The amount of a check in words, as written on its amount line: whole dollars in words, the
+-- cents as a fraction ("One Thousand and 00/100 Dollars"). Negative amounts are not written.
+CREATE FUNCTION pl_amount_in_words(amount numeric) RETURNS text
+LANGUAGE plpgsql IMMUTABLE
+AS $$
+DECLARE
+    ones constant text[] := ARRAY['One', 'Two', 'Three', 'Four', 'Five', 'Six', 'Seven', 'Eight', 'Nine', 'Ten',
+                                  'Eleven', 'Twelve', 'Thirteen', 'Fourteen', 'Fifteen', 'Sixteen', 'Seventeen',
+                                  'Eighteen', 'Nineteen'];
+    tens constant text[] := ARRAY['', 'Twenty', 'Thirty', 'Forty', 'Fifty', 'Sixty', 'Seventy', 'Eighty', 'Ninety'];
+    scales constant text[] := ARRAY['', ' Thousand', ' Million', ' Billion'];
+    cents integer;
+    whole bigint;
+    chunk integer;
+    scale integer := 1;
+    part text;
+    words text := '';
+BEGIN
+    IF amount IS NULL OR amount < 0 OR amount >= 1000000000000 THEN
+        RETURN NULL;
+    END IF;
+    whole := trunc(round(amount, 2));
+    cents := (round(amount, 2) - whole) * 100;
+    WHILE whole > 0 LOOP
+        chunk := whole % 1000;
+        IF chunk > 0 THEN
+            part := '';
+            IF chunk >= 100 THEN
+                part := ones[chunk / 100] || ' Hundred';
+            END IF;
+            IF chunk % 100 >= 20 THEN
+                part := ltrim(part || ' ' || tens[(chunk % 100) / 10]);
+                IF chunk % 10 > 0 THEN
+                    part := part || '-' || ones[chunk % 10];
+                END IF;
+            ELSIF chunk % 100 > 0 THEN
+                part := ltrim(part || ' ' || ones[chunk % 100]);
+            END IF;
+            words := ltrim(part || scales[scale] || ' ' || words);
+        END IF;
+        whole := whole / 1000;
+        scale := scale + 1;
+    END LOOP;
+    IF words = '' THEN
+        words := 'Zero';
+    END IF;
+    RETURN rtrim(words) || ' and ' || lpad(cents::text, 2, '0') || '/100 Dollars';
+END
+$$;
+
+CREATE OR REPLACE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
+LANGUAGE plpgsql AS $$
+DECLARE
+    rest text := trim(both E' \n\r\t' from sql_text);
+    pieces text[] := '{}';
+    cut integer;
+    file_name text;
+BEGIN
+    WHILE length(rest) > 4000 LOOP
+        cut := 4000 - strpos(reverse(substr(rest, 1, 4000)), E'\n') + 1;
+        IF cut > 4000 THEN
+            RAISE EXCEPTION 'report text for % has a line longer than 4000 characters', file_names;
+        END IF;
+        pieces := pieces || trim(both E' \n\r\t' from substr(rest, 1, cut - 1));
+        rest := trim(both E' \n\r\t' from substr(rest, cut + 1));
+    END LOOP;
+    pieces := pieces || rest;
+    IF array_length(pieces, 1) > 4 THEN
+        RAISE EXCEPTION 'report text for % needs more than four pieces', file_names;
+    END IF;
+    FOREACH file_name IN ARRAY file_names LOOP
+        DELETE FROM qx_string WHERE stringtype = 18 AND skey = '*' AND upper(sdesc) = upper(file_name);
+        INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1, svalue2, svalue3)
+        VALUES (18, '*', upper(file_name), pieces[1], pieces[2], pieces[3], pieces[4]);
+    END LOOP;
+END
+$$;
+
+-- Charges invoice: the seller's charges of the types in the list (charge type ids joined by
+-- commas), one line each in two texts, with their total.
+CALL pg_temp.put_report_sql(ARRAY['ChargesInvoice.frf'], $sql$
+SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, LH.state AS POOL_STATE,
+ LH.zip AS POOL_ZIP, LH.phone AS POOL_PHONE, LH.fax AS POOL_FAX,
+ I.id AS INVENTORY_ID, I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
+ I.claim_num AS CLAIM_NUM, VC.name AS VENDOR_NAME, VO.name AS VENDOR_CONTACT,
+ nvl(VO.address1, VC.address) AS VENDOR_ADDRESS, nvl(VO.city, VC.city) AS VENDOR_CITY,
+ nvl(VO.state, VC.state) AS VENDOR_STATE, nvl(VO.zip, VC.zip) AS VENDOR_ZIP,
+ CH.names AS CHARGE_NAMES, CH.dates AS CHARGE_DATES, CH.amounts AS CHARGE_AMOUNTS, CH.total AS CHARGE_TOTAL,
+ sysdate() AS PRINT_DATE
+FROM (SELECT cast(:inventory_id as integer) AS inventory_id,
+ cast(string_to_array(cast(:charges as text), ',') as integer[]) AS charge_types) PRM
+JOIN pl_inventory I ON I.id = PRM.inventory_id
+JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
+LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = VO.company_id
+LEFT JOIN LATERAL (
+ SELECT coalesce(sum(C.amount), 0) AS total,
+ string_agg(C.charge_name, chr(10) ORDER BY C.charge_date, C.id) AS names,
+ string_agg(to_char(C.charge_date, 'MM/DD/YYYY'), chr(10) ORDER BY C.charge_date, C.id) AS dates,
+ string_agg('$' || to_char(C.amount, 'FM999,999,990.00'), chr(10) ORDER BY C.charge_date, C.id) AS amounts
+ FROM pl_inventory_charges C
+ WHERE C.inventory_id = I.id AND C.charge_type_id = ANY (PRM.charge_types)
+) CH ON true
+$sql$);
+
+-- The seller's documents of a sold vehicle (final, remittance and network invoices, the
+-- confirmation letter, the fax cover page): the sale, every charge of the seller, and what the
+-- pool owes the seller (the net).
+CALL pg_temp.put_report_sql(ARRAY['FinalInvoice.frf', 'RemittanceInvoice.frf', 'NetworkInvoice.frf',
+                                  'ConfirmationLetter.frf', 'CoverPage.frf'], $sql$
+SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, LH.state AS POOL_STATE,
+ LH.zip AS POOL_ZIP, LH.phone AS POOL_PHONE, LH.fax AS POOL_FAX,
+ I.id AS INVENTORY_ID, I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
+ I.claim_num AS CLAIM_NUM, VC.name AS VENDOR_NAME, VO.name AS VENDOR_CONTACT,
+ nvl(VO.address1, VC.address) AS VENDOR_ADDRESS, nvl(VO.city, VC.city) AS VENDOR_CITY,
+ nvl(VO.state, VC.state) AS VENDOR_STATE, nvl(VO.zip, VC.zip) AS VENDOR_ZIP,
+ A.code AS AUCTION_CODE, A.the_date AS AUCTION_DATE, BC.name AS BUYER_NAME,
+ nvl(AI.sale_amount, 0) AS SALE_AMOUNT,
+ CH.names AS CHARGE_NAMES, CH.amounts AS CHARGE_AMOUNTS, CH.total AS CHARGE_TOTAL,
+ nvl(AI.sale_amount, 0) - CH.total AS NET_AMOUNT, sysdate() AS PRINT_DATE
+FROM pl_inventory I
+JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
+LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = VO.company_id
+LEFT JOIN LATERAL (
+ SELECT S.* FROM pl_auction_inventory S WHERE S.inventory_id = I.id AND nvl(S.is_sold, 0) > 0
+ ORDER BY S.auction_id DESC LIMIT 1
+) AI ON true
+LEFT JOIN pl_auction A ON A.id = AI.auction_id
+LEFT JOIN pl_orgbox B ON B.id = AI.buyer_id
+LEFT JOIN pl_company BC ON BC.id = B.company_id
+LEFT JOIN LATERAL (
+ SELECT coalesce(sum(C.amount), 0) AS total,
+ string_agg(C.charge_name, chr(10) ORDER BY C.charge_date, C.id) AS names,
+ string_agg('$' || to_char(C.amount, 'FM999,999,990.00'), chr(10) ORDER BY C.charge_date, C.id) AS amounts
+ FROM pl_inventory_charges C WHERE C.inventory_id = I.id
+) CH ON true
+WHERE I.id = cast(:inventory_id as integer)
+$sql$);
+
+-- The check that pays the seller the net of one sold vehicle. The check number " NIL " (all
+-- checks of a run, numbered by the printer's stock) prints no number.
+CALL pg_temp.put_report_sql(ARRAY['SingleCheck.frf'], $sql$
+SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, LH.state AS POOL_STATE,
+ LH.zip AS POOL_ZIP, LH.phone AS POOL_PHONE,
+ nullif(upper(trim(cast(:check_num as text))), 'NIL') AS CHECK_NUM,
+ I.id AS INVENTORY_ID, I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
+ I.claim_num AS CLAIM_NUM, VC.name AS PAYEE_NAME,
+ nvl(VO.address1, VC.address) AS PAYEE_ADDRESS, nvl(VO.city, VC.city) AS PAYEE_CITY,
+ nvl(VO.state, VC.state) AS PAYEE_STATE, nvl(VO.zip, VC.zip) AS PAYEE_ZIP,
+ nvl(AI.sale_amount, 0) AS SALE_AMOUNT, CH.total AS CHARGE_TOTAL,
+ greatest(nvl(AI.sale_amount, 0) - CH.total, 0) AS CHECK_AMOUNT,
+ pl_amount_in_words(greatest(nvl(AI.sale_amount, 0) - CH.total, 0)) AS AMOUNT_IN_WORDS,
+ trunc(sysdate()) AS CHECK_DATE
+FROM pl_inventory I
+JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
+LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = VO.company_id
+LEFT JOIN LATERAL (
+ SELECT S.* FROM pl_auction_inventory S WHERE S.inventory_id = I.id AND nvl(S.is_sold, 0) > 0
+ ORDER BY S.auction_id DESC LIMIT 1
+) AI ON true
+LEFT JOIN LATERAL (
+ SELECT coalesce(sum(C.amount), 0) AS total FROM pl_inventory_charges C WHERE C.inventory_id = I.id
+) CH ON true
+WHERE I.id = cast(:inventory_id as integer)
+$sql$);
