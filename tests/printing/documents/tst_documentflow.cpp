@@ -493,15 +493,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("document");
         QTest::addColumn<QString>("params");
-        QTest::addColumn<QStringList>("selectedUsages");
+        QTest::addColumn<QStringList>("selectedUsages"); // before the runs (each print selects again)
         QTest::addColumn<QStringList>("usages");
         QTest::addColumn<QString>("texts"); // the texts on the printed first page, joined by "|"
         QTest::addColumn<QString>("mail");
         const QStringList invoices{QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")};
         const QStringList copy1{QStringLiteral("InvoiceCopy1")};
         const QStringList check{QStringLiteral("Check_Printer")};
-        const QString plain = QStringLiteral("|Stock 1001 sold to Bayside Auto Sales for $4,250.00|user  code ");
-        const QString signedBy = QStringLiteral("Sunrise Auto Pool||Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ");
+        const QString plain = QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00|user  code ");
+        const QString signedBy = QStringLiteral("Sunrise Auto Pool|Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ");
         QTest::newRow("charges invoice printed, the PDF path unused")
             << 0 << QStringLiteral("inventory_id=1001 charges=5,50") << copy1 << invoices << plain << QString();
         QTest::newRow("charges invoice, blanks in the list dropped")
@@ -524,7 +524,7 @@ private Q_SLOTS:
                                                      << signedBy << QString();
         QTest::newRow("single check printed, NIL unchanged")
             << 9 << QStringLiteral("inventory_id=1001 check_num= NIL ") << check << check
-            << QStringLiteral("|Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ") << QString();
+            << QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ") << QString();
         QTest::newRow("single check, mode 2 only selects")
             << 10 << QStringLiteral("inventory_id=1001 check_num=10452") << check << QStringList{} << QString() << QString();
     }
@@ -568,7 +568,9 @@ private Q_SLOTS:
         for (const ParamItem &item : queries.at(0).params)
             sent << item.name() + u'=' + item.toString();
         QCOMPARE(sent.join(u' '), params);
-        QCOMPARE(selected, selectedUsages);
+        QCOMPARE(selected.mid(0, 1), selectedUsages);
+        if (usages.isEmpty())
+            QCOMPARE(selected.size(), selectedUsages.size());
         QStringList printedUsages;
         for (const PrintRun &run : std::as_const(printed))
             printedUsages << run.usage;

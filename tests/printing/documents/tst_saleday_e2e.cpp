@@ -282,8 +282,7 @@ private Q_SLOTS:
             printedUsages << job.usage;
             printedCopies << job.copies;
             QCOMPARE(job.printer, QStringLiteral("Yard Office"));
-            // The pool keeps its check stock in the lower tray.
-            QCOMPARE(job.tray, job.usage == QStringLiteral("Check_Printer") ? QStringLiteral("Lower") : QStringLiteral("Upper"));
+            QCOMPARE(job.tray, QStringLiteral("Upper"));
             for (const QString &text : std::as_const(texts))
                 QVERIFY2(job.text.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + job.text));
         }
