@@ -67,7 +67,26 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
+-- What the seller of a vehicle gets: the latest sale of the vehicle (none: 0), less every charge
+-- of the seller.
+CREATE VIEW vw_pl_inventory_settlement WITH (security_invoker = true) AS
+SELECT I.id AS inventory_id, AI.auction_id, AI.buyer_id, nvl(AI.sale_amount, 0) AS sale_amount,
+       CH.total AS charge_total, nvl(AI.sale_amount, 0) - CH.total AS net_amount
+FROM pl_inventory I
+LEFT JOIN LATERAL (
+    SELECT S.auction_id, S.buyer_id, S.sale_amount
+    FROM pl_auction_inventory S
+    WHERE S.inventory_id = I.id AND nvl(S.is_sold, 0) > 0
+    ORDER BY S.auction_id DESC
+    LIMIT 1
+) AI ON true
+CROSS JOIN LATERAL (
+    SELECT coalesce(sum(C.amount), 0) AS total FROM pl_inventory_charges C WHERE C.inventory_id = I.id
+) CH;
+
+-- The same helper as the sale-day documents' migration: each migration runs in a session of
+-- its own, so the temporary procedure is made again.
+CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
 LANGUAGE plpgsql AS $$
 DECLARE
     rest text := trim(both E' \n\r\t' from sql_text);
@@ -134,23 +153,19 @@ SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, L
  nvl(VO.address1, VC.address) AS VENDOR_ADDRESS, nvl(VO.city, VC.city) AS VENDOR_CITY,
  nvl(VO.state, VC.state) AS VENDOR_STATE, nvl(VO.zip, VC.zip) AS VENDOR_ZIP,
  A.code AS AUCTION_CODE, A.the_date AS AUCTION_DATE, BC.name AS BUYER_NAME,
- nvl(AI.sale_amount, 0) AS SALE_AMOUNT,
- CH.names AS CHARGE_NAMES, CH.amounts AS CHARGE_AMOUNTS, CH.total AS CHARGE_TOTAL,
- nvl(AI.sale_amount, 0) - CH.total AS NET_AMOUNT, sysdate() AS PRINT_DATE
+ ST.sale_amount AS SALE_AMOUNT,
+ CH.names AS CHARGE_NAMES, CH.amounts AS CHARGE_AMOUNTS, ST.charge_total AS CHARGE_TOTAL,
+ ST.net_amount AS NET_AMOUNT, sysdate() AS PRINT_DATE
 FROM pl_inventory I
 JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
 LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
 LEFT JOIN pl_company VC ON VC.id = VO.company_id
-LEFT JOIN LATERAL (
- SELECT S.* FROM pl_auction_inventory S WHERE S.inventory_id = I.id AND nvl(S.is_sold, 0) > 0
- ORDER BY S.auction_id DESC LIMIT 1
-) AI ON true
-LEFT JOIN pl_auction A ON A.id = AI.auction_id
-LEFT JOIN pl_orgbox B ON B.id = AI.buyer_id
+JOIN vw_pl_inventory_settlement ST ON ST.inventory_id = I.id
+LEFT JOIN pl_auction A ON A.id = ST.auction_id
+LEFT JOIN pl_orgbox B ON B.id = ST.buyer_id
 LEFT JOIN pl_company BC ON BC.id = B.company_id
 LEFT JOIN LATERAL (
- SELECT coalesce(sum(C.amount), 0) AS total,
- string_agg(C.charge_name, chr(10) ORDER BY C.charge_date, C.id) AS names,
+ SELECT string_agg(C.charge_name, chr(10) ORDER BY C.charge_date, C.id) AS names,
  string_agg('$' || to_char(C.amount, 'FM999,999,990.00'), chr(10) ORDER BY C.charge_date, C.id) AS amounts
  FROM pl_inventory_charges C WHERE C.inventory_id = I.id
 ) CH ON true
@@ -167,20 +182,13 @@ SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, L
  I.claim_num AS CLAIM_NUM, VC.name AS PAYEE_NAME,
  nvl(VO.address1, VC.address) AS PAYEE_ADDRESS, nvl(VO.city, VC.city) AS PAYEE_CITY,
  nvl(VO.state, VC.state) AS PAYEE_STATE, nvl(VO.zip, VC.zip) AS PAYEE_ZIP,
- nvl(AI.sale_amount, 0) AS SALE_AMOUNT, CH.total AS CHARGE_TOTAL,
- greatest(nvl(AI.sale_amount, 0) - CH.total, 0) AS CHECK_AMOUNT,
- pl_amount_in_words(greatest(nvl(AI.sale_amount, 0) - CH.total, 0)) AS AMOUNT_IN_WORDS,
+ ST.sale_amount AS SALE_AMOUNT, ST.charge_total AS CHARGE_TOTAL,
+ greatest(ST.net_amount, 0) AS CHECK_AMOUNT, pl_amount_in_words(greatest(ST.net_amount, 0)) AS AMOUNT_IN_WORDS,
  trunc(sysdate()) AS CHECK_DATE
 FROM pl_inventory I
 JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
 LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
 LEFT JOIN pl_company VC ON VC.id = VO.company_id
-LEFT JOIN LATERAL (
- SELECT S.* FROM pl_auction_inventory S WHERE S.inventory_id = I.id AND nvl(S.is_sold, 0) > 0
- ORDER BY S.auction_id DESC LIMIT 1
-) AI ON true
-LEFT JOIN LATERAL (
- SELECT coalesce(sum(C.amount), 0) AS total FROM pl_inventory_charges C WHERE C.inventory_id = I.id
-) CH ON true
+JOIN vw_pl_inventory_settlement ST ON ST.inventory_id = I.id
 WHERE I.id = cast(:inventory_id as integer)
 $sql$);

@@ -129,6 +129,26 @@ private:
         return document;
     }
 
+    // The parameters of the one report query a document read, as name=value joined by blanks.
+    QString sentParams() const
+    {
+        const auto queries = dm->connection.reportQueries();
+        if (queries.size() != 1)
+            return QStringLiteral("<%1 report queries>").arg(queries.size());
+        QStringList sent;
+        for (const ParamItem &item : queries.at(0).params)
+            sent << item.name() + u'=' + item.toString();
+        return sent.join(u' ');
+    }
+
+    QStringList printedUsages() const
+    {
+        QStringList usages;
+        for (const PrintRun &run : printed)
+            usages << run.usage;
+        return usages;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -466,16 +486,8 @@ private Q_SLOTS:
         runs[document]();
 
         QCOMPARE(errors, QStringList());
-        const auto queries = dm->connection.reportQueries();
-        QCOMPARE(queries.size(), 1);
-        QStringList sent;
-        for (const ParamItem &item : queries.at(0).params)
-            sent << item.name() + u'=' + item.toString();
-        QCOMPARE(sent.join(u' '), params);
-        QStringList printedUsages;
-        for (const PrintRun &run : std::as_const(printed))
-            printedUsages << run.usage;
-        QCOMPARE(printedUsages, usages);
+        QCOMPARE(sentParams(), params);
+        QCOMPARE(printedUsages(), usages);
         const QString all = texts.join(u'|');
         if (!printedText.isEmpty())
             QVERIFY2(all.contains(printedText), qPrintable(all));
@@ -562,19 +574,11 @@ private Q_SLOTS:
         runs[document]();
 
         QCOMPARE(errors, QStringList());
-        const auto queries = dm->connection.reportQueries();
-        QCOMPARE(queries.size(), 1);
-        QStringList sent;
-        for (const ParamItem &item : queries.at(0).params)
-            sent << item.name() + u'=' + item.toString();
-        QCOMPARE(sent.join(u' '), params);
+        QCOMPARE(sentParams(), params);
         QCOMPARE(selected.mid(0, 1), selectedUsages);
         if (usages.isEmpty())
             QCOMPARE(selected.size(), selectedUsages.size());
-        QStringList printedUsages;
-        for (const PrintRun &run : std::as_const(printed))
-            printedUsages << run.usage;
-        QCOMPARE(printedUsages, usages);
+        QCOMPARE(printedUsages(), usages);
         if (!texts.isEmpty())
             QCOMPARE(onPage.join(u'|'), texts);
         QCOMPARE(mails, mail.isEmpty() ? QStringList{} : QStringList{mail.arg(cacheFolder())});
