@@ -7,6 +7,7 @@
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "documents/documentflow.h"
+#include "documents/buyerlists.h"
 #include "documents/checks.h"
 #include "documents/invoices.h"
 #include "documents/saleday.h"
@@ -89,7 +90,8 @@ const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral
                               QStringLiteral("ChargesInvoice.frf"), QStringLiteral("CoverPage.frf"),
                               QStringLiteral("FinalInvoice.frf"), QStringLiteral("RemittanceInvoice.frf"),
                               QStringLiteral("NetworkInvoice.frf"), QStringLiteral("ConfirmationLetter.frf"),
-                              QStringLiteral("SingleCheck.frf")};
+                              QStringLiteral("SingleCheck.frf"), QStringLiteral("BuyerSoldCars.frf"),
+                              QStringLiteral("BuyerCarList.frf"), QStringLiteral("BuyerCarsPurchased.frf")};
 
 
 struct PrintRun
@@ -174,6 +176,12 @@ private Q_SLOTS:
                                     QStringLiteral("select * from vw_charges where id = :inventory_id and t = :charges"));
         dm->connection.setReportSql(QStringLiteral("SingleCheck.frf"),
                                     QStringLiteral("select * from vw_check where id = :inventory_id and n = :check_num"));
+        for (const char *name : {"BuyerSoldCars.frf", "BuyerCarList.frf"})
+            dm->connection.setReportSql(QLatin1String(name),
+                                        QStringLiteral("select * from vw_sold where a = :auction_id and b = :buyer_id and p = :paid"));
+        dm->connection.setReportSql(QStringLiteral("BuyerCarsPurchased.frf"),
+                                    QStringLiteral("select * from vw_bought where p = :pool_id and s = :start_date and "
+                                                   "e = :end_date and c = :ispaid and b = :buyer_ids"));
         dm->connection.setReportSql(QStringLiteral("RelocationTicket.frf"),
                                     QStringLiteral("select * from vw_relocation where id = :relocation_id"));
         dm->qryPool->Open();
@@ -584,6 +592,87 @@ private Q_SLOTS:
         QCOMPARE(mails, mail.isEmpty() ? QStringList{} : QStringList{mail.arg(cacheFolder())});
         // Only the charges invoice with the flag false writes the PDF path.
         QCOMPARE(QFile::exists(pdf), document == 1);
+    }
+
+    // The buyer lists: their parameters, and the preview's caption (the window's own for an
+    // empty title).
+    void buyerLists_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("sold cars, all") << 0 << QStringLiteral("auction_id=12,14 buyer_id=301,302 paid=1")
+                                        << QStringLiteral("Buyer All Purchased Vehicles List");
+        QTest::newRow("sold cars, unpaid") << 1 << QStringLiteral("auction_id=12 buyer_id=301 paid=0")
+                                           << QStringLiteral("Buyer Unpaid Purchased Vehicles List");
+        QTest::newRow("sold cars, lower case: no filter, no title")
+            << 2 << QStringLiteral("auction_id=12 buyer_id=301 paid=") << QString();
+        QTest::newRow("car list") << 3 << QStringLiteral("auction_id=12 buyer_id=301 paid=1")
+                                  << QStringLiteral("Buyer All Purchased Vehicles List");
+        QTest::newRow("cars purchased")
+            << 4 << QStringLiteral("pool_id=3 start_date=01-DEC-2026 end_date=12-DEC-2026 ispaid=nvl(I.is_paid,0)=0 buyer_ids=0")
+            << QStringLiteral("Vehicles Sold to Buyer from 01-DEC-2026 to 12-DEC-2026");
+    }
+    void buyerLists()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, params);
+        QFETCH(QString, caption);
+        const std::function<void()> runs[] = {
+            [] { PrintBuyerSoldCars(QStringLiteral("12, 14"), QStringLiteral("301,302"), QStringLiteral("ALL")); },
+            [] { PrintBuyerSoldCars(QStringLiteral("12"), QStringLiteral("301"), QStringLiteral("UNPAID")); },
+            [] { PrintBuyerSoldCars(QStringLiteral("12"), QStringLiteral("301"), QStringLiteral("all")); },
+            [] { PrintBuyerCarList(12, QStringLiteral("301"), QStringLiteral("ALL")); },
+            [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"),
+                                         QStringLiteral("nvl(I.is_paid,0)=0"), QStringLiteral("0")); },
+        };
+        preview->SetReportTitle(QString());
+        const QString defaultCaption = preview->windowTitle();
+        ModalWatcher watcher;
+        QString shown;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        runs[document]();
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(sentParams(), params);
+        QCOMPARE(shown, caption.isEmpty() ? defaultCaption : caption);
+        QVERIFY(printed.isEmpty());
+    }
+
+    // The buyer lists refuse a buyer or auction list that is not ids (a sub-select among them) and
+    // a paid condition that is not one of the four fixed ones.
+    void refusedBuyerLists_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("message");
+        const QString subSelect = QStringLiteral("select AI.buyer_id from pl_auction_inventory AI where AI.auction_id=12");
+        QTest::newRow("buyers as a sub-select")
+            << 0 << QStringLiteral("The buyers \"%1\" are not ids joined by commas; nothing was printed.").arg(subSelect);
+        QTest::newRow("auctions as a sub-select")
+            << 1 << QStringLiteral("The auctions \"select id from pl_auction\" are not ids joined by commas; nothing was printed.");
+        QTest::newRow("paid condition widened")
+            << 2 << QStringLiteral("The paid condition \"1=1 or 1=1\" is not one of the fixed ones; nothing was printed.");
+        QTest::newRow("paid condition in another spelling")
+            << 3 << QStringLiteral("The paid condition \"nvl(i.is_paid, 0)=1\" is not one of the fixed ones; nothing was printed.");
+    }
+    void refusedBuyerLists()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, message);
+        const QString subSelect = QStringLiteral("select AI.buyer_id from pl_auction_inventory AI where AI.auction_id=12");
+        const std::function<void()> runs[] = {
+            [&] { PrintBuyerCarList(12, subSelect, QStringLiteral("ALL")); },
+            [] { PrintBuyerSoldCars(QStringLiteral("select id from pl_auction"), QStringLiteral("301"), QStringLiteral("ALL")); },
+            [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"), QStringLiteral("1=1 or 1=1"),
+                                         QStringLiteral("0")); },
+            [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"),
+                                         QStringLiteral("nvl(i.is_paid, 0)=1"), QStringLiteral("0")); },
+        };
+        runs[document]();
+        QCOMPARE(errors, QStringList{message});
+        QVERIFY(dm->connection.reportQueries().isEmpty());
     }
 
     // The id lists that go into the report as one text are plain ids joined by commas; anything

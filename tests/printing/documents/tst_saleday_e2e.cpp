@@ -10,6 +10,7 @@
 #include "connection/astaclientsocket.h"
 #include "datamodule/astaclientdataset.h"
 #include "documents/documentflow.h"
+#include "documents/buyerlists.h"
 #include "documents/checks.h"
 #include "documents/invoices.h"
 #include "documents/saleday.h"
@@ -306,6 +307,36 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("Report Preview..."));
         QCOMPARE(text, QStringLiteral("found"));
         QCOMPARE(takeJobs().size(), 0);
+    }
+
+    // The buyer lists preview the buyer's vehicles under their titles; a selection other than
+    // "ALL" or "UNPAID" lists every vehicle under the window's own caption.
+    void buyerListPreview_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("all") << QStringLiteral("ALL") << QStringLiteral("Buyer All Purchased Vehicles List");
+        QTest::newRow("unpaid") << QStringLiteral("UNPAID") << QStringLiteral("Buyer Unpaid Purchased Vehicles List");
+        QTest::newRow("lower case") << QStringLiteral("all") << QStringLiteral("Report Preview...");
+    }
+    void buyerListPreview()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, caption);
+        const QString buyer = m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
+                                                         "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toString();
+        ModalWatcher watcher;
+        QString shown;
+        bool found = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            found = m_preview->FindText(QStringLiteral("$4,850.00"));
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PrintBuyerSoldCars(QString::number(m_auction), buyer, selection);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(shown, caption);
+        QVERIFY(found);
     }
 
     // Each print of the gate pass notes it on the vehicle, also from the preview; a preview

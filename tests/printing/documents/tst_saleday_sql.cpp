@@ -134,6 +134,11 @@ private Q_SLOTS:
                                                     "and trunc(the_date) = trunc(sysdate())"));
         put(QStringLiteral("today_code"), QStringLiteral("select code from pl_auction where pool_id = %1 and type = 'Regular' "
                                                          "and trunc(the_date) = trunc(sysdate())"));
+        put(QStringLiteral("buyer"), QStringLiteral("select buyer_id from pl_auction_inventory where is_sold = 1 and "
+                                                    "inventory_id in (select id from pl_inventory where pool_id = %1)"));
+        put(QStringLiteral("pool"), QStringLiteral("select %1"));
+        put(QStringLiteral("month_ago"), QStringLiteral("select to_char(sysdate() - interval '30 days', 'DD-MON-YYYY') where %1 > 0"));
+        put(QStringLiteral("today_text"), QStringLiteral("select to_char(sysdate(), 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
                                                          "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
     }
@@ -297,6 +302,83 @@ private Q_SLOTS:
             << stock1001 << QStringList{"check_num=10453"} << QStringList{}
             << QStringList{"CHECK_AMOUNT=0", "AMOUNT_IN_WORDS=Zero and 00/100 Dollars"} << QStringList{"$**0.00"}
             << QStringList{};
+        const QStringList bought{"CTRL_NUM=1001", "BUYER_NAME=Bayside Auto Sales", "BUYER_NUM=5001", "SALE_AMOUNT=4250",
+                                 "FEES=600", "TOTAL_DUE=4850", "PAID_STATUS=UNPAID", "AUCTION_CODE={sold_code}"};
+        const QStringList boughtPrinted{"Buyer # 5001  Bayside Auto Sales  (Carl Benson)", "1001", "2017 HONDA ACCORD",
+                                        "$4,250.00", "$600.00", "$4,850.00", "UNPAID"};
+        QTest::newRow("buyer sold cars, all")
+            << "BuyerSoldCars.frf" << QStringList{} << QStringList{"paid=1"}
+            << QStringList{"auction_id={sold}", "buyer_id={buyer}"} << QStringList{} << bought << boughtPrinted
+            << QStringList{};
+        QTest::newRow("buyer car list, unpaid")
+            << "BuyerCarList.frf" << QStringList{} << QStringList{"auction_id={sold}", "paid=0"}
+            << QStringList{"buyer_id={buyer},{1001}"} << QStringList{} << bought << boughtPrinted << QStringList{};
+        QTest::newRow("buyer cars purchased in the last month, unpaid, every buyer")
+            << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
+            << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=nvl(I.is_paid,0)=0", "buyer_ids=0"}
+            << QStringList{} << bought << boughtPrinted << QStringList{};
+        QTest::newRow("buyer cars purchased by the buyer, all")
+            << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
+            << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=1=1", "buyer_ids={buyer}"}
+            << QStringList{} << bought << boughtPrinted << QStringList{};
+    }
+
+    // What the buyer lists leave out: paid vehicles from the unpaid list, other buyers, other
+    // dates, and any paid condition that is not one of the fixed texts.
+    void buyerListsFilter_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("rows");
+        const QString paid = "UPDATE pl_auction_inventory SET is_paid = 1 WHERE is_sold = 1";
+        const QString sold = "auction_id={sold}";
+        QTest::newRow("paid vehicle, unpaid list") << "BuyerSoldCars.frf" << QStringList{paid}
+                                                   << QStringList{sold, "buyer_id={buyer}", "paid=0"} << 0;
+        QTest::newRow("paid vehicle, all") << "BuyerSoldCars.frf" << QStringList{paid}
+                                           << QStringList{sold, "buyer_id={buyer}", "paid=1"} << 1;
+        QTest::newRow("no paid filter") << "BuyerSoldCars.frf" << QStringList{}
+                                        << QStringList{sold, "buyer_id={buyer}", "paid="} << 1;
+        QTest::newRow("another buyer") << "BuyerSoldCars.frf" << QStringList{}
+                                       << QStringList{sold, "buyer_id={1001}", "paid=1"} << 0;
+        const QStringList month{"pool_id={pool}", "start_date={month_ago}", "end_date={today_text}", "buyer_ids=0"};
+        QTest::newRow("paid only") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=nvl(I.is_paid,0)=1"} << 0;
+        QTest::newRow("none") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=1=0"} << 0;
+        QTest::newRow("a condition of its own") << "BuyerCarsPurchased.frf" << QStringList{}
+                                                << month + QStringList{"ispaid=1=1 or 1=1"} << 0;
+        QTest::newRow("before the sale") << "BuyerCarsPurchased.frf" << QStringList{}
+                                         << QStringList{"pool_id={pool}", "start_date={today_text}", "end_date={today_text}",
+                                                        "buyer_ids=0", "ispaid=1=1"} << 0;
+    }
+    void buyerListsFilter()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, texts);
+        QFETCH(int, rows);
+        REQUIRE_TESTDB(*m_demo);
+        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
+        try {
+            ServerSql server(*m_demo);
+            server.exec(QStringLiteral("BEGIN"));
+            for (const QString &statement : std::as_const(setup))
+                server.exec(statement);
+            const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and sdesc = '%1'")
+                                                  .arg(file.toUpper())).toString();
+            ParamList params;
+            for (const QString &item : std::as_const(texts)) {
+                const QString value = resolve(item.section(u'=', 1));
+                if (item.startsWith(u"paid=") || item.startsWith(u"pool_id=") || item.startsWith(u"auction_id="))
+                    params.add(item.section(u'=', 0, 0), value.isEmpty() ? QVariant() : QVariant(value.toLongLong()));
+                else
+                    params.add(item.section(u'=', 0, 0), value);
+            }
+            const ResultRows result = server.query(sql, KeepNamedParams(params, sql));
+            server.exec(QStringLiteral("ROLLBACK"));
+            QCOMPARE(result.rows.size(), rows);
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
     }
 
     // The amount line of a check.
@@ -411,7 +493,7 @@ private Q_SLOTS:
         for (const char *key : {"SALERECEIPT.FRF", "BLOCKTICKET.FRF", "BILLOFSALE.FRF", "GATEPASS.FRF", "MISCDOC.FRF",
                                 "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF", "CHARGESINVOICE.FRF", "FINALINVOICE.FRF",
                                 "REMITTANCEINVOICE.FRF", "NETWORKINVOICE.FRF", "CONFIRMATIONLETTER.FRF", "COVERPAGE.FRF",
-                                "SINGLECHECK.FRF"})
+                                "SINGLECHECK.FRF", "BUYERSOLDCARS.FRF", "BUYERCARLIST.FRF", "BUYERCARSPURCHASED.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 
