@@ -193,56 +193,52 @@ JOIN vw_pl_inventory_settlement ST ON ST.inventory_id = I.id
 WHERE I.id = cast(:inventory_id as integer)
 $sql$);
 
--- The vehicles that buyers bought: one row per sold vehicle of the auctions in the list (auction
--- ids joined by commas, or one id) bought by the bidders in the list. paid 0 keeps the unpaid
--- vehicles only; 1, or no value, every one.
-CALL pg_temp.put_report_sql(ARRAY['BuyerSoldCars.frf', 'BuyerCarList.frf'], $sql$
-SELECT LH.name AS POOL_NAME, B.id AS BUYER_ID, BC.name AS BUYER_NAME, BC.code AS BUYER_NUM, B.name AS BUYER_CONTACT,
- A.code AS AUCTION_CODE, A.the_date AS AUCTION_DATE, AI.run_number AS RUN_NUMBER,
- I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
- AI.sale_amount AS SALE_AMOUNT, pl_sale_total_due(AI) - nvl(AI.sale_amount, 0) AS FEES,
- pl_sale_total_due(AI) AS TOTAL_DUE,
- CASE WHEN nvl(AI.is_paid, 0) > 0 OR I.paid_date IS NOT NULL THEN 'PAID' ELSE 'UNPAID' END AS PAID_STATUS
-FROM (SELECT cast(string_to_array(cast(:auction_id as text), ',') as integer[]) AS auctions,
- cast(string_to_array(cast(:buyer_id as text), ',') as integer[]) AS buyers,
- cast(:paid as integer) AS paid) PRM
-JOIN pl_auction_inventory AI ON AI.auction_id = ANY (PRM.auctions) AND AI.buyer_id = ANY (PRM.buyers)
- AND nvl(AI.is_sold, 0) > 0
+-- The vehicles that buyers bought, one row per sale, with what the buyer owes and whether it is
+-- paid: the rows of the buyer lists.
+CREATE VIEW vw_pl_buyer_purchases WITH (security_invoker = true) AS
+SELECT LH.name AS pool_name, A.pool_id, AI.auction_id, A.code AS auction_code, A.the_date AS auction_date,
+       AI.buyer_id, BC.name AS buyer_name, BC.code AS buyer_num, B.name AS buyer_contact, AI.run_number,
+       I.ctrl_num, I.vin, I.year, I.make, I.model, AI.sale_amount,
+       pl_sale_total_due(AI) - nvl(AI.sale_amount, 0) AS fees, pl_sale_total_due(AI) AS total_due,
+       CASE WHEN nvl(AI.is_paid, 0) > 0 OR I.paid_date IS NOT NULL THEN 'PAID' ELSE 'UNPAID' END AS paid_status
+FROM pl_auction_inventory AI
 JOIN pl_auction A ON A.id = AI.auction_id
 JOIN pl_inventory I ON I.id = AI.inventory_id
 JOIN vw_pl_pool_letterhead LH ON LH.pool_id = A.pool_id
 JOIN pl_orgbox B ON B.id = AI.buyer_id
 LEFT JOIN pl_company BC ON BC.id = B.company_id
-WHERE PRM.paid IS NULL OR PRM.paid <> 0 OR (nvl(AI.is_paid, 0) = 0 AND I.paid_date IS NULL)
-ORDER BY BC.name, B.id, A.the_date, AI.run_number, I.ctrl_num
+WHERE nvl(AI.is_sold, 0) > 0;
+
+-- The purchased-vehicle lists: the sold vehicles of the auctions in the list (auction ids joined
+-- by commas, or one id) bought by the bidders in the list. paid 0 keeps the unpaid vehicles
+-- only; 1, or no value, every one.
+CALL pg_temp.put_report_sql(ARRAY['BuyerSoldCars.frf', 'BuyerCarList.frf'], $sql$
+SELECT V.*
+FROM (SELECT cast(string_to_array(cast(:auction_id as text), ',') as integer[]) AS auctions,
+ cast(string_to_array(cast(:buyer_id as text), ',') as integer[]) AS buyers,
+ cast(:paid as integer) AS paid) PRM
+JOIN vw_pl_buyer_purchases V ON V.auction_id = ANY (PRM.auctions) AND V.buyer_id = ANY (PRM.buyers)
+WHERE PRM.paid IS NULL OR PRM.paid <> 0 OR V.paid_status = 'UNPAID'
+ORDER BY V.buyer_name, V.buyer_id, V.auction_date, V.run_number, V.ctrl_num
 $sql$);
 
 -- The vehicles sold to buyers at the pool's auctions between two dates ("DD-MON-YYYY"). ispaid
 -- is one of the four fixed conditions (all, paid, unpaid, none), matched as a whole text;
 -- buyer_ids the bidder ids joined by commas, or 0 for every buyer.
 CALL pg_temp.put_report_sql(ARRAY['BuyerCarsPurchased.frf'], $sql$
-SELECT LH.name AS POOL_NAME, B.id AS BUYER_ID, BC.name AS BUYER_NAME, BC.code AS BUYER_NUM, B.name AS BUYER_CONTACT,
- A.code AS AUCTION_CODE, A.the_date AS AUCTION_DATE, AI.run_number AS RUN_NUMBER,
- I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
- AI.sale_amount AS SALE_AMOUNT, pl_sale_total_due(AI) - nvl(AI.sale_amount, 0) AS FEES,
- pl_sale_total_due(AI) AS TOTAL_DUE,
- CASE WHEN nvl(AI.is_paid, 0) > 0 OR I.paid_date IS NOT NULL THEN 'PAID' ELSE 'UNPAID' END AS PAID_STATUS
+SELECT V.*
 FROM (SELECT cast(:pool_id as integer) AS pool_id,
  to_date(cast(:start_date as text), 'DD-MON-YYYY') AS start_date,
  to_date(cast(:end_date as text), 'DD-MON-YYYY') AS end_date,
  cast(:ispaid as text) AS ispaid,
  cast(string_to_array(cast(:buyer_ids as text), ',') as integer[]) AS buyers) PRM
-JOIN pl_auction A ON A.pool_id = PRM.pool_id AND trunc(A.the_date) BETWEEN PRM.start_date AND PRM.end_date
-JOIN pl_auction_inventory AI ON AI.auction_id = A.id AND nvl(AI.is_sold, 0) > 0
- AND (AI.buyer_id = ANY (PRM.buyers) OR PRM.buyers = ARRAY[0])
-JOIN pl_inventory I ON I.id = AI.inventory_id
-JOIN vw_pl_pool_letterhead LH ON LH.pool_id = A.pool_id
-JOIN pl_orgbox B ON B.id = AI.buyer_id
-LEFT JOIN pl_company BC ON BC.id = B.company_id
+JOIN vw_pl_buyer_purchases V ON V.pool_id = PRM.pool_id
+ AND trunc(V.auction_date) BETWEEN PRM.start_date AND PRM.end_date
+ AND (V.buyer_id = ANY (PRM.buyers) OR PRM.buyers = ARRAY[0])
 WHERE CASE PRM.ispaid
  WHEN '1=1' THEN true
- WHEN 'nvl(I.is_paid,0)=1' THEN nvl(AI.is_paid, 0) > 0 OR I.paid_date IS NOT NULL
- WHEN 'nvl(I.is_paid,0)=0' THEN nvl(AI.is_paid, 0) = 0 AND I.paid_date IS NULL
+ WHEN 'nvl(I.is_paid,0)=1' THEN V.paid_status = 'PAID'
+ WHEN 'nvl(I.is_paid,0)=0' THEN V.paid_status = 'UNPAID'
  ELSE false END
-ORDER BY BC.name, B.id, A.the_date, AI.run_number, I.ctrl_num
+ORDER BY V.buyer_name, V.buyer_id, V.auction_date, V.run_number, V.ctrl_num
 $sql$);
