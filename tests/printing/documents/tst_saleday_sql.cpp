@@ -102,6 +102,20 @@ private:
     // {name} in a case's parameters and expectations: the demo's ids and codes.
     QHash<QString, QString> m_ids;
 
+    // Runs the setup as the owner in a transaction, then goes on as the identity the application
+    // server writes for a session of the demo clerk logged in to that pool: the pool policies
+    // show the session only its pool's rows.
+    static void beginSession(ServerSql &server, const QStringList &setup, const QString &pool)
+    {
+        server.exec(QStringLiteral("BEGIN"));
+        for (const QString &statement : setup)
+            server.exec(statement);
+        server.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), u.id, u.username, p.id, p.code, 0, false) "
+                                   "FROM app_users u, pl_pool p WHERE u.logindomain = 'DEMO' AND u.username = 'clerk' "
+                                   "AND p.code = '%1'").arg(pool));
+        server.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user"));
+    }
+
     QString resolve(QString value) const
     {
         for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
@@ -323,56 +337,70 @@ private Q_SLOTS:
             << QStringList{} << bought << boughtPrinted << QStringList{};
     }
 
-    // What the buyer lists leave out: paid vehicles from the unpaid list, other buyers, other
-    // dates, and any paid condition that is not one of the fixed texts.
-    void buyerListsFilter_data()
+    // What the reports leave out: paid vehicles from the unpaid list, other buyers, other dates,
+    // any paid condition that is not one of the fixed texts, and for a session of another pool
+    // the demo pool's vehicles whatever the ids it sends.
+    void rowCounts_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("setup");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("pool");
         const QString paid = "UPDATE pl_auction_inventory SET is_paid = 1 WHERE is_sold = 1";
         const QString sold = "auction_id={sold}";
         QTest::newRow("paid vehicle, unpaid list") << "BuyerSoldCars.frf" << QStringList{paid}
-                                                   << QStringList{sold, "buyer_id={buyer}", "paid=0"} << 0;
+                                                   << QStringList{sold, "buyer_id={buyer}", "paid=0"} << 0 << QStringLiteral("DEMO");
         QTest::newRow("paid vehicle, all") << "BuyerSoldCars.frf" << QStringList{paid}
-                                           << QStringList{sold, "buyer_id={buyer}", "paid=1"} << 1;
+                                           << QStringList{sold, "buyer_id={buyer}", "paid=1"} << 1 << QStringLiteral("DEMO");
         QTest::newRow("no paid filter") << "BuyerSoldCars.frf" << QStringList{}
-                                        << QStringList{sold, "buyer_id={buyer}", "paid="} << 1;
+                                        << QStringList{sold, "buyer_id={buyer}", "paid="} << 1 << QStringLiteral("DEMO");
         QTest::newRow("another buyer") << "BuyerSoldCars.frf" << QStringList{}
-                                       << QStringList{sold, "buyer_id={1001}", "paid=1"} << 0;
+                                       << QStringList{sold, "buyer_id={1001}", "paid=1"} << 0 << QStringLiteral("DEMO");
         const QStringList month{"pool_id={pool}", "start_date={month_ago}", "end_date={today_text}", "buyer_ids=0"};
-        QTest::newRow("paid only") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=nvl(I.is_paid,0)=1"} << 0;
-        QTest::newRow("none") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=1=0"} << 0;
+        QTest::newRow("paid only") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=nvl(I.is_paid,0)=1"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("none") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=1=0"} << 0 << QStringLiteral("DEMO");
         QTest::newRow("a condition of its own") << "BuyerCarsPurchased.frf" << QStringList{}
-                                                << month + QStringList{"ispaid=1=1 or 1=1"} << 0;
+                                                << month + QStringList{"ispaid=1=1 or 1=1"} << 0 << QStringLiteral("DEMO");
         QTest::newRow("before the sale") << "BuyerCarsPurchased.frf" << QStringList{}
                                          << QStringList{"pool_id={pool}", "start_date={today_text}", "end_date={today_text}",
-                                                        "buyer_ids=0", "ispaid=1=1"} << 0;
+                                                        "buyer_ids=0", "ispaid=1=1"} << 0 << QStringLiteral("DEMO");
+        const QStringList stock1001{"inventory_id={1001}"};
+        QTest::newRow("another pool: the buyer list") << "BuyerSoldCars.frf" << QStringList{}
+                                                      << QStringList{sold, "buyer_id={buyer}", "paid=1"} << 0
+                                                      << QStringLiteral("DEMOW");
+        QTest::newRow("another pool: the charges invoice")
+            << "ChargesInvoice.frf" << QStringList{} << stock1001 + QStringList{"charges=5,6,50"} << 0 << QStringLiteral("DEMOW");
+        QTest::newRow("another pool: the final invoice") << "FinalInvoice.frf" << QStringList{} << stock1001 << 0
+                                                         << QStringLiteral("DEMOW");
+        QTest::newRow("another pool: the check") << "SingleCheck.frf" << QStringList{}
+                                                 << stock1001 + QStringList{"check_num=10452"} << 0 << QStringLiteral("DEMOW");
+        QTest::newRow("own pool: the check") << "SingleCheck.frf" << QStringList{}
+                                             << stock1001 + QStringList{"check_num=10452"} << 1 << QStringLiteral("DEMO");
     }
-    void buyerListsFilter()
+    void rowCounts()
     {
         QFETCH(QString, file);
         QFETCH(QStringList, setup);
         QFETCH(QStringList, texts);
         QFETCH(int, rows);
+        QFETCH(QString, pool);
         REQUIRE_TESTDB(*m_demo);
         QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
         try {
             ServerSql server(*m_demo);
-            server.exec(QStringLiteral("BEGIN"));
-            for (const QString &statement : std::as_const(setup))
-                server.exec(statement);
             const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and sdesc = '%1'")
                                                   .arg(file.toUpper())).toString();
             ParamList params;
             for (const QString &item : std::as_const(texts)) {
                 const QString value = resolve(item.section(u'=', 1));
-                if (item.startsWith(u"paid=") || item.startsWith(u"pool_id=") || item.startsWith(u"auction_id="))
+                if (item.startsWith(u"paid=") || item.startsWith(u"pool_id=") || item.startsWith(u"auction_id=")
+                    || item.startsWith(u"inventory_id="))
                     params.add(item.section(u'=', 0, 0), value.isEmpty() ? QVariant() : QVariant(value.toLongLong()));
                 else
                     params.add(item.section(u'=', 0, 0), value);
             }
+            beginSession(server, setup, pool);
             const ResultRows result = server.query(sql, KeepNamedParams(params, sql));
             server.exec(QStringLiteral("ROLLBACK"));
             QCOMPARE(result.rows.size(), rows);
@@ -421,14 +449,7 @@ private Q_SLOTS:
         QString sql;
         try {
             ServerSql server(*m_demo);
-            server.exec(QStringLiteral("BEGIN"));
-            for (const QString &statement : std::as_const(setup))
-                server.exec(statement);
-            // The identity the application server writes for a session of the demo clerk: the
-            // pool policies show the session only its pool's rows.
-            server.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), u.id, u.username, u.pool_id, 'DEMO', 0, false) "
-                                       "FROM app_users u WHERE u.logindomain = 'DEMO' AND u.username = 'clerk'"));
-            server.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user"));
+            beginSession(server, setup, QStringLiteral("DEMO"));
 
             // The client's look-up: the login pool, the pool's domain short name, then every pool.
             ReportSqlCache cache([&server](const QString &statement, const ParamList &params) {
