@@ -242,3 +242,45 @@ WHERE CASE PRM.ispaid
  ELSE false END
 ORDER BY V.buyer_name, V.buyer_id, V.auction_date, V.run_number, V.ctrl_num
 $sql$);
+
+-- The states a bidder's company buys from: the states of the addresses of its bidders, in order,
+-- joined by commas; empty when there are none.
+CREATE FUNCTION pl_get_bidder_states(ibidderid integer, OUT sstates text)
+LANGUAGE sql STABLE
+AS $$
+    SELECT coalesce(string_agg(DISTINCT upper(trim(o.state)), ', '), '')
+    FROM pl_orgbox b
+    JOIN pl_orgbox o ON o.company_id = b.company_id
+    WHERE b.id = ibidderid AND nullif(trim(o.state), '') IS NOT NULL
+$$;
+
+-- Buyer company statement: what the company of the bidder still owes for the vehicles its
+-- bidders bought at the pool's auctions.
+CALL pg_temp.put_report_sql(ARRAY['BuyerCompanyStatement.frf'], $sql$
+SELECT V.*, BC.name AS COMPANY_NAME, BC.address AS COMPANY_ADDRESS, BC.city AS COMPANY_CITY,
+ BC.state AS COMPANY_STATE, BC.zip AS COMPANY_ZIP
+FROM (SELECT cast(:pool_id as integer) AS pool_id, cast(:bidder_id as integer) AS bidder_id) PRM
+JOIN pl_orgbox BID ON BID.id = PRM.bidder_id
+JOIN pl_company BC ON BC.id = BID.company_id
+JOIN pl_orgbox B ON B.company_id = BC.id
+JOIN vw_pl_buyer_purchases V ON V.buyer_id = B.id AND V.pool_id = PRM.pool_id AND V.paid_status = 'UNPAID'
+ORDER BY V.auction_date, V.run_number, V.ctrl_num
+$sql$);
+
+-- Vendor company statement: the sold vehicles of the seller company with what the pool owes on
+-- each (sale less charges).
+CALL pg_temp.put_report_sql(ARRAY['VendorCompanyStatement.frf'], $sql$
+SELECT LH.name AS POOL_NAME, VC.name AS COMPANY_NAME, VC.address AS COMPANY_ADDRESS, VC.city AS COMPANY_CITY,
+ VC.state AS COMPANY_STATE, VC.zip AS COMPANY_ZIP,
+ I.ctrl_num AS CTRL_NUM, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL, I.claim_num AS CLAIM_NUM,
+ A.code AS AUCTION_CODE, A.the_date AS AUCTION_DATE,
+ ST.sale_amount AS SALE_AMOUNT, ST.charge_total AS CHARGE_TOTAL, ST.net_amount AS NET_AMOUNT
+FROM (SELECT cast(:pool_id as integer) AS pool_id, cast(:vendor_id as integer) AS vendor_id) PRM
+JOIN pl_company VC ON VC.id = PRM.vendor_id
+JOIN pl_orgbox VO ON VO.company_id = VC.id
+JOIN pl_inventory I ON I.filing_id = VO.id AND I.pool_id = PRM.pool_id
+JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
+JOIN vw_pl_inventory_settlement ST ON ST.inventory_id = I.id AND ST.auction_id IS NOT NULL
+JOIN pl_auction A ON A.id = ST.auction_id
+ORDER BY A.the_date, I.ctrl_num
+$sql$);

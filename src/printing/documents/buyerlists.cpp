@@ -1,6 +1,5 @@
 #include "documents/buyerlists.h"
 
-#include "datamodule/dmmain.h"
 #include "documents/documentflow.h"
 #include "host/frlist.h"
 
@@ -79,9 +78,7 @@ void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, c
         return;
     TDocument document = buyerList(QStringLiteral("BuyerCarsPurchased.frf"),
                                    QStringLiteral("Vehicles Sold to Buyer from %1 to %2").arg(startDate, endDate));
-    TfrmFRList *host = frmFRList();
-    const TdmMain *dm = host ? host->DataModule() : nullptr;
-    document.Params.add(QStringLiteral("pool_id"), dm ? dm->Session.PoolId : 0);
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
     document.Params.add(QStringLiteral("start_date"), startDate);
     document.Params.add(QStringLiteral("end_date"), endDate);
     document.Params.add(QStringLiteral("ispaid"), paidCondition);

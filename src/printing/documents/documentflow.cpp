@@ -213,6 +213,13 @@ QString DocumentFullName()
     return dm ? dm->Session.FullName : QString();
 }
 
+int DocumentPoolId()
+{
+    TfrmFRList *host = frmFRList();
+    const TdmMain *dm = host ? host->DataModule() : nullptr;
+    return dm ? dm->Session.PoolId : 0;
+}
+
 bool IsIdListText(const QString &text)
 {
     static const QRegularExpression idList(QStringLiteral("^\\s*[0-9]{1,9}\\s*(,\\s*[0-9]{1,9}\\s*)*$"));

@@ -67,6 +67,8 @@ QString DocumentCacheFileName(const QString &folder, const QString &title, const
 // empty when there is no report host or no login.
 QString DocumentPoolName();
 QString DocumentFullName();
+// The pool of the login, which several reports take as pool_id; 0 without a login.
+int DocumentPoolId();
 
 // A list of ids handed to a report as one text: whole numbers joined by commas (blanks around an
 // item allowed). Anything else is refused before it reaches the report's SQL.

@@ -11,11 +11,13 @@
 #include "documents/checks.h"
 #include "documents/invoices.h"
 #include "documents/saleday.h"
+#include "documents/statements.h"
 #include "host/frlist.h"
 #include "modalwatcher.h"
 #include "preview/frpreview.h"
 #include "testdatamodules.h"
 #include "ucl/ucl.h"
+#include "zexception.h"
 
 #include <QDir>
 #include <QSettings>
@@ -32,6 +34,19 @@ class DocumentConnection : public ReportConnection
 {
 public:
     QString vehicleAuction; // what pl_inventory.auction_id holds
+    // What the bidder's states procedure answers, or fails with.
+    QString bidderStates;
+    QString statesError;
+
+    ParamList CallProc(const QString &name, const ParamList &params) override
+    {
+        ReportConnection::CallProc(name, params);
+        if (!statesError.isEmpty())
+            throw EDatabaseError(statesError);
+        ParamList result;
+        result.add(QStringLiteral("SSTATES"), bidderStates, ParamDirection::Output);
+        return result;
+    }
 
     void setReportSql(const QString &layout, const QString &sql) { strings.insert({QStringLiteral("*"), layout.toUpper()}, sql); }
     void removeReportSql(const QString &layout) { strings.remove({QStringLiteral("*"), layout.toUpper()}); }
@@ -91,7 +106,8 @@ const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral
                               QStringLiteral("FinalInvoice.frf"), QStringLiteral("RemittanceInvoice.frf"),
                               QStringLiteral("NetworkInvoice.frf"), QStringLiteral("ConfirmationLetter.frf"),
                               QStringLiteral("SingleCheck.frf"), QStringLiteral("BuyerSoldCars.frf"),
-                              QStringLiteral("BuyerCarList.frf"), QStringLiteral("BuyerCarsPurchased.frf")};
+                              QStringLiteral("BuyerCarList.frf"), QStringLiteral("BuyerCarsPurchased.frf"),
+                              QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("VendorCompanyStatement.frf")};
 
 
 struct PrintRun
@@ -182,6 +198,10 @@ private Q_SLOTS:
         dm->connection.setReportSql(QStringLiteral("BuyerCarsPurchased.frf"),
                                     QStringLiteral("select * from vw_bought where p = :pool_id and s = :start_date and "
                                                    "e = :end_date and c = :ispaid and b = :buyer_ids"));
+        dm->connection.setReportSql(QStringLiteral("BuyerCompanyStatement.frf"),
+                                    QStringLiteral("select * from vw_owed where p = :pool_id and b = :bidder_id"));
+        dm->connection.setReportSql(QStringLiteral("VendorCompanyStatement.frf"),
+                                    QStringLiteral("select * from vw_net where p = :pool_id and v = :vendor_id"));
         dm->connection.setReportSql(QStringLiteral("RelocationTicket.frf"),
                                     QStringLiteral("select * from vw_relocation where id = :relocation_id"));
         dm->qryPool->Open();
@@ -639,6 +659,50 @@ private Q_SLOTS:
         QCOMPARE(sentParams(), params);
         QCOMPARE(shown, caption.isEmpty() ? defaultCaption : caption);
         QVERIFY(printed.isEmpty());
+    }
+
+    // The company statements: their parameters, and the buyer's states read for the bidder
+    // (the seller's statement reads none).
+    void statements()
+    {
+        ModalWatcher watcher;
+        QStringList captions;
+        watcher.onDialog = [&](QWidget *dialog) {
+            captions << dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PrintBuyerCompanyStatement(77);
+        QCOMPARE(sentParams(), QStringLiteral("pool_id=3 bidder_id=77"));
+        QCOMPARE(dm->connection.procs.size(), 1);
+        QCOMPARE(dm->connection.procs.at(0).sql, QStringLiteral("PL_GET_BIDDER_STATES"));
+        QCOMPARE(dm->connection.procs.at(0).params.find(QStringLiteral("IBIDDERID"))->toString(), QStringLiteral("77"));
+        dm->connection.opened.clear();
+        dm->connection.procs.clear();
+        PrintVendorCompanyStatement(55);
+        QCOMPARE(sentParams(), QStringLiteral("pool_id=3 vendor_id=55"));
+        QVERIFY(dm->connection.procs.isEmpty());
+        QCOMPARE(captions, QStringList(2, QStringLiteral("Company Statement")));
+        QCOMPARE(errors, QStringList());
+    }
+
+    void buyerStates_data()
+    {
+        QTest::addColumn<QString>("states");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two states") << QStringLiteral("FL, GA") << false << QStringLiteral(", States: (FL, GA)");
+        QTest::newRow("none: no prefix, no parentheses") << QString() << false << QString();
+        QTest::newRow("the procedure fails: left out") << QStringLiteral("FL") << true << QString();
+    }
+    void buyerStates()
+    {
+        QFETCH(QString, states);
+        QFETCH(bool, fails);
+        QFETCH(QString, text);
+        dm->connection.bidderStates = states;
+        if (fails)
+            dm->connection.statesError = QStringLiteral("no such bidder");
+        QCOMPARE(BuyerStatesText(77), text);
     }
 
     // The buyer lists refuse a buyer or auction list that is not ids (a sub-select among them) and

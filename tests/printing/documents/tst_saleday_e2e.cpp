@@ -14,6 +14,7 @@
 #include "documents/checks.h"
 #include "documents/invoices.h"
 #include "documents/saleday.h"
+#include "documents/statements.h"
 #include "host/frlist.h"
 #include "modalwatcher.h"
 #include "preview/frpreview.h"
@@ -336,6 +337,27 @@ private Q_SLOTS:
         PrintBuyerSoldCars(QString::number(m_auction), buyer, selection);
         QCOMPARE(m_errors, QStringList());
         QCOMPARE(shown, caption);
+        QVERIFY(found);
+    }
+
+    // The buyer company statement reads the bidder's states through the server's procedure call.
+    void buyerStatement()
+    {
+        const int buyer = m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
+                                                     "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toInt();
+        QCOMPARE(BuyerStatesText(buyer), QStringLiteral(", States: (FL)"));
+        ModalWatcher watcher;
+        QString shown;
+        bool found = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            found = m_preview->FindText(QStringLiteral("Bayside Auto Sales, States: (FL)"))
+                    && m_preview->FindText(QStringLiteral("Balance due $4,850.00"));
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PrintBuyerCompanyStatement(buyer);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(shown, QStringLiteral("Company Statement"));
         QVERIFY(found);
     }
 

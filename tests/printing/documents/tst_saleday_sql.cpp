@@ -151,6 +151,8 @@ private Q_SLOTS:
         put(QStringLiteral("buyer"), QStringLiteral("select buyer_id from pl_auction_inventory where is_sold = 1 and "
                                                     "inventory_id in (select id from pl_inventory where pool_id = %1)"));
         put(QStringLiteral("pool"), QStringLiteral("select %1"));
+        put(QStringLiteral("vendor"), QStringLiteral("select min(c.id) from pl_company c where c.name = 'Sunshine Mutual Insurance' "
+                                                     "and %1 > 0"));
         put(QStringLiteral("month_ago"), QStringLiteral("select to_char(sysdate() - interval '30 days', 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("today_text"), QStringLiteral("select to_char(sysdate(), 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
@@ -331,6 +333,17 @@ private Q_SLOTS:
             << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
             << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=nvl(I.is_paid,0)=0", "buyer_ids=0"}
             << QStringList{} << bought << boughtPrinted << QStringList{};
+        QTest::newRow("buyer company statement")
+            << "BuyerCompanyStatement.frf" << QStringList{} << QStringList{"pool_id={pool}", "bidder_id={buyer}"}
+            << QStringList{} << QStringList{"BUYERSTATES=', States: (FL)'"}
+            << QStringList{"COMPANY_NAME=Bayside Auto Sales", "CTRL_NUM=1001", "TOTAL_DUE=4850", "PAID_STATUS=UNPAID"}
+            << QStringList{"Bayside Auto Sales, States: (FL)", "1001", "$4,850.00", "Balance due $4,850.00"} << QStringList{};
+        QTest::newRow("vendor company statement")
+            << "VendorCompanyStatement.frf" << QStringList{} << QStringList{"pool_id={pool}", "vendor_id={vendor}"}
+            << QStringList{} << QStringList{}
+            << QStringList{"COMPANY_NAME=Sunshine Mutual Insurance", "CTRL_NUM=1001", "SALE_AMOUNT=4250", "CHARGE_TOTAL=455",
+                           "NET_AMOUNT=3795"}
+            << QStringList{"Sunshine Mutual Insurance", "1001", "$455.00", "Net due to you $3,795.00"} << QStringList{};
         QTest::newRow("buyer cars purchased by the buyer, all")
             << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
             << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=1=1", "buyer_ids={buyer}"}
@@ -407,6 +420,17 @@ private Q_SLOTS:
         } catch (const EDatabaseError &e) {
             QFAIL(qPrintable(e.message()));
         }
+    }
+
+    // The states a buyer company buys from: those of its bidders' addresses.
+    void bidderStates()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
+        QCOMPARE(m_demo->value(QStringLiteral("SELECT quendrix.pl_get_bidder_states(%1)").arg(resolve(QStringLiteral("{buyer}"))))
+                     .toString(),
+                 QStringLiteral("FL"));
+        QCOMPARE(m_demo->value(QStringLiteral("SELECT quendrix.pl_get_bidder_states(-1)")).toString(), QString());
     }
 
     // The amount line of a check.
@@ -514,7 +538,8 @@ private Q_SLOTS:
         for (const char *key : {"SALERECEIPT.FRF", "BLOCKTICKET.FRF", "BILLOFSALE.FRF", "GATEPASS.FRF", "MISCDOC.FRF",
                                 "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF", "CHARGESINVOICE.FRF", "FINALINVOICE.FRF",
                                 "REMITTANCEINVOICE.FRF", "NETWORKINVOICE.FRF", "CONFIRMATIONLETTER.FRF", "COVERPAGE.FRF",
-                                "SINGLECHECK.FRF", "BUYERSOLDCARS.FRF", "BUYERCARLIST.FRF", "BUYERCARSPURCHASED.FRF"})
+                                "SINGLECHECK.FRF", "BUYERSOLDCARS.FRF", "BUYERCARLIST.FRF", "BUYERCARSPURCHASED.FRF",
+                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 
