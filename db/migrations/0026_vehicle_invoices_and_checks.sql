@@ -84,6 +84,20 @@ CROSS JOIN LATERAL (
     SELECT coalesce(sum(C.amount), 0) AS total FROM pl_inventory_charges C WHERE C.inventory_id = I.id
 ) CH;
 
+-- A vehicle with the letterhead of its pool and its seller (the vendor company of its filing
+-- orgbox, the orgbox's own address where it has one): the head of the seller's documents.
+CREATE VIEW vw_pl_inventory_seller WITH (security_invoker = true) AS
+SELECT LH.name AS pool_name, LH.address AS pool_address, LH.city AS pool_city, LH.state AS pool_state,
+       LH.zip AS pool_zip, LH.phone AS pool_phone, LH.fax AS pool_fax,
+       I.id AS inventory_id, I.ctrl_num, I.vin, I.year, I.make, I.model, I.claim_num,
+       VC.name AS vendor_name, VO.name AS vendor_contact,
+       nvl(VO.address1, VC.address) AS vendor_address, nvl(VO.city, VC.city) AS vendor_city,
+       nvl(VO.state, VC.state) AS vendor_state, nvl(VO.zip, VC.zip) AS vendor_zip
+FROM pl_inventory I
+JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
+LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = VO.company_id;
+
 -- The same helper as the sale-day documents' migration: each migration runs in a session of
 -- its own, so the temporary procedure is made again.
 CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
@@ -117,27 +131,19 @@ $$;
 -- Charges invoice: the seller's charges of the types in the list (charge type ids joined by
 -- commas), one line each in two texts, with their total.
 CALL pg_temp.put_report_sql(ARRAY['ChargesInvoice.frf'], $sql$
-SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, LH.state AS POOL_STATE,
- LH.zip AS POOL_ZIP, LH.phone AS POOL_PHONE, LH.fax AS POOL_FAX,
- I.id AS INVENTORY_ID, I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
- I.claim_num AS CLAIM_NUM, VC.name AS VENDOR_NAME, VO.name AS VENDOR_CONTACT,
- nvl(VO.address1, VC.address) AS VENDOR_ADDRESS, nvl(VO.city, VC.city) AS VENDOR_CITY,
- nvl(VO.state, VC.state) AS VENDOR_STATE, nvl(VO.zip, VC.zip) AS VENDOR_ZIP,
+SELECT S.*,
  CH.names AS CHARGE_NAMES, CH.dates AS CHARGE_DATES, CH.amounts AS CHARGE_AMOUNTS, CH.total AS CHARGE_TOTAL,
  sysdate() AS PRINT_DATE
 FROM (SELECT cast(:inventory_id as integer) AS inventory_id,
  cast(string_to_array(cast(:charges as text), ',') as integer[]) AS charge_types) PRM
-JOIN pl_inventory I ON I.id = PRM.inventory_id
-JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
-LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
-LEFT JOIN pl_company VC ON VC.id = VO.company_id
+JOIN vw_pl_inventory_seller S ON S.inventory_id = PRM.inventory_id
 LEFT JOIN LATERAL (
  SELECT coalesce(sum(C.amount), 0) AS total,
  string_agg(C.charge_name, chr(10) ORDER BY C.charge_date, C.id) AS names,
  string_agg(to_char(C.charge_date, 'MM/DD/YYYY'), chr(10) ORDER BY C.charge_date, C.id) AS dates,
  string_agg('$' || to_char(C.amount, 'FM999,999,990.00'), chr(10) ORDER BY C.charge_date, C.id) AS amounts
  FROM pl_inventory_charges C
- WHERE C.inventory_id = I.id AND C.charge_type_id = ANY (PRM.charge_types)
+ WHERE C.inventory_id = S.inventory_id AND C.charge_type_id = ANY (PRM.charge_types)
 ) CH ON true
 $sql$);
 
@@ -146,30 +152,22 @@ $sql$);
 -- pool owes the seller (the net).
 CALL pg_temp.put_report_sql(ARRAY['FinalInvoice.frf', 'RemittanceInvoice.frf', 'NetworkInvoice.frf',
                                   'ConfirmationLetter.frf', 'CoverPage.frf'], $sql$
-SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, LH.state AS POOL_STATE,
- LH.zip AS POOL_ZIP, LH.phone AS POOL_PHONE, LH.fax AS POOL_FAX,
- I.id AS INVENTORY_ID, I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
- I.claim_num AS CLAIM_NUM, VC.name AS VENDOR_NAME, VO.name AS VENDOR_CONTACT,
- nvl(VO.address1, VC.address) AS VENDOR_ADDRESS, nvl(VO.city, VC.city) AS VENDOR_CITY,
- nvl(VO.state, VC.state) AS VENDOR_STATE, nvl(VO.zip, VC.zip) AS VENDOR_ZIP,
+SELECT S.*,
  A.code AS AUCTION_CODE, A.the_date AS AUCTION_DATE, BC.name AS BUYER_NAME,
  ST.sale_amount AS SALE_AMOUNT,
  CH.names AS CHARGE_NAMES, CH.amounts AS CHARGE_AMOUNTS, ST.charge_total AS CHARGE_TOTAL,
  ST.net_amount AS NET_AMOUNT, sysdate() AS PRINT_DATE
-FROM pl_inventory I
-JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
-LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
-LEFT JOIN pl_company VC ON VC.id = VO.company_id
-JOIN vw_pl_inventory_settlement ST ON ST.inventory_id = I.id
+FROM vw_pl_inventory_seller S
+JOIN vw_pl_inventory_settlement ST ON ST.inventory_id = S.inventory_id
 LEFT JOIN pl_auction A ON A.id = ST.auction_id
 LEFT JOIN pl_orgbox B ON B.id = ST.buyer_id
 LEFT JOIN pl_company BC ON BC.id = B.company_id
 LEFT JOIN LATERAL (
  SELECT string_agg(C.charge_name, chr(10) ORDER BY C.charge_date, C.id) AS names,
  string_agg('$' || to_char(C.amount, 'FM999,999,990.00'), chr(10) ORDER BY C.charge_date, C.id) AS amounts
- FROM pl_inventory_charges C WHERE C.inventory_id = I.id
+ FROM pl_inventory_charges C WHERE C.inventory_id = S.inventory_id
 ) CH ON true
-WHERE I.id = cast(:inventory_id as integer)
+WHERE S.inventory_id = cast(:inventory_id as integer)
 $sql$);
 
 -- The check that pays the seller the net of one sold vehicle. The check number " NIL " (all
