@@ -18,17 +18,12 @@ TDocument buyerList(const QString &layout, const QString &title)
     return document;
 }
 
-QString compact(const QString &ids)
-{
-    return ids.simplified().remove(u' ');
-}
-
 // The purchased-vehicle lists: the auctions (already in the parameter list), the buyers and the
 // selection. Without a selection the list has no paid filter; the parameter then goes as null,
 // since the server refuses a statement with a parameter that has no value.
 void runPurchasedList(TDocument document, const QString &buyerIds, const QString &selection)
 {
-    document.Params.add(QStringLiteral("buyer_id"), compact(buyerIds));
+    document.Params.add(QStringLiteral("buyer_id"), CompactIdList(buyerIds));
     if (selection == QLatin1String("ALL")) {
         document.Params.add(QStringLiteral("paid"), 1);
         document.Title = QStringLiteral("Buyer All Purchased Vehicles List");
@@ -49,7 +44,7 @@ void PrintBuyerSoldCars(const QString &auctionIds, const QString &buyerIds, cons
     if (!AcceptIdList(QStringLiteral("auctions"), auctionIds) || !AcceptIdList(QStringLiteral("buyers"), buyerIds))
         return;
     TDocument document = buyerList(QStringLiteral("BuyerSoldCars.frf"), QString());
-    document.Params.add(QStringLiteral("auction_id"), compact(auctionIds));
+    document.Params.add(QStringLiteral("auction_id"), CompactIdList(auctionIds));
     runPurchasedList(document, buyerIds, selection);
 }
 
@@ -82,6 +77,6 @@ void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, c
     document.Params.add(QStringLiteral("start_date"), startDate);
     document.Params.add(QStringLiteral("end_date"), endDate);
     document.Params.add(QStringLiteral("ispaid"), paidCondition);
-    document.Params.add(QStringLiteral("buyer_ids"), compact(buyerIds));
+    document.Params.add(QStringLiteral("buyer_ids"), CompactIdList(buyerIds));
     RunDocument(document, DocumentOutput::Preview);
 }

@@ -226,6 +226,11 @@ bool IsIdListText(const QString &text)
     return idList.match(text).hasMatch();
 }
 
+QString CompactIdList(const QString &text)
+{
+    return text.simplified().remove(u' ');
+}
+
 bool AcceptIdList(const QString &what, const QString &text)
 {
     if (IsIdListText(text))

@@ -73,6 +73,8 @@ int DocumentPoolId();
 // A list of ids handed to a report as one text: whole numbers joined by commas (blanks around an
 // item allowed). Anything else is refused before it reaches the report's SQL.
 bool IsIdListText(const QString &text);
+// Such a list as the report gets it: without the blanks.
+QString CompactIdList(const QString &text);
 // Shows that the list named what is not such a list; documents then stop without output.
 bool AcceptIdList(const QString &what, const QString &text);
 

@@ -26,7 +26,7 @@ TDocument chargesInvoice(int inventoryId, const QString &charges, const QString 
     if (!AcceptIdList(QStringLiteral("charge types"), charges))
         return {};
     TDocument document = vehicleInvoice(QStringLiteral("ChargesInvoice.frf"), inventoryId, QString(), title);
-    document.Params.add(QStringLiteral("charges"), charges.simplified().remove(u' '));
+    document.Params.add(QStringLiteral("charges"), CompactIdList(charges));
     return document;
 }
 
