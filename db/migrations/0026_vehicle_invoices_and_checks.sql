@@ -282,3 +282,13 @@ JOIN vw_pl_inventory_settlement ST ON ST.inventory_id = I.id AND ST.auction_id I
 JOIN pl_auction A ON A.id = ST.auction_id
 ORDER BY A.the_date, I.ctrl_num
 $sql$);
+
+-- Buyer reconciliation: every vehicle of the auction bought by the bidders in the list, paid or
+-- not, to check against the buyers' own notes.
+CALL pg_temp.put_report_sql(ARRAY['BuyerBidList.frf'], $sql$
+SELECT V.*
+FROM vw_pl_buyer_purchases V
+WHERE V.auction_id = cast(:auction_id as integer)
+ AND V.buyer_id = ANY (cast(string_to_array(cast(:buyer_id as text), ',') as integer[]))
+ORDER BY V.buyer_name, V.buyer_id, V.run_number, V.ctrl_num
+$sql$);

@@ -57,6 +57,16 @@ void PrintBuyerCarList(int auctionId, const QString &buyerIds, const QString &se
     runPurchasedList(document, buyerIds, selection);
 }
 
+void PrintBuyerBidList(int auctionId, const QString &buyerIds)
+{
+    if (!AcceptIdList(QStringLiteral("buyers"), buyerIds))
+        return;
+    TDocument document = buyerList(QStringLiteral("BuyerBidList.frf"), QStringLiteral("Buyer Reconciliation Report"));
+    document.Params.add(QStringLiteral("auction_id"), auctionId);
+    document.Params.add(QStringLiteral("buyer_id"), CompactIdList(buyerIds));
+    RunDocument(document, DocumentOutput::Preview);
+}
+
 void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, const QString &paidCondition,
                              const QString &buyerIds)
 {

@@ -9,6 +9,8 @@
 // selection lists every one under an empty title.
 void PrintBuyerSoldCars(const QString &auctionIds, const QString &buyerIds, const QString &selection);
 void PrintBuyerCarList(int auctionId, const QString &buyerIds, const QString &selection);
+// Every vehicle of the auction the buyers bought, under "Buyer Reconciliation Report".
+void PrintBuyerBidList(int auctionId, const QString &buyerIds);
 // Vehicles sold at the pool's auctions between the two dates ("DD-MMM-YYYY"). paidCondition is one
 // of "1=1" (all), "nvl(I.is_paid,0)=1" (paid), "nvl(I.is_paid,0)=0" (unpaid), "1=0" (none);
 // buyerIds "0" for every buyer.

@@ -107,7 +107,8 @@ const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral
                               QStringLiteral("NetworkInvoice.frf"), QStringLiteral("ConfirmationLetter.frf"),
                               QStringLiteral("SingleCheck.frf"), QStringLiteral("BuyerSoldCars.frf"),
                               QStringLiteral("BuyerCarList.frf"), QStringLiteral("BuyerCarsPurchased.frf"),
-                              QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("VendorCompanyStatement.frf")};
+                              QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("VendorCompanyStatement.frf"),
+                              QStringLiteral("BuyerBidList.frf")};
 
 
 struct PrintRun
@@ -198,6 +199,8 @@ private Q_SLOTS:
         dm->connection.setReportSql(QStringLiteral("BuyerCarsPurchased.frf"),
                                     QStringLiteral("select * from vw_bought where p = :pool_id and s = :start_date and "
                                                    "e = :end_date and c = :ispaid and b = :buyer_ids"));
+        dm->connection.setReportSql(QStringLiteral("BuyerBidList.frf"),
+                                    QStringLiteral("select * from vw_bids where a = :auction_id and b = :buyer_id"));
         dm->connection.setReportSql(QStringLiteral("BuyerCompanyStatement.frf"),
                                     QStringLiteral("select * from vw_owed where p = :pool_id and b = :bidder_id"));
         dm->connection.setReportSql(QStringLiteral("VendorCompanyStatement.frf"),
@@ -632,6 +635,8 @@ private Q_SLOTS:
         QTest::newRow("cars purchased")
             << 4 << QStringLiteral("pool_id=3 start_date=01-DEC-2026 end_date=12-DEC-2026 ispaid=nvl(I.is_paid,0)=0 buyer_ids=0")
             << QStringLiteral("Vehicles Sold to Buyer from 01-DEC-2026 to 12-DEC-2026");
+        QTest::newRow("reconciliation") << 5 << QStringLiteral("auction_id=12 buyer_id=301,302")
+                                        << QStringLiteral("Buyer Reconciliation Report");
     }
     void buyerLists()
     {
@@ -645,6 +650,7 @@ private Q_SLOTS:
             [] { PrintBuyerCarList(12, QStringLiteral("301"), QStringLiteral("ALL")); },
             [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"),
                                          QStringLiteral("nvl(I.is_paid,0)=0"), QStringLiteral("0")); },
+            [] { PrintBuyerBidList(12, QStringLiteral("301, 302")); },
         };
         preview->SetReportTitle(QString());
         const QString defaultCaption = preview->windowTitle();

@@ -333,6 +333,9 @@ private Q_SLOTS:
             << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
             << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=nvl(I.is_paid,0)=0", "buyer_ids=0"}
             << QStringList{} << bought << boughtPrinted << QStringList{};
+        QTest::newRow("buyer reconciliation")
+            << "BuyerBidList.frf" << QStringList{} << QStringList{"auction_id={sold}"} << QStringList{"buyer_id={buyer}"}
+            << QStringList{} << bought << boughtPrinted << QStringList{};
         QTest::newRow("buyer company statement")
             << "BuyerCompanyStatement.frf" << QStringList{} << QStringList{"pool_id={pool}", "bidder_id={buyer}"}
             << QStringList{} << QStringList{"BUYERSTATES=', States: (FL)'"}
@@ -539,7 +542,7 @@ private Q_SLOTS:
                                 "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF", "CHARGESINVOICE.FRF", "FINALINVOICE.FRF",
                                 "REMITTANCEINVOICE.FRF", "NETWORKINVOICE.FRF", "CONFIRMATIONLETTER.FRF", "COVERPAGE.FRF",
                                 "SINGLECHECK.FRF", "BUYERSOLDCARS.FRF", "BUYERCARLIST.FRF", "BUYERCARSPURCHASED.FRF",
-                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF"})
+                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF", "BUYERBIDLIST.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 
