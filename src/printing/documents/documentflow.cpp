@@ -1,5 +1,6 @@
 #include "documents/documentflow.h"
 
+#include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "host/frlist.h"
 #include "preview/frpreview.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -192,6 +194,54 @@ QString DocumentCacheFileName(const QString &folder, const QString &title, const
     if (!IsFileNamePart(title))
         return QString();
     return withSlash(folder) + title + u'_' + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf");
+}
+
+QString DocumentPoolName()
+{
+    TfrmFRList *host = frmFRList();
+    TdmMain *dm = host ? host->DataModule() : nullptr;
+    if (!dm || !dm->qryPool || !dm->qryPool->Active() || dm->qryPool->IsEmpty())
+        return QString();
+    const TField *field = dm->qryPool->FindField(QStringLiteral("name"));
+    return field ? field->AsString() : QString();
+}
+
+QString DocumentFullName()
+{
+    TfrmFRList *host = frmFRList();
+    const TdmMain *dm = host ? host->DataModule() : nullptr;
+    return dm ? dm->Session.FullName : QString();
+}
+
+int DocumentPoolId()
+{
+    TfrmFRList *host = frmFRList();
+    const TdmMain *dm = host ? host->DataModule() : nullptr;
+    return dm ? dm->Session.PoolId : 0;
+}
+
+bool IsIdListText(const QString &text)
+{
+    static const QRegularExpression idList(QStringLiteral("^\\s*[0-9]{1,9}\\s*(,\\s*[0-9]{1,9}\\s*)*$"));
+    return idList.match(text).hasMatch();
+}
+
+QString CompactIdList(const QString &text)
+{
+    return text.simplified().remove(u' ');
+}
+
+bool AcceptIdList(const QString &what, const QString &text)
+{
+    if (IsIdListText(text))
+        return true;
+    TfrmFRList *host = frmFRList();
+    const QString message = QStringLiteral("The %1 \"%2\" are not ids joined by commas; nothing was printed.").arg(what, text);
+    if (host && host->ShowError)
+        host->ShowError(message);
+    else
+        DebugLog(message);
+    return false;
 }
 
 TDocumentHooks &DocumentHooks()

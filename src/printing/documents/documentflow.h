@@ -63,6 +63,21 @@ QString DocumentMemos(const QString &headerCenter, const QString &title);
 // character), so nothing is written outside the folder.
 QString DocumentCacheFileName(const QString &folder, const QString &title, const QDateTime &when);
 
+// The pool name and the user's full name that documents put into their header and USERNAME;
+// empty when there is no report host or no login.
+QString DocumentPoolName();
+QString DocumentFullName();
+// The pool of the login, which several reports take as pool_id; 0 without a login.
+int DocumentPoolId();
+
+// A list of ids handed to a report as one text: whole numbers joined by commas (blanks around an
+// item allowed). Anything else is refused before it reaches the report's SQL.
+bool IsIdListText(const QString &text);
+// Such a list as the report gets it: without the blanks.
+QString CompactIdList(const QString &text);
+// Shows that the list named what is not such a list; documents then stop without output.
+bool AcceptIdList(const QString &what, const QString &text);
+
 // One document run: the layout, the report parameters, the texts for the layout and the printer
 // usages. memos and variables left unset pass no text at all.
 struct TDocument

@@ -1,18 +1,23 @@
 // The document procedures over the report host, the preview window and a scripted server: what
 // each mode argument produces, the PDF names of mailed documents, refused names and addresses,
 // a missing report SQL, the run log, and the sale-day documents' parameters, usages, texts and
-// the gate pass's comment.
+// the gate pass's comment; the vehicle invoices and the single check, and the refused id lists.
 #include "../pdftext.h"
 #include "../reportconnection.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "documents/documentflow.h"
+#include "documents/buyerlists.h"
+#include "documents/checks.h"
+#include "documents/invoices.h"
 #include "documents/saleday.h"
+#include "documents/statements.h"
 #include "host/frlist.h"
 #include "modalwatcher.h"
 #include "preview/frpreview.h"
 #include "testdatamodules.h"
 #include "ucl/ucl.h"
+#include "zexception.h"
 
 #include <QDir>
 #include <QSettings>
@@ -29,6 +34,19 @@ class DocumentConnection : public ReportConnection
 {
 public:
     QString vehicleAuction; // what pl_inventory.auction_id holds
+    // What the bidder's states procedure answers, or fails with.
+    QString bidderStates;
+    QString statesError;
+
+    ParamList CallProc(const QString &name, const ParamList &params) override
+    {
+        ReportConnection::CallProc(name, params);
+        if (!statesError.isEmpty())
+            throw EDatabaseError(statesError);
+        ParamList result;
+        result.add(QStringLiteral("SSTATES"), bidderStates, ParamDirection::Output);
+        return result;
+    }
 
     void setReportSql(const QString &layout, const QString &sql) { strings.insert({QStringLiteral("*"), layout.toUpper()}, sql); }
     void removeReportSql(const QString &layout) { strings.remove({QStringLiteral("*"), layout.toUpper()}); }
@@ -83,7 +101,14 @@ const char *const kLayout = R"({
 const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral("BlockTicket.frf"),
                               QStringLiteral("BillOfSale.frf"),   QStringLiteral("GatePass.frf"),
                               QStringLiteral("MiscDoc.frf"),      QStringLiteral("DeliveryTicket.frf"),
-                              QStringLiteral("RelocationTicket.frf"), QStringLiteral("Letter.frf")};
+                              QStringLiteral("RelocationTicket.frf"), QStringLiteral("Letter.frf"),
+                              QStringLiteral("ChargesInvoice.frf"), QStringLiteral("CoverPage.frf"),
+                              QStringLiteral("FinalInvoice.frf"), QStringLiteral("RemittanceInvoice.frf"),
+                              QStringLiteral("NetworkInvoice.frf"), QStringLiteral("ConfirmationLetter.frf"),
+                              QStringLiteral("SingleCheck.frf"), QStringLiteral("BuyerSoldCars.frf"),
+                              QStringLiteral("BuyerCarList.frf"), QStringLiteral("BuyerCarsPurchased.frf"),
+                              QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("VendorCompanyStatement.frf"),
+                              QStringLiteral("BuyerBidList.frf")};
 
 
 struct PrintRun
@@ -123,6 +148,26 @@ private:
         return document;
     }
 
+    // The parameters of the one report query a document read, as name=value joined by blanks.
+    QString sentParams() const
+    {
+        const auto queries = dm->connection.reportQueries();
+        if (queries.size() != 1)
+            return QStringLiteral("<%1 report queries>").arg(queries.size());
+        QStringList sent;
+        for (const ParamItem &item : queries.at(0).params)
+            sent << item.name() + u'=' + item.toString();
+        return sent.join(u' ');
+    }
+
+    QStringList printedUsages() const
+    {
+        QStringList usages;
+        for (const PrintRun &run : printed)
+            usages << run.usage;
+        return usages;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -144,6 +189,22 @@ private Q_SLOTS:
         for (const char *name : {"SaleReceipt.frf", "BlockTicket.frf", "BillOfSale.frf"})
             dm->connection.setReportSql(QLatin1String(name),
                                         QStringLiteral("select * from vw_sale where a = :auction_id and i = :inventory_id"));
+        dm->connection.setReportSql(QStringLiteral("ChargesInvoice.frf"),
+                                    QStringLiteral("select * from vw_charges where id = :inventory_id and t = :charges"));
+        dm->connection.setReportSql(QStringLiteral("SingleCheck.frf"),
+                                    QStringLiteral("select * from vw_check where id = :inventory_id and n = :check_num"));
+        for (const char *name : {"BuyerSoldCars.frf", "BuyerCarList.frf"})
+            dm->connection.setReportSql(QLatin1String(name),
+                                        QStringLiteral("select * from vw_sold where a = :auction_id and b = :buyer_id and p = :paid"));
+        dm->connection.setReportSql(QStringLiteral("BuyerCarsPurchased.frf"),
+                                    QStringLiteral("select * from vw_bought where p = :pool_id and s = :start_date and "
+                                                   "e = :end_date and c = :ispaid and b = :buyer_ids"));
+        dm->connection.setReportSql(QStringLiteral("BuyerBidList.frf"),
+                                    QStringLiteral("select * from vw_bids where a = :auction_id and b = :buyer_id"));
+        dm->connection.setReportSql(QStringLiteral("BuyerCompanyStatement.frf"),
+                                    QStringLiteral("select * from vw_owed where p = :pool_id and b = :bidder_id"));
+        dm->connection.setReportSql(QStringLiteral("VendorCompanyStatement.frf"),
+                                    QStringLiteral("select * from vw_net where p = :pool_id and v = :vendor_id"));
         dm->connection.setReportSql(QStringLiteral("RelocationTicket.frf"),
                                     QStringLiteral("select * from vw_relocation where id = :relocation_id"));
         dm->qryPool->Open();
@@ -456,16 +517,8 @@ private Q_SLOTS:
         runs[document]();
 
         QCOMPARE(errors, QStringList());
-        const auto queries = dm->connection.reportQueries();
-        QCOMPARE(queries.size(), 1);
-        QStringList sent;
-        for (const ParamItem &item : queries.at(0).params)
-            sent << item.name() + u'=' + item.toString();
-        QCOMPARE(sent.join(u' '), params);
-        QStringList printedUsages;
-        for (const PrintRun &run : std::as_const(printed))
-            printedUsages << run.usage;
-        QCOMPARE(printedUsages, usages);
+        QCOMPARE(sentParams(), params);
+        QCOMPARE(printedUsages(), usages);
         const QString all = texts.join(u'|');
         if (!printedText.isEmpty())
             QVERIFY2(all.contains(printedText), qPrintable(all));
@@ -475,6 +528,250 @@ private Q_SLOTS:
         else
             QVERIFY2(all.startsWith(header), qPrintable(all));
         QCOMPARE(dm->connection.comments(), document == 3 ? 1 : 0);
+    }
+
+    // The vehicle invoices and the single check: what each mode argument sends to the report,
+    // which printers it selects and prints to, what it mails or writes.
+    void vehicleDocuments_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QStringList>("selectedUsages"); // before the runs (each print selects again)
+        QTest::addColumn<QStringList>("usages");
+        QTest::addColumn<QString>("texts"); // the texts on the printed first page, joined by "|"
+        QTest::addColumn<QString>("mail");
+        const QStringList invoices{QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")};
+        const QStringList copy1{QStringLiteral("InvoiceCopy1")};
+        const QStringList check{QStringLiteral("Check_Printer")};
+        const QString plain = QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00|user  code ");
+        const QString signedBy = QStringLiteral("Sunrise Auto Pool|Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ");
+        QTest::newRow("charges invoice printed, the PDF path unused")
+            << 0 << QStringLiteral("inventory_id=1001 charges=5,50") << copy1 << invoices << plain << QString();
+        QTest::newRow("charges invoice, blanks in the list dropped")
+            << 1 << QStringLiteral("inventory_id=1001 charges=5,6,50") << QStringList{} << QStringList{} << QString() << QString();
+        QTest::newRow("charges invoice mailed")
+            << 2 << QStringLiteral("inventory_id=1001 charges=6") << QStringList{} << QStringList{} << QString()
+            << QStringLiteral("carl@bayside.example.com|Auction Charges Invoice|%1/Auction Charges Invoice_20240131-142501.pdf");
+        QTest::newRow("fax cover page printed") << 3 << QStringLiteral("inventory_id=1001") << copy1 << invoices << signedBy
+                                                << QString();
+        QTest::newRow("final invoice, kind 1") << 4 << QStringLiteral("inventory_id=1001") << copy1 << copy1 << plain
+                                               << QString();
+        QTest::newRow("final invoice, kind 3 mailed")
+            << 5 << QStringLiteral("inventory_id=1001") << QStringList{} << QStringList{} << QString()
+            << QStringLiteral("carl@bayside.example.com|Final Invoice 1234|%1/Final Invoice 1234_20240131-142501.pdf");
+        QTest::newRow("remittance invoice, kind 2") << 6 << QStringLiteral("inventory_id=1001") << copy1 << invoices << plain
+                                                    << QString();
+        QTest::newRow("network invoice, kind 3 only selects")
+            << 7 << QStringLiteral("inventory_id=1001") << copy1 << QStringList{} << QString() << QString();
+        QTest::newRow("confirmation letter, kind 2") << 8 << QStringLiteral("inventory_id=1001") << copy1 << invoices
+                                                     << signedBy << QString();
+        QTest::newRow("single check printed, NIL unchanged")
+            << 9 << QStringLiteral("inventory_id=1001 check_num= NIL ") << check << check
+            << QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ") << QString();
+        QTest::newRow("single check, mode 2 only selects")
+            << 10 << QStringLiteral("inventory_id=1001 check_num=10452") << check << QStringList{} << QString() << QString();
+    }
+    void vehicleDocuments()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, params);
+        QFETCH(QStringList, selectedUsages);
+        QFETCH(QStringList, usages);
+        QFETCH(QString, texts);
+        QFETCH(QString, mail);
+        const QString pdf = m_dir.filePath(QStringLiteral("out/charges.pdf"));
+        QFile::remove(pdf);
+        const QString to = QStringLiteral("carl@bayside.example.com");
+        const std::function<void()> runs[] = {
+            [&] { PrintChargesInvoice(1001, QStringLiteral("5,50"), true, pdf); },
+            [&] { PrintChargesInvoice(1001, QStringLiteral(" 5, 6 ,50"), false, pdf); },
+            [&] { EmailChargesInvoice(1001, QStringLiteral("Auction Charges Invoice"), QStringLiteral("6"), to); },
+            [&] { PrintFaxCoverPage(1001, QStringLiteral("(813) 555-0142"), true, pdf); },
+            [&] { PrintFinalInvoice(1001, QStringLiteral("Final Invoice 1234"), 1, to); },
+            [&] { PrintFinalInvoice(1001, QStringLiteral("Final Invoice 1234"), 3, to); },
+            [&] { PrintRemittanceInvoice(1001, QStringLiteral("Remittance"), 2, to); },
+            [&] { PrintNetworkInvoice(1001, QStringLiteral("Network Invoice"), 3); },
+            [&] { PrintConfirmationLetter(1001, QStringLiteral("Confirmation Letter"), 2, to); },
+            [&] { PrintSingleCheck(1001, QStringLiteral(" NIL "), 1); },
+            [&] { PrintSingleCheck(1001, QStringLiteral("10452"), 2); },
+        };
+        QStringList onPage;
+        host->Routing.PrintToUsage = [&](const QString &usage, const QList<RenderedPage> &pages) {
+            printed.append({usage, int(pages.size())});
+            if (onPage.isEmpty())
+                onPage = pages.value(0).texts();
+            return true;
+        };
+        runs[document]();
+
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(sentParams(), params);
+        QCOMPARE(selected.mid(0, 1), selectedUsages);
+        if (usages.isEmpty())
+            QCOMPARE(selected.size(), selectedUsages.size());
+        QCOMPARE(printedUsages(), usages);
+        if (!texts.isEmpty())
+            QCOMPARE(onPage.join(u'|'), texts);
+        QCOMPARE(mails, mail.isEmpty() ? QStringList{} : QStringList{mail.arg(cacheFolder())});
+        // Only the charges invoice with the flag false writes the PDF path.
+        QCOMPARE(QFile::exists(pdf), document == 1);
+    }
+
+    // The buyer lists: their parameters, and the preview's caption (the window's own for an
+    // empty title).
+    void buyerLists_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("sold cars, all") << 0 << QStringLiteral("auction_id=12,14 buyer_id=301,302 paid=1")
+                                        << QStringLiteral("Buyer All Purchased Vehicles List");
+        QTest::newRow("sold cars, unpaid") << 1 << QStringLiteral("auction_id=12 buyer_id=301 paid=0")
+                                           << QStringLiteral("Buyer Unpaid Purchased Vehicles List");
+        QTest::newRow("sold cars, lower case: no filter, no title")
+            << 2 << QStringLiteral("auction_id=12 buyer_id=301 paid=") << QString();
+        QTest::newRow("car list") << 3 << QStringLiteral("auction_id=12 buyer_id=301 paid=1")
+                                  << QStringLiteral("Buyer All Purchased Vehicles List");
+        QTest::newRow("cars purchased")
+            << 4 << QStringLiteral("pool_id=3 start_date=01-DEC-2026 end_date=12-DEC-2026 ispaid=nvl(I.is_paid,0)=0 buyer_ids=0")
+            << QStringLiteral("Vehicles Sold to Buyer from 01-DEC-2026 to 12-DEC-2026");
+        QTest::newRow("reconciliation") << 5 << QStringLiteral("auction_id=12 buyer_id=301,302")
+                                        << QStringLiteral("Buyer Reconciliation Report");
+    }
+    void buyerLists()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, params);
+        QFETCH(QString, caption);
+        const std::function<void()> runs[] = {
+            [] { PrintBuyerSoldCars(QStringLiteral("12, 14"), QStringLiteral("301,302"), QStringLiteral("ALL")); },
+            [] { PrintBuyerSoldCars(QStringLiteral("12"), QStringLiteral("301"), QStringLiteral("UNPAID")); },
+            [] { PrintBuyerSoldCars(QStringLiteral("12"), QStringLiteral("301"), QStringLiteral("all")); },
+            [] { PrintBuyerCarList(12, QStringLiteral("301"), QStringLiteral("ALL")); },
+            [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"),
+                                         QStringLiteral("nvl(I.is_paid,0)=0"), QStringLiteral("0")); },
+            [] { PrintBuyerBidList(12, QStringLiteral("301, 302")); },
+        };
+        preview->SetReportTitle(QString());
+        const QString defaultCaption = preview->windowTitle();
+        ModalWatcher watcher;
+        QString shown;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        runs[document]();
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(sentParams(), params);
+        QCOMPARE(shown, caption.isEmpty() ? defaultCaption : caption);
+        QVERIFY(printed.isEmpty());
+    }
+
+    // The company statements: their parameters, and the buyer's states read for the bidder
+    // (the seller's statement reads none).
+    void statements()
+    {
+        ModalWatcher watcher;
+        QStringList captions;
+        watcher.onDialog = [&](QWidget *dialog) {
+            captions << dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PrintBuyerCompanyStatement(77);
+        QCOMPARE(sentParams(), QStringLiteral("pool_id=3 bidder_id=77"));
+        QCOMPARE(dm->connection.procs.size(), 1);
+        QCOMPARE(dm->connection.procs.at(0).sql, QStringLiteral("PL_GET_BIDDER_STATES"));
+        QCOMPARE(dm->connection.procs.at(0).params.find(QStringLiteral("IBIDDERID"))->toString(), QStringLiteral("77"));
+        dm->connection.opened.clear();
+        dm->connection.procs.clear();
+        PrintVendorCompanyStatement(55);
+        QCOMPARE(sentParams(), QStringLiteral("pool_id=3 vendor_id=55"));
+        QVERIFY(dm->connection.procs.isEmpty());
+        QCOMPARE(captions, QStringList(2, QStringLiteral("Company Statement")));
+        QCOMPARE(errors, QStringList());
+    }
+
+    void buyerStates_data()
+    {
+        QTest::addColumn<QString>("states");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two states") << QStringLiteral("FL, GA") << false << QStringLiteral(", States: (FL, GA)");
+        QTest::newRow("none: no prefix, no parentheses") << QString() << false << QString();
+        QTest::newRow("the procedure fails: left out") << QStringLiteral("FL") << true << QString();
+    }
+    void buyerStates()
+    {
+        QFETCH(QString, states);
+        QFETCH(bool, fails);
+        QFETCH(QString, text);
+        dm->connection.bidderStates = states;
+        if (fails)
+            dm->connection.statesError = QStringLiteral("no such bidder");
+        QCOMPARE(BuyerStatesText(77), text);
+    }
+
+    // The buyer lists refuse a buyer or auction list that is not ids (a sub-select among them) and
+    // a paid condition that is not one of the four fixed ones.
+    void refusedBuyerLists_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("message");
+        const QString subSelect = QStringLiteral("select AI.buyer_id from pl_auction_inventory AI where AI.auction_id=12");
+        QTest::newRow("buyers as a sub-select")
+            << 0 << QStringLiteral("The buyers \"%1\" are not ids joined by commas; nothing was printed.").arg(subSelect);
+        QTest::newRow("auctions as a sub-select")
+            << 1 << QStringLiteral("The auctions \"select id from pl_auction\" are not ids joined by commas; nothing was printed.");
+        QTest::newRow("paid condition widened")
+            << 2 << QStringLiteral("The paid condition \"1=1 or 1=1\" is not one of the fixed ones; nothing was printed.");
+        QTest::newRow("paid condition in another spelling")
+            << 3 << QStringLiteral("The paid condition \"nvl(i.is_paid, 0)=1\" is not one of the fixed ones; nothing was printed.");
+    }
+    void refusedBuyerLists()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, message);
+        const QString subSelect = QStringLiteral("select AI.buyer_id from pl_auction_inventory AI where AI.auction_id=12");
+        const std::function<void()> runs[] = {
+            [&] { PrintBuyerCarList(12, subSelect, QStringLiteral("ALL")); },
+            [] { PrintBuyerSoldCars(QStringLiteral("select id from pl_auction"), QStringLiteral("301"), QStringLiteral("ALL")); },
+            [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"), QStringLiteral("1=1 or 1=1"),
+                                         QStringLiteral("0")); },
+            [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"),
+                                         QStringLiteral("nvl(i.is_paid, 0)=1"), QStringLiteral("0")); },
+        };
+        runs[document]();
+        QCOMPARE(errors, QStringList{message});
+        QVERIFY(dm->connection.reportQueries().isEmpty());
+    }
+
+    // The id lists that go into the report as one text are plain ids joined by commas; anything
+    // else stops the document before its report is read, with the reason shown.
+    void refusedIdLists_data()
+    {
+        QTest::addColumn<QString>("charges");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("SQL after the ids") << QStringLiteral("5,50) or (1=1");
+        QTest::newRow("empty item") << QStringLiteral("5,,6");
+        QTest::newRow("trailing comma") << QStringLiteral("5,6,");
+        QTest::newRow("negative") << QStringLiteral("-5");
+        QTest::newRow("decimal") << QStringLiteral("5.0");
+        QTest::newRow("other digits") << QString::fromUtf8("\uFF15");
+        QTest::newRow("too long for an id") << QStringLiteral("12345678901");
+        QTest::newRow("semicolon") << QStringLiteral("5;6");
+    }
+    void refusedIdLists()
+    {
+        QFETCH(QString, charges);
+        QVERIFY(!IsIdListText(charges));
+        PrintChargesInvoice(1001, charges, true, QString());
+        EmailChargesInvoice(1001, QStringLiteral("All Charges Invoice"), charges, QStringLiteral("carl@bayside.example.com"));
+        const QString message = QStringLiteral("The charge types \"%1\" are not ids joined by commas; nothing was printed.").arg(charges);
+        QCOMPARE(errors, (QStringList{message, message}));
+        QVERIFY(dm->connection.reportQueries().isEmpty());
+        QVERIFY(selected.isEmpty());
+        QVERIFY(printed.isEmpty());
+        QVERIFY(mails.isEmpty());
     }
 
     // The auction the block ticket and bill of sale send, as text, with the vehicle's read only

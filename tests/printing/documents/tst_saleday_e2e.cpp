@@ -1,4 +1,5 @@
-// The sale-day documents against the application server and the demo data: each printed through
+// The sale-day documents, the seller's invoices and the single check against the application
+// server and the demo data: each printed through
 // the folder back end to its usages with the routing's copies, previewed in the shared window,
 // mailed as a PDF kept in the cache folder, the gate pass's notes on the vehicle, and the row of
 // the report-run log.
@@ -9,7 +10,11 @@
 #include "connection/astaclientsocket.h"
 #include "datamodule/astaclientdataset.h"
 #include "documents/documentflow.h"
+#include "documents/buyerlists.h"
+#include "documents/checks.h"
+#include "documents/invoices.h"
 #include "documents/saleday.h"
+#include "documents/statements.h"
 #include "host/frlist.h"
 #include "modalwatcher.h"
 #include "preview/frpreview.h"
@@ -230,6 +235,23 @@ private Q_SLOTS:
                                          << QStringList{QStringLiteral("1001"), QStringLiteral("Dana Clerk")};
         QTest::newRow("relocation ticket") << 6 << QStringList{QStringLiteral("BuyerInvoiceCopy1")} << QList<int>{2}
                                            << QStringList{QStringLiteral("1002"), QStringLiteral("Polk County Towing")};
+        const QStringList invoices{QStringLiteral("InvoiceCopy1"), QStringLiteral("InvoiceCopy2")};
+        const QStringList seller{QStringLiteral("1001"), QStringLiteral("Sunshine Mutual Insurance")};
+        const QStringList settled = seller + QStringList{QStringLiteral("$4,250.00"), QStringLiteral("$455.00"),
+                                                         QStringLiteral("$3,795.00")};
+        QTest::newRow("charges invoice") << 7 << invoices << QList<int>{1, 1}
+                                         << seller + QStringList{QStringLiteral("Advance tow"), QStringLiteral("$455.00")};
+        QTest::newRow("fax cover page") << 8 << invoices << QList<int>{1, 1}
+                                        << seller + QStringList{QStringLiteral("(813) 555-0142"), QStringLiteral("Dana Clerk")};
+        QTest::newRow("final invoice") << 9 << invoices << QList<int>{1, 1} << settled;
+        QTest::newRow("remittance invoice") << 10 << QStringList{QStringLiteral("InvoiceCopy1")} << QList<int>{1}
+                                            << settled + QStringList{QStringLiteral("REMITTANCE STUB")};
+        QTest::newRow("network invoice") << 11 << invoices << QList<int>{1, 1} << settled;
+        QTest::newRow("confirmation letter") << 12 << QStringList{QStringLiteral("InvoiceCopy1")} << QList<int>{1}
+                                             << seller + QStringList{QStringLiteral("$3,795.00"), QStringLiteral("Dana Clerk")};
+        QTest::newRow("single check") << 13 << QStringList{QStringLiteral("Check_Printer")} << QList<int>{1}
+                                      << seller + QStringList{QStringLiteral("No. 10452"), QStringLiteral("$**3,795.00"),
+                                                              QStringLiteral("Three Thousand Seven Hundred Ninety-Five and 00/100 Dollars")};
     }
     void printsToUsages()
     {
@@ -245,6 +267,13 @@ private Q_SLOTS:
             [=] { PrintBillOfSale(0, sold, true); },        [=] { PrintGatePass(sold, true); },
             [=] { PrintMiscDoc(sold, true); },              [=] { PrintDeliveryTicket(sold, true); },
             [=] { PrintRelocationTicket(relocation, true); },
+            [=] { PrintChargesInvoice(sold, QStringLiteral("5,6,50"), true, QString()); },
+            [=] { PrintFaxCoverPage(sold, QStringLiteral("(813) 555-0142"), true, QString()); },
+            [=] { PrintFinalInvoice(sold, QStringLiteral("Final Invoice"), 2, QString()); },
+            [=] { PrintRemittanceInvoice(sold, QStringLiteral("Remittance Invoice"), 1, QString()); },
+            [=] { PrintNetworkInvoice(sold, QStringLiteral("Network Invoice"), 2); },
+            [=] { PrintConfirmationLetter(sold, QStringLiteral("Confirmation Letter"), 1, QString()); },
+            [=] { PrintSingleCheck(sold, QStringLiteral("10452"), 1); },
         };
         runs[document]();
         QCOMPARE(m_errors, QStringList());
@@ -279,6 +308,57 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("Report Preview..."));
         QCOMPARE(text, QStringLiteral("found"));
         QCOMPARE(takeJobs().size(), 0);
+    }
+
+    // The buyer lists preview the buyer's vehicles under their titles; a selection other than
+    // "ALL" or "UNPAID" lists every vehicle under the window's own caption.
+    void buyerListPreview_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("all") << QStringLiteral("ALL") << QStringLiteral("Buyer All Purchased Vehicles List");
+        QTest::newRow("unpaid") << QStringLiteral("UNPAID") << QStringLiteral("Buyer Unpaid Purchased Vehicles List");
+        QTest::newRow("lower case") << QStringLiteral("all") << QStringLiteral("Report Preview...");
+    }
+    void buyerListPreview()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, caption);
+        const QString buyer = m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
+                                                         "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toString();
+        ModalWatcher watcher;
+        QString shown;
+        bool found = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            found = m_preview->FindText(QStringLiteral("$4,850.00"));
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PrintBuyerSoldCars(QString::number(m_auction), buyer, selection);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(shown, caption);
+        QVERIFY(found);
+    }
+
+    // The buyer company statement reads the bidder's states through the server's procedure call.
+    void buyerStatement()
+    {
+        const int buyer = m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
+                                                     "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toInt();
+        QCOMPARE(BuyerStatesText(buyer), QStringLiteral(", States: (FL)"));
+        ModalWatcher watcher;
+        QString shown;
+        bool found = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            found = m_preview->FindText(QStringLiteral("Bayside Auto Sales, States: (FL)"))
+                    && m_preview->FindText(QStringLiteral("Balance due $4,850.00"));
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PrintBuyerCompanyStatement(buyer);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(shown, QStringLiteral("Company Statement"));
+        QVERIFY(found);
     }
 
     // Each print of the gate pass notes it on the vehicle, also from the preview; a preview
@@ -338,6 +418,18 @@ private Q_SLOTS:
         const QByteArray content = mail.readAll();
         QVERIFY(content.contains("To: carl@bayside.example.com"));
         QVERIFY(content.contains("Subject: Sale Receipt 1001"));
+        QCOMPARE(takeJobs().size(), 0);
+    }
+
+    // Any single-vehicle layout written to a PDF file for the caller.
+    void exportedPdf()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("export/remittance.pdf"));
+        ExportCarReportToPdf(m_sold, path, QStringLiteral("RemittanceInvoice.frf"));
+        QCOMPARE(m_errors, QStringList());
+        const QString text = PdfText(path);
+        for (const char *expected : {"REMITTANCE INVOICE", "1001", "Sunshine Mutual Insurance", "$3,795.00"})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
         QCOMPARE(takeJobs().size(), 0);
     }
 

@@ -1,4 +1,4 @@
-// The sale-day documents on the demo data: each report text is read from the string table the
+// The sale-day documents, the seller's invoices and the single check on the demo data: each report text is read from the string table the
 // way the client reads it, run the way the application server runs a client's SQL (":name"
 // parameters bound by position, texts untyped) under an ordinary session's role, and its one row
 // printed through the document's layout.
@@ -102,6 +102,20 @@ private:
     // {name} in a case's parameters and expectations: the demo's ids and codes.
     QHash<QString, QString> m_ids;
 
+    // Runs the setup as the owner in a transaction, then goes on as the identity the application
+    // server writes for a session of the demo clerk logged in to that pool: the pool policies
+    // show the session only its pool's rows.
+    static void beginSession(ServerSql &server, const QStringList &setup, const QString &pool)
+    {
+        server.exec(QStringLiteral("BEGIN"));
+        for (const QString &statement : setup)
+            server.exec(statement);
+        server.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), u.id, u.username, p.id, p.code, 0, false) "
+                                   "FROM app_users u, pl_pool p WHERE u.logindomain = 'DEMO' AND u.username = 'clerk' "
+                                   "AND p.code = '%1'").arg(pool));
+        server.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user"));
+    }
+
     QString resolve(QString value) const
     {
         for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
@@ -134,6 +148,13 @@ private Q_SLOTS:
                                                     "and trunc(the_date) = trunc(sysdate())"));
         put(QStringLiteral("today_code"), QStringLiteral("select code from pl_auction where pool_id = %1 and type = 'Regular' "
                                                          "and trunc(the_date) = trunc(sysdate())"));
+        put(QStringLiteral("buyer"), QStringLiteral("select buyer_id from pl_auction_inventory where is_sold = 1 and "
+                                                    "inventory_id in (select id from pl_inventory where pool_id = %1)"));
+        put(QStringLiteral("pool"), QStringLiteral("select %1"));
+        put(QStringLiteral("vendor"), QStringLiteral("select min(c.id) from pl_company c where c.name = 'Sunshine Mutual Insurance' "
+                                                     "and %1 > 0"));
+        put(QStringLiteral("month_ago"), QStringLiteral("select to_char(sysdate() - interval '30 days', 'DD-MON-YYYY') where %1 > 0"));
+        put(QStringLiteral("today_text"), QStringLiteral("select to_char(sysdate(), 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
                                                          "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
     }
@@ -240,6 +261,202 @@ private Q_SLOTS:
             << QStringList{"RELOCATION TICKET", "Stock # 1002", "Lakeland Main Yard", "Plant City Yard",
                            "Polk County Towing", "Yard to yard tow", "$85.00"}
             << QStringList{"barcodeCtrlNum=1002"};
+
+        // Stock 1001's seller: sold for $4,250.00, charges of $185.00 (advance tow, type 5),
+        // $120.00 (advance storage, 50) and $150.00 (seller fee, 6), net $3,795.00.
+        const QStringList seller{"CTRL_NUM=1001", "VENDOR_NAME=Sunshine Mutual Insurance", "POOL_NAME=Demo Auto Pool"};
+        const QStringList settled = seller + QStringList{"SALE_AMOUNT=4250", "CHARGE_TOTAL=455", "NET_AMOUNT=3795",
+                                                         "BUYER_NAME=Bayside Auto Sales", "AUCTION_CODE={sold_code}"};
+        const QStringList settlement{"Sunshine Mutual Insurance", "Stock # 1001", "$4,250.00",
+                                     "Advance tow\nAdvance storage\nSeller fee", "$185.00\n$120.00\n$150.00", "$455.00",
+                                     "$3,795.00"};
+        QTest::newRow("charges invoice, advance charges")
+            << "ChargesInvoice.frf" << QStringList{} << stock1001 << QStringList{"charges=5,50"} << QStringList{}
+            << (seller + QStringList{"CHARGE_TOTAL=305", "CHARGE_NAMES=Advance tow\nAdvance storage"})
+            << QStringList{"CHARGES INVOICE", "Sunshine Mutual Insurance", "Stock # 1001", "Advance tow\nAdvance storage",
+                           "$185.00\n$120.00", "$305.00"}
+            << QStringList{};
+        QTest::newRow("charges invoice, auction charges")
+            << "ChargesInvoice.frf" << QStringList{} << stock1001 << QStringList{"charges=6"} << QStringList{}
+            << (seller + QStringList{"CHARGE_TOTAL=150", "CHARGE_NAMES=Seller fee"})
+            << QStringList{"Seller fee", "$150.00"} << QStringList{};
+        QTest::newRow("charges invoice, no charge of the types")
+            << "ChargesInvoice.frf" << QStringList{} << stock1001 << QStringList{"charges=7,8"} << QStringList{}
+            << (seller + QStringList{"CHARGE_TOTAL=0", "CHARGE_NAMES="}) << QStringList{"$0.00"} << QStringList{};
+        QTest::newRow("final invoice") << "FinalInvoice.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{}
+                                       << settled << (settlement + QStringList{"FINAL INVOICE"}) << QStringList{};
+        QTest::newRow("remittance invoice")
+            << "RemittanceInvoice.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{} << settled
+            << (settlement + QStringList{"REMITTANCE INVOICE", "REMITTANCE STUB", "Net $3,795.00"}) << QStringList{};
+        QTest::newRow("network invoice") << "NetworkInvoice.frf" << QStringList{} << stock1001 << QStringList{}
+                                         << QStringList{} << settled << (settlement + QStringList{"NETWORK INVOICE"})
+                                         << QStringList{};
+        QTest::newRow("final invoice of an unsold vehicle")
+            << "FinalInvoice.frf" << QStringList{} << QStringList{"inventory_id={1003}"} << QStringList{} << QStringList{}
+            << QStringList{"CTRL_NUM=1003", "SALE_AMOUNT=0", "CHARGE_TOTAL=0", "NET_AMOUNT=0", "BUYER_NAME="}
+            << QStringList{"Stock # 1003", "$0.00"} << QStringList{};
+        QTest::newRow("confirmation letter")
+            << "ConfirmationLetter.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{} << settled
+            << QStringList{"CONFIRMATION OF SALE", "Sunshine Mutual Insurance", "CLERK"} << QStringList{};
+        QTest::newRow("fax cover page")
+            << "CoverPage.frf" << QStringList{} << stock1001 << QStringList{} << QStringList{"CUR_FAX='(813) 555-0142'"}
+            << seller << QStringList{"FAX COVER PAGE", "(813) 555-0142", "CLERK, Demo Auto Pool", "Seller Sunshine Mutual Insurance, claim # SM-24-110342"}
+            << QStringList{};
+        const QStringList check{"PAYEE_NAME=Sunshine Mutual Insurance", "CHECK_AMOUNT=3795",
+                                "AMOUNT_IN_WORDS=Three Thousand Seven Hundred Ninety-Five and 00/100 Dollars"};
+        QTest::newRow("single check")
+            << "SingleCheck.frf" << QStringList{} << stock1001 << QStringList{"check_num=10452"} << QStringList{}
+            << (check + QStringList{"CHECK_NUM=10452"})
+            << QStringList{"No. 10452", "Sunshine Mutual Insurance", "$**3,795.00",
+                           "Three Thousand Seven Hundred Ninety-Five and 00/100 Dollars", "Paid $3,795.00"}
+            << QStringList{};
+        QTest::newRow("single check of a run: no number")
+            << "SingleCheck.frf" << QStringList{} << stock1001 << QStringList{"check_num= NIL "} << QStringList{}
+            << (check + QStringList{"CHECK_NUM="}) << QStringList{"$**3,795.00"} << QStringList{};
+        QTest::newRow("single check, charges above the sale: nothing to pay")
+            << "SingleCheck.frf" << QStringList{"UPDATE pl_inventory_charges SET amount = 5000 WHERE charge_type_id = 6"}
+            << stock1001 << QStringList{"check_num=10453"} << QStringList{}
+            << QStringList{"CHECK_AMOUNT=0", "AMOUNT_IN_WORDS=Zero and 00/100 Dollars"} << QStringList{"$**0.00"}
+            << QStringList{};
+        const QStringList bought{"CTRL_NUM=1001", "BUYER_NAME=Bayside Auto Sales", "BUYER_NUM=5001", "SALE_AMOUNT=4250",
+                                 "FEES=600", "TOTAL_DUE=4850", "PAID_STATUS=UNPAID", "AUCTION_CODE={sold_code}"};
+        const QStringList boughtPrinted{"Buyer # 5001  Bayside Auto Sales  (Carl Benson)", "1001", "2017 HONDA ACCORD",
+                                        "$4,250.00", "$600.00", "$4,850.00", "UNPAID"};
+        QTest::newRow("buyer sold cars, all")
+            << "BuyerSoldCars.frf" << QStringList{} << QStringList{"paid=1"}
+            << QStringList{"auction_id={sold}", "buyer_id={buyer}"} << QStringList{} << bought << boughtPrinted
+            << QStringList{};
+        QTest::newRow("buyer car list, unpaid")
+            << "BuyerCarList.frf" << QStringList{} << QStringList{"auction_id={sold}", "paid=0"}
+            << QStringList{"buyer_id={buyer},{1001}"} << QStringList{} << bought << boughtPrinted << QStringList{};
+        QTest::newRow("buyer cars purchased in the last month, unpaid, every buyer")
+            << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
+            << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=nvl(I.is_paid,0)=0", "buyer_ids=0"}
+            << QStringList{} << bought << boughtPrinted << QStringList{};
+        QTest::newRow("buyer reconciliation")
+            << "BuyerBidList.frf" << QStringList{} << QStringList{"auction_id={sold}"} << QStringList{"buyer_id={buyer}"}
+            << QStringList{} << bought << boughtPrinted << QStringList{};
+        QTest::newRow("buyer company statement")
+            << "BuyerCompanyStatement.frf" << QStringList{} << QStringList{"pool_id={pool}", "bidder_id={buyer}"}
+            << QStringList{} << QStringList{"BUYERSTATES=', States: (FL)'"}
+            << QStringList{"COMPANY_NAME=Bayside Auto Sales", "CTRL_NUM=1001", "TOTAL_DUE=4850", "PAID_STATUS=UNPAID"}
+            << QStringList{"Bayside Auto Sales, States: (FL)", "1001", "$4,850.00", "Balance due $4,850.00"} << QStringList{};
+        QTest::newRow("vendor company statement")
+            << "VendorCompanyStatement.frf" << QStringList{} << QStringList{"pool_id={pool}", "vendor_id={vendor}"}
+            << QStringList{} << QStringList{}
+            << QStringList{"COMPANY_NAME=Sunshine Mutual Insurance", "CTRL_NUM=1001", "SALE_AMOUNT=4250", "CHARGE_TOTAL=455",
+                           "NET_AMOUNT=3795"}
+            << QStringList{"Sunshine Mutual Insurance", "1001", "$455.00", "Net due to you $3,795.00"} << QStringList{};
+        QTest::newRow("buyer cars purchased by the buyer, all")
+            << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
+            << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=1=1", "buyer_ids={buyer}"}
+            << QStringList{} << bought << boughtPrinted << QStringList{};
+    }
+
+    // What the reports leave out: paid vehicles from the unpaid list, other buyers, other dates,
+    // any paid condition that is not one of the fixed texts, and for a session of another pool
+    // the demo pool's vehicles whatever the ids it sends.
+    void rowCounts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("pool");
+        const QString paid = "UPDATE pl_auction_inventory SET is_paid = 1 WHERE is_sold = 1";
+        const QString sold = "auction_id={sold}";
+        QTest::newRow("paid vehicle, unpaid list") << "BuyerSoldCars.frf" << QStringList{paid}
+                                                   << QStringList{sold, "buyer_id={buyer}", "paid=0"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("paid vehicle, all") << "BuyerSoldCars.frf" << QStringList{paid}
+                                           << QStringList{sold, "buyer_id={buyer}", "paid=1"} << 1 << QStringLiteral("DEMO");
+        QTest::newRow("no paid filter") << "BuyerSoldCars.frf" << QStringList{}
+                                        << QStringList{sold, "buyer_id={buyer}", "paid="} << 1 << QStringLiteral("DEMO");
+        QTest::newRow("another buyer") << "BuyerSoldCars.frf" << QStringList{}
+                                       << QStringList{sold, "buyer_id={1001}", "paid=1"} << 0 << QStringLiteral("DEMO");
+        const QStringList month{"pool_id={pool}", "start_date={month_ago}", "end_date={today_text}", "buyer_ids=0"};
+        QTest::newRow("paid only") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=nvl(I.is_paid,0)=1"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("none") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=1=0"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("a condition of its own") << "BuyerCarsPurchased.frf" << QStringList{}
+                                                << month + QStringList{"ispaid=1=1 or 1=1"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("before the sale") << "BuyerCarsPurchased.frf" << QStringList{}
+                                         << QStringList{"pool_id={pool}", "start_date={today_text}", "end_date={today_text}",
+                                                        "buyer_ids=0", "ispaid=1=1"} << 0 << QStringLiteral("DEMO");
+        const QStringList stock1001{"inventory_id={1001}"};
+        QTest::newRow("another pool: the buyer list") << "BuyerSoldCars.frf" << QStringList{}
+                                                      << QStringList{sold, "buyer_id={buyer}", "paid=1"} << 0
+                                                      << QStringLiteral("DEMOW");
+        QTest::newRow("another pool: the charges invoice")
+            << "ChargesInvoice.frf" << QStringList{} << stock1001 + QStringList{"charges=5,6,50"} << 0 << QStringLiteral("DEMOW");
+        QTest::newRow("another pool: the final invoice") << "FinalInvoice.frf" << QStringList{} << stock1001 << 0
+                                                         << QStringLiteral("DEMOW");
+        QTest::newRow("another pool: the check") << "SingleCheck.frf" << QStringList{}
+                                                 << stock1001 + QStringList{"check_num=10452"} << 0 << QStringLiteral("DEMOW");
+        QTest::newRow("own pool: the check") << "SingleCheck.frf" << QStringList{}
+                                             << stock1001 + QStringList{"check_num=10452"} << 1 << QStringLiteral("DEMO");
+    }
+    void rowCounts()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, texts);
+        QFETCH(int, rows);
+        QFETCH(QString, pool);
+        REQUIRE_TESTDB(*m_demo);
+        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
+        try {
+            ServerSql server(*m_demo);
+            const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and sdesc = '%1'")
+                                                  .arg(file.toUpper())).toString();
+            ParamList params;
+            for (const QString &item : std::as_const(texts)) {
+                const QString value = resolve(item.section(u'=', 1));
+                if (item.startsWith(u"paid=") || item.startsWith(u"pool_id=") || item.startsWith(u"auction_id=")
+                    || item.startsWith(u"inventory_id="))
+                    params.add(item.section(u'=', 0, 0), value.isEmpty() ? QVariant() : QVariant(value.toLongLong()));
+                else
+                    params.add(item.section(u'=', 0, 0), value);
+            }
+            beginSession(server, setup, pool);
+            const ResultRows result = server.query(sql, KeepNamedParams(params, sql));
+            server.exec(QStringLiteral("ROLLBACK"));
+            QCOMPARE(result.rows.size(), rows);
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+
+    // The states a buyer company buys from: those of its bidders' addresses.
+    void bidderStates()
+    {
+        REQUIRE_TESTDB(*m_demo);
+        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
+        QCOMPARE(m_demo->value(QStringLiteral("SELECT quendrix.pl_get_bidder_states(%1)").arg(resolve(QStringLiteral("{buyer}"))))
+                     .toString(),
+                 QStringLiteral("FL"));
+        QCOMPARE(m_demo->value(QStringLiteral("SELECT quendrix.pl_get_bidder_states(-1)")).toString(), QString());
+    }
+
+    // The amount line of a check.
+    void amountInWords_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("one cent") << "0.01" << "Zero and 01/100 Dollars";
+        QTest::newRow("one thousand") << "1000.00" << "One Thousand and 00/100 Dollars";
+        QTest::newRow("millions") << "1234567.89"
+                                  << "One Million Two Hundred Thirty-Four Thousand Five Hundred Sixty-Seven and 89/100 Dollars";
+        QTest::newRow("teens") << "19.5" << "Nineteen and 50/100 Dollars";
+        QTest::newRow("round tens and hundreds") << "100040.00" << "One Hundred Thousand Forty and 00/100 Dollars";
+        QTest::newRow("empty middle group") << "2000001.00" << "Two Million One and 00/100 Dollars";
+        QTest::newRow("cents rounded up to a dollar") << "90.995" << "Ninety-One and 00/100 Dollars";
+        QTest::newRow("negative: not written") << "-5" << "";
+    }
+    void amountInWords()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, words);
+        REQUIRE_TESTDB(*m_demo);
+        QCOMPARE(m_demo->value(QStringLiteral("SELECT quendrix.pl_amount_in_words(%1)").arg(amount)).toString(), words);
     }
 
     void document()
@@ -259,14 +476,7 @@ private Q_SLOTS:
         QString sql;
         try {
             ServerSql server(*m_demo);
-            server.exec(QStringLiteral("BEGIN"));
-            for (const QString &statement : std::as_const(setup))
-                server.exec(statement);
-            // The identity the application server writes for a session of the demo clerk: the
-            // pool policies show the session only its pool's rows.
-            server.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), u.id, u.username, u.pool_id, 'DEMO', 0, false) "
-                                       "FROM app_users u WHERE u.logindomain = 'DEMO' AND u.username = 'clerk'"));
-            server.exec(QStringLiteral("SET LOCAL ROLE zelto_session_user"));
+            beginSession(server, setup, QStringLiteral("DEMO"));
 
             // The client's look-up: the login pool, the pool's domain short name, then every pool.
             ReportSqlCache cache([&server](const QString &statement, const ParamList &params) {
@@ -329,7 +539,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         for (const char *key : {"SALERECEIPT.FRF", "BLOCKTICKET.FRF", "BILLOFSALE.FRF", "GATEPASS.FRF", "MISCDOC.FRF",
-                                "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF"})
+                                "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF", "CHARGESINVOICE.FRF", "FINALINVOICE.FRF",
+                                "REMITTANCEINVOICE.FRF", "NETWORKINVOICE.FRF", "CONFIRMATIONLETTER.FRF", "COVERPAGE.FRF",
+                                "SINGLECHECK.FRF", "BUYERSOLDCARS.FRF", "BUYERCARLIST.FRF", "BUYERCARSPURCHASED.FRF",
+                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF", "BUYERBIDLIST.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 

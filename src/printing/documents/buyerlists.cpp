@@ -1,0 +1,92 @@
+#include "documents/buyerlists.h"
+
+#include "documents/documentflow.h"
+#include "host/frlist.h"
+
+#include <QVariant>
+
+namespace {
+
+// A buyer list under the pool's name, signed with the user's full name.
+TDocument buyerList(const QString &layout, const QString &title)
+{
+    TDocument document;
+    document.Layout = layout;
+    document.Title = title;
+    document.Memos = DocumentMemos(DocumentPoolName(), title);
+    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
+    return document;
+}
+
+// The purchased-vehicle lists: the auctions (already in the parameter list), the buyers and the
+// selection. Without a selection the list has no paid filter; the parameter then goes as null,
+// since the server refuses a statement with a parameter that has no value.
+void runPurchasedList(TDocument document, const QString &buyerIds, const QString &selection)
+{
+    document.Params.add(QStringLiteral("buyer_id"), CompactIdList(buyerIds));
+    if (selection == QLatin1String("ALL")) {
+        document.Params.add(QStringLiteral("paid"), 1);
+        document.Title = QStringLiteral("Buyer All Purchased Vehicles List");
+    } else if (selection == QLatin1String("UNPAID")) {
+        document.Params.add(QStringLiteral("paid"), 0);
+        document.Title = QStringLiteral("Buyer Unpaid Purchased Vehicles List");
+    } else {
+        document.Params.add(QStringLiteral("paid"), QVariant());
+    }
+    document.Memos = DocumentMemos(DocumentPoolName(), document.Title);
+    RunDocument(document, DocumentOutput::Preview);
+}
+
+} // namespace
+
+void PrintBuyerSoldCars(const QString &auctionIds, const QString &buyerIds, const QString &selection)
+{
+    if (!AcceptIdList(QStringLiteral("auctions"), auctionIds) || !AcceptIdList(QStringLiteral("buyers"), buyerIds))
+        return;
+    TDocument document = buyerList(QStringLiteral("BuyerSoldCars.frf"), QString());
+    document.Params.add(QStringLiteral("auction_id"), CompactIdList(auctionIds));
+    runPurchasedList(document, buyerIds, selection);
+}
+
+void PrintBuyerCarList(int auctionId, const QString &buyerIds, const QString &selection)
+{
+    if (!AcceptIdList(QStringLiteral("buyers"), buyerIds))
+        return;
+    TDocument document = buyerList(QStringLiteral("BuyerCarList.frf"), QString());
+    document.Params.add(QStringLiteral("auction_id"), auctionId);
+    runPurchasedList(document, buyerIds, selection);
+}
+
+void PrintBuyerBidList(int auctionId, const QString &buyerIds)
+{
+    if (!AcceptIdList(QStringLiteral("buyers"), buyerIds))
+        return;
+    TDocument document = buyerList(QStringLiteral("BuyerBidList.frf"), QStringLiteral("Buyer Reconciliation Report"));
+    document.Params.add(QStringLiteral("auction_id"), auctionId);
+    document.Params.add(QStringLiteral("buyer_id"), CompactIdList(buyerIds));
+    RunDocument(document, DocumentOutput::Preview);
+}
+
+void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, const QString &paidCondition,
+                             const QString &buyerIds)
+{
+    static const QStringList conditions{QStringLiteral("1=1"), QStringLiteral("nvl(I.is_paid,0)=1"),
+                                        QStringLiteral("nvl(I.is_paid,0)=0"), QStringLiteral("1=0")};
+    if (!conditions.contains(paidCondition)) {
+        TfrmFRList *host = frmFRList();
+        if (host && host->ShowError)
+            host->ShowError(QStringLiteral("The paid condition \"%1\" is not one of the fixed ones; nothing was printed.")
+                                .arg(paidCondition));
+        return;
+    }
+    if (!AcceptIdList(QStringLiteral("buyers"), buyerIds))
+        return;
+    TDocument document = buyerList(QStringLiteral("BuyerCarsPurchased.frf"),
+                                   QStringLiteral("Vehicles Sold to Buyer from %1 to %2").arg(startDate, endDate));
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    document.Params.add(QStringLiteral("start_date"), startDate);
+    document.Params.add(QStringLiteral("end_date"), endDate);
+    document.Params.add(QStringLiteral("ispaid"), paidCondition);
+    document.Params.add(QStringLiteral("buyer_ids"), CompactIdList(buyerIds));
+    RunDocument(document, DocumentOutput::Preview);
+}

@@ -1,0 +1,49 @@
+#include "documents/statements.h"
+
+#include "datamodule/astaclientdataset.h"
+#include "documents/documentflow.h"
+#include "host/frlist.h"
+
+namespace {
+
+void runStatement(const QString &layout, const QString &idName, int id, const QString &buyerStates)
+{
+    TDocument document;
+    document.Layout = layout;
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    document.Params.add(idName, id);
+    document.Title = QStringLiteral("Company Statement");
+    document.Memos = DocumentMemos(DocumentPoolName(), document.Title);
+    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName()) + u','
+                         + DocumentPair(QStringLiteral("BUYERSTATES"), buyerStates);
+    RunDocument(document, DocumentOutput::Preview);
+}
+
+} // namespace
+
+QString BuyerStatesText(int bidderId)
+{
+    TfrmFRList *host = frmFRList();
+    if (!host || !host->adsBuyerStates)
+        return QString();
+    QString states;
+    try {
+        host->adsBuyerStates->ParamByName(QStringLiteral("IBIDDERID"))->SetValue(bidderId);
+        host->adsBuyerStates->ExecProc();
+        states = host->adsBuyerStates->ParamByName(QStringLiteral("SSTATES"))->AsString();
+    } catch (...) {
+        states.clear();
+    }
+    return states.isEmpty() ? QString() : QStringLiteral(", States: (") + states + u')';
+}
+
+void PrintBuyerCompanyStatement(int bidderId)
+{
+    runStatement(QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("bidder_id"), bidderId,
+                 BuyerStatesText(bidderId));
+}
+
+void PrintVendorCompanyStatement(int vendorCompanyId)
+{
+    runStatement(QStringLiteral("VendorCompanyStatement.frf"), QStringLiteral("vendor_id"), vendorCompanyId, QString());
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Company statements, previewed under "Company Statement".
+
+// What the buyer company of the bidder still owes, with the states it buys from after its name.
+void PrintBuyerCompanyStatement(int bidderId);
+// The seller company's sold vehicles and the net the pool owes on each.
+void PrintVendorCompanyStatement(int vendorCompanyId);
+
+// The text after a buyer company's name: ", States: (FL, GA)", or empty when the bidder's states
+// cannot be read or there are none (a statement is never stopped for it).
+QString BuyerStatesText(int bidderId);
