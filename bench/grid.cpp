@@ -1,9 +1,9 @@
 // The data grid over a client dataset of 100,000 rows x 30 columns fed by an in-process
 // scripted connection (no server): open, title sorts, incremental search, scrolling and memory
 // per row. Prints the figures and ends with "grid sort100k: X ms" (a one-column title sort).
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

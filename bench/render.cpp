@@ -3,12 +3,12 @@
 // Then, in a process of its own so that its memory is its own, a catalogue report of at least
 // 1,000 pages with a sub-report, stretching memos, a conditional band and two-column labels:
 // "render catalogue: X pages/s".
-#include "datamodule/astaclientdataset.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "scriptedconnection.h"
-#include "engine/pageoutput.h"
-#include "engine/renderer.h"
-#include "engine/rowsource.h"
-#include "host/datasetrowsource.h"
+#include "printing/engine/pageoutput.h"
+#include "printing/engine/renderer.h"
+#include "printing/engine/rowsource.h"
+#include "printing/host/datasetrowsource.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

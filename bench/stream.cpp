@@ -1,11 +1,11 @@
 // A long result set read through zelto-appserver into the client dataset, against psql
 // reading the same query to /dev/null. Prints the figures and ends with "stream ratio: X".
 #include "appserverprocess.h"
-#include "connection/astaclientsocket.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/socketconnection.h"
-#include "messages.h"
-#include "sessionsettings.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/socketconnection.h"
+#include "common/messages.h"
+#include "common/sessionsettings.h"
 #include "testdb.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "adminchannel.h"
 
 #include "appserver.h"
-#include "messages.h"
+#include "common/messages.h"
 #include "serverlog.h"
 
 #include <QFile>

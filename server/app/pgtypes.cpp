@@ -1,6 +1,6 @@
 #include "pgtypes.h"
 
-#include "daycount.h"
+#include "common/daycount.h"
 
 #include <QDate>
 #include <QDateTime>

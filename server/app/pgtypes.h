@@ -1,8 +1,8 @@
 #pragma once
 
-#include "paramlist.h"
+#include "common/paramlist.h"
 #include "pgconnection.h"
-#include "resultset.h"
+#include "common/resultset.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
 #include "positionalsql.h"
 
-#include "sqlparams.h"
+#include "common/sqlparams.h"
 
 PositionalSql toPositionalParameters(QStringView sql)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame.h"
+#include "common/frame.h"
 
 #include <QString>
 #include <QStringView>

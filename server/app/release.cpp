@@ -1,11 +1,11 @@
 #include "release.h"
 
-#include "messages.h"
-#include "releasefiles.h"
+#include "common/messages.h"
+#include "common/releasefiles.h"
 #include "serverlog.h"
 #include "serversettings.h"
 #include "session.h"
-#include "zexception.h"
+#include "common/zexception.h"
 
 #include <QDir>
 #include <QFile>

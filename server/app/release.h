@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame.h"
-#include "paramlist.h"
+#include "common/frame.h"
+#include "common/paramlist.h"
 
 #include <QList>
 #include <QString>

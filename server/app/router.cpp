@@ -1,8 +1,8 @@
 #include "router.h"
 
-#include "daycount.h"
+#include "common/daycount.h"
 #include "filestore.h"
-#include "messages.h"
+#include "common/messages.h"
 #include "release.h"
 #include "requestservices.h"
 #include "session.h"

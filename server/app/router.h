@@ -1,7 +1,7 @@
 #pragma once
 
-#include "paramlist.h"
-#include "zexception.h"
+#include "common/paramlist.h"
+#include "common/zexception.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "serversettings.h"
 
-#include "payload.h"
+#include "common/payload.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "session.h"
 
-#include "daycount.h"
-#include "messages.h"
+#include "common/daycount.h"
+#include "common/messages.h"
 #include "pgconnection.h"
 #include "pgtypes.h"
-#include "protocolerror.h"
+#include "common/protocolerror.h"
 #include "release.h"
 #include "router.h"
 #include "serverlog.h"

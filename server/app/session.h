@@ -1,12 +1,12 @@
 #pragma once
 
 #include "authconnections.h"
-#include "frame.h"
+#include "common/frame.h"
 #include "login.h"
 #include "loginthrottle.h"
-#include "payload.h"
+#include "common/payload.h"
 #include "serversettings.h"
-#include "sessionsettings.h"
+#include "common/sessionsettings.h"
 #include "sqlservice.h"
 
 #include <QHash>

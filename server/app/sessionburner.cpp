@@ -2,7 +2,7 @@
 
 #include "pgconnection.h"
 #include "session.h"
-#include "zexception.h"
+#include "common/zexception.h"
 
 #include <QMutex>
 #include <QSet>

@@ -3,9 +3,9 @@
 #include "pgconnection.h"
 #include "pgtypes.h"
 #include "procedures.h"
-#include "resultset.h"
+#include "common/resultset.h"
 #include "positionalsql.h"
-#include "sqlparams.h"
+#include "common/sqlparams.h"
 #include "statementgate.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frame.h"
+#include "common/frame.h"
 #include "pgconnection.h"
-#include "zexception.h"
+#include "common/zexception.h"
 
 #include <memory>
 

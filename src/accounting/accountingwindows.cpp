@@ -1,6 +1,6 @@
-#include "accountingwindows.h"
+#include "accounting/accountingwindows.h"
 
-#include "tabs/frameregistry.h"
+#include "frame/tabs/frameregistry.h"
 
 void RegisterAccountingWindows(TFrameRegistry &registry)
 {

@@ -1,4 +1,4 @@
-#include "subsystems.h"
+#include "app/subsystems.h"
 
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"

@@ -1,6 +1,6 @@
-#include "auctionswindows.h"
+#include "auctions/auctionswindows.h"
 
-#include "tabs/frameregistry.h"
+#include "frame/tabs/frameregistry.h"
 
 void RegisterAuctionsWindows(TFrameRegistry &registry)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bases/childcardata.h"
+#include "frame/bases/childcardata.h"
 
 class TFrameRegistry;
 

@@ -1,4 +1,4 @@
-#include "daycount.h"
+#include "common/daycount.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "frame.h"
+#include "common/frame.h"
 
-#include "wirebuffer.h"
+#include "common/wirebuffer.h"
 
 #include <QtEndian>
 

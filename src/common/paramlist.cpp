@@ -1,6 +1,6 @@
-#include "paramlist.h"
+#include "common/paramlist.h"
 
-#include "wirebuffer.h"
+#include "common/wirebuffer.h"
 
 #include <QLocale>
 

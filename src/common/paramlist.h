@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daycount.h"
+#include "common/daycount.h"
 
 #include <QAnyStringView>
 #include <QByteArray>

@@ -1,7 +1,7 @@
-#include "payload.h"
+#include "common/payload.h"
 
-#include "daycount.h"
-#include "protocolerror.h"
+#include "common/daycount.h"
+#include "common/protocolerror.h"
 
 #include <QString>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "releasefiles.h"
+#include "common/releasefiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "resultset.h"
+#include "common/resultset.h"
 
-#include "daycount.h"
-#include "wirebuffer.h"
+#include "common/daycount.h"
+#include "common/wirebuffer.h"
 
 namespace {
 

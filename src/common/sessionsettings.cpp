@@ -1,6 +1,6 @@
-#include "sessionsettings.h"
+#include "common/sessionsettings.h"
 
-#include "protocolerror.h"
+#include "common/protocolerror.h"
 
 SessionItems applySessionSettings(const ParamList &list, SessionSettings &settings, bool compressionUserDefined)
 {

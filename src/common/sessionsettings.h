@@ -1,7 +1,7 @@
 #pragma once
 
-#include "paramlist.h"
-#include "payload.h"
+#include "common/paramlist.h"
+#include "common/payload.h"
 
 #include <QFlags>
 #include <QList>

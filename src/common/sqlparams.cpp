@@ -1,4 +1,4 @@
-#include "sqlparams.h"
+#include "common/sqlparams.h"
 
 namespace {
 

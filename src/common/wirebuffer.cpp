@@ -1,4 +1,4 @@
-#include "wirebuffer.h"
+#include "common/wirebuffer.h"
 
 void WireReader::fail(const QString &message)
 {

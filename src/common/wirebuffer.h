@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocolerror.h"
+#include "common/protocolerror.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

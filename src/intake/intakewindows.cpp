@@ -1,6 +1,6 @@
-#include "intakewindows.h"
+#include "intake/intakewindows.h"
 
-#include "tabs/frameregistry.h"
+#include "frame/tabs/frameregistry.h"
 
 void RegisterIntakeWindows(TFrameRegistry &registry)
 {

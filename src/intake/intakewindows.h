@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bases/childcardata.h"
-#include "bases/notcardata.h"
+#include "frame/bases/childcardata.h"
+#include "frame/bases/notcardata.h"
 
 class TFrameRegistry;
 

@@ -1,6 +1,6 @@
-#include "inventorywindows.h"
+#include "inventory/inventorywindows.h"
 
-#include "tabs/frameregistry.h"
+#include "frame/tabs/frameregistry.h"
 
 void RegisterInventoryWindows(TFrameRegistry &registry)
 {

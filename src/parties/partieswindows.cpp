@@ -1,6 +1,6 @@
-#include "partieswindows.h"
+#include "parties/partieswindows.h"
 
-#include "tabs/frameregistry.h"
+#include "frame/tabs/frameregistry.h"
 
 void RegisterPartiesWindows(TFrameRegistry &registry)
 {

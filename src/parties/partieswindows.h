@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bases/notcardata.h"
+#include "frame/bases/notcardata.h"
 
 class TFrameRegistry;
 

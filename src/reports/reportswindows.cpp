@@ -1,6 +1,6 @@
-#include "reportswindows.h"
+#include "reports/reportswindows.h"
 
-#include "tabs/frameregistry.h"
+#include "frame/tabs/frameregistry.h"
 
 void TfrmSummary::InitDashboard()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bases/mdichildbase.h"
+#include "frame/bases/mdichildbase.h"
 
 class TFrameRegistry;
 

@@ -1,5 +1,5 @@
-#include "frame.h"
-#include "protocolerror.h"
+#include "common/frame.h"
+#include "common/protocolerror.h"
 
 #include <QTest>
 #include <QtEndian>

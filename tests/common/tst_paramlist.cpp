@@ -1,6 +1,6 @@
-#include "paramlist.h"
-#include "protocolerror.h"
-#include "wirebuffer.h"
+#include "common/paramlist.h"
+#include "common/protocolerror.h"
+#include "common/wirebuffer.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "frame.h"
-#include "messages.h"
-#include "payload.h"
-#include "protocolerror.h"
-#include "sessionsettings.h"
+#include "common/frame.h"
+#include "common/messages.h"
+#include "common/payload.h"
+#include "common/protocolerror.h"
+#include "common/sessionsettings.h"
 
 #include <QTest>
 

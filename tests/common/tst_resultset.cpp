@@ -1,6 +1,6 @@
-#include "protocolerror.h"
-#include "resultset.h"
-#include "wirebuffer.h"
+#include "common/protocolerror.h"
+#include "common/resultset.h"
+#include "common/wirebuffer.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The database objects behind the data module and the session: the procedures' behaviour, the
 // texts the client runs against them, what a session's role may read, and the demo data set.
-#include "datamodule/catalogsql.h"
-#include "sqlparams.h"
+#include "frame/datamodule/catalogsql.h"
+#include "common/sqlparams.h"
 #include "testdb.h"
 
 #include <QDir>

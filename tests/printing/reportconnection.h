@@ -3,7 +3,7 @@
 // A scripted server for the report hosts' tests: the string table answers the report SQL stored
 // by (domain, key), every other query is answered by the test, and every query, statement and
 // procedure call is recorded with its parameters. Header-only.
-#include "datamodule/dataconnection.h"
+#include "frame/datamodule/dataconnection.h"
 
 #include <QMap>
 #include <QPair>

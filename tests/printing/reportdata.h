@@ -1,8 +1,8 @@
 #pragma once
 
 // Datasets for report tests, filled from rows in memory through a scripted connection.
-#include "datamodule/astaclientdataset.h"
-#include "host/datasetrowsource.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "printing/host/datasetrowsource.h"
 #include "scriptedconnection.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The layout expression language on its own: texts with [expressions], fields, variables,
 // IIF, arithmetic, number and date masks, and the messages of faulty texts.
-#include "engine/expression.h"
-#include "engine/layout.h"
+#include "printing/engine/expression.h"
+#include "printing/engine/layout.h"
 
 #include <QTest>
 

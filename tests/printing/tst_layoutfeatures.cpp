@@ -2,10 +2,10 @@
 // and read back: texts in order, page count, positions where they matter, decoded barcodes.
 // Links the report engine alone: it builds and runs without windows or a client connection.
 #include "pdftext.h"
-#include "engine/layoutformat.h"
-#include "engine/pageoutput.h"
-#include "engine/renderer.h"
-#include "engine/rowsource.h"
+#include "printing/engine/layoutformat.h"
+#include "printing/engine/pageoutput.h"
+#include "printing/engine/renderer.h"
+#include "printing/engine/rowsource.h"
 
 #include <QImage>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // Layout files: the reader's faults with line and column, the writer, and round trips.
-#include "engine/layoutformat.h"
+#include "printing/engine/layoutformat.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // The renderer: page breaks, page headers and footers, groups with running sums, detail rows,
 // faults that name their object, and a whole layout written as PDF and read back as text.
-#include "engine/layoutformat.h"
-#include "engine/pageoutput.h"
-#include "engine/renderer.h"
+#include "printing/engine/layoutformat.h"
+#include "printing/engine/pageoutput.h"
+#include "printing/engine/renderer.h"
 #include "reportdata.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "testclient.h"
 
 #include "appserverprocess.h"
-#include "messages.h"
-#include "protocolerror.h"
+#include "common/messages.h"
+#include "common/protocolerror.h"
 
 #include <QDeadlineTimer>
 #include <QSslCertificate>

@@ -3,7 +3,7 @@
 // vehicles, and every name, type, id, mask and owner checked before the disk is touched.
 #include "appserverprocess.h"
 #include "filestore.h"
-#include "messages.h"
+#include "common/messages.h"
 #include "testclient.h"
 #include "testdb.h"
 

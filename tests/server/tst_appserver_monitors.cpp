@@ -2,9 +2,9 @@
 // servers table with its users, the sessions view counts the database sessions, and the session
 // burner holds real sessions for administrators only, as a hostile clerk's session finds.
 #include "appserverprocess.h"
-#include "messages.h"
+#include "common/messages.h"
 #include "sessionburner.h"
-#include "monitorsql.h"
+#include "frame/monitors/monitorsql.h"
 #include "testclient.h"
 #include "testdb.h"
 

@@ -2,9 +2,9 @@
 // the offer before the verdict, the program and its difference file, shared and pool files and
 // tools; and what a hostile session gets when it asks for files outside what it may have.
 #include "appserverprocess.h"
-#include "messages.h"
+#include "common/messages.h"
 #include "releasefolder.h"
-#include "releasefiles.h"
+#include "common/releasefiles.h"
 #include "testclient.h"
 #include "testdb.h"
 

@@ -2,7 +2,7 @@
 // error reports, the audit text, password changes, client-file uploads and the FTP details;
 // and the operator's ZIP list loader.
 #include "appserverprocess.h"
-#include "messages.h"
+#include "common/messages.h"
 #include "testclient.h"
 #include "testdb.h"
 

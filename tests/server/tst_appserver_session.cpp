@@ -1,8 +1,8 @@
 // The application server as a client meets it: TLS, logins, what is refused before a login,
 // the session settings and wrapping, coded requests, bad input and operator commands.
 #include "appserverprocess.h"
-#include "daycount.h"
-#include "messages.h"
+#include "common/daycount.h"
+#include "common/messages.h"
 #include "testclient.h"
 #include "testdb.h"
 

@@ -1,8 +1,8 @@
 // SQL through the application server: streamed queries, bound parameters of every type,
 // statements, procedures, transactions, resends, and what the session's database role may do.
 #include "appserverprocess.h"
-#include "daycount.h"
-#include "messages.h"
+#include "common/daycount.h"
+#include "common/messages.h"
 #include "testclient.h"
 #include "testdb.h"
 

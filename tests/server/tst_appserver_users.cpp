@@ -2,7 +2,7 @@
 // that must change its password first, login filters by the address the server sees, and what
 // an ordinary session may not do to the user and role tables whatever SQL it sends.
 #include "appserverprocess.h"
-#include "messages.h"
+#include "common/messages.h"
 #include "testclient.h"
 #include "testdb.h"
 

@@ -2,8 +2,8 @@
 // statements and procedure names.
 #include "procedures.h"
 #include "positionalsql.h"
-#include "sqlparams.h"
-#include "zexception.h"
+#include "common/sqlparams.h"
+#include "common/zexception.h"
 
 #include <QTest>
 

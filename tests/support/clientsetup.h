@@ -4,10 +4,10 @@
 // server's certificate, and the start-up settings name the server and the login. Header-only,
 // for the client tests.
 #include "appserverprocess.h"
-#include "connection/astaclientsocket.h"
-#include "datamodule/dmmainbase.h"
-#include "startup/startupsettings.h"
-#include "ucl/ucl.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/datamodule/dmmainbase.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
 
 #include <QFile>
 #include <QSettings>

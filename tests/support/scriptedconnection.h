@@ -5,8 +5,8 @@
 // from (rows filtered by the parameter "Key" on their first column), else by the canned rows,
 // streamed in chunks as the server streams them. Header-only, so that only the client targets
 // that include it need the client libraries.
-#include "datamodule/dataconnection.h"
-#include "zexception.h"
+#include "frame/datamodule/dataconnection.h"
+#include "common/zexception.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datamodule/dataconnection.h"
-#include "sqlparams.h"
-#include "zexception.h"
+#include "frame/datamodule/dataconnection.h"
+#include "common/sqlparams.h"
+#include "common/zexception.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

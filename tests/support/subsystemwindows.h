@@ -2,9 +2,9 @@
 
 // The main window's tab windows as the program registers them. Header-only, for the client
 // tests that link zelto_subsystems.
-#include "mainwindow/mainbase.h"
-#include "subsystems.h"
-#include "tabs/frameregistry.h"
+#include "frame/mainwindow/mainbase.h"
+#include "app/subsystems.h"
+#include "frame/tabs/frameregistry.h"
 
 inline void AddSubsystemTabWindows(TfrmMainBase &window)
 {

@@ -2,9 +2,9 @@
 
 // The data modules the client tests run: ending the program is only counted, never done.
 // Header-only, for the client tests.
-#include "connection/astaclientsocket.h"
-#include "datamodule/dmmain.h"
-#include "datamodule/session.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/session.h"
 
 // The real data module, with the program's end counted.
 class SessionDm : public TdmMain

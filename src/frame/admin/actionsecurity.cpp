@@ -1,9 +1,9 @@
-#include "actionsecurity.h"
+#include "frame/admin/actionsecurity.h"
 
-#include "connection/modalresult.h"
-#include "controls/formbuilder.h"
-#include "securityedit.h"
-#include "security/security.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/admin/securityedit.h"
+#include "frame/security/security.h"
 
 #include <QAction>
 #include <QCheckBox>

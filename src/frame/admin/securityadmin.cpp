@@ -1,13 +1,13 @@
-#include "securityadmin.h"
+#include "frame/admin/securityadmin.h"
 
-#include "actionsecurity.h"
-#include "bases/mdichildbase.h"
-#include "connection/modalresult.h"
-#include "mainwindow/mainbase.h"
-#include "security/securityload.h"
-#include "tabsecurity.h"
-#include "ucl/commatext.h"
-#include "uisecurity.h"
+#include "frame/admin/actionsecurity.h"
+#include "frame/bases/mdichildbase.h"
+#include "frame/connection/modalresult.h"
+#include "frame/mainwindow/mainbase.h"
+#include "frame/security/securityload.h"
+#include "frame/admin/tabsecurity.h"
+#include "frame/ucl/commatext.h"
+#include "frame/admin/uisecurity.h"
 
 #include <QApplication>
 #include <QMenu>

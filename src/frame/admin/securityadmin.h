@@ -1,6 +1,6 @@
 #pragma once
 
-#include "security/security.h"
+#include "frame/security/security.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "securityedit.h"
+#include "frame/admin/securityedit.h"
 
-#include "security/security.h"
+#include "frame/security/security.h"
 
 TRestriction *FindRule(const TSecurity &security, const QString &key, const QString &form, const QString &control)
 {

@@ -1,10 +1,10 @@
-#include "tabsecurity.h"
+#include "frame/admin/tabsecurity.h"
 
-#include "connection/modalresult.h"
-#include "controls/formbuilder.h"
-#include "controls/tabset.h"
-#include "security/security.h"
-#include "ucl/commatext.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/controls/tabset.h"
+#include "frame/security/security.h"
+#include "frame/ucl/commatext.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
-#include "uisecurity.h"
+#include "frame/admin/uisecurity.h"
 
-#include "controls/formbuilder.h"
-#include "securityedit.h"
-#include "security/security.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/admin/securityedit.h"
+#include "frame/security/security.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "barcodedispatcher.h"
+#include "frame/barcode/barcodedispatcher.h"
 
-#include "barcodetargets.h"
-#include "bases/mdichildbase.h"
-#include "zexception.h"
+#include "frame/barcode/barcodetargets.h"
+#include "frame/bases/mdichildbase.h"
+#include "common/zexception.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "barcodeparser.h"
+#include "frame/barcode/barcodeparser.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "barcodeparser.h"
+#include "frame/barcode/barcodeparser.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "mainbarcodeframe.h"
+#include "frame/barcode/mainbarcodeframe.h"
 
-#include "barcodetargets.h"
-#include "bases/mdichildbase.h"
-#include "datamodule/dmmain.h"
-#include "dialogs/inputmaskedtext.h"
-#include "mainwindow/mainbase.h"
-#include "startup/startupsettings.h"
+#include "frame/barcode/barcodetargets.h"
+#include "frame/bases/mdichildbase.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/dialogs/inputmaskedtext.h"
+#include "frame/mainwindow/mainbase.h"
+#include "frame/startup/startupsettings.h"
 
 #include <QAction>
 #include <QApplication>

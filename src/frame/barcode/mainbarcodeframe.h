@@ -1,6 +1,6 @@
 #pragma once
 
-#include "barcodedispatcher.h"
+#include "frame/barcode/barcodedispatcher.h"
 
 class TdmMain;
 class TfrmMainBase;

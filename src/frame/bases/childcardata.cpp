@@ -1,4 +1,4 @@
-#include "childcardata.h"
+#include "frame/bases/childcardata.h"
 
 TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     : TfrmMDIChildData(parent)

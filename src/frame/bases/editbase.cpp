@@ -1,10 +1,10 @@
-#include "editbase.h"
+#include "frame/bases/editbase.h"
 
-#include "connection/modalresult.h"
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
-#include "zexception.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "common/zexception.h"
 
 #include <QEvent>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
-#include "editdata.h"
+#include "frame/bases/editdata.h"
 
-#include "connection/modalresult.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
+#include "frame/connection/modalresult.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>

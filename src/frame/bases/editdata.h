@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editbase.h"
+#include "frame/bases/editbase.h"
 
 #include <functional>
 

@@ -1,14 +1,14 @@
-#include "editgrid.h"
+#include "frame/bases/editgrid.h"
 
-#include "connection/modalresult.h"
-#include "controls/dbgrid.h"
-#include "controls/slidepanel.h"
-#include "editdata.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "gridprinthook.h"
-#include "zexception.h"
-#include "ucl/ucl.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/slidepanel.h"
+#include "frame/bases/editdata.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/bases/gridprinthook.h"
+#include "common/zexception.h"
+#include "frame/ucl/ucl.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "gridprinthook.h"
+#include "frame/bases/gridprinthook.h"
 
 namespace {
 

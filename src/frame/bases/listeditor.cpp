@@ -1,4 +1,4 @@
-#include "listeditor.h"
+#include "frame/bases/listeditor.h"
 
 TRecordChanges &RecordChanges()
 {

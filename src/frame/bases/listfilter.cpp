@@ -1,4 +1,4 @@
-#include "listfilter.h"
+#include "frame/bases/listfilter.h"
 
 #include <QDate>
 #include <QDateTime>

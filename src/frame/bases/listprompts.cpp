@@ -1,6 +1,6 @@
-#include "listprompts.h"
+#include "frame/bases/listprompts.h"
 
-#include "dialogs/mruprompt.h"
+#include "frame/dialogs/mruprompt.h"
 
 #include <QDateEdit>
 #include <QDialog>

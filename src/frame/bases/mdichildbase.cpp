@@ -1,4 +1,4 @@
-#include "mdichildbase.h"
+#include "frame/bases/mdichildbase.h"
 
 #include <QCloseEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "listeditor.h"
-#include "ucl/ucl.h"
+#include "frame/bases/listeditor.h"
+#include "frame/ucl/ucl.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,11 +1,11 @@
-#include "mdichilddata.h"
+#include "frame/bases/mdichilddata.h"
 
-#include "connection/modalresult.h"
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "listfilter.h"
-#include "paramlist.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/bases/listfilter.h"
+#include "common/paramlist.h"
 
 #include <QAction>
 #include <QActionEvent>

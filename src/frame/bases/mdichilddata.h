@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datamodule/session.h"
-#include "mdichildbase.h"
+#include "frame/datamodule/session.h"
+#include "frame/bases/mdichildbase.h"
 
 #include <QKeySequence>
 #include <QStringList>

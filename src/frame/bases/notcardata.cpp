@@ -1,13 +1,13 @@
-#include "notcardata.h"
+#include "frame/bases/notcardata.h"
 
-#include "connection/qxapplication.h"
-#include "controls/dbgrid.h"
-#include "controls/slidepanel.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "gridprinthook.h"
-#include "listfilter.h"
-#include "listprompts.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/slidepanel.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/bases/gridprinthook.h"
+#include "frame/bases/listfilter.h"
+#include "frame/bases/listprompts.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mdichilddata.h"
+#include "frame/bases/mdichilddata.h"
 
 #include <QAction>
 #include <QStringList>

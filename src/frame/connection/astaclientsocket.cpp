@@ -1,10 +1,10 @@
-#include "astaclientsocket.h"
+#include "frame/connection/astaclientsocket.h"
 
-#include "messages.h"
-#include "protocolerror.h"
-#include "startup/zeltoapplication.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "common/messages.h"
+#include "common/protocolerror.h"
+#include "frame/startup/zeltoapplication.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

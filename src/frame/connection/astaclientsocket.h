@@ -1,9 +1,9 @@
 #pragma once
 
-#include "frame.h"
-#include "paramlist.h"
-#include "payload.h"
-#include "resultset.h"
+#include "common/frame.h"
+#include "common/paramlist.h"
+#include "common/payload.h"
+#include "common/resultset.h"
 
 #include <QList>
 #include <QObject>

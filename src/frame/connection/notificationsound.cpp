@@ -1,4 +1,4 @@
-#include "notificationsound.h"
+#include "frame/connection/notificationsound.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "qxapplication.h"
+#include "frame/connection/qxapplication.h"
 
 #include <QTime>
 

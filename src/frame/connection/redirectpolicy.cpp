@@ -1,4 +1,4 @@
-#include "redirectpolicy.h"
+#include "frame/connection/redirectpolicy.h"
 
 #include <QRegularExpression>
 #include <QSettings>

@@ -1,6 +1,6 @@
-#include "timerdialog.h"
+#include "frame/connection/timerdialog.h"
 
-#include "modalresult.h"
+#include "frame/connection/modalresult.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

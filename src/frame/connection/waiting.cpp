@@ -1,6 +1,6 @@
-#include "waiting.h"
+#include "frame/connection/waiting.h"
 
-#include "modalresult.h"
+#include "frame/connection/modalresult.h"
 
 #include <QLabel>
 #include <QPushButton>

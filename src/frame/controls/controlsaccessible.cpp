@@ -1,7 +1,7 @@
-#include "controlsaccessible.h"
+#include "frame/controls/controlsaccessible.h"
 
-#include "speedbutton.h"
-#include "tabset.h"
+#include "frame/controls/speedbutton.h"
+#include "frame/controls/tabset.h"
 
 #include <QAccessibleWidget>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "controls/dbcontrols.h"
+#include "frame/controls/dbcontrols.h"
 
-#include "datamodule/astaclientdataset.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 #include <QScopedValueRollback>
 

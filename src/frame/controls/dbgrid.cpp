@@ -1,7 +1,7 @@
-#include "dbgrid.h"
+#include "frame/controls/dbgrid.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "ucl/registry.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/ucl/registry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

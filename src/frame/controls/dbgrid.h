@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datamodule/datasetmodel.h"
-#include "ucl/ucl.h"
+#include "frame/datamodule/datasetmodel.h"
+#include "frame/ucl/ucl.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
-#include "dblookupdialog.h"
+#include "frame/controls/dblookupdialog.h"
 
-#include "controls/dbcontrols.h"
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "formbuilder.h"
+#include "frame/controls/formbuilder.h"
 
 #include <QPushButton>
 #include <QToolButton>

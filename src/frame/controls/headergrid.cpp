@@ -1,4 +1,4 @@
-#include "headergrid.h"
+#include "frame/controls/headergrid.h"
 
 #include <QAbstractButton>
 #include <QEvent>

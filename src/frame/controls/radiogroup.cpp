@@ -1,4 +1,4 @@
-#include "radiogroup.h"
+#include "frame/controls/radiogroup.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

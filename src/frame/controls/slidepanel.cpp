@@ -1,4 +1,4 @@
-#include "slidepanel.h"
+#include "frame/controls/slidepanel.h"
 
 #include <QLayout>
 #include <QMouseEvent>

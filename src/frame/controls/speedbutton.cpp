@@ -1,6 +1,6 @@
-#include "speedbutton.h"
+#include "frame/controls/speedbutton.h"
 
-#include "controlsaccessible.h"
+#include "frame/controls/controlsaccessible.h"
 
 #include <QStyleOptionToolButton>
 #include <QStylePainter>

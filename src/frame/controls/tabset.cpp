@@ -1,7 +1,7 @@
-#include "tabset.h"
+#include "frame/controls/tabset.h"
 
-#include "controlsaccessible.h"
-#include "ucl/commatext.h"
+#include "frame/controls/controlsaccessible.h"
+#include "frame/ucl/commatext.h"
 
 #include <QAccessible>
 #include <QApplication>

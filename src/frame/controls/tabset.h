@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zexception.h"
+#include "common/zexception.h"
 
 #include <QColor>
 #include <QList>

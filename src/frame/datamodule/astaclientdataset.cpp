@@ -1,9 +1,9 @@
-#include "astaclientdataset.h"
+#include "frame/datamodule/astaclientdataset.h"
 
-#include "dataconnection.h"
-#include "daycount.h"
-#include "sqlparams.h"
-#include "zexception.h"
+#include "frame/datamodule/dataconnection.h"
+#include "common/daycount.h"
+#include "common/sqlparams.h"
+#include "common/zexception.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ucl/dataset.h"
-#include "paramlist.h"
-#include "resultset.h"
+#include "frame/ucl/dataset.h"
+#include "common/paramlist.h"
+#include "common/resultset.h"
 
 #include <QDateTime>
 #include <QList>

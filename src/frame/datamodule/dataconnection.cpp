@@ -1,6 +1,6 @@
-#include "dataconnection.h"
+#include "frame/datamodule/dataconnection.h"
 
-#include "zexception.h"
+#include "common/zexception.h"
 
 void TDataConnection::StartTransaction()
 {

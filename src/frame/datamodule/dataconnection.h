@@ -1,7 +1,7 @@
 #pragma once
 
-#include "paramlist.h"
-#include "resultset.h"
+#include "common/paramlist.h"
+#include "common/resultset.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "datasetmodel.h"
+#include "frame/datamodule/datasetmodel.h"
 
-#include "astaclientdataset.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ucl/ucl.h"
+#include "frame/ucl/ucl.h"
 
 #include <QAbstractTableModel>
 #include <QList>

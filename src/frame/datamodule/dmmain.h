@@ -1,8 +1,8 @@
 #pragma once
 
-#include "connection/astaclientsocket.h"
-#include "dmmainbase.h"
-#include "session.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/datamodule/dmmainbase.h"
+#include "frame/datamodule/session.h"
 
 #include <QColor>
 #include <QDateTime>

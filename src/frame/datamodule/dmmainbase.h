@@ -1,8 +1,8 @@
 #pragma once
 
-#include "connection/waiting.h"
-#include "filestore.h"
-#include "paramlist.h"
+#include "frame/connection/waiting.h"
+#include "frame/datamodule/filestore.h"
+#include "common/paramlist.h"
 
 #include <QDateTime>
 #include <QDialog>

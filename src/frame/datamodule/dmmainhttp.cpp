@@ -1,8 +1,8 @@
 // Downloads from the server's HTTP file store.
-#include "dmmainbase.h"
+#include "frame/datamodule/dmmainbase.h"
 
-#include "startup/startupsettings.h"
-#include "ucl/ucl.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QDateTime>

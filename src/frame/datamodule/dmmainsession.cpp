@@ -1,12 +1,12 @@
 // The session that an accepted login verdict loads: the user and pool records, the active
 // auction, the role's tabs and the user's restrictions.
-#include "dmmain.h"
+#include "frame/datamodule/dmmain.h"
 
-#include "connection/qxapplication.h"
-#include "datamodule/astaclientdataset.h"
-#include "startup/startupsettings.h"
-#include "ucl/ucl.h"
-#include "update/clocksync.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
+#include "frame/update/clocksync.h"
 
 #include <QApplication>
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "filestore.h"
+#include "frame/datamodule/filestore.h"
 
-#include "messages.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "common/messages.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QDir>
 #include <QFile>

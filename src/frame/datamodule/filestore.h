@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paramlist.h"
+#include "common/paramlist.h"
 
 #include <QList>
 #include <QString>

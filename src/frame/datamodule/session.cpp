@@ -1,4 +1,4 @@
-#include "session.h"
+#include "frame/datamodule/session.h"
 
 QString UserFirstName(const QString &fullName)
 {

@@ -1,7 +1,7 @@
-#include "socketconnection.h"
+#include "frame/datamodule/socketconnection.h"
 
-#include "connection/astaclientsocket.h"
-#include "zexception.h"
+#include "frame/connection/astaclientsocket.h"
+#include "common/zexception.h"
 
 TSocketConnection::TSocketConnection(TAstaClientSocket *socket)
     : m_socket(socket)

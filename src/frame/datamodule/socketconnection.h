@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataconnection.h"
+#include "frame/datamodule/dataconnection.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "inputmaskedtext.h"
+#include "frame/dialogs/inputmaskedtext.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

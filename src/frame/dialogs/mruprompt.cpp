@@ -1,8 +1,8 @@
-#include "mruprompt.h"
+#include "frame/dialogs/mruprompt.h"
 
-#include "ucl/commatext.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/ucl/commatext.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "smalldialogs.h"
+#include "frame/dialogs/smalldialogs.h"
 
-#include "inputmaskedtext.h"
+#include "frame/dialogs/inputmaskedtext.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "ucl/commatext.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/ucl/commatext.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

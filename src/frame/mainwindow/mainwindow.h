@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainbase.h"
-#include "security/security.h"
+#include "frame/mainwindow/mainbase.h"
+#include "frame/security/security.h"
 
 #include <QDateTime>
 

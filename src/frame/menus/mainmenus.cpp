@@ -1,10 +1,10 @@
 // The main window's own menus as one table: Admin, Tools and Sale Day with every entry, its
 // caption, hint and enabling rule. Entries whose windows this version does not have yet are
 // placeholders: shown with their caption, disabled, until a registration binds them.
-#include "mainwindow/mainwindow.h"
+#include "frame/mainwindow/mainwindow.h"
 
-#include "bases/mdichildbase.h"
-#include "datamodule/dmmain.h"
+#include "frame/bases/mdichildbase.h"
+#include "frame/datamodule/dmmain.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,13 +1,13 @@
 // The Sale Day menu's own logic: the active auction (chosen, deselected, activated for a network
 // sale), today's auctions, the virtual-bidding menu built from the auction's sale lines, the
 // yard-map menu and the checks of a sale.
-#include "mainwindow/mainwindow.h"
+#include "frame/mainwindow/mainwindow.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "startup/startupsettings.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QAction>
 #include <QInputDialog>

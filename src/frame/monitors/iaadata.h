@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bases/editdata.h"
+#include "frame/bases/editdata.h"
 
 #include <QByteArray>
 

@@ -1,11 +1,11 @@
-#include "monitormenus.h"
+#include "frame/monitors/monitormenus.h"
 
-#include "datamodule/dmmain.h"
-#include "iaadata.h"
-#include "mainwindow/mainwindow.h"
-#include "oraclesessions.h"
-#include "servertest.h"
-#include "xmlinterface.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/monitors/iaadata.h"
+#include "frame/mainwindow/mainwindow.h"
+#include "frame/monitors/oraclesessions.h"
+#include "frame/monitors/servertest.h"
+#include "frame/monitors/xmlinterface.h"
 
 #include <QMenu>
 #include <QPointer>

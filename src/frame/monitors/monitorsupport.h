@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datamodule/dmmain.h"
-#include "zexception.h"
+#include "frame/datamodule/dmmain.h"
+#include "common/zexception.h"
 
 #include <functional>
 

@@ -1,12 +1,12 @@
-#include "oraclesessions.h"
+#include "frame/monitors/oraclesessions.h"
 
-#include "connection/qxapplication.h"
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "monitorsupport.h"
-#include "monitorsql.h"
-#include "zexception.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/monitors/monitorsupport.h"
+#include "frame/monitors/monitorsql.h"
+#include "common/zexception.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "photodownload.h"
+#include "frame/monitors/photodownload.h"
 
 #include <QBuffer>
 #include <QEventLoop>

@@ -1,13 +1,13 @@
-#include "servertest.h"
+#include "frame/monitors/servertest.h"
 
-#include "connection/astaclientsocket.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "datamodule/filestore.h"
-#include "messages.h"
-#include "smartlog.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/filestore.h"
+#include "common/messages.h"
+#include "frame/monitors/smartlog.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QApplication>
 #include <QCheckBox>

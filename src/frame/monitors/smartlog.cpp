@@ -1,4 +1,4 @@
-#include "smartlog.h"
+#include "frame/monitors/smartlog.h"
 
 #include <QCoreApplication>
 #include <QDir>

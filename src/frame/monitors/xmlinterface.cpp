@@ -1,11 +1,11 @@
-#include "xmlinterface.h"
+#include "frame/monitors/xmlinterface.h"
 
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "monitorsupport.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/monitors/monitorsupport.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QAction>
 #include <QHBoxLayout>

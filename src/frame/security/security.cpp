@@ -1,9 +1,9 @@
-#include "security.h"
+#include "frame/security/security.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QAction>
 #include <QApplication>

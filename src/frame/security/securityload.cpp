@@ -1,10 +1,10 @@
-#include "securityload.h"
+#include "frame/security/securityload.h"
 
-#include "security.h"
+#include "frame/security/security.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 const QString kSecurityRulesSQL = QStringLiteral(
     "Select distinct AppID, UserID, Form, Control, Value, FormMode, ID, Version\n"

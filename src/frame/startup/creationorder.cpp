@@ -1,4 +1,4 @@
-#include "creationorder.h"
+#include "frame/startup/creationorder.h"
 
 // The long-lived windows and data modules, in the order they are created at start: the data
 // module first (it opens the connection), the main window second. Windows that are not part of

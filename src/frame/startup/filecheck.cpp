@@ -1,7 +1,7 @@
-#include "filecheck.h"
+#include "frame/startup/filecheck.h"
 
-#include "startupsettings.h"
-#include "ucl/ucl.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "handheldmode.h"
+#include "frame/startup/handheldmode.h"
 
-#include "controls/radiogroup.h"
+#include "frame/controls/radiogroup.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
-#include "login.h"
+#include "frame/startup/login.h"
 
-#include "splash.h"
-#include "startupsettings.h"
-#include "ucl/commatext.h"
-#include "ucl/ucl.h"
+#include "frame/startup/splash.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/commatext.h"
+#include "frame/ucl/ucl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "shortcutinfo.h"
+#include "frame/startup/shortcutinfo.h"
 
-#include "shortcutlink.h"
-#include "startupsettings.h"
-#include "ucl/ucl.h"
+#include "frame/startup/shortcutlink.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "shortcutlink.h"
+#include "frame/startup/shortcutlink.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "splash.h"
+#include "frame/startup/splash.h"
 
-#include "startupsettings.h"
+#include "frame/startup/startupsettings.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "startup.h"
+#include "frame/startup/startup.h"
 
-#include "connection/qxapplication.h"
-#include "creationorder.h"
-#include "filecheck.h"
-#include "login.h"
-#include "shortcutinfo.h"
-#include "splash.h"
-#include "startupsettings.h"
-#include "ucl/ucl.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/startup/creationorder.h"
+#include "frame/startup/filecheck.h"
+#include "frame/startup/login.h"
+#include "frame/startup/shortcutinfo.h"
+#include "frame/startup/splash.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "startupsettings.h"
+#include "frame/startup/startupsettings.h"
 
-#include "ucl/ucl.h"
+#include "frame/ucl/ucl.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "zeltoapplication.h"
+#include "frame/startup/zeltoapplication.h"
 
-#include "startupsettings.h"
-#include "zexception.h"
+#include "frame/startup/startupsettings.h"
+#include "common/zexception.h"
 
 #include <QMessageBox>
 

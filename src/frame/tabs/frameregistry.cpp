@@ -1,4 +1,4 @@
-#include "frameregistry.h"
+#include "frame/tabs/frameregistry.h"
 
 void TFrameRegistry::AddTabWindow(const QString &className, TabWindowFactory make)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/mainbase.h"
+#include "frame/mainwindow/mainbase.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "commatext.h"
+#include "frame/ucl/commatext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "crc32.h"
+#include "frame/ucl/crc32.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "formatfloat.h"
+#include "frame/ucl/formatfloat.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 // Mails handed to the desktop's composer or written as drafts into an outbox folder.
 
-#include "ucl/mailclient.h"
+#include "frame/ucl/mailclient.h"
 
-#include "ucl/ucl.h"
+#include "frame/ucl/ucl.h"
 
 #include <QDateTime>
 #include <QDir>

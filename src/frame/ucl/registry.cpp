@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "frame/ucl/registry.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "ucl.h"
+#include "frame/ucl/ucl.h"
 
-#include "registry.h"
-#include "ucl/commatext.h"
-#include "zexception.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/commatext.h"
+#include "common/zexception.h"
 
 #include <QDir>
 #include <QFileInfo>

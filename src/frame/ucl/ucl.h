@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ucl/formatfloat.h"
+#include "frame/ucl/formatfloat.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Dataset routines of the shared utility routines.
 
-#include "ucl.h"
+#include "frame/ucl/ucl.h"
 
-#include "ucl/dataset.h"
+#include "frame/ucl/dataset.h"
 
 #include <QGuiApplication>
 

@@ -1,8 +1,8 @@
 // Files, folders and lock files of the shared utility routines.
 
-#include "ucl.h"
+#include "frame/ucl/ucl.h"
 
-#include "ucl/crc32.h"
+#include "frame/ucl/crc32.h"
 
 #include <QCoreApplication>
 #include <QDir>

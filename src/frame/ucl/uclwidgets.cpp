@@ -1,6 +1,6 @@
 // Process start, message boxes, drawing, menus and memos of the shared utility routines.
 
-#include "ucl.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,14 +1,14 @@
-#include "clientupdate.h"
+#include "frame/update/clientupdate.h"
 
-#include "connection/astaclientsocket.h"
-#include "datamodule/dmmainbase.h"
-#include "messages.h"
-#include "startup/filecheck.h"
-#include "startup/startupsettings.h"
-#include "ucl/ucl.h"
-#include "updateprogress.h"
-#include "zipfile.h"
-#include "zexception.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/datamodule/dmmainbase.h"
+#include "common/messages.h"
+#include "frame/startup/filecheck.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
+#include "frame/update/updateprogress.h"
+#include "frame/update/zipfile.h"
+#include "common/zexception.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "releasefiles.h"
+#include "common/releasefiles.h"
 
 #include <QHash>
 #include <QString>

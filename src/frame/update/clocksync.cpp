@@ -1,6 +1,6 @@
-#include "clocksync.h"
+#include "frame/update/clocksync.h"
 
-#include "ucl/ucl.h"
+#include "frame/ucl/ucl.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

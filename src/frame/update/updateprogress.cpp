@@ -1,7 +1,7 @@
-#include "updateprogress.h"
+#include "frame/update/updateprogress.h"
 
-#include "startup/splash.h"
-#include "startup/startup.h"
+#include "frame/startup/splash.h"
+#include "frame/startup/startup.h"
 
 #include <QGuiApplication>
 #include <QLabel>

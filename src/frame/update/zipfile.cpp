@@ -1,6 +1,6 @@
-#include "zipfile.h"
+#include "frame/update/zipfile.h"
 
-#include "zexception.h"
+#include "common/zexception.h"
 
 #include <zlib.h>
 

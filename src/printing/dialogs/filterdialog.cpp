@@ -1,10 +1,10 @@
-#include "filterdialog.h"
+#include "printing/dialogs/filterdialog.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "dialogs/mruprompt.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/dialogs/mruprompt.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QCheckBox>
 #include <QComboBox>

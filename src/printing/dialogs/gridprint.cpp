@@ -1,13 +1,13 @@
-#include "gridprint.h"
+#include "printing/dialogs/gridprint.h"
 
-#include "bases/gridprinthook.h"
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
-#include "documents/documentflow.h"
-#include "engine/renderer.h"
-#include "host/datasetrowsource.h"
-#include "preview/frpreview.h"
-#include "routing/printerrouting.h"
+#include "frame/bases/gridprinthook.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "printing/documents/documentflow.h"
+#include "printing/engine/renderer.h"
+#include "printing/host/datasetrowsource.h"
+#include "printing/preview/frpreview.h"
+#include "printing/routing/printerrouting.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

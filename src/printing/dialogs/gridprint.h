@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dialogs/fieldchooser.h"
-#include "engine/layout.h"
-#include "engine/renderedpage.h"
+#include "printing/dialogs/fieldchooser.h"
+#include "printing/engine/layout.h"
+#include "printing/engine/renderedpage.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "selectdialogs.h"
+#include "printing/dialogs/selectdialogs.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "dialogs/filterdialog.h"
-#include "zexception.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/dialogs/filterdialog.h"
+#include "common/zexception.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "documents/buyerlists.h"
+#include "printing/documents/buyerlists.h"
 
-#include "documents/documentflow.h"
-#include "host/frlist.h"
+#include "printing/documents/documentflow.h"
+#include "printing/host/frlist.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
-#include "documents/checks.h"
+#include "printing/documents/checks.h"
 
-#include "documents/documentflow.h"
+#include "printing/documents/documentflow.h"
 
 void PrintSingleCheck(int inventoryId, const QString &checkNumber, int checkMode)
 {

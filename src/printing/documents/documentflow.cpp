@@ -1,13 +1,13 @@
-#include "documents/documentflow.h"
+#include "printing/documents/documentflow.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "host/frlist.h"
-#include "preview/frpreview.h"
-#include "routing/printerrouting.h"
-#include "runner/reportrunner.h"
-#include "ucl/mailclient.h"
-#include "ucl/ucl.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/host/frlist.h"
+#include "printing/preview/frpreview.h"
+#include "printing/routing/printerrouting.h"
+#include "printing/runner/reportrunner.h"
+#include "frame/ucl/mailclient.h"
+#include "frame/ucl/ucl.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "documents/invoices.h"
+#include "printing/documents/invoices.h"
 
-#include "documents/documentflow.h"
+#include "printing/documents/documentflow.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "documents/saleday.h"
+#include "printing/documents/saleday.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "documents/documentflow.h"
-#include "host/frlist.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/documents/documentflow.h"
+#include "printing/host/frlist.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "documents/statements.h"
+#include "printing/documents/statements.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "documents/documentflow.h"
-#include "host/frlist.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "printing/documents/documentflow.h"
+#include "printing/host/frlist.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/barcode.h"
+#include "printing/engine/barcode.h"
 
 #include <zint.h>
 

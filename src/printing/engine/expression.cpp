@@ -1,6 +1,6 @@
-#include "engine/expression.h"
+#include "printing/engine/expression.h"
 
-#include "ucl/formatfloat.h"
+#include "frame/ucl/formatfloat.h"
 
 #include <cmath>
 

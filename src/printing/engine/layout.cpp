@@ -1,4 +1,4 @@
-#include "engine/layout.h"
+#include "printing/engine/layout.h"
 
 QSizeF PageSetup::paperSize() const
 {

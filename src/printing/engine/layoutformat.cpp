@@ -1,4 +1,4 @@
-#include "engine/layoutformat.h"
+#include "printing/engine/layoutformat.h"
 
 #include <QFile>
 #include <QJsonArray>

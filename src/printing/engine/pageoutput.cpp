@@ -1,4 +1,4 @@
-#include "engine/pageoutput.h"
+#include "printing/engine/pageoutput.h"
 
 #include <QPageLayout>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/renderedpage.h"
+#include "printing/engine/renderedpage.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/layout.h"
+#include "printing/engine/layout.h"
 
 #include <QImage>
 #include <QLineF>

@@ -1,7 +1,7 @@
-#include "engine/renderer.h"
+#include "printing/engine/renderer.h"
 
-#include "engine/barcode.h"
-#include "engine/textmeasure.h"
+#include "printing/engine/barcode.h"
+#include "printing/engine/textmeasure.h"
 
 #include <QDir>
 #include <QFileInfo>

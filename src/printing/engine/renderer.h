@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/expression.h"
-#include "engine/layout.h"
-#include "engine/renderedpage.h"
-#include "engine/rowsource.h"
+#include "printing/engine/expression.h"
+#include "printing/engine/layout.h"
+#include "printing/engine/renderedpage.h"
+#include "printing/engine/rowsource.h"
 
 #include <QDateTime>
 #include <QHash>

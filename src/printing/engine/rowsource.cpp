@@ -1,4 +1,4 @@
-#include "engine/rowsource.h"
+#include "printing/engine/rowsource.h"
 
 TableRowSource::TableRowSource(QStringList columns, QList<QVariantList> rows)
     : m_columns(std::move(columns))

@@ -1,6 +1,6 @@
-#include "engine/textmeasure.h"
+#include "printing/engine/textmeasure.h"
 
-#include "engine/pageoutput.h"
+#include "printing/engine/pageoutput.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -1,7 +1,7 @@
-#include "export/datafiles.h"
+#include "printing/export/datafiles.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "daycount.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "common/daycount.h"
 
 #include <QSaveFile>
 #include <QtEndian>

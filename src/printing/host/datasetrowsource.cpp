@@ -1,6 +1,6 @@
-#include "host/datasetrowsource.h"
+#include "printing/host/datasetrowsource.h"
 
-#include "datamodule/astaclientdataset.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 bool DataSetRowSource::isOpen() const
 {

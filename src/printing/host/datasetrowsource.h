@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/rowsource.h"
+#include "printing/engine/rowsource.h"
 
 #include <vector>
 

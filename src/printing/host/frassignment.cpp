@@ -1,8 +1,8 @@
-#include "host/frassignment.h"
+#include "printing/host/frassignment.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "host/reporttext.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/host/reporttext.h"
 
 #include <QRegularExpression>
 

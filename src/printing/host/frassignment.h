@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/frbase.h"
+#include "printing/host/frbase.h"
 
 // The shared host of the prints from the assignment query (pickup sheets, the police book):
 // adsMaster reads the assignment rows of a list of ids with the yard, charge, loss, lien holder

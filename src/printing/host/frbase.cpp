@@ -1,14 +1,14 @@
-#include "host/frbase.h"
+#include "printing/host/frbase.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "engine/layoutformat.h"
-#include "engine/pageoutput.h"
-#include "engine/renderer.h"
-#include "host/datasetrowsource.h"
-#include "host/reportfiles.h"
-#include "host/reporttext.h"
-#include "ucl/ucl.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/engine/layoutformat.h"
+#include "printing/engine/pageoutput.h"
+#include "printing/engine/renderer.h"
+#include "printing/host/datasetrowsource.h"
+#include "printing/host/reportfiles.h"
+#include "printing/host/reporttext.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "host/frlist.h"
+#include "printing/host/frlist.h"
 
-#include "connection/qxapplication.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "engine/renderer.h"
-#include "host/reporttext.h"
-#include "ucl/ucl.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/engine/renderer.h"
+#include "printing/host/reporttext.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QDir>

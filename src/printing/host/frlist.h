@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/frbase.h"
-#include "host/reportfiles.h"
-#include "host/reportsql.h"
+#include "printing/host/frbase.h"
+#include "printing/host/reportfiles.h"
+#include "printing/host/reportsql.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "host/reportfiles.h"
+#include "printing/host/reportfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

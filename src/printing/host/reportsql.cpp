@@ -1,4 +1,4 @@
-#include "host/reportsql.h"
+#include "printing/host/reportsql.h"
 
 QString ReportSqlCache::Find(const QString &key, const QStringList &domains)
 {

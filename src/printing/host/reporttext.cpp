@@ -1,6 +1,6 @@
-#include "host/reporttext.h"
+#include "printing/host/reporttext.h"
 
-#include "engine/layout.h"
+#include "printing/engine/layout.h"
 
 #include <QRegularExpression>
 

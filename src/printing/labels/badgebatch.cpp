@@ -1,8 +1,8 @@
-#include "labels/badgebatch.h"
+#include "printing/labels/badgebatch.h"
 
-#include "datamodule/dmmain.h"
-#include "labels/printcard.h"
-#include "ucl/ucl.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/labels/printcard.h"
+#include "frame/ucl/ucl.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/frbase.h"
+#include "printing/host/frbase.h"
 
 #include <QList>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "labels/frmlabel.h"
+#include "printing/labels/frmlabel.h"
 
-#include "bases/listprompts.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "engine/layoutformat.h"
-#include "engine/renderer.h"
-#include "host/reportfiles.h"
-#include "labels/labelmap.h"
-#include "routing/printerrouting.h"
-#include "ucl/ucl.h"
+#include "frame/bases/listprompts.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/engine/layoutformat.h"
+#include "printing/engine/renderer.h"
+#include "printing/host/reportfiles.h"
+#include "printing/labels/labelmap.h"
+#include "printing/routing/printerrouting.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QButtonGroup>

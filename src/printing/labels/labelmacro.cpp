@@ -1,6 +1,6 @@
-#include "labels/labelmacro.h"
+#include "printing/labels/labelmacro.h"
 
-#include "ucl/ucl.h"
+#include "frame/ucl/ucl.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
-#include "labels/labelmap.h"
+#include "printing/labels/labelmap.h"
 
-#include "engine/pageoutput.h"
-#include "ucl/ucl.h"
+#include "printing/engine/pageoutput.h"
+#include "frame/ucl/ucl.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labels/labelmacro.h"
+#include "printing/labels/labelmacro.h"
 
 #include <QWidget>
 

@@ -1,13 +1,13 @@
-#include "labels/printbase.h"
+#include "printing/labels/printbase.h"
 
-#include "engine/layoutformat.h"
-#include "engine/pageoutput.h"
-#include "engine/renderer.h"
-#include "engine/textmeasure.h"
-#include "routing/frmprintsetup.h"
-#include "routing/printerbackend.h"
-#include "routing/printerrouting.h"
-#include "ucl/ucl.h"
+#include "printing/engine/layoutformat.h"
+#include "printing/engine/pageoutput.h"
+#include "printing/engine/renderer.h"
+#include "printing/engine/textmeasure.h"
+#include "printing/routing/frmprintsetup.h"
+#include "printing/routing/printerbackend.h"
+#include "printing/routing/printerrouting.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/layout.h"
-#include "engine/renderedpage.h"
+#include "printing/engine/layout.h"
+#include "printing/engine/renderedpage.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "labels/printcard.h"
+#include "printing/labels/printcard.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labels/printbase.h"
+#include "printing/labels/printbase.h"
 
 #include <QColor>
 

@@ -1,14 +1,14 @@
-#include "preview/frpreview.h"
+#include "printing/preview/frpreview.h"
 
-#include "controls/formbuilder.h"
-#include "datamodule/astaclientdataset.h"
-#include "engine/pageoutput.h"
-#include "export/datafiles.h"
-#include "preview/printchoice.h"
-#include "routing/printerrouting.h"
-#include "ucl/mailclient.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "printing/engine/pageoutput.h"
+#include "printing/export/datafiles.h"
+#include "printing/preview/printchoice.h"
+#include "printing/routing/printerrouting.h"
+#include "frame/ucl/mailclient.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QAction>
 #include <QComboBox>

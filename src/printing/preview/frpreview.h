@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/renderedpage.h"
-#include "routing/printerbackend.h"
+#include "printing/engine/renderedpage.h"
+#include "printing/routing/printerbackend.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "preview/printchoice.h"
+#include "printing/preview/printchoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "routing/cupsbackend.h"
+#include "printing/routing/cupsbackend.h"
 
 #ifdef ZELTO_HAVE_CUPS
 

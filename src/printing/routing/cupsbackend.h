@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routing/printerbackend.h"
+#include "printing/routing/printerbackend.h"
 
 #ifdef ZELTO_HAVE_CUPS
 

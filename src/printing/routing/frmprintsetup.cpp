@@ -1,12 +1,12 @@
-#include "routing/frmprintsetup.h"
+#include "printing/routing/frmprintsetup.h"
 
-#include "controls/formbuilder.h"
-#include "controls/headergrid.h"
-#include "engine/renderedpage.h"
-#include "routing/printerrouting.h"
-#include "routing/prnsetupini.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/controls/headergrid.h"
+#include "printing/engine/renderedpage.h"
+#include "printing/routing/printerrouting.h"
+#include "printing/routing/prnsetupini.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

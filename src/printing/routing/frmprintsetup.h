@@ -1,7 +1,7 @@
 #pragma once
 
-#include "routing/printerbackend.h"
-#include "routing/usagesetting.h"
+#include "printing/routing/printerbackend.h"
+#include "printing/routing/usagesetting.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "routing/printerbackend.h"
+#include "printing/routing/printerbackend.h"
 
-#include "routing/cupsbackend.h"
+#include "printing/routing/cupsbackend.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "routing/printerrouting.h"
+#include "printing/routing/printerrouting.h"
 
-#include "connection/qxapplication.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/session.h"
-#include "engine/pageoutput.h"
-#include "routing/usagesetting.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/session.h"
+#include "printing/engine/pageoutput.h"
+#include "printing/routing/usagesetting.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -242,7 +242,7 @@ static std::unique_ptr<PrinterRouting> &routingInstance()
     return instance;
 }
 
-#include "routing/frmprintsetup.h"
+#include "printing/routing/frmprintsetup.h"
 
 PrinterRouting &printerRouting()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "routing/printerbackend.h"
-#include "zexception.h"
+#include "printing/routing/printerbackend.h"
+#include "common/zexception.h"
 
 #include <QList>
 #include <QString>

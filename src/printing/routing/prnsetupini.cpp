@@ -1,4 +1,4 @@
-#include "routing/prnsetupini.h"
+#include "printing/routing/prnsetupini.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routing/usagesetting.h"
+#include "printing/routing/usagesetting.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "routing/usagesetting.h"
+#include "printing/routing/usagesetting.h"
 
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 int RegistryInt(const QString &key, const QString &name, int def)
 {

@@ -1,13 +1,13 @@
-#include "runner/reportrunner.h"
+#include "printing/runner/reportrunner.h"
 
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "documents/documentflow.h"
-#include "export/datafiles.h"
-#include "host/frlist.h"
-#include "host/reportsql.h"
-#include "host/reporttext.h"
-#include "ucl/ucl.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/documents/documentflow.h"
+#include "printing/export/datafiles.h"
+#include "printing/host/frlist.h"
+#include "printing/host/reportsql.h"
+#include "printing/host/reporttext.h"
+#include "frame/ucl/ucl.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/frbase.h"
-#include "paramlist.h"
+#include "printing/host/frbase.h"
+#include "common/paramlist.h"
 
 #include <QChar>
 #include <QString>

@@ -3,12 +3,12 @@
 // kind says), 1 a parameter list, 2 a result-set header and chunk, 3 incoming payload
 // unwrapping (bits 2-3 the mode). Decoders may refuse input with ProtocolError, nothing else;
 // what they accept must survive a round trip.
-#include "frame.h"
-#include "payload.h"
-#include "protocolerror.h"
-#include "resultset.h"
-#include "sessionsettings.h"
-#include "wirebuffer.h"
+#include "common/frame.h"
+#include "common/payload.h"
+#include "common/protocolerror.h"
+#include "common/resultset.h"
+#include "common/sessionsettings.h"
+#include "common/wirebuffer.h"
 
 #include <QDir>
 #include <QFile>

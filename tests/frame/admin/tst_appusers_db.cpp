@@ -1,13 +1,13 @@
 // The user windows against the real schema: the export of the user list carries no password
 // column, a new user is written only once every required field is there (and then gets a
 // one-time password), and the list never reads the hashes.
-#include "datamodule/astaclientdataset.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "controls/dbgrid.h"
-#include "users/appusers.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/admin/users/appusers.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,14 +1,14 @@
 // Configuration mode against the real schema: the administrator right-clicks a control, sets its
 // rule in the control dialog and saves; the role's next login finds the control hidden, and the
 // user exempted from the rule still sees it. The tab editor's Cancel writes nothing.
-#include "admin/securityadmin.h"
-#include "admin/tabsecurity.h"
-#include "admin/uisecurity.h"
-#include "bases/mdichildbase.h"
-#include "mainwindow/mainwindow.h"
+#include "frame/admin/securityadmin.h"
+#include "frame/admin/tabsecurity.h"
+#include "frame/admin/uisecurity.h"
+#include "frame/bases/mdichildbase.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
-#include "security/security.h"
-#include "security/securityload.h"
+#include "frame/security/security.h"
+#include "frame/security/securityload.h"
 #include "sqlconnection.h"
 #include "testdb.h"
 

@@ -1,10 +1,10 @@
 // The security editors on a rule set in memory: the action editor's role rules, exemptions and
 // rules shared by every vehicle list, and the control dialog's Parent.
-#include "admin/actionsecurity.h"
-#include "admin/securityedit.h"
-#include "admin/uisecurity.h"
-#include "bases/childcardata.h"
-#include "security/security.h"
+#include "frame/admin/actionsecurity.h"
+#include "frame/admin/securityedit.h"
+#include "frame/admin/uisecurity.h"
+#include "frame/bases/childcardata.h"
+#include "frame/security/security.h"
 
 #include <QAction>
 #include <QCheckBox>

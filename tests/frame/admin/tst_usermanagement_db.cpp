@@ -2,12 +2,12 @@
 // and never read a hash, a role is copied with its rules, rule rows are pasted into another role
 // with that role's keys, new rows take their keys from their masters, and the export of every
 // user has no hash.
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdb.h"
-#include "users/usermanagement.h"
+#include "frame/admin/users/usermanagement.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The dispatcher's routes: which window takes each family of code, what the user is told, the
 // tab-window rule, the check-in reader, and the scanner's Ctrl+L hook.
-#include "barcode/barcodedispatcher.h"
-#include "barcode/barcodetargets.h"
-#include "bases/mdichildbase.h"
-#include "zexception.h"
+#include "frame/barcode/barcodedispatcher.h"
+#include "frame/barcode/barcodetargets.h"
+#include "frame/bases/mdichildbase.h"
+#include "common/zexception.h"
 
 #include <QApplication>
 #include <QDialog>

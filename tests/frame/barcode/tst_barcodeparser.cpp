@@ -1,5 +1,5 @@
 // The families of scanned codes: what each asks for, the id it carries and the messages.
-#include "barcode/barcodeparser.h"
+#include "frame/barcode/barcodeparser.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The main window's scanner hook with the program's own tab windows: codes reach the dispatcher
 // through Ctrl+L, tabs change as the routes ask, and a route whose window cannot take the code
 // yet tells the user so instead of doing nothing.
-#include "barcode/barcodedispatcher.h"
-#include "bases/mdichildbase.h"
-#include "mainwindow/mainwindow.h"
+#include "frame/barcode/barcodedispatcher.h"
+#include "frame/bases/mdichildbase.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
 #include "subsystemwindows.h"
 

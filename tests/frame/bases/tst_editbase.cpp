@@ -1,15 +1,15 @@
 // The record editor bases over a scripted server: validation, the all-or-nothing post that
 // keeps the editor open on failure, the clean-up of a cancelled insert, the All button, the
 // first-show hook and the audit text.
-#include "bases/editdata.h"
-#include "connection/modalresult.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
-#include "datamodule/dmmain.h"
+#include "frame/bases/editdata.h"
+#include "frame/connection/modalresult.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "zexception.h"
+#include "common/zexception.h"
 
 #include <QMouseEvent>
 #include <QPointer>

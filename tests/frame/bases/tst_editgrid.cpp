@@ -1,10 +1,10 @@
 // The grid editor base over a scripted server: new rows take their sequence id, a row is
 // deleted only when its in-use count reads 0, the master id and KeepData decide when the grid
 // is read again, and the filters reach the grid locally or through the query.
-#include "bases/editgrid.h"
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
+#include "frame/bases/editgrid.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"

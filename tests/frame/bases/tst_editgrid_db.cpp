@@ -1,8 +1,8 @@
 // The grid editor base against the schema: a new row takes its id from the table's sequence
 // and is stored when posted; a row that companies use is not deleted, and the message names
 // the count; an unused row is deleted.
-#include "bases/editgrid.h"
-#include "datamodule/astaclientdataset.h"
+#include "frame/bases/editgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"

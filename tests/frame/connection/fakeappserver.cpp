@@ -1,6 +1,6 @@
 #include "fakeappserver.h"
 
-#include "messages.h"
+#include "common/messages.h"
 
 #include <QPointer>
 #include <QTcpSocket>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "frame.h"
-#include "payload.h"
-#include "resultset.h"
-#include "sessionsettings.h"
+#include "common/frame.h"
+#include "common/payload.h"
+#include "common/resultset.h"
+#include "common/sessionsettings.h"
 
 #include <QList>
 #include <QObject>

@@ -2,22 +2,22 @@
 // protocol over plain TCP: connect parameters, session settings, calls that wait, server
 // errors, the reconnect state machine, redirects, pause, broadcasts, end of work and the resend
 // of an interrupted statement.
-#include "connection/astaclientsocket.h"
-#include "connection/modalresult.h"
-#include "connection/qxapplication.h"
-#include "connection/timerdialog.h"
-#include "connection/waiting.h"
-#include "datamodule/dmmain.h"
-#include "daycount.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/connection/modalresult.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/connection/timerdialog.h"
+#include "frame/connection/waiting.h"
+#include "frame/datamodule/dmmain.h"
+#include "common/daycount.h"
 #include "fakeappserver.h"
-#include "messages.h"
+#include "common/messages.h"
 #include "modalwatcher.h"
-#include "startup/startupsettings.h"
-#include "startup/zeltoapplication.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/startup/zeltoapplication.h"
 #include "testdatamodules.h"
-#include "ucl/commatext.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/ucl/commatext.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // Which servers a load-balancer redirect may send the client to.
-#include "connection/redirectpolicy.h"
+#include "frame/connection/redirectpolicy.h"
 
 #include <QProcess>
 #include <QSettings>

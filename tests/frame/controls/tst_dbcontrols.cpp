@@ -1,7 +1,7 @@
 // The data-aware edits over a scripted dataset: each shows the current row's field, follows the
 // cursor, writes through the field, shows the row again on cancel and empties when closed.
-#include "controls/dbcontrols.h"
-#include "datamodule/astaclientdataset.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 #include "scriptedconnection.h"
 

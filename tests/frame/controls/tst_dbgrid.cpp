@@ -1,11 +1,11 @@
 // The data grid over a scripted dataset: title sorting with one and several columns, the
 // current row across sorts and clicks, incremental search, colour rules and saved layouts.
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
-#include "datamodule/datasetmodel.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/datasetmodel.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include "scriptedconnection.h"
 

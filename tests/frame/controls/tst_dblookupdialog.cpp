@@ -1,6 +1,6 @@
 // The lookup dialog: the current key is shown selected, typing finds a row, OK writes its key.
-#include "controls/dblookupdialog.h"
-#include "datamodule/astaclientdataset.h"
+#include "frame/controls/dblookupdialog.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 

@@ -1,8 +1,8 @@
 // The form helpers: named controls, labelled rows whose data-aware controls follow their field,
 // and a button row with the closing buttons on the right.
-#include "controls/dbcontrols.h"
-#include "controls/formbuilder.h"
-#include "datamodule/astaclientdataset.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "scriptedconnection.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // The header string grid: header texts in and out of the cells, the fixed row and column,
 // justification letters, header lines and the owner's colour and text events.
-#include "controls/headergrid.h"
+#include "frame/controls/headergrid.h"
 
 #include <QHeaderView>
 #include <QPainter>

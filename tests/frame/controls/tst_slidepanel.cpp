@@ -1,6 +1,6 @@
 // The sliding panel: strip placement, size limits, dragging (live and outline), collapsing,
 // proportional mode and its use inside a layout.
-#include "controls/slidepanel.h"
+#include "frame/controls/slidepanel.h"
 
 #include <QRubberBand>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The speed button: group rules for staying down, the hidden caption, glyph and caption
 // placement, and what it shows to accessibility tools.
-#include "controls/speedbutton.h"
+#include "frame/controls/speedbutton.h"
 
 #include <QAccessible>
 #include <QPainter>

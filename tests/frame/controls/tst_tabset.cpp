@@ -1,6 +1,6 @@
 // The tab strip: its tab list, selection and events, layout, scrolling, mouse, accelerators
 // and what it shows to accessibility tools.
-#include "controls/tabset.h"
+#include "frame/controls/tabset.h"
 
 #include <QAccessible>
 #include <QPainter>

@@ -1,12 +1,12 @@
 // The client dataset over a scripted connection: parameters, streaming, navigation and the
 // statements a post sends.
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
-#include "datamodule/datasetmodel.h"
-#include "daycount.h"
-#include "sqlparams.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/datasetmodel.h"
+#include "common/daycount.h"
+#include "common/sqlparams.h"
 #include "scriptedconnection.h"
-#include "zexception.h"
+#include "common/zexception.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -1,16 +1,16 @@
 // The data module's catalogue and services over a scripted connection: one-value lookups, user
 // settings, comments, badge colours, registration, name parts, privileged users, popup menus,
 // the password dialog and the requests' neutral results while the server is away.
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
-#include "datamodule/dmmain.h"
-#include "datamodule/session.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/session.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "startup/startupsettings.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QAction>
 #include <QApplication>

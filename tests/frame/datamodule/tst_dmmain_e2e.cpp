@@ -3,17 +3,17 @@
 // statement, registration and the server's clock.
 #include "appserverprocess.h"
 #include "clientsetup.h"
-#include "connection/astaclientsocket.h"
-#include "connection/qxapplication.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
 #include "modalwatcher.h"
-#include "startup/startupsettings.h"
-#include "startup/zeltoapplication.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/startup/zeltoapplication.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QFile>
 #include <QSettings>

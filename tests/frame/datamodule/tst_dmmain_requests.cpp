@@ -1,14 +1,14 @@
 // The data module's one-request services against an in-process server: what each request
 // carries, how each answer is read, and the neutral result when the server answers an error.
-#include "connection/astaclientsocket.h"
-#include "connection/qxapplication.h"
-#include "datamodule/dmmain.h"
-#include "daycount.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/datamodule/dmmain.h"
+#include "common/daycount.h"
 #include "fakeappserver.h"
-#include "messages.h"
-#include "startup/startupsettings.h"
+#include "common/messages.h"
+#include "frame/startup/startupsettings.h"
 #include "testdatamodules.h"
-#include "ucl/ucl.h"
+#include "frame/ucl/ucl.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 // log, and the server's refusals reported as failures.
 #include "appserverprocess.h"
 #include "clientsetup.h"
-#include "datamodule/dmmain.h"
-#include "startup/startupsettings.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 

@@ -1,11 +1,11 @@
 // Downloads from the server's HTTP file store: the request, the "<OK>" marker, missing files,
 // retries and stalled transfers.
-#include "datamodule/dmmain.h"
+#include "frame/datamodule/dmmain.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 #include "scriptedhttpserver.h"
-#include "ucl/ucl.h"
+#include "frame/ucl/ucl.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,15 +2,15 @@
 // records, the active auction rule, the role's tabs and fail-closed security.
 #include "appserverprocess.h"
 #include "clientsetup.h"
-#include "connection/qxapplication.h"
-#include "datamodule/dmmain.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/datamodule/dmmain.h"
 #include "modalwatcher.h"
-#include "startup/startupsettings.h"
+#include "frame/startup/startupsettings.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "ucl/commatext.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/ucl/commatext.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QSettings>
 #include <QSignalSpy>

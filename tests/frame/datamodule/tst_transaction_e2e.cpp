@@ -2,12 +2,12 @@
 // editor's post leaves nothing of it in the database and the editor open with the edits, and the
 // next post writes it once; a commit whose answer was lost is resolved by asking the server.
 #include "appserverprocess.h"
-#include "bases/editdata.h"
+#include "frame/bases/editdata.h"
 #include "clientsetup.h"
-#include "connection/astaclientsocket.h"
-#include "connection/qxapplication.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
 #include "modalwatcher.h"
 #include "testdatamodules.h"
 #include "testdb.h"

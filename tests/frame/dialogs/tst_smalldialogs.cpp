@@ -1,13 +1,13 @@
 // The small shared dialogs: the prompt and its history, the check-list picker, the memo
 // editor, the progress walk and the input boxes.
-#include "datamodule/astaclientdataset.h"
-#include "dialogs/mruprompt.h"
-#include "dialogs/smalldialogs.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/dialogs/mruprompt.h"
+#include "frame/dialogs/smalldialogs.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The filter rules of the non-vehicle lists without a window: captions, server conditions with
 // their bound values, the local row test and the helpers around them.
-#include "bases/listfilter.h"
+#include "frame/bases/listfilter.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // A list and its editor against the database: the list opens its editor, the editor stores the
 // change, and the other open lists of the table show it; the comments under the list follow
 // its current row.
-#include "bases/editdata.h"
-#include "bases/notcardata.h"
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
+#include "frame/bases/editdata.h"
+#include "frame/bases/notcardata.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"

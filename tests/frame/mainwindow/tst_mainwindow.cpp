@@ -1,17 +1,17 @@
 // The main window frame: tabs bound to tab windows by caption, the title strip, the status
 // line, the yard popup hand-over, the exit question, the remembered position and the menus.
-#include "bases/childcardata.h"
-#include "connection/astaclientsocket.h"
-#include "controls/dbgrid.h"
-#include "controls/tabset.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmainbase.h"
-#include "mainwindow/mainwindow.h"
+#include "frame/bases/childcardata.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/tabset.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmainbase.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
-#include "startup/startupsettings.h"
+#include "frame/startup/startupsettings.h"
 #include "subsystemwindows.h"
-#include "ucl/commatext.h"
+#include "frame/ucl/commatext.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,11 +1,11 @@
 // Every tab window of the program after a real login to the demo pool: each one comes to the
 // front without an error box, whether its list is written yet or not.
 #include "appserverprocess.h"
-#include "bases/mdichildbase.h"
+#include "frame/bases/mdichildbase.h"
 #include "clientsetup.h"
-#include "connection/qxapplication.h"
-#include "controls/tabset.h"
-#include "mainwindow/mainwindow.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/controls/tabset.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"

@@ -3,9 +3,9 @@
 // flag in the database decides), and choosing today's auction names it in the deselect entry.
 #include "appserverprocess.h"
 #include "clientsetup.h"
-#include "connection/qxapplication.h"
-#include "datamodule/dmmain.h"
-#include "mainwindow/mainwindow.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
 #include "subsystemwindows.h"
 #include "testdatamodules.h"

@@ -2,8 +2,8 @@
 // active auction with the deselect caption, the enabling rules of the menus, the
 // virtual-bidding menu built from the auction's sale lines, and the undo of a sale's checks,
 // whole or not at all, also for a session of another pool.
-#include "datamodule/dmmain.h"
-#include "mainwindow/mainwindow.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"

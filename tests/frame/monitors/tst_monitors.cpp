@@ -1,16 +1,16 @@
 // The sessions monitor and the partner photo download through their own objects, over a
 // scripted connection; the photos come from a small local HTTP server.
-#include "iaadata.h"
-#include "oraclesessions.h"
-#include "photodownload.h"
-#include "servertest.h"
-#include "xmlinterface.h"
+#include "frame/monitors/iaadata.h"
+#include "frame/monitors/oraclesessions.h"
+#include "frame/monitors/photodownload.h"
+#include "frame/monitors/servertest.h"
+#include "frame/monitors/xmlinterface.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 #include <QAction>
 #include <QCheckBox>

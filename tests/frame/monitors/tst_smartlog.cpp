@@ -1,5 +1,5 @@
 // The log writer: line format, levels, the history ring, daily and size-based files.
-#include "smartlog.h"
+#include "frame/monitors/smartlog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datamodule/dataconnection.h"
-#include "zexception.h"
+#include "frame/datamodule/dataconnection.h"
+#include "common/zexception.h"
 
 #include <QHash>
 #include <QStringList>

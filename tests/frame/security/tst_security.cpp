@@ -1,8 +1,8 @@
 // The security model: which rule holds for whom, how rules reach the components of a form,
 // that a failed load leaves nothing open, and which statements a save sends.
 #include "fakeconnection.h"
-#include "security/security.h"
-#include "security/securityload.h"
+#include "frame/security/security.h"
+#include "frame/security/securityload.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,7 +1,7 @@
 // The security model against the real schema: loading and saving rules, administrators saving
 // at the same time, what ordinary sessions may do with the rule tables, and the demo rules.
-#include "security/security.h"
-#include "security/securityload.h"
+#include "frame/security/security.h"
+#include "frame/security/securityload.h"
 #include "sqlconnection.h"
 #include "testdb.h"
 

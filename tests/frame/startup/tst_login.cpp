@@ -1,9 +1,9 @@
 // The login dialog and the answers it remembers per program, port and host.
 #include "modalwatcher.h"
-#include "startup/login.h"
-#include "startup/startupsettings.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/startup/login.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // Installing a newer copy of the program from the common file for upgrades.
-#include "startup/filecheck.h"
-#include "ucl/ucl.h"
+#include "frame/startup/filecheck.h"
+#include "frame/ucl/ucl.h"
 
 #include <QProcess>
 #include <QSettings>

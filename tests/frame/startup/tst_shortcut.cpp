@@ -1,9 +1,9 @@
 // The shortcut set-up dialog and the desktop entry it writes.
 #include "modalwatcher.h"
-#include "startup/shortcutinfo.h"
-#include "startup/shortcutlink.h"
-#include "startup/startupsettings.h"
-#include "ucl/ucl.h"
+#include "frame/startup/shortcutinfo.h"
+#include "frame/startup/shortcutlink.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

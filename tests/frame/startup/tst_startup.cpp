@@ -1,11 +1,11 @@
 // Program start-up: switch handling, the branches of the start-up sequence and the fixed
 // creation order of the session's windows.
-#include "connection/qxapplication.h"
+#include "frame/connection/qxapplication.h"
 #include "modalwatcher.h"
-#include "startup/splash.h"
-#include "startup/startup.h"
-#include "startup/startupsettings.h"
-#include "ucl/ucl.h"
+#include "frame/startup/splash.h"
+#include "frame/startup/startup.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QStandardPaths>

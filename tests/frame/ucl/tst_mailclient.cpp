@@ -1,5 +1,5 @@
-#include "ucl/mailclient.h"
-#include "ucl/ucl.h"
+#include "frame/ucl/mailclient.h"
+#include "frame/ucl/ucl.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "ucl/dataset.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/ucl/dataset.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QtTest>
 #include <QtWidgets>

@@ -1,6 +1,6 @@
-#include "ucl/commatext.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/ucl/commatext.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QtTest>
 

@@ -2,12 +2,12 @@
 // program's folder, file lists, the comparison of a listed file with the local copy, the
 // setting aside of unlisted files, the hash check before a file replaces anything, and the
 // clock comparison.
-#include "releasefiles.h"
-#include "ucl/ucl.h"
-#include "update/clientupdate.h"
-#include "update/clocksync.h"
-#include "update/zipfile.h"
-#include "zexception.h"
+#include "common/releasefiles.h"
+#include "frame/ucl/ucl.h"
+#include "frame/update/clientupdate.h"
+#include "frame/update/clocksync.h"
+#include "frame/update/zipfile.h"
+#include "common/zexception.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,15 +2,15 @@
 // install: the checked program replaces the old one and is started; a stale difference file
 // means the whole program is fetched; a file that does not match its hash changes nothing.
 // And the shared-file offer's own checks: a locked file, names that would leave the folder.
-#include "datamodule/dmmain.h"
-#include "messages.h"
+#include "frame/datamodule/dmmain.h"
+#include "common/messages.h"
 #include "modalwatcher.h"
-#include "releasefiles.h"
+#include "common/releasefiles.h"
 #include "releasefolder.h"
 #include "scriptedhttpserver.h"
-#include "startup/startupsettings.h"
-#include "ucl/ucl.h"
-#include "update/clientupdate.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
+#include "frame/update/clientupdate.h"
 
 #include <QTemporaryDir>
 #include <QTest>

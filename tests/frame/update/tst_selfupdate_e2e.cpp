@@ -6,16 +6,16 @@
 // checked and run by the data module in this process.
 #include "appserverprocess.h"
 #include "clientsetup.h"
-#include "connection/astaclientsocket.h"
+#include "frame/connection/astaclientsocket.h"
 #include "modalwatcher.h"
 #include "releasefolder.h"
-#include "releasefiles.h"
-#include "startup/startupsettings.h"
+#include "common/releasefiles.h"
+#include "frame/startup/startupsettings.h"
 #include "testdatamodules.h"
 #include "testdb.h"
-#include "ucl/ucl.h"
-#include "update/clientupdate.h"
-#include "zexception.h"
+#include "frame/ucl/ucl.h"
+#include "frame/update/clientupdate.h"
+#include "common/zexception.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

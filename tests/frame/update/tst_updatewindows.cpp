@@ -1,8 +1,8 @@
 // The update progress window and the time dialog with the time tools.
 #include "modalwatcher.h"
-#include "ucl/ucl.h"
-#include "update/clocksync.h"
-#include "update/updateprogress.h"
+#include "frame/ucl/ucl.h"
+#include "frame/update/clocksync.h"
+#include "frame/update/updateprogress.h"
 
 #include <QFile>
 #include <QLabel>

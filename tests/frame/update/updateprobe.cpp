@@ -2,10 +2,10 @@
 // update, built once per version. It logs in with the login of ZELTO_PROBE_LOGIN
 // (domain\user:password), writes what happens to the file ZELTO_PROBE_LOG and ends once its
 // session is open, or when the data module ends it. Message boxes are written down and closed.
-#include "datamodule/dmmain.h"
-#include "startup/startupsettings.h"
-#include "startup/zeltoapplication.h"
-#include "ucl/ucl.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/startup/zeltoapplication.h"
+#include "frame/ucl/ucl.h"
 
 #include <QFile>
 #include <QMessageBox>

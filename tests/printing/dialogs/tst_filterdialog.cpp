@@ -1,14 +1,14 @@
 // The shared filter dialog: every prompt kind as a table of cases (what goes in, what the user
 // does, what comes out), the lookup list read once per SQL, the export box and the assertion.
-#include "datamodule/astaclientdataset.h"
-#include "dialogs/filterdialog.h"
-#include "dialogs/mruprompt.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "printing/dialogs/filterdialog.h"
+#include "frame/dialogs/mruprompt.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // Grid printing: the field chooser's layouts as they are stored per user, and the grid print
 // itself (chosen columns, title, orientation) as a PDF read back with pdftotext.
 #include "../pdftext.h"
-#include "controls/dbgrid.h"
-#include "datamodule/astaclientdataset.h"
-#include "dialogs/fieldchooser.h"
-#include "dialogs/gridprint.h"
-#include "engine/pageoutput.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "printing/dialogs/fieldchooser.h"
+#include "printing/dialogs/gridprint.h"
+#include "printing/engine/pageoutput.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
-#include "ucl/registry.h"
+#include "frame/ucl/registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The selection dialogs: the select-one list, and the report scope dialog with its defaults,
 // its vendor choices and what Cancel leaves.
-#include "datamodule/astaclientdataset.h"
-#include "dialogs/filterdialog.h"
-#include "dialogs/selectdialogs.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "printing/dialogs/filterdialog.h"
+#include "printing/dialogs/selectdialogs.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"

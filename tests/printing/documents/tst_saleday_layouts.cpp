@@ -1,6 +1,6 @@
 // The layouts of the sale-day documents: each reads, is a Letter portrait page, declares the
 // variables the program sets and carries the memos and barcodes it finds by name.
-#include "engine/layoutformat.h"
+#include "printing/engine/layoutformat.h"
 
 #include <QDir>
 #include <QTest>

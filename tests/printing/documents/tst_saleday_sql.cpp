@@ -2,10 +2,10 @@
 // way the client reads it, run the way the application server runs a client's SQL (":name"
 // parameters bound by position, texts untyped) under an ordinary session's role, and its one row
 // printed through the document's layout.
-#include "datamodule/astaclientdataset.h"
-#include "engine/layoutformat.h"
-#include "engine/renderer.h"
-#include "host/reportsql.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "printing/engine/layoutformat.h"
+#include "printing/engine/renderer.h"
+#include "printing/host/reportsql.h"
 #include "pgconnection.h"
 #include "pgtypes.h"
 #include "positionalsql.h"

@@ -1,12 +1,12 @@
 // The assignment host over a scripted server (the assignment view is not needed): the ids are
 // bound as one checked text, a list with anything but numbers is refused before anything runs,
 // and the dataset is open only while a report runs. Also the list host's per-row car photo.
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
 #include "testdatamodules.h"
-#include "datamodule/session.h"
-#include "host/frassignment.h"
-#include "host/frlist.h"
+#include "frame/datamodule/session.h"
+#include "printing/host/frassignment.h"
+#include "printing/host/frlist.h"
 #include "scriptedconnection.h"
 
 #include <QFile>

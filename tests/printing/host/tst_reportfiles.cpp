@@ -1,8 +1,8 @@
 // Layout files found for the pool in their order, comma texts, variable quoting, the checks of
 // parameters pasted into report SQL, and the report SQL lookup with its cache.
-#include "host/reportfiles.h"
-#include "host/reportsql.h"
-#include "host/reporttext.h"
+#include "printing/host/reportfiles.h"
+#include "printing/host/reportsql.h"
+#include "printing/host/reporttext.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 // printing to usages through the routing hook) and the print comment.
 #include "../pdftext.h"
 #include "../reportconnection.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
 #include "testdatamodules.h"
-#include "datamodule/session.h"
-#include "host/frlist.h"
-#include "ucl/ucl.h"
-#include "zexception.h"
+#include "frame/datamodule/session.h"
+#include "printing/host/frlist.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,8 +3,8 @@
 // A folder printer "CardPrinter" whose jobs land as PDFs in a folder of the test's own, with the
 // routing over it. Header-only, for the badge tests.
 #include "../folderprinters.h"
-#include "routing/printerbackend.h"
-#include "routing/printerrouting.h"
+#include "printing/routing/printerbackend.h"
+#include "printing/routing/printerrouting.h"
 
 #include <QDir>
 #include <QTemporaryDir>

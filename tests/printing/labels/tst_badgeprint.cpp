@@ -1,8 +1,8 @@
 #include "../pdftext.h"
 #include "cardprinter.h"
-#include "engine/layoutformat.h"
-#include "engine/textmeasure.h"
-#include "labels/printcard.h"
+#include "printing/engine/layoutformat.h"
+#include "printing/engine/textmeasure.h"
+#include "printing/labels/printcard.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "labels/labelmacro.h"
+#include "printing/labels/labelmacro.h"
 
 #include <QHash>
 #include <QTest>

@@ -2,11 +2,11 @@
 #include "../reportdata.h"
 #include "modalwatcher.h"
 #include "../folderprinters.h"
-#include "preview/frpreview.h"
-#include "preview/printchoice.h"
-#include "routing/printerrouting.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "printing/preview/frpreview.h"
+#include "printing/preview/printchoice.h"
+#include "printing/routing/printerrouting.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QComboBox>
 #include <QDir>

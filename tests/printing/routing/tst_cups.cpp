@@ -2,10 +2,10 @@
 // queue): its printer and tray lists, and a routed print that reaches the printer with its
 // copies, tray and collation.
 #include "../pdftext.h"
-#include "engine/renderer.h"
+#include "printing/engine/renderer.h"
 #include "privatecups.h"
-#include "routing/cupsbackend.h"
-#include "routing/printerrouting.h"
+#include "printing/routing/cupsbackend.h"
+#include "printing/routing/printerrouting.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 #include "../folderprinters.h"
 #include "../pdftext.h"
 #include "modalwatcher.h"
-#include "controls/headergrid.h"
-#include "routing/frmprintsetup.h"
-#include "routing/printerrouting.h"
-#include "routing/usagesetting.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/controls/headergrid.h"
+#include "printing/routing/frmprintsetup.h"
+#include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "../folderprinters.h"
-#include "routing/printerbackend.h"
-#include "routing/printerrouting.h"
-#include "routing/prnsetupini.h"
-#include "routing/usagesetting.h"
-#include "engine/renderedpage.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "printing/routing/printerbackend.h"
+#include "printing/routing/printerrouting.h"
+#include "printing/routing/prnsetupini.h"
+#include "printing/routing/usagesetting.h"
+#include "printing/engine/renderedpage.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "../folderprinters.h"
-#include "routing/printerrouting.h"
-#include "routing/usagesetting.h"
+#include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
 #include "testdb.h"
-#include "ucl/registry.h"
-#include "ucl/ucl.h"
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The report runner's pieces without a window: the parameter text and the row of the run log
 // (the procedure call recorded by a scripted connection), the run codes and the export names.
-#include "datamodule/astaclientdataset.h"
-#include "runner/reportrunner.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "printing/runner/reportrunner.h"
 #include "scriptedconnection.h"
 
 #include <QFile>

@@ -2,12 +2,12 @@
 // report with their run-log row, the totals-only preview's log code, a refused report without a
 // log, and the query export's bound parameters and file.
 #include "../reportconnection.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
 #include "testdatamodules.h"
-#include "datamodule/session.h"
-#include "host/frlist.h"
-#include "runner/reportrunner.h"
+#include "frame/datamodule/session.h"
+#include "printing/host/frlist.h"
+#include "printing/runner/reportrunner.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
-#include "appusers.h"
+#include "frame/admin/users/appusers.h"
 
-#include "connection/qxapplication.h"
-#include "controls/dbgrid.h"
-#include "bases/listprompts.h"
-#include "controls/formbuilder.h"
-#include "datamodule/dataconnection.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dmmain.h"
-#include "mainwindow/mainwindow.h"
-#include "usermanagement.h"
-#include "zexception.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/bases/listprompts.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/mainwindow/mainwindow.h"
+#include "frame/admin/users/usermanagement.h"
+#include "common/zexception.h"
 
 #include <QItemSelectionModel>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "usereditors.h"
+#include "frame/admin/users/usereditors.h"
 
-#include "bases/editdata.h"
+#include "frame/bases/editdata.h"
 
 class QPushButton;
 class TDBGrid;

@@ -1,15 +1,15 @@
-#include "usereditors.h"
+#include "frame/admin/users/usereditors.h"
 
-#include "connection/astaclientsocket.h"
-#include "connection/qxapplication.h"
-#include "controls/dbcontrols.h"
-#include "controls/formbuilder.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
-#include "datamodule/dmmain.h"
-#include "export/datafiles.h"
-#include "messages.h"
-#include "zexception.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/connection/qxapplication.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/export/datafiles.h"
+#include "common/messages.h"
+#include "common/zexception.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

@@ -1,12 +1,12 @@
-#include "usermanagement.h"
+#include "frame/admin/users/usermanagement.h"
 
-#include "controls/dbgrid.h"
-#include "usereditors.h"
-#include "controls/formbuilder.h"
-#include "datamodule/astaclientdataset.h"
-#include "datamodule/dataconnection.h"
-#include "datamodule/datasetmodel.h"
-#include "zexception.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/admin/users/usereditors.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/datasetmodel.h"
+#include "common/zexception.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bases/editbase.h"
+#include "frame/bases/editbase.h"
 
 #include <QList>
 #include <QVariantList>
