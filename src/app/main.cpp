@@ -11,6 +11,7 @@
 #include "labels/frmlabel.h"
 #include "preview/frpreview.h"
 #include "mainwindow/mainwindow.h"
+#include "lookups/lookupmenus.h"
 #include "monitors/monitormenus.h"
 #include "routing/frmprintsetup.h"
 #include "routing/printerrouting.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
             mainWindow->BindDataModule(dataModule);
             AddUserAdministration(*mainWindow, dataModule);
             AddMonitorMenus(*mainWindow, dataModule);
+            AddLookupMenus(*mainWindow, dataModule);
             TdmMain *dm = dataModule;
             TfrmMain *window = mainWindow;
             mainWindow->AddMenuEntries({{mainWindow->mnuTools->objectName(), QStringLiteral("Labels1"),
