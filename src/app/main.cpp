@@ -19,6 +19,7 @@
 #include "app/subsystems.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/ucl/ucl.h"
+#include "frame/lookups/lookupmenus.h"
 
 #include <QTimer>
 
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
             mainWindow->BindDataModule(dataModule);
             AddUserAdministration(*mainWindow, dataModule);
             AddMonitorMenus(*mainWindow, dataModule);
+            AddLookupMenus(*mainWindow, dataModule);
             TdmMain *dm = dataModule;
             TfrmMain *window = mainWindow;
             mainWindow->AddMenuEntries({{mainWindow->mnuTools->objectName(), QStringLiteral("Labels1"),

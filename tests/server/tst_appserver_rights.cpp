@@ -142,6 +142,11 @@ private Q_SLOTS:
         QTest::newRow("plant report SQL") << "INSERT INTO qx_string (stringtype, skey, svalue) VALUES (18, '*', 'x')"
                                           << "permission denied";
         QTest::newRow("change pool settings") << "UPDATE pl_pool SET name = 'x'" << "permission denied";
+        QTest::newRow("plant a mail template")
+            << "INSERT INTO qx_not_template (event_key, car_domainid, ssubj) VALUES ('SO', 1, 'x')" << "permission denied";
+        QTest::newRow("rewrite a partner message") << "UPDATE copart_xml_in SET xml_data = '<x/>'" << "permission denied";
+        QTest::newRow("add to another pool's phone book")
+            << QStringLiteral("INSERT INTO pl_roladex (pool_id, name) VALUES (%1, 'x')").arg(m_otherPoolId) << "row-level security";
         QTest::newRow("alter the own role") << "ALTER ROLE CURRENT_USER SET statement_timeout = '1ms'" << "not allowed";
         QTest::newRow("set a session setting") << "SET statement_timeout = 0" << "not allowed";
         QTest::newRow("reset the settings") << "RESET ALL" << "not allowed";

@@ -132,6 +132,7 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     connect(btnOk, &QPushButton::clicked, this, &TfrmEditGrid::btnOkClick);
     connect(btnPrintGrid, &QToolButton::clicked, this, &TfrmEditGrid::btnPrintGridClick);
     connect(actRefreshGrid, &QAction::triggered, this, &TfrmEditGrid::actRefreshGridExecute);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditGrid::applyColumns);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditGrid::applyLocalFilter);
     connect(adsMaster, &TAstaClientDataSet::reset, this, &TfrmEditGrid::applyLocalFilter);
     connect(adsMaster, &TAstaClientDataSet::stateChanged, this, &TfrmEditGrid::updateNavigator);
@@ -256,18 +257,23 @@ void TfrmEditGrid::refuse(const QString &message)
 
 qint64 TfrmEditGrid::nextSequenceValue()
 {
+    return NextSequenceValue(SequenceName);
+}
+
+qint64 TfrmEditGrid::NextSequenceValue(const QString &sequenceName)
+{
     // The sequence name is the descendant's code; the check keeps it a plain name anyway.
-    if (!TdmMain::IsPlainIdentifier(SequenceName))
-        throw EDatabaseError(QStringLiteral("Invalid sequence name: ") + SequenceName);
+    if (!TdmMain::IsPlainIdentifier(sequenceName))
+        throw EDatabaseError(QStringLiteral("Invalid sequence name: ") + sequenceName);
     adsTemp->Close();
     adsTemp->ClearParams();
-    adsTemp->SetSQL(QStringLiteral("select nextval('%1') as nextid").arg(SequenceName));
+    adsTemp->SetSQL(QStringLiteral("select nextval('%1') as nextid").arg(sequenceName));
     adsTemp->Open();
     bool ok = false;
     const qint64 value = adsTemp->IsEmpty() ? 0 : adsTemp->CellValue(0, 0).toLongLong(&ok);
     adsTemp->Close();
     if (!ok)
-        throw EDatabaseError(QStringLiteral("The sequence ") + SequenceName + QStringLiteral(" gave no value"));
+        throw EDatabaseError(QStringLiteral("The sequence ") + sequenceName + QStringLiteral(" gave no value"));
     return value;
 }
 
@@ -299,7 +305,23 @@ bool TfrmEditGrid::PostRow()
     m_lastMessage.clear();
     if (!adsMaster->isEditing())
         return true;
+    if (const QString refusal = PostRefusal(); !refusal.isEmpty()) {
+        refuse(refusal);
+        return false;
+    }
     return attempt([this] { adsMaster->Post(); });
+}
+
+void TfrmEditGrid::SetColumns(const QList<TListColumn> &columns)
+{
+    m_columns = columns;
+    applyColumns();
+}
+
+void TfrmEditGrid::applyColumns()
+{
+    if (adsMaster->Active())
+        ApplyListColumns(adsMaster, Grid, m_columns);
 }
 
 bool TfrmEditGrid::DeleteRow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/bases/mdichilddata.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -104,6 +106,11 @@ public:
     virtual QString InUseCountSQL() const { return QString(); }
     // The refusal of a row that is in use.
     virtual QString InUseMessage(qint64 count) const;
+    // Why the row being edited may not be posted; empty when it may.
+    virtual QString PostRefusal() const { return QString(); }
+    // The grid's columns in this order with these titles; the other fields are hidden. Applied
+    // each time adsMaster opens.
+    void SetColumns(const QList<TListColumn> &columns);
     // Inserts a row with its sequence id (false, message shown, when no id could be taken).
     bool InsertRow();
     // Posts the row being edited; false with the database's message shown when it failed.
@@ -132,13 +139,17 @@ protected:
     void refuse(const QString &message);
     // Runs the step; a database error is refused (shown) and answers false.
     bool attempt(const std::function<void()> &step);
+    // The next value of a sequence (a plain name from code); throws EDatabaseError.
+    qint64 NextSequenceValue(const QString &sequenceName);
 
 private:
     void updateNavigator();
+    void applyColumns();
     qint64 nextSequenceValue();
 
     TdmMain *m_dataModule = nullptr;
     QString m_localFilter;
+    QList<TListColumn> m_columns;
     QString m_lastMessage;
     bool m_whySaved = false;
 };

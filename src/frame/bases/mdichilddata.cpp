@@ -247,14 +247,14 @@ void TfrmMDIChildData::SetColumns(const QList<TListColumn> &columns)
     m_columns = columns;
 }
 
-void TfrmMDIChildData::applyColumns()
+void ApplyListColumns(TAstaClientDataSet *dataSet, TDBGrid *grid, const QList<TListColumn> &columns)
 {
-    if (m_columns.isEmpty())
+    if (columns.isEmpty())
         return;
-    for (int i = 0; i < adsMaster->FieldCount(); ++i)
-        adsMaster->Field(i)->Visible = false;
-    for (const TListColumn &column : std::as_const(m_columns)) {
-        if (TField *field = adsMaster->FindField(column.field)) {
+    for (int i = 0; i < dataSet->FieldCount(); ++i)
+        dataSet->Field(i)->Visible = false;
+    for (const TListColumn &column : columns) {
+        if (TField *field = dataSet->FindField(column.field)) {
             field->Visible = true;
             if (!column.title.isEmpty())
                 field->DisplayLabel = column.title;
@@ -263,9 +263,14 @@ void TfrmMDIChildData::applyColumns()
         }
     }
     QStringList order;
-    for (const TListColumn &column : std::as_const(m_columns))
+    for (const TListColumn &column : columns)
         order << column.field;
-    gridMain->ApplyDefaultColumns(order);
+    grid->ApplyDefaultColumns(order);
+}
+
+void TfrmMDIChildData::applyColumns()
+{
+    ApplyListColumns(adsMaster, gridMain, m_columns);
 }
 
 bool TfrmMDIChildData::RuleHolds(TActionRule rule, const std::function<bool()> &test) const

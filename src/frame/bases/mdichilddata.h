@@ -77,6 +77,9 @@ struct TListColumn
     int width = 0; // characters; 0 keeps the field's own width
 };
 
+// Shows only these fields of the open dataset, in this order, with their titles and widths.
+void ApplyListColumns(TAstaClientDataSet *dataSet, TDBGrid *grid, const QList<TListColumn> &columns);
+
 // The base of the list tab windows: a master dataset shown in gridMain and a detail dataset,
 // opened on the first activation after login and re-read when the window comes back after
 // three minutes away; the current row, the title sort and the grid layout survive refreshes.
