@@ -12,6 +12,7 @@
 #include "preview/frpreview.h"
 #include "mainwindow/mainwindow.h"
 #include "monitors/monitormenus.h"
+#include "config/configmenus.h"
 #include "routing/frmprintsetup.h"
 #include "routing/printerrouting.h"
 #include "startup/startup.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
             mainWindow->BindDataModule(dataModule);
             AddUserAdministration(*mainWindow, dataModule);
             AddMonitorMenus(*mainWindow, dataModule);
+            AddConfigurationMenus(*mainWindow, dataModule);
             TdmMain *dm = dataModule;
             TfrmMain *window = mainWindow;
             mainWindow->AddMenuEntries({{mainWindow->mnuTools->objectName(), QStringLiteral("Labels1"),
