@@ -41,3 +41,6 @@ SELECT public.restrict_to_pool('pl_route', 'pool_id = (SELECT quendrix.session_p
 -- Zones and routes are configuration.
 SELECT public.restrict_to_admins('pl_zone');
 SELECT public.restrict_to_admins('pl_route');
+
+-- The vehicle's title code (a row of string type 15); the title codes' in-use check counts it.
+ALTER TABLE pl_inventory ADD COLUMN IF NOT EXISTS title_code_id integer;

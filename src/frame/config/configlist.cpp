@@ -42,8 +42,8 @@ TConfigList::TConfigList(QWidget *parent, const QString &name, TDataConnection *
     layout->addWidget(Navigator);
     layout->addWidget(Grid, 1);
 
-    // Typing into a guarded row (a shared row) is undone at once, with the guard's message.
-    connect(Data, &TAstaClientDataSet::stateChanged, this, [this] {
+    // A change to a guarded row (a shared row) is undone at once, with the guard's message.
+    connect(Data, &TAstaClientDataSet::fieldChanged, this, [this] {
         if (m_guarding || Data->state() != TDataSet::dsEdit || !EditGuard)
             return;
         const QString refusal = EditGuard();

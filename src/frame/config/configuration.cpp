@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QHideEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -884,11 +885,12 @@ void TfrmConfiguration::showEvent(QShowEvent *event)
     PageControl->tabBar()->setEnabled(!m_locked);
 }
 
-void TfrmConfiguration::done(int result)
+void TfrmConfiguration::hideEvent(QHideEvent *event)
 {
+    // Closing ends the opening at a named page.
     StartPage.clear();
     StartYardId = -1;
     m_locked = false;
     PageControl->tabBar()->setEnabled(true);
-    TfrmEditData::done(result);
+    TfrmEditData::hideEvent(event);
 }

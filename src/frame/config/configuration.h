@@ -65,7 +65,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void done(int result) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *addPage(const char *name, const QString &caption);
