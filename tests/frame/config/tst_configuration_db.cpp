@@ -1,6 +1,7 @@
 // The configuration editor against the schema: stock numbers drawn by two other sessions while
 // the settings are open and saved are neither repeated nor rolled back; title types that a
-// licence type lists as "ST(id)" cannot be deleted, others can.
+// licence type lists as "ST(id)" cannot be deleted, others can; sessions write configuration only
+// as their tier and pool allow.
 #include "configlist.h"
 #include "configuration.h"
 #include "datamodule/astaclientdataset.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     qint64 m_pool = 0;
     qint64 m_buyerDomain = 0;
+    qint64 m_otherPool = 0;
 
 private Q_SLOTS:
     void initTestCase()
@@ -55,6 +58,7 @@ private Q_SLOTS:
                                  .arg(m_buyerDomain))
                      .toLongLong();
         QVERIFY2(m_pool > 0, qPrintable(m_db->error()));
+        m_otherPool = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('CFGX', 'Other Pool') RETURNING id")).toLongLong();
     }
 
     void numbersDrawnWhileTheSettingsAreOpenAreNeverRolledBack()
@@ -140,6 +144,44 @@ private Q_SLOTS:
         QVERIFY(types->Data->Locate(QStringLiteral("id"), free));
         QVERIFY(types->DeleteRow());
         QCOMPARE(m_db->value(QStringLiteral("select count(*) from quendrix.qx_string where stringtype = 21 and skey = '%1'").arg(key)).toInt(), 1);
+    }
+
+    // Hostile sessions: an ordinary session reads its pool's zones and routes and draws stock
+    // numbers but writes no configuration; an administrator sees and writes only its own pool.
+    void sessionsWriteOnlyWhatTheirTierAndPoolAllow_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("ownPool");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("clerk reads zones") << false << true << "SELECT count(*) FROM quendrix.pl_zone" << true;
+        QTest::newRow("clerk draws a stock number") << false << true << "SELECT * FROM quendrix.pl_get_next_ctrl_num(%1)" << true;
+        QTest::newRow("clerk adds a zone") << false << true << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << false;
+        QTest::newRow("clerk adds a route") << false << true << "INSERT INTO quendrix.pl_route (pool_id, name) VALUES (%1, 'x')" << false;
+        QTest::newRow("clerk renames the pool") << false << true << "UPDATE quendrix.pl_pool SET name = 'x' WHERE id = %1" << false;
+        QTest::newRow("clerk adds an increment")
+            << false << true << "INSERT INTO quendrix.pl_virbid_increment (pool_id, min_amount, inc1) VALUES (%1, 0, 5)" << false;
+        QTest::newRow("admin adds a zone") << true << true << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << true;
+        QTest::newRow("admin adds a zone to another pool")
+            << true << false << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << false;
+    }
+
+    void sessionsWriteOnlyWhatTheirTierAndPoolAllow()
+    {
+        QFETCH(bool, admin);
+        QFETCH(bool, ownPool);
+        QFETCH(QString, statement);
+        QFETCH(bool, allowed);
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', %1, 'CFG', 0, %2)")
+                           .arg(m_pool)
+                           .arg(admin ? QStringLiteral("true") : QStringLiteral("false"))));
+        QVERIFY(q.exec(admin ? QStringLiteral("SET LOCAL ROLE zelto_session_admin") : QStringLiteral("SET LOCAL ROLE zelto_session_user")));
+        const bool ran = q.exec(statement.arg(ownPool ? m_pool : m_otherPool));
+        const QString error = q.lastError().text();
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY2(ran == allowed, qPrintable(error));
     }
 };
 
