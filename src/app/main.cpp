@@ -20,6 +20,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "frame/ucl/ucl.h"
 #include "frame/lookups/lookupmenus.h"
+#include "frame/config/configmenus.h"
 
 #include <QTimer>
 
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
             AddUserAdministration(*mainWindow, dataModule);
             AddMonitorMenus(*mainWindow, dataModule);
             AddLookupMenus(*mainWindow, dataModule);
+            AddConfigurationMenus(*mainWindow, dataModule);
             TdmMain *dm = dataModule;
             TfrmMain *window = mainWindow;
             mainWindow->AddMenuEntries({{mainWindow->mnuTools->objectName(), QStringLiteral("Labels1"),

@@ -1,0 +1,217 @@
+#include "frame/config/configlist.h"
+
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
+#include "frame/datamodule/dmmain.h"
+#include "common/zexception.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScopedValueRollback>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TConfigList::TConfigList(QWidget *parent, const QString &name, TDataConnection *connection)
+    : QWidget(parent)
+    , Data(new TAstaClientDataSet(this, connection))
+    , Grid(new TDBGrid(this))
+    , Navigator(new QToolBar(this))
+{
+    setObjectName(QStringLiteral("pnl") + name);
+    Data->setObjectName(QStringLiteral("ads") + name);
+    Data->PrimeFields = {QStringLiteral("id")};
+    Grid->setObjectName(QStringLiteral("grd") + name);
+    Grid->SetDataSet(Data);
+    Grid->Model()->SetEditable(true);
+    Navigator->setObjectName(QStringLiteral("nav") + name);
+    const auto button = [this](const char *objectName, const QString &text, const std::function<void()> &step) {
+        QAction *action = Navigator->addAction(text);
+        action->setObjectName(QLatin1String(objectName));
+        connect(action, &QAction::triggered, this, step);
+        return action;
+    };
+    nbInsert = button("nbInsert", QStringLiteral("Insert"), [this] { InsertRow(); });
+    nbDelete = button("nbDelete", QStringLiteral("Delete"), [this] { DeleteRow(); });
+    nbPost = button("nbPost", QStringLiteral("Post"), [this] { PostRow(); });
+    nbCancel = button("nbCancel", QStringLiteral("Cancel"), [this] { Data->Cancel(); });
+    nbRefresh = button("nbRefresh", QStringLiteral("Refresh"), [this] { RefreshRows(); });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Navigator);
+    layout->addWidget(Grid, 1);
+
+    // A change to a guarded row (a shared row) is undone at once, with the guard's message.
+    connect(Data, &TAstaClientDataSet::fieldChanged, this, [this] {
+        if (m_guarding || Data->state() != TDataSet::dsEdit || !EditGuard)
+            return;
+        const QString refusal = EditGuard();
+        if (refusal.isEmpty())
+            return;
+        const QScopedValueRollback guard(m_guarding, true);
+        Data->Cancel();
+        refuse(refusal);
+    });
+}
+
+void TConfigList::SetColumns(const QList<std::pair<QString, QString>> &columns)
+{
+    connect(Data, &TAstaClientDataSet::afterOpen, this, [this, columns] {
+        for (int i = 0; i < Data->FieldCount(); ++i)
+            Data->Field(i)->Visible = false;
+        QStringList order;
+        for (const auto &[field, caption] : columns) {
+            if (TField *f = Data->FindField(field)) {
+                f->Visible = true;
+                f->DisplayLabel = caption;
+                f->DisplayWidth = qMax(8, int(caption.size()) + 2);
+                order << field;
+            }
+        }
+        Grid->ApplyDefaultColumns(order);
+    });
+}
+
+void TConfigList::SetReadOnly(bool readOnly, bool allowDelete)
+{
+    Grid->Model()->SetEditable(!readOnly);
+    nbInsert->setVisible(!readOnly);
+    nbPost->setVisible(!readOnly);
+    nbCancel->setVisible(!readOnly);
+    nbDelete->setVisible(!readOnly || allowDelete);
+}
+
+void TConfigList::OpenList(bool reread)
+{
+    if (reread)
+        Data->Close();
+    if (!Data->Active())
+        Data->Open();
+}
+
+bool TConfigList::refuse(const QString &message)
+{
+    m_lastMessage = message;
+    QApplication::beep();
+    QMessageBox::critical(this, QStringLiteral("Error"), message);
+    return false;
+}
+
+bool TConfigList::attempt(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const ZException &error) {
+        return refuse(error.message());
+    }
+    return true;
+}
+
+bool TConfigList::InsertRow()
+{
+    m_lastMessage.clear();
+    if (!Data->Active() || !PostRow())
+        return false;
+    return attempt([this] {
+        // The id comes first: a row that cannot get one is never started.
+        if (!TdmMain::IsPlainIdentifier(SequenceName))
+            throw EDatabaseError(QStringLiteral("Invalid sequence name: ") + SequenceName);
+        const qint64 id = CountRows(Data->Connection(), QStringLiteral("select nextval('%1')").arg(SequenceName), {});
+        if (id <= 0)
+            throw EDatabaseError(QStringLiteral("The sequence ") + SequenceName + QStringLiteral(" gave no value"));
+        Data->Append();
+        Data->FieldByName(QStringLiteral("id"))->SetValue(id);
+        if (NewRowDefaults)
+            NewRowDefaults();
+    });
+}
+
+bool TConfigList::PostRow()
+{
+    m_lastMessage.clear();
+    if (!Data->isEditing())
+        return true;
+    return attempt([this] { Data->Post(); });
+}
+
+bool TConfigList::DeleteRow()
+{
+    m_lastMessage.clear();
+    if (!Data->Active() || Data->IsEmpty())
+        return false;
+    if (Data->state() == TDataSet::dsInsert) {
+        Data->Cancel();
+        return true;
+    }
+    if (DeleteGuard) {
+        const QString refusal = DeleteGuard();
+        if (!refusal.isEmpty())
+            return refuse(refusal);
+    }
+    return attempt([this] { Data->Delete(); });
+}
+
+void TConfigList::RefreshRows()
+{
+    try {
+        const QVariant id = Data->Active() && !Data->IsEmpty() ? Data->FieldByName(QStringLiteral("id"))->Value() : QVariant();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Data->Close();
+        Data->Open();
+        QApplication::restoreOverrideCursor();
+        if (id.isValid())
+            Data->Locate(QStringLiteral("id"), id);
+    } catch (const ZException &) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+qint64 CountRows(TDataConnection *connection, const QString &sql, const QList<std::pair<QString, QVariant>> &params)
+{
+    TAstaClientDataSet count(nullptr, connection);
+    try {
+        count.SetSQL(sql);
+        for (const auto &[name, value] : params)
+            count.ParamByName(name)->SetValue(value);
+        count.Open();
+        if (count.IsEmpty() || count.FieldCount() == 0)
+            return -1;
+        const QVariant value = count.CellValue(0, 0);
+        bool ok = false;
+        const qint64 n = value.isNull() ? -1 : value.toLongLong(&ok);
+        return ok ? n : -1;
+    } catch (const ZException &) {
+        return -1;
+    }
+}
+
+TDBValueCombo::TDBValueCombo(QWidget *parent)
+    : QComboBox(parent)
+    , m_link(this)
+{
+    m_link.Show = [this](TField *field) {
+        const QScopedValueRollback guard(m_filling, true);
+        setCurrentIndex(field && !field->IsNull() ? findData(field->AsString()) : -1);
+    };
+    m_link.SetEditable = [this](bool editable) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+        setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    };
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_filling || m_link.Updating() || index < 0)
+            return;
+        m_link.Write(itemData(index));
+    });
+}
+
+void TDBValueCombo::SetValues(const QList<std::pair<QString, QString>> &valueTexts)
+{
+    {
+        const QScopedValueRollback guard(m_filling, true);
+        clear();
+        for (const auto &[value, text] : valueTexts)
+            addItem(text, value);
+    }
+    m_link.Refresh();
+}

@@ -1,0 +1,33 @@
+#include "frame/config/configmenus.h"
+
+#include "frame/config/configuration.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/mainwindow/mainwindow.h"
+#include "common/zexception.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include <memory>
+
+void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
+{
+    // One editor for the run, made at its first use.
+    auto editor = std::make_shared<QPointer<TfrmConfiguration>>();
+    window.AddMenuEntries({
+        {QStringLiteral("mnuConfigurationOptions"), QStringLiteral("itmOptions"), QStringLiteral("Configuration Options..."),
+         {}, {}, {},
+         [&window, dataModule, editor] {
+             if (!*editor)
+                 *editor = new TfrmConfiguration(&window, dataModule);
+             (*editor)->Execute(dataModule->Session.PoolId, false);
+             // The rest of the program reads the pool's settings from the data module's row.
+             try {
+                 dataModule->qryPool->Close();
+                 dataModule->qryPool->Open();
+             } catch (const ZException &) {
+             }
+         }},
+    });
+}

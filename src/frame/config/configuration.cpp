@@ -1,0 +1,896 @@
+#include "frame/config/configuration.h"
+
+#include "frame/config/configlist.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/controls/radiogroup.h"
+#include "frame/connection/notificationsound.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
+#include "common/zexception.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHideEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using Columns = QList<std::pair<QString, QString>>;
+using Values = QList<std::pair<QString, QString>>;
+
+// How a column of the pool row is shown on its page.
+enum class Kind { Text, Memo, Number, Flag, Date, Choice, Shown };
+
+struct PoolField
+{
+    const char *column;
+    const char *caption;
+    Kind kind = Kind::Text;
+    Values values = {};
+};
+
+const Values kOrders = {{QStringLiteral("0"), QStringLiteral("Vendor - Payee - Sale Line - Run #")},
+                        {QStringLiteral("1"), QStringLiteral("Vendor - Payee - Stock #")},
+                        {QStringLiteral("2"), QStringLiteral("Vendor - Payee - Check #")}};
+
+Values sameTexts(const QStringList &texts)
+{
+    Values values;
+    for (const QString &text : texts)
+        values.append({text, text});
+    return values;
+}
+
+const Values kBadgeColors = sameTexts({QStringLiteral("Green"), QStringLiteral("Yellow"), QStringLiteral("Red"),
+                                       QStringLiteral("Blue"), QStringLiteral("White"), QStringLiteral("Gray")});
+
+// The columns of each page that edits the pool row, in the order they show.
+const QList<PoolField> kGeneral = {
+    {"code", "Auction Code", Kind::Shown},
+    {"name", "Auction Name"},
+    {"short_name", "Short Name"},
+    {"tax_id", "Tax ID"},
+    {"address", "Address"},
+    {"city", "City"},
+    {"state", "State"},
+    {"zip", "Zip"},
+    {"phone", "Phone"},
+    {"fax", "Fax"},
+    {"alt_phone", "Alt.Phone"},
+    {"email", "E-Mail"},
+    {"web_site", "WEB Site"},
+    {"fax_suffix", "Fax Config"},
+    {"last_auction_date", "Last Auction Date", Kind::Date},
+    {"next_auction_date", "Next Auction Date", Kind::Date},
+    {"use_buyer_num_at_checkout", "During Checkout Use:", Kind::Choice,
+     {{QStringLiteral("1"), QStringLiteral("Buyer Company Number")},
+      {QStringLiteral("0"), QStringLiteral("Bidder Number (101...999)")},
+      {QStringLiteral("-1"), QStringLiteral("Bidder Random Number (101...999)")}}},
+    {"default_buyer_badge_color", "Default Buyer Badge Color:", Kind::Choice, kBadgeColors},
+    {"avg_buyer_fee", "Average Buyer Fee", Kind::Number},
+    {"draft_fee", "Draft Fee", Kind::Number},
+    {"fuel_surcharge", "Fuel Surcharge", Kind::Number},
+};
+
+const QList<PoolField> kSummary = {
+    {"stale_not_released", "Not Released Stale", Kind::Number},
+    {"stale_ready_for_pickup", "Ready to Pickup Stale", Kind::Number},
+    {"stale_drop_zone", "Drop Zone Stale", Kind::Number},
+    {"stale_titles", "Not Ready For Sale Stale", Kind::Number},
+    {"stale_ready_for_sale", "Ready For Sale Stale", Kind::Number},
+    {"stale_sold_still_onlot", "Sold Still On The Lot Stale", Kind::Number},
+    {"stale_sold_but_unpaid", "Sold But Unpaid Stale", Kind::Number},
+    {"stale_total_inventory", "Inventory Stale", Kind::Number},
+};
+
+const QList<PoolField> kAccounting = {
+    {"debit_account", "Income Account"},
+    {"credit_account", "Expense Account"},
+    {"export_checks_printed", "Mark Checks Printed", Kind::Flag},
+    {"print_final_invoice_order", "Final Invoices Order:", Kind::Choice, kOrders},
+    {"print_final_check_order", "Check Order in Checks Report:", Kind::Choice, kOrders},
+    {"auto_print_buyer_invoice", "Buyer Invoice (after sale)", Kind::Flag},
+    {"auto_print_gate_pass", "Gate Pass (after sale)", Kind::Flag},
+    {"auto_print_misc_doc", "Misc.Document (after sale)", Kind::Flag},
+    {"auto_buyer_invoice", "Buyer Invoice (after payment)", Kind::Flag},
+    {"auto_gate_pass", "Gate Pass (after payment)", Kind::Flag},
+    {"auto_print_payment_rcpt", "Payment Receipt (after payment)", Kind::Flag},
+    {"auto_print_block_ticket", "Block Ticket (after bidding)", Kind::Flag},
+    {"auto_print_final_invoice", "Final Invoice (on advance payment)", Kind::Flag},
+};
+
+const QList<PoolField> kReports = {
+    {"web_text", "WEB Text"},
+    {"sale_disclaimer", "Sale List Disclaimer", Kind::Memo},
+    {"buyer_invoice_disclaimer", "Buyer Sale Receipt Disclaimer", Kind::Memo},
+    {"max_adv_charges", "Max. Advance Charges Warning", Kind::Number},
+    {"load_sum_charts", "Load Summary Charts", Kind::Flag},
+    {"row_as_prefix_on_stickers", "Print Lot Row  as Prefix on Stickers", Kind::Flag},
+    {"carfax_file_prefix", "Export File Prefix"},
+    {"carfax_email", "Export File E-Mail"},
+};
+
+const QList<PoolField> kDpv = {
+    {"dpv_buyer_id", "DPV Buyer", Kind::Number},
+    {"dpv_adjuster_id", "DPV Representative", Kind::Number},
+    {"dpv_filing_id", "DPV Filing Office", Kind::Number},
+};
+
+const QList<PoolField> kVirtualBidding = {
+    {"virbid_soldtimer", "Sold (milliseconds)", Kind::Number},
+    {"virbid_floortimer", "Floor Delay", Kind::Number},
+    {"virbid_applettimer", "Internet Delay", Kind::Number},
+    {"auto_vb_timer", "Auto-After Start", Kind::Number},
+    {"auto_vb_bid_timer", "Auto-After Bid", Kind::Number},
+    {"icecastserver", "Ice Cast Server:"},
+    {"bc_show_city", "Show City in Bid Message", Kind::Flag},
+    {"bc_do_not_show_buyer_num", "Do Not Show Buyer #", Kind::Flag},
+    {"default_buyer_badge_color", "Default Buyer Badge Color:", Kind::Choice, kBadgeColors},
+};
+
+const QList<PoolField> kScanning = {
+    {"scan_docs_as_pdf", "Scan Car Documents As", Kind::Choice,
+     {{QStringLiteral("0"), QStringLiteral("TIFF")}, {QStringLiteral("1"), QStringLiteral("PDF")}}},
+    {"scan_title_format", "Scan Only Titles As JPEG", Kind::Flag},
+    {"scan_and_comment", "Insert Comment", Kind::Flag},
+    {"scan_set_final_title_in", "Set Final Title In Date", Kind::Flag},
+    {"scan_set_move_offlot", "Set Moved Off Lot Date", Kind::Flag},
+};
+
+// The running numbers (ctrl_num, check_num, wire_num) are not here: they show read-only beside
+// the buttons that draw them.
+const QList<PoolField> kHidden = {
+    {"license_states", "License States"},
+    {"dpv", "Allow DPV", Kind::Flag},
+    {"dpv_users", "DPV Users"},
+    {"allow_rewrite_ctrl_num", "Allow Rewrite Stock #", Kind::Flag},
+    {"scanning", "Allow Scanning", Kind::Flag},
+    {"domain_shortname", "Domain Code"},
+    {"img_photos_x", "Image X", Kind::Number},
+    {"img_photos_y", "Image Y", Kind::Number},
+    {"img_photos_z", "Image Z", Kind::Number},
+    {"img_default_size_id", "Image Size ID", Kind::Number},
+    {"qx_userid", "QX User ID", Kind::Number},
+    {"davu_userid", "DAVU User ID", Kind::Number},
+    {"base_url", "Base URL"},
+    {"mapaddress", "Map Address"},
+    {"map_city", "Map City"},
+    {"map_statecode", "Map State"},
+    {"map_zip", "Map ZIP"},
+    {"dealer_group_id", "Dealer Group ID", Kind::Number},
+    {"individual_group_id", "Individual Group ID", Kind::Number},
+    {"nonauto_group_id", "Non-Auto Group ID", Kind::Number},
+    {"vfp_model_vendor_id", "VFP Vendor Model ID", Kind::Number},
+    {"whole_car_auction", "Whole Car Auction", Kind::Flag},
+    {"floor_plan_payment", "Allow Floor Plan Payment", Kind::Flag},
+    {"allow_virtual_bidding", "Allow VB", Kind::Flag},
+    {"qsale_active", "Allow QSALE", Kind::Flag},
+    {"accounting_use_yard", "Use Yard in Accounting Table", Kind::Flag},
+    {"buyer_fees_use_company_account", "BFP Fees For Paid Cars", Kind::Choice,
+     {{QStringLiteral("0"), QStringLiteral("0-Nowhere")},
+      {QStringLiteral("1"), QStringLiteral("1-Buyer A/R")},
+      {QStringLiteral("2"), QStringLiteral("2-Buyer OnAccount")}}},
+    {"buyback_programs", "Buyback Progs"},
+    {"load_sum_charts", "Chart On Login (Each User)", Kind::Flag},
+    {"dovrel_buyer_paid_flag", "Dovrel Buyer Paid Flag", Kind::Flag},
+    {"assuresign_documentnow_id", "AssureSign DocumentNow Id"},
+    {"assuresign_username", "AssureSign Integration User"},
+};
+
+// Whose list a string type is: the login domain, the pool's short domain code, the buyer
+// domain, the pool, or the shared rows ('*') with the pool's own.
+enum class Scope { Login, Short, Buyer, Pool, Shared };
+
+struct StringList
+{
+    const char *name;
+    int type;
+    Scope scope;
+    Columns columns;
+};
+
+// The string-table lists of each page.
+struct StringPage
+{
+    const char *page;
+    const char *caption;
+    QList<StringList> lists;
+};
+
+Columns cols(std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    Columns columns;
+    for (const auto &[field, caption] : list)
+        columns.append({QLatin1String(field), QLatin1String(caption)});
+    return columns;
+}
+
+const QList<StringPage> &stringPages()
+{
+    static const QList<StringPage> pages = {
+        {"tshInternalCharges", "Internal Charges",
+         {{"InternalCharges", 26, Scope::Login,
+           cols({{"sdesc", "Charge Name"}, {"svalue", "Type"}, {"svalue1", "Internal Account"},
+                 {"svalue2", "Internal Account Class"}})}}},
+        {"tshDrivers", "Drivers", {{"Drivers", 13, Scope::Login, cols({{"sdesc", "Driver Name"}})}}},
+        {"tshTitleCodes", "Title/License Codes",
+         {{"TitleTypes", 21, Scope::Buyer, cols({{"sdesc", "Title Type"}})},
+          {"TitleCodes", 15, Scope::Login,
+           cols({{"sdesc", "Title Code"}, {"svalue", "Title Type Id"}, {"title_type", "Title Type"}})},
+          {"LicenseTypes", 22, Scope::Buyer,
+           cols({{"sdesc", "License Type"}, {"svalue", "Allowed Title Types"}, {"license_color", "Color"},
+                 {"license_priority", "Priority"}})}}},
+        {"tshComments", "Comments",
+         {{"CarComments", 16, Scope::Login, cols({{"sdesc", "Code"}, {"svalue", "Text"}, {"svalue1", "Submenu"}})},
+          {"CompanyComments", 19, Scope::Login, cols({{"sdesc", "Code"}, {"svalue", "Text"}, {"svalue1", "Submenu"}})},
+          {"TowCallComments", 49, Scope::Login,
+           cols({{"sdesc", "Code"}, {"svalue", "Text"}, {"svalue1", "Submenu"}})}}},
+        {"tsWEBLinks", "WEB Links",
+         {{"WebLinks", 17, Scope::Login, cols({{"sdesc", "Description"}, {"svalue", "WEB Link"}})}}},
+        {"tshInternalStatus", "Internal Status",
+         {{"InternalStatus", 20, Scope::Login, cols({{"sdesc", "Internal Status Name"}})}}},
+        {"tshTitleSentTo", "Title Sent To", {{"TitleSentTo", 31, Scope::Login, cols({{"sdesc", "Title Sent To"}})}}},
+        {"tshColors", "Colors",
+         {{"ExteriorColors", 36, Scope::Short, cols({{"sdesc", "Exterior Color"}})},
+          {"InteriorColors", 37, Scope::Short, cols({{"sdesc", "Interior Color"}})}}},
+        {"tshAuctioneers", "Auctioneers",
+         {{"Auctioneers", 39, Scope::Short, cols({{"sdesc", "Auctioneers"}})},
+          {"BlockClerks", 40, Scope::Short, cols({{"sdesc", "Block Clerks"}})}}},
+        {"tshAnnouncements", "Announcements",
+         {{"Announcements", 41, Scope::Login, cols({{"sdesc", "Code"}, {"svalue", "Text"}})}}},
+        {"tshCarEvents", "Events",
+         {{"Events", 42, Scope::Shared,
+           cols({{"sdesc", "Event Name"}, {"svalue", "Event Code"}, {"svalue1", "Event Type"}})}}},
+        {"tshCRData", "CR Data",
+         {{"CRDescriptions", 43, Scope::Short, cols({{"sdesc", "CR Description/Problem Code"}})},
+          {"CRConditions", 44, Scope::Short, cols({{"sdesc", "CR Condition Code"}})},
+          {"CRSeverities", 45, Scope::Short, cols({{"sdesc", "CR Severity Code"}})}}},
+        {"tshTowTrucks", "Tow Trucks",
+         {{"TowTrucks", 46, Scope::Login,
+           cols({{"sdesc", "Tow Truck"}, {"svalue1", "Truck Type"}, {"svalue2", "Prefered Driver"}})}}},
+        {"tshTowCallType", "Tow Call Types", {{"TowCallTypes", 47, Scope::Login, cols({{"sdesc", "Tow Call Type"}})}}},
+        {"tshTowTruckType", "Tow Truck Types",
+         {{"TowTruckTypes", 48, Scope::Login, cols({{"sdesc", "Tow Truck Type"}})}}},
+        {"tshCauseOfLoss", "Cause Of Loss",
+         {{"CausesOfLoss", 52, Scope::Shared, cols({{"sdesc", "Cause Of Loss Name"}})}}},
+        {"tshAssureSignEnvelopes", "AssureSign",
+         {{"StatePackages", 51, Scope::Pool,
+           cols({{"sdesc", "Package Name"}, {"svalue", "PDF Forms"}, {"svalue1", "State"}})},
+          {"OwnerForms", 53, Scope::Pool, cols({{"sdesc", "Form Name"}, {"svalue", "# of Owners"}})}}},
+    };
+    return pages;
+}
+
+QString scopeCondition(Scope scope)
+{
+    switch (scope) {
+    case Scope::Login:
+    case Scope::Short:
+        return QStringLiteral("upper(S.skey) = upper(:skey)");
+    case Scope::Buyer:
+    case Scope::Pool:
+        return QStringLiteral("S.skey = :skey");
+    case Scope::Shared:
+        break;
+    }
+    return QStringLiteral("(S.skey = '*' or upper(S.skey) = upper(:skey))");
+}
+
+// The select of one string list; the license types and title codes carry their lookups.
+QString stringListSql(const StringList &list)
+{
+    QString extra;
+    if (list.type == 15)
+        extra = QStringLiteral(", (select T.sdesc from qx_string T where T.stringtype = 21 and T.id::text = S.svalue) as title_type");
+    else if (list.type == 22)
+        extra = QStringLiteral(", (select C.sdesc from qx_string C where C.stringtype = 23 and C.skey = S.id::text) as license_color"
+                               ", (select C.svalue from qx_string C where C.stringtype = 23 and C.skey = S.id::text) as license_priority");
+    const QString order = list.type == 22 ? QStringLiteral("license_priority, upper(S.sdesc)")
+                          : list.type == 21 ? QStringLiteral("S.sdesc")
+                                            : QStringLiteral("upper(S.sdesc)");
+    return QStringLiteral("select S.*%1 from qx_string S where S.stringtype = %2 and %3 order by %4")
+        .arg(extra)
+        .arg(list.type)
+        .arg(scopeCondition(list.scope), order);
+}
+
+QWidget *scrolled(QWidget *content)
+{
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
+}
+
+} // namespace
+
+TfrmConfiguration::TfrmConfiguration(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , PageControl(new QTabWidget(pnlClient))
+{
+    setObjectName(QStringLiteral("frmConfiguration"));
+    setWindowTitle(QStringLiteral("Configuration Options"));
+    resize(900, 640);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    adsMaster->SetSQL(QStringLiteral("select * from pl_pool where id = :Key"));
+    adsMaster->UpdateTableName = QStringLiteral("pl_pool");
+    adsMaster->PrimeFields = {QStringLiteral("id")};
+    auto *layout = new QVBoxLayout(pnlClient);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl);
+
+    buildPoolPages();
+    buildStringPages();
+    buildYardPages();
+    buildUserSettingsPage();
+
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (!m_locked)
+            PageControlChange();
+    });
+}
+
+QWidget *TfrmConfiguration::addPage(const char *name, const QString &caption)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    PageControl->addTab(page, caption);
+    return page;
+}
+
+namespace {
+
+// The page's pool columns as labelled controls bound to the pool row.
+QWidget *poolFields(TAstaClientDataSet *pool, const QList<PoolField> &fields)
+{
+    auto *content = new QWidget;
+    auto *rows = new TFormRows(content);
+    for (const PoolField &f : fields) {
+        const QString column = QLatin1String(f.column);
+        const QByteArray name = QByteArray("dbe_") + f.column;
+        const QString caption = QLatin1String(f.caption);
+        switch (f.kind) {
+        case Kind::Flag: {
+            auto *box = rows->AddField<TDBCheckBox>(QString(), name.constData(), pool, column);
+            box->setText(caption);
+            break;
+        }
+        case Kind::Memo:
+            rows->AddField<TDBMemo>(caption, name.constData(), pool, column);
+            break;
+        case Kind::Date:
+            rows->AddField<TDBDateEdit>(caption, name.constData(), pool, column);
+            break;
+        case Kind::Choice:
+            rows->AddField<TDBValueCombo>(caption, name.constData(), pool, column)->SetValues(f.values);
+            break;
+        case Kind::Shown:
+            rows->AddField<TDBEdit>(caption, name.constData(), pool, column)->setReadOnly(true);
+            break;
+        case Kind::Text:
+        case Kind::Number:
+            rows->AddField<TDBEdit>(caption, name.constData(), pool, column);
+            break;
+        }
+    }
+    rows->setRowStretch(rows->rowCount(), 1);
+    content->setLayout(rows);
+    return content;
+}
+
+} // namespace
+
+void TfrmConfiguration::buildPoolPages()
+{
+    const auto page = [this](const char *name, const QString &caption, const QList<PoolField> &fields) {
+        QWidget *p = addPage(name, caption);
+        auto *layout = new QVBoxLayout(p);
+        layout->addWidget(scrolled(poolFields(adsMaster, fields)));
+        return p;
+    };
+    page("tshGeneral", QStringLiteral("General"), kGeneral);
+    page("tshSummary", QStringLiteral("Summary"), kSummary);
+    page("tshAccounting", QStringLiteral("Accounting"), kAccounting);
+    page("tshReports", QStringLiteral("Reports"), kReports);
+    m_dpvPage = page("tshDPV", QStringLiteral("DPV"), kDpv);
+    // The DPV choices take effect only where direct purchases are allowed.
+    m_pageSteps[m_dpvPage] = [this] {
+        const bool allowed = poolText(QStringLiteral("dpv")) == QLatin1String("1");
+        for (QWidget *child : m_dpvPage->findChildren<TDBEdit *>())
+            child->setEnabled(allowed);
+    };
+    QWidget *vb = page("tsVirtualBidding", QStringLiteral("Virtual Bidding"), kVirtualBidding);
+    TConfigList *increments = addList(vb, QStringLiteral("Increments"),
+                                      QStringLiteral("select * from pl_virbid_increment where pool_id = :pool order by min_amount"),
+                                      QStringLiteral("pl_virbid_increment"), QStringLiteral("seq_pl_virbid_increment"),
+                                      cols({{"min_amount", "Min"}, {"max_amount", "Max"}, {"inc1", "Increment 1"},
+                                            {"inc2", "Increment 2"}, {"inc3", "Increment 3"}}));
+    m_pageLists[vb] << increments;
+    page("tshScan", QStringLiteral("Scanning"), kScanning);
+
+    m_hiddenPage = page("tshHiddenSettings", QStringLiteral("Hidden Settings"), kHidden);
+    auto *numbers = new QGroupBox(QStringLiteral("Running Numbers"), m_hiddenPage);
+    auto *grid = new QGridLayout(numbers);
+    const auto number = [&](const char *edit, const char *column, const QString &caption, const char *button,
+                             const QString &buttonCaption, const QString &kind, int row) {
+        auto *box = Named(edit, new TDBEdit(numbers));
+        box->SetDataSource(adsMaster, QLatin1String(column));
+        // Drawn only through the number generators; the editor never writes these columns.
+        box->setReadOnly(true);
+        box->DataLink().SetReadOnly(true);
+        auto *next = NamedButton(numbers, button, buttonCaption);
+        connect(next, &QPushButton::clicked, this, [this, kind] { NextNumber(kind); });
+        grid->addWidget(new QLabel(caption, numbers), row, 0);
+        grid->addWidget(box, row, 1);
+        grid->addWidget(next, row, 2);
+        return std::pair{box, next};
+    };
+    std::tie(edtCtrlNum, btnNextCtrlNum) = number("edtCtrlNum", "ctrl_num", QStringLiteral("Last Stock #"), "btnNextCtrlNum",
+                                                  QStringLiteral("Next Stock #"), QStringLiteral("CtrlNum"), 0);
+    std::tie(edtCheckNum, btnNextCheckNum) = number("edtCheckNum", "check_num", QStringLiteral("Last Check #"),
+                                                    "btnNextCheckNum", QStringLiteral("Next Check #"),
+                                                    QStringLiteral("CheckNum"), 1);
+    std::tie(edtWireNum, btnNextWireNum) = number("edtWireNum", "wire_num", QStringLiteral("Last Wire #"), "btnNextWireNum",
+                                                  QStringLiteral("Next Wire #"), QStringLiteral("WireNum"), 2);
+    static_cast<QVBoxLayout *>(m_hiddenPage->layout())->insertWidget(0, numbers);
+}
+
+TConfigList *TfrmConfiguration::addList(QWidget *page, const QString &name, const QString &sql, const QString &table,
+                                        const QString &sequence, const QList<std::pair<QString, QString>> &columns)
+{
+    auto *list = new TConfigList(page, name, adsMaster->Connection());
+    list->Data->SetSQL(sql);
+    list->Data->UpdateTableName = table;
+    list->SequenceName = sequence;
+    list->SetColumns(columns);
+    list->NewRowDefaults = [this, list] {
+        if (TField *pool = list->Data->FindField(QStringLiteral("pool_id")))
+            pool->SetValue(DataModule()->Session.PoolId);
+    };
+    if (!page->layout())
+        new QVBoxLayout(page);
+    auto *box = new QGroupBox(name, page);
+    auto *inner = new QVBoxLayout(box);
+    inner->addWidget(list);
+    page->layout()->addWidget(box);
+    Lists.insert(name, list);
+    return list;
+}
+
+void TfrmConfiguration::buildStringPages()
+{
+    for (const StringPage &spec : stringPages()) {
+        QWidget *page = addPage(spec.page, QLatin1String(spec.caption));
+        for (const StringList &s : spec.lists) {
+            TConfigList *list = addList(page, QLatin1String(s.name), stringListSql(s), QStringLiteral("qx_string"),
+                                        QStringLiteral("seq_qx_string"), s.columns);
+            list->Data->setProperty("skeyScope", int(s.scope));
+            const int type = s.type;
+            const Scope scope = s.scope;
+            list->NewRowDefaults = [this, list, type, scope] {
+                // New rows always belong to the pool's own list, never to the shared '*' rows.
+                list->Data->FieldByName(QStringLiteral("stringtype"))->SetValue(type);
+                list->Data->FieldByName(QStringLiteral("skey"))
+                    ->SetValue(scope == Scope::Shared ? DataModule()->LoginDomain().toUpper()
+                                                      : paramValue(QStringLiteral("skey:%1").arg(int(scope))));
+                if (type == 42)
+                    list->Data->FieldByName(QStringLiteral("svalue1"))->SetValue(QStringLiteral("VENDOR"));
+            };
+            // The lookup columns are read only.
+            connect(list->Data, &TAstaClientDataSet::afterOpen, list, [list] {
+                for (const char *field : {"title_type", "license_color", "license_priority"})
+                    if (TField *f = list->Data->FindField(QLatin1String(field)))
+                        f->ReadOnly = true;
+            });
+            if (scope == Scope::Shared) {
+                const QString what = type == 42 ? QStringLiteral("Event") : QStringLiteral("Cause Of Loss");
+                const auto shared = [list] { return list->Data->FieldByName(QStringLiteral("skey"))->AsString() == QLatin1String("*"); };
+                list->EditGuard = [shared, what] { return shared() ? QStringLiteral("You cannot EDIT GLOBAL %1!").arg(what) : QString(); };
+                list->DeleteGuard = [shared, what] {
+                    return shared() ? QStringLiteral("You cannot DELETE GLOBAL %1!").arg(what) : QString();
+                };
+            }
+            m_pageLists[page] << list;
+        }
+    }
+
+    // In use: a title code by vehicles, a title type by title codes and license types, a
+    // license type by licences. A count that cannot be read refuses the delete.
+    const auto unknown = [](const QString &what) {
+        return QStringLiteral("You cannot Delete %1 now: whether it is in use could not be checked.").arg(what);
+    };
+    TConfigList *codes = Lists.value(QStringLiteral("TitleCodes"));
+    codes->DeleteGuard = [this, codes, unknown] {
+        const QString name = codes->Data->FieldByName(QStringLiteral("sdesc"))->AsString();
+        const qint64 n = CountRows(codes->Data->Connection(),
+                                   QStringLiteral("select count(1) as count from pl_inventory where title_code_id = :id"),
+                                   {{QStringLiteral("id"), codes->Data->FieldByName(QStringLiteral("id"))->Value()}});
+        if (n < 0)
+            return unknown(QStringLiteral("Title Code \"%1\"").arg(name));
+        return n > 0 ? QStringLiteral("You cannot Delete Title Code \"%1\" as it is assigned to %2 Vehicles!!!").arg(name).arg(n)
+                     : QString();
+    };
+    TConfigList *types = Lists.value(QStringLiteral("TitleTypes"));
+    types->DeleteGuard = [this, types, unknown] {
+        const QString name = types->Data->FieldByName(QStringLiteral("sdesc"))->AsString();
+        const QString id = types->Data->FieldByName(QStringLiteral("id"))->AsString();
+        qint64 n = CountRows(types->Data->Connection(),
+                             QStringLiteral("select count(1) as count from qx_string where stringtype = 15 and "
+                                            "upper(skey) = upper(:domain) and svalue = :id"),
+                             {{QStringLiteral("domain"), DataModule()->LoginDomain()}, {QStringLiteral("id"), id}});
+        if (n < 0)
+            return unknown(QStringLiteral("Title Type/Restriction \"%1\"").arg(name));
+        if (n > 0)
+            return QStringLiteral("You cannot Delete Title Type/Restriction \"%1\" as it is assigned to at least one Title Code!!!")
+                .arg(name);
+        // License types list their title types as state code and id in parentheses: FL(123).
+        n = CountRows(types->Data->Connection(),
+                      QStringLiteral("select count(1) as count from qx_string where stringtype = 22 and skey = :domain and "
+                                     "(',' || svalue || ',') like :pattern"),
+                      {{QStringLiteral("domain"), QString::number(DataModule()->Session.BuyerDomainId)},
+                       {QStringLiteral("pattern"), QString(QStringLiteral("%(") + id + QStringLiteral(")%"))}});
+        if (n < 0)
+            return unknown(QStringLiteral("Title Type/Restriction \"%1\"").arg(name));
+        return n > 0 ? QStringLiteral("You cannot Delete Title Type/Restriction \"%1\" as it is assigned to at least one License Type!!!")
+                           .arg(name)
+                     : QString();
+    };
+    TConfigList *licenses = Lists.value(QStringLiteral("LicenseTypes"));
+    licenses->DeleteGuard = [licenses, unknown] {
+        const QString name = licenses->Data->FieldByName(QStringLiteral("sdesc"))->AsString();
+        const QVariant id = licenses->Data->FieldByName(QStringLiteral("id"))->Value();
+        const QList<std::pair<QString, QString>> checks = {
+            {QStringLiteral("object_type = 1 and "), QStringLiteral("as it is assigned to at least one Buyer Company!!!")},
+            {QStringLiteral("object_type = 2 and "), QStringLiteral("as it is assigned to at least one Bidder!!!")},
+            {QString(), QStringLiteral("as it is in USE!!!")}};
+        for (const auto &[condition, reason] : checks) {
+            const qint64 n = CountRows(licenses->Data->Connection(),
+                                       QStringLiteral("select count(1) as count from pl_license where %1license_type = :id").arg(condition),
+                                       {{QStringLiteral("id"), id}});
+            if (n < 0)
+                return unknown(QStringLiteral("License Type \"%1\"").arg(name));
+            if (n > 0)
+                return QStringLiteral("You cannot Delete License Type \"%1\" %2").arg(name, reason);
+        }
+        return QString();
+    };
+
+    // The web-link page also picks the pool's map and directions sites from the shared lists.
+    QWidget *links = Page(QStringLiteral("tsWEBLinks"));
+    auto *sites = new QWidget(links);
+    auto *rows = new TFormRows(sites);
+    auto *findSite = rows->AddField<TDBComboBox>(QStringLiteral("Find Location Web Site"), "dbe_find_location_web_site",
+                                                 adsMaster, QStringLiteral("find_location_web_site"));
+    auto *directions = rows->AddField<TDBComboBox>(QStringLiteral("Driving Directions Web Site"),
+                                                   "dbe_driving_direction_web_site", adsMaster,
+                                                   QStringLiteral("driving_direction_web_site"));
+    sites->setLayout(rows);
+    static_cast<QVBoxLayout *>(links->layout())->insertWidget(0, sites);
+    m_pageSteps[links] = [this, findSite, directions] {
+        const auto names = [this](int type) {
+            TAstaClientDataSet q(nullptr, adsMaster->Connection());
+            q.SetSQL(QStringLiteral("select sdesc from qx_string where stringtype = %1 and skey = '*' order by upper(sdesc)").arg(type));
+            QStringList items{QString()};
+            try {
+                q.Open();
+                for (q.First(); !q.Eof(); q.Next())
+                    items << q.Field(0)->AsString();
+            } catch (const ZException &) {
+            }
+            return items;
+        };
+        if (findSite->count() == 0)
+            findSite->SetItems(names(24));
+        if (directions->count() == 0)
+            directions->SetItems(names(25));
+    };
+}
+
+void TfrmConfiguration::buildYardPages()
+{
+    QWidget *zones = addPage("tshZones", QStringLiteral("Zones && Routes"));
+    m_pageLists[zones] << addList(zones, QStringLiteral("Zones"),
+                                  QStringLiteral("select * from pl_zone where pool_id = :pool order by upper(name)"),
+                                  QStringLiteral("pl_zone"), QStringLiteral("seq_pl_zone"),
+                                  cols({{"name", "Name"}, {"min_distance", "Min"}, {"max_distance", "Max"}, {"fee", "Fee"}}))
+                       << addList(zones, QStringLiteral("Routes"),
+                                  QStringLiteral("select * from pl_route where pool_id = :pool order by upper(name)"),
+                                  QStringLiteral("pl_route"), QStringLiteral("seq_pl_route"),
+                                  cols({{"name", "Name"}, {"tow_fee", "Tow Fee"}, {"preferred_driver", "Preferred Driver"}}));
+
+    QWidget *yards = addPage("tsLocations", QStringLiteral("Yards"));
+    TConfigList *list = addList(
+        yards, QStringLiteral("Yards"),
+        QStringLiteral("select Y.*, case when coalesce(Y.dovrel_pool_id, 0) = 0 then 0 else 1 end as zelto "
+                       "from pl_location Y where Y.pool_id = :pool order by upper(Y.name)"),
+        QStringLiteral("pl_location"), QStringLiteral("seq_pl_location"),
+        cols({{"id", "Id"}, {"name", "Yard Name"}, {"short_name", "Short Name"}, {"address1", "Address"}, {"city", "City"},
+              {"state", "State"}, {"zip", "ZIP"}, {"default_location", "Default"}, {"network_pool", "Network"},
+              {"zelto", "Zelto"}, {"show_on_web", "WEB"}}));
+    // The grid only selects; the yard is edited in the pages below it.
+    list->Grid->Model()->SetEditable(false);
+    auto *inner = new QTabWidget(yards);
+    const auto fields = [&](const char *name, const QString &caption, const QList<PoolField> &f) {
+        auto *page = poolFields(list->Data, f);
+        page->setObjectName(QLatin1String(name));
+        inner->addTab(scrolled(page), caption);
+    };
+    fields("tshYardMain", QStringLiteral("Main"),
+           {{"name", "Yard Name"}, {"short_name", "Yard Code"}, {"phone", "Phone"}, {"fax", "Fax"}, {"email", "E-Mail"},
+            {"name_on_invoice", "Billing Name"}, {"timezone_offset", "TimeZone Offset", Kind::Number},
+            {"default_location", "Default Location", Kind::Flag}, {"network_pool", "Network Yard", Kind::Flag},
+            {"show_on_web", "Show On WEB", Kind::Flag}, {"pay_tower_adv_charges", "Pay Tower Advance Charges", Kind::Flag},
+            {"use_yard_address_on_docs", "Use Yard Address On Docs", Kind::Flag},
+            {"export_checks_printed", "Mark Checks Printed", Kind::Flag},
+            {"use_bidder_data_on_docs", "Use Bidder Info On Docs", Kind::Flag},
+            {"web_assign_allowed", "Allow web assignment", Kind::Flag}});
+    fields("tshYardAddresses", QStringLiteral("Addresses"),
+           {{"address1", "Billing Address"}, {"address2", ""}, {"city", "City"}, {"state", "State"}, {"zip", "ZIP"},
+            {"physical_address", "Physical Address"}, {"physical_address2", ""}, {"physical_city", "City"},
+            {"physical_state", "State"}, {"physical_zip", "ZIP"}});
+    fields("tshYardAccounting", QStringLiteral("Accounting"),
+           {{"debit_account", "Income Account"}, {"credit_account", "Expense Account"},
+            {"internal_account", "Internal Account"}, {"internal_account_class", "Internal Class"}});
+    yards->layout()->addWidget(inner);
+    list->DeleteGuard = [this, list] {
+        if (list->Data->FieldByName(QStringLiteral("default_location"))->AsInteger() > 0)
+            return QStringLiteral("You cannot Delete this Default Main Yard!!!");
+        const QString name = list->Data->FieldByName(QStringLiteral("short_name"))->AsString();
+        const qint64 n = CountRows(list->Data->Connection(),
+                                   QStringLiteral("select count(1) as count from pl_inventory where pool_id = :pool and location_id = :id"),
+                                   {{QStringLiteral("pool"), DataModule()->Session.PoolId},
+                                    {QStringLiteral("id"), list->Data->FieldByName(QStringLiteral("id"))->Value()}});
+        if (n < 0)
+            return QStringLiteral("You cannot Delete Yard \"%1\" now: its vehicles could not be counted.").arg(name);
+        return n > 0 ? QStringLiteral("You cannot Delete Yard \"%1\" as it has %2 vehicles!!!").arg(name).arg(n) : QString();
+    };
+    connect(list->Data, &TAstaClientDataSet::afterOpen, list, [list] {
+        if (TField *f = list->Data->FindField(QStringLiteral("zelto")))
+            f->ReadOnly = true;
+    });
+    m_pageLists[yards] << list;
+    m_pageSteps[yards] = [this, list] {
+        if (StartYardId >= 0)
+            list->Data->Locate(QStringLiteral("id"), StartYardId);
+    };
+}
+
+void TfrmConfiguration::buildUserSettingsPage()
+{
+    QWidget *page = addPage("tshUserSettings", QStringLiteral("User Settings"));
+    TConfigList *tabs = addList(
+        page, QStringLiteral("TabYards"),
+        QStringLiteral("select S.*, case when S.tab_name is null then null "
+                       "when coalesce(S.value, '0') = '0' then 'ALL' when S.value = '-11' then 'ALL Non-Network' "
+                       "when S.value = '-22' then 'ALL Network' else coalesce((select L.short_name from pl_location L "
+                       "where L.id::text = S.value), 'ALL') end as location_name from app_user_settings S "
+                       "where upper(S.app_name) = :app_name and upper(S.user_name) = :user_name and "
+                       "upper(S.domain_name) = :domain_name and S.tab_name is not null order by S.tab_name, S.value_name"),
+        QStringLiteral("app_user_settings"), QString(),
+        cols({{"tab_name", "TAB Name"}, {"value_name", "Value Name"}, {"value", "Value"}, {"location_name", "Location Name"}}));
+    // The vehicle lists write these rows; here they can only go.
+    tabs->SetReadOnly(true, true);
+    m_pageRereads[page] << tabs;
+
+    auto *settings = new QGroupBox(QStringLiteral("User Settings"), page);
+    auto *rows = new QVBoxLayout(settings);
+    for (const auto &[name, caption] : {std::pair{"VBLoadPicture", "VB Load Picture"}, std::pair{"PromptOnExit", "Prompt On Exit"},
+                                        std::pair{"ChartOnLogin", "Chart On Login"}}) {
+        auto *box = Named(QByteArray("chk").append(name).constData(), new QCheckBox(QLatin1String(caption), settings));
+        const QString setting = QLatin1String(name);
+        connect(box, &QCheckBox::clicked, this, [this, setting](bool on) {
+            DataModule()->SetUserSetting(setting, on ? QStringLiteral("1") : QStringLiteral("0"));
+        });
+        UserFlags.insert(setting, box);
+        rows->addWidget(box);
+    }
+    rgVBScreen = Named("rgVBScreen", new TRadioGroup(QStringLiteral("VB Screen Style"), settings));
+    rgVBScreen->SetItems({QStringLiteral("Salvage"), QStringLiteral("Whole Car")});
+    connect(rgVBScreen, &TRadioGroup::itemIndexChanged, this, [this](int index) {
+        const int kind = index == 1 ? 2 : 1;
+        DataModule()->SetUserSetting(QStringLiteral("VBSCREEN"), QString::number(kind));
+        DataModule()->Session.VBScreenKind = kind;
+    });
+    rows->addWidget(rgVBScreen);
+
+    auto *sound = new QGroupBox(QStringLiteral("You've Got Cars Sound"), page);
+    edtGotCars = Named("edtGotCars", new QLineEdit(sound));
+    btnFindGotCars = NamedButton(sound, "btnFindGotCars", QStringLiteral("Find..."));
+    btnSetGotCars = NamedButton(sound, "btnSetGotCars", QStringLiteral("Set"));
+    btnPlayGotCars = NamedButton(sound, "btnPlayGotCars", QStringLiteral("Play"));
+    auto *line = new QHBoxLayout(sound);
+    line->addWidget(new QLabel(QStringLiteral("File Name"), sound));
+    line->addWidget(edtGotCars, 1);
+    line->addWidget(btnFindGotCars);
+    line->addWidget(btnSetGotCars);
+    line->addWidget(btnPlayGotCars);
+    connect(btnFindGotCars, &QPushButton::clicked, this, [this] {
+        const QString current = edtGotCars->text();
+        const QString start = current.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Shared"))
+                                                : current;
+        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Find"), start,
+                                                            QStringLiteral("Media files (*.wav *.WAV)"));
+        if (!chosen.isEmpty())
+            edtGotCars->setText(chosen);
+    });
+    connect(btnSetGotCars, &QPushButton::clicked, this,
+            [this] { DataModule()->SetUserSetting(QStringLiteral("GOTCARS"), edtGotCars->text()); });
+    connect(btnPlayGotCars, &QPushButton::clicked, this, [this] { btnPlayGotCarsClick(); });
+
+    page->layout()->addWidget(settings);
+    page->layout()->addWidget(sound);
+    m_pageSteps[page] = [this] { readUserSettings(); };
+}
+
+void TfrmConfiguration::readUserSettings()
+{
+    TdmMain *dm = DataModule();
+    const auto number = [dm](const QString &name, int fallback) {
+        bool ok = false;
+        const int value = dm->GetUserSetting(name).toInt(&ok);
+        return ok ? value : fallback;
+    };
+    UserFlags.value(QStringLiteral("VBLoadPicture"))->setChecked(number(QStringLiteral("VBLoadPicture"), 1) > 0);
+    UserFlags.value(QStringLiteral("PromptOnExit"))->setChecked(number(QStringLiteral("PromptOnExit"), 0) > 0);
+    UserFlags.value(QStringLiteral("ChartOnLogin"))->setChecked(number(QStringLiteral("ChartOnLogin"), 0) > 0);
+    edtGotCars->setText(dm->GetUserSetting(QStringLiteral("GOTCARS")));
+    const QString screen = dm->GetUserSetting(QStringLiteral("VBSCREEN"));
+    if (screen == QLatin1String("2")) {
+        rgVBScreen->SetItemIndex(1);
+    } else {
+        // Anything but "1" or "2" shows as Salvage and is written back as "1".
+        const QSignalBlocker quiet(rgVBScreen);
+        rgVBScreen->SetItemIndex(0);
+        dm->Session.VBScreenKind = 1;
+        if (screen != QLatin1String("1"))
+            dm->SetUserSetting(QStringLiteral("VBSCREEN"), QStringLiteral("1"));
+    }
+}
+
+void TfrmConfiguration::btnPlayGotCarsClick()
+{
+    const QString file = DataModule()->GetUserSetting(QStringLiteral("GOTCARS"));
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+        edtGotCars->setText(file);
+        PlayNotificationSound(file, this);
+        return;
+    }
+    edtGotCars->clear();
+    QMessageBox::information(this, windowTitle(),
+                             QStringLiteral("You do not have correct Got Cars Media file assigned to the Zelto user!!!\r\n"
+                                            "Please use Find to locate Got Cars Media file than Set to save this setting!"));
+}
+
+QWidget *TfrmConfiguration::Page(const QString &name) const
+{
+    for (int i = 0; i < PageControl->count(); ++i)
+        if (PageControl->widget(i)->objectName().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return PageControl->widget(i);
+    return nullptr;
+}
+
+QString TfrmConfiguration::poolText(const QString &field) const
+{
+    const TField *f = adsMaster->Active() ? adsMaster->FindField(field) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
+QVariant TfrmConfiguration::paramValue(const QString &name) const
+{
+    const TSession &s = DataModule()->Session;
+    if (name == QLatin1String("pool"))
+        return s.PoolId;
+    if (name == QLatin1String("app_name"))
+        return GetAppName().toUpper();
+    if (name == QLatin1String("user_name"))
+        return DataModule()->LoginName().toUpper();
+    if (name == QLatin1String("domain_name"))
+        return DataModule()->LoginDomain().toUpper();
+    switch (Scope(name.section(QLatin1Char(':'), 1).toInt())) {
+    case Scope::Login:
+    case Scope::Shared:
+        return DataModule()->LoginDomain().toUpper();
+    case Scope::Short:
+        return poolText(QStringLiteral("domain_shortname")).toUpper();
+    case Scope::Buyer:
+        return QString::number(s.BuyerDomainId);
+    case Scope::Pool:
+        return QString::number(s.PoolId);
+    }
+    return {};
+}
+
+void TfrmConfiguration::openList(TConfigList *list, bool reread)
+{
+    for (TParam *param : list->Data->Params()) {
+        const QString name = param->Name().toLower();
+        param->SetValue(name == QLatin1String("skey")
+                            ? paramValue(QStringLiteral("skey:%1").arg(list->Data->property("skeyScope").toInt()))
+                            : paramValue(name));
+    }
+    try {
+        list->OpenList(reread);
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+    }
+}
+
+void TfrmConfiguration::PageControlChange()
+{
+    QWidget *page = PageControl->currentWidget();
+    for (TConfigList *list : m_pageLists.value(page))
+        openList(list);
+    for (TConfigList *list : m_pageRereads.value(page))
+        openList(list, true);
+    if (const auto step = m_pageSteps.value(page))
+        step();
+}
+
+qint64 TfrmConfiguration::NextNumber(const QString &kind)
+{
+    TdmMain *dm = DataModule();
+    TAstaClientDataSet *proc = kind == QLatin1String("CheckNum") ? dm->adsNextCheckNum
+                               : kind == QLatin1String("WireNum") ? dm->adsNextWireNum
+                                                                  : dm->adsNextCtrlNum;
+    const QString caption = kind == QLatin1String("CheckNum") ? QStringLiteral("Check")
+                            : kind == QLatin1String("WireNum") ? QStringLiteral("Wire")
+                                                               : QStringLiteral("Stock");
+    qint64 number = 0;
+    try {
+        proc->ParamByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
+        proc->ExecProc();
+        number = proc->ParamByName(QStringLiteral("RESULT"))->AsInteger();
+        // Other edits of the row are kept; only the changed columns are written, never the numbers.
+        if (adsMaster->isEditing())
+            adsMaster->Post();
+        adsMaster->Close();
+        adsMaster->Open();
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return number;
+    }
+    QMessageBox::information(this, windowTitle(), QStringLiteral("Next %1 # is %2...").arg(caption).arg(number));
+    return number;
+}
+
+void TfrmConfiguration::showEvent(QShowEvent *event)
+{
+    TfrmEditData::showEvent(event);
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+    PageControl->setTabVisible(PageControl->indexOf(m_hiddenPage), privileged);
+    m_locked = false;
+    PageControl->setCurrentIndex(0);
+    PageControlChange();
+    if (QWidget *start = StartPage.isEmpty() ? nullptr : Page(StartPage)) {
+        PageControl->setCurrentWidget(start);
+        PageControlChange();
+    }
+    // An editor opened at a named page stays there until it closes (also when no page matched).
+    m_locked = !StartPage.isEmpty();
+    PageControl->tabBar()->setEnabled(!m_locked);
+}
+
+void TfrmConfiguration::hideEvent(QHideEvent *event)
+{
+    // Closing ends the opening at a named page.
+    StartPage.clear();
+    StartYardId = -1;
+    m_locked = false;
+    PageControl->tabBar()->setEnabled(true);
+    TfrmEditData::hideEvent(event);
+}

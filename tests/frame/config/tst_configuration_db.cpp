@@ -1,0 +1,189 @@
+// The configuration editor against the schema: stock numbers drawn by two other sessions while
+// the settings are open and saved are neither repeated nor rolled back; title types that a
+// licence type lists as "ST(id)" cannot be deleted, others can; sessions write configuration only
+// as their tier and pool allow.
+#include "frame/config/configlist.h"
+#include "frame/config/configuration.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QPushButton>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+qint64 drawStockNumber(QSqlDatabase db, qint64 pool)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select result from quendrix.pl_get_next_ctrl_num(?)"));
+    q.addBindValue(pool);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+} // namespace
+
+class TestConfigurationDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    qint64 m_pool = 0;
+    qint64 m_buyerDomain = 0;
+    qint64 m_otherPool = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        m_buyerDomain = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Cfg Buyers') RETURNING id")).toLongLong();
+        m_pool = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id) VALUES ('CFG', 'Config Pool', %1) RETURNING id")
+                                 .arg(m_buyerDomain))
+                     .toLongLong();
+        QVERIFY2(m_pool > 0, qPrintable(m_db->error()));
+        m_otherPool = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('CFGX', 'Other Pool') RETURNING id")).toLongLong();
+    }
+
+    void numbersDrawnWhileTheSettingsAreOpenAreNeverRolledBack()
+    {
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.PoolId = int(m_pool);
+        session.LoginDomain = QStringLiteral("CFG");
+        session.IsAdmin = true;
+        dm.SetSession(session);
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("second session"));
+        QVERIFY(other.open());
+
+        QList<qint64> drawn;
+        drawn << drawStockNumber(m_db->connection(), m_pool);
+        TfrmConfiguration editor(nullptr, &dm);
+        editor.StartPage = QStringLiteral("tshHiddenSettings");
+        ModalWatcher watcher;
+        bool saved = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor || saved)
+                return;
+            saved = true;
+            QTimer::singleShot(0, &editor, [&] {
+                // The page shows the number read when it opened; two sessions draw meanwhile.
+                QCOMPARE(editor.edtCtrlNum->text(), QStringLiteral("1"));
+                QVERIFY(editor.edtCtrlNum->isReadOnly());
+                for (int i = 0; i < 3; ++i) {
+                    drawn << drawStockNumber(m_db->connection(), m_pool);
+                    drawn << drawStockNumber(other, m_pool);
+                }
+                editor.adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Config Pool Renamed"));
+                editor.adsMaster->FieldByName(QStringLiteral("license_states"))->SetValue(QStringLiteral("FL,GA"));
+                editor.btnOk->click();
+            });
+        };
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &editor, [&editor] { editor.btnCancel->click(); });
+        guard.start(10000);
+        QCOMPARE(editor.Execute(m_pool, false), 1);
+        drawn << drawStockNumber(other, m_pool);
+
+        QCOMPARE(m_db->value(QStringLiteral("select name from quendrix.pl_pool where id = %1").arg(m_pool)).toString(),
+                 QStringLiteral("Config Pool Renamed"));
+        QCOMPARE(m_db->value(QStringLiteral("select license_states from quendrix.pl_pool where id = %1").arg(m_pool)).toString(),
+                 QStringLiteral("FL,GA"));
+        QCOMPARE(drawn.size(), 8);
+        QCOMPARE(QSet<qint64>(drawn.begin(), drawn.end()).size(), 8);
+        QCOMPARE(drawn.last(), 8);
+        QCOMPARE(m_db->value(QStringLiteral("select ctrl_num from quendrix.pl_pool where id = %1").arg(m_pool)).toLongLong(), 8);
+    }
+
+    void titleTypeListedByALicenseTypeIsKept()
+    {
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.PoolId = int(m_pool);
+        session.BuyerDomainId = int(m_buyerDomain);
+        session.LoginDomain = QStringLiteral("CFG");
+        dm.SetSession(session);
+        const QString key = QString::number(m_buyerDomain);
+        const qint64 used = m_db->value(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (21, '%1', 'Salvage') RETURNING id").arg(key)).toLongLong();
+        const qint64 free = m_db->value(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (21, '%1', 'Clear') RETURNING id").arg(key)).toLongLong();
+        // Another id that contains the used one must not count as a use of it.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue) VALUES (22, '%1', 'Dealer', 'FL(%2),GA(%3)')")
+                               .arg(key)
+                               .arg(used)
+                               .arg(used * 10 + free)));
+
+        TfrmConfiguration editor(nullptr, &dm);
+        editor.PageControl->setCurrentWidget(editor.Page(QStringLiteral("tshTitleCodes")));
+        editor.PageControlChange();
+        TConfigList *types = editor.Lists.value(QStringLiteral("TitleTypes"));
+        QCOMPARE(types->Data->RecordCount(), 2);
+        ModalWatcher watcher;
+        QVERIFY(types->Data->Locate(QStringLiteral("id"), used));
+        QVERIFY(!types->DeleteRow());
+        QCOMPARE(types->LastMessage(),
+                 QStringLiteral("You cannot Delete Title Type/Restriction \"Salvage\" as it is assigned to at least one License Type!!!"));
+        QVERIFY(types->Data->Locate(QStringLiteral("id"), free));
+        QVERIFY(types->DeleteRow());
+        QCOMPARE(m_db->value(QStringLiteral("select count(*) from quendrix.qx_string where stringtype = 21 and skey = '%1'").arg(key)).toInt(), 1);
+    }
+
+    // Hostile sessions: an ordinary session reads its pool's zones and routes and draws stock
+    // numbers but writes no configuration; an administrator sees and writes only its own pool.
+    void sessionsWriteOnlyWhatTheirTierAndPoolAllow_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("ownPool");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("clerk reads zones") << false << true << "SELECT count(*) FROM quendrix.pl_zone" << true;
+        QTest::newRow("clerk draws a stock number") << false << true << "SELECT * FROM quendrix.pl_get_next_ctrl_num(%1)" << true;
+        QTest::newRow("clerk adds a zone") << false << true << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << false;
+        QTest::newRow("clerk adds a route") << false << true << "INSERT INTO quendrix.pl_route (pool_id, name) VALUES (%1, 'x')" << false;
+        QTest::newRow("clerk renames the pool") << false << true << "UPDATE quendrix.pl_pool SET name = 'x' WHERE id = %1" << false;
+        QTest::newRow("clerk adds an increment")
+            << false << true << "INSERT INTO quendrix.pl_virbid_increment (pool_id, min_amount, inc1) VALUES (%1, 0, 5)" << false;
+        QTest::newRow("admin adds a zone") << true << true << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << true;
+        QTest::newRow("admin adds a zone to another pool")
+            << true << false << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << false;
+    }
+
+    void sessionsWriteOnlyWhatTheirTierAndPoolAllow()
+    {
+        QFETCH(bool, admin);
+        QFETCH(bool, ownPool);
+        QFETCH(QString, statement);
+        QFETCH(bool, allowed);
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', %1, 'CFG', 0, %2)")
+                           .arg(m_pool)
+                           .arg(admin ? QStringLiteral("true") : QStringLiteral("false"))));
+        QVERIFY(q.exec(admin ? QStringLiteral("SET LOCAL ROLE zelto_session_admin") : QStringLiteral("SET LOCAL ROLE zelto_session_user")));
+        const bool ran = q.exec(statement.arg(ownPool ? m_pool : m_otherPool));
+        const QString error = q.lastError().text();
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY2(ran == allowed, qPrintable(error));
+    }
+};
+
+QTEST_MAIN(TestConfigurationDb)
+#include "tst_configuration_db.moc"
