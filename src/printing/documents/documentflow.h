@@ -58,6 +58,12 @@ QString DocumentPair(const QString &name, const QString &value);
 // The memo text of most documents: the header first, the title second.
 QString DocumentMemos(const QString &headerCenter, const QString &title);
 
+// The login's pool name (the data module's pool row) and the user's full name, empty without a
+// report host.
+QString DocumentPoolName();
+QString DocumentUserName();
+int DocumentPoolId();
+
 // The PDF a mailed document goes to: the title unchanged, "_", the time as "yyyyMMdd-HHmmss",
 // ".pdf" in the folder. Empty when the title cannot be a file name (a separator or a control
 // character), so nothing is written outside the folder.
@@ -78,7 +84,14 @@ struct TDocument
     int PictureCount = 0;
     // Writes the report-run log row before the preview opens.
     bool LogRun = false;
+    // Completes the document from its loaded report data (a title from the first row) before
+    // the layout runs.
+    std::function<void(TDocument &document, TfrmFRList *host)> AfterQuery;
 };
+
+// A document with the usual texts: header = the pool name, report title = the title (also the
+// preview's caption), USERNAME = the user's full name.
+TDocument TitledDocument(const QString &layout, const QString &title);
 
 // The standard run every document follows: find the layout, load its report SQL (a missing one
 // is shown with the layout's name and nothing is produced), then preview, print, write or mail

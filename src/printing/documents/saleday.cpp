@@ -16,15 +16,6 @@ TdmMain *dataModule()
     return host ? host->DataModule() : nullptr;
 }
 
-QString poolName()
-{
-    TdmMain *dm = dataModule();
-    if (!dm || !dm->qryPool || !dm->qryPool->Active() || dm->qryPool->IsEmpty())
-        return QString();
-    const TField *field = dm->qryPool->FindField(QStringLiteral("name"));
-    return field ? field->AsString() : QString();
-}
-
 // The common shape of these documents: one layout keyed by its file name, empty header, title
 // and user name unless the document sets them.
 TDocument vehicleDocument(const QString &layout, const QStringList &usages)
@@ -131,9 +122,8 @@ void PrintDeliveryTicket(int inventoryId, bool print)
 {
     TDocument document = inventoryDocument(QStringLiteral("DeliveryTicket.frf"), inventoryId, {kBuyerCopy1});
     document.Title = QStringLiteral("Delivery Ticket");
-    document.Memos = DocumentMemos(poolName(), document.Title);
-    const TdmMain *dm = dataModule();
-    document.Variables = DocumentPair(QStringLiteral("USERNAME"), dm ? dm->Session.FullName : QString());
+    document.Memos = DocumentMemos(DocumentPoolName(), document.Title);
+    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentUserName());
     RunDocument(document, OutputForPrintFlag(print));
 }
 
