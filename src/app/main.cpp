@@ -6,6 +6,7 @@
 #include "dialogs/gridprint.h"
 #include "dialogs/smalldialogs.h"
 #include "documents/documentflow.h"
+#include "documents/vehiclereports.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"
 #include "labels/frmlabel.h"
@@ -64,6 +65,10 @@ int main(int argc, char *argv[])
             mainWindow->AddMenuEntries({{mainWindow->mnuTools->objectName(), QStringLiteral("Labels1"),
                                          QStringLiteral("Labels Options..."), {}, {}, {},
                                          [dm, window] { ShowLabelDesigner(dm, window); }}});
+            // The placeholder's rule (an active auction) stays with the entry.
+            mainWindow->AddMenuEntries({{QStringLiteral("Auctions1"), QStringLiteral("actPrintCarListWithOnlineBids"),
+                                         QStringLiteral("Print Clerk's List With Online Bids"), {}, {}, {},
+                                         [] { PrintClerksListWithOnlineBids(); }}});
         }
         // Shown once the message loop runs, when every window of the start has been created.
         QTimer::singleShot(0, mainWindow, &QWidget::showMaximized);
