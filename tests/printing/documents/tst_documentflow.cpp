@@ -4,6 +4,7 @@
 // the gate pass's comment.
 #include "../pdftext.h"
 #include "../reportconnection.h"
+#include "documenthost.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "documents/documentflow.h"
@@ -149,16 +150,7 @@ private Q_SLOTS:
         dm->qryPool->Open();
         host = std::make_unique<TfrmFRList>(dm.get());
         host->ProgramDir = m_dir.path();
-        host->ShowError = [this](const QString &text) { errors << text; };
-        host->ShowMessage = [this](const QString &text) { errors << text; };
-        host->Routing.SelectPrinterForUsage = [this](const QString &usage) {
-            selected << usage;
-            return true;
-        };
-        host->Routing.PrintToUsage = [this](const QString &usage, const QList<RenderedPage> &pages) {
-            printed.append({usage, int(pages.size())});
-            return true;
-        };
+        RecordHostOutside(*host, errors, selected, [this](const QString &usage, int pages) { printed.append({usage, pages}); });
         preview = std::make_unique<TfrmFRPreview>();
         SetDocumentWindows(host.get(), preview.get());
         DocumentHooks().CacheFolder = [this] { return cacheFolder(); };

@@ -3,6 +3,7 @@
 // prints, its caption, its run log, and the texts that reach the PDF.
 #include "../pdftext.h"
 #include "../reportconnection.h"
+#include "documenthost.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "documents/documentflow.h"
@@ -150,16 +151,7 @@ private Q_SLOTS:
         dm->qryPool->Open();
         host = std::make_unique<TfrmFRList>(dm.get());
         host->ProgramDir = m_dir.path();
-        host->ShowError = [this](const QString &text) { errors << text; };
-        host->ShowMessage = [this](const QString &text) { errors << text; };
-        host->Routing.SelectPrinterForUsage = [this](const QString &usage) {
-            selected << usage;
-            return true;
-        };
-        host->Routing.PrintToUsage = [this](const QString &usage, const QList<RenderedPage> &) {
-            printed << usage;
-            return true;
-        };
+        RecordHostOutside(*host, errors, selected, [this](const QString &usage, int) { printed << usage; });
         preview = std::make_unique<TfrmFRPreview>();
         SetDocumentWindows(host.get(), preview.get());
         DocumentHooks().CacheFolder = [this] { return cacheFolder(); };
