@@ -189,6 +189,16 @@ QString DocumentMemos(const QString &headerCenter, const QString &title)
            + DocumentPair(QStringLiteral("Report_title"), title);
 }
 
+TDocument TitledDocument(const QString &layout, const QString &title)
+{
+    TDocument document;
+    document.Layout = layout;
+    document.Title = title;
+    document.Memos = DocumentMemos(DocumentPoolName(), title);
+    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
+    return document;
+}
+
 QString DocumentCacheFileName(const QString &folder, const QString &title, const QDateTime &when)
 {
     if (!IsFileNamePart(title))
@@ -260,20 +270,23 @@ TDocumentHooks &DocumentHooks()
     return hooks;
 }
 
-void RunDocument(const TDocument &document, DocumentOutput output, const QString &pdfPath, const QString &mailTo)
+void RunDocument(const TDocument &given, DocumentOutput output, const QString &pdfPath, const QString &mailTo)
 {
     TfrmFRList *host = frmFRList();
     if (!host) {
-        DebugLog(QStringLiteral("No report host for ") + document.Layout);
+        DebugLog(QStringLiteral("No report host for ") + given.Layout);
         return;
     }
-    const QString layoutPath = host->FindReportFile(document.Layout);
-    if (!host->LoadReportQuery(document.Layout, document.Params, document.WithSecond, document.WithThird)) {
-        host->ShowReportError(document.Layout);
+    const QString layoutPath = host->FindReportFile(given.Layout);
+    if (!host->LoadReportQuery(given.Layout, given.Params, given.WithSecond, given.WithThird)) {
+        host->ShowReportError(given.Layout);
         host->ResetReportDataSets();
         return;
     }
     host->ShowBuildingStatus();
+    TDocument document = given;
+    if (document.AfterQuery)
+        document.AfterQuery(document, host);
     const LayoutRun run{host, document, QuotedItem(layoutPath)};
     const QString firstUsage = document.Usages.value(0);
 

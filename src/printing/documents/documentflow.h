@@ -93,7 +93,14 @@ struct TDocument
     int PictureCount = 0;
     // Writes the report-run log row before the preview opens.
     bool LogRun = false;
+    // Completes the document from its loaded report data (a title from the first row) before
+    // the layout runs.
+    std::function<void(TDocument &document, TfrmFRList *host)> AfterQuery;
 };
+
+// A document with the usual texts: header = the pool name, report title = the title (also the
+// preview's caption), USERNAME = the user's full name.
+TDocument TitledDocument(const QString &layout, const QString &title);
 
 // The standard run every document follows: find the layout, load its report SQL (a missing one
 // is shown with the layout's name and nothing is produced), then preview, print, write or mail

@@ -9,6 +9,7 @@
 #include "printing/labels/labelmap.h"
 #include "printing/routing/printerrouting.h"
 #include "frame/ucl/ucl.h"
+#include "printing/labels/labelprint.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -157,7 +158,7 @@ TfrmLabel::TfrmLabel(TdmMain *dataModule, QWidget *parent)
     Prompt = [this](const QString &section, const QString &caption, const QString &label) {
         return PromptWithHistory(this, section, caption, label);
     };
-    TextLabelDevice = OpenAppIniFile()->value(QStringLiteral("Labels/TextDevice"), QStringLiteral("/dev/lp0")).toString();
+    TextLabelDevice = ::TextLabelDevice();
     PrintPages = [](const QList<RenderedPage> &pages) { printerRouting().PrintReportToUsages(pages, QStringLiteral("LabelPrinter")); };
     if (dataModule) {
         ReportFolders folders;
@@ -509,9 +510,9 @@ void TfrmLabel::inspectorChanged()
     Q_EMIT LabelMap->changed();
 }
 
-QString TfrmLabel::assignmentCondition()
+void TfrmLabel::bindAssignment()
 {
-    // The typed number is a value in the condition, never SQL of its own.
+    // The typed number is bound as a value; the condition's text is the program's own.
     const QString type = cmbLabelType->currentText().toUpper();
     std::optional<QString> typed;
     QString column;
@@ -522,9 +523,13 @@ QString TfrmLabel::assignmentCondition()
         typed = Prompt(QStringLiteral("203"), QStringLiteral("Enter Buyer #"), QStringLiteral("Buyer #"));
         column = QStringLiteral("company_code");
     }
-    if (!typed)
-        return QStringLiteral("1=1");
-    return QStringLiteral(" %1 = %2 ").arg(column, QuoteString(typed->trimmed(), QStringLiteral("'")));
+    if (!typed) {
+        adsSample->SetMacro(QStringLiteral("assignment"), QStringLiteral("1=1"));
+        return;
+    }
+    adsSample->SetMacro(QStringLiteral("assignment"), QStringLiteral(" %1 = :assignment_value ").arg(column));
+    adsSample->AddParam(QStringLiteral("assignment_value"), ParamDirection::Input, ParamType::String)
+        ->SetValue(typed->trimmed());
 }
 
 void TfrmLabel::PrintClicked()
@@ -540,7 +545,7 @@ void TfrmLabel::PrintClicked()
         if (query.contains(QStringLiteral(":assignment"), Qt::CaseInsensitive)) {
             adsSample->DeclareMacro(QStringLiteral("assignment"));
             wait.reset();
-            adsSample->SetMacro(QStringLiteral("assignment"), assignmentCondition());
+            bindAssignment();
             wait.emplace();
         }
         if (TParam *pool = adsSample->FindParam(QStringLiteral("pool_id")))

@@ -98,7 +98,7 @@ private:
     void updateButtons();
     void showInspector();
     void inspectorChanged();
-    QString assignmentCondition();
+    void bindAssignment();
 
     TdmMain *m_dm;
     bool m_graphic = true;

@@ -13,6 +13,7 @@
 #include "printing/documents/saleday.h"
 #include "printing/documents/statements.h"
 #include "printing/host/frlist.h"
+#include "documenthost.h"
 #include "modalwatcher.h"
 #include "printing/preview/frpreview.h"
 #include "testdatamodules.h"
@@ -210,16 +211,7 @@ private Q_SLOTS:
         dm->qryPool->Open();
         host = std::make_unique<TfrmFRList>(dm.get());
         host->ProgramDir = m_dir.path();
-        host->ShowError = [this](const QString &text) { errors << text; };
-        host->ShowMessage = [this](const QString &text) { errors << text; };
-        host->Routing.SelectPrinterForUsage = [this](const QString &usage) {
-            selected << usage;
-            return true;
-        };
-        host->Routing.PrintToUsage = [this](const QString &usage, const QList<RenderedPage> &pages) {
-            printed.append({usage, int(pages.size())});
-            return true;
-        };
+        RecordHostOutside(*host, errors, selected, [this](const QString &usage, int pages) { printed.append({usage, pages}); });
         preview = std::make_unique<TfrmFRPreview>();
         SetDocumentWindows(host.get(), preview.get());
         DocumentHooks().CacheFolder = [this] { return cacheFolder(); };

@@ -3,6 +3,7 @@
 #include "printing/engine/pageoutput.h"
 #include "printing/labels/frmlabel.h"
 #include "printing/labels/labelmap.h"
+#include "printing/labels/labelprint.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -166,6 +167,36 @@ private Q_SLOTS:
         QCOMPARE(again.printed.size(), 1);
         again.window.btnCancel->click();
         QCOMPARE(again.window.LabelMap->Nodes().size(), 2);
+    }
+
+    // The pool's file label printed for a vehicle by its id: the condition is the program's own,
+    // the id a bound number, and only that vehicle prints.
+    void fileLabelForOneVehicle()
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_label (pool_id, name, macro, label_type_id, number_of_copies) "
+            "SELECT 3, 'Big File Label', E'//**LabelMap\\r\\nWidth=300,Height=30,\"Caption={MAKE} {MODEL}\"', id, 2 "
+            "FROM quendrix.pl_label_type WHERE name = 'Vehicle File'")));
+        const int id = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE ctrl_num = 1002")).toInt();
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        QTemporaryDir dir;
+        QStringList printed;
+        QStringList messages;
+        TLabelPrintHooks saved = LabelPrintHooks();
+        LabelPrintHooks().LayoutFile = [](TdmMain *) { return QString(); };
+        LabelPrintHooks().ShowMessage = [&](const QString &text) { messages << text; };
+        LabelPrintHooks().Exec = [](QDialog *) { return int(QDialog::Accepted); };
+        LabelPrintHooks().PrintPages = [&](const QList<RenderedPage> &pages, const QString &usage) {
+            const QString pdf = dir.filePath(QStringLiteral("file%1.pdf").arg(printed.size()));
+            QString error;
+            printed << usage + u':' + (writePdf(pages, pdf, &error) ? PdfText(pdf, false).simplified() : error);
+        };
+        PrintFileLabel(&dm, id);
+        LabelPrintHooks() = saved;
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(printed, (QStringList{QStringLiteral("LabelPrinter:Dodge Dart"), QStringLiteral("LabelPrinter:Dodge Dart")}));
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_label WHERE name = 'Big File Label'"));
     }
 
     // A text label shows its memo: what is typed there is its macro, written raw with its fields

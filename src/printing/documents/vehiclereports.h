@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// One vehicle with its photos. The mode: below 1 previews; 1 prints to "DefaultReport"; above 1
+// only selects the "DefaultReport" printer.
+void PrintFileLabelReport(int inventoryId, int mode);
+void PrintCRMainReport(int inventoryId, int mode);
+void PrintCRSellerReport(int inventoryId, int mode);
+void PrintCRBuyerReport(int inventoryId, int mode);
+void PrintCRInternalReport(int inventoryId, int mode);
+// Titled "Car #<stock number> View".
+void PrintCarViewPage(int auctionId, int inventoryId, int mode);
+
+// Auction reports previewed and written to the report-run log under their layout's name.
+// The clerks' list is the active auction's (0 when there is none).
+void PrintClerksListWithOnlineBids();
+void PrintBiddingHistory(int inventoryId, const QString &title);
+void PrintCarRerunReport(int inventoryId, const QString &title);
