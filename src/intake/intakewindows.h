@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/dropfiles.h"
+
 #include "bases/childcardata.h"
 #include "bases/notcardata.h"
 
@@ -28,6 +30,12 @@ public:
         : TfrmNotCarData(parent)
     {
         SetNames("frmTowAssignments", QStringLiteral("Tow Calls"));
+    }
+    // Dropped files become documents of the one selected tow call.
+    bool StoreDroppedFiles(const QStringList &files) override
+    {
+        return StoreDroppedDocuments(this, files, QStringLiteral("ChargesInvoice,PaperFile"),
+                                     QStringLiteral("Zelto.TowCalls"));
     }
 };
 
