@@ -64,7 +64,7 @@ QStringList DroppedFileNames(const QMimeData *data)
         return files;
     const QList<QUrl> urls = data->urls();
     for (const QUrl &url : urls) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
             files << url.toLocalFile();
     }
     return files;

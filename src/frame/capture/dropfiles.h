@@ -31,7 +31,8 @@ private:
 };
 
 // The local files a drop brings: the local files of its address list (files from the file
-// manager, attachments that a mail program hands over as files). Other addresses are skipped.
+// manager, attachments that a mail program hands over as files). Folders and other addresses
+// are skipped.
 QStringList DroppedFileNames(const QMimeData *data);
 
 // What a list window does with files dropped on it: with exactly one row selected, asks the
