@@ -2,6 +2,7 @@
 
 #include "frame/bases/childcardata.h"
 #include "frame/bases/notcardata.h"
+#include "frame/capture/dropfiles.h"
 
 class TFrameRegistry;
 
@@ -28,6 +29,12 @@ public:
         : TfrmNotCarData(parent)
     {
         SetNames("frmTowAssignments", QStringLiteral("Tow Calls"));
+    }
+    // Dropped files become documents of the one selected tow call.
+    bool StoreDroppedFiles(const QStringList &files) override
+    {
+        return StoreDroppedDocuments(this, files, QStringLiteral("ChargesInvoice,PaperFile"),
+                                     QStringLiteral("Zelto.TowCalls"));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/bases/notcardata.h"
+#include "frame/capture/dropfiles.h"
 
 class TFrameRegistry;
 
@@ -15,6 +16,12 @@ public:
     {
         SetNames("frmBuyers", QStringLiteral("Buyers"));
     }
+    // Dropped files become documents of the one selected bidder.
+    bool StoreDroppedFiles(const QStringList &files) override
+    {
+        return StoreDroppedDocuments(this, files, QStringLiteral("DriverLicense,PermToBid,BuyerMisc"),
+                                     QStringLiteral("Zelto.People"));
+    }
 };
 
 // The "Vendors" tab window. The vendor companies of the login's vendor domain.
@@ -27,6 +34,13 @@ public:
         : TfrmNotCarData(parent)
     {
         SetNames("frmInsCompanies", QStringLiteral("Vendors"));
+    }
+    // Dropped files become documents of the one selected company (also on the Dealers tab).
+    bool StoreDroppedFiles(const QStringList &files) override
+    {
+        return StoreDroppedDocuments(this, files,
+                                     QStringLiteral("PowerOfAtty,HoldHarmless,CompanyMisc,TitleApproval,LetterOfGuarantee"),
+                                     QStringLiteral("Zelto.Companies"));
     }
 };
 

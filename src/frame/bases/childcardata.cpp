@@ -1,5 +1,7 @@
 #include "frame/bases/childcardata.h"
 
+#include "frame/capture/dropfiles.h"
+
 TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     : TfrmMDIChildData(parent)
 {
@@ -19,4 +21,19 @@ void TfrmChildCarData::SaveYardFilter()
 void TfrmChildCarData::UpdateYardMenu(QMenu *yardMenu)
 {
     Q_UNUSED(yardMenu);
+}
+
+QString TfrmChildCarData::DropDocumentTypes()
+{
+    return QStringLiteral("AdvanceCharges,OriginalTitles,SalvageTitles,PowerOfAtty,LienRelease,ConditionReport,"
+                          "RepoAffadavit,StatementOfFact,SalvTitlePreSale,SalvTitlePostSale,DocTransmitForm,"
+                          "CheckInSheet,Settlement,TitleApproval,(P)Enhancement,Enhancement,LetterOfGuarantee,"
+                          "Odometer,ProofOfLoss,Donation,(P)Internal,GatePass,FloorPlan,Registration,Bid,Misc,"
+                          "TitleOnly,PersonalsRelease,VehicleRelease,Abandonment,TowReceipt,"
+                          "ReqOfLetterOfGuarantee");
+}
+
+bool TfrmChildCarData::StoreDroppedFiles(const QStringList &files)
+{
+    return StoreDroppedDocuments(this, files, DropDocumentTypes(), QStringLiteral("Zelto.CarPhotos"));
 }

@@ -23,4 +23,8 @@ public:
     // Run as the yard menu opens, to mark the list's saved and current yards; nothing to mark
     // until the lists read their rows by yard.
     virtual void UpdateYardMenu(QMenu *yardMenu);
+    // The dropped files become documents of the one selected vehicle.
+    bool StoreDroppedFiles(const QStringList &files) override;
+    // The document types a drop on a vehicle list offers.
+    static QString DropDocumentTypes();
 };

@@ -47,6 +47,13 @@ public:
     virtual void FirstShownAfterLogin() {}
     // At program end, before the windows go: false keeps the program running.
     virtual bool FormCloseQuery() { return true; }
+    // Files dropped on the main window while this window is in front, as full paths: false
+    // for windows that do not take documents.
+    virtual bool StoreDroppedFiles(const QStringList &files)
+    {
+        Q_UNUSED(files);
+        return false;
+    }
 
     // Appends a rule to a rules array (lists fill HighlightRules with it).
     static void AddGridHighlight(TArrayOfGridHighlights &rules, const TksGridHighLight &rule);

@@ -8,6 +8,7 @@
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listprompts.h"
+#include "frame/history/loghistory.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -124,8 +125,9 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .Hint(notYet(QStringLiteral("the download of stored documents")))
             .Menu(QStringLiteral("Download Documents")),
         TListAction::Separator(),
-        TListAction("actLogHistory", QStringLiteral("Change History..."), R::Pending)
-            .Hint(notYet(QStringLiteral("the change history viewer")))
+        TListAction("actLogHistory", QStringLiteral("Change History..."), R::Custom, [this] { actLogHistoryExecute(); })
+            .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->FindField(QStringLiteral("company_id")); })
+            .Hint(QStringLiteral("Change history of the company"))
             .Key(Qt::CTRL | Qt::Key_H)
             .Menu(QStringLiteral("Reports|Special")),
     });
@@ -580,4 +582,13 @@ void TfrmNotCarData::actFAXExecute()
     }
     if (OpenUrl)
         OpenUrl(MailtoUrl({address}));
+}
+
+void TfrmNotCarData::actLogHistoryExecute()
+{
+    TField *company = adsMaster->FindField(QStringLiteral("company_id"));
+    if (!company || company->AsInteger() <= 0)
+        return;
+    TfrmLogHistoryCompany viewer(this, qobject_cast<TdmMain *>(DataModule()));
+    viewer.Execute(company->AsInteger(), false);
 }

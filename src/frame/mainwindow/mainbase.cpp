@@ -1,4 +1,6 @@
 #include "frame/mainwindow/mainbase.h"
+#include "frame/capture/dropfiles.h"
+#include "frame/capture/screencapture.h"
 
 #include "frame/bases/mdichildbase.h"
 #include "frame/bases/mdichilddata.h"
@@ -52,6 +54,7 @@ TfrmMainBase::TfrmMainBase(QWidget *parent)
     setObjectName(QStringLiteral("frmMainBase"));
     setWindowTitle(GetConnectionCaption());
     setAcceptDrops(true);
+    ScreenCapture = new TScreenCapture(this);
 
     mnuMain = new QMenuBar(this);
     mnuMain->setObjectName(QStringLiteral("mnuMain"));
@@ -683,14 +686,12 @@ void TfrmMainBase::dragEnterEvent(QDragEnterEvent *event)
 
 void TfrmMainBase::dropEvent(QDropEvent *event)
 {
-    QStringList fileNames;
-    const QList<QUrl> urls = event->mimeData()->urls();
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            fileNames << url.toLocalFile();
-    }
+    const QStringList fileNames = DroppedFileNames(event->mimeData());
     if (fileNames.isEmpty())
         return;
     event->acceptProposedAction();
+    // Only the window in front takes documents; the others ignore the drop.
+    if (TfrmMDIChildBase *child = ActiveMDIChild())
+        child->StoreDroppedFiles(fileNames);
     Q_EMIT filesDropped(fileNames);
 }

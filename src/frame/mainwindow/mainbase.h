@@ -21,6 +21,7 @@ class QStatusBar;
 class TAstaClientDataSet;
 class TdmMainBASE;
 class TfrmMDIChildBase;
+class TScreenCapture;
 class TzrTabSet;
 
 // What the main window asks of the session. The data module supplies it when it is bound;
@@ -95,6 +96,8 @@ public:
     QAction *actWhatsNew;
 
     TFrameServices Services;
+    // The capture keys Ctrl+Shift+F1 .. F5 (tutorial frames, clipboard, mail to support).
+    TScreenCapture *ScreenCapture;
 
     // Where the help file, the news and the manuals are: the program folder's "Shared" folder.
     QString SharedDir;
@@ -173,7 +176,8 @@ public:
     bool OpenDocument(const QUrl &url);
 
 Q_SIGNALS:
-    // Files dropped on the window, as full paths.
+    // Files dropped on the window, as full paths; the tab window in front has been offered
+    // them (StoreDroppedFiles) already.
     void filesDropped(const QStringList &fileNames);
 
 protected:

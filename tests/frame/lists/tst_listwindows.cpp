@@ -543,11 +543,14 @@ private Q_SLOTS:
         list.FormActivate();
         list.gridMain->selectRow(0);
         list.UpdateActions();
-        for (QAction *action : {list.actEditComments, list.actPrintGrid, list.actLogHistory, list.actDownloadCompanyDocs,
+        for (QAction *action : {list.actEditComments, list.actPrintGrid, list.actDownloadCompanyDocs,
                                 list.actDownloadOrgboxDocs}) {
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
             QVERIFY2(action->statusTip().startsWith(QStringLiteral("Not available yet")), qPrintable(action->objectName()));
         }
+        // The change history needs the rows' company.
+        QVERIFY(!list.adsMaster->FindField(QStringLiteral("company_id")));
+        QVERIFY(!list.actLogHistory->isEnabled());
     }
 
     void editHandsOverTheKey()

@@ -1,0 +1,355 @@
+#include "frame/capture/screencapture.h"
+
+#include "frame/bases/mdichildbase.h"
+#include "frame/mainwindow/mainbase.h"
+#include "frame/capture/snapedit.h"
+#include "frame/ucl/mailclient.h"
+#include "frame/ucl/ucl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QWidget>
+
+namespace {
+
+QString rtfText(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            out += QLatin1Char('\\') + c;
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\par ");
+        else if (u < 0x20)
+            continue;
+        else if (u < 0x80)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1?").arg(qint16(u));
+    }
+    return out;
+}
+
+QString hintOf(const QWidget *widget)
+{
+    return widget->toolTip().isEmpty() ? widget->statusTip() : widget->toolTip();
+}
+
+QString hintOf(const QAction *action)
+{
+    return action->statusTip().isEmpty() ? action->toolTip() : action->statusTip();
+}
+
+// The dialog that is in front and shown modally, else null.
+QWidget *activeModalForm()
+{
+    return QApplication::activeModalWidget();
+}
+
+} // namespace
+
+QByteArray HintRtf(const QString &hint, const QFont &font, int alignment)
+{
+    static const char *const align[] = {"\\ql", "\\qr", "\\qc"};
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 %1;}}\\pard%2\\f0\\fs%3")
+                      .arg(rtfText(font.family()), QLatin1String(align[qBound(0, alignment, 2)]))
+                      .arg(qMax(1, font.pointSize()) * 2);
+    if (font.bold())
+        rtf += QStringLiteral("\\b");
+    if (font.italic())
+        rtf += QStringLiteral("\\i");
+    if (font.underline())
+        rtf += QStringLiteral("\\ul");
+    rtf += QLatin1Char(' ') + rtfText(hint) + QStringLiteral("\\par}");
+    return rtf.toLatin1();
+}
+
+// ---- TTutorialWriter ------------------------------------------------------------------------
+
+TTutorialWriter::TTutorialWriter(const TSnapRequest &request, const QPoint &origin)
+    : m_request(request), m_origin(origin)
+{
+    if (!m_request.RootFolder.endsWith(QLatin1Char('/')))
+        m_request.RootFolder += QLatin1Char('/');
+    m_frameFolder = m_request.RootFolder + m_request.FrameName + QLatin1Char('/');
+}
+
+TTutorialWriter::~TTutorialWriter()
+{
+    delete m_frameIni;
+}
+
+bool TTutorialWriter::Begin(const QImage &picture, QString *error)
+{
+    // The frame's folder stays inside the root, whatever reached this point.
+    if (!IsPlainFolderName(m_request.FrameName)) {
+        *error = QStringLiteral("The screen name must be a plain folder name");
+        return false;
+    }
+    const QString root = m_request.RootFolder;
+    if (!QFileInfo(root).isDir()) {
+        if (!QDir().mkpath(root + QStringLiteral("Shared"))) {
+            *error = QStringLiteral("Cannot create the folder ") + root;
+            return false;
+        }
+        QSettings demo(root + QStringLiteral("Demo.ini"), QSettings::IniFormat);
+        demo.setValue(QStringLiteral("DemoName"), QStringLiteral("Untitled"));
+        demo.setValue(QStringLiteral("FrameOrder/") + m_request.FrameName, QStringLiteral("0"));
+        demo.sync();
+        if (demo.status() != QSettings::NoError) {
+            *error = QStringLiteral("Cannot write ") + demo.fileName();
+            return false;
+        }
+    }
+    if (!QDir().mkpath(m_frameFolder)) {
+        *error = QStringLiteral("Cannot create the folder ") + m_frameFolder;
+        return false;
+    }
+    QFile jpeg(m_frameFolder + QStringLiteral("Frame.jpg"));
+    const QByteArray data = TScreenCapture::Jpeg(picture);
+    if (!jpeg.open(QIODevice::WriteOnly) || jpeg.write(data) != data.size()) {
+        *error = QStringLiteral("Cannot write ") + jpeg.fileName();
+        return false;
+    }
+    if (m_request.SaveHotspots) {
+        QFile::remove(m_frameFolder + QStringLiteral("Frame.ini"));
+        m_frameIni = new QSettings(m_frameFolder + QStringLiteral("Frame.ini"), QSettings::IniFormat);
+    }
+    return true;
+}
+
+void TTutorialWriter::saveHotspot(const QString &section, const QRect &globalRect, const QString &hint)
+{
+    if (!m_frameIni || section.isEmpty())
+        return;
+    m_frameIni->beginGroup(section);
+    m_frameIni->setValue(QStringLiteral("Left"), globalRect.left() - m_origin.x());
+    m_frameIni->setValue(QStringLiteral("Top"), globalRect.top() - m_origin.y());
+    m_frameIni->setValue(QStringLiteral("Width"), globalRect.width());
+    m_frameIni->setValue(QStringLiteral("Height"), globalRect.height());
+    m_frameIni->setValue(QStringLiteral("Shared"), false);
+    m_frameIni->endGroup();
+    // Section names are object names: they name a file only when they stay in the folder.
+    if (!IsFileNamePart(section))
+        return;
+    QFile rtf(m_frameFolder + section + QStringLiteral(".rtf"));
+    if (rtf.open(QIODevice::WriteOnly))
+        rtf.write(HintRtf(hint, m_request.Font, m_request.Alignment));
+}
+
+void TTutorialWriter::SaveControlHotspots(QWidget *parent, const QString &prefix, bool skipTabWindows)
+{
+    for (QObject *object : parent->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow() || !child->isVisible() || child->objectName().isEmpty())
+            continue;
+        if (skipTabWindows && qobject_cast<TfrmMDIChildBase *>(child))
+            continue;
+        saveHotspot(prefix + child->objectName(), QRect(child->mapToGlobal(QPoint()), child->size()), hintOf(child));
+        SaveControlHotspots(child, prefix, skipTabWindows);
+    }
+}
+
+void TTutorialWriter::SaveMenuHotspots()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *menu = qobject_cast<QMenu *>(window);
+        if (!menu || !menu->isVisible())
+            continue;
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            const QRect rect = menu->actionGeometry(action);
+            if (action->isSeparator() || !action->isVisible() || rect.isEmpty())
+                continue;
+            QString name = action->objectName();
+            if (name.isEmpty() && action->menu())
+                name = action->menu()->objectName();
+            if (!name.isEmpty())
+                saveHotspot(QStringLiteral("Menu.") + name, QRect(menu->mapToGlobal(rect.topLeft()), rect.size()),
+                            hintOf(action));
+        }
+    }
+}
+
+bool TTutorialWriter::Finish(QString *error)
+{
+    if (!m_frameIni)
+        return true;
+    m_frameIni->sync();
+    if (m_frameIni->status() != QSettings::NoError) {
+        *error = QStringLiteral("Cannot write ") + m_frameIni->fileName();
+        return false;
+    }
+    return true;
+}
+
+// ---- TScreenCapture -------------------------------------------------------------------------
+
+TScreenCapture::TScreenCapture(TfrmMainBase *mainWindow)
+    : QObject(mainWindow), m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("ScreenCapture"));
+    // Keys of the application, not of the desktop: an X11 client has no system-wide hot keys
+    // without a desktop service, so they work while one of the program's windows is active.
+    for (int id = hkMainFrame; id <= hkMailSupport; ++id) {
+        auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key(Qt::Key_F1 + id - 1)), mainWindow);
+        key->setObjectName(QStringLiteral("HotKey%1").arg(id));
+        key->setContext(Qt::ApplicationShortcut);
+        connect(key, &QShortcut::activated, this, [this, id] { HotKey(id); });
+    }
+    AskProperties = [this](bool clipboardMode, TSnapRequest &request) {
+        return EditSnapProperties(m_main, request.RootFolder, request.FrameName, clipboardMode, request.Alignment,
+                                  request.Font, request.SaveHotspots);
+    };
+    Mail = [](const QString &to, const QString &subject, const QString &attachment, QString *error) {
+        TMailMessage message;
+        message.To = QStringList{to};
+        message.Subject = subject;
+        message.Attachments = QStringList{attachment};
+        return SendMail(message, error);
+    };
+}
+
+bool TScreenCapture::HotKey(int id)
+{
+    switch (id) {
+    case hkMainFrame:
+        return tutorialFrame(id, CaptureMainWindow());
+    case hkScreenFrame:
+        return tutorialFrame(id, CaptureScreen());
+    case hkClipboardFrame:
+        return tutorialFrame(id, CaptureClipboard());
+    case hkClipboardJpeg: {
+        const QByteArray jpeg = Jpeg(CaptureMainWindow().Image);
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("image/jpeg"), jpeg);
+        data->setImageData(QImage::fromData(jpeg, "JPEG"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        return true;
+    }
+    case hkMailSupport:
+        return mailSupport(CaptureMainWindow());
+    default:
+        return false;
+    }
+}
+
+TCapturePicture TScreenCapture::CaptureMainWindow() const
+{
+    TCapturePicture picture;
+    picture.Origin = m_main->mapToGlobal(QPoint());
+    if (QScreen *screen = m_main->screen())
+        picture.Image = screen->grabWindow(m_main->winId()).toImage();
+    // Platforms that cannot read the screen back (offscreen, some compositors) paint the window.
+    if (picture.Image.isNull() || picture.Image.size() != m_main->size())
+        picture.Image = m_main->grab().toImage();
+    return picture;
+}
+
+TCapturePicture TScreenCapture::CaptureScreen()
+{
+    TCapturePicture picture;
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        picture.Origin = screen->geometry().topLeft();
+        picture.Image = screen->grabWindow(0).toImage();
+    }
+    return picture;
+}
+
+TCapturePicture TScreenCapture::CaptureClipboard()
+{
+    // No picture on the clipboard: the frame gets an empty one.
+    return TCapturePicture{QGuiApplication::clipboard()->image(), QPoint()};
+}
+
+QByteArray TScreenCapture::Jpeg(const QImage &image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    const QImage picture = image.isNull() ? QImage(1, 1, QImage::Format_RGB32) : image;
+    picture.save(&buffer, "JPEG", 30);
+    return data;
+}
+
+QString TScreenCapture::SupportAddress()
+{
+    return OpenAppIniFile()->value(QStringLiteral("SNAP/SupportAddress")).toString().trimmed();
+}
+
+bool TScreenCapture::tutorialFrame(int id, const TCapturePicture &picture)
+{
+    TSnapRequest request;
+    request.Font = m_main->font();
+    if (!AskProperties || !AskProperties(id == hkClipboardFrame, request))
+        return false;
+    if (id == hkClipboardFrame)
+        request.SaveHotspots = false;
+    TTutorialWriter writer(request, picture.Origin);
+    QString error;
+    bool ok = writer.Begin(picture.Image, &error);
+    if (ok && request.SaveHotspots) {
+        writer.SaveMenuHotspots();
+        if (QWidget *dialog = activeModalForm()) {
+            writer.SaveControlHotspots(dialog, QString());
+        } else {
+            writer.SaveControlHotspots(m_main, m_main->objectName() + QLatin1Char('.'), true);
+            if (TfrmMDIChildBase *child = m_main->ActiveMDIChild())
+                writer.SaveControlHotspots(child, QString());
+        }
+        ok = writer.Finish(&error);
+    }
+    if (!ok)
+        complain(error);
+    return ok;
+}
+
+bool TScreenCapture::mailSupport(const TCapturePicture &picture)
+{
+    const QString to = SupportAddress();
+    if (to.isEmpty()) {
+        complain(QStringLiteral("No support address is set ([SNAP] SupportAddress of the program INI)."));
+        return false;
+    }
+    QString subject;
+    if (QWidget *dialog = activeModalForm())
+        subject = dialog->windowTitle();
+    else if (TfrmMDIChildBase *child = m_main->ActiveMDIChild())
+        subject = child->windowTitle();
+    // The run's private folder: the picture is not left where other accounts can read or
+    // replace it before the mail program picks it up; it goes when the run ends.
+    const QString fileName = RunTempFolder() + QStringLiteral("screen.jpg");
+    QFile file(fileName);
+    const QByteArray jpeg = Jpeg(picture.Image);
+    QString error;
+    bool ok = file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
+    file.close();
+    if (!ok)
+        error = QStringLiteral("Cannot write ") + fileName;
+    else
+        ok = Mail && Mail(to, subject, fileName, &error);
+    if (!ok)
+        complain(error);
+    return ok;
+}
+
+void TScreenCapture::complain(const QString &text)
+{
+    QMessageBox::warning(m_main, m_main->windowTitle(), text);
+}

@@ -1,0 +1,170 @@
+// The change history viewers against the database: the trail the database writes, the viewers'
+// filters, and a session that may neither write the trail nor read another pool's.
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/history/loghistory.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QComboBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+// The shown rows as "type/operation".
+QStringList shown(const TfrmLogHistory &viewer)
+{
+    QStringList rows;
+    const int type = viewer.adsTransLog->FieldByName(QStringLiteral("fk_type"))->Index();
+    const int oper = viewer.adsTransLog->FieldByName(QStringLiteral("edittype"))->Index();
+    for (int row = 0; row < viewer.adsTransLog->RecordCount(); ++row)
+        rows << viewer.adsTransLog->CellValue(row, type).toString() + u'/' + viewer.adsTransLog->CellValue(row, oper).toString();
+    rows.sort();
+    return rows;
+}
+
+void choose(QComboBox *combo, const QString &text)
+{
+    combo->setCurrentIndex(combo->findText(text));
+    Q_EMIT combo->activated(combo->currentIndex());
+}
+
+} // namespace
+
+class TestLogHistoryDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    qint64 m_car = 0;
+    qint64 m_company = 0;
+
+    // Runs sql as a session of user 17 in pool P1 (1001), rolled back; the database's error.
+    QString runAsSession(const QString &sql)
+    {
+        const QString name = QStringLiteral("history_") + m_db->name();
+        QString error;
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            c.setHostName(m_db->host());
+            c.setPort(m_db->port());
+            c.setDatabaseName(m_db->name());
+            c.setUserName(QStringLiteral("zelto_session_user"));
+            c.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+            if (!c.open())
+                return QStringLiteral("cannot connect: ") + c.lastError().text();
+            QSqlQuery q(c);
+            if (!q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !q.next()
+                || !m_db->exec(QStringLiteral("SELECT register_session(%1, 17, 'U', 1001, 'P1', 1001, false)")
+                                   .arg(q.value(0).toInt())))
+                return QStringLiteral("cannot register the session");
+            c.transaction();
+            if (!q.exec(sql))
+                error = q.lastError().databaseText();
+            c.rollback();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return error;
+    }
+
+    void trail(qint64 key, const QString &edit, const QString &type, int pool = 1001)
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_translog (inventory_id, edittype, fk_type, pool_id, "
+                                          "username) VALUES (%1, '%2', '%3', %4, 'akim')")
+                               .arg(key).arg(edit, type).arg(pool)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_pool (id, code) VALUES (1001, 'P1'), (1002, 'P2')")));
+        m_car = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, vin) VALUES (1001, 'VIN1') "
+                                           "RETURNING id")).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = 'VIN2' WHERE id = %1").arg(m_car)));
+        trail(m_car, QStringLiteral("DEL"), QStringLiteral("PL_INVENTORY_CHARGES"));
+        trail(m_car, QStringLiteral("UPD"), QStringLiteral("CHARGE"));
+        trail(m_car, QStringLiteral("INS"), QStringLiteral("PL_SOMETHING_ELSE"));
+        const qint64 domain = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('History') "
+                                                         "RETURNING id")).toLongLong();
+        m_company = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name) VALUES (%1, 'Acme') "
+                                               "RETURNING id").arg(domain)).toLongLong();
+        trail(m_company, QStringLiteral("UPD"), QStringLiteral("PL_TOW_AGREEMENT_DETAIL"));
+        trail(m_company, QStringLiteral("UPD"), QStringLiteral("pl_company"));
+    }
+
+    void vehicleHistoryFollowsTheFilters()
+    {
+        Dm dm(m_db->connection());
+        TfrmLogHistory viewer(nullptr, &dm);
+        viewer.Key = m_car;
+        viewer.PrepareData();
+        viewer.LoadData();
+        QCOMPARE(viewer.adsMaster->FieldByName(QStringLiteral("vin"))->AsString(), QStringLiteral("VIN2"));
+        // The database wrote the insert and the edit; a trail row of a table the viewer does
+        // not know is not shown at all.
+        QCOMPARE(shown(viewer), (QStringList{"Charges/Delete", "Charges/Edit", "Inventory/Edit", "Inventory/Insert"}));
+        choose(viewer.cmbOper, QStringLiteral("Delete"));
+        QCOMPARE(shown(viewer), QStringList{"Charges/Delete"});
+        choose(viewer.cmbOper, QStringLiteral("All"));
+        choose(viewer.cmbType, QStringLiteral("Inventory"));
+        QCOMPARE(shown(viewer), (QStringList{"Inventory/Edit", "Inventory/Insert"}));
+        choose(viewer.cmbType, QStringLiteral("Others"));
+        QCOMPARE(shown(viewer), QStringList());
+        // Newest first.
+        choose(viewer.cmbType, QStringLiteral("All"));
+        const QVariant first = viewer.adsTransLog->CellValue(0, viewer.adsTransLog->FieldByName(QStringLiteral("ddate"))->Index());
+        const QVariant last = viewer.adsTransLog->CellValue(3, viewer.adsTransLog->FieldByName(QStringLiteral("ddate"))->Index());
+        QVERIFY(first.toDateTime() >= last.toDateTime());
+    }
+
+    void companyTowAgreementShowsUnderItsTypeAndAll()
+    {
+        Dm dm(m_db->connection());
+        TfrmLogHistoryCompany viewer(nullptr, &dm);
+        viewer.Key = m_company;
+        viewer.PrepareData();
+        viewer.LoadData();
+        QCOMPARE(viewer.windowTitle(), QStringLiteral("Logging Company History"));
+        QCOMPARE(shown(viewer), (QStringList{"Company/Edit", "Company/Insert", "Tow Agreement/Edit"}));
+        choose(viewer.cmbType, QStringLiteral("Tow Agreement"));
+        QCOMPARE(shown(viewer), QStringList{"Tow Agreement/Edit"});
+    }
+
+    void sessionsReadTheirPoolsTrailAndNeverWriteIt()
+    {
+        trail(m_car, QStringLiteral("UPD"), QStringLiteral("PL_INVENTORY"), 1002);
+        QVERIFY(!runAsSession(QStringLiteral("INSERT INTO pl_translog (edittype, fk_type, pool_id) "
+                                             "VALUES ('INS', 'PL_INVENTORY', 1001)")).isEmpty());
+        QVERIFY(!runAsSession(QStringLiteral("DELETE FROM pl_translog")).isEmpty());
+        QVERIFY(!runAsSession(QStringLiteral("UPDATE pl_translog SET username = 'nobody'")).isEmpty());
+        QCOMPARE(runAsSession(QStringLiteral(
+                     "DO $$ BEGIN IF EXISTS (SELECT 1 FROM pl_translog WHERE pool_id <> 1001) THEN "
+                     "RAISE EXCEPTION 'foreign rows'; END IF; END $$")),
+                 QString());
+        // A session's change is written with its user and the audit text of the moment.
+        QCOMPARE(runAsSession(QStringLiteral(
+                     "DO $$ BEGIN PERFORM set_config('zelto.why', 'Edit Vehicle', true); "
+                     "UPDATE pl_inventory SET vin = 'VIN3' WHERE id = %1; "
+                     "IF NOT EXISTS (SELECT 1 FROM pl_translog WHERE inventory_id = %1 AND userid = 17 "
+                     "AND edittype = 'UPD' AND whystring = 'Edit Vehicle') THEN RAISE EXCEPTION 'no trail'; END IF; END $$")
+                     .arg(m_car)),
+                 QString());
+    }
+};
+
+QTEST_MAIN(TestLogHistoryDb)
+#include "tst_loghistory_db.moc"
