@@ -6,6 +6,7 @@
 #include "dialogs/gridprint.h"
 #include "dialogs/smalldialogs.h"
 #include "documents/documentflow.h"
+#include "documents/intakeprints.h"
 #include "host/frassignment.h"
 #include "host/frlist.h"
 #include "labels/frmlabel.h"
@@ -109,8 +110,11 @@ int main(int argc, char *argv[])
         SetDocumentWindows(host, preview);
         return routeToPrinters(host);
     });
-    factories.insert(QStringLiteral("TfrmFRAssignmentBase"),
-                     [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRAssignmentBase(dataModule)); });
+    factories.insert(QStringLiteral("TfrmFRAssignmentBase"), [&dataModule, routeToPrinters] {
+        auto *host = new TfrmFRAssignmentBase(dataModule);
+        SetAssignmentHost(host);
+        return routeToPrinters(host);
+    });
     factories.insert(QStringLiteral("TfrmFRInvoiceBase"),
                      [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRInvoiceBase(dataModule)); });
     const int code = ZeltoMain(factories);
