@@ -72,7 +72,7 @@ QString TPdfFormService::fill(const QString &vehicleId, const QString &templateP
     QDir().mkpath(cache);
     const QString output = QDir(cache).filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + u'_' + id + QStringLiteral(".pdf"));
 
-    QString sql = QStringLiteral("Select trunc(sysdate) as form_date");
+    QString sql = QStringLiteral("Select current_date as form_date");
     if (!queryPath.isEmpty()) {
         QFile file(queryPath);
         if (!file.open(QIODevice::ReadOnly)) {

@@ -4,7 +4,6 @@
 #include "datamodule/dmmain.h"
 #include "ucl/ucl.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -33,11 +32,7 @@ QString ScanParameterText(const QString &documentType, const QString &printerNam
 QStringList NameScannedPages(const QString &folder, const QString &documentType)
 {
     QDir dir(folder);
-    QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    // page2 before page10: the tool numbers its pages without padding.
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), collator);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     QStringList paths;
     for (int i = 0; i < names.size(); ++i) {
         const QFileInfo info(dir.filePath(names.at(i)));
@@ -74,7 +69,8 @@ TScanCommand ScanToolCommand(const QString &folder, const QString &parameterText
     command.Program = QFileInfo(tool).isAbsolute() ? (QFileInfo(tool).isExecutable() ? tool : QString())
                                                    : QStandardPaths::findExecutable(tool);
     if (QFileInfo(tool).fileName() == QLatin1String("scanimage")) {
-        command.Arguments << QStringLiteral("--format=png") << QStringLiteral("--batch=") + QDir(folder).filePath(QStringLiteral("page%d.png"));
+        // Numbered with leading zeros, so the name order is the page order.
+        command.Arguments << QStringLiteral("--format=png") << QStringLiteral("--batch=") + QDir(folder).filePath(QStringLiteral("page%04d.png"));
         if (!device.isEmpty())
             command.Arguments << QStringLiteral("--device-name=") + device;
     } else {
@@ -152,11 +148,11 @@ bool TScanService::ScanDocuments(int vehicleId, const QString &extraParameters, 
             keys.add(QStringLiteral("id"), vehicleId);
             keys.add(QStringLiteral("pool_id"), poolId);
             if (titles.contains(documentType) && poolFlag("scan_set_final_title_in") > 0
-                && !m_dm->ExecSQL(QStringLiteral("update pl_inventory set title_state_received_date=trunc(sysdate) where id=:id "
+                && !m_dm->ExecSQL(QStringLiteral("update pl_inventory set title_state_received_date=current_date where id=:id "
                                                  "and pool_id=:pool_id and title_state_received_date is null"), keys))
                 QMessageBox::warning(nullptr, kTitle, m_dm->LastSQLError());
             if (documentType == QLatin1String("GatePass") && poolFlag("scan_set_move_offlot") > 0
-                && !m_dm->ExecSQL(QStringLiteral("update pl_inventory set offlot_date=trunc(sysdate) where id=:id "
+                && !m_dm->ExecSQL(QStringLiteral("update pl_inventory set offlot_date=current_date where id=:id "
                                                  "and pool_id=:pool_id and offlot_date is null"), keys))
                 QMessageBox::warning(nullptr, kTitle, m_dm->LastSQLError());
             if (offerFaxOrMail) {

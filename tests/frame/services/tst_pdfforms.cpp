@@ -2,10 +2,16 @@
 // their fields kept apart, stamping and pictures as pages.
 #include "../../printing/pdftext.h"
 #include "pdftemplate.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "services/pdfformservice.h"
 #include "services/pdfforms.h"
+#include "testdatamodules.h"
+#include "ucl/ucl.h"
 
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +121,59 @@ private Q_SLOTS:
 
         QVERIFY(!MergePdfFiles({}, path(QStringLiteral("none.pdf")), {}, &error));
         QCOMPARE(PdfPageCount(path(QStringLiteral("missing.pdf"))), -1);
+    }
+
+    // The data module's fill: the query file's row for the vehicle, the file in the cache
+    // folder, the merge list, and the refusals before anything is read.
+    void serviceFillsFromTheQueryAndMerges()
+    {
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("General/CacheFolder"), path(QStringLiteral("cache")));
+        }
+        const QString form = path(QStringLiteral("service-form.pdf"));
+        QVERIFY(WritePdfFormTemplate(form, {QStringLiteral("VIN"), QStringLiteral("OWNER_NAME")}));
+        const QString query = path(QStringLiteral("form.sdq"));
+        QFile queryFile(query);
+        QVERIFY(queryFile.open(QIODevice::WriteOnly));
+        queryFile.write("vin, owner_name, :USER_NAME as clerk from vw_form_car where id = :CAR_ID");
+        queryFile.close();
+
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.connection.answer(QStringLiteral("from vw_form_car"),
+                             {{QStringLiteral("vin"), ColumnType::String, 0}, {QStringLiteral("owner_name"), ColumnType::String, 0}},
+                             {{QStringLiteral("1HGCM82633A004352"), QStringLiteral("Acme Salvage")}});
+        TPdfFormService service(&dm);
+        ModalWatcher watcher;
+        const QString first = service.FillPdfForm(QStringLiteral("77"), form, query);
+        QVERIFY2(first.startsWith(path(QStringLiteral("cache"))) && first.endsWith(QStringLiteral("_77.pdf")), qPrintable(first));
+        QVERIFY(PdfText(first).contains(QStringLiteral("Acme Salvage")));
+        const ScriptedConnection::Call &call = dm.connection.opened.last();
+        QVERIFY(call.sql.startsWith(QStringLiteral("Select\r\nvin, owner_name")));
+        QCOMPARE(call.params.asInteger("CAR_ID"), qint64(77));
+        QCOMPARE(call.params.asString("USER_NAME"), QStringLiteral("John Smith"));
+        const QString second = service.FillPdfForm(QStringLiteral("78"), form, QString());
+        QVERIFY(!second.isEmpty());
+        QCOMPARE(service.PdfMergeList, QStringList({first, second}));
+        QVERIFY(watcher.texts.isEmpty());
+
+        QVERIFY(service.FillPdfForm(QStringLiteral(" "), form, QString()).isEmpty());
+        QVERIFY(service.FillPdfForm(QStringLiteral("79"), path(QStringLiteral("none.pdf")), QString()).isEmpty());
+        QVERIFY(service.FillPdfForm(QStringLiteral("79"), form, path(QStringLiteral("none.fdq"))).isEmpty());
+        QVERIFY(service.FillPdfForm(QStringLiteral("79/../x"), form, QString()).isEmpty());
+        QCOMPARE(watcher.texts.mid(0, 3),
+                 QStringList({QStringLiteral("There Is No Vehicle # Passed To Create PDF-File \"%1\"!!!").arg(form),
+                              QStringLiteral("PDF-File \"%1\" To Create This Form Does Not Exist!!!").arg(path(QStringLiteral("none.pdf"))),
+                              QStringLiteral("Query-file \"%1\" To Create This Form Does Not Exist!!!").arg(path(QStringLiteral("none.fdq")))}));
+        QCOMPARE(service.PdfMergeList.size(), 2);
+
+        const QString merged = path(QStringLiteral("cache/all.pdf"));
+        QVERIFY(service.MergePdfForms(merged));
+        QCOMPARE(PdfPageCount(merged), 2);
+        QVERIFY(service.PdfMergeList.isEmpty());
+        QVERIFY(service.MergePdfForms(path(QStringLiteral("cache/nothing.pdf"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("cache/nothing.pdf"))));
+        QFile::remove(AppIniFileName());
     }
 
     void picturesBecomePages()

@@ -1,5 +1,6 @@
 // The scanning service's own rules: the parameter text, naming the pages, the upload's file type
 // and the pool's permission.
+#include "datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "services/scanning.h"
@@ -47,7 +48,7 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QStringList, names);
         QTemporaryDir dir;
-        for (const char *name : {"page10.tif", "page2.png", "page1.png"}) {
+        for (const char *name : {"page0010.tif", "page0002.png", "page0001.png"}) {
             QFile file(dir.filePath(QLatin1String(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }

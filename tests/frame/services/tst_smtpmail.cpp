@@ -19,6 +19,7 @@ public:
     QByteArray rcptReply = "250 OK";
     QStringList commands;
     QByteArray data;
+    QByteArray credentials; // the PLAIN login: authorisation, user and password, NUL-separated
     quint16 port = 0;
 
 protected:
@@ -36,6 +37,7 @@ protected:
         };
         reply("220 smtp.test ESMTP");
         bool inData = false;
+        bool awaitingCredentials = false;
         QByteArray buffer;
         while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(20000)) {
             buffer += socket->readAll();
@@ -57,10 +59,19 @@ protected:
                 buffer.remove(0, end + 2);
                 commands << QString::fromUtf8(line);
                 const QByteArray verb = line.left(4).toUpper();
-                if (verb == "EHLO")
-                    reply("250-smtp.test\r\n250 AUTH PLAIN LOGIN");
-                else if (verb == "AUTH")
+                if (awaitingCredentials) {
+                    credentials = QByteArray::fromBase64(line);
+                    awaitingCredentials = false;
                     reply(authReply);
+                } else if (verb == "EHLO")
+                    reply("250-smtp.test\r\n250 AUTH PLAIN");
+                else if (verb == "AUTH" && line.split(' ').size() > 2) {
+                    credentials = QByteArray::fromBase64(line.split(' ').at(2));
+                    reply(authReply);
+                } else if (verb == "AUTH") {
+                    awaitingCredentials = true;
+                    reply("334 ");
+                }
                 else if (verb == "MAIL")
                     reply("250 OK");
                 else if (verb == "RCPT")
@@ -130,10 +141,7 @@ private Q_SLOTS:
         QVERIFY(listener.commands.contains(QStringLiteral("MAIL FROM:<clerk@pool.test>")));
         for (const char *to : {"yard@pool.test", "office@pool.test", "boss@pool.test", "audit@pool.test"})
             QVERIFY2(listener.commands.contains(QStringLiteral("RCPT TO:<%1>").arg(QLatin1String(to))), to);
-        const QString auth = listener.commands.filter(QStringLiteral("AUTH")).value(0);
-        QVERIFY2(!auth.isEmpty(), qPrintable(listener.commands.join(u'|')));
-        QVERIFY(QByteArray::fromBase64(auth.section(u' ', 2).toLatin1()).contains("Sm7p-S3cret")
-                || auth.startsWith(QStringLiteral("AUTH LOGIN")));
+        QCOMPARE(listener.credentials.split('\0').mid(1), QList<QByteArray>({"mailer", "Sm7p-S3cret"}));
         const QByteArray data = listener.data;
         QVERIFY(data.contains("Subject: Screen capture\r\n"));
         QVERIFY(data.contains("From: clerk@pool.test\r\n"));

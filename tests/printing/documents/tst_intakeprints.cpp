@@ -3,7 +3,6 @@
 // with and without the row prefix, a mailed PDF in the outbox, refused subjects, and the
 // Base64 content.
 #include "../folderprinters.h"
-#include "../pdftext.h"
 #include "datamodule/astaclientdataset.h"
 #include "datamodule/dmmain.h"
 #include "documents/documentflow.h"
@@ -32,12 +31,7 @@ using OfflineDm = OfflineDataModule<ScriptedConnection>;
 
 const char *const kPrinters = R"({"printers": [{"name": "Yard Office", "trays": [{"name": "Upper", "code": 1}]}]})";
 
-struct Job
-{
-    QString usage;
-    int copies = 0;
-    QString text;
-};
+using Job = FolderJob;
 
 } // namespace
 
@@ -56,23 +50,7 @@ class TestIntakePrints : public QObject
     QString cache() const { return m_dir.filePath(QStringLiteral("cache")); }
     QString outbox() const { return m_dir.filePath(QStringLiteral("outbox")); }
 
-    QList<Job> takeJobs()
-    {
-        QList<Job> jobs;
-        QDir dir(spool());
-        for (const QString &ticket : dir.entryList({QStringLiteral("job-*.json")}, QDir::Files, QDir::Name)) {
-            QFile file(dir.filePath(ticket));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-            const QString pdf = dir.filePath(QFileInfo(ticket).completeBaseName() + QStringLiteral(".pdf"));
-            jobs.append({object.value(u"usage").toString(), object.value(u"copies").toInt(), PdfText(pdf)});
-            file.close();
-            QFile::remove(dir.filePath(ticket));
-            QFile::remove(pdf);
-        }
-        return jobs;
-    }
+    QList<Job> takeJobs() { return TakeFolderJobs(spool()); }
 
     void makeDataModule(int rowAsPrefix)
     {
