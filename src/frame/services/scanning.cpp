@@ -63,6 +63,7 @@ TScanCommand ScanToolCommand(const QString &folder, const QString &parameterText
     const std::unique_ptr<QSettings> ini = OpenAppIniFile();
     QString tool = ini ? ini->value(QStringLiteral("Tools/Scanner")).toString().trimmed() : QString();
     const QString device = ini ? ini->value(QStringLiteral("Tools/ScannerDevice")).toString().trimmed() : QString();
+    const QString options = ini ? ini->value(QStringLiteral("Tools/ScannerOptions")).toString().trimmed() : QString();
     if (tool.isEmpty())
         tool = QStringLiteral("scanimage");
     TScanCommand command;
@@ -73,6 +74,7 @@ TScanCommand ScanToolCommand(const QString &folder, const QString &parameterText
         command.Arguments << QStringLiteral("--format=png") << QStringLiteral("--batch=") + QDir(folder).filePath(QStringLiteral("page%04d.png"));
         if (!device.isEmpty())
             command.Arguments << QStringLiteral("--device-name=") + device;
+        command.Arguments += QProcess::splitCommand(options);
     } else {
         command.Arguments << QStringLiteral("Zelto") << QDir::toNativeSeparators(folder) << parameterText;
     }

@@ -61,6 +61,8 @@ private Q_SLOTS:
         {
             QSettings ini(AppIniFileName(), QSettings::IniFormat);
             ini.setValue(QStringLiteral("Tools/ScannerDevice"), QStringLiteral("test"));
+            // The test back end's flatbed never runs out of paper: two pages make the batch.
+            ini.setValue(QStringLiteral("Tools/ScannerOptions"), QStringLiteral("--batch-count=2 --resolution 50"));
         }
         SetAppName(QStringLiteral("Zelto"));
         LoginTo(*m_server, kDomain, kUser, kPassword);
@@ -101,7 +103,7 @@ private Q_SLOTS:
                                                               "FROM quendrix.app_scanned_images WHERE car_id = %1").arg(car))
                                        .toString()
                                        .split(u'|', Qt::SkipEmptyParts);
-        QVERIFY2(!logged.isEmpty(), "no page was stored");
+        QCOMPARE(logged.size(), 2);
         for (int i = 0; i < logged.size(); ++i)
             QCOMPARE(logged.at(i).toUpper(), QStringLiteral("GATEPASS GATEPASS_%1.PNG").arg(i + 1));
         QList<TStoredFile> stored;

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,6 +47,7 @@ class TestIntakePrints : public QObject
     std::unique_ptr<TfrmFRAssignmentBase> m_host;
     std::unique_ptr<TfrmFRPreview> m_preview;
     QStringList m_errors;
+    QStringList m_layoutColumns;
 
     QString spool() const { return m_dir.filePath(QStringLiteral("spool")); }
     QString cache() const { return m_dir.filePath(QStringLiteral("cache")); }
@@ -55,14 +58,20 @@ class TestIntakePrints : public QObject
     void makeDataModule(int rowAsPrefix)
     {
         m_dm = std::make_unique<OfflineDm>();
-        m_dm->connection.answer(QStringLiteral("vw_pl_assignment_vendor"),
-                                {{QStringLiteral("ID"), ColumnType::Integer, 0}, {QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0},
-                                 {QStringLiteral("VIN"), ColumnType::String, 0}, {QStringLiteral("YEAR"), ColumnType::Integer, 0},
-                                 {QStringLiteral("MAKE"), ColumnType::String, 0}, {QStringLiteral("MODEL"), ColumnType::String, 0},
-                                 {QStringLiteral("ROW_NAME"), ColumnType::String, 0},
-                                 {QStringLiteral("YARD_CSZ"), ColumnType::String, 0}},
-                                {{qint64(77), qint64(24017), QStringLiteral("1HGCM82633A004352"), qint64(2019), QStringLiteral("HONDA"),
-                                  QStringLiteral("ACCORD"), QStringLiteral("R12"), QStringLiteral("Troy, MI 48083")}});
+        // Every column the intake layouts read, blank unless the test looks for it.
+        const QMap<QString, QVariant> known{{QStringLiteral("CTRL_NUM"), QStringLiteral("24017")},
+                                            {QStringLiteral("VIN"), QStringLiteral("1HGCM82633A004352")},
+                                            {QStringLiteral("YEAR"), QStringLiteral("2019")},
+                                            {QStringLiteral("MAKE"), QStringLiteral("HONDA")},
+                                            {QStringLiteral("MODEL"), QStringLiteral("ACCORD")},
+                                            {QStringLiteral("ROW_NAME"), QStringLiteral("R12")}};
+        QList<ColumnDesc> columns{{QStringLiteral("ID"), ColumnType::Integer, 0}};
+        QVariantList row{qint64(77)};
+        for (const QString &column : std::as_const(m_layoutColumns)) {
+            columns.append({column, ColumnType::String, 0});
+            row.append(known.value(column, QString()));
+        }
+        m_dm->connection.answer(QStringLiteral("vw_pl_assignment_vendor"), columns, {row});
         m_dm->connection.answer(QStringLiteral("from pl_pool"),
                                 {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 0},
                                  {QStringLiteral("row_as_prefix_on_stickers"), ColumnType::Integer, 0}},
@@ -88,8 +97,17 @@ private Q_SLOTS:
         const QString reports = m_dir.filePath(QStringLiteral("program/Shared/Reports"));
         QVERIFY(QDir().mkpath(reports));
         const QDir source(QStringLiteral(ZELTO_SHARED_LAYOUTS));
-        for (const QString &name : source.entryList({QStringLiteral("*.frf")}, QDir::Files))
+        static const QRegularExpression field(QStringLiteral("\\[Master\\.([A-Z0-9_]+)\\]"));
+        for (const QString &name : source.entryList({QStringLiteral("*.frf")}, QDir::Files)) {
             QVERIFY(QFile::copy(source.filePath(name), QDir(reports).filePath(name)));
+            QFile layout(source.filePath(name));
+            QVERIFY(layout.open(QIODevice::ReadOnly));
+            for (auto it = field.globalMatch(QString::fromUtf8(layout.readAll())); it.hasNext();) {
+                const QString column = it.next().captured(1);
+                if (!m_layoutColumns.contains(column))
+                    m_layoutColumns << column;
+            }
+        }
         {
             QSettings ini(AppIniFileName(), QSettings::IniFormat);
             ini.setValue(QStringLiteral("General/CacheFolder"), cache());
