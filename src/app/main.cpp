@@ -22,6 +22,7 @@
 #include "frame/lookups/lookupmenus.h"
 #include "frame/config/configmenus.h"
 #include "printing/documents/vehiclereports.h"
+#include "printing/documents/intakeprints.h"
 
 #include <QTimer>
 
@@ -118,8 +119,11 @@ int main(int argc, char *argv[])
         SetDocumentWindows(host, preview);
         return routeToPrinters(host);
     });
-    factories.insert(QStringLiteral("TfrmFRAssignmentBase"),
-                     [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRAssignmentBase(dataModule)); });
+    factories.insert(QStringLiteral("TfrmFRAssignmentBase"), [&dataModule, routeToPrinters] {
+        auto *host = new TfrmFRAssignmentBase(dataModule);
+        SetAssignmentHost(host);
+        return routeToPrinters(host);
+    });
     factories.insert(QStringLiteral("TfrmFRInvoiceBase"),
                      [&dataModule, routeToPrinters] { return routeToPrinters(new TfrmFRInvoiceBase(dataModule)); });
     const int code = ZeltoMain(factories);

@@ -218,22 +218,31 @@ QString invalidAddress(const QString &address)
     return QStringLiteral("Invalid e-mail address \"%1\".").arg(address);
 }
 
-bool composeMail(const TMailMessage &message, QByteArray *mail, QString *error)
+// A draft (empty from) keeps its Bcc for the mail program and is marked unsent; a mail that
+// leaves through SMTP names its sender, who also takes the replies, and never shows its Bcc.
+bool composeMail(const TMailMessage &message, QByteArray *mail, QString *error, const QString &from = QString())
 {
     const QByteArray boundary = "=_zelto_" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    const bool draft = from.isEmpty();
 
     QByteArray out;
-    out += "From: \r\n";
+    if (draft) {
+        out += "From: \r\n";
+    } else {
+        out += addressHeader("From", {from});
+        out += addressHeader("Reply-To", {from});
+    }
     out += addressHeader("To", message.To);
     if (!message.Cc.isEmpty())
         out += addressHeader("Cc", message.Cc);
-    if (!message.Bcc.isEmpty())
+    if (draft && !message.Bcc.isEmpty())
         out += addressHeader("Bcc", message.Bcc);
     out += unstructuredHeader("Subject", cleanSubject(message.Subject));
     out += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     // Mail programs open a file with this header as a draft to complete and send.
-    out += "X-Unsent: 1\r\n";
+    if (draft)
+        out += "X-Unsent: 1\r\n";
     out += "Content-Type: multipart/mixed;\r\n boundary=\"" + boundary + "\"\r\n";
     out += "\r\n";
     out += "This is a multi-part message in MIME format.\r\n";
@@ -366,6 +375,13 @@ QByteArray ComposeMailFile(const TMailMessage &message)
 {
     QByteArray mail;
     composeMail(message, &mail, nullptr);
+    return mail;
+}
+
+QByteArray ComposeSentMail(const TMailMessage &message, const QString &from)
+{
+    QByteArray mail;
+    composeMail(message, &mail, nullptr, from);
     return mail;
 }
 

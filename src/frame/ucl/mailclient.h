@@ -34,6 +34,9 @@ QStringList MailComposerArguments(const TMailMessage &message);
 // attachment, named by its file name. Unreadable attachments become empty parts; SendMail
 // checks them first.
 QByteArray ComposeMailFile(const TMailMessage &message);
+// The same message as it leaves through SMTP: From and Reply-To are the sender (a valid
+// address), no Bcc header, no draft mark.
+QByteArray ComposeSentMail(const TMailMessage &message, const QString &from);
 // [Mail] Outbox of the program INI, a relative path taken from the INI's folder; empty when
 // not configured.
 QString MailOutboxFolder();

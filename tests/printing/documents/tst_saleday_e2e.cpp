@@ -43,14 +43,7 @@ const QString kUser = QStringLiteral("docclerk");
 const QString kPassword = QStringLiteral("Gate-Pass-2026");
 
 
-struct Job
-{
-    QString usage;
-    int copies = 0;
-    QString printer;
-    QString tray;
-    QString text;
-};
+using Job = FolderJob;
 
 } // namespace
 
@@ -75,24 +68,7 @@ private:
     QString outbox() const { return m_dir.filePath(QStringLiteral("outbox")); }
 
     // The jobs the folder back end received, oldest first, and forgets them.
-    QList<Job> takeJobs()
-    {
-        QList<Job> jobs;
-        QDir dir(spool());
-        for (const QString &ticket : dir.entryList({QStringLiteral("job-*.json")}, QDir::Files, QDir::Name)) {
-            QFile file(dir.filePath(ticket));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-            const QString pdf = dir.filePath(QFileInfo(ticket).completeBaseName() + QStringLiteral(".pdf"));
-            jobs.append({object.value(u"usage").toString(), object.value(u"copies").toInt(),
-                         object.value(u"printer").toString(), object.value(u"tray").toString(), PdfText(pdf)});
-            file.close();
-            QFile::remove(dir.filePath(ticket));
-            QFile::remove(pdf);
-        }
-        return jobs;
-    }
+    QList<Job> takeJobs() { return TakeFolderJobs(spool()); }
 
     // The sale receipt of stock 1001 as a document of its own title.
     TDocument saleReceipt(const QString &title) const

@@ -1,0 +1,253 @@
+#include "frame/services/pdfforms.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+// No transitional smart-pointer shims of qpdf.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
+#include <qpdf/QPDFJob.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::string local(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString failure(const char *what, const std::exception &e)
+{
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromUtf8(e.what()));
+}
+
+void writeInfo(QPDF &pdf, const TPdfInfo &info)
+{
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle dictionary = trailer.getKey("/Info");
+    if (!dictionary.isDictionary()) {
+        dictionary = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", dictionary);
+    }
+    const auto put = [&dictionary](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            dictionary.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.toStdString()));
+    };
+    put("/Author", info.Author);
+    put("/Creator", info.Creator);
+    put("/Title", info.Title);
+    put("/CreationDate", QDateTime::currentDateTime().toString(QStringLiteral("'D:'yyyyMMddHHmmss")));
+}
+
+bool writePdf(QPDF &pdf, const QString &outputPath, QString *error)
+{
+    try {
+        QPDFWriter writer(pdf, local(outputPath).c_str());
+        writer.setStaticID(false);
+        writer.write();
+        return true;
+    } catch (const std::exception &e) {
+        setError(error, failure("Cannot write the PDF", e));
+        return false;
+    }
+}
+
+// Runs one qpdf job as its command line would (the job keeps form fields while merging).
+bool runJob(const std::vector<std::string> &arguments, QString *error)
+{
+    std::vector<const char *> argv{"qpdf"};
+    for (const std::string &argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    try {
+        QPDFJob job;
+        job.setMessagePrefix("qpdf");
+        job.initializeFromArgv(argv.data());
+        job.run();
+        if (job.getExitCode() == QPDFJob::EXIT_ERROR) {
+            setError(error, QStringLiteral("The PDF job failed."));
+            return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        setError(error, failure("The PDF job failed", e));
+        return false;
+    }
+}
+
+bool setInfoOf(const QString &path, const TPdfInfo &info, QString *error)
+{
+    try {
+        QPDF pdf;
+        pdf.processFile(local(path).c_str());
+        writeInfo(pdf, info);
+        const QString temporary = path + QStringLiteral(".info");
+        if (!writePdf(pdf, temporary, error))
+            return false;
+        QFile::remove(path);
+        return QFile::rename(temporary, path);
+    } catch (const std::exception &e) {
+        setError(error, failure("Cannot read the PDF", e));
+        return false;
+    }
+}
+
+} // namespace
+
+QString FormFieldValue(const QString &fieldName, const TFormRow &row)
+{
+    static const QRegularExpression boxField(QStringLiteral("^QX_(.+) (\\S*)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = boxField.match(fieldName);
+    if (!match.hasMatch())
+        return row.value(fieldName.toUpper());
+    const QString text = row.value(match.captured(1).toUpper());
+    const int position = qMax(1, match.captured(2).toInt());
+    return position <= text.size() ? text.mid(position - 1, 1) : QString();
+}
+
+bool FillPdfFormFile(const QString &templatePath, const QString &outputPath, const TFormRow &row,
+                     const QString &fieldPrefix, const TPdfInfo &info, QString *error)
+{
+    QPDF pdf;
+    try {
+        pdf.processFile(local(templatePath).c_str());
+    } catch (const std::exception &e) {
+        setError(error, failure("Cannot read the PDF form", e));
+        return false;
+    }
+    QPDFAcroFormDocumentHelper form(pdf);
+    std::vector<QPDFFormFieldObjectHelper> fields = form.getFormFields();
+    for (QPDFFormFieldObjectHelper &field : fields) {
+        try {
+            const QString name = QString::fromStdString(field.getFullyQualifiedName());
+            const QString value = FormFieldValue(name, row);
+            if (!value.isEmpty()) {
+                if (field.isCheckbox()) {
+                    // qpdf sets the box's appearance state from the name it takes.
+                    const bool on = value != QLatin1String("0") && value.compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
+                    field.setV(QPDFObjectHandle::newName(on ? "/Yes" : "/Off"));
+                } else if (field.isRadioButton()) {
+                    field.setV(QPDFObjectHandle::newName("/" + value.toStdString()));
+                } else if (field.isText() || field.isChoice()) {
+                    field.setV(value.toStdString(), true);
+                }
+            }
+        } catch (const std::exception &) {
+            // One field that cannot take its value leaves the others to be filled.
+        }
+    }
+    try {
+        form.generateAppearancesIfNeeded();
+        if (!fieldPrefix.isEmpty()) {
+            for (QPDFFormFieldObjectHelper &field : fields) {
+                QPDFObjectHandle object = field.getObjectHandle();
+                if (field.getParent().isNull() && object.hasKey("/T"))
+                    object.replaceKey("/T", QPDFObjectHandle::newUnicodeString(
+                                                QString(fieldPrefix + QString::fromStdString(field.getPartialName())).toStdString()));
+            }
+        }
+        // Viewers keep the filled fields editable and redraw them on their own.
+        QPDFObjectHandle acroForm = pdf.getRoot().getKey("/AcroForm");
+        if (acroForm.isDictionary())
+            acroForm.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
+        writeInfo(pdf, info);
+    } catch (const std::exception &e) {
+        setError(error, failure("Cannot fill the PDF form", e));
+        return false;
+    }
+    return writePdf(pdf, outputPath, error);
+}
+
+bool MergePdfFiles(const QStringList &inputs, const QString &outputPath, const TPdfInfo &info, QString *error)
+{
+    if (inputs.isEmpty()) {
+        setError(error, QStringLiteral("There is nothing to merge."));
+        return false;
+    }
+    std::vector<std::string> arguments{"--empty", "--pages"};
+    for (const QString &input : inputs)
+        arguments.push_back(local(input));
+    arguments.push_back("--");
+    arguments.push_back(local(outputPath));
+    return runJob(arguments, error) && setInfoOf(outputPath, info, error);
+}
+
+bool StampPdfFile(const QString &inputPath, const QString &text, const QString &outputPath, QString *error)
+{
+    QTemporaryDir folder;
+    const QString stampPath = folder.filePath(QStringLiteral("stamp.pdf"));
+    {
+        QPdfWriter writer(stampPath);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        if (!painter.isActive()) {
+            setError(error, QStringLiteral("Cannot write the stamp."));
+            return false;
+        }
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(14);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::red);
+        const QRect top(0, 0, writer.width(), writer.height() / 12);
+        painter.drawText(top, Qt::AlignCenter, text);
+    }
+    return runJob({local(inputPath), "--overlay", local(stampPath), "--repeat=1", "--", local(outputPath)}, error);
+}
+
+bool ImagesToPdf(const QStringList &imagePaths, const QString &outputPath, QString *error)
+{
+    if (imagePaths.isEmpty()) {
+        setError(error, QStringLiteral("There is no picture."));
+        return false;
+    }
+    QPdfWriter writer(outputPath);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(150);
+    QPainter painter;
+    for (int i = 0; i < imagePaths.size(); ++i) {
+        const QImage image(imagePaths.at(i));
+        if (image.isNull()) {
+            setError(error, QStringLiteral("Cannot read the picture \"%1\".").arg(imagePaths.at(i)));
+            return false;
+        }
+        if (i == 0 ? !painter.begin(&writer) : !writer.newPage()) {
+            setError(error, QStringLiteral("Cannot write \"%1\".").arg(outputPath));
+            return false;
+        }
+        const QSize fitted = image.size().scaled(writer.width(), writer.height(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(QPoint(0, 0), fitted), image);
+    }
+    return painter.end();
+}
+
+int PdfPageCount(const QString &path)
+{
+    try {
+        QPDF pdf;
+        pdf.processFile(local(path).c_str());
+        return int(QPDFPageDocumentHelper(pdf).getAllPages().size());
+    } catch (const std::exception &) {
+        return -1;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// PDF form templates filled from one query row, merged, stamped, and pictures made into PDF
+// pages. Plain file routines over qpdf and Qt's PDF writer: no window, no connection.
+
+// One query row by upper-cased column name.
+using TFormRow = QHash<QString, QString>;
+
+// The document information written into every produced PDF; empty items are left out.
+struct TPdfInfo
+{
+    QString Author;
+    QString Creator;
+    QString Title;
+};
+
+// The value a form field takes: the same-named column's text; for "QX_<column> <n>" the n-th
+// character (1-based) of the column's text, a position that is not a number counting as the
+// first, one beyond the text giving nothing. Empty when the row has no such column.
+QString FormFieldValue(const QString &fieldName, const TFormRow &row);
+
+// Fills every text field, check box, radio button and list or combo box of the template whose
+// value is not empty (push buttons and signatures are left alone; a field that fails is
+// skipped), renames each top-level field to prefix + its name when a prefix is given (so forms
+// of several vehicles merge without clashes), gives the filled fields their appearances and
+// writes the result. False with *error when the template cannot be read or the result written.
+bool FillPdfFormFile(const QString &templatePath, const QString &outputPath, const TFormRow &row,
+                     const QString &fieldPrefix, const TPdfInfo &info, QString *error);
+
+// Every page of the files, in order, into one new document (form fields kept).
+bool MergePdfFiles(const QStringList &inputs, const QString &outputPath, const TPdfInfo &info, QString *error);
+
+// Writes the text across the top of every page of the input.
+bool StampPdfFile(const QString &inputPath, const QString &text, const QString &outputPath, QString *error);
+
+// One page per picture, each scaled to fit its page with its proportions kept.
+bool ImagesToPdf(const QStringList &imagePaths, const QString &outputPath, QString *error);
+
+// The number of pages; -1 when the file is no readable PDF.
+int PdfPageCount(const QString &path);

@@ -1,0 +1,178 @@
+#include "frame/services/scanning.h"
+
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Scanning");
+
+} // namespace
+
+QString ScanParameterText(const QString &documentType, const QString &printerName, const QString &extra)
+{
+    QStringList parts;
+    if (!documentType.isEmpty())
+        parts << QStringLiteral("DocType=") + documentType;
+    if (!printerName.isEmpty())
+        parts << QStringLiteral("Printer=") + printerName;
+    if (!extra.isEmpty())
+        parts << extra;
+    return parts.join(u',');
+}
+
+QStringList NameScannedPages(const QString &folder, const QString &documentType)
+{
+    QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList paths;
+    for (int i = 0; i < names.size(); ++i) {
+        const QFileInfo info(dir.filePath(names.at(i)));
+        const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+        const QString target = dir.filePath(QStringLiteral("%1_%2%3").arg(documentType).arg(i + 1).arg(suffix));
+        paths << (info.filePath() == target || QFile::rename(info.filePath(), target) ? target : info.filePath());
+    }
+    return paths;
+}
+
+QString ScanUploadFileType(const QString &documentType, const QDate &today)
+{
+    if (documentType.toUpper() == QLatin1String("TITLEAPPROVAL"))
+        return documentType + today.toString(QStringLiteral("yyyyMMdd"));
+    return documentType;
+}
+
+void ClearScanFolder(const QString &folder)
+{
+    QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        dir.remove(name);
+}
+
+TScanCommand ScanToolCommand(const QString &folder, const QString &parameterText)
+{
+    const std::unique_ptr<QSettings> ini = OpenAppIniFile();
+    QString tool = ini ? ini->value(QStringLiteral("Tools/Scanner")).toString().trimmed() : QString();
+    const QString device = ini ? ini->value(QStringLiteral("Tools/ScannerDevice")).toString().trimmed() : QString();
+    const QString options = ini ? ini->value(QStringLiteral("Tools/ScannerOptions")).toString().trimmed() : QString();
+    if (tool.isEmpty())
+        tool = QStringLiteral("scanimage");
+    TScanCommand command;
+    command.Program = QFileInfo(tool).isAbsolute() ? (QFileInfo(tool).isExecutable() ? tool : QString())
+                                                   : QStandardPaths::findExecutable(tool);
+    if (QFileInfo(tool).fileName() == QLatin1String("scanimage")) {
+        // Numbered with leading zeros, so the name order is the page order.
+        command.Arguments << QStringLiteral("--format=png") << QStringLiteral("--batch=") + QDir(folder).filePath(QStringLiteral("page%04d.png"));
+        if (!device.isEmpty())
+            command.Arguments << QStringLiteral("--device-name=") + device;
+        command.Arguments += QProcess::splitCommand(options);
+    } else {
+        command.Arguments << QStringLiteral("Zelto") << QDir::toNativeSeparators(folder) << parameterText;
+    }
+    return command;
+}
+
+TScanService::TScanService(TdmMain *dataModule)
+    : m_dm(dataModule)
+{
+}
+
+int TScanService::poolFlag(const char *column) const
+{
+    TAstaClientDataSet *pool = m_dm ? m_dm->qryPool : nullptr;
+    if (!pool || !pool->Active() || pool->IsEmpty())
+        return 0;
+    const TField *field = pool->FindField(QString::fromLatin1(column));
+    return field ? int(field->AsInteger()) : 0;
+}
+
+bool TScanService::runTool(const QString &folder, const QString &parameterText)
+{
+    const TScanCommand command = ScanToolCommand(folder, parameterText);
+    if (command.Program.isEmpty()) {
+        QMessageBox::information(nullptr, kTitle,
+                                 QStringLiteral("The scanning tool is not installed on this workstation ([Tools] Scanner)."));
+        return false;
+    }
+    QProcess process;
+    process.setProgram(command.Program);
+    process.setArguments(command.Arguments);
+    process.setWorkingDirectory(folder);
+    process.start();
+    WaitCursor wait;
+    while (!process.waitForFinished(100)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool anyPage = !QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+    if (!anyPage && (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)) {
+        const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        QMessageBox::information(nullptr, kTitle,
+                                 QStringLiteral("No document was scanned: no scanner answered.\n%1").arg(detail.left(500)));
+    }
+    return anyPage;
+}
+
+bool TScanService::ScanDocuments(int vehicleId, const QString &extraParameters, const QString &documentType,
+                                 const QString &storeFolder, bool offerFaxOrMail)
+{
+    if (poolFlag("scanning") == 0) {
+        QMessageBox::information(nullptr, kTitle, QStringLiteral("ZELTO does not support Scanning Ability For Your Auction!!!"));
+        return false;
+    }
+    const QString folder = ScanFolder.isEmpty() ? QDir(RunTempFolder()).filePath(QStringLiteral("ZeriVu")) : ScanFolder;
+    QDir().mkpath(folder);
+    ClearScanFolder(folder);
+    const QString printer = DefaultReportPrinter ? DefaultReportPrinter() : QString();
+    bool stored = false;
+    if (runTool(folder, ScanParameterText(documentType, printer, extraParameters))) {
+        const QStringList files = NameScannedPages(folder, documentType);
+        stored = UploadScannedFiles(vehicleId, files, documentType, storeFolder);
+        if (!stored) {
+            QMessageBox::warning(nullptr, kTitle, QStringLiteral("The scanned pages could not be stored."));
+        } else {
+            const int poolId = m_dm->Session.PoolId;
+            if (storeFolder.toUpper() == QLatin1String("CARPHOTOS") && poolFlag("scan_and_comment") > 0)
+                m_dm->AddInventoryComment(vehicleId, QStringLiteral("Document \"%1\" was scanned").arg(documentType), 1);
+            static const QStringList titles{QStringLiteral("SalvageTitles"), QStringLiteral("SalvTitlePreSale"),
+                                            QStringLiteral("SalvTitlePostSale")};
+            ParamList keys;
+            keys.add(QStringLiteral("id"), vehicleId);
+            keys.add(QStringLiteral("pool_id"), poolId);
+            if (titles.contains(documentType) && poolFlag("scan_set_final_title_in") > 0
+                && !m_dm->ExecSQL(QStringLiteral("update pl_inventory set title_state_received_date=current_date where id=:id "
+                                                 "and pool_id=:pool_id and title_state_received_date is null"), keys))
+                QMessageBox::warning(nullptr, kTitle, m_dm->LastSQLError());
+            if (documentType == QLatin1String("GatePass") && poolFlag("scan_set_move_offlot") > 0
+                && !m_dm->ExecSQL(QStringLiteral("update pl_inventory set offlot_date=current_date where id=:id "
+                                                 "and pool_id=:pool_id and offlot_date is null"), keys))
+                QMessageBox::warning(nullptr, kTitle, m_dm->LastSQLError());
+            if (offerFaxOrMail) {
+                if (OfferFaxOrMail)
+                    OfferFaxOrMail(vehicleId, documentType, files);
+                else
+                    QMessageBox::information(nullptr, kTitle, QStringLiteral("E-Fax/E-Mail Scanned Car Files: Not available yet."));
+            }
+        }
+    }
+    ClearScanFolder(folder);
+    return stored;
+}
+
+bool TScanService::UploadScannedFiles(int vehicleId, const QStringList &files, const QString &documentType,
+                                      const QString &storeFolder)
+{
+    WaitCursor wait;
+    return m_dm->AddStoredDocuments(ScanUploadFileType(documentType, QDate::currentDate()), vehicleId,
+                                    files.join(u','), QStringLiteral("Zelto.") + storeFolder);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TdmMain;
+
+// Paper documents scanned into the server's file store. The scanning tool is the command of
+// [Tools] Scanner in the program INI (SANE's scanimage when unset; [Tools] ScannerDevice picks a
+// device). scanimage is asked for a batch of PNG pages into the scan folder; any other tool
+// gets the application name, the scan folder and the parameter text and must leave its pages
+// in the folder.
+
+// "DocType=<type>", "Printer=<name>" and the caller's extra parameters, joined by ",", each
+// only when not empty.
+QString ScanParameterText(const QString &documentType, const QString &printerName, const QString &extra);
+// Renames the files of the folder, in name order, to <type>_<i><extension> (1-based); a file
+// whose rename fails keeps its name. The resulting paths, in that order.
+QStringList NameScannedPages(const QString &folder, const QString &documentType);
+// The file type of uploaded pages: the document type, "TITLEAPPROVAL" (any case) followed by
+// the day as yyyyMMdd.
+QString ScanUploadFileType(const QString &documentType, const QDate &today);
+// Removes every file of the folder (sub-folders stay).
+void ClearScanFolder(const QString &folder);
+
+// The program and arguments of one scan; empty program when the tool cannot be found.
+struct TScanCommand
+{
+    QString Program;
+    QStringList Arguments;
+};
+TScanCommand ScanToolCommand(const QString &folder, const QString &parameterText);
+
+// The data module's scanning: the pool's permission, the tool, naming, upload and the pool's
+// follow-up updates. Messages are shown here; nothing is thrown.
+class TScanService
+{
+public:
+    explicit TScanService(TdmMain *dataModule);
+
+    // The printer of usage "DefaultReport" at this workstation (set by the program, which has
+    // the printer routing); empty or unset passes no printer.
+    std::function<QString()> DefaultReportPrinter;
+    // The window that faxes or mails the scanned files of a vehicle; when unset the offer is
+    // answered with a message that it is not available.
+    std::function<void(int vehicleId, const QString &documentType, const QStringList &files)> OfferFaxOrMail;
+    // The folder the pages are scanned into (default: "ZeriVu" in the run's temporary folder).
+    QString ScanFolder;
+
+    // False when nothing was stored (refused, cancelled, no pages, or a failure shown).
+    bool ScanDocuments(int vehicleId, const QString &extraParameters, const QString &documentType,
+                       const QString &storeFolder, bool offerFaxOrMail);
+    // Each file as a document of the type, to object type "Zelto." + store folder.
+    bool UploadScannedFiles(int vehicleId, const QStringList &files, const QString &documentType,
+                            const QString &storeFolder);
+
+private:
+    int poolFlag(const char *column) const;
+    bool runTool(const QString &folder, const QString &parameterText);
+
+    TdmMain *m_dm;
+};

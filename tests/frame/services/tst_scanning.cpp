@@ -1,0 +1,87 @@
+// The scanning service's own rules: the parameter text, naming the pages, the upload's file type
+// and the pool's permission.
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "frame/services/scanning.h"
+#include "testdatamodules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestScanning : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parameterText_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all") << "GatePass" << "Front Desk" << "Duplex=1" << "DocType=GatePass,Printer=Front Desk,Duplex=1";
+        QTest::newRow("no printer") << "GatePass" << "" << "" << "DocType=GatePass";
+        QTest::newRow("no type") << "" << "" << "Duplex=1" << "Duplex=1";
+        QTest::newRow("nothing") << "" << "" << "" << "";
+    }
+    void parameterText()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, printer);
+        QFETCH(QString, extra);
+        QFETCH(QString, text);
+        QCOMPARE(ScanParameterText(type, printer, extra), text);
+    }
+
+    void pagesNamedInOrder_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("typed") << "Title" << QStringList{"Title_1.png", "Title_2.png", "Title_3.tif"};
+        QTest::newRow("empty type") << "" << QStringList{"_1.png", "_2.png", "_3.tif"};
+    }
+    void pagesNamedInOrder()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        for (const char *name : {"page0010.tif", "page0002.png", "page0001.png"}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QDir(dir.path()).mkdir(QStringLiteral("sub"));
+        QStringList expected;
+        for (const QString &name : std::as_const(names))
+            expected << dir.filePath(name);
+        QCOMPARE(NameScannedPages(dir.path(), type), expected);
+        ClearScanFolder(dir.path());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("sub")});
+    }
+
+    void uploadFileType()
+    {
+        const QDate day(2026, 12, 12);
+        QCOMPARE(ScanUploadFileType(QStringLiteral("TitleApproval"), day), QStringLiteral("TitleApproval20261212"));
+        QCOMPARE(ScanUploadFileType(QStringLiteral("GatePass"), day), QStringLiteral("GatePass"));
+    }
+
+    void refusedWithoutThePoolsPermission()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.connection.answer(QStringLiteral("from pl_pool"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("scanning"), ColumnType::Integer, 0}},
+                             {{qint64(3), qint64(0)}});
+        dm.qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        dm.qryPool->Open();
+        TScanService service(&dm);
+        ModalWatcher watcher;
+        QVERIFY(!service.ScanDocuments(7, QString(), QStringLiteral("Title"), QStringLiteral("CarPhotos"), false));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("ZELTO does not support Scanning Ability For Your Auction!!!")});
+    }
+};
+
+QTEST_MAIN(TestScanning)
+#include "tst_scanning.moc"

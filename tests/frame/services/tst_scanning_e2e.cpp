@@ -1,0 +1,123 @@
+// A scan through SANE's test back end stored in the real file store: the pages named after the
+// document type, each in the file log, the pool's follow-up update done and the scan folder left
+// empty.
+#include "appserverprocess.h"
+#include "clientsetup.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/filestore.h"
+#include "modalwatcher.h"
+#include "frame/services/scanning.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kDomain = QStringLiteral("SCANE2E");
+const QString kUser = QStringLiteral("scanclerk");
+const QString kPassword = QStringLiteral("Scan-Pw-2026");
+
+} // namespace
+
+class TestScanningE2e : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    std::unique_ptr<ConnectionDm> m_dm;
+    QTemporaryDir m_sane;
+    QTemporaryDir m_scan;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (QStandardPaths::findExecutable(QStringLiteral("scanimage")).isEmpty())
+            QSKIP("scanimage (sane-utils) is not installed");
+        // SANE's test back end alone, whatever the machine's configuration enables.
+        QFile dll(m_sane.filePath(QStringLiteral("dll.conf")));
+        QVERIFY(dll.open(QIODevice::WriteOnly));
+        dll.write("test\n");
+        dll.close();
+        qputenv("SANE_CONFIG_DIR", m_sane.path().toLocal8Bit());
+
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QString error;
+        const int userId = AppServerProcess::createUser(*m_db, kDomain, kUser, kPassword, QStringLiteral("Clerk"), true, &error);
+        QVERIFY2(userId > 0, qPrintable(error));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET scanning = 1, scan_and_comment = 1, scan_set_move_offlot = 1 "
+                                  "WHERE code = '%1'").arg(kDomain));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        TrustTestServer(*m_server);
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Tools/ScannerDevice"), QStringLiteral("test"));
+            // The test back end's flatbed never runs out of paper: two pages make the batch.
+            ini.setValue(QStringLiteral("Tools/ScannerOptions"), QStringLiteral("--batch-count=2 --resolution 50"));
+        }
+        SetAppName(QStringLiteral("Zelto"));
+        LoginTo(*m_server, kDomain, kUser, kPassword);
+        m_dm = std::make_unique<ConnectionDm>();
+        QVERIFY(AwaitAcceptedLogin(*m_dm));
+        TSession session;
+        session.UserId = userId;
+        session.LoginName = kUser;
+        session.LoginDomain = kDomain;
+        session.PoolId = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = '%1'").arg(kDomain)).toInt();
+        m_dm->SetSession(session);
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(kDomain);
+        m_dm->qryPool->Open();
+        QVERIFY(!m_dm->qryPool->IsEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        ForgetTestServer();
+        m_server.reset();
+        m_db.reset();
+    }
+
+    void scannedPagesLandInTheFileStore()
+    {
+        const qint64 car = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id) SELECT id FROM quendrix.pl_pool "
+                                                      "WHERE code = '%1' RETURNING id").arg(kDomain))
+                               .toLongLong();
+        TScanService service(m_dm.get());
+        service.ScanFolder = m_scan.path();
+        ModalWatcher watcher;
+        QVERIFY2(service.ScanDocuments(int(car), QString(), QStringLiteral("GatePass"), QStringLiteral("CarPhotos"), false),
+                 qPrintable(watcher.texts.join(u'|')));
+
+        // The test back end gives a batch of pages; each is stored under the document type's name.
+        const QStringList logged = m_db->value(QStringLiteral("SELECT string_agg(file_type || ' ' || file_name, '|' ORDER BY id) "
+                                                              "FROM quendrix.app_scanned_images WHERE car_id = %1").arg(car))
+                                       .toString()
+                                       .split(u'|', Qt::SkipEmptyParts);
+        QCOMPARE(logged.size(), 2);
+        for (int i = 0; i < logged.size(); ++i)
+            QCOMPARE(logged.at(i).toUpper(), QStringLiteral("GATEPASS GATEPASS_%1.PNG").arg(i + 1));
+        QList<TStoredFile> stored;
+        QVERIFY(m_dm->ListStoredFiles(car, stored, QStringLiteral("Zelto.CarPhotos")));
+        QCOMPARE(stored.size(), logged.size());
+
+        QVERIFY(!m_db->value(QStringLiteral("SELECT offlot_date FROM quendrix.pl_inventory WHERE id = %1").arg(car)).isNull());
+        QVERIFY(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment WHERE assignment_id = %1 AND "
+                                           "cmts = 'Document \"GatePass\" was scanned'").arg(car))
+                    .toInt()
+                == 1);
+        QVERIFY(QDir(m_scan.path()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestScanningE2e)
+#include "tst_scanning_e2e.moc"

@@ -1,0 +1,240 @@
+// The intake documents of one vehicle over a scripted server and the folder printer back end:
+// the pickup order to its usages with their copies (once, or on both usages), the sticker set
+// with and without the row prefix, a mailed PDF in the outbox, refused subjects, and the
+// Base64 content.
+#include "../folderprinters.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/documents/documentflow.h"
+#include "printing/documents/intakeprints.h"
+#include "printing/host/frassignment.h"
+#include "printing/host/frlist.h"
+#include "modalwatcher.h"
+#include "printing/preview/frpreview.h"
+#include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+#include "frame/ucl/ucl.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using OfflineDm = OfflineDataModule<ScriptedConnection>;
+
+const char *const kPrinters = R"({"printers": [{"name": "Yard Office", "trays": [{"name": "Upper", "code": 1}]}]})";
+
+using Job = FolderJob;
+
+} // namespace
+
+class TestIntakePrints : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<OfflineDm> m_dm;
+    std::unique_ptr<TfrmFRList> m_list;
+    std::unique_ptr<TfrmFRAssignmentBase> m_host;
+    std::unique_ptr<TfrmFRPreview> m_preview;
+    QStringList m_errors;
+    QStringList m_layoutColumns;
+
+    QString spool() const { return m_dir.filePath(QStringLiteral("spool")); }
+    QString cache() const { return m_dir.filePath(QStringLiteral("cache")); }
+    QString outbox() const { return m_dir.filePath(QStringLiteral("outbox")); }
+
+    QList<Job> takeJobs() { return TakeFolderJobs(spool()); }
+
+    void makeDataModule(int rowAsPrefix)
+    {
+        m_dm = std::make_unique<OfflineDm>();
+        // Every column the intake layouts read, blank unless the test looks for it.
+        const QMap<QString, QVariant> known{{QStringLiteral("CTRL_NUM"), QStringLiteral("24017")},
+                                            {QStringLiteral("VIN"), QStringLiteral("1HGCM82633A004352")},
+                                            {QStringLiteral("YEAR"), QStringLiteral("2019")},
+                                            {QStringLiteral("MAKE"), QStringLiteral("HONDA")},
+                                            {QStringLiteral("MODEL"), QStringLiteral("ACCORD")},
+                                            {QStringLiteral("ROW_NAME"), QStringLiteral("R12")}};
+        QList<ColumnDesc> columns{{QStringLiteral("ID"), ColumnType::Integer, 0}};
+        QVariantList row{qint64(77)};
+        for (const QString &column : std::as_const(m_layoutColumns)) {
+            columns.append({column, ColumnType::String, 0});
+            row.append(known.value(column, QString()));
+        }
+        m_dm->connection.answer(QStringLiteral("vw_pl_assignment_vendor"), columns, {row});
+        m_dm->connection.answer(QStringLiteral("from pl_pool"),
+                                {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 0},
+                                 {QStringLiteral("row_as_prefix_on_stickers"), ColumnType::Integer, 0}},
+                                {{qint64(3), QStringLiteral("Sunrise Auto Pool"), qint64(rowAsPrefix)}});
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        m_dm->qryPool->Open();
+        m_list = std::make_unique<TfrmFRList>(m_dm.get());
+        m_list->ProgramDir = m_dir.filePath(QStringLiteral("program"));
+        m_list->ShowError = [this](const QString &text) { m_errors << text; };
+        m_host = std::make_unique<TfrmFRAssignmentBase>(m_dm.get());
+        m_host->ShowMessage = [this](const QString &text) { m_errors << text; };
+        m_preview = std::make_unique<TfrmFRPreview>();
+        ConnectReportHost(m_host.get(), m_preview.get());
+        SetDocumentWindows(m_list.get(), m_preview.get());
+        SetAssignmentHost(m_host.get());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        const QString reports = m_dir.filePath(QStringLiteral("program/Shared/Reports"));
+        QVERIFY(QDir().mkpath(reports));
+        const QDir source(QStringLiteral(ZELTO_SHARED_LAYOUTS));
+        static const QRegularExpression field(QStringLiteral("\\[Master\\.([A-Z0-9_]+)\\]"));
+        for (const QString &name : source.entryList({QStringLiteral("*.frf")}, QDir::Files)) {
+            QVERIFY(QFile::copy(source.filePath(name), QDir(reports).filePath(name)));
+            QFile layout(source.filePath(name));
+            QVERIFY(layout.open(QIODevice::ReadOnly));
+            for (auto it = field.globalMatch(QString::fromUtf8(layout.readAll())); it.hasNext();) {
+                const QString column = it.next().captured(1);
+                if (!m_layoutColumns.contains(column))
+                    m_layoutColumns << column;
+            }
+        }
+        {
+            QSettings ini(AppIniFileName(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("General/CacheFolder"), cache());
+            ini.setValue(QStringLiteral("Mail/Outbox"), outbox());
+        }
+        QVERIFY(WriteFolderPrinters(spool(), kPrinters));
+        auto routing = std::make_unique<PrinterRouting>(std::make_unique<FolderPrinterBackend>(spool()));
+        const CatalogQuery catalog = [](const QString &sql) {
+            CatalogRows rows;
+            if (sql.contains(QStringLiteral("app_printers"))) {
+                for (const char *usage : {"DefaultReport", "PickupSheetCopy1", "PickupSheetCopy2", "CarStickers"})
+                    rows.append({{QStringLiteral("PRINTERUSAGE"), QLatin1String(usage)}, {QStringLiteral("REQUIRED"), 1},
+                                 {QStringLiteral("TRAYSELECT"), 0}});
+            }
+            return rows;
+        };
+        routing->LoadPrinterSettings(catalog, 4, QStringLiteral("DEMO"), QStringLiteral("Default"));
+        routing->Warn = [this](const QString &text) { m_errors << text; };
+        const QString key = routing->PrinterKey();
+        for (const auto &[usage, copies] : {std::pair{"PickupSheetCopy1", 2}, {"PickupSheetCopy2", 1}, {"CarStickers", 3}}) {
+            TPrinterUsageSetting setting = TPrinterUsageSetting::read(key, QLatin1String(usage));
+            setting.PrinterName = QStringLiteral("Yard Office");
+            setting.Copies = copies;
+            setting.Enabled = true;
+            setting.write(key, QLatin1String(usage));
+        }
+        SetPrinterRouting(std::move(routing));
+    }
+
+    void init() { m_errors.clear(); }
+
+    void cleanup()
+    {
+        SetAssignmentHost(nullptr);
+        SetDocumentWindows(nullptr, nullptr);
+        m_preview.reset();
+        m_host.reset();
+        m_list.reset();
+        m_dm.reset();
+        takeJobs();
+    }
+
+    void pickupOrderOnItsUsages()
+    {
+        makeDataModule(0);
+        PrintPickupOrder(77, false);
+        QList<Job> jobs = takeJobs();
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.at(0).usage, QStringLiteral("PickupSheetCopy1"));
+        QCOMPARE(jobs.at(0).copies, 2);
+        QVERIFY2(jobs.at(0).text.contains(QStringLiteral("PICKUP ORDER")), qPrintable(jobs.at(0).text));
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("Sunrise Auto Pool")));
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("1HGCM82633A004352")));
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("Printed by John Smith")));
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("Vehicle 77")));
+
+        PrintPickupOrder(77, true);
+        jobs = takeJobs();
+        QCOMPARE(jobs.size(), 2);
+        QCOMPARE(jobs.at(0).usage, QStringLiteral("PickupSheetCopy1"));
+        QCOMPARE(jobs.at(1).usage, QStringLiteral("PickupSheetCopy2"));
+        QCOMPARE(jobs.at(1).copies, 1);
+
+        PrintInventorySheet(77, false);
+        PrintNetworkPickupOrder(77, false);
+        jobs = takeJobs();
+        QCOMPARE(jobs.size(), 2);
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("INVENTORY SHEET")));
+        QVERIFY(jobs.at(1).text.contains(QStringLiteral("NETWORK PICKUP ORDER")));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'|')));
+    }
+
+    void stickersWithAndWithoutPrefix_data()
+    {
+        QTest::addColumn<int>("rowAsPrefix");
+        QTest::addColumn<QString>("stock");
+        QTest::newRow("plain") << 0 << "24017";
+        QTest::newRow("row prefix") << 1 << "R12-24017";
+    }
+    void stickersWithAndWithoutPrefix()
+    {
+        QFETCH(int, rowAsPrefix);
+        QFETCH(QString, stock);
+        makeDataModule(rowAsPrefix);
+        PrintCarStickers(77);
+        const QList<Job> jobs = takeJobs();
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.at(0).usage, QStringLiteral("CarStickers"));
+        QCOMPARE(jobs.at(0).copies, 3);
+        QCOMPARE(jobs.at(0).text.count(stock), 6);
+        QCOMPARE(jobs.at(0).text.contains(QStringLiteral("R12-")), rowAsPrefix == 1);
+    }
+
+    void mailedAndEncoded()
+    {
+        makeDataModule(1);
+        QDir(outbox()).removeRecursively();
+        EmailPickupOrder(77, QStringLiteral("yard@pool.test\ntow@pool.test"), QStringLiteral("Pickup 24017"));
+        QStringList drafts = QDir(outbox()).entryList({QStringLiteral("*.eml")}, QDir::Files);
+        QCOMPARE(drafts.size(), 1);
+        QFile draft(QDir(outbox()).filePath(drafts.first()));
+        QVERIFY(draft.open(QIODevice::ReadOnly));
+        const QByteArray mail = draft.readAll();
+        QVERIFY(mail.contains("Subject: Pickup 24017"));
+        QVERIFY(mail.contains("yard@pool.test") && mail.contains("tow@pool.test"));
+        QVERIFY(mail.contains("Pickup 24017_"));
+        QVERIFY(!QDir(cache()).entryList({QStringLiteral("Pickup 24017_*.pdf")}, QDir::Files).isEmpty());
+
+        // A subject that cannot be a file name writes nothing and says so.
+        EmailGuaranteeLetterRequest(77, QStringLiteral("yard@pool.test"), QStringLiteral("a/b"));
+        QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot Create PDF File For a/b.")});
+
+        // The combined mail always carries the plain sticker set.
+        QDir(outbox()).removeRecursively();
+        EmailPickupOrderAndStickers(77, QStringLiteral("yard@pool.test"), QStringLiteral("Both"));
+        drafts = QDir(outbox()).entryList({QStringLiteral("*.eml")}, QDir::Files);
+        QCOMPARE(drafts.size(), 1);
+        QFile both(QDir(outbox()).filePath(drafts.first()));
+        QVERIFY(both.open(QIODevice::ReadOnly));
+        const QByteArray bothMail = both.readAll();
+        QVERIFY(bothMail.contains("Pickup_Order_") && bothMail.contains("Stickers_"));
+
+        const QByteArray pdf = QByteArray::fromBase64(GetStickersPdfBase64(77).toLatin1());
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY(GetPickupOrderPdfBase64(77).size() > 100);
+    }
+};
+
+QTEST_MAIN(TestIntakePrints)
+#include "tst_intakeprints.moc"
