@@ -724,6 +724,23 @@ QColor TdmMain::BadgeColorByName(const QString &name)
     return colours.value(name.trimmed().toUpper());
 }
 
+bool TdmMain::DecodeZip(const QString &zip, QString &city, QString &county, QString &state)
+{
+    city.clear();
+    county.clear();
+    state.clear();
+    const std::optional<ParamList> answer = RequestZipDecode(zip);
+    if (answer && answer->contains("city") && answer->contains("county") && answer->contains("state")) {
+        city = answer->asString("city");
+        county = answer->asString("county");
+        state = answer->asString("state");
+        return true;
+    }
+    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"),
+                             QStringLiteral("Cannot decode ZIP: %1").arg(zip));
+    return false;
+}
+
 QColor TdmMain::GetBadgeColor(int entityId)
 {
     ParamList params;

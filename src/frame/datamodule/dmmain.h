@@ -118,6 +118,9 @@ public:
     // The badge colour of a bidder by its own and its company's licences; the pool's default
     // when none applies.
     QColor GetBadgeColor(int entityId);
+    // City, county and state of a ZIP code from the server; false, after telling the user, when
+    // the server cannot decode it (the three are then empty).
+    bool DecodeZip(const QString &zip, QString &city, QString &county, QString &state);
     QColor GetDefaultBadgeColor();
     // GREEN, YELLOW, RED, BLUE, WHITE, GRAY (trimmed, any case); invalid for anything else.
     static QColor BadgeColorByName(const QString &name);

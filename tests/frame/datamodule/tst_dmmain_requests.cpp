@@ -6,6 +6,7 @@
 #include "common/daycount.h"
 #include "fakeappserver.h"
 #include "common/messages.h"
+#include "modalwatcher.h"
 #include "frame/startup/startupsettings.h"
 #include "testdatamodules.h"
 #include "frame/ucl/ucl.h"
@@ -205,6 +206,31 @@ private Q_SLOTS:
         QCOMPARE(failed.asInteger("Code"), -1);
         QCOMPARE(failed.asString("Message"), QStringLiteral("Exception Occurred Calling Asta"));
         QVERIFY(!m_dm->RequestZipDecode(QStringLiteral("30301")).has_value());
+    }
+
+    // The data module's lookup: all three parts, or none and the message.
+    void decodeZipIntoItsParts()
+    {
+        bool answered = true;
+        m_server->onRequest = [&](int number, const ParamList &params) {
+            m_requests << CodedParams{number, params};
+            ParamList answer;
+            if (answered) {
+                answer.add(QStringLiteral("city"), QStringLiteral("Atlanta"));
+                answer.add(QStringLiteral("county"), QStringLiteral("Fulton"));
+                answer.add(QStringLiteral("state"), QStringLiteral("GA"));
+            }
+            return answer;
+        };
+        QString city, county, state;
+        QVERIFY(m_dm->DecodeZip(QStringLiteral("30301"), city, county, state));
+        QCOMPARE(QStringList({city, county, state}), (QStringList{"Atlanta", "Fulton", "GA"}));
+
+        answered = false;
+        ModalWatcher watcher;
+        QVERIFY(!m_dm->DecodeZip(QStringLiteral("00000"), city, county, state));
+        QCOMPARE(QStringList({city, county, state}), (QStringList{"", "", ""}));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Cannot decode ZIP: 00000")});
     }
 
     void serverTime()
