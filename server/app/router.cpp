@@ -15,11 +15,6 @@
 
 namespace {
 
-std::optional<ParamList> notAvailable(Session &, qint32 number, quint32, const ParamList &)
-{
-    throw NotAvailableYet(number);
-}
-
 std::optional<ParamList> sessionAck(Session &session, qint32, quint32, const ParamList &params)
 {
     session.acknowledgeSessionSettings(params);

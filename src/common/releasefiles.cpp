@@ -51,7 +51,9 @@ FileList FileList::parse(const QByteArray &text)
             inGeneral = section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
             current = nullptr;
             if (!inGeneral && !section.isEmpty()) {
-                list.files.append(FileListEntry{section});
+                FileListEntry entry;
+                entry.name = section;
+                list.files.append(entry);
                 current = &list.files.last();
             }
             continue;

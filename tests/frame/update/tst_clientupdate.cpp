@@ -174,7 +174,8 @@ private Q_SLOTS:
         QFETCH(QString, trace);
         QTemporaryDir dir;
         const QString local = dir.filePath(QStringLiteral("notes.txt"));
-        FileListEntry entry{QStringLiteral("Shared\\notes.txt")};
+        FileListEntry entry;
+        entry.name = QStringLiteral("Shared\\notes.txt");
         if (dateOffset != 99) {
             writeFile(local, "local notes");
             entry.dateTime = GetFileDosDateTime(local) + dateOffset;
@@ -214,8 +215,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(shared + QStringLiteral("/Reports/gone.frf.deleted1")), QByteArray("gone"));
         QCOMPARE(readFile(shared + QStringLiteral("/old.txt.deleted2")), QByteArray("old"));
         QCOMPARE(readFile(shared + QStringLiteral("/old.txt.deleted1")), QByteArray("older"));
-        for (const QString &name : {"keep.backup", "filelist.ini", "filelist.ini.new"})
-            QVERIFY2(QFileInfo::exists(shared + u'/' + name), qPrintable(name));
+        for (const char *name : {"keep.backup", "filelist.ini", "filelist.ini.new"})
+            QVERIFY2(QFileInfo::exists(shared + u'/' + QLatin1String(name)), name);
     }
 
     void saveVerifiedFile()
