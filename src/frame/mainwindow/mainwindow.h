@@ -62,6 +62,8 @@ public:
     // The Sale Day menu opens: today's ordinary auctions become the items of
     // "Select Today's Active Auction".
     void Auctions1Click();
+    // "Run/Update Remote Asta Monitor": the monitor tool checked, fetched and started.
+    void runRemoteMonitor();
     // The Admin menu's security editors and configuration mode.
     TSecurityAdmin *SecurityAdmin;
 

@@ -5,8 +5,13 @@
 
 #include "frame/bases/mdichildbase.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/update/clocksync.h"
+#include "common/zexception.h"
 
 #include <QAction>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
@@ -121,8 +126,11 @@ QList<TMenuEntry> TfrmMain::mainMenuEntries()
         later(config, "actConfigWebContent", "Web Content...", visible),
         sub(tools, QStringLiteral("itmMapDrawingTool"), "Map Drawing Tool"),
         later(tools, "itmCarPhotosDaemon", "Car Photos Daemon"),
-        later(tools, "mniRemoteAstaMonitor", "Run/Update Remote Asta Monitor"),
-        later(tools, "itmSynchronizeTime", "Synchronize Time"),
+        {tools, QStringLiteral("mniRemoteAstaMonitor"), QStringLiteral("Run/Update Remote Asta Monitor"), {}, {}, {},
+         [this] { runRemoteMonitor(); }},
+        {tools, QStringLiteral("itmSynchronizeTime"), QStringLiteral("Synchronize Time"),
+         QStringLiteral("It is necessary to synchronize time to have FTP file transfers working..."), {}, {},
+         [] { TdlgTimeSynchronize::ShowTimeSyncDialog(); }},
 
         // ---- Sale Day ----
         sub(sale, QStringLiteral("itmTodaysAuctions"), "Select Today's Active Auction"),
@@ -216,5 +224,33 @@ void TfrmMain::testActionsExecute()
             else
                 item->setText(item->text() + QStringLiteral(" (") + item->objectName() + u')');
         }
+    }
+}
+
+// The remote monitor is a tool from the server's release: checked, fetched when it changed and
+// started with the server's host and port. A copy that runs already updates itself on its own.
+void TfrmMain::runRemoteMonitor()
+{
+    if (!m_dataModule)
+        return;
+    const auto confirm = [this](QString &folder) {
+        if (QMessageBox::question(this, QStringLiteral("Install Tool"),
+                                  QStringLiteral("Do you really want to install Remote Asta Monitor?"),
+                                  QMessageBox::Ok | QMessageBox::Cancel)
+            != QMessageBox::Ok)
+            return false;
+        bool ok = false;
+        const QString chosen = QInputDialog::getText(this, QStringLiteral("Select Directory"),
+                                                     QStringLiteral("Directory to put Remote Asta Monitor to:"),
+                                                     QLineEdit::Normal, folder, &ok);
+        if (ok)
+            folder = chosen;
+        return ok;
+    };
+    try {
+        m_dataModule->RunTool(QStringLiteral("RemoteAstaMonitor"), GetServerHost(), QString::number(GetServerPort()),
+                              false, false, false, confirm);
+    } catch (const ZException &e) {
+        QMessageBox::warning(this, QStringLiteral("Warning"), e.message());
     }
 }

@@ -254,7 +254,7 @@ private Q_SLOTS:
         client.window->SelectActiveAuction(32);
         client.window->UpdateActions();
         for (const char *name : {"itmRolodex", "actVFP", "itmOptions", "actBuyerSignInOut", "actAdvancePaymentNew",
-                                 "mniRemoteAstaMonitor", "actCheckVoided"}) {
+                                 "itmCarPhotosDaemon", "actCheckVoided"}) {
             QAction *action = client.action(name);
             QVERIFY2(action, name);
             QVERIFY2(!action->isEnabled(), name);
