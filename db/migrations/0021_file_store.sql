@@ -50,7 +50,8 @@ BEGIN
                        WHERE o.id = iowner_id AND c.domain_id IN (p.vendor_domain_id, p.buyer_domain_id)) INTO found;
     WHEN 'ZELTO.TOWCALLS' THEN
         IF to_regclass('quendrix.pl_tow_call') IS NOT NULL THEN
-            EXECUTE 'SELECT EXISTS (SELECT 1 FROM quendrix.pl_tow_call t WHERE t.id = $1)' INTO found USING iowner_id;
+            EXECUTE 'SELECT EXISTS (SELECT 1 FROM quendrix.pl_tow_call t WHERE t.id = $1 AND t.pool_id = $2)'
+                INTO found USING iowner_id, quendrix.session_pool_id();
         END IF;
     WHEN 'ZELTO.POOLS' THEN
         found := iowner_id = quendrix.session_pool_id();

@@ -18,7 +18,8 @@ AS $$
     WHERE a.datname = current_database() AND a.backend_type = 'client backend'
 $$;
 REVOKE ALL ON FUNCTION db_sessions() FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION db_sessions() TO zelto_user, zelto_admin;
+-- Every pool's workstations show here: the administrators' monitor only.
+GRANT EXECUTE ON FUNCTION db_sessions() TO zelto_admin;
 CREATE VIEW v_db_sessions WITH (security_invoker = true) AS SELECT * FROM db_sessions();
 
 -- One row per application-server instance, kept current by the instance itself through its
@@ -310,7 +311,7 @@ AS $$
     SELECT y.in_username IS NOT NULL AND y.in_username = iusername
            AND coalesce(quendrix.network_credential('pl_network_yards', y.id, 'in_password') = ipassword, false)
     FROM quendrix.pl_network_yards y
-    WHERE y.id = iyard_id
+    WHERE y.id = iyard_id AND y.pool_id = (SELECT quendrix.session_pool_id())
 $$;
 
 -- A partner message is parsed only when it carries no document type: no DTD, no entities.

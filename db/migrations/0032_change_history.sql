@@ -30,7 +30,7 @@ SELECT public.restrict_to_pool('pl_translog', 'pool_id = (SELECT quendrix.sessio
 -- One trail row per changed row: who (the session's user), why (the audit text the server keeps
 -- in zelto.why), what (INS, UPD or DEL of the table) and the client's address.
 CREATE FUNCTION translog_row() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = quendrix, pg_catalog AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = quendrix, pg_catalog, pg_temp AS $$
 DECLARE
     r record;
     ident app_session_identity;

@@ -95,6 +95,8 @@ public:
     bool isUsable() const;
     // Asks the database to stop the running statement; callable from any thread.
     void cancel();
+    // The server process of this connection, known to the library without a round trip.
+    int backendPid() const { return PQbackendPID(m_connection); }
 
     static void throwIfFailed(const PGresult *result, PGconn *connection = nullptr);
 

@@ -161,11 +161,13 @@ std::optional<ParamList> resetPassword(Session &session, qint32, quint32, const 
         throw ZException(QStringLiteral("Only administrators may reset passwords"));
     }
     const qint64 userId = params.asInteger("UserId");
-    // The user must be one the administrator's own session may see (its pool's users).
+    // The user must be one the administrator's own session may see and one that logs in to the
+    // administrator's pool: a user without a pool row could otherwise name another pool's domain.
     BoundParams bound;
     bound.add(PgType::Int4, QByteArray::number(userId));
-    const PgResultPtr visible =
-        session.sql().execOwn(QStringLiteral("SELECT 1 FROM quendrix.app_users WHERE id = $1"), bound);
+    bound.add(PgType::Text, session.identity().domain.toUtf8());
+    const PgResultPtr visible = session.sql().execOwn(
+        QStringLiteral("SELECT 1 FROM quendrix.app_users WHERE id = $1 AND upper(logindomain) = upper($2)"), bound);
     const QString password = PQntuples(visible.get()) == 1 ? resetUserPassword(session.authConnections(), userId) : QString();
     if (password.isEmpty()) {
         ServerLog::warning(QStringLiteral("%1: password reset of user %2 failed").arg(session.describe()).arg(userId));

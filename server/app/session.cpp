@@ -591,8 +591,7 @@ std::unique_ptr<PgConnection> Session::openRegisteredConnection(int *backendPid)
     PgConnection::Options options{database.host, database.port, database.name, databaseUser()};
     options.settings = m_context.settings.limits.databaseSettings();
     auto db = std::make_unique<PgConnection>(options);
-    const PgResultPtr pid = db->exec(QStringLiteral("SELECT pg_backend_pid()"));
-    const QByteArray pidText = PQgetvalue(pid.get(), 0, 0);
+    const QByteArray pidText = QByteArray::number(db->backendPid());
     BoundParams params;
     params.add(PgType::Int4, pidText);
     params.add(PgType::Int4, QByteArray::number(m_identity.userId));

@@ -55,7 +55,9 @@ bool identifiers(QStringView sql, QStringList *words)
                 return false;
         } else if (c == QLatin1Char('\'')) {
             // E'..' strings take backslash escapes; a doubled quote is a quote either way.
-            const bool escapes = i > 0 && (sql[i - 1] == QLatin1Char('e') || sql[i - 1] == QLatin1Char('E'));
+            // Only an "e" that stands alone is the prefix: in name'..' the quote opens a plain string.
+            const bool escapes = i > 0 && (sql[i - 1] == QLatin1Char('e') || sql[i - 1] == QLatin1Char('E'))
+                                 && (i < 2 || !isWordChar(sql[i - 2]));
             ++i;
             bool closed = false;
             while (i < n) {

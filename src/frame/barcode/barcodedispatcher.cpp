@@ -115,19 +115,16 @@ void TBarcodeDispatcher::DispatchBarcode(const QString &code)
     if (checkInReader(Frame.ActiveForm ? Frame.ActiveForm() : nullptr, code))
         return;
     const TBarcode barcode = ParseBarcode(code);
-    bool supported = true;
     try {
         route(barcode);
     } catch (const TNotSupported &) {
-        supported = false;
-    } catch (const ZException &) {
-        supported = false;
-    } catch (const std::exception &) {
-        supported = false;
-    }
-    if (!supported) {
         QWidget *form = Frame.ActiveForm ? Frame.ActiveForm() : nullptr;
         message(NotSupportedText(form ? form->windowTitle() : QString()));
+    } catch (const ZException &e) {
+        // A target that failed says why, instead of claiming it does not take the code.
+        message(e.message());
+    } catch (const std::exception &e) {
+        message(QString::fromUtf8(e.what()));
     }
 }
 

@@ -398,21 +398,15 @@ void TfrmEditGrid::cmbFilterChange()
 {
     const int index = cmbFilter->currentIndex();
     const QString text = index >= 0 && index < FilterTexts.size() ? FilterTexts.at(index) : QString();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        if (LocalFilters) {
-            m_localFilter = text;
-            applyLocalFilter();
-        } else {
-            adsMaster->SetMacro(FilterMacro, text.isEmpty() ? NoFilter : text);
-            adsMaster->Close();
-            adsMaster->Open();
-        }
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
+    const WaitCursor wait;
+    if (LocalFilters) {
+        m_localFilter = text;
+        applyLocalFilter();
+    } else {
+        adsMaster->SetMacro(FilterMacro, text.isEmpty() ? NoFilter : text);
+        adsMaster->Close();
+        adsMaster->Open();
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TfrmEditGrid::FormShow()

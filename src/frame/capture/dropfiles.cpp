@@ -4,6 +4,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmainbase.h"
+#include "frame/ucl/ucl.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 int TdlgGetDropFilePrefix::s_lastIndex = 0;
@@ -101,8 +101,7 @@ bool StoreDroppedDocuments(TfrmMDIChildData *list, const QStringList &files, con
         type += QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     QString failed;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const WaitCursor wait;
         for (const QString &file : files) {
             if (!DroppedDocumentStore()(list, type, key, file, objectType)) {
                 failed = file;

@@ -5,8 +5,10 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "common/zexception.h"
+#include "frame/ucl/ucl.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <memory>
@@ -24,9 +26,9 @@ void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
              (*editor)->Execute(dataModule->Session.PoolId, false);
              // The rest of the program reads the pool's settings from the data module's row.
              try {
-                 dataModule->qryPool->Close();
-                 dataModule->qryPool->Open();
-             } catch (const ZException &) {
+                 RefreshDataSet(dataModule->qryPool);
+             } catch (const ZException &e) {
+                 QMessageBox::warning(&window, QStringLiteral("Warning"), e.message());
              }
          }},
     });

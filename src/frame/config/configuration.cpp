@@ -590,7 +590,10 @@ void TfrmConfiguration::buildStringPages()
                 q.Open();
                 for (q.First(); !q.Eof(); q.Next())
                     items << q.Field(0)->AsString();
-            } catch (const ZException &) {
+            } catch (const ZException &e) {
+                // Empty, so that the page asks again the next time it shows.
+                QMessageBox::warning(this, QStringLiteral("Warning"), e.message());
+                return QStringList();
             }
             return items;
         };

@@ -147,7 +147,7 @@ void TfrmNotTemplates::btnPreviewClick()
         }
         if (!OpenUrl(PreviewMailUrl(out("rto"), out("rbcc"), out("rsubj").left(255), out("rbody"))))
             QApplication::beep();
-    } catch (const ZException &) {
-        QApplication::beep();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
     }
 }

@@ -10,12 +10,7 @@ namespace {
 // A buyer list under the pool's name, signed with the user's full name.
 TDocument buyerList(const QString &layout, const QString &title)
 {
-    TDocument document;
-    document.Layout = layout;
-    document.Title = title;
-    document.Memos = DocumentMemos(DocumentPoolName(), title);
-    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
-    return document;
+    return TitledDocument(layout, title);
 }
 
 // The purchased-vehicle lists: the auctions (already in the parameter list), the buyers and the

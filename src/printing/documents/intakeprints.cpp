@@ -211,8 +211,10 @@ void EmailPickupOrderAndStickers(int inventoryId, const QString &recipients, con
         // The combined mail carries the plain sticker set and the full texts on both.
         const QString pickup = writePdf({kPickup}, inventoryId, QStringLiteral("Pickup_Order"));
         const QString sticker = writePdf({StickersLayout(0)}, inventoryId, QStringLiteral("Stickers"));
-        if (pickup.isEmpty() || sticker.isEmpty())
+        if (pickup.isEmpty() || sticker.isEmpty()) {
+            errorBox(QStringLiteral("Cannot Create PDF File For %1.").arg(subject));
             return;
+        }
         QString error;
         if (!sendMail(recipients, subject, {pickup, sticker}, &error))
             errorBox(QStringLiteral("Cannot Create E-Mail For %1.").arg(subject) + u'\n' + error);

@@ -3,19 +3,16 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
+#include "frame/ucl/ucl.h"
 
 namespace {
 
 void runStatement(const QString &layout, const QString &idName, int id, const QString &buyerStates)
 {
-    TDocument document;
-    document.Layout = layout;
+    TDocument document = TitledDocument(layout, QStringLiteral("Company Statement"));
     document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
     document.Params.add(idName, id);
-    document.Title = QStringLiteral("Company Statement");
-    document.Memos = DocumentMemos(DocumentPoolName(), document.Title);
-    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName()) + u','
-                         + DocumentPair(QStringLiteral("BUYERSTATES"), buyerStates);
+    document.Variables = *document.Variables + u',' + DocumentPair(QStringLiteral("BUYERSTATES"), buyerStates);
     RunDocument(document, DocumentOutput::Preview);
 }
 
@@ -31,7 +28,9 @@ QString BuyerStatesText(int bidderId)
         host->adsBuyerStates->ParamByName(QStringLiteral("IBIDDERID"))->SetValue(bidderId);
         host->adsBuyerStates->ExecProc();
         states = host->adsBuyerStates->ParamByName(QStringLiteral("SSTATES"))->AsString();
-    } catch (...) {
+    } catch (const std::exception &e) {
+        // The statement still prints, without the states; the trace keeps why.
+        DebugLog(QStringLiteral("Buyer states not read:"), QString::fromUtf8(e.what()));
         states.clear();
     }
     return states.isEmpty() ? QString() : QStringLiteral(", States: (") + states + u')';
