@@ -57,20 +57,23 @@ TConfigList::TConfigList(QWidget *parent, const QString &name, TDataConnection *
 
 void TConfigList::SetColumns(const QList<std::pair<QString, QString>> &columns)
 {
-    connect(Data, &TAstaClientDataSet::afterOpen, this, [this, columns] {
-        for (int i = 0; i < Data->FieldCount(); ++i)
-            Data->Field(i)->Visible = false;
-        QStringList order;
-        for (const auto &[field, caption] : columns) {
-            if (TField *f = Data->FindField(field)) {
-                f->Visible = true;
-                f->DisplayLabel = caption;
-                f->DisplayWidth = qMax(8, int(caption.size()) + 2);
-                order << field;
-            }
+    connect(Data, &TAstaClientDataSet::afterOpen, this, [this, columns] { Grid->ApplyDefaultColumns(LabelFields(Data, columns)); });
+}
+
+QStringList LabelFields(TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns)
+{
+    for (int i = 0; i < dataSet->FieldCount(); ++i)
+        dataSet->Field(i)->Visible = false;
+    QStringList order;
+    for (const auto &[field, caption] : columns) {
+        if (TField *f = dataSet->FindField(field)) {
+            f->Visible = true;
+            f->DisplayLabel = caption;
+            f->DisplayWidth = qMax(8, int(caption.size()) + 2);
+            order << field;
         }
-        Grid->ApplyDefaultColumns(order);
-    });
+    }
+    return order;
 }
 
 void TConfigList::SetReadOnly(bool readOnly, bool allowDelete)

@@ -68,6 +68,10 @@ private:
     bool m_guarding = false;
 };
 
+// Shows the fields given (field and caption, in order) with their captions and hides the others;
+// returns the fields shown, in that order.
+QStringList LabelFields(TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns);
+
 // A count the in-use checks read: the first column of the query's first row, -1 when it could
 // not be read (the caller then refuses: an unknown count never lets a delete through).
 qint64 CountRows(TDataConnection *connection, const QString &sql, const QList<std::pair<QString, QVariant>> &params);

@@ -11,19 +11,26 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include <memory>
+TfrmConfiguration *ConfigurationEditor(QWidget *parent, TdmMain *dataModule)
+{
+    static QPointer<TfrmConfiguration> editor;
+    if (!editor)
+        editor = new TfrmConfiguration(parent, dataModule);
+    return editor;
+}
+
+bool EditPoolYard(QWidget *parent, TdmMain *dataModule, int yardId)
+{
+    return ConfigurationEditor(parent, dataModule)->EditPoolYard(yardId);
+}
 
 void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
 {
-    // One editor for the run, made at its first use.
-    auto editor = std::make_shared<QPointer<TfrmConfiguration>>();
     window.AddMenuEntries({
         {QStringLiteral("mnuConfigurationOptions"), QStringLiteral("itmOptions"), QStringLiteral("Configuration Options..."),
          {}, {}, {},
-         [&window, dataModule, editor] {
-             if (!*editor)
-                 *editor = new TfrmConfiguration(&window, dataModule);
-             (*editor)->Execute(dataModule->Session.PoolId, false);
+         [&window, dataModule] {
+             ConfigurationEditor(&window, dataModule)->Execute(dataModule->Session.PoolId, false);
              // The rest of the program reads the pool's settings from the data module's row.
              try {
                  RefreshDataSet(dataModule->qryPool);

@@ -3,12 +3,17 @@
 #include "frame/config/configlist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/connection/notificationsound.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/dialogs/smalldialogs.h"
+#include "frame/lookups/eventgroups.h"
 #include "frame/startup/startupsettings.h"
+#include "printing/routing/printerrouting.h"
 #include "common/zexception.h"
 
 #include <QApplication>
@@ -20,7 +25,9 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -125,12 +132,6 @@ const QList<PoolField> kReports = {
     {"carfax_email", "Export File E-Mail"},
 };
 
-const QList<PoolField> kDpv = {
-    {"dpv_buyer_id", "DPV Buyer", Kind::Number},
-    {"dpv_adjuster_id", "DPV Representative", Kind::Number},
-    {"dpv_filing_id", "DPV Filing Office", Kind::Number},
-};
-
 const QList<PoolField> kVirtualBidding = {
     {"virbid_soldtimer", "Sold (milliseconds)", Kind::Number},
     {"virbid_floortimer", "Floor Delay", Kind::Number},
@@ -230,8 +231,7 @@ const QList<StringPage> &stringPages()
         {"tshDrivers", "Drivers", {{"Drivers", 13, Scope::Login, cols({{"sdesc", "Driver Name"}})}}},
         {"tshTitleCodes", "Title/License Codes",
          {{"TitleTypes", 21, Scope::Buyer, cols({{"sdesc", "Title Type"}})},
-          {"TitleCodes", 15, Scope::Login,
-           cols({{"sdesc", "Title Code"}, {"svalue", "Title Type Id"}, {"title_type", "Title Type"}})},
+          {"TitleCodes", 15, Scope::Login, cols({{"sdesc", "Title Code"}, {"svalue", "Title Type"}})},
           {"LicenseTypes", 22, Scope::Buyer,
            cols({{"sdesc", "License Type"}, {"svalue", "Allowed Title Types"}, {"license_color", "Color"},
                  {"license_priority", "Priority"}})}}},
@@ -295,9 +295,7 @@ QString scopeCondition(Scope scope)
 QString stringListSql(const StringList &list)
 {
     QString extra;
-    if (list.type == 15)
-        extra = QStringLiteral(", (select T.sdesc from qx_string T where T.stringtype = 21 and T.id::text = S.svalue) as title_type");
-    else if (list.type == 22)
+    if (list.type == 22)
         extra = QStringLiteral(", (select C.sdesc from qx_string C where C.stringtype = 23 and C.skey = S.id::text) as license_color"
                                ", (select C.svalue from qx_string C where C.stringtype = 23 and C.skey = S.id::text) as license_priority");
     const QString order = list.type == 22 ? QStringLiteral("license_priority, upper(S.sdesc)")
@@ -333,6 +331,10 @@ TfrmConfiguration::TfrmConfiguration(QWidget *parent, TdmMain *dataModule)
     auto *layout = new QVBoxLayout(pnlClient);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);
+
+    popInventoryFields = new QMenu(this);
+    popInventoryFields->setObjectName(QStringLiteral("popInventoryFields"));
+    popInventoryFields->setToolTipsVisible(true);
 
     buildPoolPages();
     buildStringPages();
@@ -403,17 +405,11 @@ void TfrmConfiguration::buildPoolPages()
         layout->addWidget(scrolled(poolFields(adsMaster, fields)));
         return p;
     };
-    page("tshGeneral", QStringLiteral("General"), kGeneral);
+    buildPrinterCombos(page("tshGeneral", QStringLiteral("General"), kGeneral));
     page("tshSummary", QStringLiteral("Summary"), kSummary);
     page("tshAccounting", QStringLiteral("Accounting"), kAccounting);
     page("tshReports", QStringLiteral("Reports"), kReports);
-    m_dpvPage = page("tshDPV", QStringLiteral("DPV"), kDpv);
-    // The DPV choices take effect only where direct purchases are allowed.
-    m_pageSteps[m_dpvPage] = [this] {
-        const bool allowed = poolText(QStringLiteral("dpv")) == QLatin1String("1");
-        for (QWidget *child : m_dpvPage->findChildren<TDBEdit *>())
-            child->setEnabled(allowed);
-    };
+    buildDpvPage();
     QWidget *vb = page("tsVirtualBidding", QStringLiteral("Virtual Bidding"), kVirtualBidding);
     TConfigList *increments = addList(vb, QStringLiteral("Increments"),
                                       QStringLiteral("select * from pl_virbid_increment where pool_id = :pool order by min_amount"),
@@ -462,6 +458,8 @@ TConfigList *TfrmConfiguration::addList(QWidget *page, const QString &name, cons
         if (TField *pool = list->Data->FindField(QStringLiteral("pool_id")))
             pool->SetValue(DataModule()->Session.PoolId);
     };
+    connect(list->Grid, &TDBGrid::TitleButtonClicked, this,
+            [this, grid = list->Grid](const QString &field) { GridTitleClick(grid, field); });
     if (!page->layout())
         new QVBoxLayout(page);
     auto *box = new QGroupBox(name, page);
@@ -493,7 +491,7 @@ void TfrmConfiguration::buildStringPages()
             };
             // The lookup columns are read only.
             connect(list->Data, &TAstaClientDataSet::afterOpen, list, [list] {
-                for (const char *field : {"title_type", "license_color", "license_priority"})
+                for (const char *field : {"license_color", "license_priority"})
                     if (TField *f = list->Data->FindField(QLatin1String(field)))
                         f->ReadOnly = true;
             });
@@ -570,8 +568,33 @@ void TfrmConfiguration::buildStringPages()
         return QString();
     };
 
+    // Drop-downs in the grids: a title code's type by id; a tow truck's type and preferred
+    // driver by name, as the trucks store them. Those lists open with the page.
+    SetGridLookup(codes->Grid, QStringLiteral("svalue"), types->Data, QStringLiteral("id"), QStringLiteral("sdesc"));
+    TConfigList *drivers = Lists.value(QStringLiteral("Drivers"));
+    TConfigList *truckTypes = Lists.value(QStringLiteral("TowTruckTypes"));
+    TConfigList *trucks = Lists.value(QStringLiteral("TowTrucks"));
+    SetGridLookup(trucks->Grid, QStringLiteral("svalue1"), truckTypes->Data, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    SetGridLookup(trucks->Grid, QStringLiteral("svalue2"), drivers->Data, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    m_pageLists[Page(QStringLiteral("tshTowTrucks"))].prepend(truckTypes);
+    m_pageLists[Page(QStringLiteral("tshTowTrucks"))].prepend(drivers);
+
+    QWidget *events = Page(QStringLiteral("tshCarEvents"));
+    btnEventGroups = NamedButton(events, "btnEventGroups", QStringLiteral("Event Groups"),
+                                 QStringLiteral("The pool's groups of inventory events"));
+    connect(btnEventGroups, &QPushButton::clicked, this, [this] { ShowEventGroups(DataModule(), this); });
+    events->layout()->addWidget(btnEventGroups);
+
     // The web-link page also picks the pool's map and directions sites from the shared lists.
     QWidget *links = Page(QStringLiteral("tsWEBLinks"));
+    TConfigList *webLinks = Lists.value(QStringLiteral("WebLinks"));
+    edtWebLink = Named("edtWebLink", new TDBEdit(links));
+    edtWebLink->SetDataSource(webLinks->Data, QStringLiteral("svalue"));
+    edtWebLink->setMaxLength(1024);
+    edtWebLink->setAccessibleName(QStringLiteral("WEB Link"));
+    links->layout()->addWidget(edtWebLink);
+    AttachFieldPlaceholders(webLinks->Grid);
+    AttachFieldPlaceholders(edtWebLink);
     auto *sites = new QWidget(links);
     auto *rows = new TFormRows(sites);
     auto *findSite = rows->AddField<TDBComboBox>(QStringLiteral("Find Location Web Site"), "dbe_find_location_web_site",
@@ -607,7 +630,7 @@ void TfrmConfiguration::buildStringPages()
 void TfrmConfiguration::buildYardPages()
 {
     QWidget *zones = addPage("tshZones", QStringLiteral("Zones && Routes"));
-    m_pageLists[zones] << addList(zones, QStringLiteral("Zones"),
+    m_pageLists[zones] << Lists.value(QStringLiteral("Drivers")) << addList(zones, QStringLiteral("Zones"),
                                   QStringLiteral("select * from pl_zone where pool_id = :pool order by upper(name)"),
                                   QStringLiteral("pl_zone"), QStringLiteral("seq_pl_zone"),
                                   cols({{"name", "Name"}, {"min_distance", "Min"}, {"max_distance", "Max"}, {"fee", "Fee"}}))
@@ -615,6 +638,9 @@ void TfrmConfiguration::buildYardPages()
                                   QStringLiteral("select * from pl_route where pool_id = :pool order by upper(name)"),
                                   QStringLiteral("pl_route"), QStringLiteral("seq_pl_route"),
                                   cols({{"name", "Name"}, {"tow_fee", "Tow Fee"}, {"preferred_driver", "Preferred Driver"}}));
+    // A route names its preferred driver, as the drivers list spells it.
+    SetGridLookup(Lists.value(QStringLiteral("Routes"))->Grid, QStringLiteral("preferred_driver"),
+                  Lists.value(QStringLiteral("Drivers"))->Data, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
 
     QWidget *yards = addPage("tsLocations", QStringLiteral("Yards"));
     TConfigList *list = addList(
@@ -650,6 +676,12 @@ void TfrmConfiguration::buildYardPages()
            {{"debit_account", "Income Account"}, {"credit_account", "Expense Account"},
             {"internal_account", "Internal Account"}, {"internal_account_class", "Internal Class"}});
     yards->layout()->addWidget(inner);
+    // The texts documents print for the yard may carry placeholders too.
+    for (const char *column : {"name", "short_name", "phone", "fax", "name_on_invoice", "address1", "address2", "city",
+                               "state", "zip", "physical_address", "physical_address2", "physical_city", "physical_state",
+                               "physical_zip"})
+        if (auto *edit = inner->findChild<TDBEdit *>(QByteArray("dbe_").append(column)))
+            AttachFieldPlaceholders(edit);
     list->DeleteGuard = [this, list] {
         if (list->Data->FieldByName(QStringLiteral("default_location"))->AsInteger() > 0)
             return QStringLiteral("You cannot Delete this Default Main Yard!!!");
@@ -896,4 +928,328 @@ void TfrmConfiguration::hideEvent(QHideEvent *event)
     m_locked = false;
     PageControl->tabBar()->setEnabled(true);
     TfrmEditData::hideEvent(event);
+}
+
+namespace {
+
+// Runs one of the server's procedures that answer with RESULT; throws its error.
+qint64 callForResult(TDataConnection *connection, const QString &procedure,
+                     const QList<std::pair<QString, QString>> &inputs = {})
+{
+    TAstaClientDataSet call(nullptr, connection);
+    call.SetStoredProcName(procedure);
+    for (const auto &[name, value] : inputs)
+        call.AddParam(name, ParamDirection::Input, ParamType::String)->SetValue(value);
+    call.AddParam(QStringLiteral("RESULT"), ParamDirection::Output, ParamType::Integer);
+    call.ExecProc();
+    return call.ParamByName(QStringLiteral("RESULT"))->AsInteger();
+}
+
+// The names of the placeholder query's columns are the placeholders a web link may carry.
+const char *const kPlaceholderSql =
+    "select I.id as inventory__id, I.ctrl_num as inventory__ctrl_num, I.year as inventory__year, "
+    "I.make as inventory__make, I.model as inventory__model, I.vin as inventory__vin, "
+    "I.location_address as inventory__location_address, I.location_city as inventory__location_city, "
+    "I.location_state as inventory__location_state, I.location_zip as inventory__location_zip, "
+    "(select P.name from pl_pool P where P.id = I.pool_id) as pool__name, "
+    "(select P.code from pl_pool P where P.id = I.pool_id) as pool__code, "
+    "(select P.short_name from pl_pool P where P.id = I.pool_id) as pool__short_name, "
+    "(select P.address from pl_pool P where P.id = I.pool_id) as pool__address, "
+    "(select P.city from pl_pool P where P.id = I.pool_id) as pool__city, "
+    "(select P.state from pl_pool P where P.id = I.pool_id) as pool__state, "
+    "(select P.zip from pl_pool P where P.id = I.pool_id) as pool__zip, "
+    "(select P.tax_id from pl_pool P where P.id = I.pool_id) as pool__tax_id, "
+    "(select P.web_site from pl_pool P where P.id = I.pool_id) as pool__web_site, "
+    "(select L.name from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__name, "
+    "(select L.short_name from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__short_name, "
+    "(select L.address1 from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__address1, "
+    "(select L.address2 from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__address2, "
+    "(select L.city from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__city, "
+    "(select L.state from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__state, "
+    "(select L.zip from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__zip, "
+    "(select L.phone from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__phone, "
+    "(select L.fax from pl_location L where L.id = I.location_id and L.pool_id = I.pool_id) as location__fax "
+    "from pl_inventory I limit 1";
+
+} // namespace
+
+TFieldMenuItem::TFieldMenuItem(const QString &fieldName, QObject *parent)
+    : QAction(fieldName, parent)
+    , FieldName(fieldName)
+{
+    const QString hint = QStringLiteral("It will Insert \"[%1]\" text from current cursor position (/or Replace Selected "
+                                        "text with \"[%1]\") in the WEB Link Field")
+                             .arg(fieldName);
+    setToolTip(hint);
+    setStatusTip(hint);
+}
+
+void TfrmConfiguration::buildPrinterCombos(QWidget *general)
+{
+    PrinterNames = [] {
+        QStringList names;
+        for (const PrinterInfo &printer : printerRouting().backend().printers())
+            names << printer.name;
+        return names;
+    };
+    // The pool's printer names are kept for workstations that print to shared network printers;
+    // the group stays hidden, as these columns are set up by the administrators beforehand.
+    auto *printers = new QGroupBox(QStringLiteral("Printers"), general);
+    printers->setObjectName(QStringLiteral("grpPrinters"));
+    auto *rows = new TFormRows(printers);
+    for (const auto &[column, caption] : {std::pair{"label_printer", "Label Printer"}, std::pair{"card_printer", "Card Printer"},
+                                          std::pair{"file_label_printer", "File Label Printer"}})
+        PrinterCombos << rows->AddField<TDBComboBox>(QLatin1String(caption), QByteArray("dbe_").append(column).constData(),
+                                                      adsMaster, QLatin1String(column));
+    printers->setLayout(rows);
+    printers->hide();
+    general->layout()->addWidget(printers);
+    m_pageSteps[general] = [this] {
+        // Only network printers (\\server\printer) serve every workstation; the empty entry first.
+        NetworkPrinters = QStringList{QString()};
+        for (const QString &name : PrinterNames())
+            if (name.startsWith(QLatin1String("\\\\")))
+                NetworkPrinters << name;
+        for (TDBComboBox *combo : std::as_const(PrinterCombos))
+            combo->SetItems(NetworkPrinters);
+    };
+}
+
+void TfrmConfiguration::buildDpvPage()
+{
+    m_dpvPage = addPage("tshDPV", QStringLiteral("DPV"));
+    auto *layout = new QVBoxLayout(m_dpvPage);
+    auto *group = new QGroupBox(QStringLiteral("Direct Purchased Vehicles"), m_dpvPage);
+    auto *grid = new QGridLayout(group);
+    QList<QWidget *> choices;
+    const auto lookup = [&](const char *name, const QString &sql, const Columns &columns) {
+        auto *ds = new TAstaClientDataSet(this, adsMaster->Connection());
+        ds->setObjectName(QLatin1String(name));
+        ds->SetSQL(sql);
+        connect(ds, &TAstaClientDataSet::afterOpen, ds, [ds, columns] { LabelFields(ds, columns); });
+        return ds;
+    };
+    const auto row = [&](int at, const QString &caption, const char *comboName, const char *column, TAstaClientDataSet *ds,
+                         const char *buttonName) {
+        auto *combo = Named(comboName, new TDBLookupCombo(group));
+        combo->SetDataSource(adsMaster, QLatin1String(column));
+        combo->SetLookup(ds, QStringLiteral("id"), QStringLiteral("name"));
+        auto *label = new QLabel(caption, group);
+        label->setBuddy(combo);
+        // The whole rows (address, company, code) to choose from.
+        auto *pick = NamedButton(group, buttonName, QStringLiteral("..."), caption);
+        connect(pick, &QPushButton::clicked, this, [this, ds, caption, column] {
+            TDBLookupDialog dialog(this);
+            dialog.setWindowTitle(caption);
+            dialog.SetDataSource(adsMaster, QLatin1String(column));
+            dialog.SetLookup(ds, QStringLiteral("id"), QStringLiteral("name"));
+            dialog.Execute();
+        });
+        grid->addWidget(label, at, 0);
+        grid->addWidget(combo, at, 1);
+        grid->addWidget(pick, at, 2);
+        choices << label << combo << pick;
+        return combo;
+    };
+    adsDPVBuyers = lookup("adsDPVBuyers",
+                          QStringLiteral("select id, name, address1, city, state, zip, company_name, company_code from "
+                                         "vw_pl_buyer_orgbox where domain_id = :buyer_domain order by upper(name), upper(company_name)"),
+                          cols({{"name", "Bidder Name"}, {"address1", "Address"}, {"city", "City"}, {"state", "State"},
+                                {"zip", "Zip"}, {"company_name", "Buyer company"}, {"company_code", "Code"}, {"id", "Id"}}));
+    adsDPVAdjusters = lookup(
+        "adsDPVAdjusters",
+        QStringLiteral("select A.id, A.name, A.address1, A.city, A.state, A.zip, A.company_name, C.code from vw_pl_adjuster A, "
+                       "pl_company C where C.id = A.company_id and C.domain_id = :adjuster_domain "
+                       "order by upper(A.name), upper(A.company_name)"),
+        cols({{"name", "Adjuster Name"}, {"address1", "Address"}, {"city", "City"}, {"state", "State"}, {"zip", "Zip"},
+              {"company_name", "Vendor Name"}, {"code", "Code"}, {"id", "Id"}}));
+    adsDPVFilings = lookup("adsDPVFilings",
+                           QStringLiteral("select o.id, o.name from pl_orgbox o where o.id in (select parent_orgbox_id from "
+                                          "pl_orgbox_relationship where child_orgbox_id = :adjuster_id) order by upper(o.name)"),
+                           cols({{"name", "Vendor Office"}, {"id", "Id"}}));
+    cmbDPVBuyer = row(0, QStringLiteral("DPV Buyer"), "cmbDPVBuyer", "dpv_buyer_id", adsDPVBuyers, "btnDPVBuyer");
+    cmbDPVAdjuster = row(1, QStringLiteral("DPV Representative"), "cmbDPVAdjuster", "dpv_adjuster_id", adsDPVAdjusters,
+                         "btnDPVAdjuster");
+    cmbDPVFiling = row(2, QStringLiteral("DPV Filing Office"), "cmbDPVFiling", "dpv_filing_id", adsDPVFilings, "btnDPVFiling");
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(group);
+
+    // The offices are those of the representative under the lookup's cursor, which follows the
+    // pool's representative.
+    connect(adsDPVAdjusters, &TAstaClientDataSet::afterScroll, this, [this] { openDpvFilings(); });
+    connect(adsMaster, &TAstaClientDataSet::fieldChanged, this, [this](int column) {
+        const TField *adjuster = adsMaster->FindField(QStringLiteral("dpv_adjuster_id"));
+        if (adjuster && adjuster->Index() == column && adsDPVAdjusters->Active())
+            adsDPVAdjusters->Locate(QStringLiteral("id"), adjuster->Value());
+    });
+
+    // Write only: the box is never filled from anything and is cleared once sent.
+    auto *secret = new QGroupBox(QStringLiteral("DPV Password"), m_dpvPage);
+    edtDPVPassword = Named("edtDPVPassword", new QLineEdit(secret));
+    edtDPVPassword->setEchoMode(QLineEdit::Password);
+    edtDPVPassword->setMaxLength(32);
+    edtDPVPassword->setPlaceholderText(QStringLiteral("New password"));
+    edtDPVPassword->setAccessibleName(QStringLiteral("DPV Password"));
+    btnSetDPVPassword = NamedButton(secret, "btnSetDPVPassword", QStringLiteral("Set Password"),
+                                    QStringLiteral("Stores the password asked before a DPV process"));
+    lblDPVPassword = Named("lblDPVPassword", new QLabel(secret));
+    auto *line = new QHBoxLayout(secret);
+    line->addWidget(edtDPVPassword, 1);
+    line->addWidget(btnSetDPVPassword);
+    line->addWidget(lblDPVPassword);
+    connect(btnSetDPVPassword, &QPushButton::clicked, this, [this] { SetDPVPassword(); });
+    connect(edtDPVPassword, &QLineEdit::returnPressed, this, [this] { SetDPVPassword(); });
+    layout->addWidget(secret);
+    layout->addStretch(1);
+
+    m_pageSteps[m_dpvPage] = [this, choices] {
+        // The choices take effect only where direct purchases are allowed; elsewhere they stay
+        // disabled and empty.
+        const bool allowed = poolText(QStringLiteral("dpv")) == QLatin1String("1");
+        for (QWidget *w : choices)
+            w->setEnabled(allowed);
+        try {
+            if (!allowed) {
+                for (TAstaClientDataSet *ds : {adsDPVFilings, adsDPVAdjusters, adsDPVBuyers})
+                    ds->Close();
+            } else {
+                adsDPVBuyers->ParamByName(QStringLiteral("buyer_domain"))->SetValue(DataModule()->Session.BuyerDomainId);
+                adsDPVAdjusters->ParamByName(QStringLiteral("adjuster_domain"))->SetValue(DataModule()->Session.VendorDomainId);
+                if (!adsDPVBuyers->Active())
+                    adsDPVBuyers->Open();
+                if (!adsDPVAdjusters->Active())
+                    adsDPVAdjusters->Open();
+                if (const TField *adjuster = adsMaster->FindField(QStringLiteral("dpv_adjuster_id")))
+                    adsDPVAdjusters->Locate(QStringLiteral("id"), adjuster->Value());
+                openDpvFilings();
+            }
+        } catch (const ZException &error) {
+            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        }
+        showDpvPassword();
+    };
+}
+
+void TfrmConfiguration::openDpvFilings()
+{
+    adsDPVFilings->Close();
+    if (!adsDPVAdjusters->Active() || adsDPVAdjusters->IsEmpty())
+        return;
+    adsDPVFilings->ParamByName(QStringLiteral("adjuster_id"))->SetValue(adsDPVAdjusters->FieldByName(QStringLiteral("id"))->Value());
+    try {
+        adsDPVFilings->Open();
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+    }
+}
+
+void TfrmConfiguration::showDpvPassword()
+{
+    QString state;
+    try {
+        state = callForResult(adsMaster->Connection(), QStringLiteral("QUENDRIX.PL_DPV_PASSWORD_EXISTS")) > 0
+                    ? QStringLiteral("A DPV password is set.")
+                    : QStringLiteral("No DPV password is set.");
+    } catch (const ZException &) {
+        // Unknown: say nothing rather than something that may be wrong.
+    }
+    lblDPVPassword->setText(state);
+}
+
+bool TfrmConfiguration::SetDPVPassword()
+{
+    const QString typed = edtDPVPassword->text().trimmed();
+    edtDPVPassword->clear();
+    if (typed.isEmpty()
+        && QMessageBox::question(this, windowTitle(), QStringLiteral("Remove the DPV password?")) != QMessageBox::Yes)
+        return false;
+    try {
+        callForResult(adsMaster->Connection(), QStringLiteral("QUENDRIX.PL_SET_DPV_PASSWORD"),
+                      {{QStringLiteral("IPASSWORD"), typed}});
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return false;
+    }
+    showDpvPassword();
+    QMessageBox::information(this, windowTitle(),
+                             typed.isEmpty() ? QStringLiteral("The DPV password is removed.")
+                                             : QStringLiteral("The DPV password is set."));
+    return true;
+}
+
+void TfrmConfiguration::GridTitleClick(TDBGrid *grid, const QString &fieldName)
+{
+    const QString key = grid->SortFieldName(fieldName).toUpper();
+    auto known = std::find_if(SortList.begin(), SortList.end(), [&key](const TmyCustomSortField &f) { return f.Name == key; });
+    if (known != SortList.end())
+        known->Descending = !known->Descending;
+    else
+        known = SortList.insert(SortList.end(), TmyCustomSortField{key, false});
+    grid->SetSortFields({TmyCustomSortField{grid->SortFieldName(fieldName), known->Descending}});
+    grid->ApplyGridSort();
+}
+
+void TfrmConfiguration::AttachFieldPlaceholders(QWidget *control)
+{
+    QWidget *target = control;
+    if (auto *grid = qobject_cast<TDBGrid *>(control))
+        target = grid->viewport();
+    target->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(target, &QWidget::customContextMenuRequested, this, [this, control, target](const QPoint &at) {
+        if (!FillFieldPlaceholders())
+            return;
+        if (auto *item = dynamic_cast<TFieldMenuItem *>(popInventoryFields->exec(target->mapToGlobal(at))))
+            InsertFieldPlaceholder(control, item->FieldName);
+    });
+}
+
+bool TfrmConfiguration::FillFieldPlaceholders()
+{
+    if (!popInventoryFields->isEmpty())
+        return true;
+    TAstaClientDataSet fields(nullptr, adsMaster->Connection());
+    try {
+        fields.SetSQL(QLatin1String(kPlaceholderSql));
+        fields.Open();
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return false;
+    }
+    for (const QString &name : fields.FieldNames())
+        popInventoryFields->addAction(new TFieldMenuItem(name, popInventoryFields));
+    return true;
+}
+
+bool TfrmConfiguration::InsertFieldPlaceholder(QWidget *target, const QString &fieldName)
+{
+    const QString text = QStringLiteral("[%1]").arg(fieldName);
+    if (auto *grid = qobject_cast<TDBGrid *>(target)) {
+        // In the grid only the link itself takes placeholders; without a cursor in the cell the
+        // placeholder goes at its end.
+        TAstaClientDataSet *links = grid->DataSet();
+        if (grid->FieldNameAt(grid->currentIndex().column()).compare(QLatin1String("svalue"), Qt::CaseInsensitive) != 0
+            || !links->Active() || links->IsEmpty()) {
+            QApplication::beep();
+            return false;
+        }
+        TField *link = links->FieldByName(QStringLiteral("svalue"));
+        link->SetValue(QString(link->AsString() + text));
+        return true;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(target);
+    if (!edit || edit->isReadOnly() || !edit->isEnabled()) {
+        QApplication::beep();
+        return false;
+    }
+    // Typed as keys, so that the edit writes its field as if the user had typed it.
+    edit->setFocus();
+    SendKeys(text, edit);
+    return true;
+}
+
+bool TfrmConfiguration::EditPoolYard(int yardId)
+{
+    StartPage = QStringLiteral("tsLocations");
+    StartYardId = yardId;
+    return Execute(DataModule()->Session.PoolId, false) == 1;
 }

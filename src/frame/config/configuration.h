@@ -1,7 +1,9 @@
 #pragma once
 
 #include "frame/bases/editdata.h"
+#include "frame/controls/dbgrid.h"
 
+#include <QAction>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -10,13 +12,27 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class TConfigList;
 class TDBCheckBox;
+class TDBComboBox;
 class TDBEdit;
+class TDBLookupCombo;
 class TRadioGroup;
+
+// An entry of the field-placeholder menu: the name of one field of the placeholder query.
+class TFieldMenuItem : public QAction
+{
+    Q_OBJECT
+
+public:
+    TFieldMenuItem(const QString &fieldName, QObject *parent);
+    const QString FieldName;
+};
 
 // "Configuration Options": everything configured per pool. The pool row is the editor's master
 // record (written on OK, and then only the columns that changed, so that running numbers other
@@ -37,6 +53,34 @@ public:
 
     QString StartPage;
     int StartYardId = -1;
+
+    // The grid sort of every grid of the form: "GRID:FIELD" keys with their direction.
+    QList<TmyCustomSortField> SortList;
+
+    // General: the pool's printers, offered from the workstation's network printers (the
+    // group is not shown). PrinterNames reads the workstation's printers.
+    QStringList NetworkPrinters;
+    std::function<QStringList()> PrinterNames;
+    QList<TDBComboBox *> PrinterCombos;
+
+    // DPV: the buyer, representative and filing office picked from lookups; the password is
+    // only ever sent to the server, never read back.
+    TAstaClientDataSet *adsDPVBuyers;
+    TAstaClientDataSet *adsDPVAdjusters;
+    TAstaClientDataSet *adsDPVFilings;
+    TDBLookupCombo *cmbDPVBuyer;
+    TDBLookupCombo *cmbDPVAdjuster;
+    TDBLookupCombo *cmbDPVFiling;
+    QLineEdit *edtDPVPassword;
+    QPushButton *btnSetDPVPassword;
+    QLabel *lblDPVPassword;
+
+    // WEB Links: the edit under the grid, and the placeholder menu of the link controls.
+    TDBEdit *edtWebLink;
+    QMenu *popInventoryFields;
+
+    // Events.
+    QPushButton *btnEventGroups;
 
     // Hidden Settings: the running numbers are shown only; their buttons draw the next one.
     TDBEdit *edtCtrlNum;
@@ -63,6 +107,23 @@ public:
     qint64 NextNumber(const QString &kind);
     void btnPlayGotCarsClick();
 
+    // A title click on one of the form's grids: the key's direction flips when the form knows
+    // it, else it is added ascending; the grid is sorted by that one field.
+    void GridTitleClick(TDBGrid *grid, const QString &fieldName);
+    // Offers the placeholder menu on a line edit or a grid of the form.
+    void AttachFieldPlaceholders(QWidget *control);
+    // Fills the placeholder menu from the placeholder query the first time; false when it
+    // could not be read (it is tried again at the next pop-up).
+    bool FillFieldPlaceholders();
+    // Types "[field]" into the control the menu was opened for (in the link grid only into the
+    // WEB Link column); false, with a beep, where it cannot go.
+    bool InsertFieldPlaceholder(QWidget *target, const QString &fieldName);
+    // Sends the typed DPV password to the server and clears the box; false with the message
+    // shown when the server refused it.
+    bool SetDPVPassword();
+    // Opens the editor at the Yards page with the yard selected; true when it was left with OK.
+    bool EditPoolYard(int yardId);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -75,6 +136,10 @@ private:
     void buildStringPages();
     void buildYardPages();
     void buildUserSettingsPage();
+    void buildDpvPage();
+    void buildPrinterCombos(QWidget *general);
+    void showDpvPassword();
+    void openDpvFilings();
     void readUserSettings();
     // Binds a list's parameters by their names (pool, domains, codes) and opens it.
     void openList(TConfigList *list, bool reread = false);

@@ -220,10 +220,10 @@ bool InputAmountAndComment(const QString &caption, const QString &amountLabel, c
     return true;
 }
 
-void SendKeys(const QString &text)
+void SendKeys(const QString &text, QWidget *to)
 {
     for (const QChar c : text) {
-        QWidget *target = QApplication::focusWidget();
+        QWidget *target = to ? to : QApplication::focusWidget();
         if (!target)
             return;
         const Qt::KeyboardModifiers shift = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;

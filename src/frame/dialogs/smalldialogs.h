@@ -90,6 +90,6 @@ QString InputMaskedText(const QString &caption, const QString &prompt, QWidget *
 // An amount and a comment: true on OK with the amount (0 when not a number) and the comment.
 bool InputAmountAndComment(const QString &caption, const QString &amountLabel, const QString &commentLabel,
                            double &amount, QString &comment, QWidget *parent = nullptr);
-// Types the text into the widget that has the focus, one key press and release per character
-// (the on-screen keyboard).
-void SendKeys(const QString &text);
+// Types the text into the widget that has the focus (or into target), one key press and
+// release per character (the on-screen keyboard).
+void SendKeys(const QString &text, QWidget *target = nullptr);

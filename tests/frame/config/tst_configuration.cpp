@@ -3,30 +3,57 @@
 // changed (never the running numbers); in-use and shared rows are refused.
 #include "frame/config/configlist.h"
 #include "frame/config/configuration.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
 using Dm = OfflineDataModule<ScriptedConnection>;
 
-void givePool(Dm &dm)
+void givePool(Dm &dm, qint64 dpv = 0)
 {
     const auto col = [](const char *name, ColumnType type) { return ColumnDesc{QLatin1String(name), type, 0}; };
     dm.connection.tables.insert(
         QStringLiteral("pl_pool"),
         {{col("id", ColumnType::Integer), col("code", ColumnType::String), col("name", ColumnType::String),
           col("ctrl_num", ColumnType::Integer), col("stale_titles", ColumnType::Integer), col("dpv", ColumnType::Integer),
-          col("domain_shortname", ColumnType::String), col("license_states", ColumnType::String)},
-         {{qint64(3), QStringLiteral("DEMO"), QStringLiteral("Demo Pool"), qint64(41), qint64(30), qint64(0),
-           QStringLiteral("dm"), QString()}}});
+          col("domain_shortname", ColumnType::String), col("license_states", ColumnType::String),
+          col("dpv_buyer_id", ColumnType::Integer), col("dpv_adjuster_id", ColumnType::Integer),
+          col("dpv_filing_id", ColumnType::Integer), col("label_printer", ColumnType::String)},
+         {{qint64(3), QStringLiteral("DEMO"), QStringLiteral("Demo Pool"), qint64(41), qint64(30), dpv,
+           QStringLiteral("dm"), QString(), qint64(61), qint64(72), qint64(81), QString()}}});
+}
+
+// id and name, and a second text column, of a lookup or list.
+QList<ColumnDesc> idNameColumns(const char *other = "company_name")
+{
+    return {{QStringLiteral("id"), ColumnType::Integer, 0},
+            {QStringLiteral("name"), ColumnType::String, 100},
+            {QLatin1String(other), ColumnType::String, 100}};
+}
+
+// The editor of a data module, shown at a page by its component name (not locked to it).
+void showPage(TfrmConfiguration &editor, const char *page)
+{
+    editor.ExecuteModeless(3, false);
+    editor.PageControl->setCurrentWidget(editor.Page(QLatin1String(page)));
 }
 
 // A string list's rows: id, stringtype, skey, sdesc.
@@ -228,6 +255,354 @@ private Q_SLOTS:
         QCOMPARE(colours->Data->FieldByName(QStringLiteral("skey"))->AsString(), QStringLiteral("DM"));
         colours->Data->Cancel();
         editor.btnCancel->click();
+    }
+    void dpvChoicesOnlyWhereDirectPurchasesAreAllowed_data()
+    {
+        QTest::addColumn<qint64>("dpv");
+        QTest::newRow("not allowed") << qint64(0);
+        QTest::newRow("allowed") << qint64(1);
+    }
+
+    void dpvChoicesOnlyWhereDirectPurchasesAreAllowed()
+    {
+        QFETCH(qint64, dpv);
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        dm.Session.BuyerDomainId = 8;
+        dm.Session.VendorDomainId = 9;
+        givePool(dm, dpv);
+        dm.connection.answer(QStringLiteral("from vw_pl_buyer_orgbox"), idNameColumns(),
+                             {{qint64(62), QStringLiteral("Carl Benson"), QStringLiteral("Bayside Auto Sales")},
+                              {qint64(61), QStringLiteral("Grace Okafor"), QStringLiteral("Atlantic Export Motors")}});
+        dm.connection.answer(QStringLiteral("from vw_pl_adjuster"), idNameColumns(),
+                             {{qint64(71), QStringLiteral("Owen Castellanos"), QStringLiteral("Gulf Coast")},
+                              {qint64(72), QStringLiteral("Priya Raman"), QStringLiteral("Sunshine Mutual")}});
+        dm.connection.answer(QStringLiteral("pl_orgbox_relationship"), idNameColumns(),
+                             {{qint64(81), QStringLiteral("Tampa Claims Office"), QString()}});
+        dm.connection.procResults.insert(QStringLiteral("QUENDRIX.PL_DPV_PASSWORD_EXISTS"), [] {
+            ParamList result;
+            result.add(QStringLiteral("RESULT"), 1);
+            return result;
+        }());
+        // The offices read last, and for which representative.
+        const auto officesOf = [&dm] {
+            QVariant adjuster;
+            for (const auto &call : std::as_const(dm.connection.opened))
+                if (call.sql.contains(QLatin1String("pl_orgbox_relationship")))
+                    adjuster = call.params.value("adjuster_id");
+            return adjuster;
+        };
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshDPV");
+        for (QWidget *choice : {static_cast<QWidget *>(editor.cmbDPVBuyer), static_cast<QWidget *>(editor.cmbDPVAdjuster),
+                                static_cast<QWidget *>(editor.cmbDPVFiling)})
+            QCOMPARE(choice->isEnabled(), dpv == 1);
+        QCOMPARE(editor.lblDPVPassword->text(), QStringLiteral("A DPV password is set."));
+        QVERIFY(editor.edtDPVPassword->text().isEmpty());
+        if (dpv == 0) {
+            QCOMPARE(editor.cmbDPVBuyer->count(), 0);
+            QCOMPARE(editor.cmbDPVFiling->count(), 0);
+            QVERIFY(!officesOf().isValid());
+            editor.btnCancel->click();
+            return;
+        }
+        for (const auto &call : std::as_const(dm.connection.opened)) {
+            if (call.sql.contains(QLatin1String("vw_pl_buyer_orgbox")))
+                QCOMPARE(call.params.asInteger("buyer_domain"), 8);
+            if (call.sql.contains(QLatin1String("vw_pl_adjuster")))
+                QCOMPARE(call.params.asInteger("adjuster_domain"), 9);
+        }
+        QCOMPARE(editor.cmbDPVBuyer->currentText(), QStringLiteral("Grace Okafor"));
+        QCOMPARE(editor.cmbDPVAdjuster->currentText(), QStringLiteral("Priya Raman"));
+        QCOMPARE(editor.cmbDPVFiling->currentText(), QStringLiteral("Tampa Claims Office"));
+        QCOMPARE(officesOf().toLongLong(), 72);
+        // Another representative: the offices follow it.
+        editor.cmbDPVAdjuster->activated(editor.cmbDPVAdjuster->findText(QStringLiteral("Owen Castellanos")));
+        QCOMPARE(editor.adsMaster->FieldByName(QStringLiteral("dpv_adjuster_id"))->AsInteger(), 71);
+        QCOMPARE(officesOf().toLongLong(), 71);
+        editor.btnCancel->click();
+    }
+
+    void dpvPasswordIsOnlyEverSent()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm, 0);
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshDPV");
+        QCOMPARE(editor.edtDPVPassword->echoMode(), QLineEdit::Password);
+        ModalWatcher watcher;
+        editor.edtDPVPassword->setText(QStringLiteral("  Open Sesame "));
+        editor.btnSetDPVPassword->click();
+        QVERIFY(editor.edtDPVPassword->text().isEmpty());
+        ParamList sent;
+        for (const auto &call : std::as_const(dm.connection.called))
+            if (call.sql == QLatin1String("QUENDRIX.PL_SET_DPV_PASSWORD"))
+                sent = call.params;
+        QCOMPARE(sent.asString("IPASSWORD"), QStringLiteral("Open Sesame"));
+        QCOMPARE(watcher.texts.last(), QStringLiteral("The DPV password is set."));
+        // No statement or query carries it, and the pool row is not touched.
+        for (const auto &call : std::as_const(dm.connection.opened) + std::as_const(dm.connection.executed)) {
+            QVERIFY(!call.sql.contains(QLatin1String("Sesame")));
+            for (const ParamItem &param : call.params)
+                QVERIFY(!param.toString().contains(QLatin1String("Sesame")));
+        }
+        QVERIFY(!editor.adsMaster->isEditing());
+
+        // A refusal of the server shows, and the box stays empty.
+        dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PL_SET_DPV_PASSWORD"),
+                                        QStringLiteral("ERROR: Only an administrator of the pool may set the DPV password"));
+        editor.edtDPVPassword->setText(QStringLiteral("again"));
+        QVERIFY(!editor.SetDPVPassword());
+        QVERIFY(watcher.texts.last().contains(QLatin1String("Only an administrator")));
+        QVERIFY(editor.edtDPVPassword->text().isEmpty());
+        editor.btnCancel->click();
+    }
+
+    void gridCellsChooseFromTheirLookups_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("listKey");
+        QTest::addColumn<QStringList>("listColumns"); // id first (a number), then texts
+        QTest::addColumn<QVariantList>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("lookupKey");
+        QTest::addColumn<QStringList>("lookupNames"); // sdesc of rows with ids 100, 101, ...
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<QString>("stored");
+        const QStringList strings = {QStringLiteral("id"),     QStringLiteral("stringtype"), QStringLiteral("skey"),
+                                     QStringLiteral("sdesc"),  QStringLiteral("svalue"),     QStringLiteral("svalue1"),
+                                     QStringLiteral("svalue2")};
+        QTest::newRow("title code's type, by id")
+            << "tshTitleCodes" << "TitleCodes" << "stringtype = 15" << strings
+            << QVariantList{qint64(7), QStringLiteral("15"), QStringLiteral("DEMO"), QStringLiteral("SV"), QStringLiteral("100"), QString(), QString()}
+            << "svalue" << "stringtype = 21" << QStringList{QStringLiteral("Salvage"), QStringLiteral("Clear")} << "Salvage" << 1
+            << "101";
+        QTest::newRow("tow truck's type, by name")
+            << "tshTowTrucks" << "TowTrucks" << "stringtype = 46" << strings
+            << QVariantList{qint64(7), QStringLiteral("46"), QStringLiteral("DEMO"), QStringLiteral("Truck 1"), QString(), QStringLiteral("Flatbed"), QStringLiteral("Ray")}
+            << "svalue1" << "stringtype = 48" << QStringList{QStringLiteral("Flatbed"), QStringLiteral("Wrecker")} << "Flatbed" << 1
+            << "Wrecker";
+        QTest::newRow("tow truck's driver, by name")
+            << "tshTowTrucks" << "TowTrucks" << "stringtype = 46" << strings
+            << QVariantList{qint64(7), QStringLiteral("46"), QStringLiteral("DEMO"), QStringLiteral("Truck 1"), QString(), QStringLiteral("Flatbed"), QStringLiteral("Ray")}
+            << "svalue2" << "stringtype = 13" << QStringList{QStringLiteral("Ray"), QStringLiteral("Tom")} << "Ray" << 1 << "Tom";
+        QTest::newRow("a driver no longer listed shows as stored; empty clears")
+            << "tshTowTrucks" << "TowTrucks" << "stringtype = 46" << strings
+            << QVariantList{qint64(7), QStringLiteral("46"), QStringLiteral("DEMO"), QStringLiteral("Truck 1"), QString(), QStringLiteral("Flatbed"), QStringLiteral("Gone")}
+            << "svalue2" << "stringtype = 13" << QStringList{QStringLiteral("Ray")} << "Gone" << -1 << "";
+        QTest::newRow("route's preferred driver")
+            << "tshZones" << "Routes" << "from pl_route"
+            << QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("preferred_driver")}
+            << QVariantList{qint64(3), QStringLiteral("North Loop"), QStringLiteral("Tom")} << "preferred_driver" << "stringtype = 13"
+            << QStringList{QStringLiteral("Ray"), QStringLiteral("Tom")} << "Tom" << 0 << "Ray";
+    }
+
+    void gridCellsChooseFromTheirLookups()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, list);
+        QFETCH(QString, listKey);
+        QFETCH(QStringList, listColumns);
+        QFETCH(QVariantList, row);
+        QFETCH(QString, field);
+        QFETCH(QString, lookupKey);
+        QFETCH(QStringList, lookupNames);
+        QFETCH(QString, shown);
+        QFETCH(int, choose);
+        QFETCH(QString, stored);
+        const auto columnsOf = [](const QStringList &names) {
+            QList<ColumnDesc> columns;
+            for (const QString &name : names)
+                columns << ColumnDesc{name, name == QLatin1String("id") ? ColumnType::Integer : ColumnType::String, 0};
+            return columns;
+        };
+        const QStringList lookupColumns = {QStringLiteral("id"), QStringLiteral("sdesc")};
+        QList<QVariantList> lookupRows;
+        for (int i = 0; i < lookupNames.size(); ++i)
+            lookupRows << QVariantList{qint64(100 + i), lookupNames.at(i)};
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(lookupKey, columnsOf(lookupColumns), lookupRows);
+        dm.connection.answer(listKey, columnsOf(listColumns), {row});
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, qPrintable(page));
+        TConfigList *l = editor.Lists.value(list);
+        QCOMPARE(l->Data->RecordCount(), 1);
+        const int column = l->Data->FindField(field)->Index();
+        auto *delegate = qobject_cast<TDBGridLookupDelegate *>(l->Grid->itemDelegateForColumn(column));
+        QVERIFY(delegate);
+        const QModelIndex cell = l->Grid->Model()->index(0, column);
+        QCOMPARE(delegate->displayText(cell.data(Qt::EditRole), QLocale()), shown);
+        std::unique_ptr<QWidget> cellEditor(delegate->createEditor(l->Grid->viewport(), QStyleOptionViewItem(), cell));
+        auto *box = qobject_cast<QComboBox *>(cellEditor.get());
+        QVERIFY(box);
+        QCOMPARE(box->count(), lookupNames.size() + 1);
+        delegate->setEditorData(box, cell);
+        QCOMPARE(box->currentText(), lookupNames.contains(shown) ? shown : QString());
+        box->setCurrentIndex(choose + 1);
+        delegate->setModelData(box, l->Grid->Model(), cell);
+        QCOMPARE(l->Data->FieldByName(field)->AsString(), stored);
+        QCOMPARE(l->Data->FieldByName(field)->IsNull(), stored.isEmpty());
+        l->Data->Cancel();
+        editor.btnCancel->click();
+    }
+
+    // One sort list for the whole form: a title remembers its direction after another title of
+    // the same grid was clicked, and each grid keeps its own.
+    void gridSortIsKeptFormWide()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        const QList<QVariantList> colours = {
+            {qint64(1), qint64(36), QStringLiteral("DM"), QStringLiteral("Red"), QStringLiteral("b"), QString()},
+            {qint64(2), qint64(36), QStringLiteral("DM"), QStringLiteral("Blue"), QStringLiteral("c"), QString()},
+            {qint64(3), qint64(36), QStringLiteral("DM"), QStringLiteral("Green"), QStringLiteral("a"), QString()}};
+        dm.connection.answer(QStringLiteral("from qx_string S"), stringColumns(), colours);
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshColors");
+        TConfigList *exterior = editor.Lists.value(QStringLiteral("ExteriorColors"));
+        TConfigList *interior = editor.Lists.value(QStringLiteral("InteriorColors"));
+        const int name = exterior->Data->FindField(QStringLiteral("sdesc"))->Index();
+        const int value = exterior->Data->FindField(QStringLiteral("svalue"))->Index();
+        const auto names = [name](TConfigList *l) {
+            QStringList shown;
+            for (int row = 0; row < l->Data->RecordCount(); ++row)
+                shown << l->Data->CellValue(row, name).toString();
+            return shown.join(QLatin1Char(','));
+        };
+        exterior->Grid->TitleButtonClick(name, Qt::NoModifier);
+        QCOMPARE(names(exterior), QStringLiteral("Blue,Green,Red"));
+        exterior->Grid->TitleButtonClick(name, Qt::NoModifier);
+        QCOMPARE(names(exterior), QStringLiteral("Red,Green,Blue"));
+        exterior->Grid->TitleButtonClick(value, Qt::NoModifier);
+        QCOMPARE(names(exterior), QStringLiteral("Green,Red,Blue"));
+        // Back to the name: the form still knows it descending, so it flips to ascending.
+        exterior->Grid->TitleButtonClick(name, Qt::NoModifier);
+        QCOMPARE(names(exterior), QStringLiteral("Blue,Green,Red"));
+        interior->Grid->TitleButtonClick(name, Qt::NoModifier);
+        QCOMPARE(names(interior), QStringLiteral("Blue,Green,Red"));
+        QCOMPARE(editor.SortList.size(), 3);
+        editor.btnCancel->click();
+    }
+
+    void placeholdersGoIntoTheLinkControls()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("from pl_inventory I limit 1"),
+                             {{QStringLiteral("inventory__id"), ColumnType::Integer, 0},
+                              {QStringLiteral("inventory__vin"), ColumnType::String, 0},
+                              {QStringLiteral("location__name"), ColumnType::String, 0}},
+                             {});
+        dm.connection.answer(QStringLiteral("stringtype = 17"), stringColumns(),
+                             {{qint64(4), qint64(17), QStringLiteral("DEMO"), QStringLiteral("Title check"),
+                               QStringLiteral("https://example.com/?vin="), QString()}});
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tsWEBLinks");
+        QVERIFY(editor.FillFieldPlaceholders());
+        QVERIFY(editor.FillFieldPlaceholders());
+        int reads = 0;
+        for (const auto &call : std::as_const(dm.connection.opened))
+            reads += call.sql.contains(QLatin1String("limit 1")) ? 1 : 0;
+        QCOMPARE(reads, 1);
+        const QList<QAction *> items = editor.popInventoryFields->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(1)->text(), QStringLiteral("inventory__vin"));
+        QVERIFY(items.at(1)->toolTip().contains(QLatin1String("\"[inventory__vin]\"")));
+
+        TConfigList *links = editor.Lists.value(QStringLiteral("WebLinks"));
+        TField *link = links->Data->FieldByName(QStringLiteral("svalue"));
+        editor.edtWebLink->end(false);
+        QVERIFY(editor.InsertFieldPlaceholder(editor.edtWebLink, QStringLiteral("inventory__vin")));
+        QTest::keyClick(editor.edtWebLink, Qt::Key_Return);
+        QCOMPARE(link->AsString(), QStringLiteral("https://example.com/?vin=[inventory__vin]"));
+        // In the grid only the link column takes one.
+        ModalWatcher watcher;
+        links->Grid->setCurrentIndex(links->Grid->Model()->index(0, links->Data->FindField(QStringLiteral("sdesc"))->Index()));
+        QVERIFY(!editor.InsertFieldPlaceholder(links->Grid, QStringLiteral("location__name")));
+        links->Grid->setCurrentIndex(links->Grid->Model()->index(0, link->Index()));
+        QVERIFY(editor.InsertFieldPlaceholder(links->Grid, QStringLiteral("location__name")));
+        QCOMPARE(link->AsString(), QStringLiteral("https://example.com/?vin=[inventory__vin][location__name]"));
+        QCOMPARE(editor.edtWebLink->text(), link->AsString());
+        links->Data->Cancel();
+        editor.btnCancel->click();
+    }
+
+    void printerChoicesAreTheNetworkPrinters()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        editor.PrinterNames = [] {
+            return QStringList{QStringLiteral("Office Laser"), QStringLiteral("\\\\PRINTSRV\\Labels"), QStringLiteral("PDF"),
+                               QStringLiteral("\\\\PRINTSRV\\Cards")};
+        };
+        editor.ExecuteModeless(3, false);
+        const QStringList network = {QString(), QStringLiteral("\\\\PRINTSRV\\Labels"), QStringLiteral("\\\\PRINTSRV\\Cards")};
+        QCOMPARE(editor.NetworkPrinters, network);
+        QCOMPARE(editor.PrinterCombos.size(), 3);
+        for (TDBComboBox *combo : std::as_const(editor.PrinterCombos)) {
+            QCOMPARE(combo->count(), network.size());
+            QVERIFY(!combo->isVisibleTo(&editor));
+        }
+        editor.btnCancel->click();
+    }
+
+    void eventGroupsOpenFromTheEventsPage()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshCarEvents");
+        QVERIFY(editor.btnEventGroups->isVisibleTo(&editor));
+        ModalWatcher watcher;
+        QString opened;
+        watcher.onDialog = [&opened](QWidget *dialog) {
+            opened = QLatin1String(dialog->metaObject()->className());
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
+        };
+        editor.btnEventGroups->click();
+        QCOMPARE(opened, QStringLiteral("TfrmEditEventGroup"));
+        editor.btnCancel->click();
+    }
+
+    void editPoolYardOpensAtTheVehiclesYard()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("from pl_location"), idNameColumns("short_name"),
+                             {{qint64(5), QStringLiteral("North Yard"), QStringLiteral("N")},
+                              {qint64(9), QStringLiteral("South Yard"), QStringLiteral("S")}});
+        TfrmConfiguration editor(nullptr, &dm);
+        ModalWatcher watcher;
+        QString page;
+        qint64 yard = 0;
+        bool locked = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                page = editor.PageControl->currentWidget()->objectName();
+                yard = editor.Lists.value(QStringLiteral("Yards"))->Data->FieldByName(QStringLiteral("id"))->AsInteger();
+                locked = !editor.PageControl->tabBar()->isEnabled();
+                editor.btnOk->click();
+            });
+        };
+        QVERIFY(editor.EditPoolYard(9));
+        QCOMPARE(page, QStringLiteral("tsLocations"));
+        QCOMPARE(yard, 9);
+        QVERIFY(locked);
+        QCOMPARE(editor.StartYardId, -1);
+        QVERIFY(editor.StartPage.isEmpty());
     }
 };
 

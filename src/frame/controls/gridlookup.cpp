@@ -1,0 +1,109 @@
+#include "frame/controls/gridlookup.h"
+
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
+
+#include <QComboBox>
+
+namespace {
+
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    // Keys may be stored as text (string-table values) and read as numbers, or the reverse.
+    return !a.isNull() && !b.isNull() && a.toString().trimmed() == b.toString().trimmed();
+}
+
+} // namespace
+
+TDBGridLookupDelegate::TDBGridLookupDelegate(TAstaClientDataSet *lookup, QString keyField, QString displayField,
+                                             QObject *parent)
+    : TDBGridDelegate(parent)
+    , m_lookup(lookup)
+    , m_keyField(std::move(keyField))
+    , m_displayField(std::move(displayField))
+{
+}
+
+int TDBGridLookupDelegate::column(const QString &field) const
+{
+    const TField *f = m_lookup && m_lookup->Active() ? m_lookup->FindField(field) : nullptr;
+    return f ? f->Index() : -1;
+}
+
+QString TDBGridLookupDelegate::DisplayOf(const QVariant &key) const
+{
+    const int keyColumn = column(m_keyField);
+    const int displayColumn = column(m_displayField);
+    if (keyColumn >= 0 && displayColumn >= 0) {
+        for (int row = 0; row < m_lookup->RecordCount(); ++row)
+            if (sameKey(m_lookup->CellValue(row, keyColumn), key))
+                return m_lookup->CellValue(row, displayColumn).toString();
+    }
+    return key.isNull() ? QString() : key.toString();
+}
+
+QString TDBGridLookupDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    Q_UNUSED(locale)
+    return DisplayOf(value);
+}
+
+QWidget *TDBGridLookupDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("cmbGridLookup"));
+    box->addItem(QString(), QVariant());
+    const int keyColumn = column(m_keyField);
+    const int displayColumn = column(m_displayField);
+    if (keyColumn >= 0 && displayColumn >= 0) {
+        // The rows as they are, without moving the lookup's cursor.
+        for (int row = 0; row < m_lookup->RecordCount(); ++row)
+            box->addItem(m_lookup->CellValue(row, displayColumn).toString(), m_lookup->CellValue(row, keyColumn));
+    }
+    return box;
+}
+
+void TDBGridLookupDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *box = static_cast<QComboBox *>(editor);
+    const QVariant key = index.data(Qt::EditRole);
+    int found = 0;
+    for (int i = 1; i < box->count() && found == 0; ++i)
+        if (sameKey(box->itemData(i), key))
+            found = i;
+    box->setCurrentIndex(found);
+}
+
+void TDBGridLookupDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    const auto *box = static_cast<QComboBox *>(editor);
+    QVariant key = box->currentData();
+    const QVariant stored = index.data(Qt::EditRole);
+    if (sameKey(key, stored) || (key.isNull() && stored.isNull()))
+        return;
+    // A text column keeps the key as text (string-table values hold ids as text).
+    const auto *data = qobject_cast<const TDataSetModel *>(model);
+    if (!key.isNull() && data && data->DataSet() && data->DataSet()->Field(index.column())->DataType() == ColumnType::String)
+        key = key.toString();
+    model->setData(index, key, Qt::EditRole);
+}
+
+void SetGridLookup(TDBGrid *grid, const QString &fieldName, TAstaClientDataSet *lookup, const QString &keyField,
+                   const QString &displayField)
+{
+    auto *delegate = new TDBGridLookupDelegate(lookup, keyField, displayField, grid);
+    const auto attach = [grid, fieldName, delegate] {
+        for (int c = 0; c < grid->Model()->columnCount(); ++c)
+            if (grid->itemDelegateForColumn(c) == delegate)
+                grid->setItemDelegateForColumn(c, nullptr);
+        const TField *field = grid->DataSet() && grid->DataSet()->Active() ? grid->DataSet()->FindField(fieldName) : nullptr;
+        if (field)
+            grid->setItemDelegateForColumn(field->Index(), delegate);
+    };
+    QObject::connect(grid->DataSet(), &TAstaClientDataSet::afterOpen, delegate, attach);
+    // A renamed or new lookup row shows at once.
+    const auto repaint = [grid] { grid->viewport()->update(); };
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterDelete})
+        QObject::connect(lookup, signal, delegate, repaint);
+    attach();
+}

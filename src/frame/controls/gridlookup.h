@@ -1,0 +1,39 @@
+#pragma once
+
+#include "frame/controls/dbgrid.h"
+
+#include <QPointer>
+#include <QString>
+
+class TAstaClientDataSet;
+
+// A grid column whose cells are chosen from a drop-down of another dataset's rows: the cell
+// stores the key of the chosen row and shows that row's display field (a key no row has shows
+// as it is stored). The first entry of the drop-down is empty and clears the cell.
+class TDBGridLookupDelegate : public TDBGridDelegate
+{
+    Q_OBJECT
+
+public:
+    TDBGridLookupDelegate(TAstaClientDataSet *lookup, QString keyField, QString displayField, QObject *parent = nullptr);
+
+    // The display text of a stored key.
+    QString DisplayOf(const QVariant &key) const;
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    int column(const QString &field) const;
+
+    QPointer<TAstaClientDataSet> m_lookup;
+    QString m_keyField;
+    QString m_displayField;
+};
+
+// Gives the grid's column of the field the drop-down, now and whenever the grid's dataset
+// opens again (its columns may then lie elsewhere).
+void SetGridLookup(TDBGrid *grid, const QString &fieldName, TAstaClientDataSet *lookup, const QString &keyField,
+                   const QString &displayField);
