@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -221,6 +222,41 @@ private Q_SLOTS:
         const TestClient::Outcome outcome = m_clerk->call(name, params);
         QVERIFY2(outcome.error.contains(QLatin1String("Invalid procedure name")), qPrintable(outcome.error));
         QVERIFY(m_otherClerk->query(QStringLiteral("SELECT 1")).error.isEmpty());
+    }
+
+    // The DPV password as sessions speaking the protocol meet it: the administrator sets it, no
+    // session reads it back in any form, a clerk can only check an entry against it.
+    void dpvPasswordIsSetButNeverRead()
+    {
+        const auto password = [](const QString &text) {
+            ParamList params;
+            params.add(QStringLiteral("ipassword"), text);
+            return params;
+        };
+        const TestClient::Outcome set = m_admin->call(QStringLiteral("QUENDRIX.PL_SET_DPV_PASSWORD"), password(QStringLiteral("Open Sesame")));
+        QVERIFY2(set.error.isEmpty(), qPrintable(set.error));
+        QCOMPARE(set.values.asInteger("result"), 1);
+
+        const TestClient::Outcome forged = m_clerk->call(QStringLiteral("QUENDRIX.PL_SET_DPV_PASSWORD"), password(QStringLiteral("mine")));
+        QVERIFY2(forged.error.contains(QLatin1String("permission denied")), qPrintable(forged.error));
+        for (TestClient *client : {m_clerk.get(), m_admin.get()}) {
+            const TestClient::Query hash = client->query(QStringLiteral("SELECT * FROM pl_pool_secret"));
+            QVERIFY2(hash.error.contains(QLatin1String("permission denied")), qPrintable(hash.error));
+            const TestClient::Query pools = client->query(QStringLiteral("SELECT * FROM pl_pool"));
+            QVERIFY2(pools.error.isEmpty(), qPrintable(pools.error));
+            for (const QVariantList &row : pools.rows)
+                for (const QVariant &value : row)
+                    QVERIFY(!value.toString().contains(QLatin1String("Sesame")));
+        }
+        const QList<std::tuple<TestClient *, QString, qint64>> checks = {{m_clerk.get(), QStringLiteral(" Open Sesame "), 1},
+                                                                         {m_clerk.get(), QStringLiteral("Open sesame"), 0},
+                                                                         {m_otherClerk.get(), QStringLiteral("Open Sesame"), 0}};
+        for (const auto &[client, entry, match] : checks) {
+            const TestClient::Outcome check = client->call(QStringLiteral("QUENDRIX.PL_CHECK_DPV_PASSWORD"), password(entry));
+            QVERIFY2(check.error.isEmpty(), qPrintable(check.error));
+            QCOMPARE(check.values.asInteger("result"), match);
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_pool_secret WHERE dpv_password_hash LIKE '%Sesame%'")).toInt(), 0);
     }
 
     void administratorWritesConfiguration()

@@ -4,12 +4,17 @@
 // as their tier and pool allow.
 #include "frame/config/configlist.h"
 #include "frame/config/configuration.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlDatabase>
@@ -20,6 +25,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -146,6 +152,95 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("select count(*) from quendrix.qx_string where stringtype = 21 and skey = '%1'").arg(key)).toInt(), 1);
     }
 
+    // Set as an administrator of one pool: stored only as a salted hash, matched trimmed, and
+    // no business of the other pool.
+    void dpvPasswordIsKeptAsAHashOfItsOwnPool()
+    {
+        QSqlQuery q(m_db->connection());
+        const auto as = [&](qint64 pool, bool admin, const QString &sql) {
+            QVariant value;
+            q.exec(QStringLiteral("BEGIN"));
+            q.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', %1, 'CFG', 0, %2)")
+                       .arg(pool)
+                       .arg(admin ? QStringLiteral("true") : QStringLiteral("false")));
+            q.exec(admin ? QStringLiteral("SET LOCAL ROLE zelto_session_admin") : QStringLiteral("SET LOCAL ROLE zelto_session_user"));
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+            q.exec(QStringLiteral("COMMIT"));
+            return value;
+        };
+        QCOMPARE(as(m_pool, true, QStringLiteral("SELECT result FROM quendrix.pl_set_dpv_password('  Open Sesame ')")).toInt(), 1);
+        const QString hash = m_db->value(QStringLiteral("SELECT dpv_password_hash FROM quendrix.pl_pool_secret WHERE pool_id = %1").arg(m_pool)).toString();
+        QVERIFY(hash.startsWith(QLatin1String("$2")));
+        QVERIFY(!hash.contains(QLatin1String("Sesame")));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_pool WHERE row_to_json(pl_pool)::text LIKE '%Sesame%'")).toInt(), 0);
+
+        const QList<std::tuple<qint64, QString, int>> checks = {
+            {m_pool, QStringLiteral("Open Sesame"), 1},   {m_pool, QStringLiteral(" Open Sesame  "), 1},
+            {m_pool, QStringLiteral("open sesame"), 0},   {m_pool, QString(), 0},
+            {m_otherPool, QStringLiteral("Open Sesame"), 0}, {m_otherPool, QString(), 1}};
+        for (const auto &[pool, entry, match] : checks)
+            QCOMPARE(as(pool, false, QStringLiteral("SELECT result FROM quendrix.pl_check_dpv_password('%1')").arg(entry)).toInt(), match);
+        QCOMPARE(as(m_pool, false, QStringLiteral("SELECT result FROM quendrix.pl_dpv_password_exists()")).toInt(), 1);
+        QCOMPARE(as(m_otherPool, false, QStringLiteral("SELECT result FROM quendrix.pl_dpv_password_exists()")).toInt(), 0);
+        // An empty text removes it.
+        QCOMPARE(as(m_pool, true, QStringLiteral("SELECT result FROM quendrix.pl_set_dpv_password('  ')")).toInt(), 0);
+        QCOMPARE(as(m_pool, false, QStringLiteral("SELECT result FROM quendrix.pl_dpv_password_exists()")).toInt(), 0);
+    }
+
+    // The DPV page's lookups and the placeholder query against the schema: bidders of the
+    // buyer domain, representatives of the vendor domain, and the offices the chosen
+    // representative reports to.
+    void dpvLookupsAndPlaceholdersReadTheSchema()
+    {
+        const qint64 vendors = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Cfg Vendors') RETURNING id")).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vendor_domain_id = %1, dpv = 1 WHERE id = %2").arg(vendors).arg(m_pool)));
+        const auto add = [this](const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); };
+        const qint64 vendor = add(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) VALUES (%1, 'V1', 'Sunshine Mutual', 1)").arg(vendors));
+        const qint64 buyer = add(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) VALUES (%1, '5001', 'Bayside', 1)").arg(m_buyerDomain));
+        const qint64 bidder = add(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Carl Benson')").arg(buyer));
+        const qint64 tampa = add(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Tampa Office')").arg(vendor));
+        const qint64 miami = add(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Miami Office')").arg(vendor));
+        const qint64 priya = add(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, 'Priya Raman')").arg(vendor));
+        const qint64 owen = add(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, 'Owen Castellanos')").arg(vendor));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox_relationship (parent_orgbox_id, child_orgbox_id) VALUES (%1, %2), (%3, %4)")
+                               .arg(tampa).arg(priya).arg(miami).arg(owen)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv_buyer_id = %1, dpv_adjuster_id = %2, dpv_filing_id = %3 WHERE id = %4")
+                               .arg(bidder).arg(priya).arg(tampa).arg(m_pool)));
+
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.PoolId = int(m_pool);
+        session.BuyerDomainId = int(m_buyerDomain);
+        session.VendorDomainId = int(vendors);
+        session.LoginDomain = QStringLiteral("CFG");
+        dm.SetSession(session);
+        TfrmConfiguration editor(nullptr, &dm);
+        ModalWatcher watcher;
+        editor.ExecuteModeless(m_pool, false);
+        editor.PageControl->setCurrentWidget(editor.Page(QStringLiteral("tshDPV")));
+        QVERIFY2(watcher.texts.filter(QStringLiteral("rror")).isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+        QCOMPARE(editor.cmbDPVBuyer->currentText(), QStringLiteral("Carl Benson"));
+        QCOMPARE(editor.cmbDPVAdjuster->count(), 2);
+        QCOMPARE(editor.cmbDPVAdjuster->currentText(), QStringLiteral("Priya Raman"));
+        QCOMPARE(editor.cmbDPVFiling->count(), 1);
+        QCOMPARE(editor.cmbDPVFiling->currentText(), QStringLiteral("Tampa Office"));
+        editor.adsMaster->FieldByName(QStringLiteral("dpv_adjuster_id"))->SetValue(owen);
+        QCOMPARE(editor.cmbDPVFiling->count(), 1);
+        QCOMPARE(editor.adsDPVFilings->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("Miami Office"));
+
+        QVERIFY(editor.FillFieldPlaceholders());
+        QStringList names;
+        for (QAction *item : editor.popInventoryFields->actions())
+            names << item->text();
+        QCOMPARE(names.size(), 28);
+        QCOMPARE(names.first(), QStringLiteral("inventory__id"));
+        QVERIFY(names.contains(QStringLiteral("inventory__location_zip")));
+        QCOMPARE(names.last(), QStringLiteral("location__fax"));
+        editor.btnCancel->click();
+    }
+
     // Hostile sessions: an ordinary session reads its pool's zones and routes and draws stock
     // numbers but writes no configuration; an administrator sees and writes only its own pool.
     void sessionsWriteOnlyWhatTheirTierAndPoolAllow_data()
@@ -164,6 +259,16 @@ private Q_SLOTS:
         QTest::newRow("admin adds a zone") << true << true << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << true;
         QTest::newRow("admin adds a zone to another pool")
             << true << false << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << false;
+        // The DPV password: nobody reads it; only an administrator sets it; anyone may check an entry.
+        QTest::newRow("clerk reads the password hash") << false << true << "SELECT * FROM quendrix.pl_pool_secret" << false;
+        QTest::newRow("admin reads the password hash") << true << true << "SELECT * FROM quendrix.pl_pool_secret" << false;
+        QTest::newRow("clerk sets the password") << false << true << "SELECT quendrix.pl_set_dpv_password('mine')" << false;
+        QTest::newRow("clerk writes the hash")
+            << false << true << "UPDATE quendrix.pl_pool_secret SET dpv_password_hash = 'x' WHERE pool_id = %1" << false;
+        QTest::newRow("admin writes the hash")
+            << true << true << "INSERT INTO quendrix.pl_pool_secret VALUES (%1, 'x')" << false;
+        QTest::newRow("clerk checks an entry") << false << true << "SELECT quendrix.pl_check_dpv_password('x')" << true;
+        QTest::newRow("admin sets the password") << true << true << "SELECT quendrix.pl_set_dpv_password('mine')" << true;
     }
 
     void sessionsWriteOnlyWhatTheirTierAndPoolAllow()
