@@ -583,7 +583,10 @@ void TfrmConfiguration::buildStringPages()
     btnEventGroups = NamedButton(events, "btnEventGroups", QStringLiteral("Event Groups"),
                                  QStringLiteral("The pool's groups of inventory events"));
     connect(btnEventGroups, &QPushButton::clicked, this, [this] { ShowEventGroups(DataModule(), this); });
-    events->layout()->addWidget(btnEventGroups);
+    auto *eventButtons = new QHBoxLayout;
+    eventButtons->addStretch(1);
+    eventButtons->addWidget(btnEventGroups);
+    static_cast<QVBoxLayout *>(events->layout())->addLayout(eventButtons);
 
     // The web-link page also picks the pool's map and directions sites from the shared lists.
     QWidget *links = Page(QStringLiteral("tsWEBLinks"));
@@ -592,7 +595,12 @@ void TfrmConfiguration::buildStringPages()
     edtWebLink->SetDataSource(webLinks->Data, QStringLiteral("svalue"));
     edtWebLink->setMaxLength(1024);
     edtWebLink->setAccessibleName(QStringLiteral("WEB Link"));
-    links->layout()->addWidget(edtWebLink);
+    auto *linkRow = new QHBoxLayout;
+    auto *linkLabel = new QLabel(QStringLiteral("WEB Link"), links);
+    linkLabel->setBuddy(edtWebLink);
+    linkRow->addWidget(linkLabel);
+    linkRow->addWidget(edtWebLink, 1);
+    static_cast<QVBoxLayout *>(links->layout())->addLayout(linkRow);
     AttachFieldPlaceholders(webLinks->Grid);
     AttachFieldPlaceholders(edtWebLink);
     auto *sites = new QWidget(links);
@@ -1038,6 +1046,7 @@ void TfrmConfiguration::buildDpvPage()
         label->setBuddy(combo);
         // The whole rows (address, company, code) to choose from.
         auto *pick = NamedButton(group, buttonName, QStringLiteral("..."), caption);
+        pick->setMaximumWidth(pick->fontMetrics().horizontalAdvance(pick->text()) + 24);
         connect(pick, &QPushButton::clicked, this, [this, ds, caption, column] {
             TDBLookupDialog dialog(this);
             dialog.setWindowTitle(caption);
