@@ -520,6 +520,18 @@ void TAstaClientDataSet::Close()
     Q_EMIT afterClose();
 }
 
+void TAstaClientDataSet::CloneFrom(const TAstaClientDataSet &source)
+{
+    Close();
+    Q_EMIT aboutToReset();
+    buildFields(source.m_columns);
+    m_rows = source.m_rows;
+    setState(dsBrowse);
+    Q_EMIT reset();
+    First();
+    Q_EMIT afterOpen();
+}
+
 void TAstaClientDataSet::ExecProc()
 {
     requireConnection();

@@ -156,6 +156,9 @@ public:
     void Open();
     void Close();
     bool Active() const { return m_state != dsInactive; }
+    // Opens on a copy of the source's fields and rows, kept on the client: nothing is sent, and
+    // later changes of either dataset leave the other as it is.
+    void CloneFrom(const TAstaClientDataSet &source);
     // Runs the stored procedure once; output parameters take the results.
     void ExecProc();
     // Runs the SQL text as a statement; returns the rows it touched.

@@ -85,3 +85,23 @@ void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, c
     document.Params.add(QStringLiteral("buyer_ids"), CompactIdList(buyerIds));
     RunDocument(document, DocumentOutput::Preview);
 }
+
+void PrintBuyerCalls(const QString &buyerIds)
+{
+    if (!AcceptIdList(QStringLiteral("buyers"), buyerIds))
+        return;
+    TDocument document = buyerList(QStringLiteral("BuyerCalls.frf"), QStringLiteral("List of All Buyer Open Calls"));
+    document.Params.add(QStringLiteral("buyer_id"), CompactIdList(buyerIds));
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    RunDocument(document, DocumentOutput::Preview);
+}
+
+void PrintBuyerAddressLabels(const QString &title, const QString &variables, int layoutCode, TAstaClientDataSet *buyers)
+{
+    TDocument document = buyerList(layoutCode == 210   ? QStringLiteral("buyeraddresslabel2x10.frf")
+                                   : layoutCode == 310 ? QStringLiteral("buyeraddresslabel3x10.frf")
+                                                       : QString(),
+                                   title);
+    document.Variables = variables;
+    PreviewDataSetCopy(document, buyers);
+}

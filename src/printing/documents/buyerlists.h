@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TAstaClientDataSet;
+
 // The lists of the vehicles buyers bought, previewed under their titles. Id lists are ids joined
 // by commas; anything else is refused with a message and nothing is shown.
 
@@ -16,3 +18,10 @@ void PrintBuyerBidList(int auctionId, const QString &buyerIds);
 // buyerIds "0" for every buyer.
 void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, const QString &paidCondition,
                              const QString &buyerIds);
+// The buyers' open will-call and IF calls at the pool's auctions, under "List of All Buyer Open
+// Calls".
+void PrintBuyerCalls(const QString &buyerIds);
+// Address labels of the buyers as the Buyers list holds them (a copy of its dataset), in the
+// preview under the title with the caller's variable text. Code 210 prints 2 x 10 labels a sheet,
+// 310 prints 3 x 10; another code loads no layout.
+void PrintBuyerAddressLabels(const QString &title, const QString &variables, int layoutCode, TAstaClientDataSet *buyers);

@@ -313,3 +313,19 @@ void RunDocument(const TDocument &given, DocumentOutput output, const QString &p
     }
     host->ResetReportDataSets();
 }
+
+void PreviewDataSetCopy(const TDocument &document, TAstaClientDataSet *source)
+{
+    TfrmFRList *host = frmFRList();
+    if (!host) {
+        DebugLog(QStringLiteral("No report host for ") + document.Layout);
+        return;
+    }
+    const QString layoutPath = document.Layout.isEmpty() ? QString() : host->FindReportFile(document.Layout);
+    if (source && source->Active()) {
+        source->First();
+        host->adsClone->CloneFrom(*source);
+    }
+    previewDocument(LayoutRun{host, document, QuotedItem(layoutPath)});
+    host->adsClone->Close();
+}

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class TAstaClientDataSet;
 class TdmMain;
 class TfrmFRBase;
 class TfrmFRList;
@@ -108,6 +109,12 @@ TDocument TitledDocument(const QString &layout, const QString &title);
 // mailTo the recipient of DocumentOutput::Mail.
 void RunDocument(const TDocument &document, DocumentOutput output, const QString &pdfPath = QString(),
                  const QString &mailTo = QString());
+
+// The run over a copy of a dataset a window already holds: the layout prints the copy (its
+// dataset "Clone") in the preview, under the document's title and texts; no report SQL is read.
+// The caller's dataset is left on its first row; the copy is emptied and closed afterwards. An
+// empty layout name loads no layout, which the host reports.
+void PreviewDataSetCopy(const TDocument &document, TAstaClientDataSet *source);
 
 // The parts of a run that reach outside; tests replace them.
 struct TDocumentHooks

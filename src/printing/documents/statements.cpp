@@ -7,12 +7,19 @@
 
 namespace {
 
+// A statement of the pool: its title, USERNAME and BUYERSTATES, pool_id first.
+TDocument statement(const QString &layout, const QString &title, const QString &buyerStates)
+{
+    TDocument document = TitledDocument(layout, title);
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    document.Variables = *document.Variables + u',' + DocumentPair(QStringLiteral("BUYERSTATES"), buyerStates);
+    return document;
+}
+
 void runStatement(const QString &layout, const QString &idName, int id, const QString &buyerStates)
 {
-    TDocument document = TitledDocument(layout, QStringLiteral("Company Statement"));
-    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    TDocument document = statement(layout, QStringLiteral("Company Statement"), buyerStates);
     document.Params.add(idName, id);
-    document.Variables = *document.Variables + u',' + DocumentPair(QStringLiteral("BUYERSTATES"), buyerStates);
     RunDocument(document, DocumentOutput::Preview);
 }
 
@@ -45,4 +52,20 @@ void PrintBuyerCompanyStatement(int bidderId)
 void PrintVendorCompanyStatement(int vendorCompanyId)
 {
     runStatement(QStringLiteral("VendorCompanyStatement.frf"), QStringLiteral("vendor_id"), vendorCompanyId, QString());
+}
+
+void PrintDealerSalesResults(int orgboxId, const QString &secondTitleLine, const QString &saleDate)
+{
+    TDocument document = statement(QStringLiteral("StatisticalSalesResults.frf"),
+                                    QStringLiteral("Auction Sales Results For Vehicles Sold On %1\r\n%2").arg(saleDate, secondTitleLine),
+                                    QString());
+    document.Params.add(QStringLiteral("yard_id"), 0);
+    // The report finds the offices of the orgbox's company itself: only the id travels.
+    document.Params.add(QStringLiteral("predicate"), orgboxId);
+    document.Params.add(QStringLiteral("vendor_type"), 0);
+    document.Params.add(QStringLiteral("items"), QStringLiteral("0,1"));
+    document.Params.add(QStringLiteral("saleline_id"), 0);
+    document.Params.add(QStringLiteral("start_date"), saleDate);
+    document.Params.add(QStringLiteral("end_date"), saleDate);
+    RunDocument(document, DocumentOutput::Preview);
 }

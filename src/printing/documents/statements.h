@@ -8,6 +8,10 @@
 void PrintBuyerCompanyStatement(int bidderId);
 // The seller company's sold vehicles and the net the pool owes on each.
 void PrintVendorCompanyStatement(int vendorCompanyId);
+// How the vehicles of a dealer's offices fared on a sale day: the company that owns the orgbox,
+// its offices' vehicles offered at the pool's auctions of that day ("DD-MMM-YYYY"), sold or not.
+// The second line goes under the title (the buyer sign-in gives the company name).
+void PrintDealerSalesResults(int orgboxId, const QString &secondTitleLine, const QString &saleDate);
 
 // The text after a buyer company's name: ", States: (FL, GA)", or empty when the bidder's states
 // cannot be read or there are none (a statement is never stopped for it).

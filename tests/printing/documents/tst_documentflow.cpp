@@ -1,8 +1,10 @@
 // The document procedures over the report host, the preview window and a scripted server: what
 // each mode argument produces, the PDF names of mailed documents, refused names and addresses,
 // a missing report SQL, the run log, and the sale-day documents' parameters, usages, texts and
-// the gate pass's comment; the vehicle invoices and the single check, and the refused id lists.
+// the gate pass's comment; the vehicle invoices, the checks, the buyer and vendor lists, the
+// documents that print a copy of a window's dataset, and the refused id lists.
 #include "../pdftext.h"
+#include "../reportdata.h"
 #include "../reportconnection.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -20,7 +22,9 @@
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 
+#include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QSettings>
 #include <QFile>
 #include <QPrinter>
@@ -109,7 +113,9 @@ const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral
                               QStringLiteral("SingleCheck.frf"), QStringLiteral("BuyerSoldCars.frf"),
                               QStringLiteral("BuyerCarList.frf"), QStringLiteral("BuyerCarsPurchased.frf"),
                               QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("VendorCompanyStatement.frf"),
-                              QStringLiteral("BuyerBidList.frf")};
+                              QStringLiteral("BuyerBidList.frf"), QStringLiteral("Checks.frf"),
+                              QStringLiteral("VendorItemsToPay.frf"), QStringLiteral("BuyerCalls.frf"),
+                              QStringLiteral("StatisticalSalesResults.frf")};
 
 
 struct PrintRun
@@ -179,6 +185,11 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(kLayout);
         }
+        // The layouts that print a copy of a window's dataset are the program's own.
+        const QDir shared(QStringLiteral(ZELTO_SHARED_LAYOUTS));
+        for (const char *name : {"ChecksOutgoing.frf", "buyeraddresslabel2x10.frf", "buyeraddresslabel3x10.frf"})
+            QVERIFY(QFile::copy(shared.filePath(QLatin1String(name)), m_dir.filePath(QStringLiteral("Shared/Reports/")
+                                                                                      + QLatin1String(name))));
     }
 
     void init()
@@ -206,6 +217,17 @@ private Q_SLOTS:
                                     QStringLiteral("select * from vw_owed where p = :pool_id and b = :bidder_id"));
         dm->connection.setReportSql(QStringLiteral("VendorCompanyStatement.frf"),
                                     QStringLiteral("select * from vw_net where p = :pool_id and v = :vendor_id"));
+        dm->connection.setReportSql(QStringLiteral("Checks.frf"),
+                                    QStringLiteral("select * from vw_checks where r = :adv_vendor_payment_id and n = :check_num"));
+        dm->connection.setReportSql(QStringLiteral("VendorItemsToPay.frf"),
+                                    QStringLiteral("select * from vw_due where p = :pool_id and i = :item and d = :dpv and "
+                                                   "l = :location and v = :vendor_ids"));
+        dm->connection.setReportSql(QStringLiteral("BuyerCalls.frf"),
+                                    QStringLiteral("select * from vw_calls where b = :buyer_id and p = :pool_id"));
+        dm->connection.setReportSql(QStringLiteral("StatisticalSalesResults.frf"),
+                                    QStringLiteral("select * from vw_results where p = :pool_id and y = :yard_id and "
+                                                   "o = :predicate and t = :vendor_type and i = :items and s = :saleline_id "
+                                                   "and d1 = :start_date and d2 = :end_date"));
         dm->connection.setReportSql(QStringLiteral("RelocationTicket.frf"),
                                     QStringLiteral("select * from vw_relocation where id = :relocation_id"));
         dm->qryPool->Open();
@@ -562,6 +584,12 @@ private Q_SLOTS:
             << QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ") << QString();
         QTest::newRow("single check, mode 2 only selects")
             << 10 << QStringLiteral("inventory_id=1001 check_num=10452") << check << QStringList{} << QString() << QString();
+        QTest::newRow("advance run checks printed, NIL unchanged")
+            << 11 << QStringLiteral("adv_vendor_payment_id=88 check_num= NIL ") << check << check
+            << QStringLiteral("Stock 1001 sold to Bayside Auto Sales for $4,250.00|user John Smith code ") << QString();
+        QTest::newRow("advance run check, mode 2 only selects")
+            << 12 << QStringLiteral("adv_vendor_payment_id=88 check_num=10501") << check << QStringList{} << QString()
+            << QString();
     }
     void vehicleDocuments()
     {
@@ -586,6 +614,8 @@ private Q_SLOTS:
             [&] { PrintConfirmationLetter(1001, QStringLiteral("Confirmation Letter"), 2, to); },
             [&] { PrintSingleCheck(1001, QStringLiteral(" NIL "), 1); },
             [&] { PrintSingleCheck(1001, QStringLiteral("10452"), 2); },
+            [&] { PrintAdvanceVendorChecks(88, QStringLiteral(" NIL "), 1); },
+            [&] { PrintAdvanceVendorChecks(88, QStringLiteral("10501"), 2); },
         };
         QStringList onPage;
         host->Routing.PrintToUsage = [&](const QString &usage, const QList<RenderedPage> &pages) {
@@ -629,6 +659,17 @@ private Q_SLOTS:
             << QStringLiteral("Vehicles Sold to Buyer from 01-DEC-2026 to 12-DEC-2026");
         QTest::newRow("reconciliation") << 5 << QStringLiteral("auction_id=12 buyer_id=301,302")
                                         << QStringLiteral("Buyer Reconciliation Report");
+        QTest::newRow("vendor items to pay")
+            << 6 << QStringLiteral("pool_id=3 item=1 dpv=2 location=-11 vendor_ids=55,56")
+            << QStringLiteral("Vendor Items Ready To be Paid On ")
+                   + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QTest::newRow("buyer open calls") << 7 << QStringLiteral("buyer_id=301,302 pool_id=3")
+                                          << QStringLiteral("List of All Buyer Open Calls");
+        QTest::newRow("dealer sales results: the orgbox id, not SQL")
+            << 8
+            << QStringLiteral("pool_id=3 yard_id=0 predicate=410 vendor_type=0 items=0,1 saleline_id=0 "
+                              "start_date=05-DEC-2026 end_date=05-DEC-2026")
+            << QStringLiteral("Auction Sales Results For Vehicles Sold On 05-DEC-2026\r\nBayside Auto Sales");
     }
     void buyerLists()
     {
@@ -643,6 +684,9 @@ private Q_SLOTS:
             [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"),
                                          QStringLiteral("nvl(I.is_paid,0)=0"), QStringLiteral("0")); },
             [] { PrintBuyerBidList(12, QStringLiteral("301, 302")); },
+            [] { PrintVendorItemsToPay(2, 1, -11, QStringLiteral("55, 56")); },
+            [] { PrintBuyerCalls(QStringLiteral("301,302")); },
+            [] { PrintDealerSalesResults(410, QStringLiteral("Bayside Auto Sales"), QStringLiteral("05-DEC-2026")); },
         };
         preview->SetReportTitle(QString());
         const QString defaultCaption = preview->windowTitle();
@@ -718,6 +762,10 @@ private Q_SLOTS:
             << 2 << QStringLiteral("The paid condition \"1=1 or 1=1\" is not one of the fixed ones; nothing was printed.");
         QTest::newRow("paid condition in another spelling")
             << 3 << QStringLiteral("The paid condition \"nvl(i.is_paid, 0)=1\" is not one of the fixed ones; nothing was printed.");
+        QTest::newRow("vendors with SQL after the ids")
+            << 4 << QStringLiteral("The vendors \"55) or (1=1\" are not ids joined by commas; nothing was printed.");
+        QTest::newRow("open calls of buyers as a sub-select")
+            << 5 << QStringLiteral("The buyers \"%1\" are not ids joined by commas; nothing was printed.").arg(subSelect);
     }
     void refusedBuyerLists()
     {
@@ -731,6 +779,8 @@ private Q_SLOTS:
                                          QStringLiteral("0")); },
             [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"),
                                          QStringLiteral("nvl(i.is_paid, 0)=1"), QStringLiteral("0")); },
+            [] { PrintVendorItemsToPay(0, 0, 0, QStringLiteral("55) or (1=1")); },
+            [&] { PrintBuyerCalls(subSelect); },
         };
         runs[document]();
         QCOMPARE(errors, QStringList{message});
@@ -764,6 +814,110 @@ private Q_SLOTS:
         QVERIFY(selected.isEmpty());
         QVERIFY(printed.isEmpty());
         QVERIFY(mails.isEmpty());
+    }
+
+    // The outgoing checks of a run print a copy of the run's own dataset under the title: no
+    // report SQL is read, the run's dataset is left on its first row, and the copy is emptied and
+    // closed once the preview is closed.
+    void outgoingChecks()
+    {
+        const QDateTime today(QDate(2026, 12, 13), QTime(1, 30));
+        MemoryDataSet checks({{QStringLiteral("check_num"), ColumnType::String, 10}, {QStringLiteral("the_date"), ColumnType::DateTime, 0},
+                              {QStringLiteral("payee"), ColumnType::String, 255}, {QStringLiteral("amount"), ColumnType::Float, 0},
+                              {QStringLiteral("vendor"), ColumnType::String, 255}, {QStringLiteral("ctrl_num"), ColumnType::String, 255},
+                              {QStringLiteral("Claim_num"), ColumnType::String, 50}, {QStringLiteral("Vehicle"), ColumnType::String, 255}},
+                             {{QStringLiteral("     10501"), today, QStringLiteral("Gulf Coast - Miami Office"), 2900.0,
+                               QStringLiteral("Gulf Coast Auto Insurance"), QStringLiteral("      1007"), QStringLiteral("GC-87412"),
+                               QStringLiteral("2015 TOYOTA COROLLA")},
+                              {QStringLiteral("LOS"), today, QStringLiteral("Sunshine Mutual - Tampa"), -50.0,
+                               QStringLiteral("Sunshine Mutual Insurance"), QStringLiteral("      1003"), QStringLiteral("GC-88213"),
+                               QStringLiteral("2016 TOYOTA CAMRY")}});
+        checks.get()->Last();
+        const QString title = QStringLiteral("Check Import File: QIF/20261213-0130.qif");
+        ModalWatcher watcher;
+        QString shown;
+        QStringList found;
+        int copied = -1;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            copied = host->adsClone->RecordCount();
+            for (const QString &text : {title, QStringLiteral("10501"), QStringLiteral("Gulf Coast - Miami Office"),
+                                        QStringLiteral("2,900.00"), QStringLiteral("LOS"), QStringLiteral("-50.00"),
+                                        QStringLiteral("Total 2 check(s), $2,850.00")}) {
+                if (preview->FindText(text))
+                    found << text;
+            }
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PreviewOutgoingChecks(checks.get(), title);
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(shown, title);
+        QCOMPARE(found.size(), 7);
+        QCOMPARE(copied, 2);
+        QCOMPARE(checks.get()->RecNo(), 1);
+        QCOMPARE(checks.get()->RecordCount(), 2);
+        QVERIFY(!host->adsClone->Active());
+        QCOMPARE(host->adsClone->RecordCount(), 0);
+        QVERIFY(dm->connection.reportQueries().isEmpty());
+        QVERIFY(printed.isEmpty());
+    }
+
+    // Address labels of the Buyers list's buyers, in its order, across the sheet: two labels a
+    // row for code 210, three for 310; another code loads no layout, which the host reports.
+    void addressLabels_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("perRow");
+        QTest::newRow("2 x 10") << 210 << 2;
+        QTest::newRow("3 x 10") << 310 << 3;
+        QTest::newRow("another code") << 211 << 0;
+    }
+    void addressLabels()
+    {
+        QFETCH(int, code);
+        QFETCH(int, perRow);
+        QList<QVariantList> rows;
+        for (const char *name : {"Atlantic Export Motors", "Bayside Auto Sales", "Ridgeline Parts & Salvage", "Zephyr Motors"})
+            rows.append({QString::fromLatin1(name), QStringLiteral("Owner"), QStringLiteral("1 Main St"), QStringLiteral("Tampa"),
+                         QStringLiteral("FL"), QStringLiteral("33602")});
+        MemoryDataSet buyers({{QStringLiteral("COMPANY_NAME"), ColumnType::String, 100}, {QStringLiteral("NAME"), ColumnType::String, 100},
+                              {QStringLiteral("ADDRESS1"), ColumnType::String, 100}, {QStringLiteral("CITY"), ColumnType::String, 50},
+                              {QStringLiteral("STATE"), ColumnType::String, 2}, {QStringLiteral("ZIP"), ColumnType::String, 10}},
+                             rows);
+        ModalWatcher watcher;
+        QString shown;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        PrintBuyerAddressLabels(QStringLiteral("Buyers Address Labels"), DocumentPair(QStringLiteral("USERNAME"), QStringLiteral("John Smith")),
+                                code, buyers.get());
+        QCOMPARE(shown, QStringLiteral("Buyers Address Labels"));
+        QVERIFY(dm->connection.reportQueries().isEmpty());
+        QVERIFY(!host->adsClone->Active());
+        if (perRow == 0) {
+            QVERIFY2(errors.join(u'|').contains(QLatin1String("No frf-file was loaded.")), qPrintable(errors.join(u'|')));
+            return;
+        }
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(host->PreparedPages().size(), 1);
+        // The company lines in drawing order, with where they stand.
+        QStringList companies;
+        QList<QPointF> places;
+        for (const PagePrimitive &item : host->PreparedPages().first().items) {
+            if (const auto *text = std::get_if<TextPrimitive>(&item); text && text->object == u"LabelCompany") {
+                companies << text->text;
+                places << text->rect.topLeft();
+            }
+        }
+        QCOMPARE(companies, (QStringList{QStringLiteral("Atlantic Export Motors"), QStringLiteral("Bayside Auto Sales"),
+                                         QStringLiteral("Ridgeline Parts & Salvage"), QStringLiteral("Zephyr Motors")}));
+        for (int i = 1; i < perRow; ++i) {
+            QCOMPARE(places.at(i).y(), places.at(0).y());
+            QVERIFY(places.at(i).x() > places.at(i - 1).x());
+        }
+        QVERIFY(places.at(perRow).y() > places.at(0).y());
+        QCOMPARE(places.at(perRow).x(), places.at(0).x());
     }
 
     // The auction the block ticket and bill of sale send, as text, with the vehicle's read only

@@ -1,5 +1,5 @@
-// The sale-day documents, the seller's invoices and the single check against the application
-// server and the demo data: each printed through
+// The sale-day documents, the seller's invoices, the checks and the buyer and vendor lists
+// against the application server and the demo data: each printed through
 // the folder back end to its usages with the routing's copies, previewed in the shared window,
 // mailed as a PDF kept in the cache folder, the gate pass's notes on the vehicle, and the row of
 // the report-run log.
@@ -25,7 +25,9 @@
 #include "testdb.h"
 #include "frame/ucl/registry.h"
 
+#include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,6 +64,7 @@ private:
     int m_sold = 0;        // stock 1001
     int m_auction = 0;     // the auction it was sold in
     int m_relocation = 0;  // stock 1002's move between yards
+    int m_run = 0;         // the advance run that paid stocks 1007 and 1008
 
     QString spool() const { return m_dir.filePath(QStringLiteral("spool")); }
     QString cache() const { return m_dir.filePath(QStringLiteral("cache")); }
@@ -120,7 +123,10 @@ private Q_SLOTS:
                                                   "ON i.id = r.inventory_id WHERE i.pool_id = %1 AND r.type_id = 2")
                                        .arg(poolId))
                            .toInt();
-        QVERIFY(m_sold > 0 && m_auction > 0 && m_relocation > 0);
+        m_run = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_adv_vendor_payment WHERE pool_id = %1 AND advance = 1")
+                                .arg(poolId))
+                    .toInt();
+        QVERIFY(m_sold > 0 && m_auction > 0 && m_relocation > 0 && m_run > 0);
 
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
@@ -228,6 +234,12 @@ private Q_SLOTS:
         QTest::newRow("single check") << 13 << QStringList{QStringLiteral("Check_Printer")} << QList<int>{1}
                                       << seller + QStringList{QStringLiteral("No. 10452"), QStringLiteral("$**3,795.00"),
                                                               QStringLiteral("Three Thousand Seven Hundred Ninety-Five and 00/100 Dollars")};
+        QTest::newRow("advance run checks") << 14 << QStringList{QStringLiteral("Check_Printer")} << QList<int>{1}
+                                            << QStringList{QStringLiteral("Vendor Gulf Coast Auto Insurance"), QStringLiteral("No. 10501"),
+                                                           QStringLiteral("$**2,900.00"),
+                                                           QStringLiteral("Two Thousand Nine Hundred and 00/100 Dollars"),
+                                                           QStringLiteral("No. 10502"), QStringLiteral("$**1,465.00"),
+                                                           QStringLiteral("Stock # 1008 2014 FORD FOCUS")};
     }
     void printsToUsages()
     {
@@ -238,6 +250,7 @@ private Q_SLOTS:
         const int sold = m_sold;
         const int auction = m_auction;
         const int relocation = m_relocation;
+        const int run = m_run;
         const std::function<void()> runs[] = {
             [=] { PrintSaleReceipt(auction, sold, true); }, [=] { PrintBlockTicket(0, sold, true); },
             [=] { PrintBillOfSale(0, sold, true); },        [=] { PrintGatePass(sold, true); },
@@ -250,6 +263,7 @@ private Q_SLOTS:
             [=] { PrintNetworkInvoice(sold, QStringLiteral("Network Invoice"), 2); },
             [=] { PrintConfirmationLetter(sold, QStringLiteral("Confirmation Letter"), 1, QString()); },
             [=] { PrintSingleCheck(sold, QStringLiteral("10452"), 1); },
+            [=] { PrintAdvanceVendorChecks(run, QStringLiteral(" NIL "), 1); },
         };
         runs[document]();
         QCOMPARE(m_errors, QStringList());
@@ -314,6 +328,58 @@ private Q_SLOTS:
         QCOMPARE(m_errors, QStringList());
         QCOMPARE(shown, caption);
         QVERIFY(found);
+    }
+
+    // The vendors' items due, the buyers' open calls and a dealer's sale-day results, previewed
+    // from the server's data under their titles.
+    void paymentListPreview_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("vendor items to pay")
+            << 0 << QStringLiteral("Vendor Items Ready To be Paid On ") + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
+            << QStringList{QStringLiteral("Sunshine Mutual - Tampa Claims Office"), QStringLiteral("Total 1 item(s), proceeds $3,795.00")};
+        QTest::newRow("buyer open calls")
+            << 1 << QStringLiteral("List of All Buyer Open Calls")
+            << QStringList{QStringLiteral("2014 MAZDA MAZDA3"), QStringLiteral("3,100.00"), QStringLiteral("Total 1 open call(s)")};
+        QTest::newRow("dealer sales results")
+            << 2 << QStringLiteral("Auction Sales Results For Vehicles Sold On %1\r\nSunshine Mutual Insurance")
+            << QStringList{QStringLiteral("Sunshine Mutual Insurance: offered 2, sold 1, sales $4,250.00"), QStringLiteral("ON CALL")};
+    }
+    void paymentListPreview()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, texts);
+        const QString vendors = m_db->value(QStringLiteral("SELECT string_agg(id::text, ',') FROM quendrix.pl_company "
+                                                           "WHERE is_vendor = 1 AND code IN ('SMI', 'GCA')")).toString();
+        const int buyer = m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
+                                                     "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toInt();
+        const int office = m_db->value(QStringLiteral("SELECT filing_id FROM quendrix.pl_inventory WHERE id = %1").arg(m_sold)).toInt();
+        const QString saleDate = m_db->value(QStringLiteral("SELECT upper(to_char(the_date, 'DD-Mon-YYYY')) FROM quendrix.pl_auction "
+                                                            "WHERE id = %1").arg(m_auction)).toString();
+        const std::function<void()> runs[] = {
+            [&] { PrintVendorItemsToPay(0, 0, 0, vendors); },
+            [&] { PrintBuyerCalls(QString::number(buyer)); },
+            [&] { PrintDealerSalesResults(office, QStringLiteral("Sunshine Mutual Insurance"), saleDate); },
+        };
+        ModalWatcher watcher;
+        QString shown;
+        QStringList missing;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            for (const QString &text : std::as_const(texts)) {
+                if (!m_preview->FindText(text))
+                    missing << text;
+            }
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        runs[document]();
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(shown, caption.contains(u'%') ? caption.arg(saleDate) : caption);
+        QCOMPARE(missing, QStringList());
+        QCOMPARE(takeJobs().size(), 0);
     }
 
     // The buyer company statement reads the bidder's states through the server's procedure call.

@@ -1,4 +1,4 @@
-// The sale-day documents, the seller's invoices and the single check on the demo data: each report text is read from the string table the
+// The sale-day documents, the seller's invoices, the checks and the buyer and vendor lists on the demo data: each report text is read from the string table the
 // way the client reads it, run the way the application server runs a client's SQL (":name"
 // parameters bound by position, texts untyped) under an ordinary session's role, and its one row
 // printed through the document's layout.
@@ -140,16 +140,31 @@ private Q_SLOTS:
         };
         for (const char *stock : {"1001", "1002", "1003"})
             put(QLatin1String(stock), QStringLiteral("select id from pl_inventory where pool_id = %1 and ctrl_num = ") + QLatin1String(stock));
+        // Stock 1001's sale last week (the demo has older sales too).
+        const QString stock1001 = QStringLiteral("(select id from pl_inventory where pool_id = %1 and ctrl_num = 1001)");
         put(QStringLiteral("sold"), QStringLiteral("select auction_id from pl_auction_inventory where is_sold = 1 and "
-                                                   "inventory_id in (select id from pl_inventory where pool_id = %1)"));
+                                                   "inventory_id = ") + stock1001);
         put(QStringLiteral("sold_code"), QStringLiteral("select code from pl_auction where id in (select auction_id from "
-                                                        "pl_auction_inventory where is_sold = 1) and pool_id = %1"));
+                                                        "pl_auction_inventory where is_sold = 1 and inventory_id = ")
+                                             + stock1001 + u')');
         put(QStringLiteral("today"), QStringLiteral("select id from pl_auction where pool_id = %1 and type = 'Regular' "
                                                     "and trunc(the_date) = trunc(sysdate())"));
         put(QStringLiteral("today_code"), QStringLiteral("select code from pl_auction where pool_id = %1 and type = 'Regular' "
                                                          "and trunc(the_date) = trunc(sysdate())"));
         put(QStringLiteral("buyer"), QStringLiteral("select buyer_id from pl_auction_inventory where is_sold = 1 and "
-                                                    "inventory_id in (select id from pl_inventory where pool_id = %1)"));
+                                                    "inventory_id = ") + stock1001);
+        put(QStringLiteral("run"), QStringLiteral("select id from pl_adv_vendor_payment where pool_id = %1 and advance = 1"));
+        put(QStringLiteral("gca"), QStringLiteral("select min(c.id) from pl_company c where c.code = 'GCA' and c.is_vendor = 1 "
+                                                  "and %1 > 0"));
+        put(QStringLiteral("smi_office"), QStringLiteral("select o.id from pl_orgbox o join pl_company c on c.id = o.company_id "
+                                                         "where c.code = 'SMI' and c.is_vendor = 1 and o.type = 1 and %1 > 0"));
+        put(QStringLiteral("smi_rep"), QStringLiteral("select o.id from pl_orgbox o join pl_company c on c.id = o.company_id "
+                                                      "where c.code = 'SMI' and c.is_vendor = 1 and o.type = 3 and %1 > 0"));
+        put(QStringLiteral("exporter"), QStringLiteral("select o.id from pl_orgbox o join pl_company c on c.id = o.company_id "
+                                                       "where c.code = '5003' and c.is_buyer = 1 and o.type = 6 and %1 > 0"));
+        put(QStringLiteral("last_week"), QStringLiteral("select to_char(the_date, 'DD-MON-YYYY') from pl_auction where id = "
+                                                        "(select auction_id from pl_auction_inventory where is_sold = 1 and "
+                                                        "inventory_id = ") + stock1001 + u')');
         put(QStringLiteral("pool"), QStringLiteral("select %1"));
         put(QStringLiteral("vendor"), QStringLiteral("select min(c.id) from pl_company c where c.name = 'Sunshine Mutual Insurance' "
                                                      "and %1 > 0"));
@@ -351,6 +366,63 @@ private Q_SLOTS:
             << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
             << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=1=1", "buyer_ids={buyer}"}
             << QStringList{} << bought << boughtPrinted << QStringList{};
+
+        // The advance run a month ago paid Gulf Coast for stocks 1007 ($2,900.00, check 10501) and
+        // 1008 ($1,650.00 less a $185.00 tow, check 10502).
+        const QStringList run{"adv_vendor_payment_id={run}"};
+        QTest::newRow("advance run check")
+            << "Checks.frf" << QStringList{} << run << QStringList{"check_num=10502"} << QStringList{}
+            << QStringList{"CHECK_NUM=10502", "PAYEE_NAME=Gulf Coast - Miami Office", "VENDOR_NAME=Gulf Coast Auto Insurance",
+                           "CHECK_AMOUNT=1465", "VEHICLE_COUNT=1",
+                           "AMOUNT_IN_WORDS=One Thousand Four Hundred Sixty-Five and 00/100 Dollars"}
+            << QStringList{"No. 10502", "Gulf Coast - Miami Office", "$**1,465.00",
+                           "One Thousand Four Hundred Sixty-Five and 00/100 Dollars",
+                           "Stock # 1008  2014 FORD FOCUS  Claim # GC-87466", "Paid $1,465.00"}
+            << QStringList{};
+        QTest::newRow("advance run check that nets a loss of the payee")
+            << "Checks.frf"
+            << QStringList{"INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, the_date, type, num, "
+                           "migration_id) SELECT vp.inventory_id, vp.pool_id, 1, 400, vp.the_date, 3, '10501', vp.migration_id "
+                           "FROM pl_vendor_payment vp WHERE vp.num = '10502'"}
+            << run << QStringList{"check_num=10501"} << QStringList{}
+            << QStringList{"CHECK_NUM=10501", "CHECK_AMOUNT=2500", "VEHICLE_COUNT=2",
+                           "AMOUNT_IN_WORDS=Two Thousand Five Hundred and 00/100 Dollars"}
+            << QStringList{"$**2,500.00", "$2,900.00\n-$400.00"} << QStringList{};
+        QTest::newRow("vendor items to pay")
+            << "VendorItemsToPay.frf" << QStringList{}
+            << QStringList{"pool_id={pool}", "item=0", "dpv=0", "location=0"} << QStringList{"vendor_ids={vendor},{gca}"}
+            << QStringList{}
+            << QStringList{"CTRL_NUM=1001", "PAYEE=Sunshine Mutual - Tampa Claims Office", "SALE_PRICE=4250",
+                           "ALL_CHARGES=455", "ALL_PREPAIDS=0", "PROCEEDS=3795", "CHECK_GROUPING=Each Item", "YARD_CODE=LKM"}
+            << QStringList{"SMI  Sunshine Mutual Insurance  (checks: Each Item)", "1001", "2017 HONDA ACCORD", "3,795.00",
+                           "Total 1 item(s), proceeds $3,795.00"}
+            << QStringList{};
+        QTest::newRow("vendor items to pay, the vendor's advance prepaid counts")
+            << "VendorItemsToPay.frf"
+            << QStringList{"INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, type) "
+                           "SELECT id, pool_id, 1, 100, 2 FROM pl_inventory WHERE ctrl_num = 1001"}
+            << QStringList{"pool_id={pool}", "item=1", "dpv=2", "location=-11"} << QStringList{"vendor_ids={vendor}"}
+            << QStringList{} << QStringList{"CTRL_NUM=1001", "ALL_PREPAIDS=100", "PROCEEDS=3895"}
+            << QStringList{"3,895.00"} << QStringList{};
+        QTest::newRow("buyer open calls")
+            << "BuyerCalls.frf" << QStringList{} << QStringList{"pool_id={pool}"} << QStringList{"buyer_id={buyer},{exporter}"}
+            << QStringList{}
+            << QStringList{"CTRL_NUM=1009", "BUYER_NAME=Bayside Auto Sales", "VENDOR_NAME=Sunshine Mutual Insurance",
+                           "BID_AMOUNT=2600", "COUNTER_OFFER_AMOUNT=3100", "WILLCALL=Called", "WILLCALL_CHOICE=Counter",
+                           "PADDLE=101", "AUCTION_CODE={sold_code}"}
+            << QStringList{"Buyer # 5001  Bayside Auto Sales  (Carl Benson, (813) 555-0131)", "1009", "2014 MAZDA MAZDA3",
+                           "2,600.00", "3,100.00", "Priya Raman", "Total 1 open call(s)"}
+            << QStringList{};
+        QTest::newRow("dealer sales results")
+            << "StatisticalSalesResults.frf"
+            << QStringList{"DELETE FROM pl_auction_inventory WHERE inventory_id = (SELECT id FROM pl_inventory "
+                           "WHERE ctrl_num = 1009)"}
+            << QStringList{"pool_id={pool}", "yard_id=0", "predicate={smi_office}", "vendor_type=0", "saleline_id=0"}
+            << QStringList{"items=0,1", "start_date={last_week}", "end_date={last_week}"} << QStringList{"BUYERSTATES=''"}
+            << QStringList{"CTRL_NUM=1001", "COMPANY_NAME=Sunshine Mutual Insurance", "SALE_AMOUNT=4250", "SOLD_COUNT=1",
+                           "SALE_STATUS=SOLD", "PCT_OF_ACV=43.4"}
+            << QStringList{"1001", "4,250.00", "43.4", "SOLD", "Sunshine Mutual Insurance: offered 1, sold 1, sales $4,250.00"}
+            << QStringList{};
     }
 
     // What the reports leave out: paid vehicles from the unpaid list, other buyers, other dates,
@@ -393,6 +465,84 @@ private Q_SLOTS:
                                                  << stock1001 + QStringList{"check_num=10452"} << 0 << QStringLiteral("DEMOW");
         QTest::newRow("own pool: the check") << "SingleCheck.frf" << QStringList{}
                                              << stock1001 + QStringList{"check_num=10452"} << 1 << QStringLiteral("DEMO");
+        const QStringList run{"adv_vendor_payment_id={run}"};
+        QTest::newRow("advance run, every check") << "Checks.frf" << QStringList{} << run + QStringList{"check_num= NIL "}
+                                                  << 2 << QStringLiteral("DEMO");
+        QTest::newRow("advance run, a number it did not give") << "Checks.frf" << QStringList{}
+                                                               << run + QStringList{"check_num=10503"} << 0
+                                                               << QStringLiteral("DEMO");
+        QTest::newRow("advance run, a check that nets to nothing")
+            << "Checks.frf"
+            << QStringList{"INSERT INTO pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, num, migration_id) "
+                           "SELECT inventory_id, pool_id, 1, amount, 3, num, migration_id FROM pl_vendor_payment "
+                           "WHERE num = '10502'"}
+            << run + QStringList{"check_num= NIL "} << 1 << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the advance run") << "Checks.frf" << QStringList{} << run + QStringList{"check_num= NIL "}
+                                                       << 0 << QStringLiteral("DEMOW");
+        const QStringList items{"pool_id={pool}", "item=0", "dpv=0", "location=0", "vendor_ids={vendor},{gca}"};
+        const QString sunshine = "UPDATE pl_company SET %1 WHERE code = 'SMI'";
+        const QString stock1001Set = "UPDATE pl_inventory SET %1 WHERE ctrl_num = 1001";
+        QTest::newRow("items: not due before the vendor's days") << "VendorItemsToPay.frf"
+            << QStringList{sunshine.arg("adv_vendor_pay_days = 8")} << items << 0 << QStringLiteral("DEMO");
+        QTest::newRow("items: due on the day") << "VendorItemsToPay.frf"
+            << QStringList{sunshine.arg("adv_vendor_pay_days = 7")} << items << 1 << QStringLiteral("DEMO");
+        QTest::newRow("items: due after the sale only once the buyer paid") << "VendorItemsToPay.frf"
+            << QStringList{sunshine.arg("adv_vendor_pay_type = 1")} << items << 0 << QStringLiteral("DEMO");
+        QTest::newRow("items: days after the buyer paid") << "VendorItemsToPay.frf"
+            << QStringList{sunshine.arg("adv_vendor_pay_type = 2"), stock1001Set.arg("paid_date = sysdate() - interval '5 days'")}
+            << items << 1 << QStringLiteral("DEMO");
+        QTest::newRow("items: no pay rule") << "VendorItemsToPay.frf"
+            << QStringList{sunshine.arg("adv_vendor_pay_type = NULL")} << items << 0 << QStringLiteral("DEMO");
+        QTest::newRow("items: the title the vendor waits for") << "VendorItemsToPay.frf"
+            << QStringList{sunshine.arg("paid_if_final_title_in = 1"), stock1001Set.arg("title_state_received_date = NULL")}
+            << items << 0 << QStringLiteral("DEMO");
+        QTest::newRow("items: billed by hand") << "VendorItemsToPay.frf"
+            << QStringList{stock1001Set.arg("manually_billed = 1")} << items << 0 << QStringLiteral("DEMO");
+        QTest::newRow("items: nothing pending") << "VendorItemsToPay.frf"
+            << QStringList{stock1001Set.arg("action_pending = 0")} << items << 0 << QStringLiteral("DEMO");
+        QTest::newRow("items: a non-vehicle once the buyer paid") << "VendorItemsToPay.frf"
+            << QStringList{sunshine.arg("adv_vendor_pay_days = 30"),
+                           stock1001Set.arg("not_vehicle = 1, paid_date = sysdate()")}
+            << items << 1 << QStringLiteral("DEMO");
+        QTest::newRow("items: non-vehicles only") << "VendorItemsToPay.frf" << QStringList{}
+            << QStringList{"pool_id={pool}", "item=2", "dpv=0", "location=0", "vendor_ids={vendor}"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("items: DPV ready only") << "VendorItemsToPay.frf" << QStringList{}
+            << QStringList{"pool_id={pool}", "item=0", "dpv=1", "location=0", "vendor_ids={vendor}"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("items: network yards only") << "VendorItemsToPay.frf" << QStringList{}
+            << QStringList{"pool_id={pool}", "item=0", "dpv=0", "location=-22", "vendor_ids={vendor}"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("items: vendors paid by the run") << "VendorItemsToPay.frf" << QStringList{}
+            << QStringList{"pool_id={pool}", "item=0", "dpv=0", "location=0", "vendor_ids={gca}"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the items to pay") << "VendorItemsToPay.frf" << QStringList{} << items << 0
+                                                        << QStringLiteral("DEMOW");
+        const QStringList calls{"pool_id={pool}", "buyer_id={buyer}"};
+        QTest::newRow("calls: declined") << "BuyerCalls.frf"
+            << QStringList{"UPDATE pl_auction_inventory SET willcall_choice = 'Declined' WHERE willcall = 'Called'"} << calls << 0
+            << QStringLiteral("DEMO");
+        QTest::newRow("calls: waiting for the seller") << "BuyerCalls.frf"
+            << QStringList{"UPDATE pl_auction_inventory SET willcall = 'Yes', willcall_choice = NULL WHERE willcall = 'Called'"}
+            << calls << 1 << QStringLiteral("DEMO");
+        QTest::newRow("calls: sold since") << "BuyerCalls.frf"
+            << QStringList{"UPDATE pl_auction_inventory SET is_sold = 1 WHERE willcall = 'Called'"} << calls << 0
+            << QStringLiteral("DEMO");
+        QTest::newRow("calls: a buyer without calls") << "BuyerCalls.frf" << QStringList{}
+            << QStringList{"pool_id={pool}", "buyer_id={exporter}"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the calls") << "BuyerCalls.frf" << QStringList{} << calls << 0 << QStringLiteral("DEMOW");
+        const QStringList dealer{"pool_id={pool}", "yard_id=0", "vendor_type=0", "saleline_id=0", "items=0,1",
+                                 "start_date={last_week}", "end_date={last_week}"};
+        QTest::newRow("dealer: every vehicle offered, sold or not") << "StatisticalSalesResults.frf" << QStringList{}
+            << dealer + QStringList{"predicate={smi_office}"} << 2 << QStringLiteral("DEMO");
+        QTest::newRow("dealer: the company of a representative's orgbox") << "StatisticalSalesResults.frf" << QStringList{}
+            << dealer + QStringList{"predicate={smi_rep}"} << 2 << QStringLiteral("DEMO");
+        QTest::newRow("dealer: non-vehicles only") << "StatisticalSalesResults.frf" << QStringList{}
+            << QStringList{"pool_id={pool}", "yard_id=0", "vendor_type=0", "saleline_id=0", "items=1",
+                           "start_date={last_week}", "end_date={last_week}", "predicate={smi_office}"}
+            << 0 << QStringLiteral("DEMO");
+        QTest::newRow("dealer: a day without a sale") << "StatisticalSalesResults.frf" << QStringList{}
+            << QStringList{"pool_id={pool}", "yard_id=0", "vendor_type=0", "saleline_id=0", "items=0,1",
+                           "start_date={month_ago}", "end_date={month_ago}", "predicate={smi_office}"}
+            << 0 << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the dealer results") << "StatisticalSalesResults.frf" << QStringList{}
+            << dealer + QStringList{"predicate={smi_office}"} << 0 << QStringLiteral("DEMOW");
     }
     void rowCounts()
     {
@@ -542,7 +692,8 @@ private Q_SLOTS:
                                 "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF", "CHARGESINVOICE.FRF", "FINALINVOICE.FRF",
                                 "REMITTANCEINVOICE.FRF", "NETWORKINVOICE.FRF", "CONFIRMATIONLETTER.FRF", "COVERPAGE.FRF",
                                 "SINGLECHECK.FRF", "BUYERSOLDCARS.FRF", "BUYERCARLIST.FRF", "BUYERCARSPURCHASED.FRF",
-                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF", "BUYERBIDLIST.FRF"})
+                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF", "BUYERBIDLIST.FRF", "CHECKS.FRF",
+                                "VENDORITEMSTOPAY.FRF", "BUYERCALLS.FRF", "STATISTICALSALESRESULTS.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 
