@@ -126,19 +126,33 @@ BEGIN
 END
 $$;
 
--- Sales list and flyer: the vehicles of the pool's auctions on the day ("DD-MON-YYYY"), or of
--- one auction when auction_id is not 0, of one sale line when saleline_id is not 0, in run
--- order. items holds the kinds of items listed as integers joined by commas: 0 vehicles,
--- 1 other items; it is bound and read as numbers, never spliced into the text.
-CALL pg_temp.put_report_sql(ARRAY['CarsForAuctions.frf', 'SalesFlyer.frf'], $sql$
+-- Sales list: the vehicles of the pool's auctions on the day ("DD-MON-YYYY"), or of one auction
+-- when auction_id is not 0, of one sale line when saleline_id is not 0, in run order. items
+-- holds the kinds of items listed as integers joined by commas: 0 vehicles, 1 other items; it is
+-- bound and read as numbers, never spliced into the text. A pool without a next auction date
+-- lists nothing.
+CALL pg_temp.put_report_sql(ARRAY['CarsForAuctions.frf'], $sql$
 SELECT V.*
 FROM (SELECT cast(:pool_id as integer) AS pool_id,
- to_date(cast(:start_date as text), 'DD-MON-YYYY') AS start_date,
+ to_date(nullif(cast(:start_date as text), ''), 'DD-MON-YYYY') AS start_date,
  cast(:saleline_id as integer) AS saleline_id,
  cast(:auction_id as integer) AS auction_id,
  cast(string_to_array(cast(:items as text), ',') as integer[]) AS items) PRM
 JOIN vw_pl_auction_vehicle V ON V.pool_id = PRM.pool_id
  AND (V.auction_id = PRM.auction_id OR (PRM.auction_id = 0 AND trunc(V.auction_date) = PRM.start_date))
+ AND (PRM.saleline_id = 0 OR V.sale_line_id = PRM.saleline_id)
+ AND V.not_vehicle = ANY (PRM.items)
+ORDER BY V.auction_date, V.auction_code, V.sale_line_name, V.seq_order, V.run_number, V.ctrl_num
+$sql$);
+
+-- Sales flyer: the same vehicles of the day's auctions, without the choice of one auction.
+CALL pg_temp.put_report_sql(ARRAY['SalesFlyer.frf'], $sql$
+SELECT V.*
+FROM (SELECT cast(:pool_id as integer) AS pool_id,
+ cast(:saleline_id as integer) AS saleline_id,
+ to_date(nullif(cast(:start_date as text), ''), 'DD-MON-YYYY') AS start_date,
+ cast(string_to_array(cast(:items as text), ',') as integer[]) AS items) PRM
+JOIN vw_pl_auction_vehicle V ON V.pool_id = PRM.pool_id AND trunc(V.auction_date) = PRM.start_date
  AND (PRM.saleline_id = 0 OR V.sale_line_id = PRM.saleline_id)
  AND V.not_vehicle = ANY (PRM.items)
 ORDER BY V.auction_date, V.auction_code, V.sale_line_name, V.seq_order, V.run_number, V.ctrl_num

@@ -85,3 +85,11 @@ void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, c
     document.Params.add(QStringLiteral("buyer_ids"), CompactIdList(buyerIds));
     RunDocument(document, DocumentOutput::Preview);
 }
+
+void PrintBuyerBids(int bidderId)
+{
+    TDocument document = buyerList(QStringLiteral("BuyerBids.frf"), QStringLiteral("Buyer Online Bids"));
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    document.Params.add(QStringLiteral("bidder_id"), bidderId);
+    RunDocument(document, DocumentOutput::Preview);
+}

@@ -16,3 +16,5 @@ void PrintBuyerBidList(int auctionId, const QString &buyerIds);
 // buyerIds "0" for every buyer.
 void PrintBuyerCarsPurchased(const QString &startDate, const QString &endDate, const QString &paidCondition,
                              const QString &buyerIds);
+// The bidder's online bids at the pool's auctions, under "Buyer Online Bids".
+void PrintBuyerBids(int bidderId);
