@@ -1,9 +1,8 @@
 // The layouts of the vehicle reports that the program fills with photos: each reads, carries the
 // memos the program writes into, a picture view "pic1" to "picN" for every photo the program
 // passes (each on its own photo column) and keeps every object within the page.
-#include "printing/engine/layoutformat.h"
+#include "sharedlayouts.h"
 
-#include <QDir>
 #include <QTest>
 
 class TestPhotoLayouts : public QObject
@@ -27,11 +26,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(int, pictures);
-        const QDir folder(QStringLiteral(ZELTO_SHARED_LAYOUTS));
-        QVERIFY2(folder.entryList(QDir::Files).contains(file), qPrintable(file));
-        LayoutReader reader;
-        const std::optional<Layout> layout = reader.read(folder.filePath(file));
-        QVERIFY2(layout, qPrintable(QStringLiteral("%1:%2: %3").arg(file).arg(reader.errorLine()).arg(reader.errorString())));
+        QString error;
+        const std::optional<Layout> layout = ReadSharedLayout(file, &error);
+        QVERIFY2(layout, qPrintable(error));
 
         for (const char *name : {"Header_Center", "Report_title"}) {
             const ReportObject *memo = layout->findObject(QLatin1String(name));
@@ -48,11 +45,7 @@ private Q_SLOTS:
             QCOMPARE(picture->tag.toLower(), QStringLiteral("picture%1").arg(n));
         }
 
-        const double printable = layout->page.paperSize().width() - layout->page.marginLeft - layout->page.marginRight;
-        for (const Band &band : layout->bands) {
-            for (const ReportObject &object : band.objects)
-                QVERIFY2(object.x + object.width <= printable + 0.01, qPrintable(object.name));
-        }
+        QCOMPARE(ObjectsBeyondPage(*layout), QStringList());
     }
 };
 
