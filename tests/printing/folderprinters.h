@@ -17,7 +17,8 @@ inline bool WriteFolderPrinters(const QString &folder, const char *json)
     return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(json) > 0;
 }
 
-// One job the folder back end received: its ticket's values and the text of its PDF.
+// One job the folder back end received: its ticket's values, the text of its PDF and the
+// number of images in it.
 struct FolderJob
 {
     QString usage;
@@ -25,6 +26,7 @@ struct FolderJob
     QString printer;
     QString tray;
     QString text;
+    int images = 0;
 };
 
 // The jobs in the spool folder, oldest first; each is removed once read.
@@ -39,7 +41,7 @@ inline QList<FolderJob> TakeFolderJobs(const QString &folder)
         const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
         const QString pdf = dir.filePath(QFileInfo(ticket).completeBaseName() + QStringLiteral(".pdf"));
         jobs.append({object.value(u"usage").toString(), object.value(u"copies").toInt(), object.value(u"printer").toString(),
-                     object.value(u"tray").toString(), PdfText(pdf)});
+                     object.value(u"tray").toString(), PdfText(pdf), PdfImageCount(pdf)});
         file.close();
         QFile::remove(dir.filePath(ticket));
         QFile::remove(pdf);

@@ -33,3 +33,15 @@ inline QStringList PdfBarcodes(const QString &pdf, const QString &folder, int dp
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
+
+// The images a PDF holds as pdfimages lists them (poppler-utils); -1 when it could not be read.
+inline int PdfImageCount(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return -1;
+    // Two lines of heading, then one line per image.
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return int(qMax<qsizetype>(0, lines.size() - 2));
+}

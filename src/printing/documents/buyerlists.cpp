@@ -105,3 +105,11 @@ void PrintBuyerAddressLabels(const QString &title, const QString &variables, int
     document.Variables = variables;
     PreviewDataSetCopy(document, buyers);
 }
+
+void PrintBuyerBids(int bidderId)
+{
+    TDocument document = buyerList(QStringLiteral("BuyerBids.frf"), QStringLiteral("Buyer Online Bids"));
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    document.Params.add(QStringLiteral("bidder_id"), bidderId);
+    RunDocument(document, DocumentOutput::Preview);
+}

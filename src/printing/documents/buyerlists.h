@@ -25,3 +25,6 @@ void PrintBuyerCalls(const QString &buyerIds);
 // preview under the title with the caller's variable text. Code 210 prints 2 x 10 labels a sheet,
 // 310 prints 3 x 10; another code loads no layout.
 void PrintBuyerAddressLabels(const QString &title, const QString &variables, int layoutCode, TAstaClientDataSet *buyers);
+
+// The bidder's online bids at the pool's auctions, under "Buyer Online Bids".
+void PrintBuyerBids(int bidderId);

@@ -1,8 +1,7 @@
 // The layouts of the sale-day documents: each reads, is a Letter portrait page, declares the
 // variables the program sets and carries the memos and barcodes it finds by name.
-#include "printing/engine/layoutformat.h"
+#include "sharedlayouts.h"
 
-#include <QDir>
 #include <QTest>
 
 class TestSaleDayLayouts : public QObject
@@ -34,17 +33,9 @@ private Q_SLOTS:
         QFETCH(QStringList, variables);
         QFETCH(QStringList, barcodes);
 
-        // The exact name: the build copies the folder as it is, and file names matter on Linux.
-        const QDir folder(QStringLiteral(ZELTO_SHARED_LAYOUTS));
-        QVERIFY2(folder.entryList(QDir::Files).contains(file), qPrintable(file));
-
-        LayoutReader reader;
-        const std::optional<Layout> layout = reader.read(folder.filePath(file));
-        QVERIFY2(layout, qPrintable(QStringLiteral("%1:%2:%3: %4")
-                                        .arg(file)
-                                        .arg(reader.errorLine())
-                                        .arg(reader.errorColumn())
-                                        .arg(reader.errorString())));
+        QString error;
+        const std::optional<Layout> layout = ReadSharedLayout(file, &error);
+        QVERIFY2(layout, qPrintable(error));
         QCOMPARE(layout->page.size, PageSetup::Size::Letter);
         QCOMPARE(layout->page.orientation, PageSetup::Orientation::Portrait);
 
@@ -79,11 +70,7 @@ private Q_SLOTS:
             QVERIFY(layout->findObject(QStringLiteral("barcodeCode"))->showText);
 
         // Every object lies within the printable width of the page.
-        const double printable = layout->page.paperSize().width() - layout->page.marginLeft - layout->page.marginRight;
-        for (const Band &band : layout->bands) {
-            for (const ReportObject &object : band.objects)
-                QVERIFY2(object.x + object.width <= printable + 0.01, qPrintable(object.name));
-        }
+        QCOMPARE(ObjectsBeyondPage(*layout), QStringList());
     }
 };
 

@@ -1,0 +1,266 @@
+-- Condition-report data of a vehicle, the bid history of the online auctions, and the report
+-- texts of the sales list and flyer, the condition reports and car page, the logged auction
+-- reports and a buyer's online bids.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- The inspector's verdict on the whole vehicle, and the last two of its twelve photo names.
+ALTER TABLE pl_inventory
+    ADD COLUMN IF NOT EXISTS cr_inspector varchar(50),
+    ADD COLUMN IF NOT EXISTS adjuster_comments varchar(2000),
+    ADD COLUMN IF NOT EXISTS general_condition varchar(20),
+    ADD COLUMN IF NOT EXISTS picture11 varchar(100),
+    ADD COLUMN IF NOT EXISTS picture12 varchar(100);
+
+-- One problem the inspector found, with its estimate and the stored name of its photo in the
+-- vehicle's file-store folder.
+CREATE SEQUENCE seq_pl_inventory_cr;
+CREATE TABLE pl_inventory_cr (
+    id integer PRIMARY KEY DEFAULT nextval('seq_pl_inventory_cr'),
+    inventory_id integer NOT NULL REFERENCES pl_inventory (id) ON DELETE CASCADE,
+    inspection_date timestamp DEFAULT sysdate(),
+    cr_code varchar(128),
+    cr_description varchar(256),
+    condition varchar(256),
+    severity varchar(128),
+    paint_hours numeric(8, 1),
+    labor_hours numeric(8, 1),
+    labor_amount numeric(12, 2),
+    parts_amount numeric(12, 2),
+    picture1 varchar(50)
+);
+CREATE INDEX pl_inventory_cr_inventory_ix ON pl_inventory_cr (inventory_id);
+SELECT public.restrict_to_pool('pl_inventory_cr',
+                               'EXISTS (SELECT 1 FROM quendrix.pl_inventory p WHERE p.id = inventory_id)');
+
+-- Every bid the bid server took on a vehicle of an auction: the amount, the bidder's ceiling,
+-- the bidder (orgbox; 1 is the floor) and the alias he bid under. The bidding procedures write
+-- it; sessions only read it.
+CREATE SEQUENCE seq_pl_bid_history;
+CREATE TABLE pl_bid_history (
+    id bigint PRIMARY KEY DEFAULT nextval('seq_pl_bid_history'),
+    auction_id integer NOT NULL REFERENCES pl_auction (id) ON DELETE CASCADE,
+    inventory_id integer NOT NULL REFERENCES pl_inventory (id) ON DELETE CASCADE,
+    bid_datetime timestamp NOT NULL DEFAULT sysdate(),
+    bid_amt numeric(12, 2),
+    bid_max numeric(12, 2),
+    bidder_id integer,
+    bidder_alias_id integer,
+    log_msg varchar(256)
+);
+CREATE INDEX pl_bid_history_vehicle_ix ON pl_bid_history (auction_id, inventory_id);
+CREATE INDEX pl_bid_history_bidder_ix ON pl_bid_history (bidder_id, auction_id);
+REVOKE INSERT, UPDATE, DELETE ON pl_bid_history FROM zelto_user, zelto_admin;
+SELECT public.restrict_to_pool('pl_bid_history',
+                               'EXISTS (SELECT 1 FROM quendrix.pl_auction a WHERE a.id = auction_id)');
+
+-- A vehicle of an auction with what the sale documents print about it: the auction, its sale
+-- line and run, the vehicle, its seller and photo names, the online high bid and its bidder.
+CREATE VIEW vw_pl_auction_vehicle WITH (security_invoker = true) AS
+SELECT A.pool_id, A.id AS auction_id, A.code AS auction_code, A.the_date AS auction_date,
+       AI.id AS auction_inventory_id, AI.sale_line_id, SL.name AS sale_line_name, AI.seq_order, AI.run_number,
+       I.id AS inventory_id, I.ctrl_num, I.vin, I.year, I.make, I.model, I.color, I.claim_num,
+       nvl(I.not_vehicle, 0) AS not_vehicle, I.acv, I.minimum_bid, I.lot_row, I.lot_slot,
+       I.general_condition, I.picture1,
+       VC.name AS vendor_name, LOC.name AS yard_name,
+       AI.bidcurbid AS online_bid, AI.bidmaxbid AS online_max_bid, AI.biddatetime AS online_bid_date,
+       HB.name AS online_bidder_name, HC.code AS online_buyer_num,
+       AI.is_sold, AI.sale_amount, AI.bid_amount, AI.no_sale_date, AI.entered_date
+FROM pl_auction_inventory AI
+JOIN pl_auction A ON A.id = AI.auction_id
+JOIN pl_inventory I ON I.id = AI.inventory_id
+LEFT JOIN pl_sale_line SL ON SL.id = AI.sale_line_id
+LEFT JOIN pl_location LOC ON LOC.id = I.location_id
+LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = VO.company_id
+LEFT JOIN pl_orgbox HB ON HB.id = AI.biduserid
+LEFT JOIN pl_company HC ON HC.id = HB.company_id;
+
+-- A vehicle with its seller, yard, inspection verdict, twelve photo names and the totals of its
+-- condition-report problems: the head of the condition reports and car pages.
+CREATE VIEW vw_pl_inventory_cr_head WITH (security_invoker = true) AS
+SELECT I.id, I.id AS inventory_id, I.pool_id, I.ctrl_num, I.vin, I.year, I.make, I.model, I.color, I.claim_num,
+       I.license_plate_num, I.acv, I.minimum_bid, I.lot_row, I.lot_slot, I.moved_to_lot_date,
+       I.cr_inspector, I.adjuster_comments, I.general_condition,
+       I.picture1, I.picture2, I.picture3, I.picture4, I.picture5, I.picture6,
+       I.picture7, I.picture8, I.picture9, I.picture10, I.picture11, I.picture12,
+       VC.name AS vendor_name, VO.name AS vendor_office, LOC.name AS yard_name,
+       CR.problems, CR.paint_hours, CR.labor_hours, CR.labor_amount, CR.parts_amount,
+       CR.labor_amount + CR.parts_amount AS repair_amount
+FROM pl_inventory I
+LEFT JOIN pl_location LOC ON LOC.id = I.location_id
+LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = VO.company_id
+CROSS JOIN LATERAL (
+    SELECT count(*) AS problems, coalesce(sum(C.paint_hours), 0) AS paint_hours,
+           coalesce(sum(C.labor_hours), 0) AS labor_hours, coalesce(sum(C.labor_amount), 0) AS labor_amount,
+           coalesce(sum(C.parts_amount), 0) AS parts_amount
+    FROM pl_inventory_cr C
+    WHERE C.inventory_id = I.id
+) CR;
+
+CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
+LANGUAGE plpgsql AS $$
+DECLARE
+    rest text := trim(both E' \n\r\t' from sql_text);
+    pieces text[] := '{}';
+    cut integer;
+    file_name text;
+BEGIN
+    WHILE length(rest) > 4000 LOOP
+        cut := 4000 - strpos(reverse(substr(rest, 1, 4000)), E'\n') + 1;
+        IF cut > 4000 THEN
+            RAISE EXCEPTION 'report text for % has a line longer than 4000 characters', file_names;
+        END IF;
+        pieces := pieces || trim(both E' \n\r\t' from substr(rest, 1, cut - 1));
+        rest := trim(both E' \n\r\t' from substr(rest, cut + 1));
+    END LOOP;
+    pieces := pieces || rest;
+    IF array_length(pieces, 1) > 4 THEN
+        RAISE EXCEPTION 'report text for % needs more than four pieces', file_names;
+    END IF;
+    FOREACH file_name IN ARRAY file_names LOOP
+        DELETE FROM qx_string WHERE stringtype = 18 AND skey = '*' AND upper(sdesc) = upper(file_name);
+        INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1, svalue2, svalue3)
+        VALUES (18, '*', upper(file_name), pieces[1], pieces[2], pieces[3], pieces[4]);
+    END LOOP;
+END
+$$;
+
+-- Sales list: the vehicles of the pool's auctions on the day ("DD-MON-YYYY"), or of one auction
+-- when auction_id is not 0, of one sale line when saleline_id is not 0, in run order. items
+-- holds the kinds of items listed as integers joined by commas: 0 vehicles, 1 other items; it is
+-- bound and read as numbers, never spliced into the text. A pool without a next auction date
+-- lists nothing.
+CALL pg_temp.put_report_sql(ARRAY['CarsForAuctions.frf'], $sql$
+SELECT V.*
+FROM (SELECT cast(:pool_id as integer) AS pool_id,
+ to_date(nullif(cast(:start_date as text), ''), 'DD-MON-YYYY') AS start_date,
+ cast(:saleline_id as integer) AS saleline_id,
+ cast(:auction_id as integer) AS auction_id,
+ cast(string_to_array(cast(:items as text), ',') as integer[]) AS items) PRM
+JOIN vw_pl_auction_vehicle V ON V.pool_id = PRM.pool_id
+ AND (V.auction_id = PRM.auction_id OR (PRM.auction_id = 0 AND trunc(V.auction_date) = PRM.start_date))
+ AND (PRM.saleline_id = 0 OR V.sale_line_id = PRM.saleline_id)
+ AND V.not_vehicle = ANY (PRM.items)
+ORDER BY V.auction_date, V.auction_code, V.sale_line_name, V.seq_order, V.run_number, V.ctrl_num
+$sql$);
+
+-- Sales flyer: the same vehicles of the day's auctions, without the choice of one auction.
+CALL pg_temp.put_report_sql(ARRAY['SalesFlyer.frf'], $sql$
+SELECT V.*
+FROM (SELECT cast(:pool_id as integer) AS pool_id,
+ cast(:saleline_id as integer) AS saleline_id,
+ to_date(nullif(cast(:start_date as text), ''), 'DD-MON-YYYY') AS start_date,
+ cast(string_to_array(cast(:items as text), ',') as integer[]) AS items) PRM
+JOIN vw_pl_auction_vehicle V ON V.pool_id = PRM.pool_id AND trunc(V.auction_date) = PRM.start_date
+ AND (PRM.saleline_id = 0 OR V.sale_line_id = PRM.saleline_id)
+ AND V.not_vehicle = ANY (PRM.items)
+ORDER BY V.auction_date, V.auction_code, V.sale_line_name, V.seq_order, V.run_number, V.ctrl_num
+$sql$);
+
+-- The clerk's list of an auction: its vehicles in run order with the online high bid, the
+-- bidder's ceiling, who holds it and how many online bids the vehicle drew.
+CALL pg_temp.put_report_sql(ARRAY['CarsForAuctionWithOnLineBids.frf'], $sql$
+SELECT V.*,
+ (SELECT count(*) FROM pl_bid_history BH
+  WHERE BH.auction_id = V.auction_id AND BH.inventory_id = V.inventory_id AND nvl(BH.bidder_id, 1) <> 1) AS online_bids
+FROM vw_pl_auction_vehicle V
+WHERE V.auction_id = cast(:auction_id as integer)
+ORDER BY V.sale_line_name, V.seq_order, V.run_number, V.ctrl_num
+$sql$);
+
+-- Every bid a vehicle drew, auction by auction, newest first within each; bidder 1 is the floor.
+CALL pg_temp.put_report_sql(ARRAY['BiddingHistory.frf'], $sql$
+SELECT I.id AS inventory_id, I.ctrl_num, I.year, I.make, I.model, I.vin,
+ A.id AS auction_id, A.code AS auction_code, A.the_date AS auction_date,
+ BH.id, BH.bid_datetime, BH.bid_amt, BH.bid_max, BH.bidder_id, BH.bidder_alias_id, BH.log_msg,
+ decode(BH.bidder_id, 1, 'Local', BC.code) AS buyer_code,
+ decode(BH.bidder_id, 1, 'Floor Bidder', B.name) AS bidder_name,
+ decode(BH.bidder_id, 1, 'Floor Bidder', BC.name) AS buyer_name
+FROM pl_inventory I
+JOIN pl_bid_history BH ON BH.inventory_id = I.id
+JOIN pl_auction A ON A.id = BH.auction_id
+LEFT JOIN pl_orgbox B ON B.id = BH.bidder_id
+LEFT JOIN pl_company BC ON BC.id = B.company_id
+WHERE I.id = cast(:inventory_id as integer)
+ORDER BY A.the_date, A.id, BH.id DESC
+$sql$);
+
+-- Each time the vehicle was offered at one of the pool's auctions, first to last, with the high
+-- bid and how the run ended.
+CALL pg_temp.put_report_sql(ARRAY['CarRerunReport.frf'], $sql$
+SELECT V.*, nvl(V.bid_amount, V.online_bid) AS high_bid,
+ CASE WHEN nvl(V.is_sold, 0) > 0 THEN 'Sold' WHEN V.no_sale_date IS NOT NULL THEN 'No Sale' ELSE 'Not run yet' END AS run_result,
+ row_number() OVER (ORDER BY V.auction_date, V.auction_id) AS run_count
+FROM vw_pl_auction_vehicle V
+WHERE V.pool_id = cast(:pool_id as integer) AND V.inventory_id = cast(:inventory_id as integer)
+ORDER BY V.auction_date, V.auction_id
+$sql$);
+
+-- A bidder's online bids at the pool's auctions: per vehicle his highest bid and ceiling, the
+-- vehicle's high bid now and whether he holds it, newest auction first.
+CALL pg_temp.put_report_sql(ARRAY['BuyerBids.frf'], $sql$
+SELECT V.auction_id, V.auction_code, V.auction_date, V.run_number, V.sale_line_name,
+ V.inventory_id, V.ctrl_num, V.year, V.make, V.model, V.vin, V.online_bid, V.online_buyer_num,
+ BB.bid_amt AS my_bid, BB.bid_max AS my_max_bid, BB.bids AS my_bids, BB.last_bid AS my_last_bid,
+ B.name AS bidder_name, BC.code AS buyer_num, BC.name AS buyer_name,
+ CASE WHEN nvl(V.is_sold, 0) > 0 AND AI.buyer_id = B.id THEN 'Won'
+      WHEN nvl(V.is_sold, 0) > 0 THEN 'Sold to another'
+      WHEN AI.biduserid = B.id THEN 'High bidder' ELSE 'Outbid' END AS bid_status
+FROM (SELECT cast(:pool_id as integer) AS pool_id, cast(:bidder_id as integer) AS bidder_id) PRM
+JOIN pl_orgbox B ON B.id = PRM.bidder_id
+LEFT JOIN pl_company BC ON BC.id = B.company_id
+CROSS JOIN LATERAL (
+    SELECT H.auction_id, H.inventory_id, max(H.bid_amt) AS bid_amt, max(H.bid_max) AS bid_max,
+           count(*) AS bids, max(H.bid_datetime) AS last_bid
+    FROM pl_bid_history H
+    WHERE H.bidder_id = B.id
+    GROUP BY H.auction_id, H.inventory_id
+) BB
+JOIN vw_pl_auction_vehicle V ON V.auction_id = BB.auction_id AND V.inventory_id = BB.inventory_id
+ AND V.pool_id = PRM.pool_id
+JOIN pl_auction_inventory AI ON AI.id = V.auction_inventory_id
+ORDER BY V.auction_date DESC, V.auction_id, V.sale_line_name, V.seq_order, V.ctrl_num
+$sql$);
+
+-- The file label: the vehicle's folder label with its stock number, seller and three photos.
+CALL pg_temp.put_report_sql(ARRAY['FileLabelReport.frf'], $sql$
+SELECT H.*, P.name AS pool_name
+FROM vw_pl_inventory_cr_head H
+JOIN pl_pool P ON P.id = H.pool_id
+WHERE H.id = cast(:inventory_id as integer)
+$sql$);
+
+-- The condition reports share their head: the vehicle, the verdict, the photos and the totals.
+CALL pg_temp.put_report_sql(ARRAY['CR_Main.frf', 'CR_Seller.frf', 'CR_Buyer.frf', 'CR_Internal.frf'], $sql$
+SELECT H.*
+FROM vw_pl_inventory_cr_head H
+WHERE H.id = cast(:inventory_id as integer)
+$sql$);
+
+-- Their problems, in the order of the inspection.
+CALL pg_temp.put_report_sql(ARRAY['CR_Main.frf.2', 'CR_Seller.frf.2', 'CR_Buyer.frf.2'], $sql$
+SELECT C.*, C.labor_amount + C.parts_amount AS repair_amount
+FROM pl_inventory_cr C
+WHERE C.inventory_id = cast(:inventory_id as integer)
+ORDER BY C.inspection_date, C.cr_description, C.condition, C.id
+$sql$);
+
+-- The vehicle's notes that are not private, oldest first.
+CALL pg_temp.put_report_sql(ARRAY['CR_Main.frf.3', 'CR_Seller.frf.3'], $sql$
+SELECT C.added_date, C.username, C.cmts
+FROM pl_inventory_comment C
+WHERE C.assignment_id = cast(:inventory_id as integer) AND nvl(C.private, 0) = 0
+ORDER BY C.added_date, C.id
+$sql$);
+
+-- The car page: the vehicle as offered at the auction (its run there when it has one).
+CALL pg_temp.put_report_sql(ARRAY['CarView1Page.frf'], $sql$
+SELECT H.*, A.id AS auction_id, A.code AS auction_code, A.the_date AS auction_date,
+ AI.run_number, SL.name AS sale_line_name, AI.bidcurbid AS online_bid
+FROM vw_pl_inventory_cr_head H
+LEFT JOIN pl_auction A ON A.id = cast(:auction_id as integer)
+LEFT JOIN pl_auction_inventory AI ON AI.auction_id = A.id AND AI.inventory_id = H.id
+LEFT JOIN pl_sale_line SL ON SL.id = AI.sale_line_id
+WHERE H.id = cast(:inventory_id as integer)
+$sql$);
