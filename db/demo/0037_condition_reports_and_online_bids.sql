@@ -31,7 +31,7 @@ FROM pl_auction a
 JOIN pl_pool p ON p.id = a.pool_id AND p.code = 'DEMO'
 JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = 1002
 JOIN pl_sale_line sl ON sl.pool_id = p.id AND sl.sale_line_prefix = 'A'
-WHERE a.the_date < trunc(sysdate());
+WHERE trunc(a.the_date) = trunc(sysdate()) - interval '7 days';
 
 -- Grace Okafor registers online for today's sale; Luis Ortega is registered online already.
 INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder)

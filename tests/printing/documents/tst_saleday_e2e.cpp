@@ -250,7 +250,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("2014 MAZDA MAZDA3"), QStringLiteral("3,100.00"), QStringLiteral("Total 1 open call(s)")};
         QTest::newRow("dealer sales results")
             << 2 << QStringLiteral("Auction Sales Results For Vehicles Sold On %1\r\nSunshine Mutual Insurance")
-            << QStringList{QStringLiteral("Sunshine Mutual Insurance: offered 2, sold 1, sales $4,250.00"), QStringLiteral("ON CALL")};
+            << QStringList{QStringLiteral("Sunshine Mutual Insurance: offered 3, sold 1, sales $4,250.00"), QStringLiteral("ON CALL")};
     }
     void paymentListPreview()
     {
@@ -275,7 +275,7 @@ private Q_SLOTS:
         watcher.onDialog = [&](QWidget *dialog) {
             shown = dialog->windowTitle();
             for (const QString &text : std::as_const(texts)) {
-                if (!m_preview->FindText(text))
+                if (!m_docs.preview->FindText(text))
                     missing << text;
             }
             static_cast<QDialog *>(dialog)->reject();

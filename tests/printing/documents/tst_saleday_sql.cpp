@@ -416,7 +416,9 @@ private Q_SLOTS:
         QTest::newRow("dealer sales results")
             << "StatisticalSalesResults.frf"
             << QStringList{"DELETE FROM pl_auction_inventory WHERE inventory_id = (SELECT id FROM pl_inventory "
-                           "WHERE ctrl_num = 1009)"}
+                           "WHERE ctrl_num = 1009)",
+                           "DELETE FROM pl_auction_inventory WHERE no_sale_date IS NOT NULL AND inventory_id = "
+                           "(SELECT id FROM pl_inventory WHERE ctrl_num = 1002)"}
             << QStringList{"pool_id={pool}", "yard_id=0", "predicate={smi_office}", "vendor_type=0", "saleline_id=0"}
             << QStringList{"items=0,1", "start_date={last_week}", "end_date={last_week}"} << QStringList{"BUYERSTATES=''"}
             << QStringList{"CTRL_NUM=1001", "COMPANY_NAME=Sunshine Mutual Insurance", "SALE_AMOUNT=4250", "SOLD_COUNT=1",
@@ -530,9 +532,9 @@ private Q_SLOTS:
         const QStringList dealer{"pool_id={pool}", "yard_id=0", "vendor_type=0", "saleline_id=0", "items=0,1",
                                  "start_date={last_week}", "end_date={last_week}"};
         QTest::newRow("dealer: every vehicle offered, sold or not") << "StatisticalSalesResults.frf" << QStringList{}
-            << dealer + QStringList{"predicate={smi_office}"} << 2 << QStringLiteral("DEMO");
+            << dealer + QStringList{"predicate={smi_office}"} << 3 << QStringLiteral("DEMO");
         QTest::newRow("dealer: the company of a representative's orgbox") << "StatisticalSalesResults.frf" << QStringList{}
-            << dealer + QStringList{"predicate={smi_rep}"} << 2 << QStringLiteral("DEMO");
+            << dealer + QStringList{"predicate={smi_rep}"} << 3 << QStringLiteral("DEMO");
         QTest::newRow("dealer: non-vehicles only") << "StatisticalSalesResults.frf" << QStringList{}
             << QStringList{"pool_id={pool}", "yard_id=0", "vendor_type=0", "saleline_id=0", "items=1",
                            "start_date={last_week}", "end_date={last_week}", "predicate={smi_office}"}
