@@ -7,16 +7,23 @@
 
 namespace {
 
-void runStatement(const QString &layout, const QString &idName, int id, const QString &buyerStates)
+void previewStatement(const QString &layout, const QString &idName, int id, const QString &buyerStates)
 {
-    TDocument document = TitledDocument(layout, QStringLiteral("Company Statement"));
-    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
-    document.Params.add(idName, id);
-    document.Variables = *document.Variables + u',' + DocumentPair(QStringLiteral("BUYERSTATES"), buyerStates);
-    RunDocument(document, DocumentOutput::Preview);
+    RunDocument(CompanyStatementDocument(layout, QStringLiteral("Company Statement"), idName, id, buyerStates),
+                DocumentOutput::Preview);
 }
 
 } // namespace
+
+TDocument CompanyStatementDocument(const QString &layout, const QString &title, const QString &idName, int id,
+                                   const QString &buyerStates)
+{
+    TDocument document = TitledDocument(layout, title);
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    document.Params.add(idName, id);
+    document.Variables = *document.Variables + u',' + DocumentPair(QStringLiteral("BUYERSTATES"), buyerStates);
+    return document;
+}
 
 QString BuyerStatesText(int bidderId)
 {
@@ -38,11 +45,17 @@ QString BuyerStatesText(int bidderId)
 
 void PrintBuyerCompanyStatement(int bidderId)
 {
-    runStatement(QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("bidder_id"), bidderId,
-                 BuyerStatesText(bidderId));
+    previewStatement(QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("bidder_id"), bidderId,
+                     BuyerStatesText(bidderId));
+}
+
+void PrintBuyerCompanyComplexStatement(int bidderId)
+{
+    previewStatement(QStringLiteral("BuyerCompanyComplexStatement.frf"), QStringLiteral("bidder_id"), bidderId,
+                     BuyerStatesText(bidderId));
 }
 
 void PrintVendorCompanyStatement(int vendorCompanyId)
 {
-    runStatement(QStringLiteral("VendorCompanyStatement.frf"), QStringLiteral("vendor_id"), vendorCompanyId, QString());
+    previewStatement(QStringLiteral("VendorCompanyStatement.frf"), QStringLiteral("vendor_id"), vendorCompanyId, QString());
 }
