@@ -859,13 +859,14 @@ FROM v;
         QTest::newRow("sold vehicle")
             << "select I.ctrl_num, AI.buyer_auction_id, AI.sale_amount, AI.buyer_fee, I.bid_paid, O.name from pl_inventory I "
                "join pl_auction_inventory AI on AI.inventory_id = I.id and AI.auction_id = I.auction_id "
-               "join pl_orgbox O on O.id = AI.buyer_id where nvl(AI.is_sold,0)>0"
+               "join pl_orgbox O on O.id = AI.buyer_id where nvl(AI.is_sold,0)>0 order by I.ctrl_num"
             << QStringList{"ctrl_num", "buyer_auction_id", "sale_amount", "buyer_fee", "bid_paid", "name"}
-            << "1001,101,4250,325,4250,Carl Benson";
+            << "1001,101,4250,325,4250,Carl Benson;1007,102,1800,175,1800,Luis Ortega;1008,102,2600,250,2600,Luis Ortega;"
+               "1009,103,3400,250,3400,Grace Okafor";
         QTest::newRow("its fee follows the schedule")
             << "select F.fee from pl_auction_inventory AI, usp_pl_calculate_buyer_fee(AI.auction_id, AI.sale_line_id, "
-               "AI.inventory_id, AI.buyer_id, AI.sale_amount) F where AI.is_sold = 1"
-            << QStringList{"fee"} << "325";
+               "AI.inventory_id, AI.buyer_id, AI.sale_amount) F where AI.is_sold = 1 order by AI.sale_amount"
+            << QStringList{"fee"} << "175;250;250;325";
         QTest::newRow("clear-bid check of the sold vehicle")
             << "select vendor_billed_date from pl_inventory I, pl_auction_inventory AI where I.id=(select id from pl_inventory "
                "where ctrl_num = 1001) and I.auction_id=(select auction_id from pl_inventory where ctrl_num = 1001) and "
@@ -879,7 +880,7 @@ FROM v;
                                                  "A.id = AB.auction_id where trunc(A.the_date) = trunc(sysdate()) order by 1"
                                               << QStringList{"paddle_num", "online_bidder"} << "101,0;102,1";
         QTest::newRow("stock numbers follow the vehicles") << "select code, ctrl_num from pl_pool order by code"
-                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1006;DEMOW,2002";
+                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1009;DEMOW,2002";
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
