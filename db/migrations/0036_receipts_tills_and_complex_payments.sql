@@ -255,10 +255,14 @@ LEFT JOIN pl_till T ON T.id = P.till_number
 LEFT JOIN app_users U ON U.id = T.user_id
 WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND nvl(P.till_number, 0) <> 0;
 
--- The same helper as the earlier document migrations: each migration runs in a session of its
--- own, so the temporary procedure is made again.
-CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
-LANGUAGE plpgsql AS $$
+-- Stores a report text under its layouts' names, as the earlier document migrations did with a
+-- temporary procedure of their own: kept from here on for the migrations that follow. Texts are
+-- cut into pieces of at most 4000 characters at line ends (the client trims and joins them with a
+-- space), so they carry no "--" comments. Only migrations call it.
+CREATE OR REPLACE PROCEDURE public.put_report_sql(file_names text[], sql_text text)
+LANGUAGE plpgsql
+SET search_path = quendrix, pg_catalog
+AS $$
 DECLARE
     rest text := trim(both E' \n\r\t' from sql_text);
     pieces text[] := '{}';
@@ -284,10 +288,11 @@ BEGIN
     END LOOP;
 END
 $$;
+REVOKE ALL ON PROCEDURE public.put_report_sql(text[], text) FROM PUBLIC;
 
 -- The receipt of a buyer payment: its head with the payments that made it (one line each in
 -- two texts); the vehicles it paid are the second query.
-CALL pg_temp.put_report_sql(ARRAY['BuyerCarsForReceipt.frf'], $sql$
+CALL public.put_report_sql(ARRAY['BuyerCarsForReceipt.frf'], $sql$
 SELECT H.*, PAY.kinds AS PAYMENT_KINDS, PAY.amounts AS PAYMENT_AMOUNTS, PAY.total AS PAYMENT_TOTAL
 FROM vw_pl_receipt_head H
 LEFT JOIN LATERAL (
@@ -302,7 +307,7 @@ LEFT JOIN LATERAL (
 WHERE H.receipt_id = cast(:receipt_id as integer)
 $sql$);
 
-CALL pg_temp.put_report_sql(ARRAY['BuyerCarsForReceipt.frf.2'], $sql$
+CALL public.put_report_sql(ARRAY['BuyerCarsForReceipt.frf.2'], $sql$
 SELECT I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
  A.code AS AUCTION_CODE, A.the_date AS AUCTION_DATE, AI.run_number AS RUN_NUMBER, AI.sale_amount AS SALE_AMOUNT,
  pl_sale_total_due(AI) - nvl(AI.sale_amount, 0) AS FEES, pl_sale_total_due(AI) AS TOTAL_DUE
@@ -315,7 +320,7 @@ $sql$);
 
 -- The receipt of a complex payment, seller or buyer side: every item it settled under the
 -- receipt's head.
-CALL pg_temp.put_report_sql(ARRAY['SellerComplexReceipt.frf', 'BuyerComplexReceipt.frf'], $sql$
+CALL public.put_report_sql(ARRAY['SellerComplexReceipt.frf', 'BuyerComplexReceipt.frf'], $sql$
 SELECT H.*, L.section_order AS SECTION_ORDER, L.section AS SECTION, L.item_date AS ITEM_DATE,
  L.reference AS REFERENCE, L.description AS DESCRIPTION, L.amount AS AMOUNT
 FROM vw_pl_receipt_head H
@@ -326,7 +331,7 @@ $sql$);
 
 -- On-account histories, oldest first: the company's (or the bidder's) own row even without any
 -- change, so the history names whose it is.
-CALL pg_temp.put_report_sql(ARRAY['AllOnAccountTrans.frf'], $sql$
+CALL public.put_report_sql(ARRAY['AllOnAccountTrans.frf'], $sql$
 SELECT C.name AS NAME, C.code AS BUYER_NUM, '' AS COMPANY_NAME, OA.id AS TRANS_ID, OA.the_date AS THE_DATE,
  OA.amount AS AMOUNT, OA.text AS TEXT, OA.receipt_id AS RECEIPT_ID, U.fullname AS USER_NAME
 FROM pl_company C
@@ -336,7 +341,7 @@ WHERE C.id = cast(:company_id as integer)
 ORDER BY OA.the_date, OA.id
 $sql$);
 
-CALL pg_temp.put_report_sql(ARRAY['AllBidderOnAccountTrans.frf'], $sql$
+CALL public.put_report_sql(ARRAY['AllBidderOnAccountTrans.frf'], $sql$
 SELECT B.name AS NAME, C.code AS BUYER_NUM, C.name AS COMPANY_NAME, OA.id AS TRANS_ID, OA.the_date AS THE_DATE,
  OA.amount AS AMOUNT, OA.text AS TEXT, OA.receipt_id AS RECEIPT_ID, U.fullname AS USER_NAME
 FROM pl_orgbox B
@@ -356,7 +361,7 @@ BEGIN
     FOR d IN SELECT * FROM (VALUES ('VendorDepositForBankWithTills.frf', 'VENDOR'),
                                    ('BuyerDepositForBankWithTills.frf', 'BUYER'),
                                    ('FloorPlanDepositForBankWithTills.frf', 'FLOOR PLAN')) AS v (file_name, kind) LOOP
-        CALL pg_temp.put_report_sql(ARRAY[d.file_name], format($sql$
+        CALL public.put_report_sql(ARRAY[d.file_name], format($sql$
 SELECT D.*
 FROM (SELECT cast(:pool_id as integer) AS pool_id, to_date(cast(:start_date as text), 'DD-MON-YYYY') AS deposit_date,
  cast(:till as integer) AS till) PRM
@@ -372,7 +377,7 @@ $$;
 -- The complex company statement: everything the buyer company of the bidder has open at the
 -- pool (unpaid vehicles, A/R charges, less its A/R prepaids); a company with nothing open still
 -- gets its statement, with a balance of 0.
-CALL pg_temp.put_report_sql(ARRAY['BuyerCompanyComplexStatement.frf'], $sql$
+CALL public.put_report_sql(ARRAY['BuyerCompanyComplexStatement.frf'], $sql$
 SELECT BC.name AS COMPANY_NAME, BC.address AS COMPANY_ADDRESS, BC.city AS COMPANY_CITY, BC.state AS COMPANY_STATE,
  BC.zip AS COMPANY_ZIP, L.section_order AS SECTION_ORDER, L.section AS SECTION, L.item_date AS ITEM_DATE,
  L.reference AS REFERENCE, L.description AS DESCRIPTION, L.amount AS AMOUNT
@@ -411,7 +416,7 @@ DECLARE
 BEGIN
     FOR d IN SELECT * FROM (VALUES ('VendorComplexChecks.frf', 'VENDOR'),
                                    ('BuyerComplexChecks.frf', 'BUYER')) AS v (file_name, side) LOOP
-        CALL pg_temp.put_report_sql(ARRAY[d.file_name], format($sql$
+        CALL public.put_report_sql(ARRAY[d.file_name], format($sql$
 SELECT K.*, PRM.check_date AS CHECK_DATE, R.receipt_name AS RECEIPT_NAME,
  ST.lines AS STUB_LINES, ST.amounts AS STUB_AMOUNTS
 FROM (SELECT cast(:pool_id as integer) AS pool_id, cast(:buyer_payment_id as integer) AS payment_id,

@@ -51,6 +51,24 @@ public:
     // The jobs the folder back end received, oldest first, and forgets them.
     QList<FolderJob> takeJobs() { return TakeFolderJobs(spool()); }
 
+    // The jobs since the last look went to these usages with these copies, all to the one
+    // printer's upper tray, each holding every text.
+    void verifyJobs(const QStringList &usages, const QList<int> &copies, const QStringList &texts)
+    {
+        QStringList printedUsages;
+        QList<int> printedCopies;
+        for (const FolderJob &job : takeJobs()) {
+            printedUsages << job.usage;
+            printedCopies << job.copies;
+            QCOMPARE(job.printer, QStringLiteral("Yard Office"));
+            QCOMPARE(job.tray, QStringLiteral("Upper"));
+            for (const QString &text : texts)
+                QVERIFY2(job.text.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + job.text));
+        }
+        QCOMPARE(printedUsages, usages);
+        QCOMPARE(printedCopies, copies);
+    }
+
     // One value of the demo database, as its owner sees it.
     QVariant value(const QString &sql) const { return db->value(sql); }
 

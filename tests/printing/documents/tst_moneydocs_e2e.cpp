@@ -137,17 +137,7 @@ private Q_SLOTS:
         };
         runs[document]();
         QCOMPARE(m_docs.errors, QStringList());
-        QStringList printedUsages;
-        QList<int> printedCopies;
-        for (const FolderJob &job : m_docs.takeJobs()) {
-            printedUsages << job.usage;
-            printedCopies << job.copies;
-            QCOMPARE(job.printer, QStringLiteral("Yard Office"));
-            for (const QString &text : std::as_const(texts))
-                QVERIFY2(job.text.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + job.text));
-        }
-        QCOMPARE(printedUsages, usages);
-        QCOMPARE(printedCopies, copies);
+        m_docs.verifyJobs(usages, copies, texts);
     }
 
     // A check is only ever of its own side: the buyer check of a seller's payment is empty.

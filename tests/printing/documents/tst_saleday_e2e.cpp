@@ -58,10 +58,10 @@ private:
     int notes()
     {
         return m_docs.db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment WHERE assignment_id = %1 "
-                                          "AND username = 'system' AND private = 1 "
-                                          "AND cmts = 'Gate Pass was printed by docclerk (Dana Clerk)'")
-                               .arg(m_sold))
-            .toInt();
+                                               "AND username = 'system' AND private = 1 "
+                                               "AND cmts = 'Gate Pass was printed by docclerk (Dana Clerk)'")
+                                    .arg(m_sold))
+                 .toInt();
     }
 
 private Q_SLOTS:
@@ -72,16 +72,16 @@ private Q_SLOTS:
         if (!m_docs.host)
             return;
         m_sold = m_docs.db->value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1001")
-                                 .arg(m_docs.poolId))
-                     .toInt();
+                                      .arg(m_docs.poolId))
+                          .toInt();
         m_auction = m_docs.db->value(QStringLiteral("SELECT auction_id FROM quendrix.pl_auction_inventory "
-                                               "WHERE inventory_id = %1 AND is_sold = 1")
-                                    .arg(m_sold))
-                        .toInt();
+                                                    "WHERE inventory_id = %1 AND is_sold = 1")
+                                         .arg(m_sold))
+                             .toInt();
         m_relocation = m_docs.db->value(QStringLiteral("SELECT r.id FROM quendrix.pl_inventory_internal r JOIN quendrix.pl_inventory i "
-                                                  "ON i.id = r.inventory_id WHERE i.pool_id = %1 AND r.type_id = 2")
-                                       .arg(m_docs.poolId))
-                           .toInt();
+                                                       "ON i.id = r.inventory_id WHERE i.pool_id = %1 AND r.type_id = 2")
+                                            .arg(m_docs.poolId))
+                                .toInt();
         QVERIFY(m_sold > 0 && m_auction > 0 && m_relocation > 0);
     }
 
@@ -152,19 +152,7 @@ private Q_SLOTS:
         };
         runs[document]();
         QCOMPARE(m_docs.errors, QStringList());
-        const QList<Job> jobs = takeJobs();
-        QStringList printedUsages;
-        QList<int> printedCopies;
-        for (const Job &job : jobs) {
-            printedUsages << job.usage;
-            printedCopies << job.copies;
-            QCOMPARE(job.printer, QStringLiteral("Yard Office"));
-            QCOMPARE(job.tray, QStringLiteral("Upper"));
-            for (const QString &text : std::as_const(texts))
-                QVERIFY2(job.text.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + job.text));
-        }
-        QCOMPARE(printedUsages, usages);
-        QCOMPARE(printedCopies, copies);
+        m_docs.verifyJobs(usages, copies, texts);
     }
 
     // A preview shows the prepared document in the shared window and prints nothing.
@@ -200,7 +188,7 @@ private Q_SLOTS:
         QFETCH(QString, selection);
         QFETCH(QString, caption);
         const QString buyer = m_docs.db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
-                                                         "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toString();
+                                                              "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toString();
         ModalWatcher watcher;
         QString shown;
         bool found = false;
@@ -219,7 +207,7 @@ private Q_SLOTS:
     void buyerStatement()
     {
         const int buyer = m_docs.db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
-                                                     "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toInt();
+                                                          "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toInt();
         QCOMPARE(BuyerStatesText(buyer), QStringLiteral(", States: (FL)"));
         ModalWatcher watcher;
         QString shown;
@@ -316,12 +304,12 @@ private Q_SLOTS:
         ModalWatcher watcher;
         RunDocument(document, DocumentOutput::Preview);
         const QString row = m_docs.db->value(QStringLiteral("SELECT report_code || '|' || report_name || '|' || report_params || '|' "
-                                                       "|| user_id || '|' || pool_id FROM quendrix.pl_exception_event "
-                                                       "WHERE event_type = 'REPORT_RUN' ORDER BY id DESC LIMIT 1"))
-                                .toString();
+                                                            "|| user_id || '|' || pool_id FROM quendrix.pl_exception_event "
+                                                            "WHERE event_type = 'REPORT_RUN' ORDER BY id DESC LIMIT 1"))
+                                     .toString();
         const QString poolId = m_docs.db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toString();
         const QString userId = m_docs.db->value(QStringLiteral("SELECT id FROM quendrix.app_users WHERE username = '%1'").arg(kUser))
-                                   .toString();
+                                        .toString();
         QCOMPARE(row, QStringLiteral("SaleReceipt|Sale Receipt|auction_id='%1'; inventory_id='%2'; |%3|%4")
                           .arg(m_auction)
                           .arg(m_sold)
