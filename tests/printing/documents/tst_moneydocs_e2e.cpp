@@ -108,7 +108,7 @@ private Q_SLOTS:
                            "Wire #88120", "$1,000.00", "Check #7001", "($760.00)", "Balance $0.00"};
         QTest::newRow("seller complex receipt, four copies")
             << 2 << QStringList{"InvoiceCopy1", "InvoiceCopy1"} << QList<int>{2, 2}
-            << QStringList{"SELLER PAYMENT RECEIPT", "Gulf Coast Auto Insurance", "Gulf Coast - Miami Office",
+            << QStringList{"SELLER PAYMENT RECEIPT", "Demo Auto Pool", "Gulf Coast Auto Insurance", "Gulf Coast - Miami Office",
                            "Offset Proceeds closed by the receipt", "$2,640.00", "Title processing", "($60.00)",
                            "($2,580.00)", "Balance $0.00"};
         QTest::newRow("vendor complex check")

@@ -1,7 +1,8 @@
-// The sale-day documents, the seller's invoices and the single check on the demo data: each report text is read from the string table the
-// way the client reads it, run the way the application server runs a client's SQL (":name"
-// parameters bound by position, texts untyped) under an ordinary session's role, and its one row
-// printed through the document's layout.
+// The sale-day documents, the seller's invoices and the single check on the demo data: each
+// report text is read from the string table the way the client reads it, run the way the
+// application server runs a client's SQL (":name" parameters bound by position, texts untyped)
+// under an ordinary session's role, and its one row printed through the document's layout. The
+// receipts, complex checks and deposits are counted the same way against their pool and side.
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/renderer.h"
