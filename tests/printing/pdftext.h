@@ -1,7 +1,8 @@
 #pragma once
 
 // The text of a PDF as pdftotext lays it out (poppler-utils); empty when it could not be read.
-// Header-only, for the printing tests.
+// Ligatures the fonts print ("ﬃ" in "Office") come back as their letters. Header-only, for the
+// printing tests.
 #include <QProcess>
 #include <QString>
 
@@ -15,7 +16,7 @@ inline QString PdfText(const QString &path, bool layout = true)
     process.start(QStringLiteral("pdftotext"), arguments);
     if (!process.waitForFinished(30000))
         return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
 // The barcodes on the first page of a PDF as zbarimg reads them from an image made in the

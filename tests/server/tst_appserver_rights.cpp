@@ -143,6 +143,13 @@ private Q_SLOTS:
         QTest::newRow("plant report SQL") << "INSERT INTO qx_string (stringtype, skey, svalue) VALUES (18, '*', 'x')"
                                           << "permission denied";
         QTest::newRow("change pool settings") << "UPDATE pl_pool SET name = 'x'" << "permission denied";
+        QTest::newRow("rename a payment type") << "UPDATE pl_payment_type SET name = 'Cash' WHERE id = 2" << "permission denied";
+        QTest::newRow("plant report SQL through the migrations' helper")
+            << "CALL public.put_report_sql(ARRAY['SaleReceipt.frf'], 'select 1')" << "permission denied";
+        QTest::newRow("take money into another pool's receipt")
+            << QStringLiteral("INSERT INTO pl_buyer_payment (pool_id, amount, vendor_or_buyer) VALUES (%1, 1, 'BUYER')")
+                   .arg(m_otherPoolId)
+            << "row-level security";
         QTest::newRow("plant a mail template")
             << "INSERT INTO qx_not_template (event_key, car_domainid, ssubj) VALUES ('SO', 1, 'x')" << "permission denied";
         QTest::newRow("rewrite a partner message") << "UPDATE copart_xml_in SET xml_data = '<x/>'" << "permission denied";
@@ -212,6 +219,7 @@ private Q_SLOTS:
         QTest::newRow("system function by schema") << "pg_catalog.pg_terminate_backend";
         QTest::newRow("settings by schema") << "pg_catalog.set_config";
         QTest::newRow("public schema") << "public.restrict_to_pool";
+        QTest::newRow("the migrations' report helper") << "public.put_report_sql";
     }
 
     void procedureCallsStayInTheApplication()

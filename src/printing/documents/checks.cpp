@@ -7,18 +7,21 @@
 
 namespace {
 
-// A check document: the header alone, empty; signed with the user's full name; previewed as
-// "Check(s)" or printed on the check printer.
-void runCheck(const QString &layout, const QString &idName, int id, const QString &checkNumber, int checkMode)
+// A check of a run or of one vehicle: the id of what it pays and the check number as text.
+void printCheck(const QString &layout, const QString &idName, int id, const QString &checkNumber, int checkMode)
 {
-    TDocument document;
-    document.Layout = layout;
+    TDocument document = CheckDocument(layout);
     document.Params.add(idName, id);
     document.Params.add(QStringLiteral("check_num"), checkNumber);
-    document.Title = QStringLiteral("Check(s)");
-    document.Memos = DocumentPair(QStringLiteral("Header_Center"), QString());
-    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
-    document.Usages = {QStringLiteral("Check_Printer")};
+    RunDocument(document, OutputForCheckMode(checkMode));
+}
+
+void printComplexCheck(const QString &layout, int paymentId, const QString &date, int checkMode)
+{
+    TDocument document = CheckDocument(layout);
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    document.Params.add(QStringLiteral("buyer_payment_id"), paymentId);
+    document.Params.add(QStringLiteral("the_date"), date);
     RunDocument(document, OutputForCheckMode(checkMode));
 }
 
@@ -26,13 +29,13 @@ void runCheck(const QString &layout, const QString &idName, int id, const QStrin
 
 void PrintSingleCheck(int inventoryId, const QString &checkNumber, int checkMode)
 {
-    runCheck(QStringLiteral("SingleCheck.frf"), QStringLiteral("inventory_id"), inventoryId, checkNumber, checkMode);
+    printCheck(QStringLiteral("SingleCheck.frf"), QStringLiteral("inventory_id"), inventoryId, checkNumber, checkMode);
 }
 
 void PrintAdvanceVendorChecks(int advVendorPaymentId, const QString &checkNumber, int checkMode)
 {
-    runCheck(QStringLiteral("Checks.frf"), QStringLiteral("adv_vendor_payment_id"), advVendorPaymentId, checkNumber,
-             checkMode);
+    printCheck(QStringLiteral("Checks.frf"), QStringLiteral("adv_vendor_payment_id"), advVendorPaymentId, checkNumber,
+               checkMode);
 }
 
 void PreviewOutgoingChecks(TAstaClientDataSet *checks, const QString &title)
@@ -57,4 +60,14 @@ void PrintVendorItemsToPay(int dpv, int item, int location, const QString &vendo
     document.Params.add(QStringLiteral("location"), location);
     document.Params.add(QStringLiteral("vendor_ids"), CompactIdList(vendorIds));
     RunDocument(document, DocumentOutput::Preview);
+}
+
+void PrintVendorComplexChecks(int paymentId, const QString &date, int checkMode)
+{
+    printComplexCheck(QStringLiteral("VendorComplexChecks.frf"), paymentId, date, checkMode);
+}
+
+void PrintBuyerComplexChecks(int paymentId, const QString &date, int checkMode)
+{
+    printComplexCheck(QStringLiteral("BuyerComplexChecks.frf"), paymentId, date, checkMode);
 }

@@ -23,3 +23,9 @@ void PreviewOutgoingChecks(TAstaClientDataSet *checks, const QString &title);
 // 1 vehicles, 2 non-vehicles; dpv 0 all, 1 ready to pay, 2 not ready; location 0 all yards, a
 // yard id, -11 own yards, -22 network yards. Another vendor list is refused with a message.
 void PrintVendorItemsToPay(int dpv, int item, int location, const QString &vendorIds);
+
+// The check of a complex payment's outgoing payment row, to the seller or to the buyer, dated
+// with the caller's date ("DD-MMM-YYYY"); its stub lists what the payment's receipt settled. A
+// payment of the other side or of another pool prints no check.
+void PrintVendorComplexChecks(int paymentId, const QString &date, int checkMode);
+void PrintBuyerComplexChecks(int paymentId, const QString &date, int checkMode);

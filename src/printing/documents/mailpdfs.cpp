@@ -36,12 +36,9 @@ QString statementPdf(const QString &layout, int bidderId)
 {
     const QString path = cachePath(QStringLiteral("CompanyStatement_%1_").arg(bidderId));
     const QString states = BuyerStatesText(bidderId);
-    TDocument document =
-        TitledDocument(layout, QStringLiteral("Buyer Company Statement on %1").arg(FilterDateText(DocumentHooks().Now().date())));
-    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
-    document.Params.add(QStringLiteral("bidder_id"), bidderId);
-    document.Variables = *document.Variables + u',' + DocumentPair(QStringLiteral("BUYERSTATES"), states);
-    RunDocument(document, DocumentOutput::Pdf, path);
+    const QString title = QStringLiteral("Buyer Company Statement on %1").arg(FilterDateText(DocumentHooks().Now().date()));
+    RunDocument(CompanyStatementDocument(layout, title, QStringLiteral("bidder_id"), bidderId, states), DocumentOutput::Pdf,
+                path);
     return path;
 }
 

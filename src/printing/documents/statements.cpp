@@ -7,23 +7,23 @@
 
 namespace {
 
-// A statement of the pool: its title, USERNAME and BUYERSTATES, pool_id first.
-TDocument statement(const QString &layout, const QString &title, const QString &buyerStates)
+void previewStatement(const QString &layout, const QString &idName, int id, const QString &buyerStates)
 {
-    TDocument document = TitledDocument(layout, title);
-    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
-    document.Variables = *document.Variables + u',' + DocumentPair(QStringLiteral("BUYERSTATES"), buyerStates);
-    return document;
-}
-
-void runStatement(const QString &layout, const QString &idName, int id, const QString &buyerStates)
-{
-    TDocument document = statement(layout, QStringLiteral("Company Statement"), buyerStates);
-    document.Params.add(idName, id);
-    RunDocument(document, DocumentOutput::Preview);
+    RunDocument(CompanyStatementDocument(layout, QStringLiteral("Company Statement"), idName, id, buyerStates),
+                DocumentOutput::Preview);
 }
 
 } // namespace
+
+TDocument CompanyStatementDocument(const QString &layout, const QString &title, const QString &idName, int id,
+                                   const QString &buyerStates)
+{
+    TDocument document = TitledDocument(layout, title);
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    document.Params.add(idName, id);
+    document.Variables = *document.Variables + u',' + DocumentPair(QStringLiteral("BUYERSTATES"), buyerStates);
+    return document;
+}
 
 QString BuyerStatesText(int bidderId)
 {
@@ -45,22 +45,28 @@ QString BuyerStatesText(int bidderId)
 
 void PrintBuyerCompanyStatement(int bidderId)
 {
-    runStatement(QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("bidder_id"), bidderId,
-                 BuyerStatesText(bidderId));
+    previewStatement(QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("bidder_id"), bidderId,
+                     BuyerStatesText(bidderId));
+}
+
+void PrintBuyerCompanyComplexStatement(int bidderId)
+{
+    previewStatement(QStringLiteral("BuyerCompanyComplexStatement.frf"), QStringLiteral("bidder_id"), bidderId,
+                     BuyerStatesText(bidderId));
 }
 
 void PrintVendorCompanyStatement(int vendorCompanyId)
 {
-    runStatement(QStringLiteral("VendorCompanyStatement.frf"), QStringLiteral("vendor_id"), vendorCompanyId, QString());
+    previewStatement(QStringLiteral("VendorCompanyStatement.frf"), QStringLiteral("vendor_id"), vendorCompanyId, QString());
 }
 
 void PrintDealerSalesResults(int orgboxId, const QString &secondTitleLine, const QString &saleDate)
 {
-    TDocument document = statement(QStringLiteral("StatisticalSalesResults.frf"),
-                                    QStringLiteral("Auction Sales Results For Vehicles Sold On %1\r\n%2").arg(saleDate, secondTitleLine),
-                                    QString());
-    document.Params.add(QStringLiteral("yard_id"), 0);
     // The report finds the offices of the orgbox's company itself: only the id travels.
+    TDocument document = CompanyStatementDocument(
+        QStringLiteral("StatisticalSalesResults.frf"),
+        QStringLiteral("Auction Sales Results For Vehicles Sold On %1\r\n%2").arg(saleDate, secondTitleLine),
+        QStringLiteral("yard_id"), 0, QString());
     document.Params.add(QStringLiteral("predicate"), orgboxId);
     document.Params.add(QStringLiteral("vendor_type"), 0);
     document.Params.add(QStringLiteral("items"), QStringLiteral("0,1"));

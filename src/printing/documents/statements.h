@@ -1,11 +1,17 @@
 #pragma once
 
+#include "printing/documents/documentflow.h"
+
 #include <QString>
 
 // Company statements, previewed under "Company Statement".
 
-// What the buyer company of the bidder still owes, with the states it buys from after its name.
+// What the buyer company of the bidder still owes for its vehicles, with the states it buys from
+// after its name.
 void PrintBuyerCompanyStatement(int bidderId);
+// Everything the buyer company of the bidder has open at the pool: its unpaid vehicles and A/R
+// charges less its A/R prepaids.
+void PrintBuyerCompanyComplexStatement(int bidderId);
 // The seller company's sold vehicles and the net the pool owes on each.
 void PrintVendorCompanyStatement(int vendorCompanyId);
 // How the vehicles of a dealer's offices fared on a sale day: the company that owns the orgbox,
@@ -16,3 +22,9 @@ void PrintDealerSalesResults(int orgboxId, const QString &secondTitleLine, const
 // The text after a buyer company's name: ", States: (FL, GA)", or empty when the bidder's states
 // cannot be read or there are none (a statement is never stopped for it).
 QString BuyerStatesText(int bidderId);
+
+// A company statement of the login pool under the title: the company's key (bidder_id of a buyer
+// statement, vendor_id of a vendor's) and the states text in BUYERSTATES. The mailed PDFs and
+// the previews share it.
+TDocument CompanyStatementDocument(const QString &layout, const QString &title, const QString &idName, int id,
+                                   const QString &buyerStates);

@@ -19,6 +19,7 @@
 #include "printing/preview/frpreview.h"
 #include "printing/routing/printerbackend.h"
 #include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
@@ -160,4 +161,31 @@ public:
 
     // The jobs the folder back end received, oldest first, and forgets them.
     QList<FolderJob> takeJobs() { return TakeFolderJobs(spool()); }
+
+    // The jobs since the last look went to these usages with these copies, all to the one
+    // printer's upper tray, each holding every text.
+    void verifyJobs(const QStringList &usages, const QList<int> &copies, const QStringList &texts)
+    {
+        QStringList printedUsages;
+        QList<int> printedCopies;
+        for (const FolderJob &job : takeJobs()) {
+            printedUsages << job.usage;
+            printedCopies << job.copies;
+            QCOMPARE(job.printer, QStringLiteral("Yard Office"));
+            QCOMPARE(job.tray, QStringLiteral("Upper"));
+            for (const QString &text : texts)
+                QVERIFY2(job.text.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + job.text));
+        }
+        QCOMPARE(printedUsages, usages);
+        QCOMPARE(printedCopies, copies);
+    }
+
+    // The workstation's copy count of one usage.
+    static void setCopies(const QString &usage, int copies)
+    {
+        const QString key = printerRouting().PrinterKey();
+        TPrinterUsageSetting setting = TPrinterUsageSetting::read(key, usage);
+        setting.Copies = copies;
+        setting.write(key, usage);
+    }
 };

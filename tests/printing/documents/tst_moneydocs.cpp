@@ -6,6 +6,7 @@
 #include "documenthost.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "printing/documents/checks.h"
 #include "printing/documents/documentflow.h"
 #include "printing/documents/mailpdfs.h"
 #include "printing/documents/receipts.h"
@@ -85,7 +86,8 @@ const QStringList kLayouts = {
     "AllBidderOnAccountTrans.frf", "VendorDepositForBankWithTills.frf", "BuyerDepositForBankWithTills.frf",
     "FloorPlanDepositForBankWithTills.frf", "BuyerCompanyStatement.frf", "BuyerCompanyComplexStatement.frf",
     "CarsForAuctions.frf", "SalesFlyer.frf", "FileLabelReport.frf", "CR_Main.frf", "CR_Seller.frf", "CR_Buyer.frf",
-    "CR_Internal.frf", "CarView1Page.frf", "CarsForAuctionWithOnLineBids.frf", "BiddingHistory.frf", "CarRerunReport.frf"};
+    "CR_Internal.frf", "CarView1Page.frf", "CarsForAuctionWithOnLineBids.frf", "BiddingHistory.frf", "CarRerunReport.frf",
+    "VendorComplexChecks.frf", "BuyerComplexChecks.frf"};
 
 } // namespace
 
@@ -138,7 +140,9 @@ private Q_SLOTS:
             {"BuyerCompanyStatement.frf", ":pool_id, :bidder_id"}, {"BuyerCompanyComplexStatement.frf", ":pool_id, :bidder_id"},
             {"CarsForAuctions.frf", ":pool_id, :start_date, :saleline_id, :auction_id, :items"},
             {"SalesFlyer.frf", ":pool_id, :saleline_id, :start_date, :items"}, {"CarView1Page.frf", ":auction_id, :inventory_id"},
-            {"CarsForAuctionWithOnLineBids.frf", ":auction_id"}, {"CarRerunReport.frf", ":pool_id, :inventory_id"}};
+            {"CarsForAuctionWithOnLineBids.frf", ":auction_id"}, {"CarRerunReport.frf", ":pool_id, :inventory_id"},
+            {"VendorComplexChecks.frf", ":pool_id, :buyer_payment_id, :the_date"},
+            {"BuyerComplexChecks.frf", ":pool_id, :buyer_payment_id, :the_date"}};
         for (const QString &name : kLayouts) {
             QString params = keys.value(name, name.contains(u"Receipt") ? QStringLiteral(":receipt_id") : QStringLiteral(":inventory_id"));
             if (name.contains(u"Deposit"))
@@ -198,6 +202,15 @@ private Q_SLOTS:
                                             << QList<QStringList>{{"pool_id=3", "start_date=05-JAN-2024", "till=2"}}
                                             << QStringList{}
                                             << "Simplified Bank Deposit With Till #s from Floor Plans on 05-JAN-2024" << 0;
+        const QStringList check{"pool_id=3", "buyer_payment_id=7002", "the_date=05-JAN-2024"};
+        QTest::newRow("vendor complex check printed once")
+            << F([] { PrintVendorComplexChecks(7002, QStringLiteral("05-JAN-2024"), 1); }) << QList<QStringList>{check}
+            << QStringList{"Check_Printer"} << "" << 0;
+        QTest::newRow("buyer complex check previewed") << F([] { PrintBuyerComplexChecks(7002, QStringLiteral("05-JAN-2024"), 0); })
+                                                       << QList<QStringList>{check} << QStringList{} << "Check(s)" << 0;
+        QTest::newRow("buyer complex check, mode 2 selects only")
+            << F([] { PrintBuyerComplexChecks(7002, QStringLiteral("05-JAN-2024"), 2); }) << QList<QStringList>{check}
+            << QStringList{} << "" << 0;
         QTest::newRow("CR internal, mode 2 selects only") << F([] { PrintCRInternalReport(1001, 2); })
                                                           << QList<QStringList>{{"inventory_id=1001"}} << QStringList{}
                                                           << "" << 0;

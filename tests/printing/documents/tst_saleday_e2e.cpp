@@ -93,10 +93,7 @@ private Q_SLOTS:
         QVERIFY(m_sold > 0 && m_auction > 0 && m_relocation > 0 && m_run > 0);
 
         // The workstation at the counter: two copies of the buyer's first copy.
-        const QString key = printerRouting().PrinterKey();
-        TPrinterUsageSetting copies = TPrinterUsageSetting::read(key, QStringLiteral("BuyerInvoiceCopy1"));
-        copies.Copies = 2;
-        copies.write(key, QStringLiteral("BuyerInvoiceCopy1"));
+        DocumentServer::setCopies(QStringLiteral("BuyerInvoiceCopy1"), 2);
     }
 
     void init() { m_errors.clear(); }

@@ -1,7 +1,9 @@
-// The sale-day documents, the seller's invoices, the checks and the buyer and vendor lists on the demo data: each report text is read from the string table the
-// way the client reads it, run the way the application server runs a client's SQL (":name"
-// parameters bound by position, texts untyped) under an ordinary session's role, and its one row
-// printed through the document's layout.
+// The sale-day documents, the seller's invoices, the checks and the buyer and vendor lists on the
+// demo data: each report text is read from the string table the way the client reads it, run the
+// way the application server runs a client's SQL (":name" parameters bound by position, texts
+// untyped) under an ordinary session's role, and its one row printed through the document's
+// layout. The receipts, complex checks and deposits are counted the same way against their pool
+// and side.
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/renderer.h"
@@ -170,6 +172,15 @@ private Q_SLOTS:
                                                      "and %1 > 0"));
         put(QStringLiteral("month_ago"), QStringLiteral("select to_char(sysdate() - interval '30 days', 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("today_text"), QStringLiteral("select to_char(sysdate(), 'DD-MON-YYYY') where %1 > 0"));
+        put(QStringLiteral("cars_receipt"), QStringLiteral("select id from pl_buyer_payment_receipt where pool_id = %1 "
+                                                           "and name = 'Check # 4471'"));
+        put(QStringLiteral("ar_receipt"), QStringLiteral("select id from pl_buyer_payment_receipt where pool_id = %1 "
+                                                         "and name = 'A/R Payment #7001'"));
+        put(QStringLiteral("vendor_check"), QStringLiteral("select id from pl_buyer_payment where pool_id = %1 "
+                                                           "and doc_number = '7002' and auto = 2"));
+        put(QStringLiteral("ortega"), QStringLiteral("select o.id from pl_orgbox o join pl_company c on c.id = o.company_id "
+                                                     "where c.code = '5002' and o.type = 6 and %1 > 0"));
+        put(QStringLiteral("vendor_till"), QStringLiteral("select id from pl_till where pool_id = %1 and type = 'VENDOR'"));
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
                                                          "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
     }
@@ -448,7 +459,7 @@ private Q_SLOTS:
         QTest::newRow("another buyer") << "BuyerSoldCars.frf" << QStringList{}
                                        << QStringList{sold, "buyer_id={1001}", "paid=1"} << 0 << QStringLiteral("DEMO");
         const QStringList month{"pool_id={pool}", "start_date={month_ago}", "end_date={today_text}", "buyer_ids=0"};
-        QTest::newRow("paid only") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=nvl(I.is_paid,0)=1"} << 0 << QStringLiteral("DEMO");
+        QTest::newRow("paid only") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=nvl(I.is_paid,0)=1"} << 3 << QStringLiteral("DEMO");
         QTest::newRow("none") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=1=0"} << 0 << QStringLiteral("DEMO");
         QTest::newRow("a condition of its own") << "BuyerCarsPurchased.frf" << QStringList{}
                                                 << month + QStringList{"ispaid=1=1 or 1=1"} << 0 << QStringLiteral("DEMO");
@@ -545,6 +556,38 @@ private Q_SLOTS:
             << 0 << QStringLiteral("DEMO");
         QTest::newRow("another pool: the dealer results") << "StatisticalSalesResults.frf" << QStringList{}
             << dealer + QStringList{"predicate={smi_office}"} << 0 << QStringLiteral("DEMOW");
+        // Receipts, checks and deposits of complex payments keep to the session's pool; a check
+        // is only of its own side, a deposit only of its till.
+        const QStringList carsReceipt{"receipt_id={cars_receipt}"};
+        const QStringList arReceipt{"receipt_id={ar_receipt}"};
+        const QStringList vendorCheck{"pool_id={pool}", "buyer_payment_id={vendor_check}", "the_date={today_text}"};
+        const QStringList deposit{"pool_id={pool}", "start_date={today_text}"};
+        QTest::newRow("own pool: the receipt's vehicles") << "BuyerCarsForReceipt.frf.2" << QStringList{} << carsReceipt << 2
+                                                          << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the receipt's vehicles") << "BuyerCarsForReceipt.frf.2" << QStringList{} << carsReceipt << 0
+                                                              << QStringLiteral("DEMOW");
+        QTest::newRow("another pool: the receipt") << "BuyerCarsForReceipt.frf" << QStringList{} << carsReceipt << 0
+                                                   << QStringLiteral("DEMOW");
+        QTest::newRow("own pool: the complex receipt") << "BuyerComplexReceipt.frf" << QStringList{} << arReceipt << 4
+                                                       << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the complex receipt") << "BuyerComplexReceipt.frf" << QStringList{} << arReceipt << 0
+                                                           << QStringLiteral("DEMOW");
+        QTest::newRow("own pool: the vendor's check") << "VendorComplexChecks.frf" << QStringList{} << vendorCheck << 1
+                                                      << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the vendor's check") << "VendorComplexChecks.frf" << QStringList{} << vendorCheck << 0
+                                                          << QStringLiteral("DEMOW");
+        QTest::newRow("the vendor's payment as a buyer check") << "BuyerComplexChecks.frf" << QStringList{} << vendorCheck << 0
+                                                               << QStringLiteral("DEMO");
+        QTest::newRow("own pool: every till's buyer deposit") << "BuyerDepositForBankWithTills.frf" << QStringList{}
+                                                              << deposit + QStringList{"till=0"} << 2 << QStringLiteral("DEMO");
+        QTest::newRow("own pool: the vendor till's buyer deposit")
+            << "BuyerDepositForBankWithTills.frf" << QStringList{} << deposit + QStringList{"till={vendor_till}"} << 0
+            << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the deposit") << "BuyerDepositForBankWithTills.frf" << QStringList{}
+                                                   << deposit + QStringList{"till=0"} << 0 << QStringLiteral("DEMOW");
+        QTest::newRow("a paid receipt leaves the cash-only statement") << "BuyerCompanyStatement.frf" << QStringList{}
+                                                                        << QStringList{"pool_id={pool}", "bidder_id={ortega}"} << 0
+                                                                        << QStringLiteral("DEMO");
     }
     void rowCounts()
     {
@@ -695,7 +738,12 @@ private Q_SLOTS:
                                 "REMITTANCEINVOICE.FRF", "NETWORKINVOICE.FRF", "CONFIRMATIONLETTER.FRF", "COVERPAGE.FRF",
                                 "SINGLECHECK.FRF", "BUYERSOLDCARS.FRF", "BUYERCARLIST.FRF", "BUYERCARSPURCHASED.FRF",
                                 "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF", "BUYERBIDLIST.FRF", "CHECKS.FRF",
-                                "VENDORITEMSTOPAY.FRF", "BUYERCALLS.FRF", "STATISTICALSALESRESULTS.FRF"})
+                                "VENDORITEMSTOPAY.FRF", "BUYERCALLS.FRF", "STATISTICALSALESRESULTS.FRF",
+                                "BUYERCARSFORRECEIPT.FRF", "BUYERCARSFORRECEIPT.FRF.2", "SELLERCOMPLEXRECEIPT.FRF",
+                                "BUYERCOMPLEXRECEIPT.FRF", "ALLONACCOUNTTRANS.FRF", "ALLBIDDERONACCOUNTTRANS.FRF",
+                                "VENDORDEPOSITFORBANKWITHTILLS.FRF", "BUYERDEPOSITFORBANKWITHTILLS.FRF",
+                                "FLOORPLANDEPOSITFORBANKWITHTILLS.FRF", "BUYERCOMPANYCOMPLEXSTATEMENT.FRF",
+                                "VENDORCOMPLEXCHECKS.FRF", "BUYERCOMPLEXCHECKS.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 
