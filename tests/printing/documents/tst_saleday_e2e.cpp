@@ -3,72 +3,36 @@
 // the folder back end to its usages with the routing's copies, previewed in the shared window,
 // mailed as a PDF kept in the cache folder, the gate pass's notes on the vehicle, and the row of
 // the report-run log.
-#include "../folderprinters.h"
 #include "../pdftext.h"
-#include "appserverprocess.h"
-#include "clientsetup.h"
-#include "frame/connection/astaclientsocket.h"
+#include "documentserver.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "printing/documents/documentflow.h"
 #include "printing/documents/buyerlists.h"
 #include "printing/documents/checks.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/saleday.h"
 #include "printing/documents/statements.h"
-#include "printing/host/frlist.h"
 #include "modalwatcher.h"
-#include "printing/preview/frpreview.h"
-#include "printing/routing/printerbackend.h"
-#include "printing/routing/printerrouting.h"
-#include "printing/routing/usagesetting.h"
-#include "testdatamodules.h"
-#include "testdb.h"
-#include "frame/ucl/registry.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QPrinter>
-#include <QSettings>
-#include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
-const QString kUser = QStringLiteral("docclerk");
-const QString kPassword = QStringLiteral("Gate-Pass-2026");
-
-
 using Job = FolderJob;
-
-} // namespace
 
 class TestSaleDayE2e : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<AppServerProcess> m_server;
-    std::unique_ptr<ConnectionDm> m_dm;
-    std::unique_ptr<TfrmFRList> m_host;
-    std::unique_ptr<TfrmFRPreview> m_preview;
-    QStringList m_errors;
+    DocumentServer m_docs;
     int m_sold = 0;        // stock 1001
     int m_auction = 0;     // the auction it was sold in
     int m_relocation = 0;  // stock 1002's move between yards
 
-    QString spool() const { return m_dir.filePath(QStringLiteral("spool")); }
-    QString cache() const { return m_dir.filePath(QStringLiteral("cache")); }
-    QString outbox() const { return m_dir.filePath(QStringLiteral("outbox")); }
-
-    // The jobs the folder back end received, oldest first, and forgets them.
-    QList<Job> takeJobs() { return TakeFolderJobs(spool()); }
+    QString cache() const { return m_docs.cache(); }
+    QString outbox() const { return m_docs.outbox(); }
+    QList<Job> takeJobs() { return m_docs.takeJobs(); }
 
     // The sale receipt of stock 1001 as a document of its own title.
     TDocument saleReceipt(const QString &title) const
@@ -86,7 +50,7 @@ private:
 
     int notes()
     {
-        return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment WHERE assignment_id = %1 "
+        return m_docs.db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment WHERE assignment_id = %1 "
                                           "AND username = 'system' AND private = 1 "
                                           "AND cmts = 'Gate Pass was printed by docclerk (Dana Clerk)'")
                                .arg(m_sold))
@@ -96,99 +60,25 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
-        QStandardPaths::setTestModeEnabled(true);
-        m_db = std::make_unique<TestDb>();
-        REQUIRE_TESTDB(*m_db);
-        int code = 0;
-        const QString output = m_db->applyDemoData(&code);
-        QVERIFY2(code == 0, qPrintable(output));
-        QString error;
-        const int userId = AppServerProcess::createUser(*m_db, QStringLiteral("DEMO"), kUser, kPassword,
-                                                        QStringLiteral("Yard Clerk"), true, &error);
-        QVERIFY2(userId > 0, qPrintable(error));
-        const int poolId = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
-        m_sold = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1001")
-                                 .arg(poolId))
-                     .toInt();
-        m_auction = m_db->value(QStringLiteral("SELECT auction_id FROM quendrix.pl_auction_inventory "
-                                               "WHERE inventory_id = %1 AND is_sold = 1")
-                                    .arg(m_sold))
+        m_docs.db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_docs.db);
+        m_docs.start();
+        if (QTest::currentTestFailed())
+            return;
+        m_sold = m_docs.demoValue(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1001")).toInt();
+        m_auction = m_docs.db->value(QStringLiteral("SELECT auction_id FROM quendrix.pl_auction_inventory "
+                                                    "WHERE inventory_id = %1 AND is_sold = 1")
+                                         .arg(m_sold))
                         .toInt();
-        m_relocation = m_db->value(QStringLiteral("SELECT r.id FROM quendrix.pl_inventory_internal r JOIN quendrix.pl_inventory i "
-                                                  "ON i.id = r.inventory_id WHERE i.pool_id = %1 AND r.type_id = 2")
-                                       .arg(poolId))
+        m_relocation = m_docs.demoValue(QStringLiteral("SELECT r.id FROM quendrix.pl_inventory_internal r JOIN quendrix.pl_inventory i "
+                                                       "ON i.id = r.inventory_id WHERE i.pool_id = %1 AND r.type_id = 2"))
                            .toInt();
         QVERIFY(m_sold > 0 && m_auction > 0 && m_relocation > 0);
-
-        m_server = std::make_unique<AppServerProcess>(*m_db);
-        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-        TrustTestServer(*m_server);
-        {
-            QSettings ini(AppIniFileName(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("General/CacheFolder"), cache());
-            ini.setValue(QStringLiteral("Mail/Outbox"), outbox());
-        }
-        SetAppName(QStringLiteral("Zelto"));
-        LoginTo(*m_server, QStringLiteral("DEMO"), kUser, kPassword);
-        m_dm = std::make_unique<ConnectionDm>();
-        QSignalSpy verdicts(m_dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
-        QVERIFY(verdicts.at(0).at(0).toBool());
-        QTRY_VERIFY(!m_dm->tmrEncComp->isActive());
-        TSession session;
-        session.UserId = userId;
-        session.LoginName = kUser;
-        session.FullName = QStringLiteral("Dana Clerk");
-        session.LoginDomain = QStringLiteral("DEMO");
-        session.PoolId = poolId;
-        m_dm->SetSession(session);
-        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
-        m_dm->qryPool->Open();
-
-        // The workstation at the counter: the pool's printer for every usage, two copies of the
-        // buyer's first copy.
-        QVERIFY(WriteFolderPrinters(
-            spool(), R"({"printers": [{"name": "Yard Office", "trays": [{"name": "Upper", "code": 1}, {"name": "Lower", "code": 2}]}]})"));
-        auto routing = std::make_unique<PrinterRouting>(std::make_unique<FolderPrinterBackend>(spool()));
-        routing->LoadPrinterSettings(ConnectionCatalogQuery(m_dm->DataConnection()), 4, QStringLiteral("DEMO"),
-                                     QStringLiteral("Counter"));
-        routing->Warn = [this](const QString &text) { m_errors << text; };
-        const QString key = routing->PrinterKey();
-        TPrinterUsageSetting copies = TPrinterUsageSetting::read(key, QStringLiteral("BuyerInvoiceCopy1"));
-        copies.Copies = 2;
-        copies.write(key, QStringLiteral("BuyerInvoiceCopy1"));
-        SetPrinterRouting(std::move(routing));
-
-        // The layouts as installed beside the program.
-        const QString reports = m_dir.filePath(QStringLiteral("program/Shared/Reports"));
-        QVERIFY(QDir().mkpath(reports));
-        const QDir source(QStringLiteral(ZELTO_SHARED_LAYOUTS));
-        for (const QString &name : source.entryList({QStringLiteral("*.frf")}, QDir::Files))
-            QVERIFY(QFile::copy(source.filePath(name), QDir(reports).filePath(name)));
-
-        m_host = std::make_unique<TfrmFRList>(m_dm.get());
-        m_host->ProgramDir = m_dir.filePath(QStringLiteral("program"));
-        m_host->ShowError = [this](const QString &text) { m_errors << text; };
-        m_host->ShowMessage = [this](const QString &text) { m_errors << text; };
-        m_preview = std::make_unique<TfrmFRPreview>();
-        ConnectReportHost(m_host.get(), m_preview.get());
-        SetDocumentWindows(m_host.get(), m_preview.get());
     }
 
-    void init() { m_errors.clear(); }
+    void init() { m_docs.errors.clear(); }
 
-    void cleanupTestCase()
-    {
-        SetDocumentWindows(nullptr, nullptr);
-        m_preview.reset();
-        m_host.reset();
-        m_dm.reset();
-        ForgetTestServer();
-        m_server.reset();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_docs.stop(); }
 
     void printsToUsages_data()
     {
@@ -252,7 +142,7 @@ private Q_SLOTS:
             [=] { PrintSingleCheck(sold, QStringLiteral("10452"), 1); },
         };
         runs[document]();
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_docs.errors, QStringList());
         const QList<Job> jobs = takeJobs();
         QStringList printedUsages;
         QList<int> printedCopies;
@@ -276,11 +166,11 @@ private Q_SLOTS:
         QString text;
         watcher.onDialog = [&](QWidget *dialog) {
             caption = dialog->windowTitle();
-            text = m_preview->FindText(QStringLiteral("Bayside Auto Sales")) ? QStringLiteral("found") : QString();
+            text = m_docs.preview->FindText(QStringLiteral("Bayside Auto Sales")) ? QStringLiteral("found") : QString();
             static_cast<QDialog *>(dialog)->reject();
         };
         PrintBillOfSale(m_auction, m_sold, false);
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_docs.errors, QStringList());
         QCOMPARE(caption, QStringLiteral("Report Preview..."));
         QCOMPARE(text, QStringLiteral("found"));
         QCOMPARE(takeJobs().size(), 0);
@@ -300,18 +190,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, selection);
         QFETCH(QString, caption);
-        const QString buyer = m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
+        const QString buyer = m_docs.db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
                                                          "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toString();
         ModalWatcher watcher;
         QString shown;
         bool found = false;
         watcher.onDialog = [&](QWidget *dialog) {
             shown = dialog->windowTitle();
-            found = m_preview->FindText(QStringLiteral("$4,850.00"));
+            found = m_docs.preview->FindText(QStringLiteral("$4,850.00"));
             static_cast<QDialog *>(dialog)->reject();
         };
         PrintBuyerSoldCars(QString::number(m_auction), buyer, selection);
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_docs.errors, QStringList());
         QCOMPARE(shown, caption);
         QVERIFY(found);
     }
@@ -319,7 +209,7 @@ private Q_SLOTS:
     // The buyer company statement reads the bidder's states through the server's procedure call.
     void buyerStatement()
     {
-        const int buyer = m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
+        const int buyer = m_docs.db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_auction_inventory "
                                                      "WHERE inventory_id = %1 AND is_sold = 1").arg(m_sold)).toInt();
         QCOMPARE(BuyerStatesText(buyer), QStringLiteral(", States: (FL)"));
         ModalWatcher watcher;
@@ -327,12 +217,12 @@ private Q_SLOTS:
         bool found = false;
         watcher.onDialog = [&](QWidget *dialog) {
             shown = dialog->windowTitle();
-            found = m_preview->FindText(QStringLiteral("Bayside Auto Sales, States: (FL)"))
-                    && m_preview->FindText(QStringLiteral("Balance due $4,850.00"));
+            found = m_docs.preview->FindText(QStringLiteral("Bayside Auto Sales, States: (FL)"))
+                    && m_docs.preview->FindText(QStringLiteral("Balance due $4,850.00"));
             static_cast<QDialog *>(dialog)->reject();
         };
         PrintBuyerCompanyStatement(buyer);
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_docs.errors, QStringList());
         QCOMPARE(shown, QStringLiteral("Company Statement"));
         QVERIFY(found);
     }
@@ -347,7 +237,7 @@ private Q_SLOTS:
         takeJobs();
 
         // The preview's print goes to the routing's printer as a job of its own.
-        m_preview->ChoosePrint = [](PrintJob &job) { return !job.printer.isEmpty(); };
+        m_docs.preview->ChoosePrint = [](PrintJob &job) { return !job.printer.isEmpty(); };
         {
             ModalWatcher watcher;
             watcher.onDialog = [](QWidget *dialog) {
@@ -365,7 +255,7 @@ private Q_SLOTS:
             PrintGatePass(m_sold, false);
         }
         QCOMPARE(notes(), before + 2);
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_docs.errors, QStringList());
     }
 
     // A mailed document is a PDF in the cache folder named by its title and the time, handed to
@@ -375,7 +265,7 @@ private Q_SLOTS:
         const TDocument document = saleReceipt(QStringLiteral("Sale Receipt 1001"));
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         RunDocument(document, DocumentOutput::Mail, QString(), QStringLiteral("carl@bayside.example.com"));
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_docs.errors, QStringList());
 
         const QStringList pdfs = QDir(cache()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         QCOMPARE(pdfs.size(), 1);
@@ -400,9 +290,9 @@ private Q_SLOTS:
     // Any single-vehicle layout written to a PDF file for the caller.
     void exportedPdf()
     {
-        const QString path = m_dir.filePath(QStringLiteral("export/remittance.pdf"));
+        const QString path = m_docs.dir.filePath(QStringLiteral("export/remittance.pdf"));
         ExportCarReportToPdf(m_sold, path, QStringLiteral("RemittanceInvoice.frf"));
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_docs.errors, QStringList());
         const QString text = PdfText(path);
         for (const char *expected : {"REMITTANCE INVOICE", "1001", "Sunshine Mutual Insurance", "$3,795.00"})
             QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
@@ -416,12 +306,12 @@ private Q_SLOTS:
         document.LogRun = true;
         ModalWatcher watcher;
         RunDocument(document, DocumentOutput::Preview);
-        const QString row = m_db->value(QStringLiteral("SELECT report_code || '|' || report_name || '|' || report_params || '|' "
+        const QString row = m_docs.db->value(QStringLiteral("SELECT report_code || '|' || report_name || '|' || report_params || '|' "
                                                        "|| user_id || '|' || pool_id FROM quendrix.pl_exception_event "
                                                        "WHERE event_type = 'REPORT_RUN' ORDER BY id DESC LIMIT 1"))
                                 .toString();
-        const QString poolId = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toString();
-        const QString userId = m_db->value(QStringLiteral("SELECT id FROM quendrix.app_users WHERE username = '%1'").arg(kUser))
+        const QString poolId = m_docs.db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toString();
+        const QString userId = m_docs.db->value(QStringLiteral("SELECT id FROM quendrix.app_users WHERE username = '%1'").arg(QLatin1String(DocumentServer::kUser)))
                                    .toString();
         QCOMPARE(row, QStringLiteral("SaleReceipt|Sale Receipt|auction_id='%1'; inventory_id='%2'; |%3|%4")
                           .arg(m_auction)
