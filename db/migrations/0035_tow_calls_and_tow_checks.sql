@@ -414,64 +414,66 @@ JOIN vw_pl_tow_run_checks V ON V.kind = 'REIMBURSE' AND V.payment_id = PRM.payme
 ORDER BY V.check_order, V.check_num, V.payee_name
 $sql$);
 
--- The towing-company check report, one row per check. Payment id 0: the checks the run would
--- write for the companies in the list (ids joined by commas), over the open tows of the pool's
--- vehicles delivered by the end date ("DD-MON-YYYY") that pass the item filter (0 all, 1
--- vehicles, 2 other items) and the destination yard filter (0 all, a yard id, -11 non-network
--- and -22 network yards), in the order the run numbers them. Otherwise the checks that payment
--- wrote, with their own numbers. CHECK_SEQ counts the checks from 1 in that order.
+-- The checks of a run as its check report lists them, for ikind 'TOWING' (a check per towing
+-- company) or 'REIMBURSE' (a check per payee yard). Payment id 0: the checks the next run would
+-- write for the payees in iids (ids joined by commas) over the open tows of the pool's vehicles
+-- delivered by iend_date ("DD-MON-YYYY") that pass the item filter (0 all, 1 vehicles, 2 other
+-- items); a towing run filters on the destination yard (0 all, a yard id, -11 non-network, -22
+-- network yards), a reimbursement run takes the vehicles that stand at the payer yard
+-- (ilocation) and have a sale date, towed to another yard. They come in the order the run
+-- numbers them. Otherwise the checks that payment wrote, with their own numbers, in number
+-- order. CHECK_SEQ counts the checks from 1 in that order.
+CREATE FUNCTION pl_tow_run_check_list(ikind text, iids text, iitem integer, ilocation integer, ipool_id integer,
+                                      iend_date text, ipayment_id integer)
+RETURNS TABLE (check_seq bigint, check_num text, check_order bigint, payee_id integer, payee_name text,
+               payee_city text, payee_state text, payee_zip text, vehicles bigint, check_amount numeric)
+LANGUAGE sql STABLE
+SET search_path = quendrix, oracle, pg_catalog, public
+AS $$
+    SELECT row_number() OVER (ORDER BY Q.check_order, Q.payee_name, Q.payee_city, Q.payee_state, Q.payee_zip, Q.payee_id),
+           Q.check_num, Q.check_order, Q.payee_id, Q.payee_name, Q.payee_city, Q.payee_state, Q.payee_zip, Q.vehicles,
+           Q.check_amount
+    FROM (
+        SELECT NULL::text AS check_num, NULL::bigint AS check_order, O.payee_id, P.name::text AS payee_name,
+               P.city::text AS payee_city, P.state::text AS payee_state, P.zip::text AS payee_zip,
+               count(DISTINCT O.inventory_id) AS vehicles, sum(O.amount) AS check_amount
+        FROM (SELECT R.*, CASE ikind WHEN 'TOWING' THEN R.tower_id ELSE R.dest_yard_id END AS payee_id
+              FROM vw_pl_tow_run_open R) O
+        JOIN (SELECT 'TOWING' AS kind, C.id, C.name, C.city, C.state, C.zip FROM pl_company C
+              UNION ALL
+              SELECT 'REIMBURSE', Y.id, Y.name, Y.city, Y.state, Y.zip FROM pl_location Y) P
+          ON P.kind = ikind AND P.id = O.payee_id
+        WHERE ipayment_id = 0 AND O.pool_id = ipool_id
+          AND O.payee_id = ANY (cast(string_to_array(iids, ',') AS integer[]))
+          AND O.delivery_day <= to_date(iend_date, 'DD-MON-YYYY')
+          AND (iitem = 0 OR (iitem = 1 AND O.not_vehicle = 0) OR (iitem = 2 AND O.not_vehicle = 1))
+          AND CASE ikind
+              WHEN 'TOWING' THEN O.paid_payment_id = 0
+                  AND (ilocation = 0 OR O.dest_yard_id = ilocation OR (ilocation = -11 AND O.dest_network <= 0)
+                       OR (ilocation = -22 AND O.dest_network > 0))
+              ELSE O.reimbursment_payment_id = 0 AND O.location_id = ilocation AND O.dest_yard_id <> O.location_id
+                  AND O.sale_date IS NOT NULL
+              END
+        GROUP BY O.payee_id, P.name, P.city, P.state, P.zip
+        UNION ALL
+        SELECT V.check_num, V.check_order, V.payee_id, V.payee_name, V.payee_city, V.payee_state, V.payee_zip, V.vehicles,
+               V.check_amount
+        FROM vw_pl_tow_run_checks V
+        WHERE V.kind = ikind AND V.payment_id = ipayment_id AND ipayment_id > 0
+    ) Q
+    ORDER BY 1
+$$;
+
 CALL pg_temp.put_report_sql(ARRAY['TowingChecks.frf'], $sql$
-SELECT row_number() OVER (ORDER BY Q.check_order, Q.payee_name, Q.payee_city, Q.payee_state, Q.payee_zip, Q.payee_id) AS CHECK_SEQ,
- Q.*
-FROM (
- SELECT NULL AS check_num, NULL AS check_order, O.tower_id AS payee_id, TC.name AS payee_name, TC.city AS payee_city,
- TC.state AS payee_state, TC.zip AS payee_zip, count(DISTINCT O.inventory_id) AS vehicles, sum(O.amount) AS check_amount
- FROM (SELECT cast(:payment_id as integer) AS payment_id, cast(:pool_id as integer) AS pool_id,
- cast(:item as integer) AS item, cast(:location as integer) AS location,
- to_date(cast(:end_date as text), 'DD-MON-YYYY') AS end_date,
- cast(string_to_array(cast(:company_ids as text), ',') as integer[]) AS ids) PRM
- JOIN vw_pl_tow_run_open O ON PRM.payment_id = 0 AND O.pool_id = PRM.pool_id AND O.paid_payment_id = 0
- AND O.tower_id = ANY (PRM.ids) AND O.delivery_day <= PRM.end_date
- AND (PRM.item = 0 OR (PRM.item = 1 AND O.not_vehicle = 0) OR (PRM.item = 2 AND O.not_vehicle = 1))
- AND (PRM.location = 0 OR O.dest_yard_id = PRM.location OR (PRM.location = -11 AND O.dest_network <= 0)
- OR (PRM.location = -22 AND O.dest_network > 0))
- JOIN pl_company TC ON TC.id = O.tower_id
- GROUP BY O.tower_id, TC.name, TC.city, TC.state, TC.zip
- UNION ALL
- SELECT V.check_num, V.check_order, V.payee_id, V.payee_name, V.payee_city, V.payee_state, V.payee_zip, V.vehicles,
- V.check_amount
- FROM vw_pl_tow_run_checks V
- WHERE V.kind = 'TOWING' AND V.payment_id = cast(:payment_id as integer) AND cast(:payment_id as integer) > 0
-) Q
-ORDER BY 1
+SELECT L.*
+FROM pl_tow_run_check_list('TOWING', cast(:company_ids as text), cast(:item as integer), cast(:location as integer),
+ cast(:pool_id as integer), cast(:end_date as text), cast(:payment_id as integer)) L
 $sql$);
 
--- The yard reimbursement check report, one row per payee yard: as the towing report, over the
--- open reimbursements of vehicles that stand at the payer yard (location), have a sale date and
--- were towed to another yard (a payee yard of the list).
 CALL pg_temp.put_report_sql(ARRAY['ReimbursmentChecks.frf'], $sql$
-SELECT row_number() OVER (ORDER BY Q.check_order, Q.payee_name, Q.payee_city, Q.payee_state, Q.payee_zip, Q.payee_id) AS CHECK_SEQ,
- Q.*
-FROM (
- SELECT NULL AS check_num, NULL AS check_order, O.dest_yard_id AS payee_id, Y.name AS payee_name, Y.city AS payee_city,
- Y.state AS payee_state, Y.zip AS payee_zip, count(DISTINCT O.inventory_id) AS vehicles, sum(O.amount) AS check_amount
- FROM (SELECT cast(:payment_id as integer) AS payment_id, cast(:pool_id as integer) AS pool_id,
- cast(:item as integer) AS item, cast(:location as integer) AS location,
- to_date(cast(:end_date as text), 'DD-MON-YYYY') AS end_date,
- cast(string_to_array(cast(:yard_ids as text), ',') as integer[]) AS ids) PRM
- JOIN vw_pl_tow_run_open O ON PRM.payment_id = 0 AND O.pool_id = PRM.pool_id AND O.reimbursment_payment_id = 0
- AND O.dest_yard_id = ANY (PRM.ids) AND O.location_id = PRM.location AND O.dest_yard_id <> O.location_id
- AND O.sale_date IS NOT NULL AND O.delivery_day <= PRM.end_date
- AND (PRM.item = 0 OR (PRM.item = 1 AND O.not_vehicle = 0) OR (PRM.item = 2 AND O.not_vehicle = 1))
- JOIN pl_location Y ON Y.id = O.dest_yard_id
- GROUP BY O.dest_yard_id, Y.name, Y.city, Y.state, Y.zip
- UNION ALL
- SELECT V.check_num, V.check_order, V.payee_id, V.payee_name, V.payee_city, V.payee_state, V.payee_zip, V.vehicles,
- V.check_amount
- FROM vw_pl_tow_run_checks V
- WHERE V.kind = 'REIMBURSE' AND V.payment_id = cast(:payment_id as integer) AND cast(:payment_id as integer) > 0
-) Q
-ORDER BY 1
+SELECT L.*
+FROM pl_tow_run_check_list('REIMBURSE', cast(:yard_ids as text), cast(:item as integer), cast(:location as integer),
+ cast(:pool_id as integer), cast(:end_date as text), cast(:payment_id as integer)) L
 $sql$);
 
 -- The breakdown of a towing-company payment run: every charge of every tow that each check

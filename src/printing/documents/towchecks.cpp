@@ -6,15 +6,10 @@ namespace {
 
 void runRunChecks(const QString &layout, int paymentId, const QString &checkNumber, int checkMode)
 {
-    TDocument document;
-    document.Layout = layout;
+    TDocument document = CheckDocument(layout);
     document.Params.add(QStringLiteral("payment_id"), paymentId);
     // Passed as given: the report tells " NIL " (every check of the run) from a check's number.
     document.Params.add(QStringLiteral("check_num"), checkNumber);
-    document.Title = QStringLiteral("Check(s)");
-    document.Memos = DocumentPair(QStringLiteral("Header_Center"), QString());
-    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
-    document.Usages = {QStringLiteral("Check_Printer")};
     RunDocument(document, OutputForCheckMode(checkMode));
 }
 

@@ -173,12 +173,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir().mkpath(m_dir.filePath(QStringLiteral("Shared/Reports")));
-        for (const QString &name : kLayouts) {
-            QFile file(m_dir.filePath(QStringLiteral("Shared/Reports/") + name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(kLayout);
-        }
+        QVERIFY(WriteSharedLayouts(m_dir.path(), kLayouts, kLayout));
     }
 
     void init()
