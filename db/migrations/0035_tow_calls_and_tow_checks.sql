@@ -181,6 +181,8 @@ SELECT public.restrict_to_pool('pl_tow_call_trucks', 'EXISTS (SELECT 1 FROM quen
 SELECT public.restrict_to_pool('pl_tow_call_details', 'EXISTS (SELECT 1 FROM quendrix.pl_tow_call p WHERE p.id = tow_call_id)');
 SELECT public.restrict_to_pool('pl_tow_call_charges',
                                'EXISTS (SELECT 1 FROM quendrix.pl_tow_call_details p WHERE p.id = tow_call_detail_id)');
+-- The comments of a call, kept since the first migrations, now belong to the call's pool too.
+SELECT public.restrict_to_pool('pl_tow_call_comment', 'EXISTS (SELECT 1 FROM quendrix.pl_tow_call p WHERE p.id = assignment_id)');
 -- A payment belongs to its item's call; its own pool column must be that pool too.
 SELECT public.restrict_to_pool('pl_tow_call_payments',
                                'EXISTS (SELECT 1 FROM quendrix.pl_tow_call_details p WHERE p.id = tow_call_detail_id) '
