@@ -209,10 +209,17 @@ private Q_SLOTS:
         QVERIFY(add(m_company, QStringLiteral("logo.jpg"), "logo", QStringLiteral("Zelto.Companies")));
         QCOMPARE(list(m_company, QStringLiteral("zelto.companies")), QStringList({QStringLiteral("logo.jpg=4")}));
         QVERIFY(add(m_pool, QStringLiteral("map.ini"), "[Map]", QStringLiteral("Zelto.Pools")));
-        // Another pool, a company of no domain of the pool, tow calls before their table exists.
+        // Another pool, a company of no domain of the pool, another pool's tow call.
         QVERIFY(!add(m_pool + 1000, QStringLiteral("map.ini"), "[Map]", QStringLiteral("Zelto.Pools")));
         QVERIFY(!add(m_company + 1000, QStringLiteral("logo.jpg"), "logo", QStringLiteral("Zelto.Companies")));
-        QVERIFY(!add(1, QStringLiteral("call.jpg"), "call", QStringLiteral("Zelto.TowCalls")));
+        const qint64 ownCall =
+            m_db->value(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id) VALUES (%1) RETURNING id").arg(m_pool)).toLongLong();
+        const qint64 otherCall = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id) SELECT id FROM "
+                                                            "quendrix.pl_pool WHERE code = 'ELSEWHERE' RETURNING id"))
+                                     .toLongLong();
+        QVERIFY(ownCall > 0 && otherCall > 0);
+        QVERIFY(add(ownCall, QStringLiteral("call.jpg"), "call", QStringLiteral("Zelto.TowCalls")));
+        QVERIFY(!add(otherCall, QStringLiteral("call.jpg"), "call", QStringLiteral("Zelto.TowCalls")));
     }
 
     void hostileRequestsAreRefused_data()

@@ -332,6 +332,54 @@ private Q_SLOTS:
         QCOMPARE(own.values.value("ORUNS").toInt(), 2);
         QCOMPARE(state(), QStringLiteral("0/0/0/0"));
     }
+
+    // A pool's tow calls (with their comments) and tow payment runs stay out of another pool's
+    // sessions: none of their rows is read, nothing is added to or moved into another pool's call, and another pool's
+    // run has no checks for it.
+    void towCallsStayInThePool()
+    {
+        const QStringList seed = {
+            QStringLiteral("INSERT INTO pl_tow_call (id, pool_id) VALUES (81, %1), (82, %2)").arg(m_otherPoolId).arg(m_poolId),
+            QStringLiteral("INSERT INTO pl_tow_call_details (id, tow_call_id, make) VALUES (83, 81, 'HONDA'), (84, 82, 'FORD')"),
+            QStringLiteral("INSERT INTO pl_tow_call_charges (tow_call_detail_id, charge_name, amount) VALUES (83, 'Hook-up', 95)"),
+            QStringLiteral("INSERT INTO pl_tow_call_payments (tow_call_detail_id, pool_id, amount) VALUES (83, %1, 50)").arg(m_otherPoolId),
+            QStringLiteral("INSERT INTO pl_adv_vendor_payment (id, pool_id, towing) VALUES (85, %1, 1)").arg(m_otherPoolId),
+            QStringLiteral("INSERT INTO pl_inventory_internal (id, inventory_id, type_id, request_date, paid_payment_id, paid_document) "
+                           "VALUES (86, 3, 1, sysdate(), 85, '9001')"),
+            QStringLiteral("INSERT INTO pl_inventory_internal_charges (internal_id, amount) VALUES (86, 120)"),
+            QStringLiteral("INSERT INTO pl_tow_call_comment (assignment_id, cmts) VALUES (81, 'caller waits at the gate')"),
+        };
+        for (const QString &sql : seed)
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        const QString counts = QStringLiteral(
+            "SELECT (SELECT count(*) FROM pl_tow_call) || '/' || (SELECT count(*) FROM pl_tow_call_details) || '/' || "
+            "(SELECT count(*) FROM pl_tow_call_charges) || '/' || (SELECT count(*) FROM pl_tow_call_payments) || '/' || "
+            "(SELECT count(*) FROM vw_pl_tow_run_checks WHERE payment_id = 85) || '/' || (SELECT count(*) FROM pl_tow_call_comment)");
+        QCOMPARE(m_clerk->query(counts).rows.value(0).value(0).toString(), QStringLiteral("1/1/0/0/0/0"));
+        QCOMPARE(m_otherClerk->query(counts).rows.value(0).value(0).toString(), QStringLiteral("1/1/1/1/1/1"));
+
+        const QString other = QString::number(m_otherPoolId);
+        for (const QString &sql : {QStringLiteral("INSERT INTO pl_tow_call (pool_id) VALUES (%1)").arg(other),
+                                   QStringLiteral("INSERT INTO pl_tow_call_details (tow_call_id) VALUES (81)"),
+                                   QStringLiteral("INSERT INTO pl_tow_call_comment (assignment_id, cmts) VALUES (81, 'x')"),
+                                   QStringLiteral("UPDATE pl_tow_call_details SET tow_call_id = 81 WHERE id = 84"),
+                                   QStringLiteral("INSERT INTO pl_tow_call_charges (tow_call_detail_id, amount) VALUES (83, 1)"),
+                                   QStringLiteral("INSERT INTO pl_tow_call_payments (tow_call_detail_id, amount) VALUES (83, 1)"),
+                                   // The own item, booked to the other pool.
+                                   QStringLiteral("INSERT INTO pl_tow_call_payments (tow_call_detail_id, pool_id, amount) "
+                                                  "VALUES (84, %1, 1)").arg(other)}) {
+            const TestClient::Outcome outcome = m_clerk->exec(sql);
+            QVERIFY2(outcome.error.contains(QLatin1String("row-level security")), qPrintable(sql + QStringLiteral(": ") + outcome.error));
+        }
+        for (const QString &sql : {QStringLiteral("UPDATE pl_tow_call_charges SET amount = 0"),
+                                   QStringLiteral("DELETE FROM pl_tow_call WHERE id = 81")}) {
+            const TestClient::Outcome outcome = m_clerk->exec(sql);
+            QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+            QCOMPARE(outcome.rows, qint64(0));
+        }
+        QCOMPARE(m_otherClerk->query(counts).rows.value(0).value(0).toString(), QStringLiteral("1/1/1/1/1/1"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT amount FROM pl_tow_call_charges WHERE tow_call_detail_id = 83")).toDouble(), 95.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppServerRights)

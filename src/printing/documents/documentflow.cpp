@@ -199,6 +199,17 @@ TDocument TitledDocument(const QString &layout, const QString &title)
     return document;
 }
 
+TDocument CheckDocument(const QString &layout)
+{
+    TDocument document;
+    document.Layout = layout;
+    document.Title = QStringLiteral("Check(s)");
+    document.Memos = DocumentPair(QStringLiteral("Header_Center"), QString());
+    document.Variables = DocumentPair(QStringLiteral("USERNAME"), DocumentFullName());
+    document.Usages = {QStringLiteral("Check_Printer")};
+    return document;
+}
+
 QString DocumentCacheFileName(const QString &folder, const QString &title, const QDateTime &when)
 {
     if (!IsFileNamePart(title))

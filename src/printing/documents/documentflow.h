@@ -103,6 +103,10 @@ struct TDocument
 // preview's caption), USERNAME = the user's full name.
 TDocument TitledDocument(const QString &layout, const QString &title);
 
+// A check for the check printer: the header memo alone, empty, USERNAME = the user's full name,
+// and the preview's caption "Check(s)".
+TDocument CheckDocument(const QString &layout);
+
 // The standard run every document follows: find the layout, load its report SQL (a missing one
 // is shown with the layout's name and nothing is produced), then preview, print, write or mail
 // it, and leave the report datasets cleared. pdfPath is the target of DocumentOutput::Pdf,

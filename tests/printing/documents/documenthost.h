@@ -1,9 +1,13 @@
 #pragma once
 
 // The report host of the document procedures with its outside recorded: messages and errors,
-// the printers selected and each print run (usage and page count). Header-only.
+// the printers selected and each print run (usage and page count); the layouts of a scripted
+// report folder and the parameters the report queries got. Header-only.
+#include "../reportconnection.h"
 #include "printing/host/frlist.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <functional>
@@ -21,4 +25,32 @@ inline void RecordHostOutside(TfrmFRList &host, QStringList &errors, QStringList
         printed(usage, int(pages.size()));
         return true;
     };
+}
+
+// Writes the one layout under every name into the program folder's shared reports.
+inline bool WriteSharedLayouts(const QString &programDir, const QStringList &names, const char *layout)
+{
+    const QDir reports(programDir + QStringLiteral("/Shared/Reports"));
+    if (!QDir().mkpath(reports.path()))
+        return false;
+    for (const QString &name : names) {
+        QFile file(reports.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(layout) < 0)
+            return false;
+    }
+    return true;
+}
+
+// The report queries a scripted server answered (not the pool row's), each with its parameters
+// as "name=value" texts.
+inline QList<QStringList> ReportQueryParams(const ReportConnection &connection)
+{
+    QList<QStringList> list;
+    for (const auto &call : connection.queriesExcept({QStringLiteral("from pl_pool")})) {
+        QStringList pairs;
+        for (int i = 0; i < call.params.count(); ++i)
+            pairs << call.params.at(i).name() + u'=' + call.params.asString(i);
+        list << pairs;
+    }
+    return list;
 }

@@ -151,6 +151,8 @@ public:
     }
 
     QVariant value(const QString &sql) const { return db->value(sql); }
+    // One value of the demo database with the pool's id put in for %1.
+    QVariant demoValue(const QString &sql) const { return db->value(sql.arg(poolId)); }
 
     // A vehicle of pool DEMO by its stock number.
     int vehicle(int stock) const

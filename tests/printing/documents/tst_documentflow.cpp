@@ -179,12 +179,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir().mkpath(m_dir.filePath(QStringLiteral("Shared/Reports")));
-        for (const QString &name : kLayouts) {
-            QFile file(m_dir.filePath(QStringLiteral("Shared/Reports/") + name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(kLayout);
-        }
+        QVERIFY(WriteSharedLayouts(m_dir.path(), kLayouts, kLayout));
         // The layouts that print a copy of a window's dataset are the program's own.
         const QDir shared(QStringLiteral(ZELTO_SHARED_LAYOUTS));
         for (const char *name : {"ChecksOutgoing.frf", "buyeraddresslabel2x10.frf", "buyeraddresslabel3x10.frf"})

@@ -107,28 +107,13 @@ private:
     QString cacheFolder() const { return m_dir.filePath(QStringLiteral("Cache")); }
 
     // The report queries with their parameters as "name=value" texts.
-    QList<QStringList> reportParams() const
-    {
-        QList<QStringList> list;
-        for (const auto &call : dm->connection.queriesExcept({QStringLiteral("from pl_pool")})) {
-            QStringList pairs;
-            for (int i = 0; i < call.params.count(); ++i)
-                pairs << call.params.at(i).name() + u'=' + call.params.asString(i);
-            list << pairs;
-        }
-        return list;
-    }
+    QList<QStringList> reportParams() const { return ReportQueryParams(dm->connection); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QDir().mkpath(m_dir.filePath(QStringLiteral("Shared/Reports")));
-        for (const QString &name : kLayouts) {
-            QFile file(m_dir.filePath(QStringLiteral("Shared/Reports/") + name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(kLayout);
-        }
+        QVERIFY(WriteSharedLayouts(m_dir.path(), kLayouts, kLayout));
     }
 
     void init()

@@ -183,6 +183,16 @@ private Q_SLOTS:
         put(QStringLiteral("vendor_till"), QStringLiteral("select id from pl_till where pool_id = %1 and type = 'VENDOR'"));
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
                                                          "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
+        put(QStringLiteral("1004"), QStringLiteral("select id from pl_inventory where pool_id = %1 and ctrl_num = 1004"));
+        put(QStringLiteral("tow_call"), QStringLiteral("select id from pl_tow_call where pool_id = %1"));
+        put(QStringLiteral("malibu"), QStringLiteral("select d.id from pl_tow_call_details d join pl_tow_call t on "
+                                                     "t.id = d.tow_call_id where t.pool_id = %1 and d.model = 'MALIBU'"));
+        put(QStringLiteral("tow_run"), QStringLiteral("select id from pl_adv_vendor_payment where pool_id = %1 and towing = 1"));
+        put(QStringLiteral("yard_run"), QStringLiteral("select id from pl_adv_vendor_payment where pool_id = %1 and reimburse = 1"));
+        put(QStringLiteral("t02"), QStringLiteral("select min(id) from pl_company where code = 'T02' and %1 > 0"));
+        put(QStringLiteral("lkm"), QStringLiteral("select id from pl_location where pool_id = %1 and short_name = 'LKM'"));
+        put(QStringLiteral("pcy"), QStringLiteral("select id from pl_location where pool_id = %1 and short_name = 'PCY'"));
+        put(QStringLiteral("3_days_ago"), QStringLiteral("select to_char(sysdate() - interval '3 days', 'DD-MON-YYYY') where %1 > 0"));
     }
 
     void cleanupTestCase() { m_demo.reset(); }
@@ -588,6 +598,79 @@ private Q_SLOTS:
         QTest::newRow("a paid receipt leaves the cash-only statement") << "BuyerCompanyStatement.frf" << QStringList{}
                                                                         << QStringList{"pool_id={pool}", "bidder_id={ortega}"} << 0
                                                                         << QStringLiteral("DEMO");
+
+        // The tow-call documents: every item for detail 0, one item by its id.
+        const QStringList towCall{"call_id={tow_call}"};
+        QTest::newRow("tow call, every item") << "TowCallInvoice.frf" << QStringList{} << towCall + QStringList{"detail_id=0"}
+                                              << 2 << QStringLiteral("DEMO");
+        QTest::newRow("tow call, one item") << "AutoClubInvoice.frf" << QStringList{}
+                                            << towCall + QStringList{"detail_id={malibu}"} << 1 << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the tow call") << "TowCallDetails.frf" << QStringList{}
+                                                    << towCall + QStringList{"detail_id=0"} << 0 << QStringLiteral("DEMOW");
+        QTest::newRow("storage charges") << "StorageInvoice.frf.2" << QStringList{} << QStringList{"car_id={1004}"} << 2
+                                         << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the storage payments") << "StorageInvoice.frf.3" << QStringList{}
+                                                            << QStringList{"car_id={1004}"} << 0 << QStringLiteral("DEMOW");
+        // The checks of a run: NIL in any case and blanks gives all, a number that one; the
+        // towing run's checks are not the reimbursement run's.
+        QTest::newRow("tow checks, nil") << "TowChecks.frf" << QStringList{}
+                                         << QStringList{"payment_id={tow_run}", "check_num= nil "} << 2 << QStringLiteral("DEMO");
+        QTest::newRow("tow checks, one number") << "TowChecks.frf" << QStringList{}
+                                                << QStringList{"payment_id={tow_run}", "check_num=5002"} << 1
+                                                << QStringLiteral("DEMO");
+        QTest::newRow("tow checks of the reimbursement run") << "TowChecks.frf" << QStringList{}
+                                                             << QStringList{"payment_id={yard_run}", "check_num= NIL "} << 0
+                                                             << QStringLiteral("DEMO");
+        QTest::newRow("reimbursement checks") << "ReimburseChecks.frf" << QStringList{}
+                                              << QStringList{"payment_id={yard_run}", "check_num= NIL "} << 1
+                                              << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the tow checks") << "TowChecks.frf" << QStringList{}
+                                                      << QStringList{"payment_id={tow_run}", "check_num= NIL "} << 0
+                                                      << QStringLiteral("DEMOW");
+        QTest::newRow("breakdown: every charge of the run") << "TowingChecksBreakdown.frf" << QStringList{}
+                                                            << QStringList{"payment_id={tow_run}"} << 4 << QStringLiteral("DEMO");
+        // The towing report of the next run: the open tow delivered two days ago, within the
+        // filters of the run or not.
+        auto towing = [](const QString &item, const QString &location, const QString &endDate) {
+            return QStringList{"company_ids={t02}", "item=" + item, "location=" + location, "pool_id={pool}",
+                               "end_date=" + endDate, "payment_id=0"};
+        };
+        QTest::newRow("next towing run") << "TowingChecks.frf" << QStringList{} << towing("0", "0", "{today_text}") << 1
+                                         << QStringLiteral("DEMO");
+        QTest::newRow("next towing run, vehicles, its yard")
+            << "TowingChecks.frf" << QStringList{} << towing("1", "{lkm}", "{today_text}") << 1 << QStringLiteral("DEMO");
+        QTest::newRow("next towing run, non-network yards")
+            << "TowingChecks.frf" << QStringList{} << towing("0", "-11", "{today_text}") << 1 << QStringLiteral("DEMO");
+        QTest::newRow("next towing run, delivered after the end date")
+            << "TowingChecks.frf" << QStringList{} << towing("0", "0", "{3_days_ago}") << 0 << QStringLiteral("DEMO");
+        QTest::newRow("next towing run, other items only")
+            << "TowingChecks.frf" << QStringList{} << towing("2", "0", "{today_text}") << 0 << QStringLiteral("DEMO");
+        QTest::newRow("next towing run, network yards")
+            << "TowingChecks.frf" << QStringList{} << towing("0", "-22", "{today_text}") << 0 << QStringLiteral("DEMO");
+        QTest::newRow("next towing run, another yard")
+            << "TowingChecks.frf" << QStringList{} << towing("0", "{pcy}", "{today_text}") << 0 << QStringLiteral("DEMO");
+        QTest::newRow("another pool: the next towing run")
+            << "TowingChecks.frf" << QStringList{} << towing("0", "0", "{today_text}") << 0 << QStringLiteral("DEMOW");
+        QTest::newRow("the towing run's checks") << "TowingChecks.frf" << QStringList{}
+                                                 << QStringList{"company_ids=0", "item=0", "location=0", "pool_id={pool}",
+                                                                "end_date={today_text}", "payment_id={tow_run}"}
+                                                 << 2 << QStringLiteral("DEMO");
+        // The reimbursement report of the next run, with stock 1001's reimbursement undone: the
+        // payer is the yard the sold vehicle stands at, the payee the yard it was towed to.
+        const QString undone = "UPDATE pl_inventory_internal SET reimbursment_payment_id = NULL";
+        auto reimbursement = [](const QString &location) {
+            return QStringList{"yard_ids={pcy}", "item=0", "location=" + location, "pool_id={pool}",
+                               "end_date={today_text}", "payment_id=0"};
+        };
+        QTest::newRow("next reimbursement run") << "ReimbursmentChecks.frf" << QStringList{undone} << reimbursement("{lkm}")
+                                                << 1 << QStringLiteral("DEMO");
+        QTest::newRow("next reimbursement run, still reimbursed")
+            << "ReimbursmentChecks.frf" << QStringList{} << reimbursement("{lkm}") << 0 << QStringLiteral("DEMO");
+        QTest::newRow("next reimbursement run, the payee's own yard as payer")
+            << "ReimbursmentChecks.frf" << QStringList{undone} << reimbursement("{pcy}") << 0 << QStringLiteral("DEMO");
+        QTest::newRow("next reimbursement run, not sold")
+            << "ReimbursmentChecks.frf" << QStringList{undone, "UPDATE pl_inventory SET sale_date = NULL"}
+            << reimbursement("{lkm}") << 0 << QStringLiteral("DEMO");
     }
     void rowCounts()
     {
@@ -743,7 +826,10 @@ private Q_SLOTS:
                                 "BUYERCOMPLEXRECEIPT.FRF", "ALLONACCOUNTTRANS.FRF", "ALLBIDDERONACCOUNTTRANS.FRF",
                                 "VENDORDEPOSITFORBANKWITHTILLS.FRF", "BUYERDEPOSITFORBANKWITHTILLS.FRF",
                                 "FLOORPLANDEPOSITFORBANKWITHTILLS.FRF", "BUYERCOMPANYCOMPLEXSTATEMENT.FRF",
-                                "VENDORCOMPLEXCHECKS.FRF", "BUYERCOMPLEXCHECKS.FRF"})
+                                "VENDORCOMPLEXCHECKS.FRF", "BUYERCOMPLEXCHECKS.FRF",
+                                "TOWCALLINVOICE.FRF", "AUTOCLUBINVOICE.FRF", "TOWCALLDETAILS.FRF", "STORAGEINVOICE.FRF",
+                                "STORAGEINVOICE.FRF.2", "STORAGEINVOICE.FRF.3", "TOWCHECKS.FRF", "REIMBURSECHECKS.FRF",
+                                "TOWINGCHECKS.FRF", "REIMBURSMENTCHECKS.FRF", "TOWINGCHECKSBREAKDOWN.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 

@@ -1,0 +1,498 @@
+-- Tow calls of outside callers (the call, its trucks, its items with their charges and
+-- payments), the documents of a call and of a stored vehicle, and the checks and reports of the
+-- towing-company payment and yard reimbursement runs.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- One tow call of a caller (a company of the pool's vendor domain). A call is open while it has
+-- no cleared date; its progress is the set of event dates on it, its trucks and its items.
+CREATE SEQUENCE seq_pl_tow_call;
+CREATE TABLE pl_tow_call (
+    id integer PRIMARY KEY DEFAULT nextval('seq_pl_tow_call'),
+    pool_id integer NOT NULL REFERENCES pl_pool (id),
+    vendor_id integer REFERENCES pl_company (id),
+    call_type varchar(128),
+    call_desc varchar(1024),
+    requested_by varchar(1024),
+    contact_phone varchar(128),
+    received_by varchar(1024),
+    received_date timestamp,
+    created_date_local timestamp,
+    created_date timestamp DEFAULT sysdate(),
+    cleared_date timestamp,
+    cancel_date timestamp,
+    closed_date timestamp
+);
+CREATE INDEX pl_tow_call_pool_ix ON pl_tow_call (pool_id);
+
+-- The trucks sent on a call: the truck and driver are texts of the pool's lists, vtp_id the
+-- caller's tow fee plan that prices the truck's work.
+CREATE SEQUENCE seq_pl_tow_call_trucks;
+CREATE TABLE pl_tow_call_trucks (
+    id integer PRIMARY KEY DEFAULT nextval('seq_pl_tow_call_trucks'),
+    tow_call_id integer NOT NULL REFERENCES pl_tow_call (id) ON DELETE CASCADE,
+    dispatch_truck varchar(64),
+    dispatch_driver varchar(64),
+    vtp_id integer,
+    dispatch_date timestamp,
+    enroute_date timestamp,
+    onscene_date timestamp,
+    cleared_date timestamp
+);
+CREATE INDEX pl_tow_call_trucks_call_ix ON pl_tow_call_trucks (tow_call_id);
+
+-- One vehicle or item of a call. Its id is also the number of the item's invoice; inventory_id
+-- is the inventory vehicle the item became when the pool kept it (empty or 0: not moved).
+CREATE SEQUENCE seq_pl_tow_call_details;
+CREATE TABLE pl_tow_call_details (
+    id integer PRIMARY KEY DEFAULT nextval('seq_pl_tow_call_details'),
+    tow_call_id integer NOT NULL REFERENCES pl_tow_call (id) ON DELETE CASCADE,
+    created_date timestamp DEFAULT sysdate(),
+    inventory_id integer,
+    year integer,
+    make varchar(25),
+    model varchar(50),
+    color varchar(10),
+    body_type varchar(50),
+    vin varchar(20),
+    license_plate_num varchar(25),
+    license_plate_state varchar(2),
+    vehicle_desc varchar(1024),
+    tow_position varchar(128),
+    pickup_name varchar(150),
+    pickup_contact varchar(150),
+    pickup_address_1 varchar(150),
+    pickup_address_2 varchar(150),
+    pickup_city varchar(64),
+    pickup_state varchar(4),
+    pickup_zip varchar(20),
+    pickup_county varchar(64),
+    pickup_phone varchar(64),
+    pickup_notes varchar(1024),
+    pickup_xstreets varchar(1024),
+    pickup_directions varchar(1024),
+    pickup_mileage numeric,
+    pickup_tow_call_truck_id integer,
+    delivery_name varchar(150),
+    delivery_contact varchar(150),
+    delivery_address1 varchar(150),
+    delivery_address2 varchar(150),
+    delivery_city varchar(64),
+    delivery_state varchar(4),
+    delivery_zip varchar(20),
+    delivery_county varchar(64),
+    delivery_phone varchar(64),
+    delivery_notes varchar(1024),
+    delivery_mileage numeric,
+    delivery_clearedby varchar(64),
+    intow_date timestamp,
+    arrived_date timestamp,
+    cleared_date timestamp,
+    tow_miles numeric,
+    tow_time_hours numeric,
+    tow_time_mins numeric,
+    owner_name varchar(256),
+    owner_phone varchar(256),
+    owner_claim_num varchar(64),
+    owner_dol timestamp,
+    release_to_name varchar(150),
+    release_to_address varchar(150),
+    release_to_phone varchar(150),
+    release_to_driver_lic varchar(150),
+    release_to_date timestamp,
+    release_to_notes varchar(1024),
+    police_report_num varchar(64),
+    police_officer varchar(128),
+    police_hold_reason varchar(128),
+    police_clearedby varchar(64),
+    police_release_date timestamp,
+    police_require_release integer,
+    invoice_orgbox_id integer,
+    payee_name varchar(256),
+    payee_address varchar(256),
+    payee_city varchar(256),
+    payee_state varchar(2),
+    payee_zip varchar(20),
+    invoice_num varchar(64),
+    invoice_date timestamp,
+    qb_invoice_id varchar(128)
+);
+CREATE INDEX pl_tow_call_details_call_ix ON pl_tow_call_details (tow_call_id);
+CREATE INDEX pl_tow_call_details_inventory_ix ON pl_tow_call_details (inventory_id);
+
+-- The charges of one item, each with the formula it was priced by (copied from the fee plan
+-- line or global fee when the charge was made) and whether it counts as paid.
+CREATE SEQUENCE seq_pl_tow_call_charges;
+CREATE TABLE pl_tow_call_charges (
+    id integer PRIMARY KEY DEFAULT nextval('seq_pl_tow_call_charges'),
+    tow_call_detail_id integer NOT NULL REFERENCES pl_tow_call_details (id) ON DELETE CASCADE,
+    tow_call_truck_id integer,
+    charge_id bigint,
+    tfp_id integer,
+    charge_name varchar(256),
+    charge_type varchar(128),
+    notes varchar(1024),
+    charge_comment varchar(1024),
+    the_date timestamp,
+    amount numeric(12, 2),
+    fixed_amount numeric,
+    from_name varchar(128),
+    to_name varchar(128),
+    step_unit varchar(128),
+    step_size numeric,
+    step_min numeric,
+    rate numeric,
+    rate_unit varchar(128),
+    koeff numeric,
+    min_amount numeric,
+    max_amount numeric,
+    from_date timestamp,
+    to_date timestamp,
+    from_miles numeric,
+    to_miles numeric,
+    delta_miles numeric,
+    delta_hours numeric,
+    delta_mins numeric,
+    delta_days numeric,
+    paid integer,
+    payment_type varchar(32),
+    paid_date timestamp,
+    paid_notes varchar(1024)
+);
+CREATE INDEX pl_tow_call_charges_detail_ix ON pl_tow_call_charges (tow_call_detail_id);
+
+-- Money received for one item.
+CREATE SEQUENCE seq_pl_tow_call_payments;
+CREATE TABLE pl_tow_call_payments (
+    id integer PRIMARY KEY DEFAULT nextval('seq_pl_tow_call_payments'),
+    tow_call_detail_id integer NOT NULL REFERENCES pl_tow_call_details (id) ON DELETE CASCADE,
+    the_date timestamp,
+    payment_type_id integer,
+    num varchar(10),
+    amount numeric(12, 2),
+    description varchar(256),
+    pool_id integer REFERENCES pl_pool (id),
+    user_id integer,
+    till_number integer
+);
+CREATE INDEX pl_tow_call_payments_detail_ix ON pl_tow_call_payments (tow_call_detail_id);
+
+SELECT public.restrict_to_pool('pl_tow_call', 'pool_id = (SELECT quendrix.session_pool_id())');
+SELECT public.restrict_to_pool('pl_tow_call_trucks', 'EXISTS (SELECT 1 FROM quendrix.pl_tow_call p WHERE p.id = tow_call_id)');
+SELECT public.restrict_to_pool('pl_tow_call_details', 'EXISTS (SELECT 1 FROM quendrix.pl_tow_call p WHERE p.id = tow_call_id)');
+SELECT public.restrict_to_pool('pl_tow_call_charges',
+                               'EXISTS (SELECT 1 FROM quendrix.pl_tow_call_details p WHERE p.id = tow_call_detail_id)');
+-- The comments of a call, kept since the first migrations, now belong to the call's pool too.
+SELECT public.restrict_to_pool('pl_tow_call_comment', 'EXISTS (SELECT 1 FROM quendrix.pl_tow_call p WHERE p.id = assignment_id)');
+-- A payment belongs to its item's call; its own pool column must be that pool too.
+SELECT public.restrict_to_pool('pl_tow_call_payments',
+                               'EXISTS (SELECT 1 FROM quendrix.pl_tow_call_details p WHERE p.id = tow_call_detail_id) '
+                               'AND nvl(pool_id, (SELECT quendrix.session_pool_id())) = (SELECT quendrix.session_pool_id())');
+
+-- The payment processes of the towing-company and yard reimbursement runs are rows of the
+-- advance payment runs marked by kind.
+ALTER TABLE pl_adv_vendor_payment
+    ADD COLUMN IF NOT EXISTS towing integer,
+    ADD COLUMN IF NOT EXISTS reimburse integer;
+
+-- One item of a tow call as its documents print it: the pool's letterhead, the call and its
+-- caller, the item with its number in the call and its towing truck, who is billed (the payee,
+-- else the caller), its charges and payments as lines and totals, and the balance.
+CREATE VIEW vw_pl_tow_call_item WITH (security_invoker = true) AS
+SELECT LH.name AS pool_name, LH.address AS pool_address, LH.city AS pool_city, LH.state AS pool_state,
+       LH.zip AS pool_zip, LH.phone AS pool_phone, LH.fax AS pool_fax,
+       C.id AS tow_call_id, C.call_type, C.call_desc, C.requested_by, C.contact_phone, C.received_by,
+       C.received_date, C.cleared_date AS call_cleared_date, C.cancel_date,
+       VC.name AS caller_name, VC.address AS caller_address, VC.city AS caller_city, VC.state AS caller_state,
+       VC.zip AS caller_zip, VC.phone AS caller_phone,
+       D.id AS detail_id, D.id AS invoice_id,
+       row_number() OVER (PARTITION BY D.tow_call_id ORDER BY D.id) AS item_num,
+       D.inventory_id, D.year, D.make, D.model, D.color, D.body_type, D.vin, D.license_plate_num,
+       D.license_plate_state,
+       coalesce(nullif(trim(D.vehicle_desc), ''),
+                concat_ws(' ', coalesce(D.year::text, ''), coalesce(D.make, ''), coalesce(D.model, ''),
+                          coalesce(D.color, ''))) AS vehicle,
+       D.tow_position, D.pickup_name, D.pickup_contact, D.pickup_address_1, D.pickup_address_2, D.pickup_city,
+       D.pickup_state, D.pickup_zip, D.pickup_phone, D.pickup_notes, D.pickup_xstreets, D.pickup_mileage,
+       D.delivery_name, D.delivery_contact, D.delivery_address1, D.delivery_address2, D.delivery_city,
+       D.delivery_state, D.delivery_zip, D.delivery_phone, D.delivery_notes, D.delivery_mileage,
+       D.intow_date, D.arrived_date, D.cleared_date, D.tow_miles, D.tow_time_hours, D.tow_time_mins,
+       D.owner_name, D.owner_phone, D.owner_claim_num, D.owner_dol,
+       D.police_report_num, D.police_officer, D.police_hold_reason,
+       T.dispatch_truck AS towing_truck, T.dispatch_driver AS towing_driver, T.dispatch_date, T.enroute_date,
+       T.onscene_date,
+       coalesce(nullif(trim(D.payee_name), ''), VC.name) AS bill_to_name,
+       CASE WHEN nullif(trim(D.payee_name), '') IS NULL THEN VC.address ELSE D.payee_address END AS bill_to_address,
+       CASE WHEN nullif(trim(D.payee_name), '') IS NULL THEN VC.city ELSE D.payee_city END AS bill_to_city,
+       CASE WHEN nullif(trim(D.payee_name), '') IS NULL THEN VC.state ELSE D.payee_state END AS bill_to_state,
+       CASE WHEN nullif(trim(D.payee_name), '') IS NULL THEN VC.zip ELSE D.payee_zip END AS bill_to_zip,
+       coalesce(nullif(trim(D.invoice_num), ''), D.id::text) AS invoice_num,
+       coalesce(D.invoice_date, D.cleared_date, C.received_date) AS invoice_date,
+       CH.names AS charge_names, CH.kinds AS charge_types, CH.amounts AS charge_amounts,
+       CH.total AS total_charges,
+       PY.lines AS payment_lines, PY.amounts AS payment_amounts, PY.total AS total_payments,
+       CH.total - PY.total AS balance
+FROM pl_tow_call C
+JOIN vw_pl_pool_letterhead LH ON LH.pool_id = C.pool_id
+JOIN pl_tow_call_details D ON D.tow_call_id = C.id
+LEFT JOIN pl_company VC ON VC.id = C.vendor_id
+LEFT JOIN pl_tow_call_trucks T ON T.id = D.pickup_tow_call_truck_id
+CROSS JOIN LATERAL (
+    SELECT coalesce(sum(nvl(X.amount, 0)), 0) AS total,
+           string_agg(X.charge_name, chr(10) ORDER BY X.the_date, X.id) AS names,
+           string_agg(coalesce(X.charge_type, ''), chr(10) ORDER BY X.the_date, X.id) AS kinds,
+           string_agg('$' || to_char(nvl(X.amount, 0), 'FM999,999,990.00'), chr(10) ORDER BY X.the_date, X.id) AS amounts
+    FROM pl_tow_call_charges X WHERE X.tow_call_detail_id = D.id
+) CH
+CROSS JOIN LATERAL (
+    SELECT coalesce(sum(nvl(P.amount, 0)), 0) AS total,
+           string_agg(to_char(P.the_date, 'MM/DD/YYYY') || '  ' || coalesce(P.num, '') || '  ' || coalesce(P.description, ''),
+                      chr(10) ORDER BY P.the_date, P.id) AS lines,
+           string_agg('$' || to_char(nvl(P.amount, 0), 'FM999,999,990.00'), chr(10) ORDER BY P.the_date, P.id) AS amounts
+    FROM pl_tow_call_payments P WHERE P.tow_call_detail_id = D.id
+) PY;
+
+-- The checks of the two runs, one row per payee and check number of a run: the tow records the
+-- run marked, with the payee (the towing company, or the destination yard reimbursed), the
+-- check's amount and its lines.
+CREATE VIEW vw_pl_tow_run_checks WITH (security_invoker = true) AS
+WITH marked AS (
+    SELECT 'TOWING' AS kind, R.paid_payment_id AS payment_id, R.paid_document AS check_num, R.paid_date AS check_date,
+           R.paid_comments AS check_comment, R.tower_id AS payee_id, R.id AS internal_id, R.inventory_id
+    FROM pl_inventory_internal R WHERE nvl(R.paid_payment_id, 0) > 0
+    UNION ALL
+    SELECT 'REIMBURSE', R.reimbursment_payment_id, R.reimbursment_document, R.reimbursment_date,
+           R.reimbursment_comment, R.dest_yard_id, R.id, R.inventory_id
+    FROM pl_inventory_internal R WHERE nvl(R.reimbursment_payment_id, 0) > 0
+)
+SELECT M.kind, M.payment_id, M.check_num, M.payee_id,
+       CASE WHEN M.check_num ~ '^[0-9]{1,18}$' THEN cast(M.check_num AS bigint) END AS check_order,
+       trunc(max(M.check_date)) AS check_date, max(M.check_comment) AS check_comment,
+       max(LH.name) AS pool_name, max(LH.address) AS pool_address, max(LH.city) AS pool_city,
+       max(LH.state) AS pool_state, max(LH.zip) AS pool_zip, max(LH.phone) AS pool_phone,
+       max(CASE M.kind WHEN 'TOWING' THEN TC.name ELSE PY.name END) AS payee_name,
+       max(CASE M.kind WHEN 'TOWING' THEN TC.address ELSE PY.address1 END) AS payee_address,
+       max(CASE M.kind WHEN 'TOWING' THEN TC.city ELSE PY.city END) AS payee_city,
+       max(CASE M.kind WHEN 'TOWING' THEN TC.state ELSE PY.state END) AS payee_state,
+       max(CASE M.kind WHEN 'TOWING' THEN TC.zip ELSE PY.zip END) AS payee_zip,
+       count(DISTINCT M.inventory_id) AS vehicles,
+       sum(nvl(A.amount, 0)) AS check_amount,
+       pl_amount_in_words(greatest(sum(nvl(A.amount, 0)), 0)) AS amount_in_words,
+       string_agg('Stock # ' || I.ctrl_num || '  ' || concat_ws(' ', I.year::text, I.make, I.model) || '  '
+                  || '$' || to_char(nvl(A.amount, 0), 'FM999,999,990.00'), chr(10) ORDER BY I.ctrl_num, M.internal_id)
+           AS check_lines
+FROM marked M
+JOIN pl_inventory I ON I.id = M.inventory_id
+JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
+LEFT JOIN pl_company TC ON TC.id = M.payee_id AND M.kind = 'TOWING'
+LEFT JOIN pl_location PY ON PY.id = M.payee_id AND M.kind = 'REIMBURSE'
+CROSS JOIN LATERAL (
+    SELECT sum(X.amount) AS amount FROM pl_inventory_internal_charges X WHERE X.internal_id = M.internal_id
+) A
+GROUP BY M.kind, M.payment_id, M.check_num, M.payee_id;
+
+-- The open tows of the pool's vehicles that the two runs would pay, with what the run filters
+-- on: the kind of tow, the delivery date, the item (vehicle or not), the destination yard and
+-- whether it is a network yard, the vehicle's own yard and its sale, and the amount.
+CREATE VIEW vw_pl_tow_run_open WITH (security_invoker = true) AS
+SELECT R.id AS internal_id, R.inventory_id, I.pool_id, R.type_id, R.tower_id, R.dest_yard_id,
+       nvl(DY.network_pool, 0) AS dest_network, I.location_id, I.sale_date, nvl(I.not_vehicle, 0) AS not_vehicle,
+       trunc(R.delivery_date) AS delivery_day, nvl(R.paid_payment_id, 0) AS paid_payment_id,
+       nvl(R.reimbursment_payment_id, 0) AS reimbursment_payment_id,
+       (SELECT coalesce(sum(X.amount), 0) FROM pl_inventory_internal_charges X WHERE X.internal_id = R.id) AS amount
+FROM pl_inventory_internal R
+JOIN pl_inventory I ON I.id = R.inventory_id
+LEFT JOIN pl_location DY ON DY.id = R.dest_yard_id
+WHERE R.type_id IN (1, 2, 3) AND R.delivery_date IS NOT NULL;
+
+-- The helper of the earlier document migrations: each migration runs in a session of its own,
+-- so the temporary procedure is made again.
+CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
+LANGUAGE plpgsql AS $$
+DECLARE
+    rest text := trim(both E' \n\r\t' from sql_text);
+    pieces text[] := '{}';
+    cut integer;
+    file_name text;
+BEGIN
+    WHILE length(rest) > 4000 LOOP
+        cut := 4000 - strpos(reverse(substr(rest, 1, 4000)), E'\n') + 1;
+        IF cut > 4000 THEN
+            RAISE EXCEPTION 'report text for % has a line longer than 4000 characters', file_names;
+        END IF;
+        pieces := pieces || trim(both E' \n\r\t' from substr(rest, 1, cut - 1));
+        rest := trim(both E' \n\r\t' from substr(rest, cut + 1));
+    END LOOP;
+    pieces := pieces || rest;
+    IF array_length(pieces, 1) > 4 THEN
+        RAISE EXCEPTION 'report text for % needs more than four pieces', file_names;
+    END IF;
+    FOREACH file_name IN ARRAY file_names LOOP
+        DELETE FROM qx_string WHERE stringtype = 18 AND skey = '*' AND upper(sdesc) = upper(file_name);
+        INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1, svalue2, svalue3)
+        VALUES (18, '*', upper(file_name), pieces[1], pieces[2], pieces[3], pieces[4]);
+    END LOOP;
+END
+$$;
+
+-- The tow-call documents: one item of the call, or all of them for detail id 0, one page each.
+CALL pg_temp.put_report_sql(ARRAY['TowCallInvoice.frf', 'AutoClubInvoice.frf', 'TowCallDetails.frf'], $sql$
+SELECT V.*, sysdate() AS PRINT_DATE
+FROM (SELECT cast(:call_id as integer) AS call_id, cast(:detail_id as integer) AS detail_id) PRM
+JOIN vw_pl_tow_call_item V ON V.tow_call_id = PRM.call_id AND (nvl(PRM.detail_id, 0) = 0 OR V.detail_id = PRM.detail_id)
+ORDER BY V.detail_id
+$sql$);
+
+-- The storage invoice of a stored vehicle: the vehicle with its yard, its owner (the vendor
+-- company of its office), the tow-call item it came from with its payee, the days on the yard
+-- and the totals of its charges and payments.
+CALL pg_temp.put_report_sql(ARRAY['StorageInvoice.frf'], $sql$
+SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, LH.state AS POOL_STATE,
+ LH.zip AS POOL_ZIP, LH.phone AS POOL_PHONE, LH.fax AS POOL_FAX,
+ I.id AS INVENTORY_ID, I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
+ I.color AS COLOR, I.license_plate_num AS LICENSE_PLATE_NUM, I.claim_num AS CLAIM_NUM, I.lot_row AS LOT_ROW,
+ I.lot_slot AS LOT_SLOT, Y.name AS YARD_NAME,
+ nvl(I.moved_to_lot_date, I.pickup_date) AS STORED_FROM, I.offlot_date AS OFFLOT_DATE,
+ greatest(cast(coalesce(I.offlot_date, sysdate()) as pg_catalog.date) - cast(coalesce(I.moved_to_lot_date, I.pickup_date, sysdate()) as pg_catalog.date), 0) AS DAYS_STORED,
+ VC.name AS VENDOR_NAME, D.tow_call_id AS TOW_CALL_ID, D.id AS DETAIL_ID,
+ coalesce(nullif(trim(D.invoice_num), ''), cast(I.ctrl_num as text)) AS INVOICE_NUM,
+ coalesce(nullif(trim(D.payee_name), ''), VC.name) AS BILL_TO_NAME,
+ CASE WHEN nullif(trim(D.payee_name), '') IS NULL THEN nvl(VO.address1, VC.address) ELSE D.payee_address END AS BILL_TO_ADDRESS,
+ CASE WHEN nullif(trim(D.payee_name), '') IS NULL THEN nvl(VO.city, VC.city) ELSE D.payee_city END AS BILL_TO_CITY,
+ CASE WHEN nullif(trim(D.payee_name), '') IS NULL THEN nvl(VO.state, VC.state) ELSE D.payee_state END AS BILL_TO_STATE,
+ CASE WHEN nullif(trim(D.payee_name), '') IS NULL THEN nvl(VO.zip, VC.zip) ELSE D.payee_zip END AS BILL_TO_ZIP,
+ D.owner_name AS OWNER_NAME, D.release_to_name AS RELEASE_TO_NAME,
+ CH.total AS TOTAL_CHARGES, PY.total AS TOTAL_PAYMENTS, CH.total - PY.total AS BALANCE, sysdate() AS PRINT_DATE
+FROM pl_inventory I
+JOIN vw_pl_pool_letterhead LH ON LH.pool_id = I.pool_id
+LEFT JOIN pl_location Y ON Y.id = I.location_id
+LEFT JOIN pl_orgbox VO ON VO.id = I.filing_id
+LEFT JOIN pl_company VC ON VC.id = VO.company_id
+LEFT JOIN LATERAL (
+ SELECT X.* FROM pl_tow_call_details X WHERE X.inventory_id = I.id ORDER BY X.id LIMIT 1
+) D ON true
+CROSS JOIN LATERAL (
+ SELECT coalesce(sum(C.amount), 0) AS total FROM pl_inventory_charges C WHERE C.inventory_id = I.id
+) CH
+CROSS JOIN LATERAL (
+ SELECT coalesce(sum(P.amount), 0) AS total FROM pl_vendor_payment P WHERE P.inventory_id = I.id AND nvl(P.incoming, 0) = 1
+) PY
+WHERE I.id = cast(:car_id as integer)
+$sql$);
+
+-- Its charges: storage, towing and every other charge of the vehicle.
+CALL pg_temp.put_report_sql(ARRAY['StorageInvoice.frf.2'], $sql$
+SELECT C.id AS CHARGE_ID, C.charge_date AS CHARGE_DATE, C.charge_name AS CHARGE_NAME,
+ CASE C.charge_type_id WHEN 6 THEN 'Storage and yard' ELSE 'Towing and advanced' END AS CHARGE_KIND, C.amount AS AMOUNT
+FROM pl_inventory_charges C
+WHERE C.inventory_id = cast(:car_id as integer)
+ORDER BY C.charge_date, C.id
+$sql$);
+
+-- Its payments: the money received for the vehicle.
+CALL pg_temp.put_report_sql(ARRAY['StorageInvoice.frf.3'], $sql$
+SELECT P.id AS PAYMENT_ID, P.the_date AS PAYMENT_DATE, P.num AS DOCUMENT_NUM, P.description AS DESCRIPTION,
+ P.amount AS AMOUNT
+FROM pl_vendor_payment P
+WHERE P.inventory_id = cast(:car_id as integer) AND nvl(P.incoming, 0) = 1
+ORDER BY P.the_date, P.id
+$sql$);
+
+-- The checks of a towing-company payment run: check_num " NIL " (any text that reads NIL once
+-- trimmed) gives every check of the run, a number that check alone.
+CALL pg_temp.put_report_sql(ARRAY['TowChecks.frf'], $sql$
+SELECT V.*
+FROM (SELECT cast(:payment_id as integer) AS payment_id, upper(trim(cast(:check_num as text))) AS check_num) PRM
+JOIN vw_pl_tow_run_checks V ON V.kind = 'TOWING' AND V.payment_id = PRM.payment_id
+ AND (PRM.check_num = 'NIL' OR upper(trim(V.check_num)) = PRM.check_num)
+ORDER BY V.check_order, V.check_num, V.payee_name
+$sql$);
+
+-- The checks of a yard reimbursement run, one per payee yard.
+CALL pg_temp.put_report_sql(ARRAY['ReimburseChecks.frf'], $sql$
+SELECT V.*
+FROM (SELECT cast(:payment_id as integer) AS payment_id, upper(trim(cast(:check_num as text))) AS check_num) PRM
+JOIN vw_pl_tow_run_checks V ON V.kind = 'REIMBURSE' AND V.payment_id = PRM.payment_id
+ AND (PRM.check_num = 'NIL' OR upper(trim(V.check_num)) = PRM.check_num)
+ORDER BY V.check_order, V.check_num, V.payee_name
+$sql$);
+
+-- The checks of a run as its check report lists them, for ikind 'TOWING' (a check per towing
+-- company) or 'REIMBURSE' (a check per payee yard). Payment id 0: the checks the next run would
+-- write for the payees in iids (ids joined by commas) over the open tows of the pool's vehicles
+-- delivered by iend_date ("DD-MON-YYYY") that pass the item filter (0 all, 1 vehicles, 2 other
+-- items); a towing run filters on the destination yard (0 all, a yard id, -11 non-network, -22
+-- network yards), a reimbursement run takes the vehicles that stand at the payer yard
+-- (ilocation) and have a sale date, towed to another yard. They come in the order the run
+-- numbers them. Otherwise the checks that payment wrote, with their own numbers, in number
+-- order. CHECK_SEQ counts the checks from 1 in that order.
+CREATE FUNCTION pl_tow_run_check_list(ikind text, iids text, iitem integer, ilocation integer, ipool_id integer,
+                                      iend_date text, ipayment_id integer)
+RETURNS TABLE (check_seq bigint, check_num text, check_order bigint, payee_id integer, payee_name text,
+               payee_city text, payee_state text, payee_zip text, vehicles bigint, check_amount numeric)
+LANGUAGE sql STABLE
+SET search_path = quendrix, oracle, pg_catalog, public
+AS $$
+    SELECT row_number() OVER (ORDER BY Q.check_order, Q.payee_name, Q.payee_city, Q.payee_state, Q.payee_zip, Q.payee_id),
+           Q.check_num, Q.check_order, Q.payee_id, Q.payee_name, Q.payee_city, Q.payee_state, Q.payee_zip, Q.vehicles,
+           Q.check_amount
+    FROM (
+        SELECT NULL::text AS check_num, NULL::bigint AS check_order, O.payee_id, P.name::text AS payee_name,
+               P.city::text AS payee_city, P.state::text AS payee_state, P.zip::text AS payee_zip,
+               count(DISTINCT O.inventory_id) AS vehicles, sum(O.amount) AS check_amount
+        FROM (SELECT R.*, CASE ikind WHEN 'TOWING' THEN R.tower_id ELSE R.dest_yard_id END AS payee_id
+              FROM vw_pl_tow_run_open R) O
+        JOIN (SELECT 'TOWING' AS kind, C.id, C.name, C.city, C.state, C.zip FROM pl_company C
+              UNION ALL
+              SELECT 'REIMBURSE', Y.id, Y.name, Y.city, Y.state, Y.zip FROM pl_location Y) P
+          ON P.kind = ikind AND P.id = O.payee_id
+        WHERE ipayment_id = 0 AND O.pool_id = ipool_id
+          AND O.payee_id = ANY (cast(string_to_array(iids, ',') AS integer[]))
+          AND O.delivery_day <= to_date(iend_date, 'DD-MON-YYYY')
+          AND (iitem = 0 OR (iitem = 1 AND O.not_vehicle = 0) OR (iitem = 2 AND O.not_vehicle = 1))
+          AND CASE ikind
+              WHEN 'TOWING' THEN O.paid_payment_id = 0
+                  AND (ilocation = 0 OR O.dest_yard_id = ilocation OR (ilocation = -11 AND O.dest_network <= 0)
+                       OR (ilocation = -22 AND O.dest_network > 0))
+              ELSE O.reimbursment_payment_id = 0 AND O.location_id = ilocation AND O.dest_yard_id <> O.location_id
+                  AND O.sale_date IS NOT NULL
+              END
+        GROUP BY O.payee_id, P.name, P.city, P.state, P.zip
+        UNION ALL
+        SELECT V.check_num, V.check_order, V.payee_id, V.payee_name, V.payee_city, V.payee_state, V.payee_zip, V.vehicles,
+               V.check_amount
+        FROM vw_pl_tow_run_checks V
+        WHERE V.kind = ikind AND V.payment_id = ipayment_id AND ipayment_id > 0
+    ) Q
+    ORDER BY 1
+$$;
+
+CALL pg_temp.put_report_sql(ARRAY['TowingChecks.frf'], $sql$
+SELECT L.*
+FROM pl_tow_run_check_list('TOWING', cast(:company_ids as text), cast(:item as integer), cast(:location as integer),
+ cast(:pool_id as integer), cast(:end_date as text), cast(:payment_id as integer)) L
+$sql$);
+
+CALL pg_temp.put_report_sql(ARRAY['ReimbursmentChecks.frf'], $sql$
+SELECT L.*
+FROM pl_tow_run_check_list('REIMBURSE', cast(:yard_ids as text), cast(:item as integer), cast(:location as integer),
+ cast(:pool_id as integer), cast(:end_date as text), cast(:payment_id as integer)) L
+$sql$);
+
+-- The breakdown of a towing-company payment run: every charge of every tow that each check
+-- pays, by company and check.
+CALL pg_temp.put_report_sql(ARRAY['TowingChecksBreakdown.frf'], $sql$
+SELECT R.paid_document AS CHECK_NUM,
+ CASE WHEN R.paid_document ~ '^[0-9]{1,18}$' THEN cast(R.paid_document as bigint) END AS CHECK_ORDER,
+ trunc(R.paid_date) AS CHECK_DATE, R.tower_id AS COMPANY_ID, TC.name AS COMPANY_NAME,
+ I.ctrl_num AS CTRL_NUM, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL, I.vin AS VIN,
+ CASE R.type_id WHEN 1 THEN 'Tow in' WHEN 2 THEN 'Relocation' WHEN 3 THEN 'Tow out' END AS TOW_KIND,
+ DY.name AS DEST_YARD, trunc(R.delivery_date) AS DELIVERY_DATE,
+ X.charge_name AS CHARGE_NAME, X.amount AS AMOUNT
+FROM pl_inventory_internal R
+JOIN pl_inventory I ON I.id = R.inventory_id
+LEFT JOIN pl_company TC ON TC.id = R.tower_id
+LEFT JOIN pl_location DY ON DY.id = R.dest_yard_id
+JOIN pl_inventory_internal_charges X ON X.internal_id = R.id
+WHERE R.paid_payment_id = cast(:payment_id as integer) AND cast(:payment_id as integer) > 0
+ORDER BY TC.name, R.tower_id, 2, R.paid_document, I.ctrl_num, X.id
+$sql$);

@@ -1,0 +1,68 @@
+#include "printing/documents/towchecks.h"
+
+#include "printing/documents/documentflow.h"
+
+namespace {
+
+void runRunChecks(const QString &layout, int paymentId, const QString &checkNumber, int checkMode)
+{
+    TDocument document = CheckDocument(layout);
+    document.Params.add(QStringLiteral("payment_id"), paymentId);
+    // Passed as given: the report tells " NIL " (every check of the run) from a check's number.
+    document.Params.add(QStringLiteral("check_num"), checkNumber);
+    RunDocument(document, OutputForCheckMode(checkMode));
+}
+
+// The check report of a run over the companies or yards of the list, which reaches the report
+// only as checked ids.
+void runCheckReport(const QString &layout, const QString &title, const QString &listName, const QString &what,
+                    const QString &ids, int item, int location, int startCheck, const QString &endDate, int paymentId)
+{
+    if (!AcceptIdList(what, ids))
+        return;
+    TDocument document = TitledDocument(layout, title.arg(endDate));
+    document.Params.add(listName, CompactIdList(ids));
+    document.Params.add(QStringLiteral("item"), item);
+    document.Params.add(QStringLiteral("location"), location);
+    document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());
+    document.Params.add(QStringLiteral("end_date"), endDate);
+    document.Params.add(QStringLiteral("payment_id"), paymentId);
+    document.Variables = *document.Variables + u',' + DocumentPair(QStringLiteral("START_CHECK"), QString::number(startCheck));
+    RunDocument(document, DocumentOutput::Preview);
+}
+
+} // namespace
+
+void PrintTowChecks(int paymentId, const QString &checkNumber, int checkMode)
+{
+    runRunChecks(QStringLiteral("TowChecks.frf"), paymentId, checkNumber, checkMode);
+}
+
+void PrintReimburseChecks(int paymentId, const QString &checkNumber, int checkMode)
+{
+    runRunChecks(QStringLiteral("ReimburseChecks.frf"), paymentId, checkNumber, checkMode);
+}
+
+void PrintTowingChecksReport(const QString &companyIds, int item, int location, int startCheck, const QString &endDate,
+                             int paymentId)
+{
+    runCheckReport(QStringLiteral("TowingChecks.frf"), QStringLiteral("Towing Company Checks as of %1"),
+                   QStringLiteral("company_ids"), QStringLiteral("towing companies"), companyIds, item, location,
+                   startCheck, endDate, paymentId);
+}
+
+void PrintReimbursmentChecksReport(const QString &yardIds, int item, int location, int startCheck,
+                                   const QString &endDate, int paymentId)
+{
+    runCheckReport(QStringLiteral("ReimbursmentChecks.frf"), QStringLiteral("Auction Yard Reimbursment Checks as of %1"),
+                   QStringLiteral("yard_ids"), QStringLiteral("yards"), yardIds, item, location, startCheck, endDate,
+                   paymentId);
+}
+
+void PrintTowingChecksBreakdown(int paymentId)
+{
+    TDocument document = TitledDocument(QStringLiteral("TowingChecksBreakdown.frf"),
+                                        QStringLiteral("Towing Company Checks Breakdown for Payment ID %1").arg(paymentId));
+    document.Params.add(QStringLiteral("payment_id"), paymentId);
+    RunDocument(document, DocumentOutput::Preview);
+}
