@@ -51,9 +51,9 @@ JOIN pl_fp_charge c ON c.fp_id = vfp.fp_id
 JOIN (VALUES ('Tow Fee', 'TOW', 'Picked Up'), ('Storage Fee', 'STORAGE', 'Sold'), ('Seller Fee', 'FIXED', 'Sold'))
     AS v (name, formula, event) ON v.name = c.chargename;
 
--- Tow companies are companies of type 13.
+-- The tow agreements offer the companies of type 13.
 INSERT INTO pl_company_type (id, name)
-SELECT 13, 'Tow Company' WHERE NOT EXISTS (SELECT 1 FROM pl_company_type WHERE id = 13);
+SELECT 13, 'Towing & Recovery' WHERE NOT EXISTS (SELECT 1 FROM pl_company_type WHERE id = 13);
 INSERT INTO pl_company (domain_id, code, name, company_type_id, address, city, state, zip, phone)
 SELECT d.id, 'BTR', 'Bay Towing & Recovery', 13, '14 Harbor Rd', 'Tampa', 'FL', '33605', '(813) 555-0177'
 FROM pl_domain d WHERE d.name = 'Demo Vendors';

@@ -113,6 +113,8 @@ bool TConfigList::InsertRow()
     m_lastMessage.clear();
     if (!Data->Active() || !PostRow())
         return false;
+    if (BeforeInsert && !BeforeInsert())
+        return false;
     return attempt([this] {
         // The id comes first: a row that cannot get one is never started.
         if (!TdmMain::IsPlainIdentifier(SequenceName))
@@ -155,13 +157,16 @@ bool TConfigList::DeleteRow()
 void TConfigList::RefreshRows()
 {
     try {
-        const QVariant id = Data->Active() && !Data->IsEmpty() ? Data->FieldByName(QStringLiteral("id"))->Value() : QVariant();
+        // Lists keyed by more than one column return to the first row instead.
+        const QString key = Data->PrimeFields.size() == 1 ? Data->PrimeFields.first() : QString();
+        const TField *keyField = Data->Active() && !Data->IsEmpty() && !key.isEmpty() ? Data->FindField(key) : nullptr;
+        const QVariant id = keyField ? keyField->Value() : QVariant();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         Data->Close();
         Data->Open();
         QApplication::restoreOverrideCursor();
         if (id.isValid())
-            Data->Locate(QStringLiteral("id"), id);
+            Data->Locate(key, id);
     } catch (const ZException &) {
         QApplication::restoreOverrideCursor();
     }

@@ -44,6 +44,8 @@ public:
     // The refusal of editing or deleting the current row; empty lets it go.
     std::function<QString()> EditGuard;
     std::function<QString()> DeleteGuard;
+    // Runs before a new row starts (after the current row is posted); false abandons the insert.
+    std::function<bool()> BeforeInsert;
 
     // The grid's columns: field and caption, in order; other fields are hidden.
     void SetColumns(const QList<std::pair<QString, QString>> &columns);

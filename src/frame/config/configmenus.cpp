@@ -32,4 +32,21 @@ void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
              }
          }},
     });
+    // The same editor opened at one page, which it then keeps until it closes.
+    const auto atPage = [&window, dataModule, editor](const QString &page) {
+        return [&window, dataModule, editor, page] {
+            if (!*editor)
+                *editor = new TfrmConfiguration(&window, dataModule);
+            (*editor)->StartPage = page;
+            (*editor)->Execute(dataModule->Session.PoolId, false);
+        };
+    };
+    const QString config = QStringLiteral("mnuConfigurationOptions");
+    window.AddMenuEntries({
+        {config, QStringLiteral("actConfigTowAgreement"), QStringLiteral("Tow Agreements..."), {}, {}, {},
+         atPage(QStringLiteral("tshTA"))},
+        {config, QStringLiteral("actConfigTowPlan"), QStringLiteral("Tow Plans..."), {}, {}, {}, atPage(QStringLiteral("tshTP"))},
+        {config, QStringLiteral("actConfigWebContent"), QStringLiteral("Web Content..."), {}, {}, {},
+         atPage(QStringLiteral("tshWEBContent"))},
+    });
 }

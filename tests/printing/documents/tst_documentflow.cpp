@@ -9,6 +9,7 @@
 #include "printing/documents/documentflow.h"
 #include "printing/documents/buyerlists.h"
 #include "printing/documents/checks.h"
+#include "printing/documents/feeplans.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/saleday.h"
 #include "printing/documents/statements.h"
@@ -21,6 +22,7 @@
 #include "common/zexception.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QSettings>
 #include <QFile>
 #include <QPrinter>
@@ -109,7 +111,7 @@ const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral
                               QStringLiteral("SingleCheck.frf"), QStringLiteral("BuyerSoldCars.frf"),
                               QStringLiteral("BuyerCarList.frf"), QStringLiteral("BuyerCarsPurchased.frf"),
                               QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("VendorCompanyStatement.frf"),
-                              QStringLiteral("BuyerBidList.frf")};
+                              QStringLiteral("BuyerBidList.frf"), QStringLiteral("VFPReport.frf")};
 
 
 struct PrintRun
@@ -202,6 +204,7 @@ private Q_SLOTS:
                                                    "e = :end_date and c = :ispaid and b = :buyer_ids"));
         dm->connection.setReportSql(QStringLiteral("BuyerBidList.frf"),
                                     QStringLiteral("select * from vw_bids where a = :auction_id and b = :buyer_id"));
+        dm->connection.setReportSql(QStringLiteral("VFPReport.frf"), QStringLiteral("select * from vw_vfp where v = :vfp_ids"));
         dm->connection.setReportSql(QStringLiteral("BuyerCompanyStatement.frf"),
                                     QStringLiteral("select * from vw_owed where p = :pool_id and b = :bidder_id"));
         dm->connection.setReportSql(QStringLiteral("VendorCompanyStatement.frf"),
@@ -629,6 +632,9 @@ private Q_SLOTS:
             << QStringLiteral("Vehicles Sold to Buyer from 01-DEC-2026 to 12-DEC-2026");
         QTest::newRow("reconciliation") << 5 << QStringLiteral("auction_id=12 buyer_id=301,302")
                                         << QStringLiteral("Buyer Reconciliation Report");
+        QTest::newRow("vendor fee plans") << 6 << QStringLiteral("vfp_ids=5,7")
+                                          << QStringLiteral("Vendor Fee Plans On %1")
+                                                 .arg(QLocale::system().toString(QDate(2024, 1, 31), QLocale::ShortFormat));
     }
     void buyerLists()
     {
@@ -643,6 +649,7 @@ private Q_SLOTS:
             [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"),
                                          QStringLiteral("nvl(I.is_paid,0)=0"), QStringLiteral("0")); },
             [] { PrintBuyerBidList(12, QStringLiteral("301, 302")); },
+            [] { PrintVFPReport(QStringLiteral("5, 7")); },
         };
         preview->SetReportTitle(QString());
         const QString defaultCaption = preview->windowTitle();
@@ -718,6 +725,9 @@ private Q_SLOTS:
             << 2 << QStringLiteral("The paid condition \"1=1 or 1=1\" is not one of the fixed ones; nothing was printed.");
         QTest::newRow("paid condition in another spelling")
             << 3 << QStringLiteral("The paid condition \"nvl(i.is_paid, 0)=1\" is not one of the fixed ones; nothing was printed.");
+        QTest::newRow("vendor fee plans as a sub-select")
+            << 4 << QStringLiteral("The vendor fee plans \"select id from pl_vfp where vendor_id=12\" are not ids joined by commas; "
+                                   "nothing was printed.");
     }
     void refusedBuyerLists()
     {
@@ -731,6 +741,7 @@ private Q_SLOTS:
                                          QStringLiteral("0")); },
             [] { PrintBuyerCarsPurchased(QStringLiteral("01-DEC-2026"), QStringLiteral("12-DEC-2026"),
                                          QStringLiteral("nvl(i.is_paid, 0)=1"), QStringLiteral("0")); },
+            [] { PrintVFPReport(QStringLiteral("select id from pl_vfp where vendor_id=12")); },
         };
         runs[document]();
         QCOMPARE(errors, QStringList{message});

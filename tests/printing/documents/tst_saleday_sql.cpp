@@ -155,6 +155,8 @@ private Q_SLOTS:
                                                      "and %1 > 0"));
         put(QStringLiteral("month_ago"), QStringLiteral("select to_char(sysdate() - interval '30 days', 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("today_text"), QStringLiteral("select to_char(sysdate(), 'DD-MON-YYYY') where %1 > 0"));
+        put(QStringLiteral("vfp"), QStringLiteral("select min(id) from pl_vfp where plan_name = 'Sunshine Standard' and %1 > 0"));
+        put(QStringLiteral("vfps"), QStringLiteral("select string_agg(id::text, ',' order by id) from pl_vfp where %1 > 0"));
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
                                                          "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
     }
@@ -336,6 +338,14 @@ private Q_SLOTS:
         QTest::newRow("buyer reconciliation")
             << "BuyerBidList.frf" << QStringList{} << QStringList{"auction_id={sold}"} << QStringList{"buyer_id={buyer}"}
             << QStringList{} << bought << boughtPrinted << QStringList{};
+        QTest::newRow("vendor fee plan, one charge")
+            << "VFPReport.frf" << QStringList{"DELETE FROM pl_vfp_charge WHERE chargename <> 'Seller Fee'"} << QStringList{}
+            << QStringList{"vfp_ids={vfp}"} << QStringList{}
+            << QStringList{"VENDOR_NAME=Sunshine Mutual Insurance", "PLAN_CODE=STD", "CHARGENAME=Seller Fee", "CHARGEAMT=150",
+                           "FORMULA_TYPE=FIXED", "ACTIVE_TEXT=Yes"}
+            << QStringList{"Sunshine Mutual Insurance SMI", "VFP {vfp}: STD  Sunshine Standard  (Fee Plan STD)", "Seller Fee",
+                           "$150.00", "Sold"}
+            << QStringList{};
         QTest::newRow("buyer company statement")
             << "BuyerCompanyStatement.frf" << QStringList{} << QStringList{"pool_id={pool}", "bidder_id={buyer}"}
             << QStringList{} << QStringList{"BUYERSTATES=', States: (FL)'"}
@@ -391,6 +401,10 @@ private Q_SLOTS:
                                                          << QStringLiteral("DEMOW");
         QTest::newRow("another pool: the check") << "SingleCheck.frf" << QStringList{}
                                                  << stock1001 + QStringList{"check_num=10452"} << 0 << QStringLiteral("DEMOW");
+        QTest::newRow("vendor fee plans: every charge of both plans")
+            << "VFPReport.frf" << QStringList{} << QStringList{"vfp_ids={vfps}"} << 6 << QStringLiteral("DEMO");
+        QTest::newRow("vendor fee plans: a plan without charges still prints")
+            << "VFPReport.frf" << QStringList{"DELETE FROM pl_vfp_charge"} << QStringList{"vfp_ids={vfps}"} << 2 << QStringLiteral("DEMO");
         QTest::newRow("own pool: the check") << "SingleCheck.frf" << QStringList{}
                                              << stock1001 + QStringList{"check_num=10452"} << 1 << QStringLiteral("DEMO");
     }
@@ -542,7 +556,7 @@ private Q_SLOTS:
                                 "DELIVERYTICKET.FRF", "RELOCATIONTICKET.FRF", "CHARGESINVOICE.FRF", "FINALINVOICE.FRF",
                                 "REMITTANCEINVOICE.FRF", "NETWORKINVOICE.FRF", "CONFIRMATIONLETTER.FRF", "COVERPAGE.FRF",
                                 "SINGLECHECK.FRF", "BUYERSOLDCARS.FRF", "BUYERCARLIST.FRF", "BUYERCARSPURCHASED.FRF",
-                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF", "BUYERBIDLIST.FRF"})
+                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF", "BUYERBIDLIST.FRF", "VFPREPORT.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 
