@@ -83,6 +83,37 @@ void runStatement(TConfigList *list, const QString &sql, const QList<std::pair<Q
     list->Data->Connection()->ExecSQL(sql, bound);
 }
 
+// A new plan may start as a copy of the plan under the cursor: the user is asked (when
+// askFirst allows it), and the rows are copied by copySql (:new_id, :source_id) when the new
+// plan is written, in the same transaction. Returns the part of the plan's BeforeWrite that
+// copies; it tells whether the row is a new one.
+std::function<bool()> copyWithNewPlan(QWidget *owner, TConfigList *plans, qint64 &source, const QString &question,
+                                      const std::function<bool()> &askFirst, const QString &copySql)
+{
+    const auto beforeInsert = plans->BeforeInsert;
+    plans->BeforeInsert = [owner, plans, &source, question, askFirst, beforeInsert] {
+        source = 0;
+        if (beforeInsert && !beforeInsert())
+            return false;
+        if (askFirst() && QMessageBox::question(owner, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No)
+                              == QMessageBox::Yes)
+            source = current(plans, "id").toLongLong();
+        return true;
+    };
+    // The copy belongs to that one new row only.
+    for (auto signal : {&TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterCancel})
+        QObject::connect(plans->Data, signal, plans, [&source] { source = 0; });
+    return [plans, &source, copySql] {
+        if (plans->Data->state() != TDataSet::dsInsert)
+            return false;
+        if (source > 0)
+            runStatement(plans, copySql,
+                         {{QStringLiteral("new_id"), plans->Data->FieldByName(QStringLiteral("id"))->Value()},
+                          {QStringLiteral("source_id"), source}});
+        return true;
+    };
+}
+
 } // namespace
 
 TConfigList *TfrmConfiguration::addDetail(TConfigList *master, QWidget *page, const QString &name, const QString &sql,
@@ -261,7 +292,6 @@ void TfrmConfiguration::buildPlanPages()
         plans->Data->FieldByName(QStringLiteral("vendor_domain_id"))->SetValue(DataModule()->Session.VendorDomainId);
     };
     plans->BeforeInsert = [this, plans] {
-        FeePlanCopySource = 0;
         if (plans->Data->IsEmpty()) {
             // A domain without plans starts with its two default plans instead of an empty row.
             try {
@@ -271,10 +301,11 @@ void TfrmConfiguration::buildPlanPages()
                 for (const auto &[code, name, description] :
                      {std::tuple{"DFLT", "Default Vendor Charges Plan", "Default Vendor Charges Plan"},
                       std::tuple{"ADV", "Advance Charges", "Advance Charges Plan"}})
-                    runStatement(plans, insert, {{QStringLiteral("domain"), DataModule()->Session.VendorDomainId},
-                                         {QStringLiteral("code"), QLatin1String(code)},
-                                         {QStringLiteral("name"), QLatin1String(name)},
-                                         {QStringLiteral("description"), QLatin1String(description)}});
+                    runStatement(plans, insert,
+                                 {{QStringLiteral("domain"), DataModule()->Session.VendorDomainId},
+                                  {QStringLiteral("code"), QLatin1String(code)},
+                                  {QStringLiteral("name"), QLatin1String(name)},
+                                  {QStringLiteral("description"), QLatin1String(description)}});
                 transaction.commit();
             } catch (const ZException &error) {
                 QMessageBox::critical(this, QStringLiteral("Error"), error.message());
@@ -282,34 +313,25 @@ void TfrmConfiguration::buildPlanPages()
             plans->RefreshRows();
             return false;
         }
-        if (!isProtectedPlan(current(plans, "plan_name").toString(), current(plans, "plan_code").toString())
-            && QMessageBox::question(this, QStringLiteral("Confirm"),
-                                     QStringLiteral("Do you want to insert All charges from Selected Plan into your New Charges Plan?"),
-                                     QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes)
-            FeePlanCopySource = current(plans, "id").toLongLong();
         return true;
     };
-    plans->Data->BeforeWrite = [this, plans] {
-        TAstaClientDataSet *data = plans->Data;
-        if (data->state() == TDataSet::dsInsert) {
-            if (FeePlanCopySource > 0)
-                runStatement(plans,
-                     QStringLiteral("insert into pl_fp_charge (fp_id, groupingname, chargename, chargeamt, reportingcolumn, income_acct, "
-                                    "cost_acct, cost_amt, olddefaultfeeflag) select :new_id, groupingname, chargename, chargeamt, "
-                                    "reportingcolumn, income_acct, cost_acct, cost_amt, olddefaultfeeflag from pl_fp_charge "
-                                    "where fp_id = :source_id"),
-                     {{QStringLiteral("new_id"), data->FieldByName(QStringLiteral("id"))->Value()},
-                      {QStringLiteral("source_id"), FeePlanCopySource}});
+    const auto copyCharges = copyWithNewPlan(
+        this, plans, FeePlanCopySource,
+        QStringLiteral("Do you want to insert All charges from Selected Plan into your New Charges Plan?"),
+        [plans] { return !isProtectedPlan(current(plans, "plan_name").toString(), current(plans, "plan_code").toString()); },
+        QStringLiteral("insert into pl_fp_charge (fp_id, groupingname, chargename, chargeamt, reportingcolumn, income_acct, "
+                       "cost_acct, cost_amt, olddefaultfeeflag) select :new_id, groupingname, chargename, chargeamt, "
+                       "reportingcolumn, income_acct, cost_acct, cost_amt, olddefaultfeeflag from pl_fp_charge "
+                       "where fp_id = :source_id"));
+    plans->Data->BeforeWrite = [plans, copyCharges] {
+        if (copyCharges())
             return;
-        }
         // What the plan was when read decides: renaming another plan to a protected name is fine.
+        TAstaClientDataSet *data = plans->Data;
         const auto old = [data](const char *field) { return data->FieldByName(QLatin1String(field))->OldValue(); };
         if (old("isdefault").toInt() != 0 || isProtectedPlan(old("plan_name").toString(), old("plan_code").toString()))
             throw EDatabaseError(QStringLiteral("You cannot change Default Fee Plan, or Advance Charges, or Buyer A/R charges!"));
     };
-    for (auto signal : {&TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterCancel})
-        connect(plans->Data, signal, this, [this] { FeePlanCopySource = 0; });
     plans->DeleteGuard = [plans] {
         if (current(plans, "isdefault").toInt() > 0)
             return QStringLiteral("You cannot delete Default Fee Plan!!!");
@@ -451,28 +473,13 @@ void TfrmConfiguration::buildPlanPages()
     towPlans->NewRowDefaults = [this, towPlans] {
         towPlans->Data->FieldByName(QStringLiteral("vendor_domain_id"))->SetValue(DataModule()->Session.VendorDomainId);
     };
-    towPlans->BeforeInsert = [this, towPlans] {
-        TowPlanCopySource = 0;
-        if (!towPlans->Data->IsEmpty()
-            && QMessageBox::question(this, QStringLiteral("Confirm"),
-                                     QStringLiteral("Do you want to insert All Tow Plan Details from Selected Plan into your New Tow Plan?"),
-                                     QMessageBox::Yes | QMessageBox::No)
-                   == QMessageBox::Yes)
-            TowPlanCopySource = current(towPlans, "id").toLongLong();
-        return true;
-    };
-    towPlans->Data->BeforeWrite = [this, towPlans] {
-        if (towPlans->Data->state() != TDataSet::dsInsert || TowPlanCopySource <= 0)
-            return;
-        runStatement(towPlans,
-             QStringLiteral("insert into pl_tow_plan_detail (tow_plan_id, statecode, county, zip, fee, destination_location_id) "
-                            "select :new_id, statecode, county, zip, fee, destination_location_id from pl_tow_plan_detail "
-                            "where tow_plan_id = :source_id"),
-             {{QStringLiteral("new_id"), towPlans->Data->FieldByName(QStringLiteral("id"))->Value()},
-              {QStringLiteral("source_id"), TowPlanCopySource}});
-    };
-    for (auto signal : {&TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterCancel})
-        connect(towPlans->Data, signal, this, [this] { TowPlanCopySource = 0; });
+    towPlans->Data->BeforeWrite = copyWithNewPlan(
+        this, towPlans, TowPlanCopySource,
+        QStringLiteral("Do you want to insert All Tow Plan Details from Selected Plan into your New Tow Plan?"),
+        [towPlans] { return !towPlans->Data->IsEmpty(); },
+        QStringLiteral("insert into pl_tow_plan_detail (tow_plan_id, statecode, county, zip, fee, destination_location_id) "
+                       "select :new_id, statecode, county, zip, fee, destination_location_id from pl_tow_plan_detail "
+                       "where tow_plan_id = :source_id"));
     const auto hasDetails = [](TConfigList *list, const QString &sql, const QString &message) {
         return [list, sql, message] {
             const qint64 n = CountRows(list->Data->Connection(), sql, {{QStringLiteral("id"), current(list, "id")}});
