@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QToolBar>
@@ -172,6 +173,12 @@ void TConfigList::RefreshRows()
     }
 }
 
+void SetListCaption(TConfigList *list, const QString &caption)
+{
+    if (auto *box = qobject_cast<QGroupBox *>(list->parentWidget()))
+        box->setTitle(caption);
+}
+
 qint64 CountRows(TDataConnection *connection, const QString &sql, const QList<std::pair<QString, QVariant>> &params)
 {
     TAstaClientDataSet count(nullptr, connection);
@@ -197,7 +204,8 @@ TDBValueCombo::TDBValueCombo(QWidget *parent)
 {
     m_link.Show = [this](TField *field) {
         const QScopedValueRollback guard(m_filling, true);
-        setCurrentIndex(field && !field->IsNull() ? findData(field->AsString()) : -1);
+        // An empty value shows the item that stores the empty value (such as "<Any>"), if any.
+        setCurrentIndex(field ? findData(field->IsNull() ? QString() : field->AsString()) : -1);
     };
     m_link.SetEditable = [this](bool editable) {
         setAttribute(Qt::WA_TransparentForMouseEvents, !editable);

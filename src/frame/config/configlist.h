@@ -70,6 +70,9 @@ private:
     bool m_guarding = false;
 };
 
+// The caption of the box a page puts the list in (a list without one is left as it is).
+void SetListCaption(TConfigList *list, const QString &caption);
+
 // A count the in-use checks read: the first column of the query's first row, -1 when it could
 // not be read (the caller then refuses: an unknown count never lets a delete through).
 qint64 CountRows(TDataConnection *connection, const QString &sql, const QList<std::pair<QString, QVariant>> &params);

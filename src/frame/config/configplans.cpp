@@ -45,12 +45,6 @@ void readOnlyFields(TConfigList *list, const QStringList &fields)
     });
 }
 
-void setGroupTitle(TConfigList *list, const QString &title)
-{
-    if (auto *box = qobject_cast<QGroupBox *>(list->parentWidget()))
-        box->setTitle(title);
-}
-
 // Plans that other parts of the system find by their code or name.
 bool isProtectedPlan(const QString &name, const QString &code)
 {
@@ -172,12 +166,12 @@ void TfrmConfiguration::buildSalePages()
         QWidget *page = addPage(pageName, caption);
         TConfigList *list = addList(page, table, QStringLiteral("select * from %1 where pool_id = :pool order by upper(name)").arg(table),
                                     table, QStringLiteral("seq_") + table, {{QStringLiteral("name"), listCaption}});
-        setGroupTitle(list, group);
+        SetListCaption(list, group);
         TConfigList *brackets = addDetail(list, page, table + QStringLiteral("_details"),
                                           QStringLiteral("select * from %1_details where schedule_id = :schedule_id order by min_amount").arg(table),
                                           table + QStringLiteral("_details"), detailSequence, QStringLiteral("schedule_id"),
                                           columnList({{"min_amount", "Min. Amount"}, {"max_amount", "Max. Amount"}, {"fee", "Fee"}}));
-        setGroupTitle(brackets, QStringLiteral("Schedule Details"));
+        SetListCaption(brackets, QStringLiteral("Schedule Details"));
         m_pageRereads[page] << list;
         return page;
     };
@@ -193,7 +187,7 @@ void TfrmConfiguration::buildSalePages()
                                        QStringLiteral("select * from pl_buyer_auto_fee where pool_id = :pool order by upper(name)"),
                                        QStringLiteral("pl_buyer_auto_fee"), QStringLiteral("seq_pl_buyer_auto_fee"),
                                        columnList({{"name", "Buyer Auto Fee Name"}}));
-    setGroupTitle(autoFeeList, QStringLiteral("Buyer Auto Fees"));
+    SetListCaption(autoFeeList, QStringLiteral("Buyer Auto Fees"));
     m_pageRereads[autoFees] << autoFeeList;
 
     QWidget *page = addPage("tshSaleLines", QStringLiteral("Sale Lines"));
@@ -214,7 +208,7 @@ void TfrmConfiguration::buildSalePages()
                     {"vendor_fee_reportingcolumn", "Seller Fee Report Col.#"}, {"vendor_fee_income_acct", "Seller Fee Income acc."},
                     {"vendor_fee_cost_acct", "Seller Fee Cost acc."}, {"percent_acv", "% ACV (VB)"},
                     {"percent_minimum_bid", "% MinBid (VB)"}, {"allow_override", "Override"}}));
-    setGroupTitle(lines, QStringLiteral("Sale Lines"));
+    SetListCaption(lines, QStringLiteral("Sale Lines"));
     lines->Grid->setToolTip(QStringLiteral("Create the sale lines DPV, QSALE and NETWORK, so that those transactions can carry "
                                            "their own buyer and seller fees."));
     readOnlyFields(lines, {QStringLiteral("buyer_fee_schedule"), QStringLiteral("internet_fee_schedule"),
@@ -276,7 +270,7 @@ void TfrmConfiguration::buildPlanPages()
                                  QStringLiteral("pl_fp"), QStringLiteral("seq_pl_fp"),
                                  columnList({{"plan_code", "Plan Code"}, {"plan_name", "Plan Name"},
                                              {"description", "Description"}, {"isdefault", "Default"}}));
-    setGroupTitle(plans, QStringLiteral("Fee Plans"));
+    SetListCaption(plans, QStringLiteral("Fee Plans"));
     plans->Grid->setToolTip(QStringLiteral("ADV - for vehicle advance charges and vendor A/R company charges\n"
                                            "TOW - for tow assignment charges\nBUYER - for buyer A/R company charges\n"
                                            "DFLT - default vendor VFP charges"));
@@ -287,7 +281,7 @@ void TfrmConfiguration::buildPlanPages()
                                                  {"reportingcolumn", "Report"}, {"income_acct", "Income Account"},
                                                  {"cost_acct", "Cost Account"}, {"cost_amt", "Cost Amount"},
                                                  {"olddefaultfeeflag", "Auto"}}));
-    setGroupTitle(charges, QStringLiteral("Charges"));
+    SetListCaption(charges, QStringLiteral("Charges"));
     plans->NewRowDefaults = [this, plans] {
         plans->Data->FieldByName(QStringLiteral("vendor_domain_id"))->SetValue(DataModule()->Session.VendorDomainId);
     };
@@ -365,7 +359,7 @@ void TfrmConfiguration::buildPlanPages()
                                 bool withCompany) {
         QWidget *page = towPlans->parentWidget()->parentWidget();
         TConfigList *details = addDetail(towPlans, page, detailName, detailSql, table, QStringLiteral("seq_") + table, masterKey, columns);
-        setGroupTitle(details, QStringLiteral("Details"));
+        SetListCaption(details, QStringLiteral("Details"));
         readOnlyFields(details, {QStringLiteral("yard_name"), QStringLiteral("tow_company_name")});
         QStringList keys{QStringLiteral("destination_location_id"), QStringLiteral("statecode"), QStringLiteral("county"),
                          QStringLiteral("zip")};
@@ -469,7 +463,7 @@ void TfrmConfiguration::buildPlanPages()
                                     QStringLiteral("select * from pl_tow_plan where vendor_domain_id = :domain order by active desc, towname"),
                                     QStringLiteral("pl_tow_plan"), QStringLiteral("seq_pl_tow_plan"),
                                     columnList({{"id", "Id"}, {"towname", "Tow Plan Name"}, {"active", "Active"}}));
-    setGroupTitle(towPlans, QStringLiteral("Tow Plans (The Plan to Charge Vendors. Tied to Vendor Fee Plans)"));
+    SetListCaption(towPlans, QStringLiteral("Tow Plans (The Plan to Charge Vendors. Tied to Vendor Fee Plans)"));
     towPlans->NewRowDefaults = [this, towPlans] {
         towPlans->Data->FieldByName(QStringLiteral("vendor_domain_id"))->SetValue(DataModule()->Session.VendorDomainId);
     };
@@ -503,7 +497,7 @@ void TfrmConfiguration::buildPlanPages()
                                       QStringLiteral("select * from pl_tow_agreement where pool_id = :pool order by agreementname"),
                                       QStringLiteral("pl_tow_agreement"), QStringLiteral("seq_pl_tow_agreement"),
                                       columnList({{"id", "Id"}, {"agreementname", "Agreement Name"}}));
-    setGroupTitle(agreements, QStringLiteral("Tow Agreements (The Charge Agreement with Tow Companies)"));
+    SetListCaption(agreements, QStringLiteral("Tow Agreements (The Charge Agreement with Tow Companies)"));
     agreements->DeleteGuard = hasDetails(agreements,
                                          QStringLiteral("select count(1) from pl_tow_agreement_detail where tow_agreement_id = :id"),
                                          QStringLiteral("You cannot delete this Tow Agreement, as it has the details!!!"));

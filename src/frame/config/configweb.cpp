@@ -54,6 +54,7 @@ void TfrmConfiguration::buildWebPages()
                                      .arg(ofPool),
                                  QStringLiteral("web_content"), QString(), pageColumns);
     pageTexts(pages);
+    SetListCaption(pages, QStringLiteral("Web Pages"));
     contentMemo(content, pages, "memWebContent");
     m_pageLists[content] << pages;
 
@@ -71,6 +72,7 @@ void TfrmConfiguration::buildWebPages()
                                                    "where w.domainid = :domain_id order by w.domainid, upper(w.pagename)"),
                                     QStringLiteral("web_content"), QString(), pageColumns);
     pageTexts(anyPages);
+    SetListCaption(anyPages, QStringLiteral("Web Pages"));
     contentMemo(editor, anyPages, "memWebEditor");
     connect(btnGetData, &QPushButton::clicked, this, [this] { btnGetDataClick(); });
 
@@ -82,6 +84,7 @@ void TfrmConfiguration::buildWebPages()
                                 QStringLiteral("domain"), QString(), {});
     tags->Data->PrimeFields = {QStringLiteral("domainid")};
     tags->Grid->hide();
+    SetListCaption(tags, QStringLiteral("Meta Tags"));
     tags->nbInsert->setVisible(false);
     tags->nbDelete->setVisible(false);
     auto *fields = new QWidget(meta);
