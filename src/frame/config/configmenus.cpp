@@ -1,6 +1,7 @@
 #include "frame/config/configmenus.h"
 
 #include "frame/config/configuration.h"
+#include "frame/config/vfplist.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
@@ -48,5 +49,10 @@ void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
         {config, QStringLiteral("actConfigTowPlan"), QStringLiteral("Tow Plans..."), {}, {}, {}, atPage(QStringLiteral("tshTP"))},
         {config, QStringLiteral("actConfigWebContent"), QStringLiteral("Web Content..."), {}, {}, {},
          atPage(QStringLiteral("tshWEBContent"))},
+        {window.mnuTools->objectName(), QStringLiteral("actVFP"), QStringLiteral("Vendor Fee Plans (VFP)..."), {}, {}, {},
+         [&window, dataModule] {
+             TfrmEditVFP plans(&window, dataModule);
+             plans.Execute(dataModule->Session.VendorDomainId);
+         }},
     });
 }

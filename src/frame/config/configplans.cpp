@@ -3,6 +3,7 @@
 #include "frame/config/configuration.h"
 
 #include "frame/config/configlist.h"
+#include "frame/config/vfplist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -12,7 +13,9 @@
 #include "common/zexception.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -345,6 +348,15 @@ void TfrmConfiguration::buildPlanPages()
                                    {{QStringLiteral("id"), current(charges, "id")}});
         return n != 0 ? QStringLiteral("You cannot delete this Charge, as it is used by several Vendor Fee Plans!!!") : QString();
     };
+    auto *vfps = NamedButton(fpPage, "btnVFPs", QStringLiteral("VFPs..."));
+    connect(vfps, &QPushButton::clicked, this, [this] {
+        TfrmEditVFP list(this, DataModule());
+        list.Execute(DataModule()->Session.VendorDomainId);
+    });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(vfps);
+    buttons->addStretch();
+    static_cast<QVBoxLayout *>(fpPage->layout())->insertLayout(0, buttons);
     m_pageLists[fpPage] << plans;
     const auto chargesStep = m_pageSteps.value(fpPage);
     m_pageSteps[fpPage] = [this, plans, chargesStep] {

@@ -13,7 +13,7 @@
 #include "frame/lookups/licensetype.h"
 #include "common/zexception.h"
 
-#include <QGroupBox>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -98,8 +98,14 @@ void TfrmConfiguration::buildWebPages()
     m_pageLists[meta] << tags;
 
     // The license type list opens its editor for the current row.
-    if (TConfigList *licenses = Lists.value(QStringLiteral("LicenseTypes")))
+    if (TConfigList *licenses = Lists.value(QStringLiteral("LicenseTypes"))) {
         connect(licenses->Grid, &QAbstractItemView::doubleClicked, this, [this] { EditLicenseType(); });
+        auto *edit = new QAction(QStringLiteral("Edit License Type..."), licenses->Grid);
+        edit->setObjectName(QStringLiteral("actEditLicenseType"));
+        connect(edit, &QAction::triggered, this, [this] { EditLicenseType(); });
+        licenses->Grid->addAction(edit);
+        licenses->Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
 }
 
 void TfrmConfiguration::btnGetDataClick()

@@ -1,15 +1,18 @@
 // The pricing and web pages of the configuration editor against the schema: each list adds,
 // edits and refuses to delete a row in use; a plan copied from another is written together with
-// its copied rows or not at all; web pages belong to the pools their domain lists; ordinary
-// sessions and other domains write no plans.
+// its copied rows or not at all; web pages belong to the pools their domain lists; the vendor
+// fee plan list shows its domain's plans; ordinary sessions and other domains write no plans.
 #include "frame/config/configlist.h"
 #include "frame/config/configuration.h"
+#include "frame/config/vfplist.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -414,6 +417,51 @@ private Q_SLOTS:
         editor.btnGetDataClick();
         QCOMPARE(any->Data->ParamByName(QStringLiteral("domain_id"))->Value().toInt(), 0);
         QCOMPARE(any->Data->RecordCount(), 0);
+    }
+
+    // The vendor fee plan list: the domain's company plans and global plans, none of another
+    // domain; global plans under "@GLOBAL VFPs" with minus the domain id as their code.
+    void vendorFeePlanList()
+    {
+        const Pool pool = makePool();
+        const Pool other = makePool();
+        const qint64 vendor = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'V1', 'Vendor One') RETURNING id")
+                                              .arg(pool.vendorDomain)).toLongLong();
+        const qint64 stranger = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'V2', 'Elsewhere') RETURNING id")
+                                                .arg(other.vendorDomain)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, plan_name, active, only_manual) VALUES "
+                                          "(%1, 'A', 'Own active', 1, NULL), (%1, 'B', 'Own inactive', 0, 1), "
+                                          "(-%2, 'G', 'Global', NULL, 0), (%3, 'X', 'Other domain', 1, 0), (-%4, 'Y', 'Other global', 1, 0)")
+                               .arg(vendor).arg(pool.vendorDomain).arg(stranger).arg(other.vendorDomain)));
+        auto dm = dataModule(pool);
+        TfrmEditVFP list(nullptr, dm.get());
+        list.Id = int(pool.vendorDomain);
+        list.show();
+        QCOMPARE(list.adsMaster->RecordCount(), 3);
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("plan_code"), QStringLiteral("G")));
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("company_name"))->AsString(), QStringLiteral("@GLOBAL VFPs"));
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("company_code"))->AsString(), QStringLiteral("-%1").arg(pool.vendorDomain));
+        QVERIFY(!list.nbInsert->isVisible());
+        const auto shown = [&list] {
+            QStringList codes;
+            for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
+                if (!list.Grid->isRowHidden(row))
+                    codes << list.adsMaster->CellValue(row, list.adsMaster->FieldByName(QStringLiteral("plan_code"))->Index()).toString();
+            codes.sort();
+            return codes;
+        };
+        const QList<std::pair<QString, QStringList>> filters = {{QStringLiteral("Active VFPs"), {"A"}},
+                                                                {QStringLiteral("Not Active VFPs"), {"B", "G"}},
+                                                                {QStringLiteral("Manual Only VFPs"), {"B"}},
+                                                                {QStringLiteral("Not Manual Only VFPs"), {"A", "G"}}};
+        for (const auto &[caption, codes] : filters) {
+            const int index = list.cmbFilter->findText(caption);
+            QVERIFY2(index > 0, qPrintable(caption));
+            list.cmbFilter->setCurrentIndex(index);
+            list.cmbFilterChange();
+            QCOMPARE(shown(), codes);
+        }
+        list.reject();
     }
 
     // Hostile sessions: an ordinary session reads its plans but writes none; an administrator
