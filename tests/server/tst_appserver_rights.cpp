@@ -153,6 +153,16 @@ private Q_SLOTS:
         QTest::newRow("plant a mail template")
             << "INSERT INTO qx_not_template (event_key, car_domainid, ssubj) VALUES ('SO', 1, 'x')" << "permission denied";
         QTest::newRow("rewrite a partner message") << "UPDATE copart_xml_in SET xml_data = '<x/>'" << "permission denied";
+        QTest::newRow("plant a fee plan") << "INSERT INTO pl_fp (vendor_domain_id, plan_code) SELECT vendor_domain_id, 'X' FROM pl_pool"
+                                          << "permission denied";
+        QTest::newRow("add charges to fee plans")
+            << "INSERT INTO pl_fp_charge (fp_id, chargename) SELECT id, 'x' FROM pl_fp" << "permission denied";
+        QTest::newRow("plant a vendor fee plan") << "INSERT INTO pl_vfp (vendor_id, plan_code) VALUES (-1, 'X')" << "permission denied";
+        QTest::newRow("change a tow plan") << "UPDATE pl_tow_plan_detail SET fee = 0" << "permission denied";
+        QTest::newRow("plant a tow agreement")
+            << QStringLiteral("INSERT INTO pl_tow_agreement (pool_id, agreementname) VALUES (%1, 'x')").arg(m_otherPoolId)
+            << "permission denied";
+        QTest::newRow("rewrite a web page") << "UPDATE web_content SET contentstring = 'x'" << "permission denied";
         QTest::newRow("add to another pool's phone book")
             << QStringLiteral("INSERT INTO pl_roladex (pool_id, name) VALUES (%1, 'x')").arg(m_otherPoolId) << "row-level security";
         QTest::newRow("alter the own role") << "ALTER ROLE CURRENT_USER SET statement_timeout = '1ms'" << "not allowed";

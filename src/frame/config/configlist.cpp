@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QToolBar>
@@ -116,6 +117,8 @@ bool TConfigList::InsertRow()
     m_lastMessage.clear();
     if (!Data->Active() || !PostRow())
         return false;
+    if (BeforeInsert && !BeforeInsert())
+        return false;
     return attempt([this] {
         // The id comes first: a row that cannot get one is never started.
         if (!TdmMain::IsPlainIdentifier(SequenceName))
@@ -158,16 +161,25 @@ bool TConfigList::DeleteRow()
 void TConfigList::RefreshRows()
 {
     try {
-        const QVariant id = Data->Active() && !Data->IsEmpty() ? Data->FieldByName(QStringLiteral("id"))->Value() : QVariant();
+        // Lists keyed by more than one column return to the first row instead.
+        const QString key = Data->PrimeFields.size() == 1 ? Data->PrimeFields.first() : QString();
+        const TField *keyField = Data->Active() && !Data->IsEmpty() && !key.isEmpty() ? Data->FindField(key) : nullptr;
+        const QVariant id = keyField ? keyField->Value() : QVariant();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         Data->Close();
         Data->Open();
         QApplication::restoreOverrideCursor();
         if (id.isValid())
-            Data->Locate(QStringLiteral("id"), id);
+            Data->Locate(key, id);
     } catch (const ZException &) {
         QApplication::restoreOverrideCursor();
     }
+}
+
+void SetListCaption(TConfigList *list, const QString &caption)
+{
+    if (auto *box = qobject_cast<QGroupBox *>(list->parentWidget()))
+        box->setTitle(caption);
 }
 
 qint64 CountRows(TDataConnection *connection, const QString &sql, const QList<std::pair<QString, QVariant>> &params)
@@ -195,7 +207,8 @@ TDBValueCombo::TDBValueCombo(QWidget *parent)
 {
     m_link.Show = [this](TField *field) {
         const QScopedValueRollback guard(m_filling, true);
-        setCurrentIndex(field && !field->IsNull() ? findData(field->AsString()) : -1);
+        // An empty value shows the item that stores the empty value (such as "<Any>"), if any.
+        setCurrentIndex(field ? findData(field->IsNull() ? QString() : field->AsString()) : -1);
     };
     m_link.SetEditable = [this](bool editable) {
         setAttribute(Qt::WA_TransparentForMouseEvents, !editable);

@@ -44,6 +44,8 @@ public:
     // The refusal of editing or deleting the current row; empty lets it go.
     std::function<QString()> EditGuard;
     std::function<QString()> DeleteGuard;
+    // Runs before a new row starts (after the current row is posted); false abandons the insert.
+    std::function<bool()> BeforeInsert;
 
     // The grid's columns: field and caption, in order; other fields are hidden.
     void SetColumns(const QList<std::pair<QString, QString>> &columns);
@@ -71,6 +73,9 @@ private:
 // Shows the fields given (field and caption, in order) with their captions and hides the others;
 // returns the fields shown, in that order.
 QStringList LabelFields(TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns);
+
+// The caption of the box a page puts the list in (a list without one is left as it is).
+void SetListCaption(TConfigList *list, const QString &caption);
 
 // A count the in-use checks read: the first column of the query's first row, -1 when it could
 // not be read (the caller then refuses: an unknown count never lets a delete through).

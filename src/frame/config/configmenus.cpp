@@ -1,6 +1,7 @@
 #include "frame/config/configmenus.h"
 
 #include "frame/config/configuration.h"
+#include "frame/config/vfplist.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
@@ -37,6 +38,28 @@ void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
              } catch (const ZException &e) {
                  QMessageBox::warning(&window, QStringLiteral("Warning"), e.message());
              }
+         }},
+    });
+    // The same editor opened at one page, which it then keeps until it closes.
+    const auto atPage = [&window, dataModule, editor](const QString &page) {
+        return [&window, dataModule, editor, page] {
+            if (!*editor)
+                *editor = new TfrmConfiguration(&window, dataModule);
+            (*editor)->StartPage = page;
+            (*editor)->Execute(dataModule->Session.PoolId, false);
+        };
+    };
+    const QString config = QStringLiteral("mnuConfigurationOptions");
+    window.AddMenuEntries({
+        {config, QStringLiteral("actConfigTowAgreement"), QStringLiteral("Tow Agreements..."), {}, {}, {},
+         atPage(QStringLiteral("tshTA"))},
+        {config, QStringLiteral("actConfigTowPlan"), QStringLiteral("Tow Plans..."), {}, {}, {}, atPage(QStringLiteral("tshTP"))},
+        {config, QStringLiteral("actConfigWebContent"), QStringLiteral("Web Content..."), {}, {}, {},
+         atPage(QStringLiteral("tshWEBContent"))},
+        {window.mnuTools->objectName(), QStringLiteral("actVFP"), QStringLiteral("Vendor Fee Plans (VFP)..."), {}, {}, {},
+         [&window, dataModule] {
+             TfrmEditVFP plans(&window, dataModule);
+             plans.Execute(dataModule->Session.VendorDomainId);
          }},
     });
 }

@@ -340,6 +340,9 @@ TfrmConfiguration::TfrmConfiguration(QWidget *parent, TdmMain *dataModule)
     buildStringPages();
     buildYardPages();
     buildUserSettingsPage();
+    buildSalePages();
+    buildPlanPages();
+    buildWebPages();
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (!m_locked)
@@ -836,8 +839,10 @@ QString TfrmConfiguration::poolText(const QString &field) const
 QVariant TfrmConfiguration::paramValue(const QString &name) const
 {
     const TSession &s = DataModule()->Session;
-    if (name == QLatin1String("pool"))
+    if (name == QLatin1String("pool") || name == QLatin1String("key") || name == QLatin1String("pool_id"))
         return s.PoolId;
+    if (name == QLatin1String("domain"))
+        return s.VendorDomainId;
     if (name == QLatin1String("app_name"))
         return GetAppName().toUpper();
     if (name == QLatin1String("user_name"))
@@ -916,6 +921,8 @@ void TfrmConfiguration::showEvent(QShowEvent *event)
     TfrmEditData::showEvent(event);
     const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
     PageControl->setTabVisible(PageControl->indexOf(m_hiddenPage), privileged);
+    if (QWidget *webEditor = Page(QStringLiteral("tshWebEdit")))
+        PageControl->setTabVisible(PageControl->indexOf(webEditor), privileged);
     m_locked = false;
     PageControl->setCurrentIndex(0);
     PageControlChange();
@@ -933,6 +940,7 @@ void TfrmConfiguration::hideEvent(QHideEvent *event)
     // Closing ends the opening at a named page.
     StartPage.clear();
     StartYardId = -1;
+    StartPlanId = -1;
     m_locked = false;
     PageControl->tabBar()->setEnabled(true);
     TfrmEditData::hideEvent(event);

@@ -53,6 +53,19 @@ public:
 
     QString StartPage;
     int StartYardId = -1;
+    // The fee plan the Fee Plans page selects when it shows.
+    int StartPlanId = -1;
+
+    // The plan a new fee plan or tow plan copies its rows from (0: none). The rows are written
+    // with the new plan, in its transaction, so a cancelled plan leaves nothing behind.
+    qint64 FeePlanCopySource = 0;
+    qint64 TowPlanCopySource = 0;
+    // Web Editor: the domain whose pages "Get Data" reads.
+    QLineEdit *edtDomainId = nullptr;
+    QPushButton *btnGetData = nullptr;
+    void btnGetDataClick();
+    // Opens the license type editor for the current license type and re-reads its row.
+    void EditLicenseType();
 
     // The grid sort of every grid of the form: "GRID:FIELD" keys with their direction.
     QList<TmyCustomSortField> SortList;
@@ -140,6 +153,14 @@ private:
     void buildPrinterCombos(QWidget *general);
     void showDpvPassword();
     void openDpvFilings();
+    void buildSalePages();
+    void buildPlanPages();
+    void buildWebPages();
+    // A list of the page whose rows belong to the current row of master (by the detail's
+    // parameter): read again whenever the master moves or posts.
+    TConfigList *addDetail(TConfigList *master, QWidget *page, const QString &name, const QString &sql,
+                           const QString &table, const QString &sequence, const QString &masterKey,
+                           const QList<std::pair<QString, QString>> &columns);
     void readUserSettings();
     // Binds a list's parameters by their names (pool, domains, codes) and opens it.
     void openList(TConfigList *list, bool reread = false);

@@ -852,6 +852,8 @@ void TAstaClientDataSet::Post()
         requireConnection();
         // A failure leaves the dataset in its edit state with the user's values.
         TScopedTransaction transaction(*m_connection);
+        if (BeforeWrite)
+            BeforeWrite();
         for (const Statement &st : statements) {
             const qint64 rows = m_connection->ExecSQL(st.sql, st.params);
             if (rows == 0 && m_state == dsEdit)
@@ -874,19 +876,21 @@ void TAstaClientDataSet::Cancel()
 {
     if (!isEditing())
         return;
-    if (m_state == dsInsert && m_insertedAt >= 0) {
-        const int row = m_insertedAt;
-        Q_EMIT aboutToRemoveRow(row);
-        m_rows.erase(m_rows.begin() + row);
-        Q_EMIT rowRemoved();
-        m_current = std::min(row, int(m_rows.size()) - 1);
-    }
+    const int inserted = m_state == dsInsert ? m_insertedAt : -1;
     m_editBuffer.clear();
     m_original.clear();
     m_insertedAt = -1;
     m_modified = false;
-    m_eof = m_rows.empty();
+    // The edit ends before a new row goes: a grid that moves its cursor off the removed row
+    // would otherwise post the row it is cancelling.
     setState(dsBrowse);
+    if (inserted >= 0) {
+        Q_EMIT aboutToRemoveRow(inserted);
+        m_rows.erase(m_rows.begin() + inserted);
+        Q_EMIT rowRemoved();
+        m_current = std::min(inserted, int(m_rows.size()) - 1);
+    }
+    m_eof = m_rows.empty();
     if (m_current >= 0)
         Q_EMIT rowChanged(m_current);
     Q_EMIT afterCancel();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,9 @@ public:
     // Where Post writes: the table and the fields that find the row again.
     QString UpdateTableName;
     QStringList PrimeFields;
+    // Runs inside the post's transaction before the row's own statements (writes that must land
+    // with the row or not at all); throwing aborts the post and keeps the row in edit.
+    std::function<void()> BeforeWrite;
 
     // TDataSet
     State state() const override { return m_state; }

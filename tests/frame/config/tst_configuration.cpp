@@ -99,6 +99,16 @@ private Q_SLOTS:
         QTest::newRow("cr data") << "tshCRData" << "stringtype = 45";
         QTest::newRow("tow trucks") << "tshTowTrucks" << "stringtype = 46";
         QTest::newRow("assure sign") << "tshAssureSignEnvelopes" << "stringtype = 53";
+        QTest::newRow("buyer fee schedules") << "tshBuyerFeeSchedules" << "from pl_buyer_fee_schedule_details";
+        QTest::newRow("seller fee schedules") << "tshVendorFeeSchedules" << "from pl_vendor_fee_schedule where";
+        QTest::newRow("buyer auto fees") << "tshBuyerAuto" << "from pl_buyer_auto_fee";
+        QTest::newRow("sale lines with their schedules") << "tshSaleLines" << "from pl_vendor_fee_schedule where";
+        QTest::newRow("fee plans") << "tshFP" << "from pl_fp_charge";
+        QTest::newRow("tow plans") << "tshTP" << "from pl_tow_plan_detail";
+        QTest::newRow("tow agreements") << "tshTA" << "company_type_id = 13";
+        QTest::newRow("web content") << "tshWEBContent" << "FROM web_content";
+        QTest::newRow("meta tags") << "tshMetaTags" << "meta_keywords";
+        QTest::newRow("web editor reads nothing yet") << "tshWebEdit" << "";
     }
 
     void pageOpensByKey()

@@ -236,6 +236,29 @@ private Q_SLOTS:
         QCOMPARE(w.grid->currentIndex().row(), 0);
     }
 
+    // Cancelling a new row that the grid shows as current writes nothing: the grid's cursor
+    // leaves the row as it goes, and that must not post it.
+    void cancelledNewRowIsNotPosted()
+    {
+        ScriptedConnection c = buyersConnection();
+        ListWindow w(c);
+        w.ds.UpdateTableName = QStringLiteral("buyers");
+        w.ds.PrimeFields = {QStringLiteral("ID")};
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        w.ds.Open();
+        w.ds.Append();
+        w.ds.FieldByName(QStringLiteral("ID"))->SetValue(7);
+        w.ds.FieldByName(QStringLiteral("NAME"))->SetValue(QStringLiteral("echo"));
+        QCOMPARE(w.grid->currentIndex().row(), 6);
+        c.log.clear();
+        w.ds.Cancel();
+        QCOMPARE(c.log, QStringList{});
+        QCOMPARE(w.ds.RecordCount(), 6);
+        QCOMPARE(w.ds.state(), TDataSet::dsBrowse);
+        QCOMPARE(w.grid->currentIndex().row(), w.ds.RecNo() - 1);
+    }
+
     void multiSelection()
     {
         ScriptedConnection c = buyersConnection();

@@ -11,6 +11,7 @@
 #include "printing/documents/documentflow.h"
 #include "printing/documents/buyerlists.h"
 #include "printing/documents/checks.h"
+#include "printing/documents/feeplans.h"
 #include "printing/documents/invoices.h"
 #include "printing/documents/saleday.h"
 #include "printing/documents/statements.h"
@@ -115,7 +116,8 @@ const QStringList kLayouts = {QStringLiteral("SaleReceipt.frf"),  QStringLiteral
                               QStringLiteral("BuyerCompanyStatement.frf"), QStringLiteral("VendorCompanyStatement.frf"),
                               QStringLiteral("BuyerBidList.frf"), QStringLiteral("Checks.frf"),
                               QStringLiteral("VendorItemsToPay.frf"), QStringLiteral("BuyerCalls.frf"),
-                              QStringLiteral("StatisticalSalesResults.frf")};
+                              QStringLiteral("StatisticalSalesResults.frf"),
+                              QStringLiteral("VFPReport.frf")};
 
 
 struct PrintRun
@@ -208,6 +210,7 @@ private Q_SLOTS:
                                                    "e = :end_date and c = :ispaid and b = :buyer_ids"));
         dm->connection.setReportSql(QStringLiteral("BuyerBidList.frf"),
                                     QStringLiteral("select * from vw_bids where a = :auction_id and b = :buyer_id"));
+        dm->connection.setReportSql(QStringLiteral("VFPReport.frf"), QStringLiteral("select * from vw_vfp where v = :vfp_ids"));
         dm->connection.setReportSql(QStringLiteral("BuyerCompanyStatement.frf"),
                                     QStringLiteral("select * from vw_owed where p = :pool_id and b = :bidder_id"));
         dm->connection.setReportSql(QStringLiteral("VendorCompanyStatement.frf"),
@@ -665,6 +668,9 @@ private Q_SLOTS:
             << QStringLiteral("pool_id=3 yard_id=0 predicate=410 vendor_type=0 items=0,1 saleline_id=0 "
                               "start_date=05-DEC-2026 end_date=05-DEC-2026")
             << QStringLiteral("Auction Sales Results For Vehicles Sold On 05-DEC-2026\r\nBayside Auto Sales");
+        QTest::newRow("vendor fee plans") << 9 << QStringLiteral("vfp_ids=5,7")
+                                          << QStringLiteral("Vendor Fee Plans On %1")
+                                                 .arg(QLocale::system().toString(QDate(2024, 1, 31), QLocale::ShortFormat));
     }
     void buyerLists()
     {
@@ -682,6 +688,7 @@ private Q_SLOTS:
             [] { PrintVendorItemsToPay(2, 1, -11, QStringLiteral("55, 56")); },
             [] { PrintBuyerCalls(QStringLiteral("301,302")); },
             [] { PrintDealerSalesResults(410, QStringLiteral("Bayside Auto Sales"), QStringLiteral("05-DEC-2026")); },
+            [] { PrintVFPReport(QStringLiteral("5, 7")); },
         };
         preview->SetReportTitle(QString());
         const QString defaultCaption = preview->windowTitle();
@@ -761,6 +768,9 @@ private Q_SLOTS:
             << 4 << QStringLiteral("The vendors \"55) or (1=1\" are not ids joined by commas; nothing was printed.");
         QTest::newRow("open calls of buyers as a sub-select")
             << 5 << QStringLiteral("The buyers \"%1\" are not ids joined by commas; nothing was printed.").arg(subSelect);
+        QTest::newRow("vendor fee plans as a sub-select")
+            << 6 << QStringLiteral("The vendor fee plans \"select id from pl_vfp where vendor_id=12\" are not ids joined by commas; "
+                                   "nothing was printed.");
     }
     void refusedBuyerLists()
     {
@@ -776,6 +786,7 @@ private Q_SLOTS:
                                          QStringLiteral("nvl(i.is_paid, 0)=1"), QStringLiteral("0")); },
             [] { PrintVendorItemsToPay(0, 0, 0, QStringLiteral("55) or (1=1")); },
             [&] { PrintBuyerCalls(subSelect); },
+            [] { PrintVFPReport(QStringLiteral("select id from pl_vfp where vendor_id=12")); },
         };
         runs[document]();
         QCOMPARE(errors, QStringList{message});

@@ -181,6 +181,8 @@ private Q_SLOTS:
         put(QStringLiteral("ortega"), QStringLiteral("select o.id from pl_orgbox o join pl_company c on c.id = o.company_id "
                                                      "where c.code = '5002' and o.type = 6 and %1 > 0"));
         put(QStringLiteral("vendor_till"), QStringLiteral("select id from pl_till where pool_id = %1 and type = 'VENDOR'"));
+        put(QStringLiteral("vfp"), QStringLiteral("select min(id) from pl_vfp where plan_name = 'Sunshine Standard' and %1 > 0"));
+        put(QStringLiteral("vfps"), QStringLiteral("select string_agg(id::text, ',' order by id) from pl_vfp where %1 > 0"));
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
                                                          "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
         put(QStringLiteral("1004"), QStringLiteral("select id from pl_inventory where pool_id = %1 and ctrl_num = 1004"));
@@ -372,6 +374,14 @@ private Q_SLOTS:
         QTest::newRow("buyer reconciliation")
             << "BuyerBidList.frf" << QStringList{} << QStringList{"auction_id={sold}"} << QStringList{"buyer_id={buyer}"}
             << QStringList{} << bought << boughtPrinted << QStringList{};
+        QTest::newRow("vendor fee plan, one charge")
+            << "VFPReport.frf" << QStringList{"DELETE FROM pl_vfp_charge WHERE chargename <> 'Seller Fee'"} << QStringList{}
+            << QStringList{"vfp_ids={vfp}"} << QStringList{}
+            << QStringList{"VENDOR_NAME=Sunshine Mutual Insurance", "PLAN_CODE=STD", "CHARGENAME=Seller Fee", "CHARGEAMT=150",
+                           "FORMULA_TYPE=FIXED", "ACTIVE_TEXT=Yes"}
+            << QStringList{"Sunshine Mutual Insurance SMI", "VFP {vfp}: STD  Sunshine Standard  (Fee Plan STD)", "Seller Fee",
+                           "$150.00", "Sold"}
+            << QStringList{};
         QTest::newRow("buyer company statement")
             << "BuyerCompanyStatement.frf" << QStringList{} << QStringList{"pool_id={pool}", "bidder_id={buyer}"}
             << QStringList{} << QStringList{"BUYERSTATES=', States: (FL)'"}
@@ -486,6 +496,10 @@ private Q_SLOTS:
                                                          << QStringLiteral("DEMOW");
         QTest::newRow("another pool: the check") << "SingleCheck.frf" << QStringList{}
                                                  << stock1001 + QStringList{"check_num=10452"} << 0 << QStringLiteral("DEMOW");
+        QTest::newRow("vendor fee plans: every charge of both plans")
+            << "VFPReport.frf" << QStringList{} << QStringList{"vfp_ids={vfps}"} << 6 << QStringLiteral("DEMO");
+        QTest::newRow("vendor fee plans: a plan without charges still prints")
+            << "VFPReport.frf" << QStringList{"DELETE FROM pl_vfp_charge"} << QStringList{"vfp_ids={vfps}"} << 2 << QStringLiteral("DEMO");
         QTest::newRow("own pool: the check") << "SingleCheck.frf" << QStringList{}
                                              << stock1001 + QStringList{"check_num=10452"} << 1 << QStringLiteral("DEMO");
         const QStringList run{"adv_vendor_payment_id={run}"};
@@ -830,6 +844,7 @@ private Q_SLOTS:
                                 "TOWCALLINVOICE.FRF", "AUTOCLUBINVOICE.FRF", "TOWCALLDETAILS.FRF", "STORAGEINVOICE.FRF",
                                 "STORAGEINVOICE.FRF.2", "STORAGEINVOICE.FRF.3", "TOWCHECKS.FRF", "REIMBURSECHECKS.FRF",
                                 "TOWINGCHECKS.FRF", "REIMBURSMENTCHECKS.FRF", "TOWINGCHECKSBREAKDOWN.FRF"})
+                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF", "BUYERBIDLIST.FRF", "VFPREPORT.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 

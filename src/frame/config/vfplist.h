@@ -1,0 +1,16 @@
+#pragma once
+
+#include "frame/bases/editgrid.h"
+
+// "Vendor Fee Plans (VFP)": every vendor fee plan of a vendor domain in one read-only list, the
+// plans of its vendor companies and the domain's global plans (shown under "@GLOBAL VFPs" with
+// minus the domain id as their code). Execute takes the vendor domain id.
+class TfrmEditVFP : public TfrmEditGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditVFP(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    void AddFilters() override;
+};
