@@ -41,7 +41,7 @@ INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder, 
 SELECT a.id, o.id, v.paddle, 0, a.the_date - interval '1 hour'
 FROM (VALUES ('5002', 102), ('5003', 103)) AS v (company, paddle)
 JOIN pl_pool p ON p.code = 'DEMO'
-JOIN pl_auction a ON a.pool_id = p.id AND a.the_date < trunc(sysdate())
+JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) - interval '7 days'
 JOIN pl_company c ON c.code = v.company AND c.is_buyer = 1
 JOIN pl_orgbox o ON o.company_id = c.id AND o.type = 6 AND o.is_company_owner = 1;
 
@@ -52,7 +52,7 @@ SELECT a.id, i.id, sl.id, v.seq_order, 'B' || lpad(v.seq_order::text, 3, '0'), '
 FROM (VALUES (1010, 1, 102, 1800, 175), (1011, 2, 102, 2600, 250), (1012, 3, 103, 3400, 250))
     AS v (ctrl_num, seq_order, paddle, amount, fee)
 JOIN pl_pool p ON p.code = 'DEMO'
-JOIN pl_auction a ON a.pool_id = p.id AND a.the_date < trunc(sysdate())
+JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) - interval '7 days'
 JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num
 JOIN pl_sale_line sl ON sl.pool_id = p.id AND sl.sale_line_prefix = 'B'
 JOIN pl_auction_buyers ab ON ab.auction_id = a.id AND ab.paddle_num = v.paddle;

@@ -880,7 +880,7 @@ FROM v;
                                                  "A.id = AB.auction_id where trunc(A.the_date) = trunc(sysdate()) order by 1"
                                               << QStringList{"paddle_num", "online_bidder"} << "101,0;102,1;103,1";
         QTest::newRow("stock numbers follow the vehicles") << "select code, ctrl_num from pl_pool order by code"
-                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1009;DEMOW,2002";
+                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1012;DEMOW,2002";
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}

@@ -41,12 +41,11 @@ void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
          }},
     });
     // The same editor opened at one page, which it then keeps until it closes.
-    const auto atPage = [&window, dataModule, editor](const QString &page) {
-        return [&window, dataModule, editor, page] {
-            if (!*editor)
-                *editor = new TfrmConfiguration(&window, dataModule);
-            (*editor)->StartPage = page;
-            (*editor)->Execute(dataModule->Session.PoolId, false);
+    const auto atPage = [&window, dataModule](const QString &page) {
+        return [&window, dataModule, page] {
+            TfrmConfiguration *editor = ConfigurationEditor(&window, dataModule);
+            editor->StartPage = page;
+            editor->Execute(dataModule->Session.PoolId, false);
         };
     };
     const QString config = QStringLiteral("mnuConfigurationOptions");

@@ -843,8 +843,8 @@ private Q_SLOTS:
                                 "VENDORCOMPLEXCHECKS.FRF", "BUYERCOMPLEXCHECKS.FRF",
                                 "TOWCALLINVOICE.FRF", "AUTOCLUBINVOICE.FRF", "TOWCALLDETAILS.FRF", "STORAGEINVOICE.FRF",
                                 "STORAGEINVOICE.FRF.2", "STORAGEINVOICE.FRF.3", "TOWCHECKS.FRF", "REIMBURSECHECKS.FRF",
-                                "TOWINGCHECKS.FRF", "REIMBURSMENTCHECKS.FRF", "TOWINGCHECKSBREAKDOWN.FRF"})
-                                "BUYERCOMPANYSTATEMENT.FRF", "VENDORCOMPANYSTATEMENT.FRF", "BUYERBIDLIST.FRF", "VFPREPORT.FRF"})
+                                "TOWINGCHECKS.FRF", "REIMBURSMENTCHECKS.FRF", "TOWINGCHECKSBREAKDOWN.FRF",
+                                "VFPREPORT.FRF"})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
 

@@ -52,6 +52,8 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_docs.db);
         const QString error = m_docs.start(QStringLiteral("Dana Clerk"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The workstation at the counter: two copies of the buyer's first copy.
+        DocumentServer::setCopies(QStringLiteral("BuyerInvoiceCopy1"), 2);
         m_call = id(QStringLiteral("SELECT id FROM quendrix.pl_tow_call WHERE pool_id = %1"));
         m_malibu = id(QStringLiteral("SELECT d.id FROM quendrix.pl_tow_call_details d JOIN quendrix.pl_tow_call t "
                                      "ON t.id = d.tow_call_id WHERE t.pool_id = %1 AND d.model = 'MALIBU'"));
