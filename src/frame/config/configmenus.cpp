@@ -25,6 +25,14 @@ bool EditPoolYard(QWidget *parent, TdmMain *dataModule, int yardId)
     return ConfigurationEditor(parent, dataModule)->EditPoolYard(yardId);
 }
 
+void EditChargesList(QWidget *parent, TdmMain *dataModule, int planId)
+{
+    TfrmConfiguration *editor = ConfigurationEditor(parent, dataModule);
+    editor->StartPage = QStringLiteral("tshFP");
+    editor->StartPlanId = planId;
+    editor->Execute(dataModule->Session.PoolId, false);
+}
+
 void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
 {
     window.AddMenuEntries({
@@ -50,6 +58,8 @@ void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
     };
     const QString config = QStringLiteral("mnuConfigurationOptions");
     window.AddMenuEntries({
+        {QStringLiteral("mnuFile"), QStringLiteral("UserSettings1"), QStringLiteral("User Settings..."), {}, {}, {},
+         atPage(QStringLiteral("tshUserSettings"))},
         {config, QStringLiteral("actConfigTowAgreement"), QStringLiteral("Tow Agreements..."), {}, {}, {},
          atPage(QStringLiteral("tshTA"))},
         {config, QStringLiteral("actConfigTowPlan"), QStringLiteral("Tow Plans..."), {}, {}, {}, atPage(QStringLiteral("tshTP"))},

@@ -5,7 +5,8 @@ class TdmMain;
 class TfrmConfiguration;
 class TfrmMain;
 
-// Binds "Configuration Options..." and "User Settings..." to the one configuration editor.
+// Binds "Configuration Options...", "User Settings..." and the pages the menus open to the one
+// configuration editor.
 void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule);
 
 // The one configuration editor of the run, made at its first use with that parent.
@@ -14,3 +15,7 @@ TfrmConfiguration *ConfigurationEditor(QWidget *parent, TdmMain *dataModule);
 // "Edit Pool Yard...": the configuration editor at the Yards page with the vehicle's yard
 // selected. True when the user left it with OK; the vehicle list then re-reads its row.
 bool EditPoolYard(QWidget *parent, TdmMain *dataModule, int yardId);
+
+// "Edit Charges List" of the charge editor: the configuration editor at the Fee Plans page with
+// the charge's plan selected (0 for a charge without a plan).
+void EditChargesList(QWidget *parent, TdmMain *dataModule, int planId);

@@ -177,7 +177,8 @@ QList<TMenuEntry> TfrmMainBase::baseMenuEntries()
     return {
         {file, QStringLiteral("actChangePassword"), QStringLiteral("Change Password..."), {}, {}, {},
          [this] { changePassword(); }},
-        // The program binds the printer set-up window, which the frame does not link.
+        // The program binds the user settings and printer set-up windows, which the frame does not link.
+        {file, QStringLiteral("UserSettings1"), QStringLiteral("User Settings..."), {}, {}, {}, {}, false, true},
         {file, QStringLiteral("actPrinterSetup"), QStringLiteral("Printer Setup..."), {}, {}, {}, {}, false, true},
         {file, QStringLiteral("actClose"), QStringLiteral("E&xit"), {}, {}, {}, [this] { close(); }},
         {help, QStringLiteral("itmHelpContents"), QStringLiteral("Contents..."), {}, {}, {}, [this] { openHelpFile(); }},

@@ -2,6 +2,7 @@
 // its lists then, and the editor stays there; the pool row's save writes only the columns that
 // changed (never the running numbers); in-use and shared rows are refused.
 #include "frame/config/configlist.h"
+#include "frame/config/configmenus.h"
 #include "frame/config/configuration.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/gridlookup.h"
@@ -613,6 +614,39 @@ private Q_SLOTS:
         QVERIFY(locked);
         QCOMPARE(editor.StartYardId, -1);
         QVERIFY(editor.StartPage.isEmpty());
+    }
+
+    // The charge editor's "Edit Charges List": the one editor at the Fee Plans page on the
+    // charge's plan.
+    void editChargesListOpensAtThePlan()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("from pl_fp "),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0},
+                              {QStringLiteral("plan_code"), ColumnType::String, 10},
+                              {QStringLiteral("plan_name"), ColumnType::String, 50}},
+                             {{qint64(4), QStringLiteral("DFLT"), QStringLiteral("Default")},
+                              {qint64(7), QStringLiteral("GOLD"), QStringLiteral("Gold Vendors")}});
+        QWidget parent;
+        TfrmConfiguration *editor = ConfigurationEditor(&parent, &dm);
+        ModalWatcher watcher;
+        QString page;
+        qint64 plan = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != editor)
+                return;
+            QTimer::singleShot(0, editor, [&] {
+                page = editor->PageControl->currentWidget()->objectName();
+                plan = editor->Lists.value(QStringLiteral("FeePlans"))->Data->FieldByName(QStringLiteral("id"))->AsInteger();
+                editor->btnCancel->click();
+            });
+        };
+        EditChargesList(&parent, &dm, 7);
+        QCOMPARE(page, QStringLiteral("tshFP"));
+        QCOMPARE(plan, 7);
+        QCOMPARE(ConfigurationEditor(&parent, &dm), editor);
     }
 };
 

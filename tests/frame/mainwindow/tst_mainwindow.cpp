@@ -587,7 +587,7 @@ private Q_SLOTS:
         const QList<QAction *> file = window->mnuFile->actions();
         for (const QAction *action : file)
             fileItems << action->objectName();
-        QCOMPARE(fileItems, (QStringList{"actChangePassword", "actPrinterSetup", "actClose"}));
+        QCOMPARE(fileItems, (QStringList{"actChangePassword", "UserSettings1", "actPrinterSetup", "actClose"}));
         QStringList helpItems;
         const QList<QAction *> help = window->mnuHelp->actions();
         for (const QAction *action : help)
