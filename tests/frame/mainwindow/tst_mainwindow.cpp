@@ -606,7 +606,7 @@ private Q_SLOTS:
         QCOMPARE(window->actPrinterSetup->statusTip(), TfrmMainBase::PlaceholderHint());
         int setups = 0;
         window->AddMenuEntries({{QString(), QStringLiteral("actPrinterSetup"), QString(), {}, {}, {}, [&setups] { ++setups; }}});
-        QCOMPARE(window->mnuFile->actions().size(), 3);
+        QCOMPARE(window->mnuFile->actions().size(), 4);
         window->UpdateActions();
         QVERIFY(window->actPrinterSetup->isEnabled());
         QCOMPARE(window->actPrinterSetup->text(), QStringLiteral("Printer Setup..."));
