@@ -42,10 +42,14 @@ ALTER TABLE pl_company
 -- 2 when the DPV side of the vehicle is ready to be paid.
 ALTER TABLE pl_inventory ADD COLUMN IF NOT EXISTS dpv_ready_to_pay integer;
 
--- The same helper as the sale-day documents' migration: each migration runs in a session of
--- its own, so the temporary procedure is made again.
-CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
-LANGUAGE plpgsql AS $$
+-- Stores a report text under its layouts' names, as the earlier document migrations did with a
+-- temporary procedure of their own: kept from here on for the migrations that follow. Texts are
+-- cut into pieces of at most 4000 characters at line ends (the client trims and joins them with a
+-- space), so they carry no "--" comments. Only migrations call it.
+CREATE OR REPLACE PROCEDURE public.put_report_sql(file_names text[], sql_text text)
+LANGUAGE plpgsql
+SET search_path = quendrix, pg_catalog
+AS $$
 DECLARE
     rest text := trim(both E' \n\r\t' from sql_text);
     pieces text[] := '{}';
@@ -71,12 +75,13 @@ BEGIN
     END LOOP;
 END
 $$;
+REVOKE ALL ON PROCEDURE public.put_report_sql(text[], text) FROM PUBLIC;
 
 -- The checks of an advance payment run: one per check number that the run gave its proceeds
 -- and loss payments, for what they net to (a payee's losses lower its net check). The check
 -- number " NIL " prints every check of the run, in number order; a number prints that check.
 -- Payments of a net of 0 or below make no check.
-CALL pg_temp.put_report_sql(ARRAY['Checks.frf'], $sql$
+CALL public.put_report_sql(ARRAY['Checks.frf'], $sql$
 SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, LH.state AS POOL_STATE,
  LH.zip AS POOL_ZIP, LH.phone AS POOL_PHONE, R.id AS RUN_ID,
  C.num AS CHECK_NUM, C.check_date AS CHECK_DATE, C.payee AS PAYEE_NAME, C.vendor_name AS VENDOR_NAME,
@@ -115,7 +120,7 @@ $sql$);
 -- (a non-vehicle once the buyer paid), with the title in where the vendor asks for it, and in
 -- the item, DPV and yard filters of the run. Proceeds: the bid, plus the vendor's advance
 -- prepaids, less every charge; the bid alone for vendors paid the sale amount.
-CALL pg_temp.put_report_sql(ARRAY['VendorItemsToPay.frf'], $sql$
+CALL public.put_report_sql(ARRAY['VendorItemsToPay.frf'], $sql$
 SELECT LH.name AS POOL_NAME, VC.id AS VENDOR_ID, VC.code AS VENDOR_CODE, VC.name AS VENDOR_NAME,
  nvl(O.company_name, O.name) AS PAYEE, L.short_name AS YARD_CODE, L.name AS YARD_NAME,
  I.id AS INVENTORY_ID, I.ctrl_num AS CTRL_NUM, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL, I.vin AS VIN,
@@ -164,7 +169,7 @@ $sql$);
 
 -- The open calls of the buyers in the list (bidder ids joined by commas): their conditional
 -- sales at the pool's auctions that wait for the seller's or the buyer's answer.
-CALL pg_temp.put_report_sql(ARRAY['BuyerCalls.frf'], $sql$
+CALL public.put_report_sql(ARRAY['BuyerCalls.frf'], $sql$
 SELECT LH.name AS POOL_NAME, A.id AS AUCTION_ID, A.code AS AUCTION_CODE, A.the_date AS AUCTION_DATE,
  AI.buyer_id AS BUYER_ID, BC.code AS BUYER_NUM, BC.name AS BUYER_NAME, B.name AS BUYER_CONTACT,
  nvl(B.phone, BC.phone) AS BUYER_PHONE, AB.paddle_num AS PADDLE, AI.run_number AS RUN_NUMBER,
@@ -191,7 +196,7 @@ $sql$);
 -- company that owns the given orgbox, offered at the pool's auctions between the two dates
 -- ("DD-MON-YYYY"), sold or not. yard_id, vendor_type (company type) and saleline_id 0 take every
 -- one; items lists the kinds taken (0 vehicles, 1 non-vehicles).
-CALL pg_temp.put_report_sql(ARRAY['StatisticalSalesResults.frf'], $sql$
+CALL public.put_report_sql(ARRAY['StatisticalSalesResults.frf'], $sql$
 SELECT LH.name AS POOL_NAME, VC.name AS COMPANY_NAME, O.name AS OFFICE_NAME, A.code AS AUCTION_CODE,
  A.the_date AS AUCTION_DATE, AI.run_number AS RUN_NUMBER, I.ctrl_num AS CTRL_NUM, I.year AS YEAR, I.make AS MAKE,
  I.model AS MODEL, I.acv AS ACV, I.minimum_bid AS MINIMUM_BID, AI.bid_amount AS BID_AMOUNT,

@@ -188,12 +188,6 @@ SELECT public.restrict_to_pool('pl_tow_call_payments',
                                'EXISTS (SELECT 1 FROM quendrix.pl_tow_call_details p WHERE p.id = tow_call_detail_id) '
                                'AND nvl(pool_id, (SELECT quendrix.session_pool_id())) = (SELECT quendrix.session_pool_id())');
 
--- The payment processes of the towing-company and yard reimbursement runs are rows of the
--- advance payment runs marked by kind.
-ALTER TABLE pl_adv_vendor_payment
-    ADD COLUMN IF NOT EXISTS towing integer,
-    ADD COLUMN IF NOT EXISTS reimburse integer;
-
 -- One item of a tow call as its documents print it: the pool's letterhead, the call and its
 -- caller, the item with its number in the call and its towing truck, who is billed (the payee,
 -- else the caller), its charges and payments as lines and totals, and the balance.
@@ -304,38 +298,8 @@ JOIN pl_inventory I ON I.id = R.inventory_id
 LEFT JOIN pl_location DY ON DY.id = R.dest_yard_id
 WHERE R.type_id IN (1, 2, 3) AND R.delivery_date IS NOT NULL;
 
--- The helper of the earlier document migrations: each migration runs in a session of its own,
--- so the temporary procedure is made again.
-CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
-LANGUAGE plpgsql AS $$
-DECLARE
-    rest text := trim(both E' \n\r\t' from sql_text);
-    pieces text[] := '{}';
-    cut integer;
-    file_name text;
-BEGIN
-    WHILE length(rest) > 4000 LOOP
-        cut := 4000 - strpos(reverse(substr(rest, 1, 4000)), E'\n') + 1;
-        IF cut > 4000 THEN
-            RAISE EXCEPTION 'report text for % has a line longer than 4000 characters', file_names;
-        END IF;
-        pieces := pieces || trim(both E' \n\r\t' from substr(rest, 1, cut - 1));
-        rest := trim(both E' \n\r\t' from substr(rest, cut + 1));
-    END LOOP;
-    pieces := pieces || rest;
-    IF array_length(pieces, 1) > 4 THEN
-        RAISE EXCEPTION 'report text for % needs more than four pieces', file_names;
-    END IF;
-    FOREACH file_name IN ARRAY file_names LOOP
-        DELETE FROM qx_string WHERE stringtype = 18 AND skey = '*' AND upper(sdesc) = upper(file_name);
-        INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1, svalue2, svalue3)
-        VALUES (18, '*', upper(file_name), pieces[1], pieces[2], pieces[3], pieces[4]);
-    END LOOP;
-END
-$$;
-
 -- The tow-call documents: one item of the call, or all of them for detail id 0, one page each.
-CALL pg_temp.put_report_sql(ARRAY['TowCallInvoice.frf', 'AutoClubInvoice.frf', 'TowCallDetails.frf'], $sql$
+CALL public.put_report_sql(ARRAY['TowCallInvoice.frf', 'AutoClubInvoice.frf', 'TowCallDetails.frf'], $sql$
 SELECT V.*, sysdate() AS PRINT_DATE
 FROM (SELECT cast(:call_id as integer) AS call_id, cast(:detail_id as integer) AS detail_id) PRM
 JOIN vw_pl_tow_call_item V ON V.tow_call_id = PRM.call_id AND (nvl(PRM.detail_id, 0) = 0 OR V.detail_id = PRM.detail_id)
@@ -345,7 +309,7 @@ $sql$);
 -- The storage invoice of a stored vehicle: the vehicle with its yard, its owner (the vendor
 -- company of its office), the tow-call item it came from with its payee, the days on the yard
 -- and the totals of its charges and payments.
-CALL pg_temp.put_report_sql(ARRAY['StorageInvoice.frf'], $sql$
+CALL public.put_report_sql(ARRAY['StorageInvoice.frf'], $sql$
 SELECT LH.name AS POOL_NAME, LH.address AS POOL_ADDRESS, LH.city AS POOL_CITY, LH.state AS POOL_STATE,
  LH.zip AS POOL_ZIP, LH.phone AS POOL_PHONE, LH.fax AS POOL_FAX,
  I.id AS INVENTORY_ID, I.ctrl_num AS CTRL_NUM, I.vin AS VIN, I.year AS YEAR, I.make AS MAKE, I.model AS MODEL,
@@ -380,7 +344,7 @@ WHERE I.id = cast(:car_id as integer)
 $sql$);
 
 -- Its charges: storage, towing and every other charge of the vehicle.
-CALL pg_temp.put_report_sql(ARRAY['StorageInvoice.frf.2'], $sql$
+CALL public.put_report_sql(ARRAY['StorageInvoice.frf.2'], $sql$
 SELECT C.id AS CHARGE_ID, C.charge_date AS CHARGE_DATE, C.charge_name AS CHARGE_NAME,
  CASE C.charge_type_id WHEN 6 THEN 'Storage and yard' ELSE 'Towing and advanced' END AS CHARGE_KIND, C.amount AS AMOUNT
 FROM pl_inventory_charges C
@@ -389,7 +353,7 @@ ORDER BY C.charge_date, C.id
 $sql$);
 
 -- Its payments: the money received for the vehicle.
-CALL pg_temp.put_report_sql(ARRAY['StorageInvoice.frf.3'], $sql$
+CALL public.put_report_sql(ARRAY['StorageInvoice.frf.3'], $sql$
 SELECT P.id AS PAYMENT_ID, P.the_date AS PAYMENT_DATE, P.num AS DOCUMENT_NUM, P.description AS DESCRIPTION,
  P.amount AS AMOUNT
 FROM pl_vendor_payment P
@@ -399,7 +363,7 @@ $sql$);
 
 -- The checks of a towing-company payment run: check_num " NIL " (any text that reads NIL once
 -- trimmed) gives every check of the run, a number that check alone.
-CALL pg_temp.put_report_sql(ARRAY['TowChecks.frf'], $sql$
+CALL public.put_report_sql(ARRAY['TowChecks.frf'], $sql$
 SELECT V.*
 FROM (SELECT cast(:payment_id as integer) AS payment_id, upper(trim(cast(:check_num as text))) AS check_num) PRM
 JOIN vw_pl_tow_run_checks V ON V.kind = 'TOWING' AND V.payment_id = PRM.payment_id
@@ -408,7 +372,7 @@ ORDER BY V.check_order, V.check_num, V.payee_name
 $sql$);
 
 -- The checks of a yard reimbursement run, one per payee yard.
-CALL pg_temp.put_report_sql(ARRAY['ReimburseChecks.frf'], $sql$
+CALL public.put_report_sql(ARRAY['ReimburseChecks.frf'], $sql$
 SELECT V.*
 FROM (SELECT cast(:payment_id as integer) AS payment_id, upper(trim(cast(:check_num as text))) AS check_num) PRM
 JOIN vw_pl_tow_run_checks V ON V.kind = 'REIMBURSE' AND V.payment_id = PRM.payment_id
@@ -466,13 +430,13 @@ AS $$
     ORDER BY 1
 $$;
 
-CALL pg_temp.put_report_sql(ARRAY['TowingChecks.frf'], $sql$
+CALL public.put_report_sql(ARRAY['TowingChecks.frf'], $sql$
 SELECT L.*
 FROM pl_tow_run_check_list('TOWING', cast(:company_ids as text), cast(:item as integer), cast(:location as integer),
  cast(:pool_id as integer), cast(:end_date as text), cast(:payment_id as integer)) L
 $sql$);
 
-CALL pg_temp.put_report_sql(ARRAY['ReimbursmentChecks.frf'], $sql$
+CALL public.put_report_sql(ARRAY['ReimbursmentChecks.frf'], $sql$
 SELECT L.*
 FROM pl_tow_run_check_list('REIMBURSE', cast(:yard_ids as text), cast(:item as integer), cast(:location as integer),
  cast(:pool_id as integer), cast(:end_date as text), cast(:payment_id as integer)) L
@@ -480,7 +444,7 @@ $sql$);
 
 -- The breakdown of a towing-company payment run: every charge of every tow that each check
 -- pays, by company and check.
-CALL pg_temp.put_report_sql(ARRAY['TowingChecksBreakdown.frf'], $sql$
+CALL public.put_report_sql(ARRAY['TowingChecksBreakdown.frf'], $sql$
 SELECT R.paid_document AS CHECK_NUM,
  CASE WHEN R.paid_document ~ '^[0-9]{1,18}$' THEN cast(R.paid_document as bigint) END AS CHECK_ORDER,
  trunc(R.paid_date) AS CHECK_DATE, R.tower_id AS COMPANY_ID, TC.name AS COMPANY_NAME,

@@ -23,6 +23,9 @@ INSERT INTO pl_payment_type (id, name) VALUES
     (10, 'Floor Plan'),
     (11, 'Offset');
 SELECT public.restrict_to_admins('pl_payment_type');
+-- The ids are the program's own and every pool shares them: administrators may rename a type only.
+REVOKE INSERT, UPDATE, DELETE ON pl_payment_type FROM zelto_admin;
+GRANT UPDATE (name) ON pl_payment_type TO zelto_admin;
 
 -- One cashier's takings of one kind of money on one day. Open (closed not 1), then closed, then
 -- accepted.
@@ -162,6 +165,8 @@ CREATE TABLE pl_orgbox_onaccount (
     receipt_id integer
 );
 CREATE INDEX pl_orgbox_onaccount_orgbox_ix ON pl_orgbox_onaccount (orgbox_id, the_date);
+-- Written only by the posting procedures of payments, never by a client's statement.
+REVOKE INSERT, UPDATE, DELETE ON pl_company_onaccount, pl_orgbox_onaccount FROM zelto_user, zelto_admin;
 
 SELECT public.restrict_to_pool('pl_till', 'pool_id = (SELECT quendrix.session_pool_id())');
 SELECT public.restrict_to_pool('pl_buyer_payment_receipt', 'pool_id = (SELECT quendrix.session_pool_id())');
@@ -254,41 +259,6 @@ LEFT JOIN pl_company FP ON FP.id = nullif(P.fp_company_id, 0)
 LEFT JOIN pl_till T ON T.id = P.till_number
 LEFT JOIN app_users U ON U.id = T.user_id
 WHERE nvl(P.outgoing, 0) = 0 AND P.payment_type_id NOT IN (6, 7, 11) AND nvl(P.till_number, 0) <> 0;
-
--- Stores a report text under its layouts' names, as the earlier document migrations did with a
--- temporary procedure of their own: kept from here on for the migrations that follow. Texts are
--- cut into pieces of at most 4000 characters at line ends (the client trims and joins them with a
--- space), so they carry no "--" comments. Only migrations call it.
-CREATE OR REPLACE PROCEDURE public.put_report_sql(file_names text[], sql_text text)
-LANGUAGE plpgsql
-SET search_path = quendrix, pg_catalog
-AS $$
-DECLARE
-    rest text := trim(both E' \n\r\t' from sql_text);
-    pieces text[] := '{}';
-    cut integer;
-    file_name text;
-BEGIN
-    WHILE length(rest) > 4000 LOOP
-        cut := 4000 - strpos(reverse(substr(rest, 1, 4000)), E'\n') + 1;
-        IF cut > 4000 THEN
-            RAISE EXCEPTION 'report text for % has a line longer than 4000 characters', file_names;
-        END IF;
-        pieces := pieces || trim(both E' \n\r\t' from substr(rest, 1, cut - 1));
-        rest := trim(both E' \n\r\t' from substr(rest, cut + 1));
-    END LOOP;
-    pieces := pieces || rest;
-    IF array_length(pieces, 1) > 4 THEN
-        RAISE EXCEPTION 'report text for % needs more than four pieces', file_names;
-    END IF;
-    FOREACH file_name IN ARRAY file_names LOOP
-        DELETE FROM qx_string WHERE stringtype = 18 AND skey = '*' AND upper(sdesc) = upper(file_name);
-        INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1, svalue2, svalue3)
-        VALUES (18, '*', upper(file_name), pieces[1], pieces[2], pieces[3], pieces[4]);
-    END LOOP;
-END
-$$;
-REVOKE ALL ON PROCEDURE public.put_report_sql(text[], text) FROM PUBLIC;
 
 -- The receipt of a buyer payment: its head with the payments that made it (one line each in
 -- two texts); the vehicles it paid are the second query.

@@ -98,40 +98,12 @@ CROSS JOIN LATERAL (
     WHERE C.inventory_id = I.id
 ) CR;
 
-CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
-LANGUAGE plpgsql AS $$
-DECLARE
-    rest text := trim(both E' \n\r\t' from sql_text);
-    pieces text[] := '{}';
-    cut integer;
-    file_name text;
-BEGIN
-    WHILE length(rest) > 4000 LOOP
-        cut := 4000 - strpos(reverse(substr(rest, 1, 4000)), E'\n') + 1;
-        IF cut > 4000 THEN
-            RAISE EXCEPTION 'report text for % has a line longer than 4000 characters', file_names;
-        END IF;
-        pieces := pieces || trim(both E' \n\r\t' from substr(rest, 1, cut - 1));
-        rest := trim(both E' \n\r\t' from substr(rest, cut + 1));
-    END LOOP;
-    pieces := pieces || rest;
-    IF array_length(pieces, 1) > 4 THEN
-        RAISE EXCEPTION 'report text for % needs more than four pieces', file_names;
-    END IF;
-    FOREACH file_name IN ARRAY file_names LOOP
-        DELETE FROM qx_string WHERE stringtype = 18 AND skey = '*' AND upper(sdesc) = upper(file_name);
-        INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1, svalue2, svalue3)
-        VALUES (18, '*', upper(file_name), pieces[1], pieces[2], pieces[3], pieces[4]);
-    END LOOP;
-END
-$$;
-
 -- Sales list: the vehicles of the pool's auctions on the day ("DD-MON-YYYY"), or of one auction
 -- when auction_id is not 0, of one sale line when saleline_id is not 0, in run order. items
 -- holds the kinds of items listed as integers joined by commas: 0 vehicles, 1 other items; it is
 -- bound and read as numbers, never spliced into the text. A pool without a next auction date
 -- lists nothing.
-CALL pg_temp.put_report_sql(ARRAY['CarsForAuctions.frf'], $sql$
+CALL public.put_report_sql(ARRAY['CarsForAuctions.frf'], $sql$
 SELECT V.*
 FROM (SELECT cast(:pool_id as integer) AS pool_id,
  to_date(nullif(cast(:start_date as text), ''), 'DD-MON-YYYY') AS start_date,
@@ -146,7 +118,7 @@ ORDER BY V.auction_date, V.auction_code, V.sale_line_name, V.seq_order, V.run_nu
 $sql$);
 
 -- Sales flyer: the same vehicles of the day's auctions, without the choice of one auction.
-CALL pg_temp.put_report_sql(ARRAY['SalesFlyer.frf'], $sql$
+CALL public.put_report_sql(ARRAY['SalesFlyer.frf'], $sql$
 SELECT V.*
 FROM (SELECT cast(:pool_id as integer) AS pool_id,
  cast(:saleline_id as integer) AS saleline_id,
@@ -160,7 +132,7 @@ $sql$);
 
 -- The clerk's list of an auction: its vehicles in run order with the online high bid, the
 -- bidder's ceiling, who holds it and how many online bids the vehicle drew.
-CALL pg_temp.put_report_sql(ARRAY['CarsForAuctionWithOnLineBids.frf'], $sql$
+CALL public.put_report_sql(ARRAY['CarsForAuctionWithOnLineBids.frf'], $sql$
 SELECT V.*,
  (SELECT count(*) FROM pl_bid_history BH
   WHERE BH.auction_id = V.auction_id AND BH.inventory_id = V.inventory_id AND nvl(BH.bidder_id, 1) <> 1) AS online_bids
@@ -170,7 +142,7 @@ ORDER BY V.sale_line_name, V.seq_order, V.run_number, V.ctrl_num
 $sql$);
 
 -- Every bid a vehicle drew, auction by auction, newest first within each; bidder 1 is the floor.
-CALL pg_temp.put_report_sql(ARRAY['BiddingHistory.frf'], $sql$
+CALL public.put_report_sql(ARRAY['BiddingHistory.frf'], $sql$
 SELECT I.id AS inventory_id, I.ctrl_num, I.year, I.make, I.model, I.vin,
  A.id AS auction_id, A.code AS auction_code, A.the_date AS auction_date,
  BH.id, BH.bid_datetime, BH.bid_amt, BH.bid_max, BH.bidder_id, BH.bidder_alias_id, BH.log_msg,
@@ -188,7 +160,7 @@ $sql$);
 
 -- Each time the vehicle was offered at one of the pool's auctions, first to last, with the high
 -- bid and how the run ended.
-CALL pg_temp.put_report_sql(ARRAY['CarRerunReport.frf'], $sql$
+CALL public.put_report_sql(ARRAY['CarRerunReport.frf'], $sql$
 SELECT V.*, nvl(V.bid_amount, V.online_bid) AS high_bid,
  CASE WHEN nvl(V.is_sold, 0) > 0 THEN 'Sold' WHEN V.no_sale_date IS NOT NULL THEN 'No Sale' ELSE 'Not run yet' END AS run_result,
  row_number() OVER (ORDER BY V.auction_date, V.auction_id) AS run_count
@@ -199,7 +171,7 @@ $sql$);
 
 -- A bidder's online bids at the pool's auctions: per vehicle his highest bid and ceiling, the
 -- vehicle's high bid now and whether he holds it, newest auction first.
-CALL pg_temp.put_report_sql(ARRAY['BuyerBids.frf'], $sql$
+CALL public.put_report_sql(ARRAY['BuyerBids.frf'], $sql$
 SELECT V.auction_id, V.auction_code, V.auction_date, V.run_number, V.sale_line_name,
  V.inventory_id, V.ctrl_num, V.year, V.make, V.model, V.vin, V.online_bid, V.online_buyer_num,
  BB.bid_amt AS my_bid, BB.bid_max AS my_max_bid, BB.bids AS my_bids, BB.last_bid AS my_last_bid,
@@ -224,7 +196,7 @@ ORDER BY V.auction_date DESC, V.auction_id, V.sale_line_name, V.seq_order, V.ctr
 $sql$);
 
 -- The file label: the vehicle's folder label with its stock number, seller and three photos.
-CALL pg_temp.put_report_sql(ARRAY['FileLabelReport.frf'], $sql$
+CALL public.put_report_sql(ARRAY['FileLabelReport.frf'], $sql$
 SELECT H.*, P.name AS pool_name
 FROM vw_pl_inventory_cr_head H
 JOIN pl_pool P ON P.id = H.pool_id
@@ -232,14 +204,14 @@ WHERE H.id = cast(:inventory_id as integer)
 $sql$);
 
 -- The condition reports share their head: the vehicle, the verdict, the photos and the totals.
-CALL pg_temp.put_report_sql(ARRAY['CR_Main.frf', 'CR_Seller.frf', 'CR_Buyer.frf', 'CR_Internal.frf'], $sql$
+CALL public.put_report_sql(ARRAY['CR_Main.frf', 'CR_Seller.frf', 'CR_Buyer.frf', 'CR_Internal.frf'], $sql$
 SELECT H.*
 FROM vw_pl_inventory_cr_head H
 WHERE H.id = cast(:inventory_id as integer)
 $sql$);
 
 -- Their problems, in the order of the inspection.
-CALL pg_temp.put_report_sql(ARRAY['CR_Main.frf.2', 'CR_Seller.frf.2', 'CR_Buyer.frf.2'], $sql$
+CALL public.put_report_sql(ARRAY['CR_Main.frf.2', 'CR_Seller.frf.2', 'CR_Buyer.frf.2'], $sql$
 SELECT C.*, C.labor_amount + C.parts_amount AS repair_amount
 FROM pl_inventory_cr C
 WHERE C.inventory_id = cast(:inventory_id as integer)
@@ -247,7 +219,7 @@ ORDER BY C.inspection_date, C.cr_description, C.condition, C.id
 $sql$);
 
 -- The vehicle's notes that are not private, oldest first.
-CALL pg_temp.put_report_sql(ARRAY['CR_Main.frf.3', 'CR_Seller.frf.3'], $sql$
+CALL public.put_report_sql(ARRAY['CR_Main.frf.3', 'CR_Seller.frf.3'], $sql$
 SELECT C.added_date, C.username, C.cmts
 FROM pl_inventory_comment C
 WHERE C.assignment_id = cast(:inventory_id as integer) AND nvl(C.private, 0) = 0
@@ -255,7 +227,7 @@ ORDER BY C.added_date, C.id
 $sql$);
 
 -- The car page: the vehicle as offered at the auction (its run there when it has one).
-CALL pg_temp.put_report_sql(ARRAY['CarView1Page.frf'], $sql$
+CALL public.put_report_sql(ARRAY['CarView1Page.frf'], $sql$
 SELECT H.*, A.id AS auction_id, A.code AS auction_code, A.the_date AS auction_date,
  AI.run_number, SL.name AS sale_line_name, AI.bidcurbid AS online_bid
 FROM vw_pl_inventory_cr_head H

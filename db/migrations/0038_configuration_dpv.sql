@@ -12,38 +12,30 @@ ALTER TABLE pl_inventory
     ADD COLUMN IF NOT EXISTS location_zip varchar(10);
 
 -- Reports-to links between organisation entities: the child reports to the parent (a
--- representative to its offices). Other windows may have made it already.
-CREATE TABLE IF NOT EXISTS pl_orgbox_relationship (
+-- representative to its offices).
+CREATE TABLE pl_orgbox_relationship (
     parent_orgbox_id integer NOT NULL REFERENCES pl_orgbox (id) ON DELETE CASCADE,
     child_orgbox_id integer NOT NULL REFERENCES pl_orgbox (id) ON DELETE CASCADE,
     PRIMARY KEY (parent_orgbox_id, child_orgbox_id)
 );
-CREATE INDEX IF NOT EXISTS pl_orgbox_relationship_child_ix ON pl_orgbox_relationship (child_orgbox_id);
+CREATE INDEX pl_orgbox_relationship_child_ix ON pl_orgbox_relationship (child_orgbox_id);
 
--- Bidders with their company, and representatives with theirs; made here unless a window
--- that reads them made them first.
-DO $$
-BEGIN
-    IF to_regclass('quendrix.vw_pl_buyer_orgbox') IS NULL THEN
-        CREATE VIEW quendrix.vw_pl_buyer_orgbox WITH (security_invoker = true) AS
-        SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.zip, o.phone, o.fax,
-               o.email, o.active, o.active AS orgbox_active, c.domain_id, c.id AS company_id,
-               c.code AS company_code, c.name AS company_name, c.company_type_id, c.active AS company_active,
-               c.on_account AS company_on_account
-        FROM quendrix.pl_orgbox o
-        JOIN quendrix.pl_company c ON c.id = o.company_id
-        WHERE o.type = 6;
-    END IF;
-    IF to_regclass('quendrix.vw_pl_adjuster') IS NULL THEN
-        CREATE VIEW quendrix.vw_pl_adjuster WITH (security_invoker = true) AS
-        SELECT o.id, o.name, o.company_id, c.name AS company_name, o.address1, o.city, o.state, o.zip,
-               o.phone, NULL::integer AS default_office, o.active
-        FROM quendrix.pl_orgbox o
-        JOIN quendrix.pl_company c ON c.id = o.company_id
-        WHERE o.type = 3;
-    END IF;
-END
-$$;
+-- Bidders with their company, and representatives with theirs.
+CREATE VIEW quendrix.vw_pl_buyer_orgbox WITH (security_invoker = true) AS
+SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.zip, o.phone, o.fax,
+       o.email, o.active, o.active AS orgbox_active, c.domain_id, c.id AS company_id,
+       c.code AS company_code, c.name AS company_name, c.company_type_id, c.active AS company_active,
+       c.on_account AS company_on_account
+FROM quendrix.pl_orgbox o
+JOIN quendrix.pl_company c ON c.id = o.company_id
+WHERE o.type = 6;
+
+CREATE VIEW quendrix.vw_pl_adjuster WITH (security_invoker = true) AS
+SELECT o.id, o.name, o.company_id, c.name AS company_name, o.address1, o.city, o.state, o.zip,
+       o.phone, NULL::integer AS default_office, o.active
+FROM quendrix.pl_orgbox o
+JOIN quendrix.pl_company c ON c.id = o.company_id
+WHERE o.type = 3;
 
 -- The DPV password lives only as a salted slow hash in pl_pool_secret, which no session reads.
 -- An administrator sets it for the session's own pool; the text is compared trimmed, and an

@@ -402,39 +402,9 @@ BEGIN
 END
 $$;
 
--- The same helper as the earlier report migrations: each migration runs in a session of its
--- own, so the temporary procedure is made again.
-CREATE PROCEDURE pg_temp.put_report_sql(file_names text[], sql_text text)
-LANGUAGE plpgsql AS $$
-DECLARE
-    rest text := trim(both E' \n\r\t' from sql_text);
-    pieces text[] := '{}';
-    cut integer;
-    file_name text;
-BEGIN
-    WHILE length(rest) > 4000 LOOP
-        cut := 4000 - strpos(reverse(substr(rest, 1, 4000)), E'\n') + 1;
-        IF cut > 4000 THEN
-            RAISE EXCEPTION 'report text for % has a line longer than 4000 characters', file_names;
-        END IF;
-        pieces := pieces || trim(both E' \n\r\t' from substr(rest, 1, cut - 1));
-        rest := trim(both E' \n\r\t' from substr(rest, cut + 1));
-    END LOOP;
-    pieces := pieces || rest;
-    IF array_length(pieces, 1) > 4 THEN
-        RAISE EXCEPTION 'report text for % needs more than four pieces', file_names;
-    END IF;
-    FOREACH file_name IN ARRAY file_names LOOP
-        DELETE FROM qx_string WHERE stringtype = 18 AND skey = '*' AND upper(sdesc) = upper(file_name);
-        INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1, svalue2, svalue3)
-        VALUES (18, '*', upper(file_name), pieces[1], pieces[2], pieces[3], pieces[4]);
-    END LOOP;
-END
-$$;
-
 -- Vendor fee plans: each plan of the list (ids joined by commas) with its criteria and its
 -- charges, one row per charge (a plan without charges still gives one row).
-CALL pg_temp.put_report_sql(ARRAY['VFPReport.frf'], $sql$
+CALL public.put_report_sql(ARRAY['VFPReport.frf'], $sql$
 SELECT V.id AS VFP_ID, V.plan_code AS PLAN_CODE, V.plan_name AS PLAN_NAME,
  CASE WHEN V.vendor_id < 0 THEN '@GLOBAL VFPs' ELSE C.name END AS VENDOR_NAME,
  CASE WHEN V.vendor_id < 0 THEN '' ELSE C.code END AS VENDOR_CODE,

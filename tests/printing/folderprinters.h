@@ -17,8 +17,8 @@ inline bool WriteFolderPrinters(const QString &folder, const char *json)
     return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(json) > 0;
 }
 
-// One job the folder back end received: its ticket's values, the text of its PDF and the
-// number of images in it.
+// One job the folder back end received: its ticket's values, the text of its PDF and, when
+// asked for, the number of images in it.
 struct FolderJob
 {
     QString usage;
@@ -29,8 +29,9 @@ struct FolderJob
     int images = 0;
 };
 
-// The jobs in the spool folder, oldest first; each is removed once read.
-inline QList<FolderJob> TakeFolderJobs(const QString &folder)
+// The jobs in the spool folder, oldest first; each is removed once read. Counting the images
+// runs one more tool per job, so only the tests of pictures ask for it.
+inline QList<FolderJob> TakeFolderJobs(const QString &folder, bool countImages = false)
 {
     QList<FolderJob> jobs;
     QDir dir(folder);
@@ -41,7 +42,7 @@ inline QList<FolderJob> TakeFolderJobs(const QString &folder)
         const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
         const QString pdf = dir.filePath(QFileInfo(ticket).completeBaseName() + QStringLiteral(".pdf"));
         jobs.append({object.value(u"usage").toString(), object.value(u"copies").toInt(), object.value(u"printer").toString(),
-                     object.value(u"tray").toString(), PdfText(pdf), PdfImageCount(pdf)});
+                     object.value(u"tray").toString(), PdfText(pdf), countImages ? PdfImageCount(pdf) : 0});
         file.close();
         QFile::remove(dir.filePath(ticket));
         QFile::remove(pdf);

@@ -22,6 +22,9 @@ public:
     QList<Call> executed;
     QList<Call> procs;
 
+    // The report SQL every pool reads for the layout.
+    void setReportSql(const QString &layout, const QString &sql) { strings.insert({QStringLiteral("*"), layout.toUpper()}, sql); }
+
     qint64 ExecSQL(const QString &sql, const ParamList &params) override
     {
         executed.append({sql, params});

@@ -144,6 +144,9 @@ private Q_SLOTS:
                                           << "permission denied";
         QTest::newRow("change pool settings") << "UPDATE pl_pool SET name = 'x'" << "permission denied";
         QTest::newRow("rename a payment type") << "UPDATE pl_payment_type SET name = 'Cash' WHERE id = 2" << "permission denied";
+        QTest::newRow("credit a company on account")
+            << "INSERT INTO pl_company_onaccount (company_id, amount) SELECT min(id), 5000 FROM pl_company" << "permission denied";
+        QTest::newRow("erase a bidder's on-account history") << "DELETE FROM pl_orgbox_onaccount" << "permission denied";
         QTest::newRow("plant report SQL through the migrations' helper")
             << "CALL public.put_report_sql(ARRAY['SaleReceipt.frf'], 'select 1')" << "permission denied";
         QTest::newRow("take money into another pool's receipt")

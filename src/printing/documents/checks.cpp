@@ -7,15 +7,6 @@
 
 namespace {
 
-// A check of a run or of one vehicle: the id of what it pays and the check number as text.
-void printCheck(const QString &layout, const QString &idName, int id, const QString &checkNumber, int checkMode)
-{
-    TDocument document = CheckDocument(layout);
-    document.Params.add(idName, id);
-    document.Params.add(QStringLiteral("check_num"), checkNumber);
-    RunDocument(document, OutputForCheckMode(checkMode));
-}
-
 void printComplexCheck(const QString &layout, int paymentId, const QString &date, int checkMode)
 {
     TDocument document = CheckDocument(layout);
@@ -29,13 +20,13 @@ void printComplexCheck(const QString &layout, int paymentId, const QString &date
 
 void PrintSingleCheck(int inventoryId, const QString &checkNumber, int checkMode)
 {
-    printCheck(QStringLiteral("SingleCheck.frf"), QStringLiteral("inventory_id"), inventoryId, checkNumber, checkMode);
+    RunCheck(QStringLiteral("SingleCheck.frf"), QStringLiteral("inventory_id"), inventoryId, checkNumber, checkMode);
 }
 
 void PrintAdvanceVendorChecks(int advVendorPaymentId, const QString &checkNumber, int checkMode)
 {
-    printCheck(QStringLiteral("Checks.frf"), QStringLiteral("adv_vendor_payment_id"), advVendorPaymentId, checkNumber,
-               checkMode);
+    RunCheck(QStringLiteral("Checks.frf"), QStringLiteral("adv_vendor_payment_id"), advVendorPaymentId, checkNumber,
+             checkMode);
 }
 
 void PreviewOutgoingChecks(TAstaClientDataSet *checks, const QString &title)
@@ -51,7 +42,7 @@ void PrintVendorItemsToPay(int dpv, int item, int location, const QString &vendo
 {
     if (!AcceptIdList(QStringLiteral("vendors"), vendorIds))
         return;
-    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString today = QLocale::system().toString(DocumentHooks().Now().date(), QLocale::ShortFormat);
     TDocument document = TitledDocument(QStringLiteral("VendorItemsToPay.frf"),
                                         QStringLiteral("Vendor Items Ready To be Paid On %1").arg(today));
     document.Params.add(QStringLiteral("pool_id"), DocumentPoolId());

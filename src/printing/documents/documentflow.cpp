@@ -210,6 +210,14 @@ TDocument CheckDocument(const QString &layout)
     return document;
 }
 
+void RunCheck(const QString &layout, const QString &idName, int id, const QString &checkNumber, int checkMode)
+{
+    TDocument document = CheckDocument(layout);
+    document.Params.add(idName, id);
+    document.Params.add(QStringLiteral("check_num"), checkNumber);
+    RunDocument(document, OutputForCheckMode(checkMode));
+}
+
 QString DocumentCacheFileName(const QString &folder, const QString &title, const QDateTime &when)
 {
     if (!IsFileNamePart(title))

@@ -4,15 +4,6 @@
 
 namespace {
 
-void runRunChecks(const QString &layout, int paymentId, const QString &checkNumber, int checkMode)
-{
-    TDocument document = CheckDocument(layout);
-    document.Params.add(QStringLiteral("payment_id"), paymentId);
-    // Passed as given: the report tells " NIL " (every check of the run) from a check's number.
-    document.Params.add(QStringLiteral("check_num"), checkNumber);
-    RunDocument(document, OutputForCheckMode(checkMode));
-}
-
 // The check report of a run over the companies or yards of the list, which reaches the report
 // only as checked ids.
 void runCheckReport(const QString &layout, const QString &title, const QString &listName, const QString &what,
@@ -35,12 +26,12 @@ void runCheckReport(const QString &layout, const QString &title, const QString &
 
 void PrintTowChecks(int paymentId, const QString &checkNumber, int checkMode)
 {
-    runRunChecks(QStringLiteral("TowChecks.frf"), paymentId, checkNumber, checkMode);
+    RunCheck(QStringLiteral("TowChecks.frf"), QStringLiteral("payment_id"), paymentId, checkNumber, checkMode);
 }
 
 void PrintReimburseChecks(int paymentId, const QString &checkNumber, int checkMode)
 {
-    runRunChecks(QStringLiteral("ReimburseChecks.frf"), paymentId, checkNumber, checkMode);
+    RunCheck(QStringLiteral("ReimburseChecks.frf"), QStringLiteral("payment_id"), paymentId, checkNumber, checkMode);
 }
 
 void PrintTowingChecksReport(const QString &companyIds, int item, int location, int startCheck, const QString &endDate,

@@ -162,7 +162,7 @@ public:
     }
 
     // The jobs the folder back end received, oldest first, and forgets them.
-    QList<FolderJob> takeJobs() { return TakeFolderJobs(spool()); }
+    QList<FolderJob> takeJobs(bool countImages = false) { return TakeFolderJobs(spool(), countImages); }
 
     // The jobs since the last look went to these usages with these copies, all to the one
     // printer's upper tray, each holding every text.

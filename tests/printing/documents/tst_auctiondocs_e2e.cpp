@@ -170,7 +170,7 @@ private Q_SLOTS:
         QFETCH(int, images);
         run();
         QCOMPARE(m_docs.errors, QStringList());
-        const QList<FolderJob> jobs = m_docs.takeJobs();
+        const QList<FolderJob> jobs = m_docs.takeJobs(true);
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs.first().usage, QStringLiteral("DefaultReport"));
         expectTexts(jobs.first().text, texts, absent);

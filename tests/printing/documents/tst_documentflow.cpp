@@ -54,7 +54,6 @@ public:
         return result;
     }
 
-    void setReportSql(const QString &layout, const QString &sql) { strings.insert({QStringLiteral("*"), layout.toUpper()}, sql); }
     void removeReportSql(const QString &layout) { strings.remove({QStringLiteral("*"), layout.toUpper()}); }
 
     // The report queries, without the pool and vehicle look-ups.
@@ -660,7 +659,7 @@ private Q_SLOTS:
         QTest::newRow("vendor items to pay")
             << 6 << QStringLiteral("pool_id=3 item=1 dpv=2 location=-11 vendor_ids=55,56")
             << QStringLiteral("Vendor Items Ready To be Paid On ")
-                   + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+                   + QLocale::system().toString(QDate(2024, 1, 31), QLocale::ShortFormat);
         QTest::newRow("buyer open calls") << 7 << QStringLiteral("buyer_id=301,302 pool_id=3")
                                           << QStringLiteral("List of All Buyer Open Calls");
         QTest::newRow("dealer sales results: the orgbox id, not SQL")

@@ -34,8 +34,6 @@ class MoneyConnection : public ReportConnection
 public:
     int reportRows = 1;
 
-    void setReportSql(const QString &layout, const QString &sql) { strings.insert({QStringLiteral("*"), layout.toUpper()}, sql); }
-
     ParamList CallProc(const QString &name, const ParamList &params) override
     {
         ReportConnection::CallProc(name, params);

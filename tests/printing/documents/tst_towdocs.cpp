@@ -28,8 +28,6 @@ namespace {
 class TowConnection : public ReportConnection
 {
 public:
-    void setReportSql(const QString &layout, const QString &sql) { strings.insert({QStringLiteral("*"), layout.toUpper()}, sql); }
-
     int comments() const
     {
         return int(std::count_if(executed.cbegin(), executed.cend(),

@@ -81,9 +81,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("absent");
         const QStringList call{"Demo Auto Pool", "Tow Call # %1", "Printed", "by Dana Clerk"};
-        // ("Office" is left out: pdftotext joins its "ffi" into one letter.)
         const QStringList malibu{"2019 CHEVROLET MALIBU BLACK", "1G1ZD5ST6KF134567", "Hook-up", "Mileage", "$143.00"};
-        const QStringList billed{"TC-1004", "Gulf Coast - Miami"};
+        const QStringList billed{"TC-1004", "Gulf Coast - Miami Office"};
         const QStringList civic{"2014 HONDA CIVIC GRAY", "Gulf Coast Auto Insurance", "Winching", "$157.50", "$50.00",
                                 "$107.50"};
         QTest::newRow("tow invoices of every item of the call")
