@@ -9,6 +9,7 @@
 #include "../folderprinters.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
+#include "modalwatcher.h"
 #include "frame/connection/astaclientsocket.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -23,6 +24,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class DocumentServer
@@ -180,6 +183,24 @@ public:
         }
         QCOMPARE(printedUsages, usages);
         QCOMPARE(printedCopies, copies);
+    }
+
+    // Runs a preview, closes it, and returns its caption; the texts the shown report does not
+    // hold are added to missing.
+    QString previewed(const std::function<void()> &run, const QStringList &texts, QStringList &missing)
+    {
+        ModalWatcher watcher;
+        QString shown;
+        watcher.onDialog = [&](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            for (const QString &text : texts) {
+                if (!preview->FindText(text))
+                    missing << text;
+            }
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        run();
+        return shown;
     }
 
     // The workstation's copy count of one usage.

@@ -45,20 +45,9 @@ private:
     // report does not hold.
     QString previewed(const std::function<void()> &run, const QStringList &texts)
     {
-        ModalWatcher watcher;
-        QString shown;
-        watcher.onDialog = [&](QWidget *dialog) {
-            shown = dialog->windowTitle();
-            for (const QString &text : texts) {
-                if (!m_docs.preview->FindText(text)) {
-                    shown = QStringLiteral("missing: ") + text;
-                    break;
-                }
-            }
-            static_cast<QDialog *>(dialog)->reject();
-        };
-        run();
-        return shown;
+        QStringList missing;
+        const QString shown = m_docs.previewed(run, texts, missing);
+        return missing.isEmpty() ? shown : QStringLiteral("missing: ") + missing.first();
     }
 
     static QString today() { return FilterDateText(QDate::currentDate()); }

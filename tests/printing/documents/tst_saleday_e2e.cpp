@@ -266,18 +266,8 @@ private Q_SLOTS:
             [&] { PrintBuyerCalls(QString::number(buyer)); },
             [&] { PrintDealerSalesResults(office, QStringLiteral("Sunshine Mutual Insurance"), saleDate); },
         };
-        ModalWatcher watcher;
-        QString shown;
         QStringList missing;
-        watcher.onDialog = [&](QWidget *dialog) {
-            shown = dialog->windowTitle();
-            for (const QString &text : std::as_const(texts)) {
-                if (!m_docs.preview->FindText(text))
-                    missing << text;
-            }
-            static_cast<QDialog *>(dialog)->reject();
-        };
-        runs[document]();
+        const QString shown = m_docs.previewed(runs[document], texts, missing);
         QCOMPARE(m_errors, QStringList());
         QCOMPARE(shown, caption.contains(u'%') ? caption.arg(saleDate) : caption);
         QCOMPARE(missing, QStringList());

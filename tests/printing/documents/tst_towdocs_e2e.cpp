@@ -176,18 +176,8 @@ private Q_SLOTS:
         QFETCH(F, run);
         QFETCH(QString, caption);
         QFETCH(QStringList, texts);
-        ModalWatcher watcher;
-        QString shown;
         QStringList missing;
-        watcher.onDialog = [&](QWidget *dialog) {
-            shown = dialog->windowTitle();
-            for (const QString &text : std::as_const(texts)) {
-                if (!m_docs.preview->FindText(text))
-                    missing << text;
-            }
-            static_cast<QDialog *>(dialog)->reject();
-        };
-        run();
+        const QString shown = m_docs.previewed(run, texts, missing);
         QCOMPARE(m_docs.errors, QStringList());
         QCOMPARE(shown, QString(caption).replace(QStringLiteral("%1"), QString::number(m_towRun)));
         QCOMPARE(missing, QStringList());
