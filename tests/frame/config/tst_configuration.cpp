@@ -723,6 +723,54 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts.contains(QStringLiteral("ERROR: the pool could not be read")), rereadFails);
     }
 
+    // An in-use count that cannot be read refuses the delete and says that it could not be
+    // checked, never that the row is in use.
+    void unreadableCountsRefuseDeletes_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("zeroCount");
+        QTest::addColumn<QString>("failingCount");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("fee plan in vendor plans") << "tshFP" << "FeePlans" << "* from pl_fp where" << ""
+                                                  << "as test from pl_vfp where" << "this Fee Plan";
+        QTest::newRow("fee plan with charges") << "tshFP" << "FeePlans" << "* from pl_fp where" << "as test from pl_vfp where"
+                                               << "as test from pl_fp_charge" << "this Fee Plan";
+        QTest::newRow("charge in vendor plans") << "tshFP" << "FeePlanCharges" << "* from pl_fp_charge where" << ""
+                                                << "from pl_vfp_charge" << "this Charge";
+        QTest::newRow("tow plan") << "tshTP" << "TowPlans" << "* from pl_tow_plan where" << ""
+                                  << "count(1) from pl_tow_plan_detail" << "this Tow Plan";
+        QTest::newRow("tow agreement") << "tshTA" << "TowAgreements" << "* from pl_tow_agreement where" << ""
+                                       << "count(1) from pl_tow_agreement_detail" << "this Tow Agreement";
+    }
+
+    void unreadableCountsRefuseDeletes()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, list);
+        QFETCH(QString, rows);
+        QFETCH(QString, zeroCount);
+        QFETCH(QString, failingCount);
+        QFETCH(QString, what);
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.fail(failingCount, QStringLiteral("ERROR: canceling statement due to statement timeout"));
+        if (!zeroCount.isEmpty())
+            dm.connection.answer(zeroCount, {{QStringLiteral("test"), ColumnType::Integer, 0}}, {{qint64(0)}});
+        dm.connection.answer(rows, {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("isdefault"), ColumnType::Integer, 0}},
+                             {{qint64(5), qint64(0)}});
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, page.toLatin1().constData());
+        ModalWatcher watcher;
+        TConfigList *target = editor.Lists.value(list);
+        QVERIFY(!target->DeleteRow());
+        QCOMPARE(target->LastMessage(), UncheckedDeleteMessage(what));
+        QVERIFY(target->Data->Locate(QStringLiteral("id"), 5));
+        editor.btnCancel->click();
+    }
+
     // A detail list that cannot be read again when its plan changes says so.
     void failedDetailRereadIsShown()
     {
