@@ -182,6 +182,28 @@ void SetListCaption(TConfigList *list, const QString &caption)
         box->setTitle(caption);
 }
 
+QList<std::pair<QString, QString>> ListColumns(std::initializer_list<std::pair<const char *, const char *>> columns)
+{
+    QList<std::pair<QString, QString>> list;
+    for (const auto &[field, caption] : columns)
+        list.append({QLatin1String(field), QLatin1String(caption)});
+    return list;
+}
+
+void ReadOnlyFields(TConfigList *list, const QStringList &fields)
+{
+    QObject::connect(list->Data, &TAstaClientDataSet::afterOpen, list, [list, fields] {
+        for (const QString &name : fields)
+            if (TField *f = list->Data->FindField(name))
+                f->ReadOnly = true;
+    });
+}
+
+QString UncheckedDeleteMessage(const QString &what)
+{
+    return QStringLiteral("You cannot Delete %1 now: whether it is in use could not be checked.").arg(what);
+}
+
 qint64 CountRows(TDataConnection *connection, const QString &sql, const QList<std::pair<QString, QVariant>> &params)
 {
     TAstaClientDataSet count(nullptr, connection);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 #include "frame/controls/dbcontrols.h"
@@ -76,6 +77,15 @@ QStringList LabelFields(TAstaClientDataSet *dataSet, const QList<std::pair<QStri
 
 // The caption of the box a page puts the list in (a list without one is left as it is).
 void SetListCaption(TConfigList *list, const QString &caption);
+
+// Columns of a list as field and caption pairs, from plain literals.
+QList<std::pair<QString, QString>> ListColumns(std::initializer_list<std::pair<const char *, const char *>> columns);
+
+// Columns a list reads from other tables: shown, never written (set each time it opens).
+void ReadOnlyFields(TConfigList *list, const QStringList &fields);
+
+// The refusal of a delete whose in-use check could not be read ("what" names the row).
+QString UncheckedDeleteMessage(const QString &what);
 
 // A count the in-use checks read: the first column of the query's first row, -1 when it could
 // not be read (the caller then refuses: an unknown count never lets a delete through).

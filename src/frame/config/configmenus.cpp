@@ -20,44 +20,43 @@ TfrmConfiguration *ConfigurationEditor(QWidget *parent, TdmMain *dataModule)
     return editor;
 }
 
+bool OpenConfiguration(QWidget *parent, TdmMain *dataModule, const QString &page, int yardId, int planId)
+{
+    TfrmConfiguration *editor = ConfigurationEditor(parent, dataModule);
+    editor->StartPage = page;
+    editor->StartYardId = yardId;
+    editor->StartPlanId = planId;
+    const bool ok = editor->Execute(dataModule->Session.PoolId, false) == 1;
+    // Every page may have written the pool row, and the rest of the program reads the pool's
+    // settings from the data module's copy of it.
+    try {
+        RefreshDataSet(dataModule->qryPool);
+    } catch (const ZException &e) {
+        QMessageBox::warning(parent, QStringLiteral("Warning"), e.message());
+    }
+    return ok;
+}
+
 bool EditPoolYard(QWidget *parent, TdmMain *dataModule, int yardId)
 {
-    return ConfigurationEditor(parent, dataModule)->EditPoolYard(yardId);
+    return OpenConfiguration(parent, dataModule, QStringLiteral("tsLocations"), yardId);
 }
 
 void EditChargesList(QWidget *parent, TdmMain *dataModule, int planId)
 {
-    TfrmConfiguration *editor = ConfigurationEditor(parent, dataModule);
-    editor->StartPage = QStringLiteral("tshFP");
-    editor->StartPlanId = planId;
-    editor->Execute(dataModule->Session.PoolId, false);
+    OpenConfiguration(parent, dataModule, QStringLiteral("tshFP"), -1, planId);
 }
 
 void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
 {
-    window.AddMenuEntries({
-        {QStringLiteral("mnuConfigurationOptions"), QStringLiteral("itmOptions"), QStringLiteral("Configuration Options..."),
-         {}, {}, {},
-         [&window, dataModule] {
-             ConfigurationEditor(&window, dataModule)->Execute(dataModule->Session.PoolId, false);
-             // The rest of the program reads the pool's settings from the data module's row.
-             try {
-                 RefreshDataSet(dataModule->qryPool);
-             } catch (const ZException &e) {
-                 QMessageBox::warning(&window, QStringLiteral("Warning"), e.message());
-             }
-         }},
-    });
-    // The same editor opened at one page, which it then keeps until it closes.
+    // The same editor opened at one page, which it then keeps until it closes; with no page,
+    // at its first page with every page open.
     const auto atPage = [&window, dataModule](const QString &page) {
-        return [&window, dataModule, page] {
-            TfrmConfiguration *editor = ConfigurationEditor(&window, dataModule);
-            editor->StartPage = page;
-            editor->Execute(dataModule->Session.PoolId, false);
-        };
+        return [&window, dataModule, page] { OpenConfiguration(&window, dataModule, page); };
     };
     const QString config = QStringLiteral("mnuConfigurationOptions");
     window.AddMenuEntries({
+        {config, QStringLiteral("itmOptions"), QStringLiteral("Configuration Options..."), {}, {}, {}, atPage(QString())},
         {QStringLiteral("mnuFile"), QStringLiteral("UserSettings1"), QStringLiteral("User Settings..."), {}, {}, {},
          atPage(QStringLiteral("tshUserSettings"))},
         {config, QStringLiteral("actConfigTowAgreement"), QStringLiteral("Tow Agreements..."), {}, {}, {},
@@ -66,9 +65,6 @@ void AddConfigurationMenus(TfrmMain &window, TdmMain *dataModule)
         {config, QStringLiteral("actConfigWebContent"), QStringLiteral("Web Content..."), {}, {}, {},
          atPage(QStringLiteral("tshWEBContent"))},
         {window.mnuTools->objectName(), QStringLiteral("actVFP"), QStringLiteral("Vendor Fee Plans (VFP)..."), {}, {}, {},
-         [&window, dataModule] {
-             TfrmEditVFP plans(&window, dataModule);
-             plans.Execute(dataModule->Session.VendorDomainId);
-         }},
+         [&window, dataModule] { ShowVendorFeePlans(&window, dataModule); }},
     });
 }

@@ -24,28 +24,10 @@ namespace {
 
 using Columns = QList<std::pair<QString, QString>>;
 
-Columns columnList(std::initializer_list<std::pair<const char *, const char *>> list)
-{
-    Columns columns;
-    for (const auto &[field, caption] : list)
-        columns.append({QLatin1String(field), QLatin1String(caption)});
-    return columns;
-}
-
 QVariant current(TConfigList *list, const char *field)
 {
     return list->Data->Active() && !list->Data->IsEmpty() ? list->Data->FieldByName(QLatin1String(field))->Value()
                                                           : QVariant();
-}
-
-// Columns a list reads from other tables: shown, never written.
-void readOnlyFields(TConfigList *list, const QStringList &fields)
-{
-    QObject::connect(list->Data, &TAstaClientDataSet::afterOpen, list, [list, fields] {
-        for (const QString &name : fields)
-            if (TField *f = list->Data->FindField(name))
-                f->ReadOnly = true;
-    });
 }
 
 // Plans that other parts of the system find by their code or name.
@@ -82,8 +64,9 @@ void runStatement(TConfigList *list, const QString &sql, const QList<std::pair<Q
 
 // A new plan may start as a copy of the plan under the cursor: the user is asked (when
 // askFirst allows it), and the rows are copied by copySql (:new_id, :source_id) when the new
-// plan is written, in the same transaction. Returns the part of the plan's BeforeWrite that
-// copies; it tells whether the row is a new one.
+// plan is written, in the same transaction and after the plan's own row (the copied rows refer
+// to it, and the database lets a session add them only to a plan that exists). Returns the part
+// of the plan's AfterWrite that copies; it tells whether the row is a new one.
 std::function<bool()> copyWithNewPlan(QWidget *owner, TConfigList *plans, qint64 &source, const QString &question,
                                       const std::function<bool()> &askFirst, const QString &copySql)
 {
@@ -119,7 +102,7 @@ TConfigList *TfrmConfiguration::addDetail(TConfigList *master, QWidget *page, co
 {
     TConfigList *detail = addList(page, name, sql, table, sequence, columns);
     // A detail is first read when its page shows; from then on it follows the master.
-    const auto reread = [master, detail, masterKey](bool pageShown) {
+    const auto reread = [this, master, detail, masterKey](bool pageShown) {
         if (!pageShown && !detail->Data->Active())
             return;
         const QVariant id = current(master, "id");
@@ -127,8 +110,9 @@ TConfigList *TfrmConfiguration::addDetail(TConfigList *master, QWidget *page, co
         try {
             detail->Data->Close();
             detail->Data->Open();
-        } catch (const ZException &) {
+        } catch (const ZException &error) {
             // The list stays closed; Refresh tries again.
+            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
         }
     };
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterPost,
@@ -145,24 +129,6 @@ TConfigList *TfrmConfiguration::addDetail(TConfigList *master, QWidget *page, co
 
 void TfrmConfiguration::buildSalePages()
 {
-    // Lookups of the pages, bound to the pool like the lists.
-    const auto lookup = [this](const QString &name, const QString &sql) {
-        auto *data = new TAstaClientDataSet(this, adsMaster->Connection());
-        data->setObjectName(name);
-        data->SetSQL(sql);
-        return data;
-    };
-    const auto openLookup = [this](TAstaClientDataSet *data) {
-        for (TParam *param : data->Params())
-            param->SetValue(paramValue(param->Name().toLower()));
-        try {
-            data->Close();
-            data->Open();
-        } catch (const ZException &error) {
-            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
-        }
-    };
-
     // Schedules with their brackets below them.
     const auto schedulePage = [this](const char *pageName, const QString &caption, const QString &group,
                                      const QString &table, const QString &listCaption, const QString &detailSequence) {
@@ -173,7 +139,7 @@ void TfrmConfiguration::buildSalePages()
         TConfigList *brackets = addDetail(list, page, table + QStringLiteral("_details"),
                                           QStringLiteral("select * from %1_details where schedule_id = :schedule_id order by min_amount").arg(table),
                                           table + QStringLiteral("_details"), detailSequence, QStringLiteral("schedule_id"),
-                                          columnList({{"min_amount", "Min. Amount"}, {"max_amount", "Max. Amount"}, {"fee", "Fee"}}));
+                                          ListColumns({{"min_amount", "Min. Amount"}, {"max_amount", "Max. Amount"}, {"fee", "Fee"}}));
         SetListCaption(brackets, QStringLiteral("Schedule Details"));
         m_pageRereads[page] << list;
         return page;
@@ -189,7 +155,7 @@ void TfrmConfiguration::buildSalePages()
     TConfigList *autoFeeList = addList(autoFees, QStringLiteral("BuyerAutoFees"),
                                        QStringLiteral("select * from pl_buyer_auto_fee where pool_id = :pool order by upper(name)"),
                                        QStringLiteral("pl_buyer_auto_fee"), QStringLiteral("seq_pl_buyer_auto_fee"),
-                                       columnList({{"name", "Buyer Auto Fee Name"}}));
+                                       ListColumns({{"name", "Buyer Auto Fee Name"}}));
     SetListCaption(autoFeeList, QStringLiteral("Buyer Auto Fees"));
     m_pageRereads[autoFees] << autoFeeList;
 
@@ -204,17 +170,17 @@ void TfrmConfiguration::buildSalePages()
                  schedule.arg(QStringLiteral("bc_fee_schedule_id"), QStringLiteral("bc_fee_schedule")),
                  schedule.arg(QStringLiteral("tax_fee_schedule_id"), QStringLiteral("tax_fee_schedule"))),
         QStringLiteral("pl_sale_line"), QStringLiteral("seq_pl_sale_line"),
-        columnList({{"name", "Sale Line Name"}, {"sale_line_prefix", "Prefix"}, {"order_pos", "Order"},
-                    {"buyer_fee_schedule", "Buyer Fee Schedule"}, {"internet_fee_schedule", "Internet Fee Schedule"},
-                    {"bc_fee_schedule", "BC Fee Schedule"}, {"tax_fee_schedule", "Sales Tax Schedule "},
-                    {"vendor_fee_schedule", "Seller Fee Schedule"}, {"vendor_fee_name", "Seller Fee Name"},
-                    {"vendor_fee_reportingcolumn", "Seller Fee Report Col.#"}, {"vendor_fee_income_acct", "Seller Fee Income acc."},
-                    {"vendor_fee_cost_acct", "Seller Fee Cost acc."}, {"percent_acv", "% ACV (VB)"},
-                    {"percent_minimum_bid", "% MinBid (VB)"}, {"allow_override", "Override"}}));
+        ListColumns({{"name", "Sale Line Name"}, {"sale_line_prefix", "Prefix"}, {"order_pos", "Order"},
+                     {"buyer_fee_schedule", "Buyer Fee Schedule"}, {"internet_fee_schedule", "Internet Fee Schedule"},
+                     {"bc_fee_schedule", "BC Fee Schedule"}, {"tax_fee_schedule", "Sales Tax Schedule "},
+                     {"vendor_fee_schedule", "Seller Fee Schedule"}, {"vendor_fee_name", "Seller Fee Name"},
+                     {"vendor_fee_reportingcolumn", "Seller Fee Report Col.#"}, {"vendor_fee_income_acct", "Seller Fee Income acc."},
+                     {"vendor_fee_cost_acct", "Seller Fee Cost acc."}, {"percent_acv", "% ACV (VB)"},
+                     {"percent_minimum_bid", "% MinBid (VB)"}, {"allow_override", "Override"}}));
     SetListCaption(lines, QStringLiteral("Sale Lines"));
     lines->Grid->setToolTip(QStringLiteral("Create the sale lines DPV, QSALE and NETWORK, so that those transactions can carry "
                                            "their own buyer and seller fees."));
-    readOnlyFields(lines, {QStringLiteral("buyer_fee_schedule"), QStringLiteral("internet_fee_schedule"),
+    ReadOnlyFields(lines, {QStringLiteral("buyer_fee_schedule"), QStringLiteral("internet_fee_schedule"),
                            QStringLiteral("bc_fee_schedule"), QStringLiteral("tax_fee_schedule"),
                            QStringLiteral("vendor_fee_schedule")});
     const auto poolDefaults = lines->NewRowDefaults;
@@ -232,10 +198,10 @@ void TfrmConfiguration::buildSalePages()
         return n > 0 ? QStringLiteral("You cannot Delete This SALE LINE \"%1\" as it has %2 vehicle(s) assigned to it!!!").arg(name).arg(n)
                      : QString();
     };
-    TAstaClientDataSet *buyerSchedules = lookup(
+    TAstaClientDataSet *buyerSchedules = addLookup(
         QStringLiteral("adsBuyerSchedules"),
         QStringLiteral("select id, name from pl_buyer_fee_schedule where pool_id = :pool order by upper(name)"));
-    TAstaClientDataSet *sellerSchedules = lookup(
+    TAstaClientDataSet *sellerSchedules = addLookup(
         QStringLiteral("adsSellerSchedules"),
         QStringLiteral("select id, name from pl_vendor_fee_schedule where pool_id = :pool order by upper(name)"));
     auto *schedules = new QGroupBox(QStringLiteral("Fee Schedules of the Sale Line"), page);
@@ -257,7 +223,7 @@ void TfrmConfiguration::buildSalePages()
     page->layout()->addWidget(schedules);
     m_pageLists[page] << lines;
     // Schedules added on the other pages are offered as soon as this page shows again.
-    m_pageSteps[page] = [openLookup, buyerSchedules, sellerSchedules] {
+    m_pageSteps[page] = [this, buyerSchedules, sellerSchedules] {
         openLookup(buyerSchedules);
         openLookup(sellerSchedules);
     };
@@ -271,8 +237,8 @@ void TfrmConfiguration::buildPlanPages()
                                  QStringLiteral("select * from pl_fp where vendor_domain_id = :domain "
                                                 "order by nvl(isdefault, 0) desc, upper(plan_code), upper(plan_name)"),
                                  QStringLiteral("pl_fp"), QStringLiteral("seq_pl_fp"),
-                                 columnList({{"plan_code", "Plan Code"}, {"plan_name", "Plan Name"},
-                                             {"description", "Description"}, {"isdefault", "Default"}}));
+                                 ListColumns({{"plan_code", "Plan Code"}, {"plan_name", "Plan Name"},
+                                              {"description", "Description"}, {"isdefault", "Default"}}));
     SetListCaption(plans, QStringLiteral("Fee Plans"));
     plans->Grid->setToolTip(QStringLiteral("ADV - for vehicle advance charges and vendor A/R company charges\n"
                                            "TOW - for tow assignment charges\nBUYER - for buyer A/R company charges\n"
@@ -280,10 +246,10 @@ void TfrmConfiguration::buildPlanPages()
     TConfigList *charges = addDetail(plans, fpPage, QStringLiteral("FeePlanCharges"),
                                      QStringLiteral("select * from pl_fp_charge where fp_id = :fp_id order by groupingname, chargename"),
                                      QStringLiteral("pl_fp_charge"), QStringLiteral("seq_pl_fp_charge"), QStringLiteral("fp_id"),
-                                     columnList({{"groupingname", "Group Name"}, {"chargename", "Charge Name"}, {"chargeamt", "Amount"},
-                                                 {"reportingcolumn", "Report"}, {"income_acct", "Income Account"},
-                                                 {"cost_acct", "Cost Account"}, {"cost_amt", "Cost Amount"},
-                                                 {"olddefaultfeeflag", "Auto"}}));
+                                     ListColumns({{"groupingname", "Group Name"}, {"chargename", "Charge Name"}, {"chargeamt", "Amount"},
+                                                  {"reportingcolumn", "Report"}, {"income_acct", "Income Account"},
+                                                  {"cost_acct", "Cost Account"}, {"cost_amt", "Cost Amount"},
+                                                  {"olddefaultfeeflag", "Auto"}}));
     SetListCaption(charges, QStringLiteral("Charges"));
     plans->NewRowDefaults = [this, plans] {
         plans->Data->FieldByName(QStringLiteral("vendor_domain_id"))->SetValue(DataModule()->Session.VendorDomainId);
@@ -320,10 +286,11 @@ void TfrmConfiguration::buildPlanPages()
                        "cost_acct, cost_amt, olddefaultfeeflag) select :new_id, groupingname, chargename, chargeamt, "
                        "reportingcolumn, income_acct, cost_acct, cost_amt, olddefaultfeeflag from pl_fp_charge "
                        "where fp_id = :source_id"));
-    plans->Data->BeforeWrite = [plans, copyCharges] {
+    plans->Data->AfterWrite = [plans, copyCharges] {
         if (copyCharges())
             return;
         // What the plan was when read decides: renaming another plan to a protected name is fine.
+        // Thrown after the update, it rolls the update back.
         TAstaClientDataSet *data = plans->Data;
         const auto old = [data](const char *field) { return data->FieldByName(QLatin1String(field))->OldValue(); };
         if (old("isdefault").toInt() != 0 || isProtectedPlan(old("plan_name").toString(), old("plan_code").toString()))
@@ -335,24 +302,27 @@ void TfrmConfiguration::buildPlanPages()
         const QVariant id = current(plans, "id");
         const qint64 used = CountRows(plans->Data->Connection(), QStringLiteral("select count(1) as test from pl_vfp where fp_id = :id"),
                                       {{QStringLiteral("id"), id}});
-        if (used != 0)
+        if (used < 0)
+            return UncheckedDeleteMessage(QStringLiteral("this Fee Plan"));
+        if (used > 0)
             return QStringLiteral("You cannot delete this Fee Plan, as it is used by several Vendor Fee Plans!!!");
         const qint64 rows = CountRows(plans->Data->Connection(),
                                       QStringLiteral("select count(1) as test from pl_fp_charge where fp_id = :id"),
                                       {{QStringLiteral("id"), id}});
-        return rows != 0 ? QStringLiteral("You cannot delete this Fee Plan, as it has the charges!!!") : QString();
+        if (rows < 0)
+            return UncheckedDeleteMessage(QStringLiteral("this Fee Plan"));
+        return rows > 0 ? QStringLiteral("You cannot delete this Fee Plan, as it has the charges!!!") : QString();
     };
     charges->DeleteGuard = [charges] {
         const qint64 n = CountRows(charges->Data->Connection(),
                                    QStringLiteral("select count(1) as test from pl_vfp_charge where fp_charge_id = :id"),
                                    {{QStringLiteral("id"), current(charges, "id")}});
-        return n != 0 ? QStringLiteral("You cannot delete this Charge, as it is used by several Vendor Fee Plans!!!") : QString();
+        if (n < 0)
+            return UncheckedDeleteMessage(QStringLiteral("this Charge"));
+        return n > 0 ? QStringLiteral("You cannot delete this Charge, as it is used by several Vendor Fee Plans!!!") : QString();
     };
     auto *vfps = NamedButton(fpPage, "btnVFPs", QStringLiteral("VFPs..."));
-    connect(vfps, &QPushButton::clicked, this, [this] {
-        TfrmEditVFP list(this, DataModule());
-        list.Execute(DataModule()->Session.VendorDomainId);
-    });
+    connect(vfps, &QPushButton::clicked, this, [this] { ShowVendorFeePlans(this, DataModule()); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(vfps);
     buttons->addStretch();
@@ -372,7 +342,7 @@ void TfrmConfiguration::buildPlanPages()
         QWidget *page = towPlans->parentWidget()->parentWidget();
         TConfigList *details = addDetail(towPlans, page, detailName, detailSql, table, QStringLiteral("seq_") + table, masterKey, columns);
         SetListCaption(details, QStringLiteral("Details"));
-        readOnlyFields(details, {QStringLiteral("yard_name"), QStringLiteral("tow_company_name")});
+        ReadOnlyFields(details, {QStringLiteral("yard_name"), QStringLiteral("tow_company_name")});
         QStringList keys{QStringLiteral("destination_location_id"), QStringLiteral("statecode"), QStringLiteral("county"),
                          QStringLiteral("zip")};
         if (withCompany)
@@ -407,14 +377,15 @@ void TfrmConfiguration::buildPlanPages()
             return QString();
         };
 
-        auto *yards = new TAstaClientDataSet(this, adsMaster->Connection());
-        yards->SetSQL(QStringLiteral("select * from (select 0 as id, '<Any>' as name, '' as short_name, 0 as network_pool from dual "
-                                     "union select id, name, short_name, network_pool from pl_location where pool_id in "
-                                     "(select id from pl_pool where vendor_domain_id = :domain)) Y "
-                                     "order by nvl(network_pool, 0), upper(name)"));
-        auto *counties = new TAstaClientDataSet(this, adsMaster->Connection());
-        counties->SetSQL(QStringLiteral("select statecode, county_code, county_name from v_pl_state_county where "
-                                        "((upper(statecode) = upper(:state)) or (nvl(statecode, 'XX') = 'XX')) order by county_name"));
+        auto *yards = addLookup(detailName + QStringLiteral("Yards"),
+                                QStringLiteral("select * from (select 0 as id, '<Any>' as name, '' as short_name, 0 as network_pool "
+                                               "from dual union select id, name, short_name, network_pool from pl_location where "
+                                               "pool_id in (select id from pl_pool where vendor_domain_id = :domain)) Y "
+                                               "order by nvl(network_pool, 0), upper(name)"));
+        auto *counties = addLookup(detailName + QStringLiteral("Counties"),
+                                   QStringLiteral("select statecode, county_code, county_name from v_pl_state_county where "
+                                                  "((upper(statecode) = upper(:state)) or (nvl(statecode, 'XX') = 'XX')) "
+                                                  "order by county_name"));
         auto *box = new QGroupBox(QStringLiteral("Detail"), page);
         auto *rows = new TFormRows(box);
         const QByteArray prefix = detailName.toLatin1();
@@ -423,9 +394,10 @@ void TfrmConfiguration::buildPlanPages()
             ->SetLookup(yards, QStringLiteral("id"), QStringLiteral("name"));
         TAstaClientDataSet *companies = nullptr;
         if (withCompany) {
-            companies = new TAstaClientDataSet(this, adsMaster->Connection());
-            companies->SetSQL(QStringLiteral("select * from (select 0 as id, '<Any>' as name from dual union select id, name "
-                                             "from pl_company where domain_id = :domain and company_type_id = 13) C order by upper(name)"));
+            companies = addLookup(detailName + QStringLiteral("Companies"),
+                                  QStringLiteral("select * from (select 0 as id, '<Any>' as name from dual union select id, name "
+                                                 "from pl_company where domain_id = :domain and company_type_id = 13) C "
+                                                 "order by upper(name)"));
             rows->AddField<TDBLookupCombo>(QStringLiteral("Tow Company"), QByteArray(prefix + "Company").constData(), details->Data,
                                            QStringLiteral("tow_company_id"))
                 ->SetLookup(companies, QStringLiteral("id"), QStringLiteral("name"));
@@ -453,16 +425,9 @@ void TfrmConfiguration::buildPlanPages()
         });
         const auto detailStep = m_pageSteps.value(page);
         m_pageSteps[page] = [this, yards, companies, detailStep, readCounties] {
-            for (TAstaClientDataSet *lookupData : {yards, companies}) {
-                if (!lookupData || lookupData->Active())
-                    continue;
-                lookupData->ParamByName(QStringLiteral("domain"))->SetValue(DataModule()->Session.VendorDomainId);
-                try {
-                    lookupData->Open();
-                } catch (const ZException &error) {
-                    QMessageBox::critical(this, QStringLiteral("Error"), error.message());
-                }
-            }
+            for (TAstaClientDataSet *lookupData : {yards, companies})
+                if (lookupData)
+                    openLookup(lookupData, false);
             detailStep();
             readCounties();
         };
@@ -474,25 +439,28 @@ void TfrmConfiguration::buildPlanPages()
     TConfigList *towPlans = addList(tpPage, QStringLiteral("TowPlans"),
                                     QStringLiteral("select * from pl_tow_plan where vendor_domain_id = :domain order by active desc, towname"),
                                     QStringLiteral("pl_tow_plan"), QStringLiteral("seq_pl_tow_plan"),
-                                    columnList({{"id", "Id"}, {"towname", "Tow Plan Name"}, {"active", "Active"}}));
+                                    ListColumns({{"id", "Id"}, {"towname", "Tow Plan Name"}, {"active", "Active"}}));
     SetListCaption(towPlans, QStringLiteral("Tow Plans (The Plan to Charge Vendors. Tied to Vendor Fee Plans)"));
     towPlans->NewRowDefaults = [this, towPlans] {
         towPlans->Data->FieldByName(QStringLiteral("vendor_domain_id"))->SetValue(DataModule()->Session.VendorDomainId);
     };
-    towPlans->Data->BeforeWrite = copyWithNewPlan(
+    towPlans->Data->AfterWrite = copyWithNewPlan(
         this, towPlans, TowPlanCopySource,
         QStringLiteral("Do you want to insert All Tow Plan Details from Selected Plan into your New Tow Plan?"),
         [towPlans] { return !towPlans->Data->IsEmpty(); },
         QStringLiteral("insert into pl_tow_plan_detail (tow_plan_id, statecode, county, zip, fee, destination_location_id) "
                        "select :new_id, statecode, county, zip, fee, destination_location_id from pl_tow_plan_detail "
                        "where tow_plan_id = :source_id"));
-    const auto hasDetails = [](TConfigList *list, const QString &sql, const QString &message) {
-        return [list, sql, message] {
+    const auto hasDetails = [](TConfigList *list, const QString &what, const QString &sql, const QString &message) {
+        return [list, what, sql, message] {
             const qint64 n = CountRows(list->Data->Connection(), sql, {{QStringLiteral("id"), current(list, "id")}});
-            return n != 0 ? message : QString();
+            if (n < 0)
+                return UncheckedDeleteMessage(what);
+            return n > 0 ? message : QString();
         };
     };
-    towPlans->DeleteGuard = hasDetails(towPlans, QStringLiteral("select count(1) from pl_tow_plan_detail where tow_plan_id = :id"),
+    towPlans->DeleteGuard = hasDetails(towPlans, QStringLiteral("this Tow Plan"),
+                                       QStringLiteral("select count(1) from pl_tow_plan_detail where tow_plan_id = :id"),
                                        QStringLiteral("You cannot delete this Tow Plan, as it has the details!!!"));
     towPage(towPlans, QStringLiteral("TowPlanDetails"),
             QStringLiteral("select D.id, D.tow_plan_id, D.fee, D.statecode, D.county, D.zip, "
@@ -501,16 +469,16 @@ void TfrmConfiguration::buildPlanPages()
                            "from pl_tow_plan_detail D where D.tow_plan_id = :tow_plan_id "
                            "order by D.destination_location_id, D.statecode, D.county, D.zip, D.fee"),
             QStringLiteral("pl_tow_plan_detail"), QStringLiteral("tow_plan_id"),
-            columnList({{"yard_name", "Auction Yard"}, {"statecode", "State"}, {"county", "County"}, {"zip", "ZIP"}, {"fee", "Fee"}}),
+            ListColumns({{"yard_name", "Auction Yard"}, {"statecode", "State"}, {"county", "County"}, {"zip", "ZIP"}, {"fee", "Fee"}}),
             false);
 
     QWidget *taPage = addPage("tshTA", QStringLiteral("Tow Agreements"));
     TConfigList *agreements = addList(taPage, QStringLiteral("TowAgreements"),
                                       QStringLiteral("select * from pl_tow_agreement where pool_id = :pool order by agreementname"),
                                       QStringLiteral("pl_tow_agreement"), QStringLiteral("seq_pl_tow_agreement"),
-                                      columnList({{"id", "Id"}, {"agreementname", "Agreement Name"}}));
+                                      ListColumns({{"id", "Id"}, {"agreementname", "Agreement Name"}}));
     SetListCaption(agreements, QStringLiteral("Tow Agreements (The Charge Agreement with Tow Companies)"));
-    agreements->DeleteGuard = hasDetails(agreements,
+    agreements->DeleteGuard = hasDetails(agreements, QStringLiteral("this Tow Agreement"),
                                          QStringLiteral("select count(1) from pl_tow_agreement_detail where tow_agreement_id = :id"),
                                          QStringLiteral("You cannot delete this Tow Agreement, as it has the details!!!"));
     towPage(agreements, QStringLiteral("TowAgreementDetails"),
@@ -521,7 +489,7 @@ void TfrmConfiguration::buildPlanPages()
                            "from pl_tow_agreement_detail T where T.tow_agreement_id = :tow_agreement_id "
                            "order by T.destination_location_id, T.statecode, T.county, T.zip, T.tow_company_id"),
             QStringLiteral("pl_tow_agreement_detail"), QStringLiteral("tow_agreement_id"),
-            columnList({{"yard_name", "Auction Yard"}, {"tow_company_name", "Tow Company"}, {"ispreferred", "Prefer."},
-                        {"statecode", "State"}, {"county", "County"}, {"zip", "ZIP"}, {"towerpayment", "Tow Fee"}}),
+            ListColumns({{"yard_name", "Auction Yard"}, {"tow_company_name", "Tow Company"}, {"ispreferred", "Prefer."},
+                         {"statecode", "State"}, {"county", "County"}, {"zip", "ZIP"}, {"towerpayment", "Tow Fee"}}),
             true);
 }

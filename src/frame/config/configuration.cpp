@@ -213,65 +213,57 @@ struct StringPage
     QList<StringList> lists;
 };
 
-Columns cols(std::initializer_list<std::pair<const char *, const char *>> list)
-{
-    Columns columns;
-    for (const auto &[field, caption] : list)
-        columns.append({QLatin1String(field), QLatin1String(caption)});
-    return columns;
-}
-
 const QList<StringPage> &stringPages()
 {
     static const QList<StringPage> pages = {
         {"tshInternalCharges", "Internal Charges",
          {{"InternalCharges", 26, Scope::Login,
-           cols({{"sdesc", "Charge Name"}, {"svalue", "Type"}, {"svalue1", "Internal Account"},
-                 {"svalue2", "Internal Account Class"}})}}},
-        {"tshDrivers", "Drivers", {{"Drivers", 13, Scope::Login, cols({{"sdesc", "Driver Name"}})}}},
+           ListColumns({{"sdesc", "Charge Name"}, {"svalue", "Type"}, {"svalue1", "Internal Account"},
+                        {"svalue2", "Internal Account Class"}})}}},
+        {"tshDrivers", "Drivers", {{"Drivers", 13, Scope::Login, ListColumns({{"sdesc", "Driver Name"}})}}},
         {"tshTitleCodes", "Title/License Codes",
-         {{"TitleTypes", 21, Scope::Buyer, cols({{"sdesc", "Title Type"}})},
-          {"TitleCodes", 15, Scope::Login, cols({{"sdesc", "Title Code"}, {"svalue", "Title Type"}})},
+         {{"TitleTypes", 21, Scope::Buyer, ListColumns({{"sdesc", "Title Type"}})},
+          {"TitleCodes", 15, Scope::Login, ListColumns({{"sdesc", "Title Code"}, {"svalue", "Title Type"}})},
           {"LicenseTypes", 22, Scope::Buyer,
-           cols({{"sdesc", "License Type"}, {"svalue", "Allowed Title Types"}, {"license_color", "Color"},
-                 {"license_priority", "Priority"}})}}},
+           ListColumns({{"sdesc", "License Type"}, {"svalue", "Allowed Title Types"}, {"license_color", "Color"},
+                        {"license_priority", "Priority"}})}}},
         {"tshComments", "Comments",
-         {{"CarComments", 16, Scope::Login, cols({{"sdesc", "Code"}, {"svalue", "Text"}, {"svalue1", "Submenu"}})},
-          {"CompanyComments", 19, Scope::Login, cols({{"sdesc", "Code"}, {"svalue", "Text"}, {"svalue1", "Submenu"}})},
+         {{"CarComments", 16, Scope::Login, ListColumns({{"sdesc", "Code"}, {"svalue", "Text"}, {"svalue1", "Submenu"}})},
+          {"CompanyComments", 19, Scope::Login, ListColumns({{"sdesc", "Code"}, {"svalue", "Text"}, {"svalue1", "Submenu"}})},
           {"TowCallComments", 49, Scope::Login,
-           cols({{"sdesc", "Code"}, {"svalue", "Text"}, {"svalue1", "Submenu"}})}}},
+           ListColumns({{"sdesc", "Code"}, {"svalue", "Text"}, {"svalue1", "Submenu"}})}}},
         {"tsWEBLinks", "WEB Links",
-         {{"WebLinks", 17, Scope::Login, cols({{"sdesc", "Description"}, {"svalue", "WEB Link"}})}}},
+         {{"WebLinks", 17, Scope::Login, ListColumns({{"sdesc", "Description"}, {"svalue", "WEB Link"}})}}},
         {"tshInternalStatus", "Internal Status",
-         {{"InternalStatus", 20, Scope::Login, cols({{"sdesc", "Internal Status Name"}})}}},
-        {"tshTitleSentTo", "Title Sent To", {{"TitleSentTo", 31, Scope::Login, cols({{"sdesc", "Title Sent To"}})}}},
+         {{"InternalStatus", 20, Scope::Login, ListColumns({{"sdesc", "Internal Status Name"}})}}},
+        {"tshTitleSentTo", "Title Sent To", {{"TitleSentTo", 31, Scope::Login, ListColumns({{"sdesc", "Title Sent To"}})}}},
         {"tshColors", "Colors",
-         {{"ExteriorColors", 36, Scope::Short, cols({{"sdesc", "Exterior Color"}})},
-          {"InteriorColors", 37, Scope::Short, cols({{"sdesc", "Interior Color"}})}}},
+         {{"ExteriorColors", 36, Scope::Short, ListColumns({{"sdesc", "Exterior Color"}})},
+          {"InteriorColors", 37, Scope::Short, ListColumns({{"sdesc", "Interior Color"}})}}},
         {"tshAuctioneers", "Auctioneers",
-         {{"Auctioneers", 39, Scope::Short, cols({{"sdesc", "Auctioneers"}})},
-          {"BlockClerks", 40, Scope::Short, cols({{"sdesc", "Block Clerks"}})}}},
+         {{"Auctioneers", 39, Scope::Short, ListColumns({{"sdesc", "Auctioneers"}})},
+          {"BlockClerks", 40, Scope::Short, ListColumns({{"sdesc", "Block Clerks"}})}}},
         {"tshAnnouncements", "Announcements",
-         {{"Announcements", 41, Scope::Login, cols({{"sdesc", "Code"}, {"svalue", "Text"}})}}},
+         {{"Announcements", 41, Scope::Login, ListColumns({{"sdesc", "Code"}, {"svalue", "Text"}})}}},
         {"tshCarEvents", "Events",
          {{"Events", 42, Scope::Shared,
-           cols({{"sdesc", "Event Name"}, {"svalue", "Event Code"}, {"svalue1", "Event Type"}})}}},
+           ListColumns({{"sdesc", "Event Name"}, {"svalue", "Event Code"}, {"svalue1", "Event Type"}})}}},
         {"tshCRData", "CR Data",
-         {{"CRDescriptions", 43, Scope::Short, cols({{"sdesc", "CR Description/Problem Code"}})},
-          {"CRConditions", 44, Scope::Short, cols({{"sdesc", "CR Condition Code"}})},
-          {"CRSeverities", 45, Scope::Short, cols({{"sdesc", "CR Severity Code"}})}}},
+         {{"CRDescriptions", 43, Scope::Short, ListColumns({{"sdesc", "CR Description/Problem Code"}})},
+          {"CRConditions", 44, Scope::Short, ListColumns({{"sdesc", "CR Condition Code"}})},
+          {"CRSeverities", 45, Scope::Short, ListColumns({{"sdesc", "CR Severity Code"}})}}},
         {"tshTowTrucks", "Tow Trucks",
          {{"TowTrucks", 46, Scope::Login,
-           cols({{"sdesc", "Tow Truck"}, {"svalue1", "Truck Type"}, {"svalue2", "Prefered Driver"}})}}},
-        {"tshTowCallType", "Tow Call Types", {{"TowCallTypes", 47, Scope::Login, cols({{"sdesc", "Tow Call Type"}})}}},
+           ListColumns({{"sdesc", "Tow Truck"}, {"svalue1", "Truck Type"}, {"svalue2", "Prefered Driver"}})}}},
+        {"tshTowCallType", "Tow Call Types", {{"TowCallTypes", 47, Scope::Login, ListColumns({{"sdesc", "Tow Call Type"}})}}},
         {"tshTowTruckType", "Tow Truck Types",
-         {{"TowTruckTypes", 48, Scope::Login, cols({{"sdesc", "Tow Truck Type"}})}}},
+         {{"TowTruckTypes", 48, Scope::Login, ListColumns({{"sdesc", "Tow Truck Type"}})}}},
         {"tshCauseOfLoss", "Cause Of Loss",
-         {{"CausesOfLoss", 52, Scope::Shared, cols({{"sdesc", "Cause Of Loss Name"}})}}},
+         {{"CausesOfLoss", 52, Scope::Shared, ListColumns({{"sdesc", "Cause Of Loss Name"}})}}},
         {"tshAssureSignEnvelopes", "AssureSign",
          {{"StatePackages", 51, Scope::Pool,
-           cols({{"sdesc", "Package Name"}, {"svalue", "PDF Forms"}, {"svalue1", "State"}})},
-          {"OwnerForms", 53, Scope::Pool, cols({{"sdesc", "Form Name"}, {"svalue", "# of Owners"}})}}},
+           ListColumns({{"sdesc", "Package Name"}, {"svalue", "PDF Forms"}, {"svalue1", "State"}})},
+          {"OwnerForms", 53, Scope::Pool, ListColumns({{"sdesc", "Form Name"}, {"svalue", "# of Owners"}})}}},
     };
     return pages;
 }
@@ -417,8 +409,8 @@ void TfrmConfiguration::buildPoolPages()
     TConfigList *increments = addList(vb, QStringLiteral("Increments"),
                                       QStringLiteral("select * from pl_virbid_increment where pool_id = :pool order by min_amount"),
                                       QStringLiteral("pl_virbid_increment"), QStringLiteral("seq_pl_virbid_increment"),
-                                      cols({{"min_amount", "Min"}, {"max_amount", "Max"}, {"inc1", "Increment 1"},
-                                            {"inc2", "Increment 2"}, {"inc3", "Increment 3"}}));
+                                      ListColumns({{"min_amount", "Min"}, {"max_amount", "Max"}, {"inc1", "Increment 1"},
+                                                   {"inc2", "Increment 2"}, {"inc3", "Increment 3"}}));
     m_pageLists[vb] << increments;
     page("tshScan", QStringLiteral("Scanning"), kScanning);
 
@@ -462,7 +454,7 @@ TConfigList *TfrmConfiguration::addList(QWidget *page, const QString &name, cons
             pool->SetValue(DataModule()->Session.PoolId);
     };
     connect(list->Grid, &TDBGrid::TitleButtonClicked, this,
-            [this, grid = list->Grid](const QString &field) { GridTitleClick(grid, field); });
+            [this, grid = list->Grid] { GridTitleClick(grid); });
     if (!page->layout())
         new QVBoxLayout(page);
     auto *box = new QGroupBox(name, page);
@@ -492,12 +484,7 @@ void TfrmConfiguration::buildStringPages()
                 if (type == 42)
                     list->Data->FieldByName(QStringLiteral("svalue1"))->SetValue(QStringLiteral("VENDOR"));
             };
-            // The lookup columns are read only.
-            connect(list->Data, &TAstaClientDataSet::afterOpen, list, [list] {
-                for (const char *field : {"license_color", "license_priority"})
-                    if (TField *f = list->Data->FindField(QLatin1String(field)))
-                        f->ReadOnly = true;
-            });
+            ReadOnlyFields(list, {QStringLiteral("license_color"), QStringLiteral("license_priority")});
             if (scope == Scope::Shared) {
                 const QString what = type == 42 ? QStringLiteral("Event") : QStringLiteral("Cause Of Loss");
                 const auto shared = [list] { return list->Data->FieldByName(QStringLiteral("skey"))->AsString() == QLatin1String("*"); };
@@ -512,22 +499,19 @@ void TfrmConfiguration::buildStringPages()
 
     // In use: a title code by vehicles, a title type by title codes and license types, a
     // license type by licences. A count that cannot be read refuses the delete.
-    const auto unknown = [](const QString &what) {
-        return QStringLiteral("You cannot Delete %1 now: whether it is in use could not be checked.").arg(what);
-    };
     TConfigList *codes = Lists.value(QStringLiteral("TitleCodes"));
-    codes->DeleteGuard = [this, codes, unknown] {
+    codes->DeleteGuard = [this, codes] {
         const QString name = codes->Data->FieldByName(QStringLiteral("sdesc"))->AsString();
         const qint64 n = CountRows(codes->Data->Connection(),
                                    QStringLiteral("select count(1) as count from pl_inventory where title_code_id = :id"),
                                    {{QStringLiteral("id"), codes->Data->FieldByName(QStringLiteral("id"))->Value()}});
         if (n < 0)
-            return unknown(QStringLiteral("Title Code \"%1\"").arg(name));
+            return UncheckedDeleteMessage(QStringLiteral("Title Code \"%1\"").arg(name));
         return n > 0 ? QStringLiteral("You cannot Delete Title Code \"%1\" as it is assigned to %2 Vehicles!!!").arg(name).arg(n)
                      : QString();
     };
     TConfigList *types = Lists.value(QStringLiteral("TitleTypes"));
-    types->DeleteGuard = [this, types, unknown] {
+    types->DeleteGuard = [this, types] {
         const QString name = types->Data->FieldByName(QStringLiteral("sdesc"))->AsString();
         const QString id = types->Data->FieldByName(QStringLiteral("id"))->AsString();
         qint64 n = CountRows(types->Data->Connection(),
@@ -535,7 +519,7 @@ void TfrmConfiguration::buildStringPages()
                                             "upper(skey) = upper(:domain) and svalue = :id"),
                              {{QStringLiteral("domain"), DataModule()->LoginDomain()}, {QStringLiteral("id"), id}});
         if (n < 0)
-            return unknown(QStringLiteral("Title Type/Restriction \"%1\"").arg(name));
+            return UncheckedDeleteMessage(QStringLiteral("Title Type/Restriction \"%1\"").arg(name));
         if (n > 0)
             return QStringLiteral("You cannot Delete Title Type/Restriction \"%1\" as it is assigned to at least one Title Code!!!")
                 .arg(name);
@@ -546,13 +530,13 @@ void TfrmConfiguration::buildStringPages()
                       {{QStringLiteral("domain"), QString::number(DataModule()->Session.BuyerDomainId)},
                        {QStringLiteral("pattern"), QString(QStringLiteral("%(") + id + QStringLiteral(")%"))}});
         if (n < 0)
-            return unknown(QStringLiteral("Title Type/Restriction \"%1\"").arg(name));
+            return UncheckedDeleteMessage(QStringLiteral("Title Type/Restriction \"%1\"").arg(name));
         return n > 0 ? QStringLiteral("You cannot Delete Title Type/Restriction \"%1\" as it is assigned to at least one License Type!!!")
                            .arg(name)
                      : QString();
     };
     TConfigList *licenses = Lists.value(QStringLiteral("LicenseTypes"));
-    licenses->DeleteGuard = [licenses, unknown] {
+    licenses->DeleteGuard = [licenses] {
         const QString name = licenses->Data->FieldByName(QStringLiteral("sdesc"))->AsString();
         const QVariant id = licenses->Data->FieldByName(QStringLiteral("id"))->Value();
         const QList<std::pair<QString, QString>> checks = {
@@ -564,7 +548,7 @@ void TfrmConfiguration::buildStringPages()
                                        QStringLiteral("select count(1) as count from pl_license where %1license_type = :id").arg(condition),
                                        {{QStringLiteral("id"), id}});
             if (n < 0)
-                return unknown(QStringLiteral("License Type \"%1\"").arg(name));
+                return UncheckedDeleteMessage(QStringLiteral("License Type \"%1\"").arg(name));
             if (n > 0)
                 return QStringLiteral("You cannot Delete License Type \"%1\" %2").arg(name, reason);
         }
@@ -644,11 +628,11 @@ void TfrmConfiguration::buildYardPages()
     m_pageLists[zones] << Lists.value(QStringLiteral("Drivers")) << addList(zones, QStringLiteral("Zones"),
                                   QStringLiteral("select * from pl_zone where pool_id = :pool order by upper(name)"),
                                   QStringLiteral("pl_zone"), QStringLiteral("seq_pl_zone"),
-                                  cols({{"name", "Name"}, {"min_distance", "Min"}, {"max_distance", "Max"}, {"fee", "Fee"}}))
+                                  ListColumns({{"name", "Name"}, {"min_distance", "Min"}, {"max_distance", "Max"}, {"fee", "Fee"}}))
                        << addList(zones, QStringLiteral("Routes"),
                                   QStringLiteral("select * from pl_route where pool_id = :pool order by upper(name)"),
                                   QStringLiteral("pl_route"), QStringLiteral("seq_pl_route"),
-                                  cols({{"name", "Name"}, {"tow_fee", "Tow Fee"}, {"preferred_driver", "Preferred Driver"}}));
+                                  ListColumns({{"name", "Name"}, {"tow_fee", "Tow Fee"}, {"preferred_driver", "Preferred Driver"}}));
     // A route names its preferred driver, as the drivers list spells it.
     SetGridLookup(Lists.value(QStringLiteral("Routes"))->Grid, QStringLiteral("preferred_driver"),
                   Lists.value(QStringLiteral("Drivers"))->Data, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
@@ -659,9 +643,9 @@ void TfrmConfiguration::buildYardPages()
         QStringLiteral("select Y.*, case when coalesce(Y.dovrel_pool_id, 0) = 0 then 0 else 1 end as zelto "
                        "from pl_location Y where Y.pool_id = :pool order by upper(Y.name)"),
         QStringLiteral("pl_location"), QStringLiteral("seq_pl_location"),
-        cols({{"id", "Id"}, {"name", "Yard Name"}, {"short_name", "Short Name"}, {"address1", "Address"}, {"city", "City"},
-              {"state", "State"}, {"zip", "ZIP"}, {"default_location", "Default"}, {"network_pool", "Network"},
-              {"zelto", "Zelto"}, {"show_on_web", "WEB"}}));
+        ListColumns({{"id", "Id"}, {"name", "Yard Name"}, {"short_name", "Short Name"}, {"address1", "Address"}, {"city", "City"},
+                     {"state", "State"}, {"zip", "ZIP"}, {"default_location", "Default"}, {"network_pool", "Network"},
+                     {"zelto", "Zelto"}, {"show_on_web", "WEB"}}));
     // The grid only selects; the yard is edited in the pages below it.
     list->Grid->Model()->SetEditable(false);
     auto *inner = new QTabWidget(yards);
@@ -705,10 +689,7 @@ void TfrmConfiguration::buildYardPages()
             return QStringLiteral("You cannot Delete Yard \"%1\" now: its vehicles could not be counted.").arg(name);
         return n > 0 ? QStringLiteral("You cannot Delete Yard \"%1\" as it has %2 vehicles!!!").arg(name).arg(n) : QString();
     };
-    connect(list->Data, &TAstaClientDataSet::afterOpen, list, [list] {
-        if (TField *f = list->Data->FindField(QStringLiteral("zelto")))
-            f->ReadOnly = true;
-    });
+    ReadOnlyFields(list, {QStringLiteral("zelto")});
     m_pageLists[yards] << list;
     m_pageSteps[yards] = [this, list] {
         if (StartYardId >= 0)
@@ -728,7 +709,7 @@ void TfrmConfiguration::buildUserSettingsPage()
                        "where upper(S.app_name) = :app_name and upper(S.user_name) = :user_name and "
                        "upper(S.domain_name) = :domain_name and S.tab_name is not null order by S.tab_name, S.value_name"),
         QStringLiteral("app_user_settings"), QString(),
-        cols({{"tab_name", "TAB Name"}, {"value_name", "Value Name"}, {"value", "Value"}, {"location_name", "Location Name"}}));
+        ListColumns({{"tab_name", "TAB Name"}, {"value_name", "Value Name"}, {"value", "Value"}, {"location_name", "Location Name"}}));
     // The vehicle lists write these rows; here they can only go.
     tabs->SetReadOnly(true, true);
     m_pageRereads[page] << tabs;
@@ -839,10 +820,12 @@ QString TfrmConfiguration::poolText(const QString &field) const
 QVariant TfrmConfiguration::paramValue(const QString &name) const
 {
     const TSession &s = DataModule()->Session;
-    if (name == QLatin1String("pool") || name == QLatin1String("key") || name == QLatin1String("pool_id"))
+    if (name == QLatin1String("pool") || name == QLatin1String("pool_id"))
         return s.PoolId;
-    if (name == QLatin1String("domain"))
+    if (name == QLatin1String("domain") || name == QLatin1String("adjuster_domain"))
         return s.VendorDomainId;
+    if (name == QLatin1String("buyer_domain"))
+        return s.BuyerDomainId;
     if (name == QLatin1String("app_name"))
         return GetAppName().toUpper();
     if (name == QLatin1String("user_name"))
@@ -863,19 +846,47 @@ QVariant TfrmConfiguration::paramValue(const QString &name) const
     return {};
 }
 
-void TfrmConfiguration::openList(TConfigList *list, bool reread)
+void TfrmConfiguration::bindParams(TAstaClientDataSet *data) const
 {
-    for (TParam *param : list->Data->Params()) {
+    for (TParam *param : data->Params()) {
         const QString name = param->Name().toLower();
         param->SetValue(name == QLatin1String("skey")
-                            ? paramValue(QStringLiteral("skey:%1").arg(list->Data->property("skeyScope").toInt()))
+                            ? paramValue(QStringLiteral("skey:%1").arg(data->property("skeyScope").toInt()))
                             : paramValue(name));
     }
+}
+
+void TfrmConfiguration::openList(TConfigList *list, bool reread)
+{
+    bindParams(list->Data);
     try {
         list->OpenList(reread);
     } catch (const ZException &error) {
         QMessageBox::critical(this, QStringLiteral("Error"), error.message());
     }
+}
+
+TAstaClientDataSet *TfrmConfiguration::addLookup(const QString &name, const QString &sql)
+{
+    auto *data = new TAstaClientDataSet(this, adsMaster->Connection());
+    data->setObjectName(name);
+    data->SetSQL(sql);
+    return data;
+}
+
+bool TfrmConfiguration::openLookup(TAstaClientDataSet *data, bool reread)
+{
+    if (data->Active() && !reread)
+        return true;
+    bindParams(data);
+    try {
+        data->Close();
+        data->Open();
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return false;
+    }
+    return true;
 }
 
 void TfrmConfiguration::PageControlChange()
@@ -1039,9 +1050,7 @@ void TfrmConfiguration::buildDpvPage()
     auto *grid = new QGridLayout(group);
     QList<QWidget *> choices;
     const auto lookup = [&](const char *name, const QString &sql, const Columns &columns) {
-        auto *ds = new TAstaClientDataSet(this, adsMaster->Connection());
-        ds->setObjectName(QLatin1String(name));
-        ds->SetSQL(sql);
+        TAstaClientDataSet *ds = addLookup(QLatin1String(name), sql);
         connect(ds, &TAstaClientDataSet::afterOpen, ds, [ds, columns] { LabelFields(ds, columns); });
         return ds;
     };
@@ -1071,19 +1080,19 @@ void TfrmConfiguration::buildDpvPage()
     adsDPVBuyers = lookup("adsDPVBuyers",
                           QStringLiteral("select id, name, address1, city, state, zip, company_name, company_code from "
                                          "vw_pl_buyer_orgbox where domain_id = :buyer_domain order by upper(name), upper(company_name)"),
-                          cols({{"name", "Bidder Name"}, {"address1", "Address"}, {"city", "City"}, {"state", "State"},
-                                {"zip", "Zip"}, {"company_name", "Buyer company"}, {"company_code", "Code"}, {"id", "Id"}}));
+                          ListColumns({{"name", "Bidder Name"}, {"address1", "Address"}, {"city", "City"}, {"state", "State"},
+                                       {"zip", "Zip"}, {"company_name", "Buyer company"}, {"company_code", "Code"}, {"id", "Id"}}));
     adsDPVAdjusters = lookup(
         "adsDPVAdjusters",
         QStringLiteral("select A.id, A.name, A.address1, A.city, A.state, A.zip, A.company_name, C.code from vw_pl_adjuster A, "
                        "pl_company C where C.id = A.company_id and C.domain_id = :adjuster_domain "
                        "order by upper(A.name), upper(A.company_name)"),
-        cols({{"name", "Adjuster Name"}, {"address1", "Address"}, {"city", "City"}, {"state", "State"}, {"zip", "Zip"},
-              {"company_name", "Vendor Name"}, {"code", "Code"}, {"id", "Id"}}));
+        ListColumns({{"name", "Adjuster Name"}, {"address1", "Address"}, {"city", "City"}, {"state", "State"}, {"zip", "Zip"},
+                     {"company_name", "Vendor Name"}, {"code", "Code"}, {"id", "Id"}}));
     adsDPVFilings = lookup("adsDPVFilings",
                            QStringLiteral("select o.id, o.name from pl_orgbox o where o.id in (select parent_orgbox_id from "
                                           "pl_orgbox_relationship where child_orgbox_id = :adjuster_id) order by upper(o.name)"),
-                           cols({{"name", "Vendor Office"}, {"id", "Id"}}));
+                           ListColumns({{"name", "Vendor Office"}, {"id", "Id"}}));
     cmbDPVBuyer = row(0, QStringLiteral("DPV Buyer"), "cmbDPVBuyer", "dpv_buyer_id", adsDPVBuyers, "btnDPVBuyer");
     cmbDPVAdjuster = row(1, QStringLiteral("DPV Representative"), "cmbDPVAdjuster", "dpv_adjuster_id", adsDPVAdjusters,
                          "btnDPVAdjuster");
@@ -1125,23 +1134,15 @@ void TfrmConfiguration::buildDpvPage()
         const bool allowed = poolText(QStringLiteral("dpv")) == QLatin1String("1");
         for (QWidget *w : choices)
             w->setEnabled(allowed);
-        try {
-            if (!allowed) {
-                for (TAstaClientDataSet *ds : {adsDPVFilings, adsDPVAdjusters, adsDPVBuyers})
-                    ds->Close();
-            } else {
-                adsDPVBuyers->ParamByName(QStringLiteral("buyer_domain"))->SetValue(DataModule()->Session.BuyerDomainId);
-                adsDPVAdjusters->ParamByName(QStringLiteral("adjuster_domain"))->SetValue(DataModule()->Session.VendorDomainId);
-                if (!adsDPVBuyers->Active())
-                    adsDPVBuyers->Open();
-                if (!adsDPVAdjusters->Active())
-                    adsDPVAdjusters->Open();
+        if (!allowed) {
+            for (TAstaClientDataSet *ds : {adsDPVFilings, adsDPVAdjusters, adsDPVBuyers})
+                ds->Close();
+        } else {
+            openLookup(adsDPVBuyers, false);
+            if (openLookup(adsDPVAdjusters, false))
                 if (const TField *adjuster = adsMaster->FindField(QStringLiteral("dpv_adjuster_id")))
                     adsDPVAdjusters->Locate(QStringLiteral("id"), adjuster->Value());
-                openDpvFilings();
-            }
-        } catch (const ZException &error) {
-            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+            openDpvFilings();
         }
         showDpvPassword();
     };
@@ -1194,16 +1195,17 @@ bool TfrmConfiguration::SetDPVPassword()
     return true;
 }
 
-void TfrmConfiguration::GridTitleClick(TDBGrid *grid, const QString &fieldName)
+void TfrmConfiguration::GridTitleClick(TDBGrid *grid)
 {
-    const QString key = grid->SortFieldName(fieldName).toUpper();
-    auto known = std::find_if(SortList.begin(), SortList.end(), [&key](const TmyCustomSortField &f) { return f.Name == key; });
-    if (known != SortList.end())
-        known->Descending = !known->Descending;
-    else
-        known = SortList.insert(SortList.end(), TmyCustomSortField{key, false});
-    grid->SetSortFields({TmyCustomSortField{grid->SortFieldName(fieldName), known->Descending}});
-    grid->ApplyGridSort();
+    // The grid has sorted itself already (a Ctrl click adds a key); the form only keeps what it did.
+    for (const TmyCustomSortField &field : grid->SortFields()) {
+        const QString key = field.Name.toUpper();
+        auto known = std::find_if(SortList.begin(), SortList.end(), [&key](const TmyCustomSortField &f) { return f.Name == key; });
+        if (known != SortList.end())
+            known->Descending = field.Descending;
+        else
+            SortList.append(TmyCustomSortField{key, field.Descending});
+    }
 }
 
 void TfrmConfiguration::AttachFieldPlaceholders(QWidget *control)
@@ -1262,11 +1264,4 @@ bool TfrmConfiguration::InsertFieldPlaceholder(QWidget *target, const QString &f
     edit->setFocus();
     SendKeys(text, edit);
     return true;
-}
-
-bool TfrmConfiguration::EditPoolYard(int yardId)
-{
-    StartPage = QStringLiteral("tsLocations");
-    StartYardId = yardId;
-    return Execute(DataModule()->Session.PoolId, false) == 1;
 }

@@ -67,7 +67,7 @@ public:
     // Opens the license type editor for the current license type and re-reads its row.
     void EditLicenseType();
 
-    // The grid sort of every grid of the form: "GRID:FIELD" keys with their direction.
+    // The sort keys the form's grids were sorted by: "GRID:FIELD" keys with their last direction.
     QList<TmyCustomSortField> SortList;
 
     // General: the pool's printers, offered from the workstation's network printers (the
@@ -120,9 +120,9 @@ public:
     qint64 NextNumber(const QString &kind);
     void btnPlayGotCarsClick();
 
-    // A title click on one of the form's grids: the key's direction flips when the form knows
-    // it, else it is added ascending; the grid is sorted by that one field.
-    void GridTitleClick(TDBGrid *grid, const QString &fieldName);
+    // After a title click has sorted one of the form's grids: records the grid's sort keys and
+    // their directions in SortList.
+    void GridTitleClick(TDBGrid *grid);
     // Offers the placeholder menu on a line edit or a grid of the form.
     void AttachFieldPlaceholders(QWidget *control);
     // Fills the placeholder menu from the placeholder query the first time; false when it
@@ -134,8 +134,6 @@ public:
     // Sends the typed DPV password to the server and clears the box; false with the message
     // shown when the server refused it.
     bool SetDPVPassword();
-    // Opens the editor at the Yards page with the yard selected; true when it was left with OK.
-    bool EditPoolYard(int yardId);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -162,8 +160,14 @@ private:
                            const QString &table, const QString &sequence, const QString &masterKey,
                            const QList<std::pair<QString, QString>> &columns);
     void readUserSettings();
-    // Binds a list's parameters by their names (pool, domains, codes) and opens it.
+    // Binds a dataset's parameters by their names (pool, domains, codes, string keys).
+    void bindParams(TAstaClientDataSet *data) const;
+    // Binds a list's parameters and opens it.
     void openList(TConfigList *list, bool reread = false);
+    // A lookup of a page over the editor's connection; openLookup binds its parameters and reads
+    // it (again, with reread), showing a failure; false when it could not be read.
+    TAstaClientDataSet *addLookup(const QString &name, const QString &sql);
+    bool openLookup(TAstaClientDataSet *data, bool reread = true);
     QVariant paramValue(const QString &name) const;
     QString poolText(const QString &field) const;
 

@@ -3,6 +3,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
+#include "frame/datamodule/dmmain.h"
 
 #include <QAction>
 
@@ -49,4 +50,10 @@ void TfrmEditVFP::AddFilters()
     AddFilter(QStringLiteral("Not Active VFPs"), QStringLiteral("ACTIVE=0"));
     AddFilter(QStringLiteral("Manual Only VFPs"), QStringLiteral("ONLY_MANUAL<>0"));
     AddFilter(QStringLiteral("Not Manual Only VFPs"), QStringLiteral("ONLY_MANUAL=0"));
+}
+
+void ShowVendorFeePlans(QWidget *parent, TdmMain *dataModule)
+{
+    TfrmEditVFP plans(parent, dataModule);
+    plans.Execute(dataModule->Session.VendorDomainId);
 }

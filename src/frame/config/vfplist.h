@@ -14,3 +14,6 @@ public:
 
     void AddFilters() override;
 };
+
+// Opens the vendor fee plan list of the session's vendor domain.
+void ShowVendorFeePlans(QWidget *parent, TdmMain *dataModule);

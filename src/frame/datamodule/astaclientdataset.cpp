@@ -852,14 +852,14 @@ void TAstaClientDataSet::Post()
         requireConnection();
         // A failure leaves the dataset in its edit state with the user's values.
         TScopedTransaction transaction(*m_connection);
-        if (BeforeWrite)
-            BeforeWrite();
         for (const Statement &st : statements) {
             const qint64 rows = m_connection->ExecSQL(st.sql, st.params);
             if (rows == 0 && m_state == dsEdit)
                 throw EDatabaseError(QStringLiteral("The record was not found in %1: another user may have changed or deleted it.")
                                          .arg(UpdateTableName));
         }
+        if (AfterWrite)
+            AfterWrite();
         transaction.commit();
     }
     m_rows[size_t(m_current)] = m_editBuffer;

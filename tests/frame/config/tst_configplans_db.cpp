@@ -59,9 +59,23 @@ private:
         return p;
     }
 
-    std::unique_ptr<Dm> dataModule(const Pool &pool)
+    // A connection of an administrator's session of the pool: the session role, so that the
+    // row-level policies apply as they do to every real session (the superuser skips them).
+    QSqlDatabase adminSession(const Pool &pool)
     {
-        auto dm = std::make_unique<Dm>(m_db->connection());
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("admin_session_%1").arg(pool.id));
+        if (!c.open())
+            return c;
+        QSqlQuery q(c);
+        if (!q.exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'u', %1, 'PL', 0, true)").arg(pool.id))
+            || !q.exec(QStringLiteral("SET ROLE zelto_session_admin")))
+            c.close();
+        return c;
+    }
+
+    std::unique_ptr<Dm> dataModule(const Pool &pool, const QSqlDatabase &db = {})
+    {
+        auto dm = std::make_unique<Dm>(db.isValid() ? db : m_db->connection());
         dm->DataAccessEnabled = true;
         TSession session = dm->Session;
         session.PoolId = int(pool.id);
@@ -193,6 +207,57 @@ private Q_SLOTS:
         charges->Data->FieldByName(QStringLiteral("chargename"))->SetValue(QStringLiteral("Gate Fee"));
         QVERIFY(charges->PostRow());
         QCOMPARE(count(QStringLiteral("select count(*) from quendrix.pl_fp_charge where fp_id = %1").arg(next)), 6);
+    }
+
+    // Copied by an administrator's own session: the copied rows go in after their new plan, which
+    // the policies require (a row may only be added to an existing plan of the session's domain).
+    void copiesPassTheSessionPolicies_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("nameField");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("fee plan with its charges")
+            << "tshFP" << "FeePlans" << "plan_code"
+            << "INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) VALUES (%1, 'SRC', 'Source') RETURNING id"
+            << "INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, chargeamt) VALUES (%1, 'Gate', 10), (%1, 'Tow', 85)"
+            << "select count(*) from quendrix.pl_fp_charge where fp_id = %1";
+        QTest::newRow("tow plan with its details")
+            << "tshTP" << "TowPlans" << "towname"
+            << "INSERT INTO quendrix.pl_tow_plan (vendor_domain_id, towname) VALUES (%1, 'Base') RETURNING id"
+            << "INSERT INTO quendrix.pl_tow_plan_detail (tow_plan_id, fee, statecode) VALUES (%1, 85, 'FL'), (%1, 150, NULL)"
+            << "select count(*) from quendrix.pl_tow_plan_detail where tow_plan_id = %1";
+    }
+
+    void copiesPassTheSessionPolicies()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, list);
+        QFETCH(QString, nameField);
+        QFETCH(QString, source);
+        QFETCH(QString, rows);
+        QFETCH(QString, copied);
+        const Pool pool = makePool();
+        const qint64 from = m_db->value(source.arg(pool.vendorDomain)).toLongLong();
+        QVERIFY(m_db->exec(rows.arg(from)));
+        {
+            const QSqlDatabase session = adminSession(pool);
+            QVERIFY2(session.isOpen(), qPrintable(session.lastError().text()));
+            auto dm = dataModule(pool, session);
+            TfrmConfiguration editor(nullptr, dm.get());
+            TConfigList *plans = show(editor, page.toLatin1().constData(), list.toLatin1().constData());
+            ModalWatcher watcher(QMessageBox::Yes);
+            QVERIFY(plans->Data->Locate(QStringLiteral("id"), from));
+            QVERIFY(plans->InsertRow());
+            const qint64 copy = plans->Data->FieldByName(QStringLiteral("id"))->AsInteger();
+            plans->Data->FieldByName(nameField)->SetValue(QStringLiteral("COPY"));
+            QVERIFY2(plans->PostRow(), qPrintable(plans->LastMessage()));
+            QCOMPARE(count(copied.arg(copy)), 2);
+            QCOMPARE(count(copied.arg(from)), 2);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("admin_session_%1").arg(pool.id));
     }
 
     // Deletes the fee plans page refuses, in its order of checks.

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -492,11 +493,26 @@ private Q_SLOTS:
         QCOMPARE(names(exterior), QStringLiteral("Red,Green,Blue"));
         exterior->Grid->TitleButtonClick(value, Qt::NoModifier);
         QCOMPARE(names(exterior), QStringLiteral("Green,Red,Blue"));
-        // Back to the name: the form still knows it descending, so it flips to ascending.
+        // Back to the name: a plain click on a key the grid no longer sorts by starts ascending.
         exterior->Grid->TitleButtonClick(name, Qt::NoModifier);
         QCOMPARE(names(exterior), QStringLiteral("Blue,Green,Red"));
         interior->Grid->TitleButtonClick(name, Qt::NoModifier);
         QCOMPARE(names(interior), QStringLiteral("Blue,Green,Red"));
+        QCOMPARE(editor.SortList.size(), 3);
+        // A Ctrl click adds a key; a click on a key of the sort flips it, the other kept. The
+        // form records the directions the grid sorted by.
+        exterior->Grid->TitleButtonClick(value, Qt::ControlModifier);
+        QCOMPARE(exterior->Grid->SortFields().size(), 2);
+        QCOMPARE(names(exterior), QStringLiteral("Blue,Green,Red"));
+        exterior->Grid->TitleButtonClick(name, Qt::NoModifier);
+        QCOMPARE(exterior->Grid->SortFields().size(), 2);
+        QCOMPARE(names(exterior), QStringLiteral("Red,Green,Blue"));
+        for (const TmyCustomSortField &sorted : exterior->Grid->SortFields()) {
+            const auto recorded = std::find_if(editor.SortList.cbegin(), editor.SortList.cend(),
+                                               [&sorted](const TmyCustomSortField &f) { return f.Name == sorted.Name; });
+            QVERIFY(recorded != editor.SortList.cend());
+            QCOMPARE(recorded->Descending, sorted.Descending);
+        }
         QCOMPARE(editor.SortList.size(), 3);
         editor.btnCancel->click();
     }
@@ -593,27 +609,28 @@ private Q_SLOTS:
         dm.connection.answer(QStringLiteral("from pl_location"), idNameColumns("short_name"),
                              {{qint64(5), QStringLiteral("North Yard"), QStringLiteral("N")},
                               {qint64(9), QStringLiteral("South Yard"), QStringLiteral("S")}});
-        TfrmConfiguration editor(nullptr, &dm);
+        QWidget parent;
+        TfrmConfiguration *editor = ConfigurationEditor(&parent, &dm);
         ModalWatcher watcher;
         QString page;
         qint64 yard = 0;
         bool locked = false;
         watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog != &editor)
+            if (dialog != editor)
                 return;
-            QTimer::singleShot(0, &editor, [&] {
-                page = editor.PageControl->currentWidget()->objectName();
-                yard = editor.Lists.value(QStringLiteral("Yards"))->Data->FieldByName(QStringLiteral("id"))->AsInteger();
-                locked = !editor.PageControl->tabBar()->isEnabled();
-                editor.btnOk->click();
+            QTimer::singleShot(0, editor, [&] {
+                page = editor->PageControl->currentWidget()->objectName();
+                yard = editor->Lists.value(QStringLiteral("Yards"))->Data->FieldByName(QStringLiteral("id"))->AsInteger();
+                locked = !editor->PageControl->tabBar()->isEnabled();
+                editor->btnOk->click();
             });
         };
-        QVERIFY(editor.EditPoolYard(9));
+        QVERIFY(EditPoolYard(&parent, &dm, 9));
         QCOMPARE(page, QStringLiteral("tsLocations"));
         QCOMPARE(yard, 9);
         QVERIFY(locked);
-        QCOMPARE(editor.StartYardId, -1);
-        QVERIFY(editor.StartPage.isEmpty());
+        QCOMPARE(editor->StartYardId, -1);
+        QVERIFY(editor->StartPage.isEmpty());
     }
 
     // The charge editor's "Edit Charges List": the one editor at the Fee Plans page on the
@@ -647,6 +664,132 @@ private Q_SLOTS:
         QCOMPARE(page, QStringLiteral("tshFP"));
         QCOMPARE(plan, 7);
         QCOMPARE(ConfigurationEditor(&parent, &dm), editor);
+    }
+
+    // Any page may write the pool row, so every way into the editor re-reads the data module's
+    // copy of it when the editor closes, and says so when that fails.
+    void everyWayInRereadsThePool_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("rereadFails");
+        QTest::newRow("Configuration Options") << "options" << "tshGeneral" << false;
+        QTest::newRow("a page of the menus") << "page" << "tshBuyerAuto" << false;
+        QTest::newRow("Edit Pool Yard") << "yard" << "tsLocations" << false;
+        QTest::newRow("Edit Charges List") << "charges" << "tshFP" << false;
+        QTest::newRow("the re-read fails") << "yard" << "tsLocations" << true;
+    }
+
+    void everyWayInRereadsThePool()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, page);
+        QFETCH(bool, rereadFails);
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("from pl_location"), idNameColumns("short_name"),
+                             {{qint64(9), QStringLiteral("South Yard"), QStringLiteral("S")}});
+        dm.connection.answer(QStringLiteral("from pl_fp "), idNameColumns("plan_code"),
+                             {{qint64(7), QStringLiteral("Gold Vendors"), QStringLiteral("GOLD")}});
+        const QString poolRead = QStringLiteral("from pl_pool where code");
+        if (rereadFails)
+            dm.connection.fail(poolRead, QStringLiteral("ERROR: the pool could not be read"));
+        QWidget parent;
+        TfrmConfiguration *editor = ConfigurationEditor(&parent, &dm);
+        ModalWatcher watcher;
+        QString shown;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != editor)
+                return;
+            QTimer::singleShot(0, editor, [&] {
+                shown = editor->PageControl->currentWidget()->objectName();
+                editor->btnOk->click();
+            });
+        };
+        const auto poolReads = [&] {
+            return std::count_if(dm.connection.opened.cbegin(), dm.connection.opened.cend(),
+                                 [&](const ScriptedConnection::Call &call) { return call.sql.contains(poolRead); });
+        };
+        const auto before = poolReads();
+        if (way == QLatin1String("yard"))
+            QVERIFY(EditPoolYard(&parent, &dm, 9));
+        else if (way == QLatin1String("charges"))
+            EditChargesList(&parent, &dm, 7);
+        else
+            QVERIFY(OpenConfiguration(&parent, &dm, way == QLatin1String("page") ? page : QString()));
+        QCOMPARE(shown, page);
+        QCOMPARE(poolReads(), before + 1);
+        QCOMPARE(watcher.texts.contains(QStringLiteral("ERROR: the pool could not be read")), rereadFails);
+    }
+
+    // An in-use count that cannot be read refuses the delete and says that it could not be
+    // checked, never that the row is in use.
+    void unreadableCountsRefuseDeletes_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("zeroCount");
+        QTest::addColumn<QString>("failingCount");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("fee plan in vendor plans") << "tshFP" << "FeePlans" << "* from pl_fp where" << ""
+                                                  << "as test from pl_vfp where" << "this Fee Plan";
+        QTest::newRow("fee plan with charges") << "tshFP" << "FeePlans" << "* from pl_fp where" << "as test from pl_vfp where"
+                                               << "as test from pl_fp_charge" << "this Fee Plan";
+        QTest::newRow("charge in vendor plans") << "tshFP" << "FeePlanCharges" << "* from pl_fp_charge where" << ""
+                                                << "from pl_vfp_charge" << "this Charge";
+        QTest::newRow("tow plan") << "tshTP" << "TowPlans" << "* from pl_tow_plan where" << ""
+                                  << "count(1) from pl_tow_plan_detail" << "this Tow Plan";
+        QTest::newRow("tow agreement") << "tshTA" << "TowAgreements" << "* from pl_tow_agreement where" << ""
+                                       << "count(1) from pl_tow_agreement_detail" << "this Tow Agreement";
+    }
+
+    void unreadableCountsRefuseDeletes()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, list);
+        QFETCH(QString, rows);
+        QFETCH(QString, zeroCount);
+        QFETCH(QString, failingCount);
+        QFETCH(QString, what);
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.fail(failingCount, QStringLiteral("ERROR: canceling statement due to statement timeout"));
+        if (!zeroCount.isEmpty())
+            dm.connection.answer(zeroCount, {{QStringLiteral("test"), ColumnType::Integer, 0}}, {{qint64(0)}});
+        dm.connection.answer(rows, {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("isdefault"), ColumnType::Integer, 0}},
+                             {{qint64(5), qint64(0)}});
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, page.toLatin1().constData());
+        ModalWatcher watcher;
+        TConfigList *target = editor.Lists.value(list);
+        QVERIFY(!target->DeleteRow());
+        QCOMPARE(target->LastMessage(), UncheckedDeleteMessage(what));
+        QVERIFY(target->Data->Locate(QStringLiteral("id"), 5));
+        editor.btnCancel->click();
+    }
+
+    // A detail list that cannot be read again when its plan changes says so.
+    void failedDetailRereadIsShown()
+    {
+        Dm dm;
+        dm.DataAccessEnabled = true;
+        givePool(dm);
+        dm.connection.answer(QStringLiteral("from pl_fp "),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("plan_code"), ColumnType::String, 10}},
+                             {{qint64(4), QStringLiteral("DFLT")}, {qint64(7), QStringLiteral("GOLD")}});
+        ModalWatcher watcher;
+        TfrmConfiguration editor(nullptr, &dm);
+        showPage(editor, "tshFP");
+        QVERIFY(editor.Lists.value(QStringLiteral("FeePlanCharges"))->Data->Active());
+        QVERIFY(watcher.texts.isEmpty());
+        dm.connection.fail(QStringLiteral("from pl_fp_charge"), QStringLiteral("ERROR: permission denied for table pl_fp_charge"));
+        QVERIFY(editor.Lists.value(QStringLiteral("FeePlans"))->Data->Locate(QStringLiteral("id"), 7));
+        QVERIFY(watcher.texts.contains(QStringLiteral("ERROR: permission denied for table pl_fp_charge")));
+        QVERIFY(!editor.Lists.value(QStringLiteral("FeePlanCharges"))->Data->Active());
+        editor.btnCancel->click();
     }
 };
 
