@@ -56,6 +56,8 @@ void TfrmConfiguration::buildWebPages()
     pageTexts(pages);
     SetListCaption(pages, QStringLiteral("Web Pages"));
     contentMemo(content, pages, "memWebContent");
+    // The field menu is offered here as on the links, but a page name takes no placeholder.
+    AttachFieldPlaceholders(pages->Grid);
     m_pageLists[content] << pages;
 
     QWidget *editor = addPage("tshWebEdit", QStringLiteral("Web Editor"));
@@ -74,6 +76,7 @@ void TfrmConfiguration::buildWebPages()
     pageTexts(anyPages);
     SetListCaption(anyPages, QStringLiteral("Web Pages"));
     contentMemo(editor, anyPages, "memWebEditor");
+    AttachFieldPlaceholders(anyPages->Grid);
     connect(btnGetData, &QPushButton::clicked, this, [this] { btnGetDataClick(); });
 
     QWidget *meta = addPage("tshMetaTags", QStringLiteral("Meta Tags"));

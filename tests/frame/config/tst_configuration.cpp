@@ -557,6 +557,10 @@ private Q_SLOTS:
         QVERIFY(editor.InsertFieldPlaceholder(links->Grid, QStringLiteral("location__name")));
         QCOMPARE(link->AsString(), QStringLiteral("https://example.com/?vin=[inventory__vin][location__name]"));
         QCOMPARE(editor.edtWebLink->text(), link->AsString());
+        // The web page lists offer the menu too, but nothing of theirs takes a placeholder.
+        TConfigList *pages = editor.Lists.value(QStringLiteral("WebContent"));
+        QCOMPARE(pages->Grid->viewport()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QVERIFY(!editor.InsertFieldPlaceholder(pages->Grid, QStringLiteral("location__name")));
         links->Data->Cancel();
         editor.btnCancel->click();
     }
