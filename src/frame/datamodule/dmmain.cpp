@@ -151,6 +151,10 @@ void TdmMain::AstaClientLoginAttempt(bool verified)
     if (!verified) {
         TAstaClientSocket *socket = GetClientSocket();
         if (socket->LastLoginRefusal() == TAstaClientSocket::LoginRefusal::Password) {
+            // The same credentials must not be tried again behind the message (each try counts
+            // against the user at the server): stop first, then say why.
+            StopConnecting();
+            socket->Close();
             QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Error"), QStringLiteral("Login Failed!!!"));
             EndProgram();
             return;

@@ -162,6 +162,7 @@ void TdmMainBASE::AstaClientCustomConnect()
     // Another instance replacing the program file holds its lock; starting a session on a
     // half-written program would end badly.
     if (IsFileLockedByOther(ProgramPath)) {
+        StopConnecting();
         GetClientSocket()->Close();
         QMessageBox::critical(QApplication::activeWindow(), GetAppName(),
                               QStringLiteral("Application file is being updated, come back in a couple of minutes."));
@@ -487,12 +488,17 @@ TfrmTimerDialog *TdmMainBASE::TimerDialog()
     return frmTimerDialog();
 }
 
-void TdmMainBASE::EndProgram()
+void TdmMainBASE::StopConnecting()
 {
     m_terminated = true;
     tmrReconnect->stop();
     tmrPause->stop();
     tmrTerminate->stop();
+}
+
+void TdmMainBASE::EndProgram()
+{
+    StopConnecting();
     TerminateApplication();
 }
 

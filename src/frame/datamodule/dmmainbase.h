@@ -235,6 +235,9 @@ Q_SIGNALS:
 protected:
     // Marks the program as ending, stops the timers and calls TerminateApplication().
     void EndProgram();
+    // Marks the program as ending and stops the timers, so that nothing reconnects or logs in
+    // again while the user reads why it ends; EndProgram() then finishes it.
+    void StopConnecting();
     // Host or address and port of the socket from the start-up settings.
     void SetSocketServer();
     void CloseWaitingDialog(int result);

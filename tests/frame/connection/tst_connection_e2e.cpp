@@ -108,7 +108,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, password);
         QFETCH(bool, accepted);
-        ModalWatcher watcher;
+        // The refusal's message stays up a while, as it does for a user reading it: nothing may
+        // log in again behind it.
+        std::unique_ptr<ModalWatcher> late;
+        QTimer::singleShot(accepted ? 0 : 800, this, [&late] { late = std::make_unique<ModalWatcher>(); });
         auto dm = makeDm(password);
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
         QSignalSpy lists(dm->AstaClient, &TAstaClientSocket::codedParamList);
@@ -124,10 +127,12 @@ private Q_SLOTS:
             QTRY_VERIFY(!dm->tmrEncComp->isActive());
             QCOMPARE(dm->AstaClient->ExecSQL(QStringLiteral("update t_e2e_notes set note = note where id = -1"), {}), 0);
             QCOMPARE(dm->AstaClient->payloadState().mode, dm->EncryptionMode);
-            QVERIFY(watcher.texts.isEmpty());
+            QTRY_VERIFY(late);
+            QVERIFY(late->texts.isEmpty());
         } else {
-            QTRY_COMPARE(dm->terminations, 1);
-            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Login Failed!!!")});
+            QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, 10000);
+            QCOMPARE(late->texts, QStringList{QStringLiteral("Login Failed!!!")});
+            QCOMPARE(verdicts.count(), 1);
             QCOMPARE(qxApplication().AppId, 0);
         }
     }
