@@ -70,7 +70,8 @@ QStringList LabelFields(TAstaClientDataSet *dataSet, const QList<std::pair<QStri
         if (TField *f = dataSet->FindField(field)) {
             f->Visible = true;
             f->DisplayLabel = caption;
-            f->DisplayWidth = qMax(8, int(caption.size()) + 2);
+            // Wide enough for the caption and, up to a point, for the column's own values.
+            f->DisplayWidth = qMax(int(caption.size()) + 2, qBound(8, f->DisplayWidth, 24));
             order << field;
         }
     }
