@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,6 +23,26 @@ constexpr int kAcceptPauseMs = 250;
 constexpr rlim_t kDescriptorReserve = 32;
 // Refused connections are logged once, then once in this many.
 constexpr qint64 kRefusalLogEvery = 100;
+
+// Descriptors a session thread opens as it starts (its event loop's wake-up descriptors); the
+// event loop cannot start without them and ends the whole process, so they are counted before
+// the thread exists.
+constexpr rlim_t kDescriptorsPerStartingThread = 2;
+
+// The descriptors this process has open now.
+rlim_t openDescriptors()
+{
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return 0;
+    rlim_t count = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    ::closedir(dir);
+    return count > 0 ? count - 1 : 0; // not the directory's own
+}
 
 // The peer's address of an accepted socket, without taking it over.
 QString peerAddress(qintptr descriptor)
@@ -61,9 +82,13 @@ AppServer::~AppServer()
 
 void AppServer::incomingConnection(qintptr socketDescriptor)
 {
+    // The lowest free descriptor says nothing of those above it: count what is open, and what
+    // the session threads not yet running will open.
     rlimit files = {};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
-        && rlim_t(socketDescriptor) + kDescriptorReserve >= files.rlim_cur) {
+        && (rlim_t(socketDescriptor) + kDescriptorReserve >= files.rlim_cur
+            || openDescriptors() + rlim_t(m_startingThreads.load()) * kDescriptorsPerStartingThread + kDescriptorReserve
+                   >= files.rlim_cur)) {
         refuseConnection(socketDescriptor, QStringLiteral("too few descriptors left for another connection"));
         return;
     }
@@ -75,6 +100,9 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
     auto *thread = new QThread(this);
     auto *session = new Session(socketDescriptor, address, m_context);
     session->moveToThread(thread);
+    // Its event loop exists once it has started (direct: counted in the new thread itself).
+    ++m_startingThreads;
+    connect(thread, &QThread::started, this, [this] { --m_startingThreads; }, Qt::DirectConnection);
     connect(thread, &QThread::started, session, &Session::start);
     // Direct: the thread must end even while this (main) thread waits for it at shutdown.
     connect(session, &Session::finished, thread, &QThread::quit, Qt::DirectConnection);

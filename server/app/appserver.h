@@ -4,6 +4,8 @@
 
 #include <QTcpServer>
 
+#include <atomic>
+
 class QThread;
 
 // Accepts client connections and gives each one a session in a thread of its own.
@@ -31,4 +33,6 @@ private:
     const ServerContext &m_context;
     QList<QThread *> m_threads;
     qint64 m_refusedConnections = 0;
+    // Session threads started but not yet running their event loop.
+    std::atomic<int> m_startingThreads = 0;
 };
