@@ -97,13 +97,14 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     nbPost = navigate("nbPost", QStringLiteral("Post"), [this] { PostRow(); });
     nbCancel = navigate("nbCancel", QStringLiteral("Cancel"), [this] { adsMaster->Cancel(); });
     nbRefresh = navigate("nbRefresh", QStringLiteral("Refresh"), [this] {
-        // The navigator's refresh re-reads and goes back to the kept row; errors are ignored.
+        // The navigator's refresh re-reads and goes back to the kept row; a failed read is
+        // shown, since the grid is left closed.
         try {
             SaveBookmark();
-            adsMaster->Close();
-            adsMaster->Open();
+            RefreshDataSet(adsMaster);
             RestoreBookmark();
-        } catch (const std::exception &) {
+        } catch (const ZException &error) {
+            refuse(error.message());
         }
     });
 

@@ -5,6 +5,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
+#include "frame/ucl/ucl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,20 +162,19 @@ bool TConfigList::DeleteRow()
 
 void TConfigList::RefreshRows()
 {
+    // Lists keyed by more than one column return to the first row instead.
+    const QString key = Data->PrimeFields.size() == 1 ? Data->PrimeFields.first() : QString();
+    const TField *keyField = Data->Active() && !Data->IsEmpty() && !key.isEmpty() ? Data->FindField(key) : nullptr;
+    const QVariant id = keyField ? keyField->Value() : QVariant();
     try {
-        // Lists keyed by more than one column return to the first row instead.
-        const QString key = Data->PrimeFields.size() == 1 ? Data->PrimeFields.first() : QString();
-        const TField *keyField = Data->Active() && !Data->IsEmpty() && !key.isEmpty() ? Data->FindField(key) : nullptr;
-        const QVariant id = keyField ? keyField->Value() : QVariant();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        Data->Close();
-        Data->Open();
-        QApplication::restoreOverrideCursor();
-        if (id.isValid())
-            Data->Locate(key, id);
-    } catch (const ZException &) {
-        QApplication::restoreOverrideCursor();
+        RefreshDataSet(Data);
+    } catch (const ZException &error) {
+        // The list is left closed: say why, rather than look as if it had no rows.
+        refuse(error.message());
+        return;
     }
+    if (id.isValid())
+        Data->Locate(key, id);
 }
 
 void SetListCaption(TConfigList *list, const QString &caption)
