@@ -3,6 +3,9 @@
 # The sessions one application server holds at most ([Limits] MaxSessions); the clusters are
 # sized for them, with room for the servers' own connections and the operator's.
 ZELTO_MAX_SESSIONS=${ZELTO_MAX_SESSIONS:-500}
+# The temporary files one backend may fill (sorts and hashes that do not fit in memory): a
+# session's query cannot fill the disk. Only a superuser can change it.
+ZELTO_PG_TEMP_FILE_LIMIT=${ZELTO_PG_TEMP_FILE_LIMIT:-2GB}
 
 # pg_cluster_start DIR PORT [durable|throwaway]: initialises DIR on first use and starts it on
 # 127.0.0.1:PORT with its socket in DIR. Only the owning account (and root) can enter DIR, so the
@@ -25,7 +28,7 @@ pg_cluster_start() {
         return 0
     fi
     as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=$fsync -c max_connections=$connections" start >/dev/null \
+        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=$fsync -c max_connections=$connections -c temp_file_limit=$ZELTO_PG_TEMP_FILE_LIMIT" start >/dev/null \
         || { tail -20 "$dir/server.log" >&2; die "PostgreSQL did not start (see $dir/server.log)"; }
 }
 

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kShutdownWaitMs = 10'000;
+constexpr qint64 kShutdownCancelEveryMs = 250;
 // After accept() failed (no descriptors left, say), accepting resumes after this pause.
 constexpr int kAcceptPauseMs = 250;
 // Descriptors kept free for what a starting session and the server still open (the session
@@ -137,11 +138,23 @@ bool AppServer::shutDown()
             session.post([](Session &s) { s.close(QStringLiteral("the server is shutting down")); });
         },
         false);
+    // A session may have started its next statement after the first cancel reached it (a
+    // request already read, a statement of several steps): cancel again while waiting, so that
+    // whatever the sessions are doing the server ends within seconds.
     const QDeadlineTimer deadline(kShutdownWaitMs);
-    bool allEnded = true;
-    for (QThread *thread : std::as_const(m_threads)) {
-        if (!thread->wait(deadline))
-            allEnded = false;
+    const QList<QThread *> threads = m_threads;
+    bool allEnded = false;
+    while (!allEnded) {
+        allEnded = true;
+        for (QThread *thread : threads) {
+            if (!thread->wait(QDeadlineTimer(qMin<qint64>(kShutdownCancelEveryMs, deadline.remainingTime())))) {
+                allEnded = false;
+                break;
+            }
+        }
+        if (allEnded || deadline.hasExpired())
+            break;
+        m_context.registry.forEach([](Session &session) { session.cancelQuery(); }, false);
     }
     if (!allEnded)
         ServerLog::error(QStringLiteral("some sessions did not end in time"));

@@ -3,6 +3,7 @@
 #include "appserver.h"
 #include "passwordhash.h"
 #include "pgconnection.h"
+#include "pgtypes.h"
 #include "serverlog.h"
 #include "serverstatus.h"
 
@@ -129,6 +130,43 @@ void forgetEndedSessions(AuthConnections &auth)
     }
 }
 
+// What makes a session role unfit: settings of its own (which would replace the server's or
+// add to them), or rights above a session's (reading every backend's statements, passing by
+// the row policies). Empty when both roles are fit, or when the database cannot be asked yet
+// (each session connection refuses a role with settings of its own by itself).
+QString sessionRoleProblems(AuthConnections &auth, const DatabaseSettings &database)
+{
+    QStringList problems;
+    try {
+        auth.use([&](PgConnection &db) {
+            BoundParams roles;
+            roles.add(PgType::Text, database.sessionUser.toUtf8());
+            roles.add(PgType::Text, database.adminUser.toUtf8());
+            const PgResultPtr result = db.exec(
+                QStringLiteral("SELECT r.rolname, r.rolsuper OR r.rolbypassrls OR pg_catalog.pg_has_role(r.oid, "
+                               "'pg_read_all_stats', 'MEMBER'), "
+                               "(SELECT string_agg(array_to_string(s.setconfig, ', '), '; ') "
+                               " FROM pg_catalog.pg_db_role_setting s WHERE s.setrole = r.oid) "
+                               "FROM pg_catalog.pg_roles r WHERE r.rolname IN ($1, $2)"),
+                roles);
+            for (int row = 0; row < PQntuples(result.get()); ++row) {
+                const QString role = QString::fromUtf8(PQgetvalue(result.get(), row, 0));
+                if (PQgetvalue(result.get(), row, 1)[0] == 't')
+                    problems << QStringLiteral("the session role %1 has rights above a session's (superuser, "
+                                               "bypassing row security or reading all statistics)")
+                                    .arg(role);
+                if (!PQgetisnull(result.get(), row, 2))
+                    problems << QStringLiteral("the session role %1 carries settings of its own (%2); remove them with "
+                                               "ALTER ROLE %1 RESET ALL")
+                                    .arg(role, QString::fromUtf8(PQgetvalue(result.get(), row, 2)));
+            }
+        });
+    } catch (const EDatabaseError &error) {
+        ServerLog::warning(QStringLiteral("cannot check the session roles yet: ") + error.message());
+    }
+    return problems.join(QStringLiteral("; "));
+}
+
 bool writePortFile(const QString &path, quint16 port)
 {
     QSaveFile file(path);
@@ -222,6 +260,11 @@ int main(int argc, char *argv[])
     raiseOpenFileLimit(settings.limits.maxOpenFiles);
     context.auth = std::make_unique<AuthConnections>(settings.database, settings.limits.authConnections);
     forgetEndedSessions(*context.auth);
+    if (const QString problems = sessionRoleProblems(*context.auth, settings.database); !problems.isEmpty()) {
+        ServerLog::error(QStringLiteral("refusing to start: ") + problems);
+        QTextStream(stderr) << "zelto-appserver: refusing to start: " << problems << '\n';
+        return 1;
+    }
 
     AppServer server(context);
     const QHostAddress address = settings.address.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(settings.address);

@@ -1,5 +1,7 @@
 #include "pgconnection.h"
 
+#include "pgtypes.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -70,10 +72,35 @@ PgConnection::PgConnection(const Options &options)
     static const QRegularExpression zonePattern(QStringLiteral("^[A-Za-z0-9_/+-]+$"));
     if (!zonePattern.match(zone).hasMatch())
         zone = QStringLiteral("UTC");
-    set("options", QStringLiteral("-c search_path=quendrix,oracle,pg_catalog,public -c DateStyle=ISO,YMD "
-                                  "-c bytea_output=hex -c IntervalStyle=postgres -c TimeZone=%1 -c orafce.timezone=%1")
-                       .arg(zone)
-                   + (options.settings.isEmpty() ? QString() : QStringLiteral(" -c ") + options.settings.join(QStringLiteral(" -c "))));
+    QList<std::pair<QString, QString>> enforced = {
+        {QStringLiteral("search_path"), QStringLiteral("quendrix,oracle,pg_catalog,public")},
+        {QStringLiteral("DateStyle"), QStringLiteral("ISO,YMD")},
+        {QStringLiteral("bytea_output"), QStringLiteral("hex")},
+        {QStringLiteral("IntervalStyle"), QStringLiteral("postgres")},
+        {QStringLiteral("TimeZone"), zone},
+        {QStringLiteral("orafce.timezone"), zone},
+    };
+    QString startup;
+    for (const auto &[name, value] : std::as_const(enforced))
+        startup += QStringLiteral("-c %1=%2 ").arg(name, value);
+    for (const QString &setting : options.settings) {
+        startup += QStringLiteral("-c ") + setting + QLatin1Char(' ');
+        const qsizetype equals = setting.indexOf(QLatin1Char('='));
+        enforced.append({setting.left(equals), setting.mid(equals + 1)});
+    }
+    set("options", startup.trimmed());
+    // Settings the server relies on that it need not pass at connect: whatever the role or the
+    // database says, reads are allowed to write, idle connections stay, strings read as the
+    // statement gate reads them (backslashes literal), rows are filtered by their policies and
+    // numbers come back whole.
+    enforced += {
+        {QStringLiteral("default_transaction_read_only"), QStringLiteral("off")},
+        {QStringLiteral("default_transaction_isolation"), QStringLiteral("read committed")},
+        {QStringLiteral("idle_session_timeout"), QStringLiteral("0")},
+        {QStringLiteral("standard_conforming_strings"), QStringLiteral("on")},
+        {QStringLiteral("row_security"), QStringLiteral("on")},
+        {QStringLiteral("extra_float_digits"), QStringLiteral("1")},
+    };
     std::vector<const char *> keyPointers;
     std::vector<const char *> valuePointers;
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -90,7 +117,38 @@ PgConnection::PgConnection(const Options &options)
         m_connection = nullptr;
         throw PgError(QStringLiteral("Cannot connect to the database: ") + message, "08001");
     }
+    // Notices (RAISE NOTICE in a function a client calls) are not the server's to print.
+    PQsetNoticeProcessor(m_connection, [](void *, const char *) {}, nullptr);
     m_cancel = PQgetCancel(m_connection);
+    try {
+        enforceSettings(enforced);
+    } catch (...) {
+        PQfreeCancel(m_cancel);
+        PQfinish(m_connection);
+        throw;
+    }
+}
+
+void PgConnection::enforceSettings(const QList<std::pair<QString, QString>> &settings)
+{
+    // Set again after connecting, so that no setting of the role or the database takes effect
+    // in their place; a role that carries settings of its own (those not set here would take
+    // effect) is refused.
+    QString sql = QStringLiteral("SELECT (SELECT string_agg(name, ', ' ORDER BY name) FROM pg_catalog.pg_settings "
+                                 "WHERE source IN ('user', 'database user'))");
+    BoundParams params;
+    for (const auto &[name, value] : settings) {
+        sql += QStringLiteral(", pg_catalog.set_config($%1, $%2, false)").arg(params.count() + 1).arg(params.count() + 2);
+        params.add(PgType::Text, name.toUtf8());
+        params.add(PgType::Text, value.toUtf8());
+    }
+    const PgResultPtr result = exec(sql, params);
+    if (!PQgetisnull(result.get(), 0, 0)) {
+        throw PgError(QStringLiteral("The database role %1 carries settings of its own (%2): the server does not use it "
+                                     "until they are removed")
+                          .arg(QString::fromUtf8(PQuser(m_connection)), QString::fromUtf8(PQgetvalue(result.get(), 0, 0))),
+                      "42501");
+    }
 }
 
 PgConnection::~PgConnection()
@@ -133,8 +191,48 @@ PgResultPtr PgConnection::exec(const QString &sql, const BoundParams &params)
     const ParamArrays arrays(params.m_values, params.m_nulls);
     PgResultPtr result(PQexecParams(m_connection, text.constData(), params.count(), params.m_types.constData(),
                                     arrays.values.data(), arrays.lengths.data(), params.m_formats.constData(), 0));
+    dropNotifications();
+    if (isCopy(result.get())) {
+        leaveCopy(PQresultStatus(result.get()));
+        discardResults();
+        throwCopyRefused();
+    }
     throwIfFailed(result.get(), m_connection);
     return result;
+}
+
+bool PgConnection::isCopy(const PGresult *result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_EMPTY_QUERY;
+    return status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH;
+}
+
+void PgConnection::throwCopyRefused()
+{
+    throw PgError(QStringLiteral("COPY is not available to clients"), "0A000");
+}
+
+void PgConnection::leaveCopy(ExecStatusType status)
+{
+    // Nothing is sent in and nothing read out is kept: a copy in ends at once with an error, a
+    // copy out is cancelled and what is already on its way is read and dropped.
+    if (status == PGRES_COPY_IN || status == PGRES_COPY_BOTH)
+        PQputCopyEnd(m_connection, "COPY is not available to clients");
+    if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+        cancel();
+        char *buffer = nullptr;
+        while (PQgetCopyData(m_connection, &buffer, 0) > 0) {
+            PQfreemem(buffer);
+            buffer = nullptr;
+        }
+    }
+}
+
+void PgConnection::dropNotifications()
+{
+    // Sessions cannot listen, but should one ever, its notifications go, not pile up.
+    while (PGnotify *notification = PQnotifies(m_connection))
+        PQfreemem(notification);
 }
 
 void PgConnection::sendQuery(const QString &sql, const BoundParams &params)
@@ -150,13 +248,23 @@ void PgConnection::sendQuery(const QString &sql, const BoundParams &params)
 
 PgResultPtr PgConnection::nextResult()
 {
-    return PgResultPtr(PQgetResult(m_connection));
+    PgResultPtr result(PQgetResult(m_connection));
+    dropNotifications();
+    if (isCopy(result.get())) {
+        leaveCopy(PQresultStatus(result.get()));
+        throwCopyRefused();
+    }
+    return result;
 }
 
 void PgConnection::discardResults()
 {
-    while (PgResultPtr result = nextResult()) {
+    // A copy state gives the same result again until it is left.
+    while (PgResultPtr result = PgResultPtr(PQgetResult(m_connection))) {
+        if (isCopy(result.get()))
+            leaveCopy(PQresultStatus(result.get()));
     }
+    dropNotifications();
 }
 
 bool PgConnection::inTransaction() const

@@ -74,7 +74,9 @@ public:
         QStringList settings = {};
     };
 
-    // Connects with search_path, date style and encoding set; raises PgError on failure.
+    // Connects with search_path, date style, encoding and the given settings set (and set again
+    // once connected, so that no role or database setting replaces them); raises PgError on
+    // failure, or when the role carries settings of its own.
     explicit PgConnection(const Options &options);
     ~PgConnection();
     PgConnection(const PgConnection &) = delete;
@@ -85,6 +87,8 @@ public:
 
     // Streams a query row by row: send it, then take results until nextResult() gives null.
     // A result with an error status is returned, not raised; raise it with throwIfFailed().
+    // A COPY (which no client may start) is left at once and raised as an error; notifications
+    // are dropped as they come.
     void sendQuery(const QString &sql, const BoundParams &params);
     PgResultPtr nextResult();
     // Reads and drops what is left of a streamed query, so the next statement can start.
@@ -101,6 +105,12 @@ public:
     static void throwIfFailed(const PGresult *result, PGconn *connection = nullptr);
 
 private:
+    void enforceSettings(const QList<std::pair<QString, QString>> &settings);
+    static bool isCopy(const PGresult *result);
+    [[noreturn]] static void throwCopyRefused();
+    void leaveCopy(ExecStatusType status);
+    void dropNotifications();
+
     PGconn *m_connection = nullptr;
     PGcancel *m_cancel = nullptr;
 };

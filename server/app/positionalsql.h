@@ -14,6 +14,7 @@ struct PositionalSql
     bool operator==(const PositionalSql &other) const = default;
 };
 
-// Rewrites the ":name" placeholders the shared scanner finds (outside literals, quoted
-// identifiers, comments and dollar-quoted bodies; "::" casts and ":=" stay as they are).
+// Rewrites the ":name" placeholders that PostgreSQL's own lexer finds (outside literals, quoted
+// identifiers, comments and dollar-quoted bodies, read exactly as the database reads them;
+// "::" casts and ":=" stay as they are). A text the lexer cannot read stays as it is.
 PositionalSql toPositionalParameters(QStringView sql);

@@ -21,10 +21,12 @@ constexpr qsizetype kMaxRequestKeyLength = 100;
 // list is an error that names it.
 std::pair<QString, BoundParams> prepare(const SqlStatement &statement)
 {
-    const QString refusal = statementRefusal(statement.sql);
+    // The gate reads the text the database will get, placeholders already numbered, with the
+    // same lexer that numbered them.
+    const PositionalSql positional = toPositionalParameters(statement.sql);
+    const QString refusal = statementRefusal(positional.sql);
     if (!refusal.isEmpty())
         throw EDatabaseError(refusal);
-    const PositionalSql positional = toPositionalParameters(statement.sql);
     BoundParams params;
     for (const QString &name : positional.names) {
         const ParamItem *item = statement.params.find(name);

@@ -1,146 +1,331 @@
 #include "statementgate.h"
 
+#include "pgparser.h"
+
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace {
 
-// The words a client's statement may start with.
-const QStringList kDataStatements = {
-    QStringLiteral("select"), QStringLiteral("with"),   QStringLiteral("insert"), QStringLiteral("update"),
-    QStringLiteral("delete"), QStringLiteral("merge"),  QStringLiteral("values"), QStringLiteral("table"),
-    QStringLiteral("call"),
+// Statements a client may send, by their parse-tree node; any other statement node anywhere in
+// the tree is refused.
+const QSet<QString> kDataStatements = {
+    QStringLiteral("SelectStmt"), QStringLiteral("InsertStmt"), QStringLiteral("UpdateStmt"),
+    QStringLiteral("DeleteStmt"), QStringLiteral("MergeStmt"),  QStringLiteral("CallStmt"),
 };
 
-// Names no client text may use, whatever their schema: set_config and the pg_settings view
-// (whose update calls it) change the session's settings.
-const QStringList kRefusedNames = {QStringLiteral("set_config"), QStringLiteral("pg_settings")};
+// Schemas whose functions a client may name: the application's own, orafce's compatibility
+// functions and PostgreSQL's. orafce's packages (dbms_sql runs any text, dbms_pipe and
+// dbms_alert signal other sessions, utl_file reaches files) are in schemas of their own.
+const QSet<QString> kSchemas = {QStringLiteral("quendrix"), QStringLiteral("oracle"), QStringLiteral("pg_catalog"),
+                                QStringLiteral("public")};
+const QString kPackagePrefix = QStringLiteral("pkg_");
 
-bool isWordStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
+// Functions no client text may call, whatever their schema: settings, notifications, large
+// objects, advisory locks, other backends, sleeping, server files and logs, sequences set back,
+// and functions that run an SQL text the gate never sees.
+const QSet<QString> kRefusedFunctions = {
+    QStringLiteral("set_config"),
+    QStringLiteral("pg_notify"),
+    QStringLiteral("loread"),
+    QStringLiteral("lowrite"),
+    QStringLiteral("setval"),
+    QStringLiteral("pg_terminate_backend"),
+    QStringLiteral("pg_cancel_backend"),
+    QStringLiteral("pg_reload_conf"),
+    QStringLiteral("pg_rotate_logfile"),
+    QStringLiteral("pg_current_logfile"),
+    QStringLiteral("pg_log_backend_memory_contexts"),
+    QStringLiteral("pg_promote"),
+    QStringLiteral("pg_switch_wal"),
+    QStringLiteral("pg_create_restore_point"),
+    QStringLiteral("pg_backup_start"),
+    QStringLiteral("pg_backup_stop"),
+    QStringLiteral("pg_import_system_collations"),
+    QStringLiteral("pg_stat_get_activity"),
+    QStringLiteral("pg_stat_get_backend_activity"),
+    QStringLiteral("pg_read_file"),
+    QStringLiteral("pg_read_binary_file"),
+    QStringLiteral("pg_stat_file"),
+    QStringLiteral("query_to_xml"),
+    QStringLiteral("query_to_xmlschema"),
+    QStringLiteral("query_to_xml_and_xmlschema"),
+    QStringLiteral("cursor_to_xml"),
+    QStringLiteral("cursor_to_xmlschema"),
+    QStringLiteral("ts_stat"),
+};
+// Families of them by the start of their names.
+const QStringList kRefusedPrefixes = {
+    QStringLiteral("lo_"),        QStringLiteral("pg_advisory"),    QStringLiteral("pg_try_advisory"),
+    QStringLiteral("pg_sleep"),   QStringLiteral("pg_ls_"),         QStringLiteral("pg_file_"),
+    QStringLiteral("pg_stat_reset"), QStringLiteral("pg_replication_"), QStringLiteral("pg_logical_"),
+    QStringLiteral("pg_create_"), QStringLiteral("pg_drop_"),       QStringLiteral("dblink"),
+};
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
+// Relations no client text may name: updating the settings view changes settings.
+const QSet<QString> kRefusedRelations = {QStringLiteral("pg_settings")};
 
-// The identifiers of the text in order (unquoted ones in lower case, quoted ones as written),
-// past comments, string literals and dollar-quoted bodies; false when one of those is not
-// closed.
-bool identifiers(QStringView sql, QStringList *words)
+// How a refused statement node is named to the client.
+QString statementKind(const QString &node)
 {
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            // Block comments nest.
-            int depth = 0;
-            do {
-                if (i + 1 < n && sql[i] == QLatin1Char('/') && sql[i + 1] == QLatin1Char('*')) {
-                    ++depth;
-                    i += 2;
-                } else if (i + 1 < n && sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')) {
-                    --depth;
-                    i += 2;
-                } else {
-                    ++i;
-                }
-            } while (depth > 0 && i < n);
-            if (depth > 0)
-                return false;
-        } else if (c == QLatin1Char('\'')) {
-            // E'..' strings take backslash escapes; a doubled quote is a quote either way.
-            // Only an "e" that stands alone is the prefix: in name'..' the quote opens a plain string.
-            const bool escapes = i > 0 && (sql[i - 1] == QLatin1Char('e') || sql[i - 1] == QLatin1Char('E'))
-                                 && (i < 2 || !isWordChar(sql[i - 2]));
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (escapes && sql[i] == QLatin1Char('\\')) {
-                    i += 2;
-                } else if (sql[i] == QLatin1Char('\'')) {
-                    if (i + 1 < n && sql[i + 1] == QLatin1Char('\'')) {
-                        i += 2;
-                    } else {
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                } else {
-                    ++i;
-                }
-            }
-            if (!closed)
-                return false;
-        } else if (c == QLatin1Char('"')) {
-            // U&"..." spells a name in escapes that could hide a refused one.
-            if (i > 0 && sql[i - 1] == QLatin1Char('&'))
-                return false;
-            QString word;
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (sql[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && sql[i + 1] == QLatin1Char('"')) {
-                        word += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                word += sql[i++];
-            }
-            if (!closed)
-                return false;
-            words->append(word);
-        } else if (c == QLatin1Char('$') && !(i > 0 && isWordChar(sql[i - 1]))) {
-            // $tag$ ... $tag$, or a $1 parameter.
-            qsizetype end = i + 1;
-            while (end < n && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_')))
-                ++end;
-            if (end < n && sql[end] == QLatin1Char('$') && !(end > i + 1 && sql[i + 1].isDigit())) {
-                const QStringView tag = sql.mid(i, end - i + 1);
-                const qsizetype close = sql.indexOf(tag, end + 1);
-                if (close < 0)
-                    return false;
-                i = close + tag.size();
-            } else {
-                i = end;
-            }
-        } else if (isWordStart(c)) {
-            const qsizetype start = i;
-            while (i < n && isWordChar(sql[i]))
-                ++i;
-            words->append(sql.mid(start, i - start).toString().toLower());
-        } else {
-            ++i;
-        }
+    static const QHash<QString, QString> kNames = {
+        {QStringLiteral("VariableSetStmt"), QStringLiteral("SET")},
+        {QStringLiteral("VariableShowStmt"), QStringLiteral("SHOW")},
+        {QStringLiteral("TransactionStmt"), QStringLiteral("transaction control")},
+        {QStringLiteral("CreateStmt"), QStringLiteral("CREATE TABLE")},
+        {QStringLiteral("CreateTableAsStmt"), QStringLiteral("CREATE TABLE AS")},
+        {QStringLiteral("DropStmt"), QStringLiteral("DROP")},
+        {QStringLiteral("DoStmt"), QStringLiteral("DO")},
+    };
+    if (const auto known = kNames.constFind(node); known != kNames.cend())
+        return *known;
+    // AlterRoleSetStmt -> ALTER ROLE SET
+    QString words;
+    const QString stem = node.endsWith(QLatin1String("Stmt")) ? node.chopped(4) : node;
+    for (const QChar c : stem) {
+        if (c.isUpper() && !words.isEmpty())
+            words += QLatin1Char(' ');
+        words += c.toUpper();
     }
-    return true;
+    return words;
 }
+
+QString refusedStatement(const QString &kind)
+{
+    return QStringLiteral("Only data statements may be sent: \"%1\" is not allowed").arg(kind);
+}
+
+QString refusedName(const QString &name)
+{
+    return QStringLiteral("%1 may not be used in a client's statement").arg(name);
+}
+
+QString functionRefusal(const QStringList &parts)
+{
+    if (parts.isEmpty())
+        return refusedName(QStringLiteral("An unnamed function"));
+    const QString name = parts.constLast().toLower();
+    const QString shown = parts.join(QLatin1Char('.'));
+    if (kRefusedFunctions.contains(name)
+        || std::any_of(kRefusedPrefixes.cbegin(), kRefusedPrefixes.cend(), [&](const QString &p) { return name.startsWith(p); }))
+        return refusedName(shown);
+    if (parts.size() > 1) {
+        const QString schema = parts.at(parts.size() - 2).toLower();
+        if (!kSchemas.contains(schema) && !schema.startsWith(kPackagePrefix))
+            return refusedName(shown);
+    }
+    return {};
+}
+
+// Reads the parser's JSON parse tree in one pass, without building it: nodes are objects of one
+// member named after the node type (capitalised), fields are lower case, and the members that
+// matter are "stmt" (the statement), "funcname" (a function named anywhere: a call, a CALL),
+// "relname" (a relation) and "intoClause" (of a query).
+class TreeReader
+{
+public:
+    explicit TreeReader(const QByteArray &json)
+        : m_at(json.constData())
+        , m_end(json.constData() + json.size())
+    {
+    }
+
+    // The refusal, or an empty string when the tree holds exactly one admitted statement (or none).
+    QString read()
+    {
+        if (!value(QByteArrayView()) || !m_refusal.isEmpty())
+            return m_refusal.isEmpty() ? QStringLiteral("The statement cannot be read") : m_refusal;
+        if (m_statements > 1)
+            return QStringLiteral("Only one statement may be sent at a time");
+        return {};
+    }
+
+private:
+    static constexpr int kMaxDepth = 2000;
+
+    void skipBlanks()
+    {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\t' || *m_at == '\r'))
+            ++m_at;
+    }
+
+    bool take(char c)
+    {
+        skipBlanks();
+        if (m_at < m_end && *m_at == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+
+    bool peek(char c)
+    {
+        skipBlanks();
+        return m_at < m_end && *m_at == c;
+    }
+
+    // A JSON string, decoded (member names and most values have no escapes and are only viewed).
+    bool string(QByteArrayView *out)
+    {
+        if (!take('"'))
+            return false;
+        const char *start = m_at;
+        while (m_at < m_end && *m_at != '"' && *m_at != '\\')
+            ++m_at;
+        if (m_at < m_end && *m_at == '"') {
+            *out = QByteArrayView(start, m_at - start);
+            ++m_at;
+            return true;
+        }
+        m_decoded = QByteArray(start, m_at - start);
+        while (m_at < m_end && *m_at != '"') {
+            if (*m_at != '\\') {
+                m_decoded.append(*m_at++);
+                continue;
+            }
+            if (++m_at >= m_end)
+                return false;
+            const char e = *m_at++;
+            switch (e) {
+            case 'b': m_decoded.append('\b'); break;
+            case 'f': m_decoded.append('\f'); break;
+            case 'n': m_decoded.append('\n'); break;
+            case 'r': m_decoded.append('\r'); break;
+            case 't': m_decoded.append('\t'); break;
+            case 'u': {
+                if (m_end - m_at < 4)
+                    return false;
+                bool ok = false;
+                const uint code = QByteArray(m_at, 4).toUInt(&ok, 16);
+                if (!ok)
+                    return false;
+                m_decoded.append(QString(QChar(char16_t(code))).toUtf8());
+                m_at += 4;
+                break;
+            }
+            default: m_decoded.append(e); break;
+            }
+        }
+        if (m_at >= m_end)
+            return false;
+        ++m_at;
+        *out = m_decoded;
+        return true;
+    }
+
+    // Numbers, true, false, null.
+    bool scalar()
+    {
+        const char *start = m_at;
+        while (m_at < m_end && *m_at != ',' && *m_at != '}' && *m_at != ']' && *m_at != ' ' && *m_at != '\n')
+            ++m_at;
+        return m_at > start;
+    }
+
+    bool value(QByteArrayView key)
+    {
+        skipBlanks();
+        if (m_at >= m_end)
+            return false;
+        if (*m_at == '{')
+            return object(key);
+        if (*m_at == '[')
+            return array(key);
+        if (*m_at == '"') {
+            QByteArrayView text;
+            if (!string(&text))
+                return false;
+            if (m_names && key == "sval")
+                m_names->append(QString::fromUtf8(text));
+            if (key == "relname" && kRefusedRelations.contains(QString::fromUtf8(text).toLower()))
+                m_refusal = refusedName(QString::fromUtf8(text).toLower());
+            return true;
+        }
+        return scalar();
+    }
+
+    bool array(QByteArrayView key)
+    {
+        take('[');
+        QStringList names;
+        QStringList *outer = m_names;
+        if (key == "funcname")
+            m_names = &names;
+        bool ok = true;
+        if (!take(']')) {
+            do {
+                ok = value(key) && m_refusal.isEmpty();
+            } while (ok && take(','));
+            ok = ok && take(']');
+        }
+        m_names = outer;
+        if (ok && key == "funcname")
+            m_refusal = functionRefusal(names);
+        return ok;
+    }
+
+    bool object(QByteArrayView key)
+    {
+        take('{');
+        if (++m_depth > kMaxDepth) {
+            m_refusal = QStringLiteral("The statement is nested too deeply");
+            return false;
+        }
+        bool first = true;
+        if (!take('}')) {
+            do {
+                QByteArrayView member;
+                if (!string(&member) || !take(':'))
+                    return false;
+                // A node type (capitalised) that is a statement: the statement itself, or one
+                // within it; only data statements pass.
+                const bool statement = !member.isEmpty() && member.at(0) >= 'A' && member.at(0) <= 'Z'
+                    && member.endsWith("Stmt");
+                if (first && key == "stmt")
+                    ++m_statements;
+                if ((first && key == "stmt") || statement) {
+                    const QString name = QString::fromLatin1(member);
+                    if (!kDataStatements.contains(name)) {
+                        m_refusal = refusedStatement(statementKind(name));
+                        return true;
+                    }
+                }
+                first = false;
+                if (member == "intoClause" && key == "SelectStmt") {
+                    m_refusal = refusedStatement(QStringLiteral("SELECT INTO"));
+                    return true;
+                }
+                if (!value(member) || !m_refusal.isEmpty())
+                    return m_refusal.isEmpty() ? false : true;
+            } while (take(','));
+            if (!take('}'))
+                return false;
+        }
+        --m_depth;
+        return true;
+    }
+
+    const char *m_at;
+    const char *m_end;
+    QString m_refusal;
+    QByteArray m_decoded;
+    QStringList *m_names = nullptr;
+    int m_statements = 0;
+    int m_depth = 0;
+};
 
 } // namespace
 
 QString statementRefusal(QStringView sql)
 {
-    QStringList words;
-    if (!identifiers(sql, &words))
-        return QStringLiteral("The statement has an unclosed quote or comment, or a name in escapes");
-    if (words.isEmpty())
-        return {};
-    // The first identifier is the statement's own word; a leading "(" of a query is passed over.
-    if (!kDataStatements.contains(words.constFirst()))
-        return QStringLiteral("Only data statements may be sent: \"%1\" is not allowed").arg(words.constFirst().toUpper().left(40));
-    for (const QString &word : std::as_const(words)) {
-        if (kRefusedNames.contains(word))
-            return QStringLiteral("%1 may not be used in a client's statement").arg(word);
-    }
-    return {};
+    const QByteArray text = sql.toUtf8();
+    if (text.contains('\0'))
+        return QStringLiteral("The statement holds a NUL character");
+    QString error;
+    const QByteArray json = PgParser::parseToJson(text, &error);
+    if (!error.isEmpty())
+        return error;
+    return TreeReader(json).read();
 }

@@ -3,9 +3,13 @@
 #include <QString>
 #include <QStringView>
 
-// Decides which SQL texts a client may run: data statements only (queries, inserts, updates,
-// deletes, merges and calls). Role, session and system settings, DDL, COPY, DO, LISTEN,
-// transaction control as text and the like are refused, as is any call of set_config, which
-// would change the session's time-outs. The server's own statements do not pass through here.
-// Returns the reason for a refusal, or an empty string when the text may run.
+// Decides which SQL texts a client may run, by PostgreSQL's own grammar: exactly one statement
+// that is a query (without INTO), VALUES, INSERT, UPDATE, DELETE, MERGE or CALL. Every function
+// the statement names, anywhere in it (common table expressions, sub-queries, arguments,
+// defaults), must lie in the application's schemas or PostgreSQL's and orafce's plain ones, and
+// must not be one that changes settings, signals, sleeps, locks by number, reaches files, large
+// objects or other backends, or runs SQL text of its own. The server's own statements do not
+// pass through here. Texts are read with standard_conforming_strings on, as every session runs.
+// Returns the reason for a refusal (naming the statement kind or the function), or an empty
+// string when the text may run.
 QString statementRefusal(QStringView sql);

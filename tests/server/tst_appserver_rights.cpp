@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTest::newRow("set_config hidden in a quoted name") << "SELECT \"set_config\"('statement_timeout', '0', false)"
                                                             << "set_config";
         QTest::newRow("set_config hidden in escapes") << "SELECT U&\"set\\005fconfig\"('statement_timeout', '0', false)"
-                                                      << "escapes";
+                                                      << "set_config";
         QTest::newRow("set_config after a quote that ends a word")
             << "SELECT name'x\\', set_config($$statement_timeout$$, $$0$$, false) --'" << "set_config";
         QTest::newRow("settings through their view") << "UPDATE pg_settings SET setting = '0' WHERE name = 'statement_timeout'"

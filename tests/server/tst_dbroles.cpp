@@ -91,8 +91,16 @@ private Q_SLOTS:
         QTest::newRow("user writes no later security table") << user << QStringLiteral("INSERT INTO later_security VALUES (1)") << false;
         QTest::newRow("user reads a later security table") << user << QStringLiteral("SELECT * FROM later_security") << true;
         QTest::newRow("user writes no pool setting") << user << QStringLiteral("UPDATE pl_pool SET name = 'x'") << false;
-        QTest::newRow("user takes the pool's numbers") << user << QStringLiteral("UPDATE pl_pool SET ctrl_num = ctrl_num + 1")
-                                                       << true;
+        QTest::newRow("user sets no running number directly") << user << QStringLiteral("UPDATE pl_pool SET ctrl_num = 0")
+                                                               << false;
+        QTest::newRow("user sets no sequence back") << user << QStringLiteral("SELECT setval('seq_app_users', 1)") << false;
+        QTest::newRow("user notifies no one") << user << QStringLiteral("SELECT pg_notify('x', 'y')") << false;
+        QTest::newRow("user makes no large object") << user << QStringLiteral("SELECT lo_create(0)") << false;
+        QTest::newRow("user takes no advisory lock") << user << QStringLiteral("SELECT pg_advisory_lock(1)") << false;
+        QTest::newRow("user runs no text through dbms_sql") << user << QStringLiteral("SELECT dbms_sql.open_cursor()") << false;
+        QTest::newRow("user reads no other backend's statement")
+            << user << QStringLiteral("SELECT query FROM pg_catalog.pg_stat_activity") << false;
+        QTest::newRow("user reads its own backend") << user << QStringLiteral("SELECT query FROM pg_stat_activity") << true;
         QTest::newRow("user writes no report SQL")
             << user << QStringLiteral("UPDATE qx_string SET sdesc = 'x' WHERE stringtype = 18") << false;
         QTest::newRow("user writes no fee schedule") << user << QStringLiteral("DELETE FROM pl_buyer_fee_schedule_details")

@@ -49,8 +49,17 @@ private Q_SLOTS:
         QTest::newRow("identifier with dollar") << "select a$b$ , :yes" << "select a$b$ , $1" << QStringList{"yes"};
         QTest::newRow("colon before digit") << "select a[1:2], :yes" << "select a[1:2], $1" << QStringList{"yes"};
         QTest::newRow("lone colon") << "select ':' || : || :yes" << "select ':' || : || $1" << QStringList{"yes"};
-        QTest::newRow("unterminated literal") << "select :yes, 'open :no" << "select $1, 'open :no" << QStringList{"yes"};
-        QTest::newRow("unterminated comment") << "select :yes /* :no" << "select $1 /* :no" << QStringList{"yes"};
+        // Read as the database reads it: a carriage return ends a line comment, and a letter
+        // beyond ASCII before "$" makes it part of a name, not the start of a dollar quote.
+        QTest::newRow("comment ended by a carriage return") << "select 1 --:no\r, :yes" << "select 1 --:no\r, $1"
+                                                            << QStringList{"yes"};
+        QTest::newRow("dollar that is part of a name") << "select x\u20ac$q$, :yes, y\u20ac$q$"
+                                                       << "select x\u20ac$q$, $1, y\u20ac$q$" << QStringList{"yes"};
+        QTest::newRow("quoted name after a colon is no placeholder") << "select :\"no\"" << "select :\"no\"" << QStringList();
+        QTest::newRow("keyword as a name") << "select :date, :from" << "select $1, $2" << QStringList{"date", "from"};
+        // A text the database cannot read stays as it is; the statement gate refuses it.
+        QTest::newRow("unterminated literal") << "select :yes, 'open :no" << "select :yes, 'open :no" << QStringList();
+        QTest::newRow("unterminated comment") << "select :yes /* :no" << "select :yes /* :no" << QStringList();
         QTest::newRow("non-ASCII name") << "select :größe" << "select $1" << QStringList{"größe"};
     }
 
