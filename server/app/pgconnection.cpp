@@ -249,7 +249,9 @@ void PgConnection::sendQuery(const QString &sql, const BoundParams &params)
 PgResultPtr PgConnection::nextResult()
 {
     PgResultPtr result(PQgetResult(m_connection));
-    dropNotifications();
+    // A backend sends notifications between statements, never within a row stream.
+    if (!result || PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE)
+        dropNotifications();
     if (isCopy(result.get())) {
         leaveCopy(PQresultStatus(result.get()));
         throwCopyRefused();

@@ -154,7 +154,7 @@ private Q_SLOTS:
     void sessionsSeeOnlyTheirOwnStatements()
     {
         QVERIFY(m_otherClerk->query(QStringLiteral("SELECT 'carol-marker'")).error.isEmpty());
-        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE query LIKE '%carol-marker%'")).toInt(), 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE query LIKE '%carol-marker%' AND pid <> pg_backend_pid()")).toInt(), 1);
         const TestClient::Query seen =
             m_clerk->query(QStringLiteral("SELECT count(*), count(*) FILTER (WHERE pid = pg_backend_pid()), "
                                           "count(*) FILTER (WHERE query LIKE '%marker%') FROM pg_stat_activity"));
@@ -178,12 +178,13 @@ private Q_SLOTS:
             const TestClient::Outcome drawn = m_clerk->call(function, own);
             QVERIFY2(drawn.error.isEmpty(), qPrintable(drawn.error));
         }
-        QCOMPARE(counters(), before.replace(QStringLiteral("DOM:100/200/300"), QStringLiteral("DOM:101/201/301")));
+        const QString afterDraws = QString(before).replace(QStringLiteral("DOM:100/200/300"), QStringLiteral("DOM:101/201/301"));
+        QCOMPARE(counters(), afterDraws);
         ParamList other;
         other.add(QStringLiteral("pool_id"), m_otherPoolId);
         const TestClient::Outcome foreign = m_clerk->call(QStringLiteral("PL_GET_NEXT_CHECK_NUM"), other);
         QVERIFY2(foreign.error.contains(QLatin1String("does not exist")), qPrintable(foreign.error));
-        QCOMPARE(counters(), before);
+        QCOMPARE(counters(), afterDraws);
         // The administrator's own settings of the pool still save.
         const TestClient::Outcome settings = m_admin->exec(QStringLiteral("UPDATE pl_pool SET name = 'Renamed', ctrl_num = ctrl_num"));
         QVERIFY2(settings.error.isEmpty(), qPrintable(settings.error));

@@ -186,8 +186,9 @@ private Q_SLOTS:
             << "permission denied";
         QTest::newRow("register an identity") << "SELECT register_session(pg_backend_pid(), 1, 'x', 1, 'OTHER', 1, true)"
                                               << "permission denied";
-        QTest::newRow("end another session") << "SELECT pg_terminate_backend(%PID%)" << "permission denied";
-        QTest::newRow("cancel another session") << "SELECT pg_cancel_backend(%PID%)" << "permission denied";
+        // Refused by the gate; the database refuses them too (tst_dbroles).
+        QTest::newRow("end another session") << "SELECT pg_terminate_backend(%PID%)" << "pg_terminate_backend";
+        QTest::newRow("cancel another session") << "SELECT pg_cancel_backend(%PID%)" << "pg_cancel_backend";
         QTest::newRow("create a table") << "CREATE TABLE quendrix.mine (id integer)" << "not allowed";
         QTest::newRow("drop a table") << "DROP TABLE pl_inventory" << "not allowed";
         QTest::newRow("empty a table") << "TRUNCATE pl_inventory" << "not allowed";

@@ -419,7 +419,7 @@ private Q_SLOTS:
 
     void longQueryDoesNotHoldUpOtherSessions()
     {
-        const quint32 slow = m_user->send(FrameKind::SqlQuery, SqlStatement{QStringLiteral("SELECT pg_sleep(2)"), {}}.encode());
+        const quint32 slow = m_user->send(FrameKind::SqlQuery, SqlStatement{QStringLiteral("SELECT count(*) FROM generate_series(1, 20000000)"), {}}.encode());
         QElapsedTimer timer;
         timer.start();
         const TestClient::Query quick = m_admin->query(QStringLiteral("SELECT 1"));
