@@ -43,10 +43,17 @@ double nsPerRun(const std::function<void()> &work)
     return double(t.nsecsElapsed()) / double(runs);
 }
 
-// What the server does with a client's text before it goes to the database.
+// What the server does with a client's text it has not seen lately.
 void admit(const QString &sql)
 {
     if (!statementRefusal(toPositionalParameters(sql).sql).isEmpty())
+        fail(QStringLiteral("refused: ") + sql.left(200));
+}
+
+// The same for a text it has seen (its verdict kept).
+void admitAgain(const QString &sql)
+{
+    if (!gateClientStatement(sql).refusal.isEmpty())
         fail(QStringLiteral("refused: ") + sql.left(200));
 }
 
@@ -75,6 +82,7 @@ int main(int argc, char *argv[])
         next = (next + 1) % texts.size();
     });
     const double oneRowGateNs = nsPerRun([] { admit(kOneRow); });
+    const double oneRowKnownNs = nsPerRun([] { admitAgain(kOneRow); });
 
     PgConnection::Options options;
     options.host = db.host();
@@ -92,6 +100,9 @@ int main(int argc, char *argv[])
     say(QStringLiteral("gate one-row statement: %1 us").arg(oneRowGateNs / 1000.0, 0, 'f', 1));
     say(QStringLiteral("gate one-row round trip: %1 us").arg(roundTripNs / 1000.0, 0, 'f', 1));
     say(QStringLiteral("gate share of a one-row round trip: %1 %").arg(100.0 * oneRowGateNs / roundTripNs, 0, 'f', 1));
+    say(QStringLiteral("gate one-row statement seen before: %1 us, %2 % of its round trip")
+            .arg(oneRowKnownNs / 1000.0, 0, 'f', 2)
+            .arg(100.0 * oneRowKnownNs / roundTripNs, 0, 'f', 1));
     say(QStringLiteral("gate: %1 statements/s").arg(qRound64(1e9 / reportNs)));
     return 0;
 }

@@ -93,47 +93,34 @@ AS $$
                          AND (pg_has_role(r.oid, 'zelto_user', 'MEMBER') OR pg_has_role(r.oid, 'zelto_admin', 'MEMBER')))
 $$;
 
+-- Raises the pool's counter by one and hands out the new value (the update locks the pool row,
+-- so concurrent callers queue and never get the same number).
+CREATE FUNCTION draw_pool_number(ipool_id integer, counter text) RETURNS bigint
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    result bigint;
+BEGIN
+    IF counter NOT IN ('ctrl_num', 'check_num', 'wire_num') THEN
+        RAISE EXCEPTION 'No running number %', counter;
+    END IF;
+    EXECUTE format('UPDATE quendrix.pl_pool p SET %1$I = p.%1$I + 1 '
+                   'WHERE p.id = $1 AND quendrix.may_draw_pool_number(p.id) RETURNING p.%1$I', counter)
+        INTO result USING ipool_id;
+    IF result IS NULL THEN
+        RAISE EXCEPTION 'Pool % does not exist', ipool_id;
+    END IF;
+    RETURN result;
+END
+$$;
+
 CREATE OR REPLACE FUNCTION pl_get_next_ctrl_num(pool_id integer, OUT result bigint)
-LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
-AS $$
-BEGIN
-    UPDATE quendrix.pl_pool p SET ctrl_num = p.ctrl_num + 1
-    WHERE p.id = pl_get_next_ctrl_num.pool_id AND quendrix.may_draw_pool_number(p.id)
-    RETURNING p.ctrl_num INTO result;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Pool % does not exist', pl_get_next_ctrl_num.pool_id;
-    END IF;
-END
-$$;
-
+LANGUAGE sql AS $$ SELECT quendrix.draw_pool_number(pool_id, 'ctrl_num') $$;
 CREATE OR REPLACE FUNCTION pl_get_next_check_num(pool_id integer, OUT result bigint)
-LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
-AS $$
-BEGIN
-    UPDATE quendrix.pl_pool p SET check_num = p.check_num + 1
-    WHERE p.id = pl_get_next_check_num.pool_id AND quendrix.may_draw_pool_number(p.id)
-    RETURNING p.check_num INTO result;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Pool % does not exist', pl_get_next_check_num.pool_id;
-    END IF;
-END
-$$;
-
+LANGUAGE sql AS $$ SELECT quendrix.draw_pool_number(pool_id, 'check_num') $$;
 CREATE OR REPLACE FUNCTION pl_get_next_wire_num(pool_id integer, OUT result bigint)
-LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
-AS $$
-BEGIN
-    UPDATE quendrix.pl_pool p SET wire_num = p.wire_num + 1
-    WHERE p.id = pl_get_next_wire_num.pool_id AND quendrix.may_draw_pool_number(p.id)
-    RETURNING p.wire_num INTO result;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Pool % does not exist', pl_get_next_wire_num.pool_id;
-    END IF;
-END
-$$;
+LANGUAGE sql AS $$ SELECT quendrix.draw_pool_number(pool_id, 'wire_num') $$;
 
 -- Administrators write the pool row (its settings), but not its counters either; inside the
 -- functions above the owner (a superuser) updates.

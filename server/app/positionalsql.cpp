@@ -5,6 +5,10 @@
 PositionalSql toPositionalParameters(QStringView sql)
 {
     PositionalSql out;
+    if (!sql.contains(QLatin1Char(':'))) {
+        out.sql = sql.toString();
+        return out;
+    }
     const QByteArray text = sql.toUtf8();
     const std::optional<QList<PgParser::Token>> tokens = PgParser::scan(text);
     if (!tokens) {

@@ -23,10 +23,10 @@ std::pair<QString, BoundParams> prepare(const SqlStatement &statement)
 {
     // The gate reads the text the database will get, placeholders already numbered, with the
     // same lexer that numbered them.
-    const PositionalSql positional = toPositionalParameters(statement.sql);
-    const QString refusal = statementRefusal(positional.sql);
-    if (!refusal.isEmpty())
-        throw EDatabaseError(refusal);
+    const GatedStatement gated = gateClientStatement(statement.sql);
+    if (!gated.refusal.isEmpty())
+        throw EDatabaseError(gated.refusal);
+    const PositionalSql &positional = gated.positional;
     BoundParams params;
     for (const QString &name : positional.names) {
         const ParamItem *item = statement.params.find(name);

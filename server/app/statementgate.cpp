@@ -2,7 +2,9 @@
 
 #include "pgparser.h"
 
+#include <QCache>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QStringList>
 
@@ -328,4 +330,27 @@ QString statementRefusal(QStringView sql)
     if (!error.isEmpty())
         return error;
     return TreeReader(json).read();
+}
+
+GatedStatement gateClientStatement(QStringView sql)
+{
+    // Bounded by the characters kept (the text and its rewritten form); longer texts are not kept.
+    static constexpr qsizetype kCacheChars = 4 * 1024 * 1024;
+    static constexpr qsizetype kLongestKept = 64 * 1024;
+    static QMutex mutex;
+    static QCache<QString, GatedStatement> cache(kCacheChars);
+    const QString key = sql.toString();
+    {
+        const QMutexLocker lock(&mutex);
+        if (const GatedStatement *known = cache.object(key))
+            return *known;
+    }
+    GatedStatement gated;
+    gated.positional = toPositionalParameters(sql);
+    gated.refusal = statementRefusal(gated.positional.sql);
+    if (key.size() <= kLongestKept) {
+        const QMutexLocker lock(&mutex);
+        cache.insert(key, new GatedStatement(gated), key.size() + gated.positional.sql.size());
+    }
+    return gated;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "positionalsql.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -13,3 +15,13 @@
 // Returns the reason for a refusal (naming the statement kind or the function), or an empty
 // string when the text may run.
 QString statementRefusal(QStringView sql);
+
+// A client's text as the database gets it (placeholders numbered) with the gate's verdict on
+// that text. Clients send the same texts again and again: the answers for recent texts are kept
+// (bounded), as the verdict depends on nothing but the text.
+struct GatedStatement
+{
+    PositionalSql positional;
+    QString refusal;
+};
+GatedStatement gateClientStatement(QStringView sql);

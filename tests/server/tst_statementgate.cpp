@@ -149,6 +149,22 @@ private Q_SLOTS:
         else
             QVERIFY2(got.contains(refusal, Qt::CaseInsensitive), qPrintable(QStringLiteral("got: \"%1\"").arg(got)));
     }
+
+    // A text seen before gets the same numbering and verdict as the first time.
+    void verdictsKeptForRepeatedTexts()
+    {
+        for (const QString &sql : {QStringLiteral("select * from t where a = :a and b = :B and c = :a"),
+                                   QStringLiteral("select set_config('a', :b, false)"), QStringLiteral("--\rSET ROLE x")}) {
+            const GatedStatement first = gateClientStatement(sql);
+            const GatedStatement again = gateClientStatement(sql);
+            QCOMPARE(again.positional, first.positional);
+            QCOMPARE(again.refusal, first.refusal);
+            QCOMPARE(first.positional, toPositionalParameters(sql));
+            QCOMPARE(first.refusal, statementRefusal(first.positional.sql));
+        }
+        QCOMPARE(gateClientStatement(QStringLiteral("select :a, :b")).positional.names, QStringList({"a", "b"}));
+        QVERIFY(!gateClientStatement(QStringLiteral("--\rSET ROLE x")).refusal.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatementGate)
