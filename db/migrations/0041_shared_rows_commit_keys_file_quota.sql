@@ -19,19 +19,8 @@ $$;
 REVOKE ALL ON FUNCTION session_domain_ids() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION session_domain_ids() TO zelto_user, zelto_admin, zelto_auth;
 
--- Row-level security for a table whose rows belong to a domain: sessions see and write only the
--- rows for which owned holds (USING and WITH CHECK, so no row is moved into another domain).
-CREATE FUNCTION public.restrict_to_domain(tbl regclass, owned text) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-    EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', tbl);
-    EXECUTE format('CREATE POLICY domain_rows ON %s TO zelto_user, zelto_admin USING (%s) WITH CHECK (%s)',
-                   tbl, owned, owned);
-    EXECUTE format('CREATE POLICY server_rows ON %s TO zelto_auth USING (true) WITH CHECK (true)', tbl);
-END
-$$;
-REVOKE ALL ON FUNCTION public.restrict_to_domain(regclass, text) FROM PUBLIC;
-
+-- Domain tables are guarded as pool tables are (restrict_to_pool), with an expression over the
+-- session's domains: USING and WITH CHECK, so no row is moved into another domain.
 DO $$
 DECLARE
     company constant text := 'EXISTS (SELECT 1 FROM quendrix.pl_company p WHERE p.id = %I)';
@@ -52,7 +41,7 @@ BEGIN
                        || format(orgbox, 'object_id') || ')')
     ) AS v (tbl, owned)
     LOOP
-        PERFORM public.restrict_to_domain(t.tbl::regclass, t.owned);
+        PERFORM public.restrict_to_pool(t.tbl::regclass, t.owned);
     END LOOP;
 END
 $$;
@@ -212,6 +201,21 @@ ALTER TABLE app_request_keys ADD COLUMN user_id integer NOT NULL;
 ALTER TABLE app_request_keys ADD PRIMARY KEY (user_id, request_key);
 REVOKE ALL ON app_request_keys FROM PUBLIC, zelto_user, zelto_admin;
 
+-- The user whose keys the session reaches; a connection without an identity reaches none.
+CREATE FUNCTION request_key_user() RETURNS integer
+LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    who integer := quendrix.session_user_id();
+BEGIN
+    IF who IS NULL THEN
+        RAISE EXCEPTION 'no session identity' USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN who;
+END
+$$;
+
 -- Claims a key for a statement about to run: NULL when the key is new (the caller runs the
 -- statement and records its outcome), else the outcome recorded under it. A concurrent claim
 -- of the same key waits for the first transaction and then finds its outcome.
@@ -220,12 +224,9 @@ LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
-    who integer := quendrix.session_user_id();
+    who integer := quendrix.request_key_user();
     done bigint;
 BEGIN
-    IF who IS NULL THEN
-        RAISE EXCEPTION 'no session identity' USING ERRCODE = 'insufficient_privilege';
-    END IF;
     INSERT INTO quendrix.app_request_keys (user_id, request_key, rows_affected) VALUES (who, ikey, -1)
     ON CONFLICT (user_id, request_key) DO NOTHING;
     IF FOUND THEN
@@ -247,17 +248,11 @@ $$;
 -- Records the key of a transaction in that transaction; a key used before fails (and with it
 -- the commit).
 CREATE FUNCTION request_key_commit(ikey varchar) RETURNS void
-LANGUAGE plpgsql SECURITY DEFINER
+LANGUAGE sql SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
-DECLARE
-    who integer := quendrix.session_user_id();
-BEGIN
-    IF who IS NULL THEN
-        RAISE EXCEPTION 'no session identity' USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    INSERT INTO quendrix.app_request_keys (user_id, request_key, rows_affected) VALUES (who, ikey, 0);
-END
+    INSERT INTO quendrix.app_request_keys (user_id, request_key, rows_affected)
+    VALUES (quendrix.request_key_user(), ikey, 0)
 $$;
 
 CREATE FUNCTION request_key_committed(ikey varchar) RETURNS boolean
@@ -276,8 +271,8 @@ AS $$
     WITH gone AS (DELETE FROM quendrix.app_request_keys WHERE at < now() - interval '7 days' RETURNING 1)
     SELECT count(*)::integer FROM gone
 $$;
-REVOKE ALL ON FUNCTION request_key_claim(varchar), request_key_done(varchar, bigint), request_key_commit(varchar),
-                       request_key_committed(varchar), forget_old_request_keys() FROM PUBLIC;
+REVOKE ALL ON FUNCTION request_key_user(), request_key_claim(varchar), request_key_done(varchar, bigint),
+                       request_key_commit(varchar), request_key_committed(varchar), forget_old_request_keys() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION request_key_claim(varchar), request_key_done(varchar, bigint), request_key_commit(varchar),
                           request_key_committed(varchar) TO zelto_user, zelto_admin;
 GRANT EXECUTE ON FUNCTION forget_old_request_keys() TO zelto_auth;
@@ -384,6 +379,12 @@ BEGIN
         result := CASE WHEN public.crypt(typed, stored) = stored THEN 1 ELSE 0 END;
     END IF;
 END
+$$;
+CREATE OR REPLACE FUNCTION pl_check_dpv_password(ipassword varchar, OUT result integer)
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = quendrix, public, pg_catalog, pg_temp
+AS $$
+    SELECT pl_check_dpv_password_of(session_pool_id(), ipassword)
 $$;
 REVOKE ALL ON FUNCTION pl_check_dpv_password_of(integer, varchar) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION pl_check_dpv_password_of(integer, varchar) TO zelto_auth;

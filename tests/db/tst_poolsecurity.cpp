@@ -165,7 +165,7 @@ private Q_SLOTS:
         run(QStringLiteral("COMMENT ON TABLE quendrix.later_plain IS 'owner: pools'"));
         QCOMPARE(db.value(kUndeclared).toString(), QStringLiteral("later_plain"));
 
-        run(QStringLiteral("SELECT public.restrict_to_domain('quendrix.later_buyers', "
+        run(QStringLiteral("SELECT public.restrict_to_pool('quendrix.later_buyers', "
                            "'buyer_domain_id = ANY ((SELECT quendrix.session_domain_ids())::integer[])')"));
         run(QStringLiteral("REVOKE ALL ON quendrix.later_plain FROM zelto_user, zelto_admin"));
         run(QStringLiteral("COMMENT ON TABLE quendrix.later_plain IS 'owner: server'"));
