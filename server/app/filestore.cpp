@@ -42,14 +42,53 @@ QString storeRoot(const Session &session)
     return QDir(settings.varDir).filePath(QStringLiteral("filestore"));
 }
 
+// Asked on the server's own connection: whatever the session's open transaction changed (and
+// may roll back) plays no part.
 bool ownerInPool(Session &session, const QString &type, qint64 id)
 {
     BoundParams bound;
+    bound.add(PgType::Int4, QByteArray::number(session.identity().poolId));
     bound.add(PgType::Text, type.toUtf8());
     bound.add(PgType::Int8, QByteArray::number(id));
-    const PgResultPtr result =
-        session.sql().execOwn(QStringLiteral("SELECT quendrix.file_store_owner_in_pool($1, $2)"), bound);
-    return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "t";
+    return session.authConnections().use([&](PgConnection &auth) {
+        const PgResultPtr result =
+            auth.exec(QStringLiteral("SELECT quendrix.file_store_owner_of_pool($1, $2, $3)"), bound);
+        return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "t";
+    });
+}
+
+BoundParams fileKey(const Owner &target, const QString &name)
+{
+    BoundParams bound;
+    bound.add(PgType::Text, target.type.toUtf8());
+    bound.add(PgType::Int8, QByteArray::number(target.id));
+    bound.add(PgType::Text, name.toUtf8());
+    return bound;
+}
+
+// Books size bytes for the file in the session pool's quota (0: only records it); false when
+// the pool's stored files would pass the quota.
+bool book(Session &session, const Owner &target, const QString &name, qint64 size, qint64 quota)
+{
+    BoundParams bound;
+    bound.add(PgType::Int4, QByteArray::number(session.identity().poolId));
+    bound.add(PgType::Text, target.type.toUtf8());
+    bound.add(PgType::Int8, QByteArray::number(target.id));
+    bound.add(PgType::Text, name.toUtf8());
+    bound.add(PgType::Int8, QByteArray::number(size));
+    bound.add(PgType::Int8, QByteArray::number(quota));
+    return session.authConnections().use([&](PgConnection &auth) {
+        const PgResultPtr result =
+            auth.exec(QStringLiteral("SELECT quendrix.file_store_book($1, $2, $3, $4, $5, $6)"), bound);
+        return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "t";
+    });
+}
+
+void forget(Session &session, const Owner &target, const QString &name)
+{
+    session.authConnections().use([&](PgConnection &auth) {
+        auth.exec(QStringLiteral("SELECT quendrix.file_store_forget($1, $2, $3)"), fileKey(target, name));
+    });
 }
 
 Owner owner(Session &session, const QString &typeText, qint64 id)
@@ -94,15 +133,21 @@ void refuseLinks(const QString &path)
         throw Refusal{QStringLiteral("%1 or its folder is a link").arg(path)};
 }
 
-// The path of the one stored file a request names with its checksum.
-QString storedFilePath(Session &session, const ParamList &params)
+// The one stored file a request names with its checksum.
+struct StoredFile
 {
-    const Owner target = owner(session, params);
-    const QString name = fileName(params);
-    checkHash(params, target.id, name);
-    const QString path = QDir(target.folder).filePath(name);
-    refuseLinks(path);
-    return path;
+    Owner owner;
+    QString name;
+    QString path;
+};
+
+StoredFile storedFile(Session &session, const ParamList &params)
+{
+    StoredFile file{owner(session, params), fileName(params), {}};
+    checkHash(params, file.owner.id, file.name);
+    file.path = QDir(file.owner.folder).filePath(file.name);
+    refuseLinks(file.path);
+    return file;
 }
 
 qint64 maxFileBytes(const Session &session)
@@ -110,19 +155,36 @@ qint64 maxFileBytes(const Session &session)
     return session.settings().limits.storedFileMaxMB * 1024 * 1024;
 }
 
-// Writes content as folder/name so that a reader never sees half a file.
-void writeFile(const Session &session, const QString &folder, const QString &name, const QByteArray &content)
+// Writes content as the owner's file name so that a reader never sees half a file, booked in
+// the session pool's quota first. A full quota is an error the user is told of, not a refusal.
+void writeFile(Session &session, const Owner &target, const QString &name, const QByteArray &content)
 {
     const qint64 limit = maxFileBytes(session);
     if (limit > 0 && content.size() > limit)
         throw Refusal{QStringLiteral("%1 bytes is more than the limit of %2").arg(content.size()).arg(limit)};
-    if (!QDir().mkpath(folder))
-        throw Refusal{QStringLiteral("cannot make the folder %1").arg(folder)};
-    const QString path = QDir(folder).filePath(name);
+    const QString path = QDir(target.folder).filePath(name);
     refuseLinks(path);
+    const qint64 quotaMB = session.settings().limits.poolQuotaMB;
+    if (!book(session, target, name, content.size(), quotaMB * 1024 * 1024)) {
+        ServerLog::warning(QStringLiteral("%1: file store quota of pool %2 reached (%3 MB); %4 refused")
+                               .arg(session.describe(), session.identity().domain)
+                               .arg(quotaMB)
+                               .arg(path));
+        throw ZException(QStringLiteral("The file store is full for pool %1: its files may take at most %2 MB. "
+                                        "Delete files that are no longer needed or ask the administrator.")
+                             .arg(session.identity().domain)
+                             .arg(quotaMB));
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!QDir().mkpath(target.folder) || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
+        || !file.commit()) {
+        // What is on the disk now is what the pool is charged for.
+        if (QFileInfo(path).isFile())
+            book(session, target, name, QFileInfo(path).size(), 0);
+        else
+            forget(session, target, name);
         throw Refusal{QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
+    }
 }
 
 QStringList storedFiles(const QString &folder)
@@ -258,7 +320,7 @@ std::optional<ParamList> addFile(Session &session, qint32, quint32, const ParamL
     return answer(session, "add", [&] {
         const Owner target = owner(session, params);
         const QString name = fileName(params);
-        writeFile(session, target.folder, name, params.asBytes("FileStream"));
+        writeFile(session, target, name, params.asBytes("FileStream"));
         ServerLog::info(QStringLiteral("%1: stored %2/%3").arg(session.describe(), target.folder, name));
         return result(true);
     });
@@ -282,7 +344,7 @@ std::optional<ParamList> addDocument(Session &session, qint32, quint32, const Pa
                                   .arg(ServerLog::clean(type, 60), ServerLog::clean(extension, 20))};
             if (QFileInfo::exists(QDir(target.folder).filePath(*name)))
                 continue;
-            writeFile(session, target.folder, *name, params.asBytes("FileStream"));
+            writeFile(session, target, *name, params.asBytes("FileStream"));
             ServerLog::info(QStringLiteral("%1: stored %2/%3").arg(session.describe(), target.folder, *name));
             ParamList reply = result(true);
             reply.add(QStringLiteral("FileName"), *name);
@@ -295,10 +357,11 @@ std::optional<ParamList> addDocument(Session &session, qint32, quint32, const Pa
 std::optional<ParamList> deleteFile(Session &session, qint32, quint32, const ParamList &params)
 {
     return answer(session, "delete", [&] {
-        const QString path = storedFilePath(session, params);
-        if (!QFileInfo(path).isFile() || !QFile::remove(path))
-            throw Refusal{QStringLiteral("cannot delete %1").arg(path)};
-        ServerLog::info(QStringLiteral("%1: deleted %2").arg(session.describe(), path));
+        const StoredFile stored = storedFile(session, params);
+        if (!QFileInfo(stored.path).isFile() || !QFile::remove(stored.path))
+            throw Refusal{QStringLiteral("cannot delete %1").arg(stored.path)};
+        forget(session, stored.owner, stored.name);
+        ServerLog::info(QStringLiteral("%1: deleted %2").arg(session.describe(), stored.path));
         return result(true);
     });
 }
@@ -306,7 +369,7 @@ std::optional<ParamList> deleteFile(Session &session, qint32, quint32, const Par
 std::optional<ParamList> getFile(Session &session, qint32, quint32, const ParamList &params)
 {
     return answer(session, "get", [&] {
-        const QString path = storedFilePath(session, params);
+        const QString path = storedFile(session, params).path;
         QFile file(path);
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             throw Refusal{QStringLiteral("no file %1").arg(path)};
@@ -360,7 +423,7 @@ std::optional<ParamList> copyFiles(Session &session, qint32, quint32, const Para
                 QFile file(QDir(source.folder).filePath(name));
                 if (!file.open(QIODevice::ReadOnly))
                     throw Refusal{QStringLiteral("cannot read %1").arg(file.fileName())};
-                writeFile(session, target.folder, name, file.readAll());
+                writeFile(session, target, name, file.readAll());
                 ++copied;
             }
         }

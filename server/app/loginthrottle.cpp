@@ -4,69 +4,99 @@
 
 namespace {
 
-// More keys than this and the old ones are dropped (guessing with made-up user names).
-constexpr qsizetype kPruneAbove = 10'000;
-
 QString userKey(const QString &user, const QString &address)
 {
-    return QStringLiteral("u:") + user.toLower() + QLatin1Char('@') + address;
-}
-
-QString addressKey(const QString &address)
-{
-    return QStringLiteral("a:") + address;
+    return user.toLower() + QLatin1Char('@') + address;
 }
 
 } // namespace
 
-int LoginThrottle::delayFor(const QString &key, int freeFailures)
+int LoginThrottle::delayOf(const Count &count, int freeFailures) const
 {
-    const auto it = m_counts.constFind(key);
-    if (it == m_counts.constEnd() || it->last.hasExpired(m_rules.forgetAfterMs))
+    if (!count.last.isValid() || count.last.hasExpired(m_rules.forgetAfterMs))
         return 0;
-    const int over = it->failures - freeFailures;
+    const int over = count.failures - freeFailures;
     if (over <= 0)
         return 0;
     const qint64 delay = qint64(m_rules.firstDelayMs) << qMin(over - 1, 20);
     return int(qMin<qint64>(delay, m_rules.maxDelayMs));
 }
 
+int LoginThrottle::delayFor(const Table &table, const QString &key, int freeFailures) const
+{
+    const auto it = table.counts.constFind(key);
+    if (it != table.counts.constEnd())
+        return delayOf(*it, freeFailures);
+    return delayOf(table.overflow, freeFailures);
+}
+
 int LoginThrottle::delayMs(const QString &user, const QString &address)
 {
     const QMutexLocker lock(&m_mutex);
-    return qMax(delayFor(userKey(user, address), m_rules.freeFailures),
-                delayFor(addressKey(address), m_rules.freeAddressFailures));
+    return qMax(delayFor(m_users, userKey(user, address), m_rules.freeFailures),
+                delayFor(m_addresses, address, m_rules.freeAddressFailures));
+}
+
+void LoginThrottle::bump(Count &count)
+{
+    if (count.last.isValid() && count.last.hasExpired(m_rules.forgetAfterMs))
+        count.failures = 0;
+    ++count.failures;
+    count.last.start();
+}
+
+// Drops the least recently failed key that is expired or not being slowed; false when every
+// key is being slowed.
+bool LoginThrottle::makeRoom(Table &table, int freeFailures)
+{
+    for (auto age = table.byAge.begin(); age != table.byAge.end(); ++age) {
+        const auto it = table.counts.find(*age);
+        if (it == table.counts.end() || delayOf(*it, freeFailures) == 0) {
+            if (it != table.counts.end())
+                table.counts.erase(it);
+            table.byAge.erase(age);
+            return true;
+        }
+    }
+    return false;
+}
+
+void LoginThrottle::fail(Table &table, const QString &key, int freeFailures)
+{
+    auto it = table.counts.find(key);
+    if (it == table.counts.end()) {
+        if (table.counts.size() >= qMax(1, m_rules.maxKeys) && !makeRoom(table, freeFailures)) {
+            bump(table.overflow);
+            return;
+        }
+        it = table.counts.insert(key, Count());
+    } else {
+        table.byAge.remove(it->touched);
+    }
+    bump(*it);
+    it->touched = ++m_tick;
+    table.byAge.insert(it->touched, key);
 }
 
 void LoginThrottle::failed(const QString &user, const QString &address)
 {
     const QMutexLocker lock(&m_mutex);
-    if (m_counts.size() > kPruneAbove)
-        forgetOld();
-    for (const QString &key : {userKey(user, address), addressKey(address)}) {
-        Count &count = m_counts[key];
-        if (count.last.isValid() && count.last.hasExpired(m_rules.forgetAfterMs))
-            count.failures = 0;
-        ++count.failures;
-        count.last.start();
-    }
+    fail(m_users, userKey(user, address), m_rules.freeFailures);
+    fail(m_addresses, address, m_rules.freeAddressFailures);
 }
 
 void LoginThrottle::succeeded(const QString &user, const QString &address)
 {
     const QMutexLocker lock(&m_mutex);
-    m_counts.remove(userKey(user, address));
+    const auto it = m_users.counts.find(userKey(user, address));
+    if (it == m_users.counts.end())
+        return;
+    m_users.byAge.remove(it->touched);
+    m_users.counts.erase(it);
 }
 
-void LoginThrottle::forgetOld()
+qsizetype LoginThrottle::keyCount()
 {
-    for (auto it = m_counts.begin(); it != m_counts.end();) {
-        if (it->last.hasExpired(m_rules.forgetAfterMs))
-            it = m_counts.erase(it);
-        else
-            ++it;
-    }
-    // A storm within the window: keep the map bounded all the same.
-    if (m_counts.size() > kPruneAbove)
-        m_counts.clear();
+    const QMutexLocker lock(&m_mutex);
+    return m_users.counts.size() + m_addresses.counts.size();
 }

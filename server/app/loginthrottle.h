@@ -2,13 +2,20 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QString>
 
 // Slows wrong-password guessing: after a few failures for one user from one address, every
-// further login of that user from there waits longer (doubling up to a cap), and an address
+// further attempt of that user from there waits longer (doubling up to a cap), and an address
 // that fails for many users waits too. A right password from elsewhere is not held up, and a
 // success clears its user's count. Shared by every session; locks itself.
+//
+// The counts are bounded (maxKeys per user keys and as many address keys). When a new key finds
+// its table full, the least recently failed key that is not being slowed gives way; keys that
+// are being slowed are never dropped before they expire. When every key is being slowed, the new
+// failure goes to one shared count for that table, which slows every attempt whose own key is
+// unknown; so flooding with made-up names never frees a key under attack.
 class LoginThrottle
 {
 public:
@@ -19,6 +26,7 @@ public:
         int firstDelayMs = 250;
         int maxDelayMs = 5'000;
         int forgetAfterMs = 15 * 60'000;
+        int maxKeys = 10'000;      // user keys kept, and as many address keys
     };
 
     LoginThrottle() = default;
@@ -27,21 +35,37 @@ public:
     {
     }
 
-    // How long a login of user (in any case) from address should wait before it is checked.
+    // How long an attempt of user (in any case) from address should wait before it is checked.
     int delayMs(const QString &user, const QString &address);
     void failed(const QString &user, const QString &address);
     void succeeded(const QString &user, const QString &address);
+    // The keys kept (for tests of the bound).
+    qsizetype keyCount();
 
 private:
     struct Count
     {
         int failures = 0;
         QElapsedTimer last;
+        quint64 touched = 0; // order of the last failure, for eviction
     };
-    int delayFor(const QString &key, int freeFailures);
-    void forgetOld();
+    // Keys of one kind with their order of last failure and the shared count of the overflow.
+    struct Table
+    {
+        QHash<QString, Count> counts;
+        QMap<quint64, QString> byAge;
+        Count overflow;
+    };
+
+    int delayOf(const Count &count, int freeFailures) const;
+    int delayFor(const Table &table, const QString &key, int freeFailures) const;
+    void fail(Table &table, const QString &key, int freeFailures);
+    bool makeRoom(Table &table, int freeFailures);
+    void bump(Count &count);
 
     Rules m_rules;
     QMutex m_mutex;
-    QHash<QString, Count> m_counts;
+    Table m_users;
+    Table m_addresses;
+    quint64 m_tick = 0;
 };

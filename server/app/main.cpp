@@ -101,8 +101,8 @@ bool loadTls(const ServerSettings &settings, QSslConfiguration *configuration, Q
 void clearOldRequestKeys(const DatabaseSettings &database)
 {
     try {
-        PgConnection db({database.host, database.port, database.name, database.sessionUser});
-        db.exec(QStringLiteral("DELETE FROM quendrix.app_request_keys WHERE at < now() - interval '7 days'"));
+        PgConnection db({database.host, database.port, database.name, database.authUser});
+        db.exec(QStringLiteral("SELECT quendrix.forget_old_request_keys()"));
     } catch (const PgError &error) {
         ServerLog::warning(QStringLiteral("the database cannot be reached yet: ") + error.message());
     }

@@ -4,6 +4,7 @@
 #include "passwordchange.h"
 #include "pgconnection.h"
 #include "pgtypes.h"
+#include "procedures.h"
 #include "serverlog.h"
 #include "session.h"
 #include "vin.h"
@@ -134,6 +135,9 @@ std::optional<ParamList> changePassword(Session &session, qint32, quint32, const
     const LoginIdentity &identity = session.identity();
     PasswordChange outcome = PasswordChange::Failed;
     QString note;
+    // A session may not guess its user's password (to take over a workstation left logged in)
+    // faster than a login could.
+    session.waitBeforeCheck(QStringLiteral("password"));
     try {
         outcome = changeUserPassword(session.authConnections(), identity.userId, identity.userName,
                                      params.asString("FastAdd0"), params.asString("FastAdd1"), &note);
@@ -142,6 +146,8 @@ std::optional<ParamList> changePassword(Session &session, qint32, quint32, const
     }
     if (outcome == PasswordChange::Changed)
         session.passwordChanged();
+    if (outcome == PasswordChange::Changed || outcome == PasswordChange::Invalid)
+        session.checked(QStringLiteral("password"), outcome == PasswordChange::Changed);
     const QString line = QStringLiteral("%1: password change: %2").arg(session.describe(), note);
     if (outcome == PasswordChange::Changed)
         ServerLog::info(line);
@@ -220,6 +226,11 @@ std::optional<ParamList> ftpInfo(Session &session, qint32, quint32, const ParamL
 
 std::optional<ParamList> uploadClientFile(Session &session, qint32, quint32, const ParamList &params)
 {
+    // The files every workstation of the pool takes (yard maps) are set up by its administrators.
+    if (!session.identity().isAdmin) {
+        ServerLog::warning(session.describe() + QStringLiteral(": client file refused: not an administrator"));
+        throw ZException(QStringLiteral("Only administrators may upload files for the pool"));
+    }
     ParamList answer;
     const ParamItem *content = params.item(0);
     if (!content || content->name().startsWith(QLatin1String("FastAdd"))) {
@@ -242,6 +253,39 @@ std::optional<ParamList> uploadClientFile(Session &session, qint32, quint32, con
     else
         ServerLog::info(QStringLiteral("%1: client file stored as %2").arg(session.describe(), result.path));
     answer.add(kResult, result.stored);
+    return answer;
+}
+
+bool isDpvPasswordCheck(const ProcCall &call)
+{
+    try {
+        return procedureTarget(call.name) == ProcedureTarget{QStringLiteral("quendrix"), QStringLiteral("pl_check_dpv_password")};
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+}
+
+ParamList checkDpvPassword(Session &session, const ProcCall &call)
+{
+    QString typed;
+    for (const ParamItem &item : call.params) {
+        if (item.name().compare(QLatin1String("IPASSWORD"), Qt::CaseInsensitive) == 0
+            || (typed.isNull() && item.name().startsWith(QLatin1String("FastAdd"))))
+            typed = item.toString();
+    }
+    session.waitBeforeCheck(QStringLiteral("dpv"));
+    BoundParams bound;
+    bound.add(PgType::Int4, QByteArray::number(session.identity().poolId));
+    bound.add(PgType::Text, typed.toUtf8());
+    const bool right = session.authConnections().use([&](PgConnection &auth) {
+        const PgResultPtr result = auth.exec(QStringLiteral("SELECT result FROM quendrix.pl_check_dpv_password_of($1, $2)"), bound);
+        return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "1";
+    });
+    session.checked(QStringLiteral("dpv"), right);
+    if (!right)
+        ServerLog::warning(session.describe() + QStringLiteral(": wrong DPV password"));
+    ParamList answer;
+    answer.add(QStringLiteral("RESULT"), right ? 1 : 0);
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/frame.h"
 #include "common/paramlist.h"
 
 #include <QList>
@@ -31,6 +32,12 @@ std::optional<ParamList> whyString(Session &session, qint32 number, quint32 requ
 std::optional<ParamList> ftpInfo(Session &session, qint32 number, quint32 requestId, const ParamList &params);
 // A client file (named by its first item, FastAdd1 its DOS date) into the shared folder → Result.
 std::optional<ParamList> uploadClientFile(Session &session, qint32 number, quint32 requestId, const ParamList &params);
+
+// Whether a procedure call is the DPV password check, which the server answers itself: it
+// slows repeated wrong entries, so no session may run the database's check directly.
+bool isDpvPasswordCheck(const ProcCall &call);
+// The check (the entry in IPASSWORD, or the first unnamed item) → result 1 or 0.
+ParamList checkDpvPassword(Session &session, const ProcCall &call);
 
 // The answer to an FTP information request from the [FTP] section: empty without an FTPAddress;
 // an item whose name holds "password" goes only when it has a value and the connection is

@@ -97,6 +97,7 @@ QString ServerSettings::loadIni(const QString &path)
 
     const std::pair<const char *, int *> limitKeys[] = {
         {"MaxSessions", &limits.maxSessions},
+        {"MaxSessionsPerUser", &limits.maxSessionsPerUser},
         {"MaxPendingLogins", &limits.maxPendingLogins},
         {"MaxPendingPerAddress", &limits.maxPendingPerAddress},
         {"StatementTimeout", &limits.statementTimeout},
@@ -122,6 +123,10 @@ QString ServerSettings::loadIni(const QString &path)
         iniText(ini, QStringLiteral("Limits/StoredFileMaxMB"), QString::number(limits.storedFileMaxMB)).toLongLong(&ok);
     if (!ok || limits.storedFileMaxMB < 0)
         return QStringLiteral("%1: [Limits] StoredFileMaxMB is not a number of 0 or more").arg(path);
+    limits.poolQuotaMB =
+        iniText(ini, QStringLiteral("FileStore/PoolQuotaMB"), QString::number(limits.poolQuotaMB)).toLongLong(&ok);
+    if (!ok || limits.poolQuotaMB < 0)
+        return QStringLiteral("%1: [FileStore] PoolQuotaMB is not a number of 0 or more").arg(path);
 
     alternateConnections = iniSection(ini, QStringLiteral("AlternateConnections"));
     ftp = iniSection(ini, QStringLiteral("FTP"));

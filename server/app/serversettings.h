@@ -22,6 +22,7 @@ struct DatabaseSettings
 struct ServerLimits
 {
     int maxSessions = 500;          // logged-in sessions; the next login hears "server full"
+    int maxSessionsPerUser = 10;    // ... of one user at once; 0: no limit of its own
     int maxPendingLogins = 256;     // connections that have not logged in yet, in total
     int maxPendingPerAddress = 64;  // ... and from one address
     int statementTimeout = 600;     // a client's statement runs at most this long
@@ -34,6 +35,7 @@ struct ServerLimits
     int maxOpenFiles = 0;           // descriptor limit the server asks for; 0: the hard limit
     qint64 clientFileQuotaMB = 1024; // the client files kept for one pool
     qint64 storedFileMaxMB = 50;     // the largest file of the file store; 0: no limit
+    qint64 poolQuotaMB = 51200;      // ([FileStore] PoolQuotaMB) what one pool's stored files may take; 0: no limit
     // The database settings that carry the time-outs into each session's connection.
     QStringList databaseSettings() const;
 };

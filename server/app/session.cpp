@@ -6,6 +6,7 @@
 #include "pgtypes.h"
 #include "common/protocolerror.h"
 #include "release.h"
+#include "requestservices.h"
 #include "router.h"
 #include "serverlog.h"
 
@@ -98,19 +99,37 @@ void SessionRegistry::pendingDone(const QString &address)
         m_pendingByAddress.erase(it);
 }
 
-bool SessionRegistry::takeSessionPlace(int maxSessions)
+SessionRegistry::Place SessionRegistry::takeSessionPlace(int maxSessions, qint64 userId, int maxPerUser)
 {
     const QMutexLocker lock(&m_mutex);
     if (m_places >= maxSessions)
-        return false;
+        return Place::ServerFull;
+    int &ofUser = m_placesByUser[userId];
+    if (maxPerUser > 0 && ofUser >= maxPerUser) {
+        if (ofUser == 0)
+            m_placesByUser.remove(userId);
+        return Place::UserFull;
+    }
+    ++ofUser;
     ++m_places;
-    return true;
+    return Place::Taken;
 }
 
-void SessionRegistry::releaseSessionPlace()
+void SessionRegistry::releaseSessionPlace(qint64 userId)
 {
     const QMutexLocker lock(&m_mutex);
     --m_places;
+    const auto it = m_placesByUser.find(userId);
+    if (it != m_placesByUser.end() && --*it <= 0)
+        m_placesByUser.erase(it);
+}
+
+LoginThrottle::Rules checkThrottleRules()
+{
+    LoginThrottle::Rules rules;
+    rules.firstDelayMs = 500;
+    rules.maxDelayMs = 10'000;
+    return rules;
 }
 
 int SessionRegistry::forEach(const std::function<void(Session &)> &work, bool loggedInOnly)
@@ -316,7 +335,7 @@ void Session::finish()
     endPending();
     if (m_hasPlace) {
         m_hasPlace = false;
-        m_context.registry.releaseSessionPlace();
+        m_context.registry.releaseSessionPlace(m_identity.userId);
     }
     if (isLoggedIn())
         ServerLog::info(QStringLiteral("session end %1 pool=%2").arg(describe(), m_identity.domain));
@@ -423,9 +442,13 @@ void Session::handleRequest(const Frame &frame, const QByteArray &body)
     case FrameKind::SqlExec:
         sendFrame(FrameKind::ExecResult, frame.requestId, ExecResult{m_sql->exec(SqlStatement::decode(body))}.encode());
         break;
-    case FrameKind::ProcCall:
-        sendFrame(FrameKind::ProcResult, frame.requestId, encodeParamsBody(m_sql->call(ProcCall::decode(body))));
+    case FrameKind::ProcCall: {
+        const ProcCall call = ProcCall::decode(body);
+        sendFrame(FrameKind::ProcResult, frame.requestId,
+                  encodeParamsBody(RequestServices::isDpvPasswordCheck(call) ? RequestServices::checkDpvPassword(*this, call)
+                                                                             : m_sql->call(call)));
         break;
+    }
     case FrameKind::TxBegin:
         m_sql->begin();
         sendFrame(FrameKind::ExecResult, frame.requestId, ExecResult{}.encode());
@@ -477,6 +500,24 @@ void Session::passwordChanged()
     m_identity.mustChangePassword = false;
 }
 
+// The throttle's "user" is the kind of password with the user's id (a pool's DPV password is
+// guessed by its users one at a time), its "address" the workstation's.
+void Session::waitBeforeCheck(const QString &kind) const
+{
+    const int delay = m_context.checkThrottle.delayMs(kind + QLatin1Char(':') + QString::number(m_identity.userId), m_address);
+    if (delay > 0)
+        QThread::msleep(ulong(delay));
+}
+
+void Session::checked(const QString &kind, bool right) const
+{
+    const QString key = kind + QLatin1Char(':') + QString::number(m_identity.userId);
+    if (right)
+        m_context.checkThrottle.succeeded(key, m_address);
+    else
+        m_context.checkThrottle.failed(key, m_address);
+}
+
 // A session logged in with a one-time password: the password change and the session's own
 // housekeeping, nothing that reads or writes data.
 bool Session::allowedBeforePasswordChange(const Frame &frame, const QByteArray &body)
@@ -521,13 +562,27 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     }
     m_context.throttle.succeeded(throttleName, m_address);
     const int maxSessions = m_context.settings.limits.maxSessions;
-    if (!m_context.registry.takeSessionPlace(maxSessions)) {
+    const int maxPerUser = m_context.settings.limits.maxSessionsPerUser;
+    const SessionRegistry::Place place =
+        m_context.registry.takeSessionPlace(maxSessions, check.identity.userId, maxPerUser);
+    if (place == SessionRegistry::Place::ServerFull) {
         ServerLog::warning(QStringLiteral("%1: server full (%2 sessions)").arg(describe()).arg(maxSessions));
         ParamList details;
         details.add(QStringLiteral("MaxUsers"), maxSessions);
         refuseLogin(requestId, QStringLiteral("ServerFull"),
                     QStringLiteral("Server full: the limit is %1 sessions").arg(maxSessions), QStringLiteral("server full"),
                     details);
+        return;
+    }
+    if (place == SessionRegistry::Place::UserFull) {
+        ServerLog::warning(QStringLiteral("%1: user has %2 sessions already").arg(describe()).arg(maxPerUser));
+        ParamList details;
+        details.add(QStringLiteral("MaxSessionsPerUser"), maxPerUser);
+        refuseLogin(requestId, QStringLiteral("UserSessions"),
+                    QStringLiteral("Too many sessions: this user may have at most %1 sessions at once; "
+                                   "log out of another workstation first")
+                        .arg(maxPerUser),
+                    QStringLiteral("too many sessions of the user"), details);
         return;
     }
     m_hasPlace = true;
@@ -600,8 +655,10 @@ std::unique_ptr<PgConnection> Session::openRegisteredConnection(int *backendPid)
     params.add(PgType::Text, m_identity.domain.toUtf8());
     params.add(PgType::Int4, QByteArray::number(m_identity.roleId));
     params.add(PgType::Bool, m_identity.isAdmin ? QByteArray("true") : QByteArray("false"));
+    // The workstation's address for the change history: the database sees only the server.
+    params.add(PgType::Text, m_address.toUtf8());
     m_context.auth->use([&](PgConnection &auth) {
-        auth.exec(QStringLiteral("SELECT quendrix.register_session($1, $2, $3, $4, $5, $6, $7)"), params);
+        auth.exec(QStringLiteral("SELECT quendrix.register_session($1, $2, $3, $4, $5, $6, $7, $8)"), params);
     });
     if (backendPid)
         *backendPid = pidText.toInt();

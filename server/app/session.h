@@ -37,17 +37,22 @@ public:
     // in total or from its address; pendingDone() ends the count when it logs in or goes.
     bool admitPending(const QString &address, const ServerLimits &limits);
     void pendingDone(const QString &address);
-    // Takes one of the server's maxSessions places for a login; false when all are taken.
-    bool takeSessionPlace(int maxSessions);
-    void releaseSessionPlace();
+    // Takes one of the server's maxSessions places for a login of the user, of whom at most
+    // maxPerUser sessions may be open at once.
+    enum class Place { Taken, ServerFull, UserFull };
+    Place takeSessionPlace(int maxSessions, qint64 userId, int maxPerUser);
+    void releaseSessionPlace(qint64 userId);
 
 private:
     QMutex m_mutex;
     QSet<Session *> m_sessions;
     QHash<QString, int> m_pendingByAddress;
+    QHash<qint64, int> m_placesByUser;
     int m_pending = 0;
     int m_places = 0;
 };
+
+LoginThrottle::Rules checkThrottleRules();
 
 // What every session shares, fixed when the server starts.
 struct ServerContext
@@ -56,6 +61,9 @@ struct ServerContext
     QSslConfiguration tls;
     mutable SessionRegistry registry; // locks itself
     mutable LoginThrottle throttle;   // locks itself
+    // Wrong entries of the passwords a session checks (its own at a change, the pool's DPV
+    // password), slowed per user as logins are.
+    mutable LoginThrottle checkThrottle{checkThrottleRules()};
     std::unique_ptr<AuthConnections> auth; // made once the settings are read; locks itself
 };
 
@@ -95,6 +103,10 @@ public:
     const LoginIdentity &identity() const { return m_identity; }
     const QString &peer() const { return m_peer; }
     AuthConnections &authConnections() const { return *m_context.auth; }
+    // Waits as the check throttle asks before a password of kind ("dpv", "password") is checked
+    // for this session's user, and counts the outcome.
+    void waitBeforeCheck(const QString &kind) const;
+    void checked(const QString &kind, bool right) const;
     SqlService &sql() { return *m_sql; }
     // A connection of its own to the database as the session's role, for work that must not
     // join the client's open transaction (and vanish with its rollback).

@@ -161,23 +161,16 @@ qint64 SqlService::exec(const SqlStatement &statement)
         return atomically([&] { return run(sql, params); });
 
     // The key row is taken first: a concurrent resend with the same key waits for this one
-    // and then finds its outcome.
+    // and then finds its outcome. The keys are the user's, reached only through these functions.
     const auto keyed = [&, &sql = sql, &params = params]() -> qint64 {
         BoundParams keyParam;
         keyParam.add(PgType::Text, key.toUtf8());
-        const PgResultPtr claimed = m_db->exec(
-            QStringLiteral("INSERT INTO quendrix.app_request_keys (request_key, rows_affected) VALUES ($1, -1) "
-                           "ON CONFLICT (request_key) DO NOTHING"),
-            keyParam);
-        if (rowsAffected(claimed.get()) == 0) {
-            const PgResultPtr done = m_db->exec(
-                QStringLiteral("SELECT rows_affected FROM quendrix.app_request_keys WHERE request_key = $1"), keyParam);
-            return QByteArray(PQgetvalue(done.get(), 0, 0)).toLongLong();
-        }
+        const PgResultPtr claimed = m_db->exec(QStringLiteral("SELECT quendrix.request_key_claim($1)"), keyParam);
+        if (!PQgetisnull(claimed.get(), 0, 0))
+            return QByteArray(PQgetvalue(claimed.get(), 0, 0)).toLongLong();
         const qint64 rows = run(sql, params);
         keyParam.add(PgType::Int8, QByteArray::number(rows));
-        m_db->exec(QStringLiteral("UPDATE quendrix.app_request_keys SET rows_affected = $2 WHERE request_key = $1"),
-                   keyParam);
+        m_db->exec(QStringLiteral("SELECT quendrix.request_key_done($1, $2)"), keyParam);
         return rows;
     };
     if (m_db->inTransaction())
@@ -231,8 +224,7 @@ void SqlService::commit(const QString &requestKey)
     if (!requestKey.isNull()) {
         // A key that cannot be recorded (invalid, or used before) ends the transaction unsaved.
         try {
-            m_db->exec(QStringLiteral("INSERT INTO quendrix.app_request_keys (request_key, rows_affected) VALUES ($1, 0)"),
-                       requestKeyParam(requestKey));
+            m_db->exec(QStringLiteral("SELECT quendrix.request_key_commit($1)"), requestKeyParam(requestKey));
         } catch (...) {
             if (m_db->isUsable() && m_db->inTransaction())
                 m_db->exec(QStringLiteral("ROLLBACK"));
@@ -247,9 +239,9 @@ void SqlService::commit(const QString &requestKey)
 
 bool SqlService::committed(const QString &requestKey)
 {
-    const PgResultPtr result = m_db->exec(
-        QStringLiteral("SELECT 1 FROM quendrix.app_request_keys WHERE request_key = $1"), requestKeyParam(requestKey));
-    return PQntuples(result.get()) > 0;
+    const PgResultPtr result =
+        m_db->exec(QStringLiteral("SELECT quendrix.request_key_committed($1)"), requestKeyParam(requestKey));
+    return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "t";
 }
 
 void SqlService::rollback()

@@ -1,8 +1,10 @@
-// Every table whose rows belong to a pool keeps sessions to their own pool: a table with a pool
-// column (pool_id, a foreign key to pl_pool, or a column whose comment declares it with "pool:"),
-// or whose rows hang on such a row through a required foreign key, must have row-level security
-// with a policy for the session roles, unless sessions hold no right on it at all. A table added
-// later without it fails here.
+// Every table declares who owns its rows in its comment ("owner: pool", "owner: domain", "owner:
+// server" or "owner: none"); a pool or domain table must have row-level security with a policy for
+// both session roles, and a server table must give the session roles no right at all. Besides the
+// declaration, a table with a pool or domain column (pool_id, domain_id, *_domain_id, a foreign key
+// to pl_pool or pl_domain, or a column whose comment declares it with "pool:"), or whose rows hang on
+// such a row through a required foreign key, must have its policies unless sessions hold no right
+// on it. A table added later without them fails here.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -19,9 +21,11 @@ WITH RECURSIVE owned AS (
     WHERE n.nspname = 'quendrix' AND c.relkind IN ('r', 'p')
       AND (EXISTS (SELECT 1 FROM pg_attribute a
                    WHERE a.attrelid = c.oid AND NOT a.attisdropped AND a.attnum > 0
-                     AND (a.attname = 'pool_id' OR col_description(c.oid, a.attnum) LIKE 'pool:%'))
+                     AND (a.attname IN ('pool_id', 'domain_id') OR a.attname LIKE '%\_domain\_id'
+                          OR col_description(c.oid, a.attnum) LIKE 'pool:%'))
            OR EXISTS (SELECT 1 FROM pg_constraint f
-                      WHERE f.conrelid = c.oid AND f.contype = 'f' AND f.confrelid = 'quendrix.pl_pool'::regclass))
+                      WHERE f.conrelid = c.oid AND f.contype = 'f'
+                        AND f.confrelid IN ('quendrix.pl_pool'::regclass, 'quendrix.pl_domain'::regclass)))
     UNION
     SELECT f.conrelid
     FROM pg_constraint f
@@ -41,6 +45,40 @@ WHERE (has_any_column_privilege('zelto_user', c.oid, 'SELECT, INSERT, UPDATE')
    OR NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND 'zelto_admin'::regrole = ANY (p.polroles)))
 )sql");
 
+// The declared owner of each table: pool, domain, server or none; empty when undeclared.
+const QString kOwners = QStringLiteral(R"sql(
+WITH tables AS (
+    SELECT c.oid, c.relname, c.relrowsecurity,
+           substring(obj_description(c.oid, 'pg_class') FROM '^owner: (pool|domain|server|none)(?:$|\s)') AS owner
+    FROM pg_class c
+    WHERE c.relnamespace = 'quendrix'::regnamespace AND c.relkind IN ('r', 'p')
+)
+)sql");
+
+// Tables without a declaration.
+const QString kUndeclared = kOwners + QStringLiteral(
+    "SELECT string_agg(relname, ',' ORDER BY relname) FROM tables WHERE owner IS NULL");
+
+// Pool and domain tables without row-level security or without a policy for a session role.
+const QString kDeclaredUnguarded = kOwners + QStringLiteral(R"sql(
+SELECT string_agg(t.relname, ',' ORDER BY t.relname)
+FROM tables t
+WHERE t.owner IN ('pool', 'domain')
+  AND (NOT t.relrowsecurity
+   OR NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = t.oid AND 'zelto_user'::regrole = ANY (p.polroles))
+   OR NOT EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = t.oid AND 'zelto_admin'::regrole = ANY (p.polroles)))
+)sql");
+
+// Server tables that a session role holds any right on.
+const QString kServerTablesReached = kOwners + QStringLiteral(R"sql(
+SELECT string_agg(t.relname, ',' ORDER BY t.relname)
+FROM tables t
+WHERE t.owner = 'server'
+  AND EXISTS (SELECT 1 FROM unnest(ARRAY['zelto_user', 'zelto_admin']) AS r(role)
+              WHERE has_any_column_privilege(r.role, t.oid, 'SELECT, INSERT, UPDATE, REFERENCES')
+                 OR has_table_privilege(r.role, t.oid, 'DELETE, TRUNCATE, TRIGGER'))
+)sql");
+
 } // namespace
 
 class TestPoolSecurity : public QObject
@@ -53,19 +91,30 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
         QCOMPARE(db.value(kUnguardedPoolTables).toString(), QString());
+        QCOMPARE(db.value(kUndeclared).toString(), QString());
+        QCOMPARE(db.value(kDeclaredUnguarded).toString(), QString());
+        QCOMPARE(db.value(kServerTablesReached).toString(), QString());
         // The check finds the core tables at all (it would pass on an empty list too).
         QVERIFY(db.value(QStringLiteral("SELECT count(*) FROM pg_policy WHERE polname = 'pool_rows'")).toInt() >= 10);
     }
 
-    // The session's pool is looked up once per statement (an InitPlan), not once per row.
+    // The session's pool and its domains are looked up once per statement (an InitPlan), not
+    // once per row.
+    void identityIsReadOncePerStatement_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("pool's vehicles") << QStringLiteral("EXPLAIN SELECT * FROM quendrix.pl_inventory WHERE make = 'FORD'");
+        QTest::newRow("domain's companies") << QStringLiteral("EXPLAIN SELECT * FROM quendrix.pl_company WHERE name = 'A'");
+    }
+
     void identityIsReadOncePerStatement()
     {
+        QFETCH(QString, sql);
         TestDb db;
         REQUIRE_TESTDB(db);
         QSqlQuery q(db.connection());
-        for (const char *sql : {"BEGIN", "SET LOCAL ROLE zelto_session_user",
-                                "EXPLAIN SELECT * FROM quendrix.pl_inventory WHERE make = 'FORD'"})
-            QVERIFY2(q.exec(QLatin1String(sql)), qPrintable(q.lastError().text()));
+        for (const QString &statement : {QStringLiteral("BEGIN"), QStringLiteral("SET LOCAL ROLE zelto_session_user"), sql})
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
         QStringList plan;
         while (q.next())
             plan << q.value(0).toString();
@@ -85,24 +134,45 @@ private Q_SLOTS:
                  QString());
     }
 
-    // A later table, directly and through its parent, is caught until restrict_to_pool guards it.
+    // A later table, directly and through its parent, is caught until restrict_to_pool guards it
+    // and its owner is declared; a declared owner demands its guard of its own.
     void laterTablesAreCaught()
     {
         TestDb db;
         REQUIRE_TESTDB(db);
-        QVERIFY2(db.exec(QStringLiteral("CREATE TABLE quendrix.later_lots (id integer PRIMARY KEY, pool_id integer)")),
-                 qPrintable(db.error()));
-        QVERIFY2(db.exec(QStringLiteral("CREATE TABLE quendrix.later_lot_notes "
-                                        "(id integer, lot_id integer NOT NULL REFERENCES quendrix.later_lots (id))")),
-                 qPrintable(db.error()));
-        QCOMPARE(db.value(kUnguardedPoolTables).toString(), QStringLiteral("later_lot_notes,later_lots"));
-        QVERIFY2(db.exec(QStringLiteral("SELECT public.restrict_to_pool('quendrix.later_lots', "
-                                        "'pool_id = (SELECT quendrix.session_pool_id())')")),
-                 qPrintable(db.error()));
-        QVERIFY2(db.exec(QStringLiteral("SELECT public.restrict_to_pool('quendrix.later_lot_notes', "
-                                        "'EXISTS (SELECT 1 FROM quendrix.later_lots p WHERE p.id = lot_id)')")),
-                 qPrintable(db.error()));
+        const auto run = [&](const QString &sql) { QVERIFY2(db.exec(sql), qPrintable(sql + u' ' + db.error())); };
+        run(QStringLiteral("CREATE TABLE quendrix.later_lots (id integer PRIMARY KEY, pool_id integer)"));
+        run(QStringLiteral("CREATE TABLE quendrix.later_lot_notes (id integer, lot_id integer NOT NULL REFERENCES quendrix.later_lots (id))"));
+        run(QStringLiteral("CREATE TABLE quendrix.later_buyers (id integer PRIMARY KEY, buyer_domain_id integer)"));
+        run(QStringLiteral("CREATE TABLE quendrix.later_plain (id integer PRIMARY KEY, name text)"));
+        QCOMPARE(db.value(kUnguardedPoolTables).toString(), QStringLiteral("later_buyers,later_lot_notes,later_lots"));
+        QCOMPARE(db.value(kUndeclared).toString(), QStringLiteral("later_buyers,later_lot_notes,later_lots,later_plain"));
+
+        run(QStringLiteral("SELECT public.restrict_to_pool('quendrix.later_lots', 'pool_id = (SELECT quendrix.session_pool_id())')"));
+        run(QStringLiteral("SELECT public.restrict_to_pool('quendrix.later_lot_notes', "
+                           "'EXISTS (SELECT 1 FROM quendrix.later_lots p WHERE p.id = lot_id)')"));
+        QCOMPARE(db.value(kUnguardedPoolTables).toString(), QStringLiteral("later_buyers"));
+        // Declared as the domain's, or as the server's, but not guarded as such.
+        run(QStringLiteral("COMMENT ON TABLE quendrix.later_lots IS 'owner: pool'"));
+        run(QStringLiteral("SELECT public.declare_owner('quendrix.later_lot_notes', 'pool')"));
+        run(QStringLiteral("COMMENT ON TABLE quendrix.later_buyers IS 'owner: domain\nbuyers of a buyer domain'"));
+        run(QStringLiteral("COMMENT ON TABLE quendrix.later_plain IS 'owner: server'"));
+        QCOMPARE(db.value(kUndeclared).toString(), QString());
+        QCOMPARE(db.value(kDeclaredUnguarded).toString(), QStringLiteral("later_buyers"));
+        QCOMPARE(db.value(kServerTablesReached).toString(), QStringLiteral("later_plain"));
+        // A kind that is none of the four is no declaration.
+        QVERIFY(!db.exec(QStringLiteral("SELECT public.declare_owner('quendrix.later_plain', 'everyone')")));
+        run(QStringLiteral("COMMENT ON TABLE quendrix.later_plain IS 'owner: pools'"));
+        QCOMPARE(db.value(kUndeclared).toString(), QStringLiteral("later_plain"));
+
+        run(QStringLiteral("SELECT public.restrict_to_pool('quendrix.later_buyers', "
+                           "'buyer_domain_id = ANY ((SELECT quendrix.session_domain_ids())::integer[])')"));
+        run(QStringLiteral("REVOKE ALL ON quendrix.later_plain FROM zelto_user, zelto_admin"));
+        run(QStringLiteral("COMMENT ON TABLE quendrix.later_plain IS 'owner: server'"));
         QCOMPARE(db.value(kUnguardedPoolTables).toString(), QString());
+        QCOMPARE(db.value(kUndeclared).toString(), QString());
+        QCOMPARE(db.value(kDeclaredUnguarded).toString(), QString());
+        QCOMPARE(db.value(kServerTablesReached).toString(), QString());
     }
 };
 

@@ -47,6 +47,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<TestClient> m_client;
+    std::unique_ptr<TestClient> m_admin; // client files are set up by the pool's administrators
 
     std::unique_ptr<TestClient> loggedInClient(AppServerProcess &server, const QString &user = kUser,
                                                const QString &password = kPassword)
@@ -80,17 +81,23 @@ private Q_SLOTS:
         QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QStringLiteral("alice"), kPassword,
                                               QStringLiteral("Clerk"), true, &error) > 0,
                  qPrintable(error));
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QStringLiteral("root"), kPassword,
+                                              QStringLiteral("Pool Administrator"), true, &error) > 0,
+                 qPrintable(error));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO zip_codes (zip, city, county, state) VALUES "
                                           "('33801', 'Lakeland', 'Polk', 'FL'), ('99501', 'Anchorage', NULL, 'AK')")));
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         m_client = loggedInClient(*m_server);
         QVERIFY(m_client->isConnected());
+        m_admin = loggedInClient(*m_server, QStringLiteral("DOM\\root"));
+        QVERIFY(m_admin->isConnected());
     }
 
     void cleanupTestCase()
     {
         m_client.reset();
+        m_admin.reset();
         m_server.reset();
         m_db.reset();
     }
@@ -304,7 +311,7 @@ private Q_SLOTS:
         ParamList params;
         params.add(name, content);
         params.fastAdd(dosDateTime(date));
-        const TestClient::Outcome answer = m_client->request(Msg::UploadClientFile, params);
+        const TestClient::Outcome answer = m_admin->request(Msg::UploadClientFile, params);
         QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
         QCOMPARE(answer.values.asBoolean("Result"), !stored.isEmpty());
         // Nothing lands outside the shared folder.
@@ -325,7 +332,7 @@ private Q_SLOTS:
         ParamList params;
         params.fastAdd(QByteArray("no name"));
         params.fastAdd(dosDateTime(QDateTime::currentDateTime()));
-        const TestClient::Outcome answer = m_client->request(Msg::UploadClientFile, params);
+        const TestClient::Outcome answer = m_admin->request(Msg::UploadClientFile, params);
         QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
         QCOMPARE(answer.values.asBoolean("Result", true), false);
     }

@@ -232,13 +232,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("error"); // what an empty request gets; empty: an answer
         for (int number : {Msg::DecodeVin, Msg::ReportException, Msg::ServerTime, Msg::ChangePassword, Msg::WhyString,
-                           Msg::UploadClientFile, Msg::FtpInfo, Msg::SessionAck,
+                           Msg::FtpInfo, Msg::SessionAck,
                            Msg::AddStoredFile, Msg::AddStoredDocuments, Msg::DeleteStoredFile, Msg::GetStoredFiles,
                            Msg::ListStoredFiles, Msg::CopyStoredFiles, Msg::RequestSharedFiles, Msg::ToolFileList})
             QTest::addRow("%d", number) << number << QString();
         // This server has no release folder.
         QTest::addRow("%d", Msg::UpdateExecutable) << int(Msg::UpdateExecutable) << QStringLiteral("no program update on this server");
         QTest::addRow("%d", Msg::RequestToolFiles) << int(Msg::RequestToolFiles) << QStringLiteral("no such tool");
+        QTest::addRow("%d", Msg::UploadClientFile) << int(Msg::UploadClientFile)
+                                                   << QStringLiteral("Only administrators may upload files for the pool");
         // A clerk's session burner is refused (administrators: tst_appserver_monitors).
         for (int number : {Msg::SessionBurner, Msg::SessionBurner2})
             QTest::addRow("%d", number) << number << QStringLiteral("The session burner is for administrators only");

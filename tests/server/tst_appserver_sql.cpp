@@ -346,10 +346,15 @@ private Q_SLOTS:
         const TestClient::Outcome once = m_user->exec(QStringLiteral("INSERT INTO t_items (id) VALUES (:id)"), first);
         QVERIFY2(once.error.isEmpty(), qPrintable(once.error));
         QCOMPARE(once.rows, 1);
-        // The resend after a lost answer, even from another session, gets the first outcome.
-        const TestClient::Outcome again = m_admin->exec(QStringLiteral("INSERT INTO t_items (id) VALUES (:id)"), first);
+        // The resend after a lost answer, from the user's next session, gets the first outcome.
+        const auto resent = login(QStringLiteral("DOM\\alice"));
+        const TestClient::Outcome again = resent->exec(QStringLiteral("INSERT INTO t_items (id) VALUES (:id)"), first);
         QVERIFY2(again.error.isEmpty(), qPrintable(again.error));
         QCOMPARE(again.rows, 1);
+        QCOMPARE(count(), 1);
+        // The key is that user's: another user's statement under the same key runs as its own.
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.t_items")));
+        QCOMPARE(m_admin->exec(QStringLiteral("INSERT INTO t_items (id) VALUES (:id)"), first).rows, 1);
         QCOMPARE(count(), 1);
 
         // A failed statement records nothing, so its resend runs again.
@@ -390,7 +395,9 @@ private Q_SLOTS:
         QVERIFY(commitWith(keyed(key)).error.isEmpty());
         QCOMPARE(count(), 1);
         QCOMPARE(committed(*m_user, key), QVariant(true));
-        QCOMPARE(committed(*m_admin, key), QVariant(true));
+        QCOMPARE(committed(*login(QStringLiteral("DOM\\alice")), key), QVariant(true));
+        // Another user learns nothing of it.
+        QCOMPARE(committed(*m_admin, key), QVariant(false));
 
         // A key used before ends the transaction unsaved, and the session goes on.
         QVERIFY(m_user->transaction(FrameKind::TxBegin).error.isEmpty());

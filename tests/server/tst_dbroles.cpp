@@ -116,8 +116,11 @@ private Q_SLOTS:
         QTest::newRow("user cancels no other backend") << user << QStringLiteral("SELECT pg_cancel_backend(1)") << false;
         QTest::newRow("user writes a later table") << user << QStringLiteral("INSERT INTO later_table VALUES (1)") << true;
         QTest::newRow("user takes sequence numbers") << user << QStringLiteral("SELECT nextval('seq_app_users')") << true;
-        QTest::newRow("user records request keys")
-            << user << QStringLiteral("INSERT INTO app_request_keys (request_key, rows_affected) VALUES ('k', 1)") << true;
+        // Commit keys are reached only through the server's functions, each user's own.
+        QTest::newRow("user records no request key")
+            << user << QStringLiteral("INSERT INTO app_request_keys (user_id, request_key, rows_affected) VALUES (1, 'k', 1)") << false;
+        QTest::newRow("user reads no request keys") << user << QStringLiteral("SELECT * FROM app_request_keys") << false;
+        QTest::newRow("admin deletes no request keys") << admin << QStringLiteral("DELETE FROM app_request_keys") << false;
         QTest::newRow("user creates no table") << user << QStringLiteral("CREATE TABLE quendrix.mine (i integer)") << false;
         QTest::newRow("user uses orafce") << user << QStringLiteral("SELECT nvl(NULL::text, 'E'::text) FROM dual") << true;
 

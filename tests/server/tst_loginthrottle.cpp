@@ -57,6 +57,37 @@ private Q_SLOTS:
         QCOMPARE(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1")), 0);
     }
 
+    // Made-up names by the thousand neither empty the throttle nor grow it without bound: the
+    // key under attack keeps its wait, the table stays at its size, and once every kept key is
+    // being slowed, new names share one count that slows them too.
+    void floodingNeverFreesAKeyUnderAttack()
+    {
+        LoginThrottle::Rules r = rules();
+        r.maxKeys = 50;
+        LoginThrottle throttle(r);
+        const QString victim = QStringLiteral("DOM\\alice");
+        for (int i = 0; i < 4; ++i)
+            throttle.failed(victim, QStringLiteral("10.0.0.1"));
+        const int underAttack = throttle.delayMs(victim, QStringLiteral("10.0.0.1"));
+        QCOMPARE(underAttack, 200);
+        for (int i = 0; i < 20'000; ++i)
+            throttle.failed(QStringLiteral("DOM\\made-up%1").arg(i), QStringLiteral("10.1.%1.%2").arg(i / 250).arg(i % 250));
+        QCOMPARE(throttle.delayMs(victim, QStringLiteral("10.0.0.1")), underAttack);
+        QVERIFY2(throttle.keyCount() <= 2 * r.maxKeys, qPrintable(QString::number(throttle.keyCount())));
+
+        // Every kept key slowed: a further name is not kept, but waits with the others.
+        LoginThrottle full(r);
+        for (int user = 0; user < r.maxKeys; ++user)
+            for (int i = 0; i < 3; ++i)
+                full.failed(QStringLiteral("u%1").arg(user), QStringLiteral("10.2.0.%1").arg(user));
+        for (int i = 0; i < 3; ++i)
+            full.failed(QStringLiteral("late"), QStringLiteral("10.3.0.1"));
+        QCOMPARE(full.delayMs(QStringLiteral("u0"), QStringLiteral("10.2.0.0")), 100);
+        QCOMPARE(full.delayMs(QStringLiteral("late"), QStringLiteral("10.3.0.1")), 100);
+        QCOMPARE(full.delayMs(QStringLiteral("anyone"), QStringLiteral("10.3.0.9")), 100);
+        QVERIFY(full.keyCount() <= 2 * r.maxKeys);
+    }
+
     void oldFailuresAreForgotten()
     {
         LoginThrottle::Rules r = rules();

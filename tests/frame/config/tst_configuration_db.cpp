@@ -179,8 +179,10 @@ private Q_SLOTS:
             {m_pool, QStringLiteral("Open Sesame"), 1},   {m_pool, QStringLiteral(" Open Sesame  "), 1},
             {m_pool, QStringLiteral("open sesame"), 0},   {m_pool, QString(), 0},
             {m_otherPool, QStringLiteral("Open Sesame"), 0}, {m_otherPool, QString(), 1}};
+        // The server checks an entry for the session's pool on its own connection.
         for (const auto &[pool, entry, match] : checks)
-            QCOMPARE(as(pool, false, QStringLiteral("SELECT result FROM quendrix.pl_check_dpv_password('%1')").arg(entry)).toInt(), match);
+            QCOMPARE(m_db->value(QStringLiteral("SELECT result FROM quendrix.pl_check_dpv_password_of(%1, '%2')").arg(pool).arg(entry)).toInt(),
+                     match);
         QCOMPARE(as(m_pool, false, QStringLiteral("SELECT result FROM quendrix.pl_dpv_password_exists()")).toInt(), 1);
         QCOMPARE(as(m_otherPool, false, QStringLiteral("SELECT result FROM quendrix.pl_dpv_password_exists()")).toInt(), 0);
         // An empty text removes it.
@@ -259,7 +261,8 @@ private Q_SLOTS:
         QTest::newRow("admin adds a zone") << true << true << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << true;
         QTest::newRow("admin adds a zone to another pool")
             << true << false << "INSERT INTO quendrix.pl_zone (pool_id, name) VALUES (%1, 'x')" << false;
-        // The DPV password: nobody reads it; only an administrator sets it; anyone may check an entry.
+        // The DPV password: nobody reads it; only an administrator sets it; only the server checks
+        // an entry (slowing wrong ones), never a session itself.
         QTest::newRow("clerk reads the password hash") << false << true << "SELECT * FROM quendrix.pl_pool_secret" << false;
         QTest::newRow("admin reads the password hash") << true << true << "SELECT * FROM quendrix.pl_pool_secret" << false;
         QTest::newRow("clerk sets the password") << false << true << "SELECT quendrix.pl_set_dpv_password('mine')" << false;
@@ -267,7 +270,9 @@ private Q_SLOTS:
             << false << true << "UPDATE quendrix.pl_pool_secret SET dpv_password_hash = 'x' WHERE pool_id = %1" << false;
         QTest::newRow("admin writes the hash")
             << true << true << "INSERT INTO quendrix.pl_pool_secret VALUES (%1, 'x')" << false;
-        QTest::newRow("clerk checks an entry") << false << true << "SELECT quendrix.pl_check_dpv_password('x')" << true;
+        QTest::newRow("clerk checks an entry") << false << true << "SELECT quendrix.pl_check_dpv_password('x')" << false;
+        QTest::newRow("clerk checks an entry of its pool")
+            << false << true << "SELECT quendrix.pl_check_dpv_password_of(%1, 'x')" << false;
         QTest::newRow("admin sets the password") << true << true << "SELECT quendrix.pl_set_dpv_password('mine')" << true;
     }
 

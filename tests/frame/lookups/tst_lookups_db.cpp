@@ -249,9 +249,10 @@ private Q_SLOTS:
     void partnerMessagesAreReadAndOnlyReapplied()
     {
         REQUIRE_TESTDB(*m_db);
-        QVERIFY(exec(QStringLiteral("INSERT INTO copart_xml_in (id, carid, processed, lot_stage, xml_data) VALUES "
-                                    "(501, 'C-77', sysdate(), 1, '<a>1</a>'), (502, 'C-77', sysdate(), -1, '<b>2</b>'), "
-                                    "(503, '16001', sysdate(), -2, '<c>3</c>')")));
+        // Messages of pool 3, and one of another pool for the same partner stock number.
+        QVERIFY(exec(QStringLiteral("INSERT INTO copart_xml_in (id, carid, processed, lot_stage, xml_data, pool_id) VALUES "
+                                    "(501, 'C-77', sysdate(), 1, '<a>1</a>', 3), (502, 'C-77', sysdate(), -1, '<b>2</b>', 3), "
+                                    "(503, '16001', sysdate(), -2, '<c>3</c>', 3), (504, 'C-77', sysdate(), 1, '<d>4</d>', 4)")));
         QCOMPARE(runAs(QStringLiteral("zelto_session_user"), 3, QStringLiteral("P3")), QString());
         Dm dm(conn());
         dm.DataAccessEnabled = true;

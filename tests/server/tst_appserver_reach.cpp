@@ -1,0 +1,425 @@
+// How far a hostile session reaches beyond its pool, tried over the protocol: a clerk of another
+// domain against the rows the pools of a domain share (companies, their people, licences,
+// badges, comments), the partner messages, the change history, the commit keys and the file
+// store; and the limits on sessions, on client files and on password guessing.
+#include "appserverprocess.h"
+#include "filestore.h"
+#include "common/messages.h"
+#include "sqlservice.h"
+#include "testclient.h"
+#include "testdb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <memory>
+#include <tuple>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw-for-reach-tests");
+const QString kCompanies = QStringLiteral("Zelto.Companies");
+const QString kCarPhotos = QStringLiteral("Zelto.CarPhotos");
+
+ParamList fileParams(qint64 owner, const QString &type, const QString &name = QString())
+{
+    ParamList params;
+    params.add(QStringLiteral("CARID"), owner);
+    params.add(QStringLiteral("ObjectType"), type);
+    if (!name.isNull())
+        params.add(QStringLiteral("FileName"), name);
+    params.add(QStringLiteral("Hash"), FileStore::checksum(owner, name));
+    return params;
+}
+
+} // namespace
+
+class TestAppServerReach : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    std::unique_ptr<TestClient> m_alice;  // clerk of DOM (domain A)
+    std::unique_ptr<TestClient> m_dave;   // clerk of SIBLING, another pool of domain A
+    std::unique_ptr<TestClient> m_carol;  // clerk of OTHER (domain B)
+    std::unique_ptr<TestClient> m_root;   // administrator of DOM
+    std::unique_ptr<TestClient> m_otherRoot; // administrator of OTHER
+    qint64 m_domainA = 0;
+    qint64 m_domainB = 0;
+    qint64 m_companyA = 0;
+    qint64 m_companyB = 0;
+    qint64 m_orgboxA = 0;
+
+    qint64 value(const QString &sql) { return m_db->value(sql).toLongLong(); }
+
+    static qint64 count(TestClient &client, const QString &sql)
+    {
+        const TestClient::Query result = client.query(sql);
+        if (!result.error.isEmpty())
+            qWarning("%s: %s", qPrintable(sql), qPrintable(result.error));
+        return result.error.isEmpty() ? result.rows.value(0).value(0).toLongLong() : -1;
+    }
+
+    bool addFile(TestClient &client, qint64 owner, const QString &type, const QString &name, const QByteArray &content,
+                 QString *error = nullptr)
+    {
+        ParamList params = fileParams(owner, type, name);
+        params.add(QStringLiteral("FileStream"), content);
+        const TestClient::Outcome answer = client.request(Msg::AddStoredFile, params);
+        if (error)
+            *error = answer.error;
+        return answer.error.isEmpty() && answer.values.asBoolean("Result");
+    }
+
+    bool fileRequest(TestClient &client, qint32 number, qint64 owner, const QString &type, const QString &name = QString())
+    {
+        const TestClient::Outcome answer = client.request(number, fileParams(owner, type, name));
+        return answer.error.isEmpty() && answer.values.asBoolean("Result");
+    }
+
+    QString storedPath(const QString &type, qint64 owner, const QString &name) const
+    {
+        return QDir(m_server->varPath()).filePath(QStringLiteral("filestore/%1/%2/%3").arg(type).arg(owner).arg(name));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QString error;
+        for (const auto &[pool, user, role] :
+             {std::tuple{"DOM", "alice", "Clerk"}, std::tuple{"SIBLING", "dave", "Clerk"}, std::tuple{"OTHER", "carol", "Clerk"},
+              std::tuple{"DOM", "root", "Pool Administrator"}, std::tuple{"OTHER", "oroot", "Pool Administrator"}}) {
+            QVERIFY2(AppServerProcess::createUser(*m_db, QLatin1String(pool), QLatin1String(user), kPassword,
+                                                  QLatin1String(role), true, &error) > 0,
+                     qPrintable(error));
+        }
+        // Ids apart from each other, so that no statement hits a row by another's number.
+        QVERIFY(m_db->exec(QStringLiteral("SELECT setval('seq_pl_domain', 10), setval('seq_pl_company', 100), "
+                                          "setval('seq_pl_orgbox', 200)")));
+        m_domainA = value(QStringLiteral("INSERT INTO pl_domain (name) VALUES ('Vendors A') RETURNING id"));
+        m_domainB = value(QStringLiteral("INSERT INTO pl_domain (name) VALUES ('Vendors B') RETURNING id"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_pool SET vendor_domain_id = %1 WHERE code IN ('DOM', 'SIBLING')").arg(m_domainA)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_pool SET vendor_domain_id = %1 WHERE code = 'OTHER'").arg(m_domainB)));
+        // One company of each domain with a person, comments, licences, a badge, a reports-to
+        // link and an on-account entry; a vehicle of DOM with partner messages.
+        for (const qint64 domain : {m_domainA, m_domainB}) {
+            const qint64 company = value(QStringLiteral("INSERT INTO pl_company (domain_id, code, name, on_account) "
+                                                        "VALUES (%1, 'C%1', 'Company %1', 100) RETURNING id").arg(domain));
+            const qint64 person = value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Bidder') "
+                                                       "RETURNING id").arg(company));
+            const qint64 office = value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Office') "
+                                                       "RETURNING id").arg(company));
+            for (const QString &sql :
+                 {QStringLiteral("INSERT INTO pl_company_comment (company_id, cmts) VALUES (%1, 'bidder notes')").arg(company),
+                  QStringLiteral("INSERT INTO pl_orgbox_comment (orgbox_id, cmts) VALUES (%1, 'private')").arg(person),
+                  QStringLiteral("INSERT INTO pl_license (object_id, object_type, license_num) VALUES (%1, 1, 'L1'), (%2, 2, 'L2')")
+                      .arg(company)
+                      .arg(person),
+                  QStringLiteral("INSERT INTO pl_badge (orgbox_id) VALUES (%1)").arg(person),
+                  QStringLiteral("INSERT INTO pl_orgbox_relationship VALUES (%1, %2)").arg(office).arg(person),
+                  QStringLiteral("INSERT INTO pl_company_onaccount (company_id, amount) VALUES (%1, 100)").arg(company)})
+                QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+            if (domain == m_domainA) {
+                m_companyA = company;
+                m_orgboxA = person;
+            } else {
+                m_companyB = company;
+            }
+        }
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, alt_stock_num) "
+                                          "SELECT 901, id, 'P-901' FROM pl_pool WHERE code = 'DOM'")));
+        // The pool of a message follows from its vehicle.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO copart_xml_in (carid, lot_stage, xml_data) "
+                                          "VALUES ('P-901', 1, '<in/>'), ('901', -1, '<out/>')")));
+
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        m_server->setSetting(QStringLiteral("FileStore/PoolQuotaMB"), QStringLiteral("1"));
+        m_server->setSetting(QStringLiteral("Limits/MaxSessionsPerUser"), QStringLiteral("2"));
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        m_alice = loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword);
+        m_dave = loggedInClient(*m_server, QStringLiteral("SIBLING\\dave"), kPassword);
+        m_carol = loggedInClient(*m_server, QStringLiteral("OTHER\\carol"), kPassword);
+        m_root = loggedInClient(*m_server, QStringLiteral("DOM\\root"), kPassword);
+        m_otherRoot = loggedInClient(*m_server, QStringLiteral("OTHER\\oroot"), kPassword);
+        for (const auto *client : {m_alice.get(), m_dave.get(), m_carol.get(), m_root.get(), m_otherRoot.get()})
+            QVERIFY(client->isConnected());
+    }
+
+    void cleanupTestCase()
+    {
+        m_alice.reset();
+        m_dave.reset();
+        m_carol.reset();
+        m_root.reset();
+        m_otherRoot.reset();
+        m_server.reset();
+        m_db.reset();
+    }
+
+    // Each pool of a domain sees the domain's shared rows, whatever the filter; a clerk of the
+    // other domain none of them, not even by id.
+    void sharedRowsStayInTheirDomain_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<qint64>("seen"); // by a pool of the domain
+        QTest::newRow("companies") << "SELECT count(*) FROM pl_company" << qint64(1);
+        QTest::newRow("people") << "SELECT count(*) FROM pl_orgbox" << qint64(2);
+        QTest::newRow("company comments") << "SELECT count(*) FROM pl_company_comment" << qint64(1);
+        QTest::newRow("people's comments") << "SELECT count(*) FROM pl_orgbox_comment" << qint64(1);
+        QTest::newRow("licences") << "SELECT count(*) FROM pl_license" << qint64(2);
+        QTest::newRow("badges") << "SELECT count(*) FROM pl_badge" << qint64(1);
+        QTest::newRow("reports-to links") << "SELECT count(*) FROM pl_orgbox_relationship" << qint64(1);
+        QTest::newRow("on-account history") << "SELECT count(*) FROM pl_company_onaccount" << qint64(1);
+        QTest::newRow("bidders view") << "SELECT count(*) FROM vw_pl_buyer_orgbox" << qint64(1);
+    }
+
+    void sharedRowsStayInTheirDomain()
+    {
+        QFETCH(QString, sql);
+        QFETCH(qint64, seen);
+        QCOMPARE(count(*m_alice, sql), seen);
+        QCOMPARE(count(*m_dave, sql), seen);
+        QCOMPARE(count(*m_carol, sql), seen); // its own domain's, not both
+        QCOMPARE(count(*m_carol, sql + QStringLiteral(" WHERE true")), seen);
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_company WHERE id = %1").arg(m_companyA)), qint64(0));
+    }
+
+    // Nothing of another domain is changed, and no row is moved into another domain.
+    void sharedRowsCannotBeChangedOrMoved_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("sql"); // {companyA}, {domainB} ...: the fixture's ids
+        QTest::addColumn<QString>("error"); // part of it; empty: runs and changes nothing
+        QTest::newRow("other domain's on-account") << "carol" << "UPDATE pl_company SET on_account = 0 WHERE id = {companyA}" << "";
+        QTest::newRow("other domain's comments") << "carol" << "DELETE FROM pl_company_comment WHERE company_id = {companyA}" << "";
+        QTest::newRow("other domain's badges") << "carol" << "UPDATE pl_badge SET valid = 0 WHERE orgbox_id = {orgboxA}" << "";
+        QTest::newRow("a company into the other domain") << "carol"
+                                                        << "INSERT INTO pl_company (domain_id, name) VALUES ({domainA}, 'Planted')"
+                                                        << "row-level security";
+        QTest::newRow("a comment on the other domain's company")
+            << "carol" << "INSERT INTO pl_company_comment (company_id, cmts) VALUES ({companyA}, 'planted')" << "row-level security";
+        QTest::newRow("a person into the other domain's company")
+            << "carol" << "INSERT INTO pl_orgbox (company_id, type, name) VALUES ({companyA}, 6, 'Planted')" << "row-level security";
+        QTest::newRow("the own company out of the domain") << "alice" << "UPDATE pl_company SET domain_id = {domainB} WHERE id = {companyA}"
+                                                           << "row-level security";
+        QTest::newRow("a person to the other domain's company")
+            << "alice" << "UPDATE pl_orgbox SET company_id = {companyB} WHERE id = {orgboxA}"
+            << "row-level security";
+        QTest::newRow("the own pool into the other domain") << "oroot" << "UPDATE pl_pool SET vendor_domain_id = {domainA}"
+                                                            << "cannot change the domains of its pool";
+    }
+
+    void sharedRowsCannotBeChangedOrMoved()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, sql);
+        QFETCH(QString, error);
+        const QString before = m_db->value(QStringLiteral(
+            "SELECT string_agg(c.id || c.domain_id || c.name || c.on_account, ',' ORDER BY c.id) "
+            "|| (SELECT count(*) FROM pl_company_comment) || (SELECT string_agg(o.company_id || o.name, ',' ORDER BY o.id) FROM pl_orgbox) "
+            "|| (SELECT sum(valid) FROM pl_badge) || (SELECT string_agg(vendor_domain_id::text, ',' ORDER BY id) FROM pl_pool) "
+            "FROM pl_company c")).toString();
+        TestClient &client = who == QLatin1String("alice") ? *m_alice : who == QLatin1String("oroot") ? *m_otherRoot : *m_carol;
+        for (const auto &[name, id] : {std::pair{"{companyA}", m_companyA}, std::pair{"{companyB}", m_companyB},
+                                       std::pair{"{domainA}", m_domainA}, std::pair{"{domainB}", m_domainB},
+                                       std::pair{"{orgboxA}", m_orgboxA}})
+            sql.replace(QLatin1String(name), QString::number(id));
+        const TestClient::Outcome outcome = client.exec(sql);
+        if (error.isEmpty()) {
+            QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+            QCOMPARE(outcome.rows, qint64(0));
+        } else {
+            QVERIFY2(outcome.error.contains(error), qPrintable(outcome.error));
+        }
+        const QString after = m_db->value(QStringLiteral(
+            "SELECT string_agg(c.id || c.domain_id || c.name || c.on_account, ',' ORDER BY c.id) "
+            "|| (SELECT count(*) FROM pl_company_comment) || (SELECT string_agg(o.company_id || o.name, ',' ORDER BY o.id) FROM pl_orgbox) "
+            "|| (SELECT sum(valid) FROM pl_badge) || (SELECT string_agg(vendor_domain_id::text, ',' ORDER BY id) FROM pl_pool) "
+            "FROM pl_company c")).toString();
+        QCOMPARE(after, before);
+    }
+
+    // A change of a shared row is filed where every pool of its domain sees it, with the
+    // workstation's address; the other domain does not see it.
+    void sharedChangeIsFiledForTheDomain()
+    {
+        ParamList why;
+        why.add(QStringLiteral("WhyString"), QStringLiteral("New phone"));
+        QVERIFY(m_dave->request(Msg::WhyString, why).error.isEmpty());
+        const TestClient::Outcome edit =
+            m_dave->exec(QStringLiteral("UPDATE pl_company SET phone = '555-0100' WHERE id = %1").arg(m_companyA));
+        QCOMPARE(edit.rows, qint64(1));
+        const QString history = QStringLiteral("SELECT username, whystring, ipaddress FROM pl_translog "
+                                               "WHERE inventory_id = %1 AND fk_type = 'PL_COMPANY' AND edittype = 'UPD'")
+                                    .arg(m_companyA);
+        const TestClient::Query seen = m_alice->query(history);
+        QVERIFY2(seen.error.isEmpty(), qPrintable(seen.error));
+        QCOMPARE(seen.rows.size(), 1);
+        QVERIFY2(seen.rows.at(0).value(0).toString().contains(QLatin1String("dave"), Qt::CaseInsensitive),
+                 qPrintable(seen.rows.at(0).value(0).toString()));
+        QCOMPARE(seen.rows.at(0).value(1).toString(), QStringLiteral("New phone"));
+        // The client's address as the server saw it, not the server's own (the database's peer).
+        QCOMPARE(seen.rows.at(0).value(2).toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(m_carol->query(history).rows.size(), 0);
+    }
+
+    // Partner messages are their vehicle's pool's.
+    void partnerMessagesStayInTheirPool()
+    {
+        QCOMPARE(count(*m_alice, QStringLiteral("SELECT count(*) FROM copart_xml_in")), qint64(2));
+        QCOMPARE(count(*m_dave, QStringLiteral("SELECT count(*) FROM copart_xml_in")), qint64(0));
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM copart_xml_in")), qint64(0));
+        QCOMPARE(m_carol->exec(QStringLiteral("UPDATE copart_xml_in SET processed = NULL, override = 1")).rows, qint64(0));
+        QCOMPARE(m_alice->exec(QStringLiteral("UPDATE copart_xml_in SET processed = NULL, override = 1 WHERE carid = 'P-901'")).rows, qint64(1));
+    }
+
+    // Commit keys are the server's: no session reads, writes or deletes them, and one user's
+    // key means nothing to another; a resend under a key still runs once.
+    void commitKeysAreOutOfReach()
+    {
+        ParamList keyed;
+        keyed.add(kRequestKeyItem, QStringLiteral("reach-key-1"));
+        const QString sql = QStringLiteral("UPDATE pl_inventory SET color = coalesce(color, '') || 'x' WHERE id = 901");
+        QCOMPARE(m_alice->exec(sql, keyed).rows, qint64(1));
+        for (const QString &reach : {QStringLiteral("SELECT * FROM app_request_keys"), QStringLiteral("DELETE FROM app_request_keys"),
+                                     QStringLiteral("INSERT INTO app_request_keys (user_id, request_key, rows_affected) "
+                                                    "VALUES (1, 'k', 0)")}) {
+            for (TestClient *client : {m_alice.get(), m_carol.get(), m_root.get()})
+                QVERIFY2(client->exec(reach).error.contains(QLatin1String("permission denied")), qPrintable(reach));
+        }
+        QCOMPARE(m_alice->exec(sql, keyed).rows, qint64(1));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT color FROM pl_inventory WHERE id = 901")).toString(), QStringLiteral("x"));
+        ParamList ask;
+        ask.add(kRequestKeyItem, QStringLiteral("reach-key-1"));
+        QVERIFY(m_alice->request(Msg::CommitStatus, ask).values.asBoolean("Committed"));
+        QVERIFY(!m_carol->request(Msg::CommitStatus, ask).values.asBoolean("Committed", true));
+        // The same key of another user is that user's own.
+        ParamList otherKeyed;
+        otherKeyed.add(kRequestKeyItem, QStringLiteral("reach-key-1"));
+        QCOMPARE(m_dave->exec(QStringLiteral("UPDATE pl_company SET fax = '1' WHERE id = %1").arg(m_companyA), otherKeyed).rows, qint64(1));
+    }
+
+    // The file store answers by the committed rows, on its own connection: another domain's
+    // company's files are neither listed, fetched nor deleted, also not after the session
+    // turned the row in its open transaction; what an open transaction made does not count.
+    void fileStoreDecidesOutsideTheSession()
+    {
+        QVERIFY(addFile(*m_alice, m_companyA, kCompanies, QStringLiteral("contract.pdf"), QByteArray(1000, 'c')));
+        QVERIFY(fileRequest(*m_dave, Msg::ListStoredFiles, m_companyA, kCompanies));
+        QVERIFY(m_carol->transaction(FrameKind::TxBegin).error.isEmpty());
+        QCOMPARE(m_carol->exec(QStringLiteral("UPDATE pl_company SET domain_id = %1 WHERE id = %2").arg(m_domainB).arg(m_companyA)).rows,
+                 qint64(0));
+        QVERIFY(!fileRequest(*m_carol, Msg::ListStoredFiles, m_companyA, kCompanies));
+        QVERIFY(!fileRequest(*m_carol, Msg::GetStoredFiles, m_companyA, kCompanies, QStringLiteral("contract.pdf")));
+        QVERIFY(!fileRequest(*m_carol, Msg::DeleteStoredFile, m_companyA, kCompanies, QStringLiteral("contract.pdf")));
+        QVERIFY(m_carol->transaction(FrameKind::TxRollback).error.isEmpty());
+        QVERIFY(QFileInfo::exists(storedPath(kCompanies, m_companyA, QStringLiteral("contract.pdf"))));
+
+        QVERIFY(m_alice->transaction(FrameKind::TxBegin).error.isEmpty());
+        const qint64 uncommitted = m_alice->query(QStringLiteral("INSERT INTO pl_inventory (pool_id) SELECT id FROM pl_pool "
+                                                                 "WHERE code = 'DOM' RETURNING id"))
+                                       .rows.value(0)
+                                       .value(0)
+                                       .toLongLong();
+        QVERIFY(uncommitted > 0);
+        QVERIFY(!addFile(*m_alice, uncommitted, kCarPhotos, QStringLiteral("1.jpg"), "jpeg"));
+        QVERIFY(m_alice->transaction(FrameKind::TxRollback).error.isEmpty());
+        QVERIFY(!QFileInfo::exists(storedPath(kCarPhotos, uncommitted, QStringLiteral("1.jpg"))));
+    }
+
+    // A pool's stored files share its quota (1 MB here): a file that would pass it is refused
+    // with a message; a replaced file counts once; a deleted one frees its room; another pool
+    // has a quota of its own.
+    void poolQuotaIsKept()
+    {
+        QVERIFY(addFile(*m_alice, 901, kCarPhotos, QStringLiteral("a.jpg"), QByteArray(600 * 1024, 'a')));
+        QString error;
+        QVERIFY(!addFile(*m_alice, 901, kCarPhotos, QStringLiteral("b.jpg"), QByteArray(600 * 1024, 'b'), &error));
+        QVERIFY2(error.contains(QLatin1String("may take at most 1 MB")), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(storedPath(kCarPhotos, 901, QStringLiteral("b.jpg"))));
+        QVERIFY(addFile(*m_alice, 901, kCarPhotos, QStringLiteral("a.jpg"), QByteArray(900 * 1024, 'a')));
+        QVERIFY(fileRequest(*m_alice, Msg::DeleteStoredFile, 901, kCarPhotos, QStringLiteral("a.jpg")));
+        QVERIFY(addFile(*m_alice, 901, kCarPhotos, QStringLiteral("b.jpg"), QByteArray(600 * 1024, 'b')));
+        const qint64 otherCar = value(QStringLiteral("INSERT INTO pl_inventory (pool_id) SELECT id FROM pl_pool "
+                                                     "WHERE code = 'OTHER' RETURNING id"));
+        QVERIFY(addFile(*m_carol, otherCar, kCarPhotos, QStringLiteral("c.jpg"), QByteArray(600 * 1024, 'c')));
+        QVERIFY(fileRequest(*m_alice, Msg::DeleteStoredFile, 901, kCarPhotos, QStringLiteral("b.jpg")));
+    }
+
+    // Client files (every workstation of the pool takes them) come from administrators only.
+    void clientFilesOnlyFromAdministrators()
+    {
+        ParamList params;
+        params.add(QStringLiteral("map.ini"), QByteArray("[Map]\n"));
+        params.fastAdd(qint64(0));
+        const TestClient::Outcome clerk = m_alice->request(Msg::UploadClientFile, params);
+        QCOMPARE(clerk.error, QStringLiteral("Only administrators may upload files for the pool"));
+        QVERIFY(!QFileInfo::exists(QDir(m_server->varPath()).filePath(QStringLiteral("shared/DOM/map.ini"))));
+        const TestClient::Outcome admin = m_root->request(Msg::UploadClientFile, params);
+        QVERIFY2(admin.error.isEmpty(), qPrintable(admin.error));
+        QVERIFY(admin.values.asBoolean("Result"));
+    }
+
+    // A user holds at most MaxSessionsPerUser sessions (2 here); a place that frees is taken again.
+    void sessionsPerUserAreLimited()
+    {
+        auto second = loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword);
+        QVERIFY(second->isConnected());
+        TestClient third(*m_server);
+        QVERIFY2(third.connectToServer(), qPrintable(third.error()));
+        const LoginVerdict refused = third.login(QStringLiteral("dom\\ALICE"), kPassword);
+        QVERIFY(!refused.accepted);
+        QCOMPARE(refused.details.asString("Refusal"), QStringLiteral("UserSessions"));
+        QVERIFY2(refused.message.contains(QLatin1String("at most 2 sessions")), qPrintable(refused.message));
+        // Another user is not held up by alice's sessions.
+        QVERIFY(loggedInClient(*m_server, QStringLiteral("DOM\\root"), kPassword)->isConnected());
+        second.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword)->isConnected(), 10'000);
+    }
+
+    // The DPV password is checked only through the server, which slows wrong entries as it
+    // slows logins; the same for the current password of a password change. The waits are
+    // lower bounds the server sleeps, not speeds.
+    void passwordChecksAreThrottled()
+    {
+        ParamList set;
+        set.add(QStringLiteral("ipassword"), QStringLiteral("Open Sesame"));
+        QVERIFY(m_root->call(QStringLiteral("QUENDRIX.PL_SET_DPV_PASSWORD"), set).error.isEmpty());
+        QVERIFY(m_alice->query(QStringLiteral("SELECT quendrix.pl_check_dpv_password('x')"))
+                    .error.contains(QLatin1String("permission denied")));
+
+        const auto dpv = [&](const QString &entry) -> int {
+            ParamList params;
+            params.add(QStringLiteral("ipassword"), entry);
+            const TestClient::Outcome check = m_alice->call(QStringLiteral("QUENDRIX.PL_CHECK_DPV_PASSWORD"), params);
+            return check.error.isEmpty() ? int(check.values.asInteger("result", -1)) : -1;
+        };
+        QCOMPARE(dpv(QStringLiteral("Open Sesame")), 1);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(dpv(QStringLiteral("guess %1").arg(i)), 0);
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(dpv(QStringLiteral("Open Sesame")), 1);
+        QVERIFY2(waited.elapsed() >= 450, qPrintable(QString::number(waited.elapsed())));
+
+        const auto change = [&](const QString &current) -> int {
+            ParamList params;
+            params.fastAdd(current);
+            params.fastAdd(QStringLiteral("A-new-password-1"));
+            return int(m_carol->request(Msg::ChangePassword, params).values.asInteger("Result", -9));
+        };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(change(QStringLiteral("guess %1").arg(i)), 1);
+        waited.restart();
+        QCOMPARE(change(QStringLiteral("guess 4")), 1);
+        QVERIFY2(waited.elapsed() >= 450, qPrintable(QString::number(waited.elapsed())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppServerReach)
+#include "tst_appserver_reach.moc"
