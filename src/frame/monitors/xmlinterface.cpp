@@ -338,7 +338,6 @@ TfrmXML_Interface::TQueuePage TfrmXML_Interface::AddQueuePage(const QString &cap
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Range (Last Records)"), page.page));
     top->addWidget(page.edtRange);
-    top->addWidget(page.navigator);
     top->addStretch();
     page.findFields = findFields;
     page.edtFind = new QLineEdit(page.page);
@@ -354,8 +353,12 @@ TfrmXML_Interface::TQueuePage TfrmXML_Interface::AddQueuePage(const QString &cap
     auto *splitter = new QSplitter(Qt::Vertical, page.page);
     splitter->addWidget(page.grid);
     splitter->addWidget(details);
+    // Room for a range and a stock number as they are typed; the navigator on a row of its own.
+    page.edtRange->setMinimumWidth(page.edtRange->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+    page.edtFind->setMinimumWidth(page.edtFind->fontMetrics().horizontalAdvance(QString(18, QLatin1Char('0'))) + 12);
     auto *layout = new QVBoxLayout(page.page);
     layout->addLayout(top);
+    layout->addWidget(page.navigator);
     layout->addWidget(splitter);
     pgcMain->addTab(page.page, caption);
     // The page objects are copied into the members; the lambdas find them again by their grid.
