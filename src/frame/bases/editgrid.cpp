@@ -486,16 +486,7 @@ bool TfrmEditGrid::event(QEvent *event)
 
 void TfrmEditGrid::updateNavigator()
 {
-    const bool active = adsMaster->Active();
-    const bool editing = adsMaster->isEditing();
-    const bool rows = active && !adsMaster->IsEmpty();
-    for (QAction *move : {nbFirst, nbPrior, nbNext, nbLast})
-        move->setEnabled(rows && !editing);
-    nbInsert->setEnabled(active && !editing);
-    nbDelete->setEnabled(rows && !editing);
-    nbPost->setEnabled(editing);
-    nbCancel->setEnabled(editing);
-    nbRefresh->setEnabled(active && !editing);
+    // The navigator's buttons follow adsMaster by themselves.
     btnPrintGrid->setEnabled(bool(GridPrinter()));
     btnPrintGrid->setToolTip(GridPrinter() ? QStringLiteral("Print Grid")
                                            : QStringLiteral("Not available yet: grid printing is not part of this program"));

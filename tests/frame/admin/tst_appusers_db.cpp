@@ -36,6 +36,18 @@ qint64 seedUsers(TestDb &db)
     return role;
 }
 
+// The pool 3 ("DEMO") with its own yard "North Yard"; the yard's id.
+qint64 seedNorthYard(TestDb &db)
+{
+    const qint64 north = db.exec(QStringLiteral("INSERT INTO pl_pool (id, code) VALUES (3, 'DEMO')"))
+        ? db.value(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
+                                  "VALUES (3, 'North Yard', 'NORTH', 0) RETURNING id")).toLongLong()
+        : 0;
+    if (north <= 0)
+        qFatal("seed failed: %s", qPrintable(db.error()));
+    return north;
+}
+
 // The list of the pool "Demo", as the Admin menu opens it.
 void openList(TfrmEditAppUsers &users)
 {
@@ -57,9 +69,7 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
         seedUsers(db);
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_pool (id, code) VALUES (3, 'DEMO')")));
-        const qint64 north = db.value(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
-                                                     "VALUES (3, 'North Yard', 'NORTH', 0) RETURNING id")).toLongLong();
+        const qint64 north = seedNorthYard(db);
         QVERIFY(db.exec(QStringLiteral("UPDATE app_users SET location_id = %1 WHERE username = 'clerk'").arg(north)));
         Dm dm(db.connection());
         TfrmEditAppUsers users(nullptr, &dm);
@@ -122,9 +132,7 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
         seedUsers(db);
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_pool (id, code) VALUES (3, 'DEMO')")));
-        const qint64 north = db.value(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
-                                                     "VALUES (3, 'North Yard', 'NORTH', 0) RETURNING id")).toLongLong();
+        const qint64 north = seedNorthYard(db);
         QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
                                        "VALUES (3, 'Partner Yard', 'PARTNER', 1)")));
         Dm dm(db.connection());
