@@ -2,6 +2,7 @@
 
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "common/zexception.h"
@@ -143,6 +144,7 @@ TfrmEditBase::TfrmEditBase(QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmEditBase::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmEditBase::btnCancelClick);
     connect(btnAnother, &QPushButton::clicked, this, &TfrmEditBase::btnAnotherClick);
+    TWindowPlacement::Keep(this);
 }
 
 TfrmEditBase::~TfrmEditBase()

@@ -2,7 +2,9 @@
 
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
 #include "frame/controls/slidepanel.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/bases/editdata.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -40,7 +42,7 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     : QDialog(parent)
     , pnlTop(new QWidget(this))
     , cmbFilter(new QComboBox(pnlTop))
-    , dbNavigator(new QToolBar(pnlTop))
+    , dbNavigator(new TDBNavigator(pnlTop))
     , btnPrintGrid(new QToolButton(pnlTop))
     , pnlCenter(new QWidget(this))
     , Grid(new TDBGrid(pnlCenter))
@@ -82,21 +84,13 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     actRefreshGrid->setShortcut(Qt::Key_F5);
     addAction(actRefreshGrid);
 
-    auto navigate = [this](const char *name, const QString &text, auto handler) {
-        QAction *action = dbNavigator->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    nbFirst = navigate("nbFirst", QStringLiteral("First"), [this] { adsMaster->First(); });
-    nbPrior = navigate("nbPrior", QStringLiteral("Prior"), [this] { adsMaster->Prior(); });
-    nbNext = navigate("nbNext", QStringLiteral("Next"), [this] { adsMaster->Next(); });
-    nbLast = navigate("nbLast", QStringLiteral("Last"), [this] { adsMaster->Last(); });
-    nbInsert = navigate("nbInsert", QStringLiteral("Insert"), [this] { InsertRow(); });
-    nbDelete = navigate("nbDelete", QStringLiteral("Delete"), [this] { DeleteRow(); });
-    nbPost = navigate("nbPost", QStringLiteral("Post"), [this] { PostRow(); });
-    nbCancel = navigate("nbCancel", QStringLiteral("Cancel"), [this] { adsMaster->Cancel(); });
-    nbRefresh = navigate("nbRefresh", QStringLiteral("Refresh"), [this] {
+    // The window's own insert, delete and post (sequence ids, in-use checks) behind the buttons.
+    auto *navigator = static_cast<TDBNavigator *>(dbNavigator);
+    navigator->SetDataSet(adsMaster);
+    navigator->InsertStep = [this] { InsertRow(); };
+    navigator->DeleteStep = [this] { DeleteRow(); };
+    navigator->PostStep = [this] { PostRow(); };
+    navigator->RefreshStep = [this] {
         // The navigator's refresh re-reads and goes back to the kept row; a failed read is
         // shown, since the grid is left closed.
         try {
@@ -106,7 +100,16 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
         } catch (const ZException &error) {
             refuse(error.message());
         }
-    });
+    };
+    nbFirst = navigator->nbFirst;
+    nbPrior = navigator->nbPrior;
+    nbNext = navigator->nbNext;
+    nbLast = navigator->nbLast;
+    nbInsert = navigator->nbInsert;
+    nbDelete = navigator->nbDelete;
+    nbPost = navigator->nbPost;
+    nbCancel = navigator->nbCancel;
+    nbRefresh = navigator->nbRefresh;
 
     auto *top = new QHBoxLayout(pnlTop);
     top->setContentsMargins(4, 2, 4, 2);
@@ -152,6 +155,7 @@ TfrmEditGrid::TfrmEditGrid(QWidget *parent, TdmMain *dataModule)
     // ReloadFilters at the end of its constructor.
     AddFilters();
     updateNavigator();
+    TWindowPlacement::Keep(this);
 }
 
 TfrmEditGrid::~TfrmEditGrid() = default;
@@ -482,16 +486,7 @@ bool TfrmEditGrid::event(QEvent *event)
 
 void TfrmEditGrid::updateNavigator()
 {
-    const bool active = adsMaster->Active();
-    const bool editing = adsMaster->isEditing();
-    const bool rows = active && !adsMaster->IsEmpty();
-    for (QAction *move : {nbFirst, nbPrior, nbNext, nbLast})
-        move->setEnabled(rows && !editing);
-    nbInsert->setEnabled(active && !editing);
-    nbDelete->setEnabled(rows && !editing);
-    nbPost->setEnabled(editing);
-    nbCancel->setEnabled(editing);
-    nbRefresh->setEnabled(active && !editing);
+    // The navigator's buttons follow adsMaster by themselves.
     btnPrintGrid->setEnabled(bool(GridPrinter()));
     btnPrintGrid->setToolTip(GridPrinter() ? QStringLiteral("Print Grid")
                                            : QStringLiteral("Not available yet: grid printing is not part of this program"));

@@ -26,7 +26,7 @@ TConfigList::TConfigList(QWidget *parent, const QString &name, TDataConnection *
     Data->PrimeFields = {QStringLiteral("id")};
     Grid->setObjectName(QStringLiteral("grd") + name);
     Grid->SetDataSet(Data);
-    Grid->Model()->SetEditable(true);
+    Grid->SetEditable(true);
     Navigator->setObjectName(QStringLiteral("nav") + name);
     const auto button = [this](const char *objectName, const QString &text, const std::function<void()> &step) {
         QAction *action = Navigator->addAction(text);
@@ -81,7 +81,7 @@ QStringList LabelFields(TAstaClientDataSet *dataSet, const QList<std::pair<QStri
 
 void TConfigList::SetReadOnly(bool readOnly, bool allowDelete)
 {
-    Grid->Model()->SetEditable(!readOnly);
+    Grid->SetEditable(!readOnly);
     nbInsert->setVisible(!readOnly);
     nbPost->setVisible(!readOnly);
     nbCancel->setVisible(!readOnly);

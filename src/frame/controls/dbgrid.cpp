@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -182,6 +183,13 @@ void TDBGridHeader::mouseReleaseEvent(QMouseEvent *event)
     QHeaderView::mouseReleaseEvent(event);
 }
 
+int TDBGridHeader::TitleWidth(int logicalIndex) const
+{
+    // The sort mark is drawn at the right edge, over the title's end when there is no room.
+    constexpr int kSortMarkRoom = 14;
+    return sectionSizeFromContents(logicalIndex).width() + kSortMarkRoom;
+}
+
 void TDBGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     QHeaderView::paintSection(painter, rect, logicalIndex);
@@ -323,6 +331,13 @@ void TDBGrid::SetDataSet(TAstaClientDataSet *dataSet)
     followDataSet();
 }
 
+void TDBGrid::SetEditable(bool on)
+{
+    if (m_model)
+        m_model->SetEditable(on);
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
+}
+
 void TDBGrid::SetMultiSelect(bool on)
 {
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
@@ -421,9 +436,10 @@ void TDBGrid::ApplyDefaultColumns()
         if (visual != c)
             m_header->moveSection(visual, c);
         const TField *field = m_dataSet->Field(c);
-        setColumnWidth(c, CharsToPixels(field->DisplayWidth));
+        setColumnWidth(c, qMax(CharsToPixels(field->DisplayWidth), m_header->TitleWidth(c)));
         setColumnHidden(c, !field->Visible);
     }
+    updateGeometry();
 }
 
 void TDBGrid::ApplyDefaultColumns(const QStringList &leadingFields)
@@ -436,6 +452,51 @@ void TDBGrid::ApplyDefaultColumns(const QStringList &leadingFields)
         if (logical >= 0)
             m_header->moveSection(m_header->visualIndex(logical), place++);
     }
+}
+
+void TDBGrid::ShowColumns(const QList<std::pair<QString, QString>> &columns)
+{
+    if (!m_dataSet)
+        return;
+    const auto apply = [this, columns] {
+        if (!m_dataSet)
+            return;
+        for (int i = 0; i < m_dataSet->FieldCount(); ++i)
+            m_dataSet->Field(i)->Visible = false;
+        QStringList order;
+        for (const auto &[name, title] : columns) {
+            if (TField *field = m_dataSet->FindField(name)) {
+                field->DisplayLabel = title;
+                field->Visible = true;
+                order << field->FieldName();
+            }
+        }
+        // A re-read of the same fields keeps the columns as the user left them.
+        const QStringList names = fieldNames();
+        if (names != m_titledFields) {
+            m_titledFields = names;
+            ApplyDefaultColumns(order);
+        } else {
+            m_header->viewport()->update();
+        }
+    };
+    connect(m_dataSet, &TAstaClientDataSet::afterOpen, this, apply);
+    if (m_dataSet->Active())
+        apply();
+}
+
+QSize TDBGrid::sizeHint() const
+{
+    constexpr int kMaxHintWidth = 1100;
+    QSize hint = QTableView::sizeHint();
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (verticalHeader()->isVisible())
+        width += verticalHeader()->width();
+    for (int c = 0; c < m_header->count(); ++c)
+        if (!m_header->isSectionHidden(c))
+            width += m_header->sectionSize(c);
+    hint.setWidth(qMin(kMaxHintWidth, qMax(hint.width(), width)));
+    return hint;
 }
 
 void TDBGrid::captureColumns()

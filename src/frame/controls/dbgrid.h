@@ -54,6 +54,8 @@ public:
     explicit TDBGridHeader(QWidget *parent = nullptr);
 
     Qt::KeyboardModifiers ClickModifiers() const { return m_clickModifiers; }
+    // The width a column needs to show its whole title, with room for the sort mark.
+    int TitleWidth(int logicalIndex) const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -84,6 +86,10 @@ public:
     void SetDataSet(TAstaClientDataSet *dataSet);
     TAstaClientDataSet *DataSet() const { return m_dataSet; }
     TDataSetModel *Model() const { return m_model; }
+
+    // Cells can be edited where their field allows: a double click or F2 opens the cell's
+    // editor (typing still searches); off by default.
+    void SetEditable(bool on);
 
     // Several rows may be selected (Ctrl and Shift clicks); off by default.
     void SetMultiSelect(bool on);
@@ -145,11 +151,19 @@ public:
     // Deletes the saved layout and switches storage off for the rest of the run, so the layout
     // on screen is not written back.
     bool ClearGridLayout();
-    // Widths from the fields' DisplayWidth, visibility from Visible, columns in field order.
+    // Widths from the fields' DisplayWidth (never narrower than the column's title), visibility
+    // from Visible, columns in field order.
     void ApplyDefaultColumns();
     // The default columns with these fields first, in this order; not a change of the user's
     // layout, so nothing is saved.
     void ApplyDefaultColumns(const QStringList &leadingFields);
+    // The grid shows these fields (field name, title), in this order, and hides the others; set
+    // again each time the dataset opens.
+    void ShowColumns(const QList<std::pair<QString, QString>> &columns);
+
+    // Wide enough for every shown column (up to a limit), so that a window's layout opens with
+    // room for its grids.
+    QSize sizeHint() const override;
 
     // Column widths in characters by field name, as LoadGridColumnWidths and
     // SaveGridColumnWidths keep them.
@@ -213,6 +227,8 @@ private:
     QStringList m_capturedFields;
     QList<ColumnState> m_capturedColumns;
     QStringList m_shownFields;
+    // The fields ShowColumns last laid out.
+    QStringList m_titledFields;
 
     bool m_following = false;
 };

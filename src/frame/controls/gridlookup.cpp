@@ -4,6 +4,8 @@
 #include "frame/datamodule/datasetmodel.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -11,6 +13,26 @@ bool sameKey(const QVariant &a, const QVariant &b)
 {
     // Keys may be stored as text (string-table values) and read as numbers, or the reverse.
     return !a.isNull() && !b.isNull() && a.toString().trimmed() == b.toString().trimmed();
+}
+
+// Gives the column of the field the delegate, now and after every open of the grid's dataset.
+void attachToField(TDBGrid *grid, const QString &fieldName, QAbstractItemDelegate *delegate)
+{
+    const auto attach = [grid, fieldName, delegate] {
+        for (int c = 0; c < grid->Model()->columnCount(); ++c)
+            if (grid->itemDelegateForColumn(c) == delegate)
+                grid->setItemDelegateForColumn(c, nullptr);
+        const TField *field = grid->DataSet() && grid->DataSet()->Active() ? grid->DataSet()->FindField(fieldName) : nullptr;
+        if (field)
+            grid->setItemDelegateForColumn(field->Index(), delegate);
+    };
+    QObject::connect(grid->DataSet(), &TAstaClientDataSet::afterOpen, delegate, attach);
+    attach();
+}
+
+bool isChecked(const QVariant &value)
+{
+    return !value.isNull() && value.toString().trimmed() != QLatin1String("0") && !value.toString().trimmed().isEmpty();
 }
 
 } // namespace
@@ -58,7 +80,8 @@ QWidget *TDBGridLookupDelegate::createEditor(QWidget *parent, const QStyleOption
     if (keyColumn >= 0 && displayColumn >= 0) {
         // The rows as they are, without moving the lookup's cursor.
         for (int row = 0; row < m_lookup->RecordCount(); ++row)
-            box->addItem(m_lookup->CellValue(row, displayColumn).toString(), m_lookup->CellValue(row, keyColumn));
+            if (!Offer || Offer(row))
+                box->addItem(m_lookup->CellValue(row, displayColumn).toString(), m_lookup->CellValue(row, keyColumn));
     }
     return box;
 }
@@ -88,22 +111,44 @@ void TDBGridLookupDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
     model->setData(index, key, Qt::EditRole);
 }
 
-void SetGridLookup(TDBGrid *grid, const QString &fieldName, TAstaClientDataSet *lookup, const QString &keyField,
+TDBGridLookupDelegate *SetGridLookup(TDBGrid *grid, const QString &fieldName, TAstaClientDataSet *lookup, const QString &keyField,
                    const QString &displayField)
 {
     auto *delegate = new TDBGridLookupDelegate(lookup, keyField, displayField, grid);
-    const auto attach = [grid, fieldName, delegate] {
-        for (int c = 0; c < grid->Model()->columnCount(); ++c)
-            if (grid->itemDelegateForColumn(c) == delegate)
-                grid->setItemDelegateForColumn(c, nullptr);
-        const TField *field = grid->DataSet() && grid->DataSet()->Active() ? grid->DataSet()->FindField(fieldName) : nullptr;
-        if (field)
-            grid->setItemDelegateForColumn(field->Index(), delegate);
-    };
-    QObject::connect(grid->DataSet(), &TAstaClientDataSet::afterOpen, delegate, attach);
+    attachToField(grid, fieldName, delegate);
     // A renamed or new lookup row shows at once.
     const auto repaint = [grid] { grid->viewport()->update(); };
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterDelete})
         QObject::connect(lookup, signal, delegate, repaint);
-    attach();
+    return delegate;
+}
+
+void TDBGridCheckDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    TDBGridDelegate::initStyleOption(option, index);
+    option->features |= QStyleOptionViewItem::HasCheckIndicator;
+    option->checkState = isChecked(index.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
+    option->text.clear();
+    option->displayAlignment = Qt::AlignCenter;
+}
+
+QWidget *TDBGridCheckDelegate::createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return nullptr;
+}
+
+bool TDBGridCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &, const QModelIndex &index)
+{
+    const bool click = event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    const bool space = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
+    if (!(click || space) || !(model->flags(index) & Qt::ItemIsEditable))
+        return false;
+    return model->setData(index, isChecked(index.data(Qt::EditRole)) ? 0 : 1, Qt::EditRole);
+}
+
+void SetGridCheckBoxes(TDBGrid *grid, const QStringList &fieldNames)
+{
+    for (const QString &field : fieldNames)
+        attachToField(grid, field, new TDBGridCheckDelegate(grid));
 }

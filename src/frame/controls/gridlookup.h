@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class TAstaClientDataSet;
 
 // A grid column whose cells are chosen from a drop-down of another dataset's rows: the cell
@@ -19,6 +21,9 @@ public:
 
     // The display text of a stored key.
     QString DisplayOf(const QVariant &key) const;
+    // Which lookup rows the drop-down offers (all when unset); every row still names its key in
+    // the cells, so a list shared by several owners shows them all.
+    std::function<bool(int lookupRow)> Offer;
 
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -35,5 +40,24 @@ private:
 
 // Gives the grid's column of the field the drop-down, now and whenever the grid's dataset
 // opens again (its columns may then lie elsewhere).
-void SetGridLookup(TDBGrid *grid, const QString &fieldName, TAstaClientDataSet *lookup, const QString &keyField,
+TDBGridLookupDelegate *SetGridLookup(TDBGrid *grid, const QString &fieldName, TAstaClientDataSet *lookup, const QString &keyField,
                    const QString &displayField);
+
+// A grid column of a 1/0 flag shown as a check box: a click or Space on a cell that can be
+// edited writes the other value.
+class TDBGridCheckDelegate : public TDBGridDelegate
+{
+    Q_OBJECT
+
+public:
+    using TDBGridDelegate::TDBGridDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+// Shows the fields' columns as check boxes, now and whenever the grid's dataset opens again.
+void SetGridCheckBoxes(TDBGrid *grid, const QStringList &fieldNames);

@@ -137,8 +137,12 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     case HighlightBackgroundRole:
     case HighlightForegroundRole: {
         const int rule = MatchingRule(index.row(), index.column());
-        if (rule < 0)
-            return QVariant();
+        if (rule < 0) {
+            const QColor colour = m_rowColour && (role == Qt::BackgroundRole || role == HighlightForegroundRole)
+                ? m_rowColour(index.row())
+                : QColor();
+            return colour.isValid() ? QVariant(colour) : QVariant();
+        }
         const TksGridHighLight &r = m_rules.at(rule);
         const QColor &color = role == Qt::BackgroundRole ? r.Color
             : role == Qt::ForegroundRole                 ? r.FontColor
@@ -158,6 +162,13 @@ void TDataSetModel::SetHighlightRules(const TArrayOfGridHighlights &rules)
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
                            {Qt::BackgroundRole, Qt::ForegroundRole, HighlightBackgroundRole, HighlightForegroundRole});
+}
+
+void TDataSetModel::SetRowColour(std::function<QColor(int row)> colour)
+{
+    m_rowColour = std::move(colour);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, HighlightForegroundRole});
 }
 
 void TDataSetModel::resolveRuleColumns()

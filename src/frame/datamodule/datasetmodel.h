@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 #include <vector>
 
 class TAstaClientDataSet;
@@ -56,6 +58,10 @@ public:
     // Rules of kinds 0 to 3 on a field the dataset lacks never match.
     void SetHighlightRules(const TArrayOfGridHighlights &rules);
     const TArrayOfGridHighlights &HighlightRules() const { return m_rules; }
+    // A colour for a whole row from more than one of its values, for rows no rule colours: the
+    // background of its cells, and their text colour while the row is selected. An invalid
+    // colour leaves the row as it is.
+    void SetRowColour(std::function<QColor(int row)> colour);
     // The index of the rule that colours the cell, -1 when none does.
     int MatchingRule(int row, int column) const;
     // Whether one rule matches a cell: value is the cell's value, columnField the field name of
@@ -76,6 +82,7 @@ private:
     bool m_editable = false;
     bool m_reordering = false;
     TArrayOfGridHighlights m_rules;
+    std::function<QColor(int row)> m_rowColour;
     // The dataset column of each rule's field, -1 when it has none.
     QList<int> m_ruleColumns;
     QList<SortColumn> m_sortColumns;

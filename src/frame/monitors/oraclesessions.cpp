@@ -2,6 +2,7 @@
 
 #include "frame/connection/qxapplication.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/monitors/monitorsupport.h"
@@ -22,27 +23,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-using Titles = QList<std::pair<QString, QString>>;
-
-// The grid shows the listed fields under their titles and hides the rest.
-void ShowFields(TAstaClientDataSet *dataSet, const Titles &titles)
-{
-    QObject::connect(dataSet, &TAstaClientDataSet::afterOpen, dataSet, [dataSet, titles] {
-        for (int i = 0; i < dataSet->FieldCount(); ++i)
-            dataSet->Field(i)->Visible = false;
-        for (const auto &[name, title] : titles) {
-            if (TField *field = dataSet->FindField(name)) {
-                field->DisplayLabel = title;
-                field->Visible = true;
-            }
-        }
-    });
-}
-
-} // namespace
 
 TSessionChart::TSessionChart(QWidget *parent)
     : QWidget(parent)
@@ -101,15 +81,6 @@ TfrmOracleSessions::TfrmOracleSessions(QWidget *parent, TdmMain *dataModule)
     adsServers = dataSet("adsServers", MonitorSql::Servers);
     adsJobs = dataSet("adsJobs", MonitorSql::Jobs);
     adsAuctions = dataSet("adsAuctions", MonitorSql::TodaysAuctions);
-    ShowFields(adsPrograms, {{"program", "Program Name"}, {"sessions", "# of sessions"}, {"total", "Total # of sessions"}});
-    ShowFields(adsComputers, {{"computer", "Computer Name"}, {"sessions", "# of sessions"}, {"total", "Total # of sessions"}});
-    ShowFields(adsServers, {{"address", "Orvik"}, {"port", "Port"}, {"status", "Status"}, {"max_users", "Max"},
-                            {"status_time", "Time"}, {"users", "Users"}, {"total", "Total"}});
-    ShowFields(adsJobs, {{"job", "Job ID"}, {"next_date", "Run DateTime"}, {"what", "Description"}});
-    ShowFields(adsAuctions, {{"id", "Id"}, {"pool_id", "Pool Id"}, {"pool_code", "Code"}, {"the_date", "Auction Date"},
-                             {"auction_code", "Auction Code"}, {"type", "Auction Type"}, {"cars_total", "# Cars"},
-                             {"cars_sold", "# Sold"}, {"cars_willcall", "# WillCall"}});
-
     const auto grid = [this](const char *name, TAstaClientDataSet *ads) {
         auto *g = new TDBGrid(this);
         g->setObjectName(QLatin1String(name));
@@ -121,6 +92,14 @@ TfrmOracleSessions::TfrmOracleSessions(QWidget *parent, TdmMain *dataModule)
     gridComputers = grid("gridComputers", adsComputers);
     gridJobs = grid("gridJobs", adsJobs);
     gridAuctions = grid("gridAuctions", adsAuctions);
+    gridPrograms->ShowColumns({{"program", "Program Name"}, {"sessions", "# of sessions"}, {"total", "Total # of sessions"}});
+    gridComputers->ShowColumns({{"computer", "Computer Name"}, {"sessions", "# of sessions"}, {"total", "Total # of sessions"}});
+    gridServers->ShowColumns({{"address", "Orvik"}, {"port", "Port"}, {"status", "Status"}, {"max_users", "Max"},
+                              {"status_time", "Time"}, {"users", "Users"}, {"total", "Total"}});
+    gridJobs->ShowColumns({{"job", "Job ID"}, {"next_date", "Run DateTime"}, {"what", "Description"}});
+    gridAuctions->ShowColumns({{"id", "Id"}, {"pool_id", "Pool Id"}, {"pool_code", "Code"}, {"the_date", "Auction Date"},
+                               {"auction_code", "Auction Code"}, {"type", "Auction Type"}, {"cars_total", "# Cars"},
+                               {"cars_sold", "# Sold"}, {"cars_willcall", "# WillCall"}});
     memStartLog = new QPlainTextEdit(this);
     memStartLog->setObjectName(QStringLiteral("memStartLog"));
     memStartLog->setReadOnly(true);
@@ -198,6 +177,7 @@ TfrmOracleSessions::TfrmOracleSessions(QWidget *parent, TdmMain *dataModule)
 
     if (dataModule)
         SetDataModule(dataModule);
+    TWindowPlacement::Keep(this);
 }
 
 TfrmOracleSessions::~TfrmOracleSessions() = default;

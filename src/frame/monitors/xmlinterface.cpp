@@ -1,7 +1,10 @@
 #include "frame/monitors/xmlinterface.h"
 
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/monitors/monitorsupport.h"
 #include "frame/ucl/ucl.h"
@@ -96,6 +99,43 @@ void TfrmXML_Interface::LoadXmlTree(QTreeWidget *tree, const QString &text)
     tree->scrollToTop();
 }
 
+namespace {
+
+const QColor kLightGreen(168, 255, 168);
+const QColor kLightYellow(255, 255, 138);
+const QColor kLightRed(239, 174, 163);
+
+// The text of a field in a row of the dataset; empty when it has no such field.
+QString cellText(const TAstaClientDataSet *ads, int row, const QString &name)
+{
+    const TField *f = ads->FindField(name);
+    return f ? ads->CellValue(row, f->Index()).toString() : QString();
+}
+
+} // namespace
+
+QColor TfrmXML_Interface::FromWebColour(const QString &data)
+{
+    const QString text = data.toUpper();
+    if (!text.contains(QLatin1String("RETURNMSG")))
+        return {};
+    if (text.contains(QLatin1String("FAILURE")))
+        return kLightRed;
+    return text.contains(QLatin1String("ERRMISM")) ? kLightYellow : QColor();
+}
+
+QColor TfrmXML_Interface::XmlInColour(const QString &request, const QString &xml, const QString &resultNote)
+{
+    const QString note = resultNote.toUpper();
+    if (!note.contains(QLatin1String("OK")) && !note.contains(QLatin1String("SUCCESS")))
+        return kLightRed;
+    if (request.trimmed().compare(QLatin1String("RETURNMSG"), Qt::CaseInsensitive) != 0)
+        return {};
+    if (xml.contains(QLatin1String("FAILURE")))
+        return kLightRed;
+    return xml.contains(QLatin1String("ERRMISM")) ? kLightYellow : QColor();
+}
+
 QString TfrmXML_Interface::XmlDataOf(const QString &data)
 {
     QString text = data;
@@ -127,42 +167,73 @@ TfrmXML_Interface::TfrmXML_Interface(QWidget *parent, TdmMain *dataModule)
     const QString findStock = QStringLiteral("Find AIMS/Zelto Stock #");
     const QString findId = QStringLiteral("Find Zelto Id");
     FromWeb = AddQueuePage(QStringLiteral("XML_FromWeb"), QStringLiteral("xml_fromweb"), fromWebDetails, findStock,
-                           {QStringLiteral("DATA")});
+                           {QStringLiteral("DATA")},
+                           {{"ID", "Id"}, {"DDATE", "Date"}, {"WEBPAGE", "Web Page"}, {"DATA", "Soap XML"}, {"RESULT", "Result"}});
     auto *inDetails = new QSplitter(this);
     tvXmlIn = tree(inDetails, "tvXmlIn");
     memXmlIn = memo(inDetails, "memXmlIn");
     memXmlInParams = memo(inDetails, "memXmlInParams");
     XmlIn = AddQueuePage(QStringLiteral("PL_Network_XML_In"), QStringLiteral("pl_network_xml_in"), inDetails, findStock,
-                         {QStringLiteral("STOCK_NUM"), QStringLiteral("ALT_STOCK_NUM")});
+                         {QStringLiteral("STOCK_NUM"), QStringLiteral("ALT_STOCK_NUM")},
+                         {{"ID", "Id"}, {"ORGIN_XML_IN", "Original In"}, {"NETWORK_ID", "Network"}, {"NETWORK_YARD_ID", "Yard"},
+                          {"NETWORK_REQUEST", "Type"}, {"IN_DATE", "Date In"}, {"STATUS", "Status"},
+                          {"PROCESSED_DATE", "Date Processed"}, {"RESULT_NOTE", "Result Msg"}, {"POOL_ID", "Pool"},
+                          {"STOCK_NUM", "Stock #"}, {"ALT_STOCK_NUM", "Alt.#"}, {"INVENTORY_ID", "Inventory Id"},
+                          {"RECVLOCATIONID_IN", "Yard Id IN"}, {"FEDERALTAXID_IN", "Yard TaxId IN"}, {"NATIONALYARDID_IN", "Yard IN"},
+                          {"ASSIGNORTAXNUMBER_IN", "Vendor TaxId IN"}, {"USERNAME_IN", "User IN"}, {"PASSWORD_IN", "Password IN"}});
     auto *updateDetails = new QSplitter(this);
     memUpdatePath = memo(updateDetails, "memUpdatePath");
     memUpdateValue = memo(updateDetails, "memUpdateValue");
     Updates = AddQueuePage(QStringLiteral("PL_Network_Updates"), QStringLiteral("pl_network_updates"), updateDetails, findId,
-                           {QStringLiteral("IID")});
+                           {QStringLiteral("IID")},
+                           {{"ID", "Id"}, {"DDATE", "Date"}, {"NETWORK_ID", "Network"}, {"IID", "Inventory Id"}, {"STATUS", "Status"},
+                            {"XML_OUT_ID", "XML Out Id"}, {"XML_OP", "Operation"}, {"XPATH", "XML Path"}, {"XVALUE", "XML Value"}});
     auto *outDetails = new QSplitter(this);
     tvXmlOut = tree(outDetails, "tvXmlOut");
     memXmlOut = memo(outDetails, "memXmlOut");
     memXmlOutReturn = memo(outDetails, "memXmlOutReturn");
     XmlOut = AddQueuePage(QStringLiteral("PL_Network_XML_Out"), QStringLiteral("pl_network_xml_out"), outDetails, findId,
-                          {QStringLiteral("INVENTORY_ID")});
+                          {QStringLiteral("INVENTORY_ID")},
+                          {{"ID", "Id"}, {"OTHER_XML_ID", "Other XML Id"}, {"NETWORK_ID", "Network"}, {"INVENTORY_ID", "Inventory ID"},
+                           {"IN_DATE", "Date In"}, {"STATUS", "Status"}, {"PROCESSED_DATE", "Date Processed"},
+                           {"RETRYCOUNT", "# Retry"}, {"XML_IN_ID", "XML In Id"}, {"MSG_TYPE", "Type"},
+                           {"RETURN_STRING", "Return String"}});
+    // Outcomes of the received pages and messages from their texts.
+    FromWeb.grid->Model()->SetRowColour([ads = FromWeb.ads](int row) { return FromWebColour(cellText(ads, row, QStringLiteral("DATA"))); });
+    XmlIn.grid->Model()->SetRowColour([ads = XmlIn.ads](int row) {
+        // Rows of a list read without the result column are left as they are.
+        if (!ads->FindField(QStringLiteral("RESULT_NOTE")))
+            return QColor();
+        return XmlInColour(cellText(ads, row, QStringLiteral("NETWORK_REQUEST")), cellText(ads, row, QStringLiteral("XML")),
+                           cellText(ads, row, QStringLiteral("RESULT_NOTE")));
+    });
     // Outcomes by status: 0 to 2 fine, 3 a warning, above it failed.
-    const QColor green(168, 255, 168), yellow(255, 255, 138), red(239, 174, 163);
     const TArrayOfGridHighlights statusColours = {
-        TksGridHighLight(QStringLiteral("STATUS"), 3, 2, green, QColor(), QColor(), green),
-        TksGridHighLight(QStringLiteral("STATUS"), 3, 0, yellow, QColor(), QColor(), yellow),
-        TksGridHighLight(QStringLiteral("STATUS"), 3, 3, red, QColor(), QColor(), red),
+        TksGridHighLight(QStringLiteral("STATUS"), 3, 2, kLightGreen, QColor(), QColor(), kLightGreen),
+        TksGridHighLight(QStringLiteral("STATUS"), 3, 0, kLightYellow, QColor(), QColor(), kLightYellow),
+        TksGridHighLight(QStringLiteral("STATUS"), 3, 3, kLightRed, QColor(), QColor(), kLightRed),
     };
     Updates.grid->SetHighlightRules(statusColours);
     XmlOut.grid->SetHighlightRules(statusColours);
 
-    adsNetworks = AddSettingsPage(QStringLiteral("Networks"), QStringLiteral("select * from pl_network order by id"),
-                                  QStringLiteral("pl_network"), {QStringLiteral("ID")});
-    adsNetworkYards = AddSettingsPage(QStringLiteral("Network Yards"), QStringLiteral("select * from pl_network_yards order by id"),
-                                      QStringLiteral("pl_network_yards"), {QStringLiteral("ID")});
-    adsNetworkCharges = AddSettingsPage(QStringLiteral("Network Charges"),
-                                        QStringLiteral("select * from pl_network_aims_charges order by pool_id,charge_type_id,charge_name"),
-                                        QStringLiteral("pl_network_aims_charges"),
-                                        {QStringLiteral("POOL_ID"), QStringLiteral("CHARGE_TYPE_ID"), QStringLiteral("CHARGE_NAME")});
+    Networks = AddSettingsPage(QStringLiteral("Networks"), QStringLiteral("select * from pl_network order by id"),
+                               QStringLiteral("pl_network"), {QStringLiteral("ID")},
+                               {{"ID", "Id"}, {"NAME", "Name"}, {"IN_PHP_PAGE", "PHP Page In"}, {"IN_USERNAME", "User In"},
+                                {"IN_PASSWORD", "Password In"}, {"URL", "URL"}, {"NAMESPACE", "Name Space"},
+                                {"OUT_USERNAME", "User Out"}, {"OUT_PASSWORD", "Password Out"}, {"WEBSERVICE", "WEB Service"}});
+    NetworkYards = AddSettingsPage(QStringLiteral("Network Yards"), QStringLiteral("select * from pl_network_yards order by id"),
+                                   QStringLiteral("pl_network_yards"), {QStringLiteral("ID")},
+                                   {{"ID", "Id"}, {"NETWORK_ID", "Network"}, {"NATIONALYARDID", "National Yard"}, {"NAME", "Name"},
+                                    {"POOL_ID", "Pool"}, {"LOCATION_ID", "Yard"}, {"FILING_ID", "Office"}, {"ADJUSTER_ID", "Adjuster"},
+                                    {"IN_USERNAME", "User In"}, {"IN_PASSWORD", "Password"}, {"OUT_USERNAME", "User Out"},
+                                    {"OUT_PASSWORD", "Password Out"}});
+    NetworkCharges = AddSettingsPage(QStringLiteral("Network Charges"),
+                                     QStringLiteral("select * from pl_network_aims_charges order by pool_id,charge_type_id,charge_name"),
+                                     QStringLiteral("pl_network_aims_charges"),
+                                     {QStringLiteral("POOL_ID"), QStringLiteral("CHARGE_TYPE_ID"), QStringLiteral("CHARGE_NAME")},
+                                     {{"POOL_ID", "Pool ID"}, {"CHARGE_TYPE_ID", "Charge Type"}, {"CHARGE_NAME", "Charge Name"},
+                                      {"AIMS_CODE", "AIMS Code"}});
+    m_settingsPages = {&Networks, &NetworkYards, &NetworkCharges};
 
     auto *toolBar = new QToolBar(this);
     const auto action = [this, toolBar](const char *name, const QString &hint) {
@@ -224,25 +295,46 @@ TfrmXML_Interface::TfrmXML_Interface(QWidget *parent, TdmMain *dataModule)
     layout->addWidget(pgcMain);
     connect(pgcMain, &QTabWidget::currentChanged, this, &TfrmXML_Interface::SelectPage);
     UpdateActions();
+    TWindowPlacement::Keep(this);
+}
+
+TfrmXML_Interface::TTablePage TfrmXML_Interface::MakeTablePage(const QString &name, const QString &table, const QString &sql,
+                                                                const QStringList &keys, const TColumns &columns)
+{
+    TTablePage page;
+    page.page = new QWidget(this);
+    page.page->setObjectName(QStringLiteral("tsh") + name);
+    page.ads = new TAstaClientDataSet(this, m_dataModule ? m_dataModule->DataConnection() : nullptr);
+    page.ads->setObjectName(QStringLiteral("ads") + name);
+    page.ads->SetSQL(sql);
+    page.ads->UpdateTableName = table;
+    page.ads->PrimeFields = keys;
+    page.grid = new TDBGrid(page.page);
+    page.grid->setObjectName(QStringLiteral("grid") + name);
+    page.grid->SetDataSet(page.ads);
+    page.grid->SetEditable(true);
+    page.grid->ShowColumns(columns);
+    page.navigator = new TDBNavigator(page.page);
+    page.navigator->setObjectName(QStringLiteral("nav") + name);
+    page.navigator->SetDataSet(page.ads);
+    // Tables keyed by their id take it from the table's sequence, so a new row can be edited
+    // again before the list is re-read.
+    if (keys == QStringList{QStringLiteral("ID")})
+        page.navigator->SequenceName = QStringLiteral("seq_") + table;
+    return page;
 }
 
 TfrmXML_Interface::TQueuePage TfrmXML_Interface::AddQueuePage(const QString &caption, const QString &table, QWidget *details,
-                                                               const QString &findLabel, const QStringList &findFields)
+                                                               const QString &findLabel, const QStringList &findFields,
+                                                               const TColumns &columns)
 {
     TQueuePage page;
-    page.page = new QWidget(this);
-    page.page->setObjectName(QStringLiteral("tsh") + caption);
+    // The table name is one of the four fixed names above, never input.
+    static_cast<TTablePage &>(page) = MakeTablePage(
+        caption, table, QStringLiteral("select * from %1 where id > ((select max(id) from %1) - :record_count) order by id desc").arg(table),
+        {QStringLiteral("ID")}, columns);
     page.edtRange = new QLineEdit(QStringLiteral("1000"), page.page);
     page.edtRange->setObjectName(QStringLiteral("edtRange") + caption);
-    page.ads = new TAstaClientDataSet(this, m_dataModule ? m_dataModule->DataConnection() : nullptr);
-    page.ads->setObjectName(QStringLiteral("ads") + caption);
-    // The table name is one of the four fixed names above, never input.
-    page.ads->SetSQL(QStringLiteral("select * from %1 where id > ((select max(id) from %1) - :record_count) order by id desc").arg(table));
-    page.ads->UpdateTableName = table;
-    page.ads->PrimeFields = {QStringLiteral("ID")};
-    page.grid = new TDBGrid(page.page);
-    page.grid->setObjectName(QStringLiteral("grid") + caption);
-    page.grid->SetDataSet(page.ads);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Range (Last Records)"), page.page));
     top->addWidget(page.edtRange);
@@ -261,8 +353,12 @@ TfrmXML_Interface::TQueuePage TfrmXML_Interface::AddQueuePage(const QString &cap
     auto *splitter = new QSplitter(Qt::Vertical, page.page);
     splitter->addWidget(page.grid);
     splitter->addWidget(details);
+    // Room for a range and a stock number as they are typed; the navigator on a row of its own.
+    page.edtRange->setMinimumWidth(page.edtRange->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+    page.edtFind->setMinimumWidth(page.edtFind->fontMetrics().horizontalAdvance(QString(18, QLatin1Char('0'))) + 12);
     auto *layout = new QVBoxLayout(page.page);
     layout->addLayout(top);
+    layout->addWidget(page.navigator);
     layout->addWidget(splitter);
     pgcMain->addTab(page.page, caption);
     // The page objects are copied into the members; the lambdas find them again by their grid.
@@ -285,20 +381,15 @@ TfrmXML_Interface::TQueuePage TfrmXML_Interface::AddQueuePage(const QString &cap
     return page;
 }
 
-TAstaClientDataSet *TfrmXML_Interface::AddSettingsPage(const QString &caption, const QString &sql, const QString &table,
-                                                      const QStringList &keys)
+TfrmXML_Interface::TTablePage TfrmXML_Interface::AddSettingsPage(const QString &caption, const QString &sql, const QString &table,
+                                                                  const QStringList &keys, const TColumns &columns)
 {
-    auto *ads = new TAstaClientDataSet(this, m_dataModule ? m_dataModule->DataConnection() : nullptr);
-    ads->setObjectName(QStringLiteral("ads") + QString(caption).remove(QLatin1Char(' ')));
-    ads->SetSQL(sql);
-    ads->UpdateTableName = table;
-    ads->PrimeFields = keys;
-    auto *grid = new TDBGrid(this);
-    grid->setObjectName(QStringLiteral("grid") + QString(caption).remove(QLatin1Char(' ')));
-    grid->SetDataSet(ads);
-    pgcMain->addTab(grid, caption);
-    m_settingsPages.append({grid, ads});
-    return ads;
+    TTablePage page = MakeTablePage(QString(caption).remove(QLatin1Char(' ')), table, sql, keys, columns);
+    auto *layout = new QVBoxLayout(page.page);
+    layout->addWidget(page.navigator);
+    layout->addWidget(page.grid, 1);
+    pgcMain->addTab(page.page, caption);
+    return page;
 }
 
 void TfrmXML_Interface::ApplyFind(const TQueuePage &page)
@@ -347,10 +438,10 @@ void TfrmXML_Interface::SelectPage(int index)
                 page->grid->setFocus();
             }
         }
-        for (const auto &[grid, ads] : std::as_const(m_settingsPages)) {
-            if (pgcMain->widget(index) == grid) {
-                ads->Close();
-                ads->Open();
+        for (const TTablePage *settings : std::as_const(m_settingsPages)) {
+            if (pgcMain->widget(index) == settings->page) {
+                settings->ads->Close();
+                settings->ads->Open();
             }
         }
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,7 @@ class QTabWidget;
 class QTreeWidget;
 class TAstaClientDataSet;
 class TDBGrid;
+class TDBNavigator;
 class TdmMain;
 
 // An administrator's monitor of the partner exchange queues: each message with its XML as text
@@ -34,12 +36,26 @@ public:
     // turned back into < and >; empty when there is none.
     static QString XmlDataOf(const QString &data);
 
-    struct TQueuePage
+    // The outcome colours of the received pages and messages: light yellow for a mismatch the
+    // partner reported, light red for a failure (and, for messages, for any result that is not
+    // OK or a success); invalid for none.
+    static QColor FromWebColour(const QString &data);
+    static QColor XmlInColour(const QString &request, const QString &xml, const QString &resultNote);
+
+    using TColumns = QList<std::pair<QString, QString>>;
+
+    // One page that edits its table in place: a grid with its titles under a navigator.
+    struct TTablePage
     {
         QWidget *page = nullptr;
-        QLineEdit *edtRange = nullptr;
         TAstaClientDataSet *ads = nullptr;
         TDBGrid *grid = nullptr;
+        TDBNavigator *navigator = nullptr;
+    };
+
+    struct TQueuePage : TTablePage
+    {
+        QLineEdit *edtRange = nullptr;
         QLineEdit *edtFind = nullptr;
         QPushButton *btnFind = nullptr;
         QPushButton *btnClear = nullptr;
@@ -49,9 +65,7 @@ public:
 
     QTabWidget *pgcMain;
     TQueuePage FromWeb, XmlIn, Updates, XmlOut;
-    TAstaClientDataSet *adsNetworks;
-    TAstaClientDataSet *adsNetworkYards;
-    TAstaClientDataSet *adsNetworkCharges;
+    TTablePage Networks, NetworkYards, NetworkCharges;
     QTreeWidget *tvFromWebData;
     QTreeWidget *tvFromWebXmlData;
     QTreeWidget *tvFromWebResult;
@@ -85,10 +99,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The page's grid over its own dataset of the table, with the navigator; not yet in a tab.
+    TTablePage MakeTablePage(const QString &name, const QString &table, const QString &sql, const QStringList &keys,
+                             const TColumns &columns);
     TQueuePage AddQueuePage(const QString &caption, const QString &table, QWidget *details, const QString &findLabel,
-                            const QStringList &findFields);
-    TAstaClientDataSet *AddSettingsPage(const QString &caption, const QString &sql, const QString &table,
-                                        const QStringList &keys);
+                            const QStringList &findFields, const TColumns &columns);
+    TTablePage AddSettingsPage(const QString &caption, const QString &sql, const QString &table, const QStringList &keys,
+                               const TColumns &columns);
     void OpenQueue(TQueuePage &page);
     void ShowCurrentRows();
     // Runs a package procedure after the question; then re-reads the list, or only the current
@@ -97,5 +114,5 @@ private:
                       TQueuePage *page, const QString &rowSelect);
 
     TdmMain *m_dataModule = nullptr;
-    QList<std::pair<QWidget *, TAstaClientDataSet *>> m_settingsPages;
+    QList<TTablePage *> m_settingsPages;
 };

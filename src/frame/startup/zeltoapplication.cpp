@@ -1,5 +1,6 @@
 #include "frame/startup/zeltoapplication.h"
 
+#include "frame/controls/windowplacement.h"
 #include "frame/startup/startupsettings.h"
 #include "common/zexception.h"
 
@@ -8,6 +9,7 @@
 TZeltoApplication::TZeltoApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    TWindowPlacement::KeepEveryWindow(this);
 }
 
 bool TZeltoApplication::notify(QObject *receiver, QEvent *event)

@@ -7,6 +7,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/admin/users/appusers.h"
 
 #include <QComboBox>
@@ -35,6 +36,18 @@ qint64 seedUsers(TestDb &db)
     return role;
 }
 
+// The pool 3 ("DEMO") with its own yard "North Yard"; the yard's id.
+qint64 seedNorthYard(TestDb &db)
+{
+    const qint64 north = db.exec(QStringLiteral("INSERT INTO pl_pool (id, code) VALUES (3, 'DEMO')"))
+        ? db.value(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
+                                  "VALUES (3, 'North Yard', 'NORTH', 0) RETURNING id")).toLongLong()
+        : 0;
+    if (north <= 0)
+        qFatal("seed failed: %s", qPrintable(db.error()));
+    return north;
+}
+
 // The list of the pool "Demo", as the Admin menu opens it.
 void openList(TfrmEditAppUsers &users)
 {
@@ -50,6 +63,32 @@ class TestAppUsersDb : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The list titles its columns and names each user's yard; the ids behind them stay unseen.
+    void listShowsTitlesAndYardNames()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        seedUsers(db);
+        const qint64 north = seedNorthYard(db);
+        QVERIFY(db.exec(QStringLiteral("UPDATE app_users SET location_id = %1 WHERE username = 'clerk'").arg(north)));
+        Dm dm(db.connection());
+        TfrmEditAppUsers users(nullptr, &dm);
+        users.Key = QStringLiteral("Demo");
+        users.PrepareData();
+        users.LoadData();
+        QVERIFY(users.adsMaster->Locate(QStringLiteral("username"), QStringLiteral("clerk")));
+        const auto title = [&users](const char *field) {
+            return users.gridUsers->model()->headerData(users.gridUsers->ColumnOfField(QLatin1String(field)), Qt::Horizontal).toString();
+        };
+        QCOMPARE(QStringList({title("id"), title("username"), title("fullname"), title("enabled"), title("email"), title("location_id")}),
+                 QStringList({"User Id", "Username", "Full Name", "Enabled", "E-Mail", "Yard Name"}));
+        QVERIFY(users.gridUsers->isColumnHidden(users.gridUsers->ColumnOfField(QStringLiteral("logindomain"))));
+        auto *yard = qobject_cast<TDBGridLookupDelegate *>(users.gridUsers->itemDelegateForColumn(
+            users.gridUsers->ColumnOfField(QStringLiteral("location_id"))));
+        QVERIFY(yard);
+        QCOMPARE(yard->DisplayOf(users.adsMaster->FieldByName(QStringLiteral("location_id"))->Value()), QStringLiteral("North Yard"));
+    }
+
     // The spreadsheet has the users, their roles and no hash: no column of that name, no value.
     void exportHasNoHash()
     {
@@ -93,9 +132,7 @@ private Q_SLOTS:
         TestDb db;
         REQUIRE_TESTDB(db);
         seedUsers(db);
-        QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_pool (id, code) VALUES (3, 'DEMO')")));
-        const qint64 north = db.value(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
-                                                     "VALUES (3, 'North Yard', 'NORTH', 0) RETURNING id")).toLongLong();
+        const qint64 north = seedNorthYard(db);
         QVERIFY(db.exec(QStringLiteral("INSERT INTO pl_location (pool_id, name, short_name, network_pool) "
                                        "VALUES (3, 'Partner Yard', 'PARTNER', 1)")));
         Dm dm(db.connection());

@@ -3,6 +3,7 @@
 // with that role's keys, new rows take their keys from their masters, and the export of every
 // user has no hash.
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -10,6 +11,7 @@
 #include "frame/admin/users/usermanagement.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,65 @@ class TestUserManagementDb : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The grids show titles and names: the older user of a login, the application and the role
+    // (or sub-role) of an access row; a role's drop-down offers only its application's roles.
+    void gridsShowNamesInPlaceOfIds()
+    {
+        TestDb db;
+        REQUIRE_TESTDB(db);
+        const Seed s = seed(db);
+        const qint64 night = db.value(QStringLiteral("INSERT INTO app_subroles (role, parent_role) VALUES ('Night', %1) RETURNING id")
+                                          .arg(s.clerkRole)).toLongLong();
+        QVERIFY(night > 0);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO users (userid, username) VALUES (77, 'jsmith')")));
+        QVERIFY(db.exec(QStringLiteral("UPDATE app_users SET qx_userid = 77 WHERE id = %1").arg(s.clerk)));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO apps (id, appname) VALUES (5, 'Tow Board')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO app_roles (appid, role) VALUES (5, 'Driver')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO app_access (appid, userid, roleid) VALUES (4, %1, %2)").arg(s.clerk).arg(night)));
+        SqlConnection connection(db.connection());
+        TdlgAppUserManagement dialog(&connection);
+        dialog.LoadData();
+        QVERIFY(locate(dialog.adsUsers, "id", s.clerk));
+
+        const auto title = [](TDBGrid *grid, const char *field) {
+            return grid->model()->headerData(grid->ColumnOfField(QLatin1String(field)), Qt::Horizontal).toString();
+        };
+        QCOMPARE(QStringList({title(dialog.gridUsers, "username"), title(dialog.gridUsers, "qx_userid"), title(dialog.gridUsers, "email"),
+                              title(dialog.gridUsers, "restrictdomain")}),
+                 QStringList({"User Name", "QX User ID", "E-mail", "Restrict Domain?"}));
+        QVERIFY(dialog.gridUsers->isColumnHidden(dialog.gridUsers->ColumnOfField(QStringLiteral("pool_id"))));
+        // The master's keys of a detail row are set by the dialog, not shown.
+        QVERIFY(dialog.gridAccess->isColumnHidden(dialog.gridAccess->ColumnOfField(QStringLiteral("userid"))));
+        const auto shown = [](TDBGrid *grid, const char *field) {
+            const int column = grid->ColumnOfField(QLatin1String(field));
+            auto *lookup = qobject_cast<TDBGridLookupDelegate *>(grid->itemDelegateForColumn(column));
+            return lookup ? lookup->DisplayOf(grid->DataSet()->FieldByName(QLatin1String(field))->Value()) : QStringLiteral("(no lookup)");
+        };
+        QCOMPARE(shown(dialog.gridUsers, "qx_userid"), QStringLiteral("JSMITH"));
+        QVERIFY(locate(dialog.adsAccess, "roleid", s.clerkRole));
+        QCOMPARE(shown(dialog.gridAccess, "appid"), QStringLiteral("Zelto"));
+        QCOMPARE(shown(dialog.gridAccess, "roleid"), QStringLiteral("Clerk"));
+        QVERIFY(locate(dialog.adsAccess, "roleid", night));
+        QCOMPARE(shown(dialog.gridAccess, "roleid"), QStringLiteral("Night (->Clerk)"));
+
+        const int roleColumn = dialog.gridAccess->ColumnOfField(QStringLiteral("roleid"));
+        const QModelIndex cell = dialog.gridAccess->model()->index(dialog.adsAccess->RecNo() - 1, roleColumn);
+        std::unique_ptr<QWidget> editor(
+            dialog.gridAccess->itemDelegateForColumn(roleColumn)->createEditor(dialog.gridAccess->viewport(), {}, cell));
+        auto *box = qobject_cast<QComboBox *>(editor.get());
+        QVERIFY(box);
+        QStringList offered;
+        for (int i = 0; i < box->count(); ++i)
+            offered << box->itemText(i);
+        QCOMPARE(offered, QStringList({"", "Cashier", "Clerk", "Night (->Clerk)"}));
+
+        // Ids the database gives are not typed over; the access row's own id may be.
+        QVERIFY(!(dialog.gridUsers->model()->flags(dialog.gridUsers->model()->index(0, dialog.gridUsers->ColumnOfField(QStringLiteral("id"))))
+                  & Qt::ItemIsEditable));
+        QVERIFY(dialog.gridAccess->model()->flags(dialog.gridAccess->model()->index(0, dialog.gridAccess->ColumnOfField(QStringLiteral("id"))))
+                & Qt::ItemIsEditable);
+    }
+
     void gridsFollowTheirMasters()
     {
         TestDb db;

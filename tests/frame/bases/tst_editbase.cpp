@@ -3,6 +3,7 @@
 // first-show hook and the audit text.
 #include "frame/bases/editdata.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
@@ -11,7 +12,10 @@
 #include "testdatamodules.h"
 #include "common/zexception.h"
 
+#include <QLabel>
 #include <QMouseEvent>
+#include <QStandardPaths>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +135,9 @@ class TestEditBase : public QObject
     OfflineDm *dm = nullptr;
 
 private Q_SLOTS:
+    // Window places are kept in the test's own settings, never the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         dm = new OfflineDm;
@@ -168,6 +175,35 @@ private Q_SLOTS:
         editor.resize(600, 300);
         QCoreApplication::processEvents();
         QCOMPARE(editor.btnCancel->x(), editor.pnlBottom->width() - 75 - 4);
+    }
+
+    // Every editor opens large enough for its content, and the next time where and as large as
+    // its user left it.
+    void editorFitsItsContentAndKeepsItsPlace()
+    {
+        const QString name = QStringLiteral("frmPlacedCar");
+        TWindowPlacement::Forget(name);
+        const auto open = [this, &name] {
+            auto *editor = new CarEditor(dm);
+            editor->setObjectName(name);
+            auto *layout = new QVBoxLayout(editor->pnlClient);
+            layout->addWidget(new QLabel(QString(60, QLatin1Char('W')), editor->pnlClient));
+            editor->ExecuteModeless(1, false);
+            return editor;
+        };
+        QPointer<CarEditor> first = open();
+        QTRY_VERIFY(first->width() >= first->pnlClient->sizeHint().width());
+        first->setGeometry(QRect(first->pos() + QPoint(30, 20), first->size() + QSize(40, 30)));
+        const QRect left = first->geometry();
+        first->btnCancel->click();
+        QTRY_VERIFY(first.isNull());
+
+        QPointer<CarEditor> second = open();
+        QCOMPARE(second->size(), left.size());
+        // The place within the window frame the platform adds.
+        QVERIFY((second->pos() - left.topLeft()).manhattanLength() <= 16);
+        second->btnCancel->click();
+        QTRY_VERIFY(second.isNull());
     }
 
     void postFailureKeepsEdits()

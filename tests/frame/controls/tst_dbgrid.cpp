@@ -1,6 +1,7 @@
 // The data grid over a scripted dataset: title sorting with one and several columns, the
 // current row across sorts and clicks, incremental search, colour rules and saved layouts.
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/datasetmodel.h"
@@ -10,6 +11,7 @@
 #include "scriptedconnection.h"
 
 #include <QAbstractItemModelTester>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -498,6 +500,49 @@ private Q_SLOTS:
         QVERIFY(!w.grid->SaveGridLayout());
         QVERIFY(!Registry::keyExists(w.grid->LayoutKey()));
         QVERIFY(!w.grid->LoadGridLayout());
+    }
+
+    // A titled grid shows its titles whole and hides the fields it does not name; the user's
+    // widths stay when the rows are read again; an editable grid edits on a double click, and a
+    // 1/0 flag shown as a check box flips with a click.
+    void titledColumnsEditingAndCheckBoxes()
+    {
+        ScriptedConnection c;
+        c.columns = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                     {QStringLiteral("NAME"), ColumnType::String, 4},
+                     {QStringLiteral("ENABLED"), ColumnType::Integer, 0}};
+        c.rows = {{qint64(1), QStringLiteral("ab"), qint64(1)}, {qint64(2), QStringLiteral("cd"), qint64(0)}};
+        ListWindow w(c);
+        w.grid->ShowColumns({{"NAME", "Name of the buyer"}, {"ENABLED", "Enabled?"}});
+        w.grid->SetEditable(true);
+        SetGridCheckBoxes(w.grid, {QStringLiteral("ENABLED")});
+        w.ds.Open();
+        w.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QAbstractItemModel *model = w.grid->model();
+        const int name = w.grid->ColumnOfField(QStringLiteral("NAME"));
+        const int flag = w.grid->ColumnOfField(QStringLiteral("ENABLED"));
+        QVERIFY(w.grid->isColumnHidden(w.grid->ColumnOfField(QStringLiteral("ID"))));
+        QCOMPARE(model->headerData(name, Qt::Horizontal).toString(), QStringLiteral("Name of the buyer"));
+        QVERIFY(w.grid->columnWidth(name) >= w.grid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Name of the buyer")));
+        QVERIFY(w.grid->sizeHint().width() >= w.grid->horizontalHeader()->length());
+
+        w.grid->setColumnWidth(name, 300);
+        w.ds.Close();
+        w.ds.Open();
+        QCOMPARE(w.grid->columnWidth(name), 300);
+        QCOMPARE(model->headerData(name, Qt::Horizontal).toString(), QStringLiteral("Name of the buyer"));
+
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.grid->visualRect(model->index(1, flag)).center());
+        QCOMPARE(w.ds.RecNo(), 2);
+        QCOMPARE(w.ds.FieldByName(QStringLiteral("ENABLED"))->AsInteger(), 1);
+        w.ds.Post();
+        QCOMPARE(model->index(1, flag).data(Qt::EditRole).toLongLong(), 1);
+
+        const QPoint cell = w.grid->visualRect(model->index(0, name)).center();
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {}, cell);
+        QTRY_VERIFY(w.grid->findChild<QLineEdit *>() && w.grid->findChild<QLineEdit *>()->isVisible());
     }
 
     void columnWidthsInCharsRoundTrip()

@@ -10,12 +10,17 @@
 #include "testdatamodules.h"
 
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
+#include "frame/controls/windowplacement.h"
+#include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QTableWidget>
 #include <QBuffer>
+#include <QHeaderView>
+#include <QStandardPaths>
 #include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -84,6 +89,9 @@ class TestMonitors : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Window places are kept in the test's own settings, never the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void sessionsMonitorMainPath()
     {
         OfflineDm dm;
@@ -139,6 +147,47 @@ private Q_SLOTS:
         monitor.ExecuteDefault();
         QCOMPARE(monitor.chtSessions->Points().size(), 1);
         QCOMPARE(monitor.tmrRefresh->interval(), 60000);
+    }
+
+    // The monitor opens wide enough for whole column titles, and as its user left it the time
+    // after.
+    void sessionsMonitorIsReadableAndKeepsItsPlace()
+    {
+        TWindowPlacement::Forget(QStringLiteral("frmOracleSessions"));
+        OfflineDm dm;
+        dm.connection.answer(QStringLiteral("group by upper(program)"), kCountColumns,
+                             {{QStringLiteral("ZELTO-APPSERVER"), qint64(7), qint64(9)}});
+        dm.connection.answer(QStringLiteral("from orvik_servers N"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("address"), ColumnType::String, 100},
+                              {QStringLiteral("max_users"), ColumnType::Integer, 0}},
+                             {{qint64(1), QStringLiteral("yard1"), qint64(50)}});
+        QRect left;
+        {
+            TfrmOracleSessions monitor(nullptr, &dm);
+            monitor.ExecuteDefault();
+            for (TDBGrid *grid : {monitor.gridPrograms, monitor.gridServers}) {
+                QHeaderView *header = grid->horizontalHeader();
+                for (int c = 0; c < header->count(); ++c) {
+                    if (header->isSectionHidden(c))
+                        continue;
+                    const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                    QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(title), qPrintable(title));
+                }
+            }
+            QCOMPARE(monitor.gridPrograms->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Total # of sessions"));
+            // The servers' own id is not one of the titled columns.
+            QVERIFY(monitor.gridServers->isColumnHidden(monitor.gridServers->ColumnOfField(QStringLiteral("id"))));
+            QTRY_VERIFY(monitor.gridPrograms->viewport()->width() >= monitor.gridPrograms->horizontalHeader()->length());
+
+            monitor.setGeometry(QRect(monitor.geometry().topLeft() + QPoint(20, 10), monitor.size() + QSize(60, 40)));
+            left = monitor.geometry();
+            monitor.close();
+        }
+        TfrmOracleSessions again(nullptr, &dm);
+        again.ExecuteDefault();
+        QCOMPARE(again.size(), left.size());
+        // The place within the window frame the platform adds.
+        QVERIFY2((again.pos() - left.topLeft()).manhattanLength() <= 16, qPrintable(QStringLiteral("%1,%2").arg(again.x()).arg(again.y())));
     }
 
     void failingQueryLeavesTheTimerStopped()
@@ -370,6 +419,103 @@ private Q_SLOTS:
         QCOMPARE(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(168, 255, 168));
         QCOMPARE(model->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 138));
         QCOMPARE(model->index(2, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(239, 174, 163));
+    }
+
+    void partnerOutcomeColours_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("values"); // data, or request / xml / result note
+        QTest::addColumn<QColor>("colour");
+        const QColor none, yellow(255, 255, 138), red(239, 174, 163);
+        QTest::newRow("page without a return message") << "web" << QStringList{"<Car>FAILURE</Car>"} << none;
+        QTest::newRow("page mismatch") << "web" << QStringList{"&lt;ReturnMsg&gt;errMisM"} << yellow;
+        QTest::newRow("page failure wins") << "web" << QStringList{"RETURNMSG ERRMISM failure"} << red;
+        QTest::newRow("message ok") << "in" << QStringList{"Vehicle", "<x/>", "ok"} << none;
+        QTest::newRow("message success") << "in" << QStringList{"Vehicle", "<x/>", "Success"} << none;
+        QTest::newRow("message empty note") << "in" << QStringList{"Vehicle", "<x/>", ""} << red;
+        QTest::newRow("message other note") << "in" << QStringList{"Vehicle", "<x/>", "rejected"} << red;
+        QTest::newRow("return mismatch") << "in" << QStringList{"returnmsg", "<m>ERRMISM</m>", "OK"} << yellow;
+        QTest::newRow("return failure") << "in" << QStringList{"ReturnMsg", "<m>FAILURE</m>", "OK"} << red;
+        QTest::newRow("mismatch of another type") << "in" << QStringList{"Vehicle", "<m>ERRMISM</m>", "OK"} << none;
+    }
+
+    // Each outcome colours its row in the page's grid, selected rows in their text.
+    void partnerOutcomeColours()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, values);
+        QFETCH(QColor, colour);
+        OfflineDm dm;
+        if (page == QLatin1String("web")) {
+            dm.connection.answer(QStringLiteral("from xml_fromweb where"),
+                                 {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("data"), ColumnType::String, 0}},
+                                 {{qint64(1), values.at(0)}});
+        } else {
+            dm.connection.answer(QStringLiteral("from pl_network_xml_in where"),
+                                 {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("network_request"), ColumnType::String, 50},
+                                  {QStringLiteral("xml"), ColumnType::String, 0}, {QStringLiteral("result_note"), ColumnType::String, 200}},
+                                 {{qint64(1), values.at(0), values.at(1), values.at(2)}});
+        }
+        TfrmXML_Interface monitor(nullptr, &dm);
+        monitor.show();
+        TfrmXML_Interface::TQueuePage &queue = page == QLatin1String("web") ? monitor.FromWeb : monitor.XmlIn;
+        monitor.pgcMain->setCurrentWidget(queue.page);
+        const QModelIndex cell = queue.grid->model()->index(0, 0);
+        QCOMPARE(cell.data(Qt::BackgroundRole).value<QColor>(), colour);
+        QCOMPARE(cell.data(TDataSetModel::HighlightForegroundRole).value<QColor>(), colour);
+    }
+
+    // Every page has its titles and a navigator; rows and settings are edited in the grid and
+    // written when posted, a new setting row with its id from the table's sequence.
+    void partnerMonitorEditsInPlace()
+    {
+        OfflineDm dm;
+        dm.connection.answer(QStringLiteral("from xml_fromweb where"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("webpage"), ColumnType::String, 100},
+                              {QStringLiteral("data"), ColumnType::String, 0}, {QStringLiteral("version"), ColumnType::Integer, 0}},
+                             {{qint64(5), QStringLiteral("SendData"), QString(), qint64(1)}});
+        dm.connection.answer(QStringLiteral("from pl_network order"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 50},
+                              {QStringLiteral("in_php_page"), ColumnType::String, 100}},
+                             {{qint64(1), QStringLiteral("AIMS"), QStringLiteral("in.php")}, {qint64(2), QStringLiteral("Other"), QString()}});
+        dm.connection.answer(QStringLiteral("nextval('seq_pl_network')"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(40)}});
+        TfrmXML_Interface monitor(nullptr, &dm);
+        monitor.show();
+
+        QAbstractItemModel *web = monitor.FromWeb.grid->model();
+        QCOMPARE(web->headerData(monitor.FromWeb.grid->ColumnOfField(QStringLiteral("data")), Qt::Horizontal).toString(),
+                 QStringLiteral("Soap XML"));
+        QVERIFY(monitor.FromWeb.grid->isColumnHidden(monitor.FromWeb.grid->ColumnOfField(QStringLiteral("version"))));
+        QCOMPARE(monitor.findChildren<TDBNavigator *>().size(), 7);
+
+        // A queue row: the cell's editor writes the value, the post the row.
+        const QModelIndex page = web->index(0, monitor.FromWeb.grid->ColumnOfField(QStringLiteral("webpage")));
+        QVERIFY(web->flags(page) & Qt::ItemIsEditable);
+        QVERIFY(monitor.FromWeb.grid->editTriggers() & QAbstractItemView::DoubleClicked);
+        QVERIFY(web->setData(page, QStringLiteral("Vehicle")));
+        QVERIFY(monitor.FromWeb.navigator->nbPost->isEnabled());
+        monitor.FromWeb.navigator->nbPost->trigger();
+        QVERIFY(!dm.connection.executed.isEmpty());
+        QVERIFY(dm.connection.executed.constLast().sql.startsWith(QLatin1String("UPDATE xml_fromweb SET")));
+        // Processing is offered again now that the page is no longer "senddata".
+        QVERIFY(monitor.actFromWeb_Proc->isEnabled());
+
+        // A partner: titles, a new row with its sequence id, written when posted.
+        monitor.pgcMain->setCurrentWidget(monitor.Networks.page);
+        QCOMPARE(monitor.Networks.ads->RecordCount(), 2);
+        QCOMPARE(monitor.Networks.grid->model()->headerData(monitor.Networks.grid->ColumnOfField(QStringLiteral("in_php_page")),
+                                                              Qt::Horizontal).toString(),
+                 QStringLiteral("PHP Page In"));
+        monitor.Networks.navigator->nbInsert->trigger();
+        QCOMPARE(monitor.Networks.ads->FieldByName(QStringLiteral("id"))->AsInteger(), 40);
+        monitor.Networks.ads->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Third"));
+        monitor.Networks.navigator->nbPost->trigger();
+        QVERIFY(dm.connection.executed.constLast().sql.startsWith(QLatin1String("INSERT INTO pl_network")));
+        QCOMPARE(dm.connection.executed.constLast().params.asInteger("v0"), 40);
+        monitor.Networks.navigator->nbFirst->trigger();
+        QCOMPARE(monitor.Networks.ads->FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+        monitor.Networks.navigator->nbNext->trigger();
+        QCOMPARE(monitor.Networks.ads->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
     }
 
     void addressesOtherThanHttpAreRefused_data()

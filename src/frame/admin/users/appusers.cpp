@@ -4,6 +4,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -33,6 +34,13 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
     gridUsers = Named("gridUsers", new TDBGrid(pnlClient));
     gridUsers->SetDataSet(adsMaster);
     gridUsers->SetMultiSelect(true);
+    gridUsers->ShowColumns({{"id", "User Id"}, {"username", "Username"}, {"fullname", "Full Name"}, {"enabled", "Enabled"},
+                            {"email", "E-Mail"}, {"location_id", "Yard Name"}});
+    adsYards = Named("adsYards", new TAstaClientDataSet(this));
+    adsYards->SetSQL(QStringLiteral("select id, name, short_name, network_pool from pl_location "
+                                    "where pool_id = :pool_id and coalesce(network_pool, 0) = 0 order by upper(short_name), upper(name)"));
+    SetGridCheckBoxes(gridUsers, {QStringLiteral("enabled")});
+    SetGridLookup(gridUsers, QStringLiteral("location_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"));
     btnAddUser = NamedButton(pnlClient, "btnAddUser", QStringLiteral("Add User..."));
     btnEditUser = NamedButton(pnlClient, "btnEditUser", QStringLiteral("Edit User..."));
     btnResetPassword = NamedButton(pnlClient, "btnResetPassword", QStringLiteral("Reset Password..."),
@@ -69,6 +77,16 @@ TfrmEditAppUsers::TfrmEditAppUsers(QWidget *parent, TdmMain *dataModule)
 
 void TfrmEditAppUsers::LoadData()
 {
+    // The yards are read again before the users, so a yard added since shows by its name.
+    TdmMain *dm = DataModule();
+    try {
+        adsYards->Close();
+        adsYards->SetConnection(adsMaster->Connection());
+        adsYards->ParamByName(QStringLiteral("pool_id"))->SetValue(dm ? dm->Session.PoolId : 0);
+        adsYards->Open();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    }
     TfrmEditData::LoadData();
     updateButtons();
 }

@@ -18,6 +18,8 @@ public:
     explicit TfrmEditAppUsers(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
     TDBGrid *gridUsers;
+    // The pool's own yards, whose names the list shows for the users' yard ids.
+    TAstaClientDataSet *adsYards;
     QPushButton *btnAddUser;
     QPushButton *btnEditUser;
     QPushButton *btnResetPassword;

@@ -3,6 +3,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/admin/users/usereditors.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/datasetmodel.h"
@@ -77,24 +78,59 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
     auto *usersSplit = new QSplitter(Qt::Vertical, users);
     usersLayout->addWidget(usersSplit, 1);
     // Users are added through "Add User...", which asks for everything a login needs first.
-    gridUsers = addGrid(usersSplit, adsUsers, false);
-    gridAccess = addGrid(usersSplit, adsAccess);
-    gridUserRules = addGrid(usersSplit, adsUserRules);
+    const QList<std::pair<QString, QString>> ruleColumns{
+        {"id", "ID"}, {"form", "Form"}, {"control", "Control"}, {"value", "Value"}, {"formmode", "Form Mode"}};
+    gridUsers = addGrid(usersSplit, adsUsers,
+                        {{"id", "ID"}, {"username", "User Name"}, {"logindomain", "Login Domain"}, {"qx_userid", "QX User ID"},
+                         {"fullname", "Full Name"}, {"email", "E-mail"}, {"enabled", "Enabled?"}, {"external", "External?"},
+                         {"restrictdomain", "Restrict Domain?"}, {"restrictuser", "Restrict User?"}},
+                        true, false);
+    gridAccess = addGrid(usersSplit, adsAccess, {{"id", "ID"}, {"appid", "Application"}, {"roleid", "Role"}}, false);
+    gridUserRules = addGrid(usersSplit, adsUserRules, ruleColumns, true);
     pgcMain->addTab(users, QStringLiteral("Users"));
 
     auto *roles = new QSplitter(Qt::Vertical, pgcMain);
-    gridApps = addGrid(roles, adsApps);
-    gridRoles = addGrid(roles, adsRoles);
-    gridRoleRules = addGrid(roles, adsRoleRules);
+    gridApps = addGrid(roles, adsApps, {{"id", "ID"}, {"appname", "Application"}, {"description", "Description"}, {"exename", "Exe Name"}},
+                       false);
+    gridRoles = addGrid(roles, adsRoles,
+                        {{"id", "ID"}, {"role", "Role"}, {"description", "Description"}, {"external", "External?"},
+                         {"is_admin", "Administrator?"}, {"tabs", "Tabs"}},
+                        true);
+    gridRoleRules = addGrid(roles, adsRoleRules, ruleColumns, true);
     gridRoleRules->SetMultiSelect(true);
-    gridSubRoles = addGrid(roles, adsSubRoles);
-    gridSubRoleRules = addGrid(roles, adsSubRoleRules);
+    gridSubRoles = addGrid(roles, adsSubRoles, {{"id", "ID"}, {"role", "Sub-Role"}, {"description", "Description"}}, false);
+    gridSubRoleRules = addGrid(roles, adsSubRoleRules, ruleColumns, true);
     pgcMain->addTab(roles, QStringLiteral("Apps/Roles/Security"));
 
     auto *filters = new QSplitter(Qt::Vertical, pgcMain);
-    gridFilters = addGrid(filters, adsFilters);
-    gridFilterAddresses = addGrid(filters, adsFilterAddresses);
+    gridFilters = addGrid(filters, adsFilters, {{"id", "ID"}, {"appname", "Application"}, {"domainname", "Domain"}, {"username", "User Name"}},
+                          false);
+    gridFilterAddresses = addGrid(filters, adsFilterAddresses, {{"id", "ID"}, {"type", "Type"}, {"value", "Address"}, {"notes", "Notes"}},
+                                  false);
     pgcMain->addTab(filters, QStringLiteral("Filters"));
+
+    // Names in place of ids: the older user of a login, the application and the role of an
+    // access row.
+    adsUserNames = table("adsUserNames", QStringLiteral("select UserId, Upper(UserName) as UserName from Users order by Upper(UserName)"),
+                         QString());
+    adsRoleNames = table("adsRoleNames",
+                         QStringLiteral("select AppID, Id, Role as Name from App_Roles "
+                                        "union all select R.AppID, S.ID, S.Role || ' (->' || R.Role || ')' from App_Roles R, App_SubRoles S "
+                                        "where S.parent_role = R.id order by 1, 3"),
+                         QString());
+    SetGridCheckBoxes(gridUsers, {QStringLiteral("enabled"), QStringLiteral("external"), QStringLiteral("restrictdomain"),
+                                  QStringLiteral("restrictuser")});
+    SetGridCheckBoxes(gridRoles, {QStringLiteral("external"), QStringLiteral("is_admin")});
+    SetGridLookup(gridUsers, QStringLiteral("qx_userid"), adsUserNames, QStringLiteral("userid"), QStringLiteral("username"));
+    SetGridLookup(gridAccess, QStringLiteral("appid"), adsApps, QStringLiteral("id"), QStringLiteral("appname"));
+    SetGridLookup(gridAccess, QStringLiteral("roleid"), adsRoleNames, QStringLiteral("id"), QStringLiteral("name"))->Offer =
+        [this](int row) {
+            const TField *app = adsRoleNames->FindField(QStringLiteral("appid"));
+            return app && adsRoleNames->CellValue(row, app->Index()).toString() == value(adsAccess, "appid").toString();
+        };
+    // New or renamed roles and sub-roles show at once in the access rows.
+    for (TAstaClientDataSet *roleTable : {adsRoles, adsSubRoles})
+        connect(roleTable, &TAstaClientDataSet::afterPost, this, [this] { reopen(adsRoleNames); });
 
     // Details follow their masters; a new row takes its keys from them.
     detail(adsUsers, adsAccess, [this] { adsAccess->ParamByName(QStringLiteral("UserId"))->SetValue(value(adsUsers, "id")); });
@@ -183,6 +219,8 @@ TAstaClientDataSet *TdlgAppUserManagement::table(const char *name, const QString
     dataSet->SetSQL(sql);
     dataSet->UpdateTableName = updateTable;
     dataSet->PrimeFields = {QStringLiteral("id")};
+    if (updateTable.isEmpty())
+        return dataSet;
     // After a post the row is read back, with the id the database gave a new one.
     connect(dataSet, &TAstaClientDataSet::afterPost, this, [this, dataSet] {
         const QVariant id = value(dataSet, "id");
@@ -195,12 +233,20 @@ TAstaClientDataSet *TdlgAppUserManagement::table(const char *name, const QString
     return dataSet;
 }
 
-TDBGrid *TdlgAppUserManagement::addGrid(QWidget *page, TAstaClientDataSet *dataSet, bool canAdd)
+TDBGrid *TdlgAppUserManagement::addGrid(QWidget *page, TAstaClientDataSet *dataSet,
+                                        const QList<std::pair<QString, QString>> &columns, bool readOnlyId, bool canAdd)
 {
     auto *grid = new TDBGrid(page);
     grid->setObjectName(QStringLiteral("grid") + dataSet->objectName().mid(3));
     grid->SetDataSet(dataSet);
-    grid->Model()->SetEditable(true);
+    grid->SetEditable(true);
+    grid->ShowColumns(columns);
+    if (readOnlyId) {
+        connect(dataSet, &TAstaClientDataSet::afterOpen, grid, [dataSet] {
+            if (TField *id = dataSet->FindField(QStringLiteral("id")))
+                id->ReadOnly = true;
+        });
+    }
     grid->SetLayoutFormName(objectName());
     // Every grid adds and removes rows of its table.
     auto *add = new QAction(QStringLiteral("Add Row"), grid);
@@ -254,6 +300,8 @@ QVariant TdlgAppUserManagement::value(TAstaClientDataSet *dataSet, const char *f
 
 void TdlgAppUserManagement::LoadData()
 {
+    reopen(adsUserNames);
+    reopen(adsRoleNames);
     reopen(adsUsers);
     reopen(adsApps);
     reopen(adsFilters);

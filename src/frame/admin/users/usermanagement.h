@@ -35,6 +35,9 @@ public:
     TDBGrid *gridUsers, *gridAccess, *gridUserRules;
     TDBGrid *gridApps, *gridRoles, *gridRoleRules, *gridSubRoles, *gridSubRoleRules;
     TDBGrid *gridFilters, *gridFilterAddresses;
+    // The lists the grids show names from: the older user list, and every role and sub-role
+    // of every application (a drop-down offers those of the access row's application).
+    TAstaClientDataSet *adsUserNames, *adsRoleNames;
     QMenu *popRoles;
     QMenu *popRoleRules;
 
@@ -60,7 +63,9 @@ public:
     void ExportClick();
 
 private:
-    TDBGrid *addGrid(QWidget *page, TAstaClientDataSet *dataSet, bool canAdd = true);
+    // The grid of a table with its titles; a read-only id is given by the database.
+    TDBGrid *addGrid(QWidget *page, TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns,
+                     bool readOnlyId, bool canAdd = true);
     TAstaClientDataSet *table(const char *name, const QString &sql, const QString &updateTable);
     void detail(TAstaClientDataSet *master, TAstaClientDataSet *detailSet, std::function<void()> bind);
     void reopen(TAstaClientDataSet *dataSet);

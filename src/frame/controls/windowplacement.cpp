@@ -1,0 +1,130 @@
+#include "frame/controls/windowplacement.h"
+
+#include "frame/ucl/registry.h"
+#include "frame/ucl/ucl.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+void TWindowPlacement::Keep(QWidget *window)
+{
+    if (!window || window->findChild<TWindowPlacement *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    new TWindowPlacement(window);
+}
+
+namespace {
+
+class EveryWindow : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (TWindowPlacement::IsOwnWindow(widget))
+                TWindowPlacement::Keep(widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TWindowPlacement::KeepEveryWindow(QCoreApplication *application)
+{
+    if (application && !application->findChild<EveryWindow *>(QString(), Qt::FindDirectChildrenOnly))
+        application->installEventFilter(new EveryWindow(application));
+}
+
+bool TWindowPlacement::IsOwnWindow(const QWidget *widget)
+{
+    if (!widget->isWindow() || widget->objectName().isEmpty())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    // Frameless windows (splash, login, progress) are placed by the program, not the user.
+    if ((type != Qt::Window && type != Qt::Dialog) || widget->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return false;
+    // The program's forms are its own classes (TfrmX, TdlgX); Qt's dialogs are not.
+    return QLatin1String(widget->metaObject()->className()).startsWith(u'T');
+}
+
+TWindowPlacement::TWindowPlacement(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+QString TWindowPlacement::RegistryKey()
+{
+    return AppRegistryKey() + QStringLiteral("WindowPlacement");
+}
+
+void TWindowPlacement::Forget(const QString &windowName)
+{
+    // The registry keeps no empty values: an empty text reads as "none saved".
+    Registry::writeValue(RegistryKey(), windowName, QString());
+}
+
+void TWindowPlacement::FitToContent(QWidget *window)
+{
+    if (!window)
+        return;
+    QSize wanted = window->size().expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
+    if (const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        // The frame the window manager adds is not part of the size; leave room for it.
+        const QSize free = screen->availableGeometry().size() - QSize(16, 40);
+        wanted = wanted.boundedTo(free.expandedTo(window->size()));
+    }
+    if (wanted != window->size())
+        window->resize(wanted);
+}
+
+bool TWindowPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || !m_window->isWindow())
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!m_shown) {
+            m_shown = true;
+            if (!restore()) {
+                // Grids and lists are often filled while the window shows; fit once they are.
+                FitToContent(m_window);
+                QTimer::singleShot(0, this, [this] { FitToContent(m_window); });
+            }
+        }
+        break;
+    case QEvent::Hide:
+    case QEvent::Close:
+        if (m_shown)
+            save();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TWindowPlacement::restore()
+{
+    const QString name = m_window->objectName();
+    if (name.isEmpty())
+        return false;
+    const QByteArray saved = QByteArray::fromBase64(Registry::readValue(RegistryKey(), name).toString().toLatin1());
+    // restoreGeometry moves a window whose saved place is off every screen back onto one.
+    return !saved.isEmpty() && m_window->restoreGeometry(saved);
+}
+
+void TWindowPlacement::save()
+{
+    const QString name = m_window->objectName();
+    if (!name.isEmpty())
+        Registry::writeValue(RegistryKey(), name, QString::fromLatin1(m_window->saveGeometry().toBase64()));
+}

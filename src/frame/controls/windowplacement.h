@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QCoreApplication;
+class QWidget;
+
+// Gives a top-level window a size its content fits the first time it shows, and keeps its size
+// and place between runs: saved per window (object) name in the user's registry when it hides,
+// given back when a window of that name shows again. A saved place that lies off every screen
+// is not used. Windows of the frame's bases get it by themselves (Keep in their constructors).
+class TWindowPlacement : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Attaches the placement to the window once (later calls do nothing).
+    static void Keep(QWidget *window);
+    // Attaches it to every window of the program's own forms as it first shows: named windows
+    // and dialogs with a frame, of classes named T... (not message boxes, file dialogs, menus,
+    // tips, or the frameless splash, login and progress windows).
+    static void KeepEveryWindow(QCoreApplication *application);
+    static bool IsOwnWindow(const QWidget *widget);
+    // The key under which every window's placement is kept, one value per window name.
+    static QString RegistryKey();
+    // Removes the saved placement of a window name (tests, a reset of the layout).
+    static void Forget(const QString &windowName);
+    // Grows the window to its size hint, never beyond the screen's free area and never smaller
+    // than it is.
+    static void FitToContent(QWidget *window);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit TWindowPlacement(QWidget *window);
+    bool restore();
+    void save();
+
+    QPointer<QWidget> m_window;
+    bool m_shown = false;
+};
