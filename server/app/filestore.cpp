@@ -125,6 +125,25 @@ void writeFile(const Session &session, const QString &folder, const QString &nam
         throw Refusal{QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
 }
 
+// Keeps the store's index in the database in step with the folder. The file operation has
+// happened by now; a failed index entry is logged and does not undo it.
+void indexFile(Session &session, const char *action, const Owner &target, const QString &name, qint64 size)
+{
+    try {
+        BoundParams bound;
+        bound.add(PgType::Text, QByteArray(action));
+        bound.add(PgType::Text, target.type.toUtf8());
+        bound.add(PgType::Int8, QByteArray::number(target.id));
+        bound.add(PgType::Text, name.toUtf8());
+        bound.add(PgType::Int8, QByteArray::number(size));
+        session.sql().execOwn(QStringLiteral("SELECT quendrix.file_store_index($1, $2, $3, $4, $5)"), bound);
+    } catch (const std::exception &e) {
+        ServerLog::warning(QStringLiteral("%1: the file index missed %2 of %3/%4: %5")
+                               .arg(session.describe(), QLatin1String(action), target.folder, name,
+                                    QString::fromUtf8(e.what())));
+    }
+}
+
 QStringList storedFiles(const QString &folder)
 {
     QDir dir(folder);
@@ -258,8 +277,10 @@ std::optional<ParamList> addFile(Session &session, qint32, quint32, const ParamL
     return answer(session, "add", [&] {
         const Owner target = owner(session, params);
         const QString name = fileName(params);
-        writeFile(session, target.folder, name, params.asBytes("FileStream"));
+        const QByteArray content = params.asBytes("FileStream");
+        writeFile(session, target.folder, name, content);
         ServerLog::info(QStringLiteral("%1: stored %2/%3").arg(session.describe(), target.folder, name));
+        indexFile(session, "ADD", target, name, content.size());
         return result(true);
     });
 }
@@ -282,8 +303,10 @@ std::optional<ParamList> addDocument(Session &session, qint32, quint32, const Pa
                                   .arg(ServerLog::clean(type, 60), ServerLog::clean(extension, 20))};
             if (QFileInfo::exists(QDir(target.folder).filePath(*name)))
                 continue;
-            writeFile(session, target.folder, *name, params.asBytes("FileStream"));
+            const QByteArray content = params.asBytes("FileStream");
+            writeFile(session, target.folder, *name, content);
             ServerLog::info(QStringLiteral("%1: stored %2/%3").arg(session.describe(), target.folder, *name));
+            indexFile(session, "ADD", target, *name, content.size());
             ParamList reply = result(true);
             reply.add(QStringLiteral("FileName"), *name);
             return reply;
@@ -299,6 +322,7 @@ std::optional<ParamList> deleteFile(Session &session, qint32, quint32, const Par
         if (!QFileInfo(path).isFile() || !QFile::remove(path))
             throw Refusal{QStringLiteral("cannot delete %1").arg(path)};
         ServerLog::info(QStringLiteral("%1: deleted %2").arg(session.describe(), path));
+        indexFile(session, "DELETE", owner(session, params), QFileInfo(path).fileName(), 0);
         return result(true);
     });
 }
@@ -360,7 +384,9 @@ std::optional<ParamList> copyFiles(Session &session, qint32, quint32, const Para
                 QFile file(QDir(source.folder).filePath(name));
                 if (!file.open(QIODevice::ReadOnly))
                     throw Refusal{QStringLiteral("cannot read %1").arg(file.fileName())};
-                writeFile(session, target.folder, name, file.readAll());
+                const QByteArray content = file.readAll();
+                writeFile(session, target.folder, name, content);
+                indexFile(session, "ADD", target, name, content.size());
                 ++copied;
             }
         }
