@@ -513,3 +513,18 @@ BEGIN
     END LOOP;
 END
 $$;
+
+-- The claim number as the searches compare it: upper case, letters and digits only.
+CREATE FUNCTION pl_inventory_strip_claim() RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+BEGIN
+    NEW.stripped_claim_num := nullif(upper(regexp_replace(coalesce(NEW.claim_num, ''), '[^A-Za-z0-9]', '', 'g')), '');
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER pl_inventory_strip_claim BEFORE INSERT OR UPDATE OF claim_num ON pl_inventory
+    FOR EACH ROW WHEN (NEW.claim_num IS NOT NULL) EXECUTE FUNCTION pl_inventory_strip_claim();
+UPDATE pl_inventory SET stripped_claim_num = upper(regexp_replace(claim_num, '[^A-Za-z0-9]', '', 'g'))
+WHERE claim_num IS NOT NULL AND stripped_claim_num IS NULL;
