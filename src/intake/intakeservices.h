@@ -2,6 +2,7 @@
 
 #include "frame/bases/editdata.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>

@@ -11,6 +11,7 @@
 #include "inventory/previewpictures.h"
 
 #include <QApplication>
+#include <QTime>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -32,6 +33,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 

@@ -119,7 +119,6 @@ public:
 private:
     void previewFile(const QString &path);
     QString localPath(int row) const;
-    QTabWidget *m_files = nullptr;
     TAstaClientDataSet *m_master;
     int m_menuSlot = 0;
 };

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -59,6 +60,14 @@ QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
     widget->setObjectName(QLatin1String(name));
     tabs->addTab(widget, caption);
     return widget;
+}
+
+// Labelled rows as the page's layout.
+TFormRows *rowsOn(QWidget *page)
+{
+    auto *rows = new TFormRows(page);
+    page->setLayout(rows);
+    return rows;
 }
 
 qint64 number(const TAstaClientDataSet *dataSet, const char *field)
@@ -275,13 +284,13 @@ void TfrmEditCar::buildSubTabs()
     }
     options->setRowStretch(4, 1);
 
-    auto *cr = new TFormRows(tsCRData);
+    auto *cr = rowsOn(tsCRData);
     cr->AddField<TDBEdit>(QStringLiteral("Inspector:"), "txtCRInspector", adsMaster, QStringLiteral("CR_INSPECTOR"));
     cr->AddField<TDBEdit>(QStringLiteral("General Condition:"), "txtGeneralCondition", adsMaster,
                           QStringLiteral("GENERAL_CONDITION"));
     cr->setRowStretch(2, 1);
 
-    auto *location = new TFormRows(tsLocation);
+    auto *location = rowsOn(tsLocation);
     cmbLocation = location->AddField<TDBLookupCombo>(QStringLiteral("Yard:"), "cmbLocation", adsMaster,
                                                      QStringLiteral("LOCATION_ID"));
     cmbLocation->SetLookup(adsLocation, QStringLiteral("id"), QStringLiteral("name"));
@@ -297,7 +306,7 @@ void TfrmEditCar::buildSubTabs()
     txtTowFee = location->AddField<TDBEdit>(QStringLiteral("Tow Fee:"), "txtTowFee", adsMaster, QStringLiteral("TOW_FEE"));
     location->setRowStretch(9, 1);
 
-    auto *towIn = new TFormRows(tsTowIn);
+    auto *towIn = rowsOn(tsTowIn);
     dtpPickupDate = towIn->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpPickupDate", adsMaster,
                                                  QStringLiteral("PICKUP_DATE"));
     cmbLocationTowIn = towIn->AddField<TDBLookupCombo>(QStringLiteral("Yard:"), "cmbLocationTowIn", adsMaster,
@@ -326,7 +335,7 @@ void TfrmEditCar::buildSubTabs()
     buyer->addWidget(gbBuyerDelivery);
     buyer->addStretch(1);
 
-    auto *title = new TFormRows(tsTitle);
+    auto *title = rowsOn(tsTitle);
     txtTitleNum = title->AddField<TDBEdit>(QStringLiteral("Title #:"), "txtTitleNum", adsMaster, QStringLiteral("TITLE_NUM"));
     title->AddField<TDBEdit>(QStringLiteral("Title State:"), "txtTitleState", adsMaster, QStringLiteral("TITLE_STATE"));
     cmbTitleCode = title->AddField<TDBLookupCombo>(QStringLiteral("Title Code:"), "cmbTitleCode", adsMaster,
@@ -347,30 +356,30 @@ void TfrmEditCar::buildSubTabs()
             adsMaster->FieldByName(QStringLiteral("TITLE_CODE_ID"))->SetValue(adsTitleCode->FieldByName(QStringLiteral("id"))->Value());
     });
 
-    auto *dpv = new TFormRows(tsDPV);
+    auto *dpv = rowsOn(tsDPV);
     txtDPVPoolPrice = dpv->AddField<TDBEdit>(QStringLiteral("Pool Price:"), "txtDPVPoolPrice", adsMaster,
                                              QStringLiteral("DPV_POOL_PRICE"));
     dpv->setRowStretch(1, 1);
 
-    auto *vfp = new TFormRows(tsVFP);
+    auto *vfp = rowsOn(tsVFP);
     cmbVFP = vfp->AddField<TDBLookupCombo>(QStringLiteral("Vendor Fee Plan:"), "cmbVFP", adsMaster, QStringLiteral("VFP_ID"));
     cmbVFP->SetLookup(adsVFP, QStringLiteral("id"), QStringLiteral("plan_name"));
     vfp->setRowStretch(1, 1);
     connect(cmbVFP, &QComboBox::activated, this, [this] { ChosenVfpId = cmbVFP->KeyValue().toInt(); });
 
-    auto *elec = new TFormRows(tsElecInfo);
+    auto *elec = rowsOn(tsElecInfo);
     txtExternalProvider = elec->AddField<TDBEdit>(QStringLiteral("External Provider:"), "txtExternalProvider", adsMaster,
                                                   QStringLiteral("EXTERNAL_PROVIDER"));
     txtExternalId = elec->AddField<TDBEdit>(QStringLiteral("External ID:"), "txtExternalId", adsMaster,
                                             QStringLiteral("EXTERNAL_ID"));
     elec->setRowStretch(2, 1);
 
-    auto *qsale = new TFormRows(tsQSale);
+    auto *qsale = rowsOn(tsQSale);
     qsale->AddField<TDBMemo>(QStringLiteral("QSale Notes:"), "txtQSaleNotes", adsMaster, QStringLiteral("QSALE_NOTES"));
 
     pcTowOut = Named("pcTowOut", new QTabWidget(tsTowOut));
     auto *towOutPage = page(pcTowOut, "tshTowOutRelease", QStringLiteral("Release"));
-    auto *release = new TFormRows(towOutPage);
+    auto *release = rowsOn(towOutPage);
     release->AddField<TDBEdit>(QStringLiteral("Release To:"), "txtReleaseToName", adsMaster, QStringLiteral("RELEASE_TO_NAME"));
     release->AddField<TDBEdit>(QStringLiteral("Address:"), "txtReleaseToAddress", adsMaster,
                                QStringLiteral("RELEASE_TO_ADDRESS"));
@@ -378,7 +387,7 @@ void TfrmEditCar::buildSubTabs()
     auto *towOut = new QVBoxLayout(tsTowOut);
     towOut->addWidget(pcTowOut);
 
-    auto *lien = new TFormRows(tsLien);
+    auto *lien = rowsOn(tsLien);
     lien->AddField<TDBMemo>(QStringLiteral("Lien Notes:"), "txtLienNotes", adsMaster, QStringLiteral("LIEN_NOTES"));
 }
 

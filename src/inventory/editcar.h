@@ -2,10 +2,12 @@
 
 #include "frame/bases/editdata.h"
 
+#include <QColor>
 #include <QList>
 #include <QSet>
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;

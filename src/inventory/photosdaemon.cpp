@@ -8,6 +8,7 @@
 #include "inventory/photorules.h"
 #include "inventory/poolsettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
