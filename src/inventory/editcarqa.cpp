@@ -472,7 +472,7 @@ bool TfrmEditCarAssignment::OpenCarBySearch(int kind)
         else if (kind == -8)
             params.add(QStringLiteral("value"), ClaimSearchPattern(typed));
         else
-            params.add(QStringLiteral("value"), QLatin1Char('%') + typed + QLatin1Char('%'));
+            params.add(QStringLiteral("value"), QString(QLatin1Char('%') + typed + QLatin1Char('%')));
     }
     const qint64 id = dm->GetSQLValue(QStringLiteral("select a.id as id from pl_inventory a where a.pool_id=:pool and %1 "
                                                      "limit 1")

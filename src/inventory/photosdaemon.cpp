@@ -293,7 +293,7 @@ void TCarPhotosDaemon::processSet(const QStringList &files)
     ParamList idParams;
     idParams.add(QStringLiteral("id"), vehicleId);
     idParams.add(QStringLiteral("pool"), pool);
-    const QString current = m_dataModule->GetSQLValue(
+    QString current = m_dataModule->GetSQLValue(
         QStringLiteral("select %1 from pl_inventory where id=:id and pool_id=:pool").arg(columns.join(QStringLiteral(", "))),
         idParams);
     if (!current.remove(QLatin1Char(',')).trimmed().isEmpty()) {

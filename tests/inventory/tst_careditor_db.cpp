@@ -236,6 +236,13 @@ private Q_SLOTS:
         ModalWatcher watcher(QMessageBox::Ok);
         const int result = run(editor, id, false, [&] {
             QCOMPARE(editor.cmbVendor->currentText(), QStringLiteral("Acme Insurance"));
+            // For a look at the window: ZELTO_TEST_SCREENSHOTS names a folder for its pictures.
+            if (const QString shots = qEnvironmentVariable("ZELTO_TEST_SCREENSHOTS"); !shots.isEmpty()) {
+                editor.grab().save(shots + QStringLiteral("/careditor.png"));
+                editor.pcMain->setCurrentWidget(editor.tsPhotos);
+                editor.grab().save(shots + QStringLiteral("/careditor-photos.png"));
+                editor.pcMain->setCurrentIndex(0);
+            }
             editor.txtColor->setText(QStringLiteral("Blue"));
             Q_EMIT editor.txtColor->editingFinished();
             editor.btnOk->click();
