@@ -738,6 +738,9 @@ void TfrmEditCar::keyPressEvent(QKeyEvent *event)
 
 bool TfrmEditCar::ValidateData()
 {
+    // A closed vehicle's edits are dropped (the user is told); the editor closes unsaved.
+    if (RefuseClosedEdit())
+        return true;
     bool valid = TfrmEditData::ValidateData();
     if (cmbVendor->currentData().toLongLong() == 0 || cmbVendor->currentText().isEmpty()) {
         AddValidationMessage(QStringLiteral(" - VENDOR COMPANY must be selected!"));
@@ -783,14 +786,24 @@ bool TfrmEditCar::ClosedForUser() const
     return closed && !(DataModule() && DataModule()->IsPrivilegedUser());
 }
 
+bool TfrmEditCar::RefuseClosedEdit()
+{
+    if (!adsMaster->isEditing() || !ClosedForUser())
+        return false;
+    CancelAll();
+    RecordChanged = false;
+    QApplication::beep();
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("This Vehicle is closed!!! You cannot EDIT/CHANGE its data!!!"));
+    return true;
+}
+
 void TfrmEditCar::PostAll()
 {
     if (adsMaster->isEditing()) {
+        // Told before any transaction starts; here only the guard.
         if (ClosedForUser()) {
             CancelAll();
             RecordChanged = false;
-            QApplication::beep();
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("This Vehicle is closed!!! You cannot EDIT/CHANGE its data!!!"));
             return;
         }
         const TField *vfp = adsMaster->FindField(QStringLiteral("VFP_ID"));
@@ -839,6 +852,7 @@ void TfrmEditCar::AfterFinishEdit()
 
 bool TfrmEditCar::SaveInTransaction(bool rewriteDates)
 {
+    RefuseClosedEdit();
     TDataConnection *connection = DataConnection();
     const bool closed = ClosedForUser();
     try {

@@ -101,6 +101,9 @@ public:
 
     // Whether the vehicle is closed (ACTION_PENDING 0) and the user may not change it.
     bool ClosedForUser() const;
+    // Drops the edits of a closed vehicle the user may not change, with the message; true when
+    // it did.
+    bool RefuseClosedEdit();
     // Posts every registered dataset and the date rewrite in one transaction without closing;
     // false (message shown, edits kept) when it failed.
     bool SaveInTransaction(bool rewriteDates = false);
