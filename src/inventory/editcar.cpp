@@ -8,11 +8,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/poolsettings.h"
-#include "printing/documents/intakeprints.h"
-#include "printing/documents/vehiclereports.h"
-#include "printing/labels/labelprint.h"
-#include "printing/engine/renderedpage.h"
-#include "printing/routing/printerrouting.h"
+#include "inventory/carprints.h"
 #include "common/zexception.h"
 
 #include <QApplication>
@@ -82,7 +78,24 @@ QString text(const TAstaClientDataSet *dataSet, const char *field)
     return f ? f->AsString() : QString();
 }
 
+// Runs a bound print, else says that printing is not part of this program.
+template<class Print, class... Args>
+void runPrint(QWidget *parent, const Print &print, Args... args)
+{
+    if (print)
+        print(args...);
+    else
+        QMessageBox::information(parent, parent->windowTitle(),
+                                 QStringLiteral("Not available yet: printing is not part of this program"));
+}
+
 } // namespace
+
+TCarEditorPrints &CarEditorPrints()
+{
+    static TCarEditorPrints prints;
+    return prints;
+}
 
 TfrmEditCar::TfrmEditCar(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
@@ -477,7 +490,7 @@ void TfrmEditCar::SetNewRecordDefaults()
     const qint64 id = dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_inventory') nextid")).toLongLong();
     if (id <= 0)
         throw EDatabaseError(QStringLiteral("No new vehicle id: ") + dm->LastSQLError());
-    if (PoolNumber(dm, "whole_car_auction") != 0) {
+    if (dm->Session.WholeCarAuction) {
         adsMaster->FieldByName(QStringLiteral("INTERNAL_STATUS"))->SetValue(QStringLiteral("Confirm with Seller"));
         adsMaster->FieldByName(QStringLiteral("READYFORSALE"))->SetValue(1);
     }
@@ -961,18 +974,16 @@ void TfrmEditCar::okAndThen(const std::function<void(int id)> &print)
 void TfrmEditCar::SaveandPrintStickersSet1Click(int tag)
 {
     TdmMain *dm = DataModule();
-    okAndThen([tag, dm](int id) {
-        switch (tag) {
-        case 1: PrintCarStickers(id); break;
-        case 2: PrintFileLabel(dm, id); break;
-        case 3: PrintPickupOrder(id, false); break;
-        case 4:
-            PrintCarStickers(id);
-            PrintFileLabel(dm, id);
-            break;
-        case 5: PrintFileLabelReport(id, 1); break;
-        default: break;
-        }
+    okAndThen([this, tag, dm](int id) {
+        const TCarEditorPrints &prints = CarEditorPrints();
+        if (tag == 1 || tag == 4)
+            runPrint(this, prints.CarStickers, id);
+        if (tag == 2 || tag == 4)
+            runPrint(this, prints.FileLabel, dm, id);
+        if (tag == 3)
+            runPrint(this, prints.PickupOrder, id);
+        if (tag == 5)
+            runPrint(this, prints.FileLabelReport, id);
     });
 }
 
@@ -989,10 +1000,6 @@ void TfrmEditCar::SaveandPrintScreen1Click()
             QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot Print Current Car Edit Screen!!!"));
             return;
         }
-        // One landscape page whose picture fills it.
-        RenderedPage page;
-        page.size = QSizeF(279.4, 215.9);
-        page.items << ImagePrimitive{QRectF(QPointF(5, 5), page.size - QSizeF(10, 10)), QImage(file), QStringLiteral("picScreen")};
-        PrintReportToUsages({page}, QStringLiteral("DefaultReport"));
+        runPrint(this, CarEditorPrints().Screen, QImage(file));
     });
 }

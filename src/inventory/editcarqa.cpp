@@ -15,7 +15,7 @@
 #include "inventory/photorules.h"
 #include "inventory/poolsettings.h"
 #include "inventory/previewpictures.h"
-#include "printing/documents/towcalls.h"
+#include "inventory/carprints.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -233,7 +233,10 @@ void TfrmEditCarAssignment::buildTowCallPage()
         RefreshDataSet(adsTowCall);
     });
     connect(btnStorageInvoice, &QPushButton::clicked, this,
-            [this] { PrintStorageInvoice(int(fieldNumber(adsMaster, "ID")), false); });
+            [this] {
+                if (CarEditorPrints().StorageInvoice)
+                    CarEditorPrints().StorageInvoice(int(fieldNumber(adsMaster, "ID")));
+            });
     const auto clearPayee = [this](bool all) {
         const QString question = all ? QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")
                                      : QStringLiteral("Are you sure you want to Clear Payee For This Car/Item?");
