@@ -4,6 +4,7 @@
 // its vehicle, and a picture from the camera's image-folder source lands in the file store.
 #include "appserverprocess.h"
 #include "clientsetup.h"
+#include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/filestore.h"
@@ -17,6 +18,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
