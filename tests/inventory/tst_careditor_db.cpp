@@ -3,6 +3,7 @@
 // (also after an OK that failed validation) and returns OK after Apply; validation names what
 // is missing and fills the one fee plan; F8 finds a vehicle by part of its claim number; the
 // Photos/Estimates page sorts the stored files, swaps slots and auto-sets a batch of local photos.
+#include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
 #include "inventory/carphotospage.h"

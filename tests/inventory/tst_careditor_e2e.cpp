@@ -5,6 +5,7 @@
 #include "appserverprocess.h"
 #include "clientsetup.h"
 #include "frame/controls/radiogroup.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/filestore.h"
