@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -109,11 +110,15 @@ class TestCarEditorDb : public QObject
     int run(TfrmEditCarAssignment &editor, const QVariant &key, bool insert, const std::function<void()> &work,
             ModalWatcher &watcher)
     {
-        watcher.onDialog = [&editor, work](QWidget *dialog) {
-            if (dialog == &editor)
-                work();
-            else
-                qobject_cast<QDialog *>(dialog)->reject();
+        // The work runs from the editor's own loop, so that the watcher answers what it opens.
+        auto started = std::make_shared<bool>(false);
+        watcher.onDialog = [&editor, work, started](QWidget *dialog) {
+            if (dialog != &editor)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            if (!*started) {
+                *started = true;
+                QTimer::singleShot(0, &editor, work);
+            }
         };
         return editor.Execute(key, insert);
     }
@@ -264,9 +269,13 @@ private Q_SLOTS:
         qint64 shown = 0;
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog == &editor) {
-                QTest::keyClick(&editor, Qt::Key_F8);
-                shown = editor.Key.toLongLong();
-                editor.btnOk->click();
+                if (shown == 0)
+                    QTimer::singleShot(0, &editor, [&] {
+                        QTest::keyClick(&editor, Qt::Key_F8);
+                        shown = editor.Key.toLongLong();
+                        editor.btnOk->click();
+                    });
+                shown = -1;
             } else if (auto *prompt = qobject_cast<TdlgMRUPrompt *>(dialog)) {
                 prompt->cboLookup->setEditText(QStringLiteral("ab-12"));
                 prompt->btnOk->click();

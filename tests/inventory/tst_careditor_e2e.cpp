@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -141,10 +142,12 @@ private Q_SLOTS:
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &editor)
                 return qobject_cast<QDialog *>(dialog)->reject();
-            loadedMake = editor.txtMake->text();
-            editor.txtMake->setText(QStringLiteral("Mercury"));
-            Q_EMIT editor.txtMake->editingFinished();
-            editor.btnOk->click();
+            QTimer::singleShot(0, &editor, [&] {
+                loadedMake = editor.txtMake->text();
+                editor.txtMake->setText(QStringLiteral("Mercury"));
+                Q_EMIT editor.txtMake->editingFinished();
+                editor.btnOk->click();
+            });
         };
         QCOMPARE(editor.Execute(id, false), 1);
         QCOMPARE(loadedMake, QStringLiteral("Ford"));
@@ -173,9 +176,11 @@ private Q_SLOTS:
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &editor)
                 return qobject_cast<QDialog *>(dialog)->reject();
-            editor.txtMake->setText(QStringLiteral("Edited"));
-            Q_EMIT editor.txtMake->editingFinished();
-            editor.btnOk->click();
+            QTimer::singleShot(0, &editor, [&] {
+                editor.txtMake->setText(QStringLiteral("Edited"));
+                Q_EMIT editor.txtMake->editingFinished();
+                editor.btnOk->click();
+            });
         };
         editor.Execute(id, false);
         QVERIFY(watcher.texts.contains(QStringLiteral("This Vehicle is closed!!! You cannot EDIT/CHANGE its data!!!")));
