@@ -155,6 +155,25 @@ qint64 maxFileBytes(const Session &session)
     return session.settings().limits.storedFileMaxMB * 1024 * 1024;
 }
 
+// Keeps the store's index in the database in step with the folder. The file operation has
+// happened by now; a failed index entry is logged and does not undo it.
+void indexFile(Session &session, const char *action, const Owner &target, const QString &name, qint64 size)
+{
+    try {
+        BoundParams bound;
+        bound.add(PgType::Text, QByteArray(action));
+        bound.add(PgType::Text, target.type.toUtf8());
+        bound.add(PgType::Int8, QByteArray::number(target.id));
+        bound.add(PgType::Text, name.toUtf8());
+        bound.add(PgType::Int8, QByteArray::number(size));
+        session.sql().execOwn(QStringLiteral("SELECT quendrix.file_store_index($1, $2, $3, $4, $5)"), bound);
+    } catch (const std::exception &e) {
+        ServerLog::warning(QStringLiteral("%1: the file index missed %2 of %3/%4: %5")
+                               .arg(session.describe(), QLatin1String(action), target.folder, name,
+                                    QString::fromUtf8(e.what())));
+    }
+}
+
 // Writes content as the owner's file name so that a reader never sees half a file, booked in
 // the session pool's quota first. A full quota is an error the user is told of, not a refusal.
 void writeFile(Session &session, const Owner &target, const QString &name, const QByteArray &content)
@@ -185,6 +204,7 @@ void writeFile(Session &session, const Owner &target, const QString &name, const
             forget(session, target, name);
         throw Refusal{QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
     }
+    indexFile(session, "ADD", target, name, content.size());
 }
 
 QStringList storedFiles(const QString &folder)
@@ -361,6 +381,7 @@ std::optional<ParamList> deleteFile(Session &session, qint32, quint32, const Par
         if (!QFileInfo(stored.path).isFile() || !QFile::remove(stored.path))
             throw Refusal{QStringLiteral("cannot delete %1").arg(stored.path)};
         forget(session, stored.owner, stored.name);
+        indexFile(session, "DELETE", stored.owner, stored.name, 0);
         ServerLog::info(QStringLiteral("%1: deleted %2").arg(session.describe(), stored.path));
         return result(true);
     });

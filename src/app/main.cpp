@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
             AddMonitorMenus(*mainWindow, dataModule);
             AddLookupMenus(*mainWindow, dataModule);
             AddConfigurationMenus(*mainWindow, dataModule);
+            registry.BindDataModuleMenus(*mainWindow, dataModule);
             TdmMain *dm = dataModule;
             TfrmMain *window = mainWindow;
             mainWindow->AddMenuEntries({{mainWindow->mnuTools->objectName(), QStringLiteral("Labels1"),

@@ -204,6 +204,43 @@ private Q_SLOTS:
         }
     }
 
+    // The store's index follows additions and deletions; sessions read it and write it only
+    // through the store, and never for another pool's owner.
+    void indexFollowsTheStore()
+    {
+        const qint64 car = newCar(QStringLiteral("STORE"));
+        QVERIFY(add(car, QStringLiteral("left.jpg"), "photo"));
+        ParamList params = ownerParams(car);
+        params.add(QStringLiteral("FileStream"), QByteArray("%PDF-1.4"));
+        params.add(QStringLiteral("FileType"), QStringLiteral("GatePass"));
+        params.add(QStringLiteral("Extension"), QStringLiteral(".pdf"));
+        QVERIFY(m_client->request(Msg::AddStoredDocuments, params).values.asBoolean("Result"));
+        const auto indexed = [this, car] {
+            return m_db->value(QStringLiteral("SELECT string_agg(filecategory || ':' || filesize, ',' ORDER BY filecategory) "
+                                              "FROM quendrix.s3file WHERE object_type = 'CARPHOTOS' AND object_id = %1 AND "
+                                              "pool_id = %2").arg(car).arg(m_pool)).toString();
+        };
+        QCOMPARE(indexed(), QStringLiteral("GATEPASS:8,PHOTO:5"));
+
+        ParamList remove = ownerParams(car);
+        remove.add(QStringLiteral("FileName"), QStringLiteral("left.jpg"));
+        remove.add(QStringLiteral("Hash"), FileStore::checksum(car, QStringLiteral("left.jpg")));
+        QVERIFY(m_client->request(Msg::DeleteStoredFile, remove).values.asBoolean("Result"));
+        QCOMPARE(indexed(), QStringLiteral("GATEPASS:8"));
+
+        // The session sees its own rows and cannot write any.
+        const TestClient::Query seen = m_client->query(QStringLiteral("SELECT count(*) FROM quendrix.s3file WHERE object_id = %1").arg(car));
+        QVERIFY2(seen.error.isEmpty(), qPrintable(seen.error));
+        QCOMPARE(seen.rows.value(0).value(0).toInt(), 1);
+        QVERIFY(!m_client->exec(QStringLiteral("DELETE FROM quendrix.s3file WHERE object_id = %1").arg(car)).error.isEmpty());
+        QVERIFY(!m_client->exec(QStringLiteral("INSERT INTO quendrix.s3file (object_type, object_id, pool_id, filename) "
+                                               "VALUES ('CARPHOTOS', %1, %2, 'x.jpg')").arg(car).arg(m_pool)).error.isEmpty());
+        // Another pool's vehicle cannot be indexed through the function either.
+        QVERIFY(!m_client->exec(QStringLiteral("SELECT quendrix.file_store_index('ADD', 'Zelto.CarPhotos', %1, 'x.jpg', 1)")
+                                    .arg(m_otherPoolCar)).error.isEmpty());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.s3file WHERE object_id = %1").arg(m_otherPoolCar)).toInt(), 0);
+    }
+
     void otherOwnerTypes()
     {
         QVERIFY(add(m_company, QStringLiteral("logo.jpg"), "logo", QStringLiteral("Zelto.Companies")));

@@ -47,9 +47,36 @@ public:
         return count;
     }
 
-    ParamList CallProc(const QString &name, const ParamList &) override
+    // A procedure is a function of the schema (a package is a schema of its own), called with
+    // the input parameters by name; its row's columns are the output parameters.
+    ParamList CallProc(const QString &name, const ParamList &params) override
     {
-        throw EDatabaseError(QStringLiteral("no procedure ") + name);
+        QString function = name.toLower();
+        if (function.startsWith(QLatin1String("quendrix.")))
+            function = function.mid(9);
+        QStringList arguments;
+        QVariantList values;
+        for (const ParamItem &item : params) {
+            if (item.direction() == ParamDirection::Output)
+                continue;
+            arguments << item.name().toLower() + QStringLiteral(" => ?");
+            values << item.toVariant();
+        }
+        QSqlQuery q(m_db);
+        if (!q.prepare(QStringLiteral("SELECT * FROM ") + function + QLatin1Char('(') + arguments.join(QStringLiteral(", "))
+                       + QLatin1Char(')')))
+            throw EDatabaseError(q.lastError().databaseText());
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        if (!q.exec())
+            throw EDatabaseError(q.lastError().databaseText());
+        ParamList results;
+        if (q.next()) {
+            const QSqlRecord record = q.record();
+            for (int i = 0; i < record.count(); ++i)
+                results.add(record.fieldName(i).toUpper(), q.value(i), ParamDirection::Output);
+        }
+        return results;
     }
 
 protected:

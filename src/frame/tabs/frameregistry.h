@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+class TdmMain;
 class TfrmMDIChildBase;
 
 // What the subsystems add to the frame: their tab windows, by class name (the start-up creates
@@ -33,6 +34,14 @@ public:
     // A menu of the menu bar, before Help; its entries name it by name.
     void AddMenu(const QString &name, const QString &caption);
     void AddMenuEntries(const QList<TMenuEntry> &entries);
+    // Entries whose windows need the data module: run once the main window has it.
+    using DataModuleMenus = std::function<void(TfrmMainBase &window, TdmMain *dataModule)>;
+    void AddDataModuleMenus(DataModuleMenus add) { m_dataModuleMenus.append(std::move(add)); }
+    void BindDataModuleMenus(TfrmMainBase &window, TdmMain *dataModule) const
+    {
+        for (const DataModuleMenus &add : m_dataModuleMenus)
+            add(window, dataModule);
+    }
 
     const QList<std::pair<QString, TabWindowFactory>> &TabWindows() const { return m_tabWindows; }
     const QList<TMenu> &Menus() const { return m_menus; }
@@ -45,4 +54,5 @@ private:
     QList<std::pair<QString, TabWindowFactory>> m_tabWindows;
     QList<TMenu> m_menus;
     QList<TMenuEntry> m_entries;
+    QList<DataModuleMenus> m_dataModuleMenus;
 };

@@ -1,0 +1,393 @@
+#include "inventory/acquirepicture.h"
+
+#include "frame/controls/formbuilder.h"
+#include "frame/ucl/ucl.h"
+#include "inventory/photorules.h"
+
+#include <QCamera>
+#include <QCameraDevice>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace {
+
+// The workstation's camera through Qt Multimedia: the sink keeps the last frame.
+class TCameraSource : public TPictureSource
+{
+public:
+    TCameraSource(const QCameraDevice &device, QObject *parent)
+        : TPictureSource(parent)
+        , m_device(device)
+    {
+    }
+
+    QString DriverName() const override { return m_device.description(); }
+
+    bool Open() override
+    {
+        Close();
+        m_camera = std::make_unique<QCamera>(m_device);
+        m_session.setCamera(m_camera.get());
+        m_session.setVideoSink(&m_sink);
+        QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            m_frame = frame.toImage();
+            Q_EMIT frameChanged();
+        });
+        m_camera->start();
+        return m_camera->error() == QCamera::NoError;
+    }
+
+    void Close() override
+    {
+        QObject::disconnect(&m_sink, nullptr, this, nullptr);
+        if (m_camera)
+            m_camera->stop();
+        m_session.setCamera(nullptr);
+        m_camera.reset();
+    }
+
+    QSize VideoSize() const override
+    {
+        if (!m_frame.isNull())
+            return m_frame.size();
+        const QSize resolution = m_camera ? m_camera->cameraFormat().resolution() : QSize();
+        return resolution.isValid() ? resolution : QSize(640, 480);
+    }
+
+    QImage CurrentFrame() const override { return m_frame; }
+
+private:
+    QCameraDevice m_device;
+    std::unique_ptr<QCamera> m_camera;
+    QMediaCaptureSession m_session;
+    QVideoSink m_sink;
+    QImage m_frame;
+};
+
+// A folder of images standing in for a camera.
+class TImageFolderSource : public TPictureSource
+{
+public:
+    TImageFolderSource(const QString &folder, QObject *parent)
+        : TPictureSource(parent)
+        , m_folder(folder)
+    {
+        QStringList patterns;
+        for (const QByteArray &format : QImageReader::supportedImageFormats())
+            patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+        m_files = QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    }
+
+    QString DriverName() const override
+    {
+        return m_files.isEmpty() ? QString() : QStringLiteral("Image folder ") + m_folder;
+    }
+
+    bool Open() override
+    {
+        if (m_files.isEmpty())
+            return false;
+        m_frame = QImage(QDir(m_folder).filePath(m_files.at(m_next)));
+        if (m_next + 1 < m_files.size())
+            ++m_next;
+        Q_EMIT frameChanged();
+        return !m_frame.isNull();
+    }
+
+    void Close() override {}
+    QSize VideoSize() const override { return m_frame.isNull() ? QSize(640, 480) : m_frame.size(); }
+    QImage CurrentFrame() const override { return m_frame; }
+
+private:
+    QString m_folder;
+    QStringList m_files;
+    int m_next = 0;
+    QImage m_frame;
+};
+
+} // namespace
+
+QString CameraImageFolder()
+{
+    const std::unique_ptr<QSettings> ini = OpenAppIniFile();
+    return ini->value(QStringLiteral("Camera/ImageFolder")).toString();
+}
+
+std::unique_ptr<TPictureSource> MakeImageFolderSource(const QString &folder, QObject *parent)
+{
+    return std::make_unique<TImageFolderSource>(folder, parent);
+}
+
+std::unique_ptr<TPictureSource> MakePictureSource(QObject *parent)
+{
+    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
+    if (!cameras.isEmpty())
+        return std::make_unique<TCameraSource>(cameras.first(), parent);
+    const QString folder = CameraImageFolder();
+    if (!folder.isEmpty())
+        return MakeImageFolderSource(folder, parent);
+    return {};
+}
+
+// ---- TCropImage ----------------------------------------------------------------------------
+
+TCropImage::TCropImage(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void TCropImage::SetImage(const QImage &image)
+{
+    m_image = image;
+    setFixedSize(image.size());
+    update();
+}
+
+void TCropImage::SetFrameSize(const QSize &size)
+{
+    m_frame = QRect(QPoint(0, 0), size);
+    update();
+}
+
+void TCropImage::MoveFrameTo(const QPoint &topLeft)
+{
+    m_frame.moveTopLeft(topLeft);
+    update();
+}
+
+QImage TCropImage::Cropped() const
+{
+    return m_image.copy(m_frame.adjusted(1, 1, -1, -1));
+}
+
+void TCropImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+    if (m_frame.isEmpty())
+        return;
+    // A white line one pixel outside and inside the black frame shows it on any picture.
+    const QRect frame = m_frame.adjusted(0, 0, -1, -1);
+    painter.setPen(Qt::white);
+    painter.drawRect(frame.adjusted(-1, -1, 1, 1));
+    painter.drawRect(frame.adjusted(1, 1, -1, -1));
+    painter.setPen(Qt::black);
+    painter.drawRect(frame);
+}
+
+void TCropImage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_frame.contains(event->position().toPoint())) {
+        m_dragging = true;
+        m_dragFrom = event->position().toPoint();
+        setCursor(Qt::ClosedHandCursor);
+    }
+}
+
+void TCropImage::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint at = event->position().toPoint();
+    m_frame.translate(at - m_dragFrom);
+    m_dragFrom = at;
+    update();
+}
+
+void TCropImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_dragging) {
+        m_dragging = false;
+        unsetCursor();
+    }
+}
+
+void TCropImage::mouseDoubleClickEvent(QMouseEvent *)
+{
+    Q_EMIT doubleClicked();
+}
+
+// ---- TfrmVid -------------------------------------------------------------------------------
+
+TfrmVid::TfrmVid(const QString &fileName, int width, int height, std::unique_ptr<TPictureSource> source, QWidget *parent)
+    : QDialog(parent)
+    , VideoWindow(Named("VideoWindow", new QLabel(this)))
+    , VideoPanel(Named("VideoPanel", new QWidget(this)))
+    , btnCapture(NamedButton(VideoPanel, "btnCapture", QStringLiteral("Capture")))
+    , btnCancel(NamedButton(VideoPanel, "btnCancel", QStringLiteral("Cancel")))
+    , btnSetup(NamedButton(VideoPanel, "btnSetup", QStringLiteral("Setup Video")))
+    , ImageWindow(Named("ImageWindow", new TCropImage(this)))
+    , ImagePanel(Named("ImagePanel", new QWidget(this)))
+    , btnSave(NamedButton(ImagePanel, "btnSave", QStringLiteral("Save")))
+    , btnClear(NamedButton(ImagePanel, "btnClear", QStringLiteral("New Image")))
+    , btnCancel1(NamedButton(ImagePanel, "btnCancel1", QStringLiteral("Cancel")))
+    , m_source(std::move(source))
+{
+    setObjectName(QStringLiteral("frmVid"));
+    setWindowTitle(QStringLiteral("Acquire Picture"));
+    m_requested = QSize(width < 10 ? 200 : width, height < 10 ? 200 : height);
+    const QString programBase = QCoreApplication::applicationFilePath();
+    m_target = fileName.isEmpty() ? programBase + QStringLiteral(".jpg") : fileName;
+    m_frameFile = QFileInfo(m_target).path() + QLatin1Char('/') + QFileInfo(m_target).completeBaseName() + QStringLiteral(".bmp");
+    if (!m_source)
+        m_source = MakePictureSource(this);
+
+    auto *videoButtons = new QHBoxLayout(VideoPanel);
+    videoButtons->addWidget(btnCapture);
+    videoButtons->addWidget(btnSetup);
+    videoButtons->addWidget(btnCancel);
+    auto *imageButtons = new QHBoxLayout(ImagePanel);
+    imageButtons->addWidget(btnSave);
+    imageButtons->addWidget(btnClear);
+    imageButtons->addWidget(btnCancel1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(VideoWindow, 0, Qt::AlignHCenter);
+    layout->addWidget(ImageWindow, 0, Qt::AlignHCenter);
+    layout->addWidget(VideoPanel, 0, Qt::AlignHCenter);
+    layout->addWidget(ImagePanel, 0, Qt::AlignHCenter);
+    ImageWindow->hide();
+    ImagePanel->hide();
+
+    connect(btnCapture, &QPushButton::clicked, this, &TfrmVid::Capture);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCancel1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSetup, &QPushButton::clicked, this, &TfrmVid::setupVideo);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmVid::Save);
+    connect(btnClear, &QPushButton::clicked, this, &TfrmVid::StartPreview);
+    connect(ImageWindow, &TCropImage::doubleClicked, this, &TfrmVid::StartPreview);
+    if (m_source)
+        connect(m_source.get(), &TPictureSource::frameChanged, this, &TfrmVid::showVideo);
+}
+
+TfrmVid::~TfrmVid()
+{
+    if (m_source)
+        m_source->Close();
+}
+
+bool TfrmVid::AcquirePicture(const QString &fileName, int width, int height, QWidget *parent)
+{
+    TfrmVid form(fileName, width, height, {}, parent);
+    form.exec();
+    return QFileInfo::exists(form.TargetFile());
+}
+
+void TfrmVid::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    QFile::remove(m_target);
+    StartPreview();
+}
+
+void TfrmVid::done(int result)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    QFile::remove(m_frameFile);
+    if (m_source)
+        m_source->Close();
+    QDialog::done(result);
+    m_closing = false;
+}
+
+void TfrmVid::showVideo()
+{
+    const QImage frame = m_source ? m_source->CurrentFrame() : QImage();
+    if (!frame.isNull())
+        VideoWindow->setPixmap(QPixmap::fromImage(frame));
+}
+
+bool TfrmVid::StartPreview()
+{
+    QFile::remove(m_frameFile);
+    ImageWindow->hide();
+    ImagePanel->hide();
+    VideoWindow->show();
+    VideoPanel->show();
+    if (!m_source || m_source->DriverName().isEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("There is no Video Driver installed on the computer."));
+        done(Rejected);
+        return false;
+    }
+    if (!m_source->Open()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Cannot connect to Video Camera."));
+        done(Rejected);
+        return false;
+    }
+    VideoWindow->setFixedSize(m_source->VideoSize());
+    showVideo();
+    adjustSize();
+    return true;
+}
+
+bool TfrmVid::Capture()
+{
+    const QImage frame = m_source ? m_source->CurrentFrame() : QImage();
+    if (frame.isNull() || !frame.save(m_frameFile, "BMP")) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Cannot save current video frame as file %1.").arg(m_frameFile));
+        return false;
+    }
+    const QSize video = frame.size();
+    m_source->Close();
+    if (!QFileInfo::exists(m_frameFile)) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Cannot find video frame saved as file %1.").arg(m_frameFile));
+        return false;
+    }
+    const QImage still(m_frameFile);
+    if (still.isNull()) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Cannot open video frame saved as file %1. Error: %2").arg(m_frameFile, QStringLiteral("unreadable")));
+        return false;
+    }
+    VideoWindow->hide();
+    VideoPanel->hide();
+    ImageWindow->SetImage(still);
+    ImageWindow->SetFrameSize(CropFrameSize(m_requested.width(), m_requested.height(), video));
+    ImageWindow->show();
+    ImagePanel->show();
+    adjustSize();
+    return true;
+}
+
+bool TfrmVid::Save()
+{
+    const QImage still(m_frameFile);
+    if (!still.isNull())
+        ImageWindow->SetImage(still);
+    const QImage picture = ImageWindow->Cropped();
+    if (picture.isNull() || !picture.save(m_target, "JPG")) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Cannot convert video frame saved as file %1 into file %2. Error: %3")
+                                     .arg(m_frameFile, m_target, QStringLiteral("cannot write the JPEG file")));
+        return false;
+    }
+    QFile::remove(m_frameFile);
+    done(Accepted);
+    return true;
+}
+
+void TfrmVid::setupVideo()
+{
+    QMessageBox::information(this, windowTitle(), QStringLiteral("Video Source Setup procedure is not available"));
+    QMessageBox::information(this, windowTitle(), QStringLiteral("Video Format Setup procedure is not available"));
+    StartPreview();
+}

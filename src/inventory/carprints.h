@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+
+class TdmMain;
+
+// The documents the car editor prints for its vehicle. The program binds them to the print
+// engine (which this library does not link); unbound, the editor says printing is not there.
+struct TCarEditorPrints
+{
+    std::function<void(int inventoryId)> CarStickers;
+    std::function<void(TdmMain *dataModule, int inventoryId)> FileLabel;
+    std::function<void(int inventoryId)> PickupOrder;
+    std::function<void(int inventoryId)> FileLabelReport;
+    std::function<void(int inventoryId)> StorageInvoice;
+    // A picture of the editor on one page of the "DefaultReport" printer.
+    std::function<void(const QImage &screen)> Screen;
+};
+
+TCarEditorPrints &CarEditorPrints();

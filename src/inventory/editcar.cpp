@@ -1,0 +1,1005 @@
+#include "inventory/editcar.h"
+
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+#include "inventory/poolsettings.h"
+#include "inventory/carprints.h"
+#include "common/zexception.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char *kMasterSql =
+    "select a.*, (select trunc(pl_auction.the_date) from pl_auction where pl_auction.id=a.auction_id) as auction_date, "
+    "(select company_id from pl_orgbox where pl_orgbox.id = a.filing_id) as vendor_id, "
+    "(select nicb_code from pl_orgbox where pl_orgbox.id = a.filing_id) as nicb_code, "
+    "(select email from pl_orgbox where pl_orgbox.id = a.adjuster_id) as adjuster_email, "
+    "(select company_id from pl_orgbox where pl_orgbox.id = a.buyer_id) as buyer_company_id "
+    "from pl_inventory a where a.id = :key";
+
+// The date columns an OK writes onto themselves, in this order.
+const char *const kRewrittenDates[] = {"call_date", "pickup_date", "title_vendor_received_date",
+                                       "title_state_sent_date", "title_state_received_date",
+                                       "final_title_approved_date"};
+
+QString stringsOfType(int type, const QString &columns)
+{
+    return QStringLiteral("select %1 from qx_string where stringtype = %2 and skey = :domain_name order by upper(sdesc)")
+        .arg(columns)
+        .arg(type);
+}
+
+QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
+{
+    auto *widget = new QWidget(tabs);
+    widget->setObjectName(QLatin1String(name));
+    tabs->addTab(widget, caption);
+    return widget;
+}
+
+// Labelled rows as the page's layout.
+TFormRows *rowsOn(QWidget *page)
+{
+    auto *rows = new TFormRows(page);
+    page->setLayout(rows);
+    return rows;
+}
+
+qint64 number(const TAstaClientDataSet *dataSet, const char *field)
+{
+    const TField *f = dataSet->Active() ? dataSet->FindField(QLatin1String(field)) : nullptr;
+    return f && !f->IsNull() ? f->Value().toLongLong() : 0;
+}
+
+QString text(const TAstaClientDataSet *dataSet, const char *field)
+{
+    const TField *f = dataSet->Active() ? dataSet->FindField(QLatin1String(field)) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
+// Runs a bound print, else says that printing is not part of this program.
+template<class Print, class... Args>
+void runPrint(QWidget *parent, const Print &print, Args... args)
+{
+    if (print)
+        print(args...);
+    else
+        QMessageBox::information(parent, parent->windowTitle(),
+                                 QStringLiteral("Not available yet: printing is not part of this program"));
+}
+
+} // namespace
+
+TCarEditorPrints &CarEditorPrints()
+{
+    static TCarEditorPrints prints;
+    return prints;
+}
+
+TfrmEditCar::TfrmEditCar(TdmMain *dataModule, QWidget *parent)
+    : TfrmEditData(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmEditCar"));
+    setWindowTitle(QStringLiteral("Assignment"));
+    resize(1000, 700);
+    adsMaster->SetSQL(QString::fromLatin1(kMasterSql));
+    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+
+    const auto lookup = [this](const char *name, const QString &sql) {
+        auto *dataSet = new TAstaClientDataSet(this);
+        dataSet->setObjectName(QLatin1String(name));
+        dataSet->SetSQL(sql);
+        if (DataModule())
+            dataSet->SetConnection(DataModule()->DataConnection());
+        return dataSet;
+    };
+    adsVendor = lookup("adsVendor", QStringLiteral("select v.id, v.name from vw_pl_company_vendor v where v.domain_id = "
+                                                   ":vendor_domain_id order by upper(name)"));
+    adsAdjuster = lookup("adsAdjuster", QStringLiteral("select id, name from vw_pl_adjuster where  company_id = :vendor_id "
+                                                       "order by upper(name)"));
+    adsFilingEntity = lookup(
+        "adsFilingEntity",
+        QStringLiteral("select o.id, o.name, o.name_for_title from pl_orgbox o where o.id in (select parent_orgbox_id "
+                       "from pl_orgbox_relationship where child_orgbox_id = :adjuster_id) and o.type in (select ot.id "
+                       "from pl_orgbox_type ot where nvl(ot.is_office,0)=1) order by upper(o.name)"));
+    adsVFP = lookup("adsVFP",
+                    QStringLiteral("select VFP.* from pl_vfp VFP where (((VFP.vendor_id=(select company_id from pl_orgbox "
+                                   "where id=:office_id)) and (VFP.id in (select O.vfp_id from v_pl_vfp_office O where "
+                                   "O.orgbox_id=:office_id))) or (VFP.vendor_id=:global_id)) order by "
+                                   "VFP.matching_order,upper(VFP.plan_name)"));
+    adsBuyer = lookup("adsBuyer", QStringLiteral("select  * from vw_pl_buyer_orgbox where id = :id"));
+    adsZone = lookup("adsZone", QStringLiteral("select id, name || ' ( ' || min_distance || '  -  ' || max_distance || "
+                                               "'  miles )' sdesc, fee from pl_zone where pool_id = :pool_id order by "
+                                               "upper(name)"));
+    adsRoute = lookup("adsRoute", QStringLiteral("select id, name, tow_fee, preferred_driver from pl_route where pool_id = "
+                                                 ":pool_id order by upper(name)"));
+    adsLocation = lookup("adsLocation", QStringLiteral("select Y.*,decode(nvl(Y.dovrel_pool_id,0),0,0,1) as zelto_yard from "
+                                                       "pl_location Y where Y.pool_id=:pool_id order by "
+                                                       "nvl(Y.network_pool,0),upper(Y.name)"));
+    adsDriver = lookup("adsDriver", stringsOfType(13, QStringLiteral("sdesc")));
+    adsDeliveryDriver = lookup("adsDeliveryDriver", stringsOfType(13, QStringLiteral("sdesc")));
+    adsTitleCode = lookup("adsTitleCode", stringsOfType(15, QStringLiteral("id, sdesc")));
+    adsInternalStatus = lookup("adsInternalStatus", stringsOfType(20, QStringLiteral("sdesc")));
+    adsTitleSentTo = lookup("adsTitleSentTo", stringsOfType(31, QStringLiteral("id, sdesc")));
+    adsVehicleType = lookup("adsVehicleType", stringsOfType(35, QStringLiteral("sdesc")));
+    adsCounty = lookup("adsCounty", QStringLiteral("select statecode,county_code,county_name from v_pl_state_county where "
+                                                   "(upper(statecode)=upper(:state)) order by county_name"));
+    adsDeliveryCounty = lookup("adsDeliveryCounty", adsCounty->SQL());
+    adsDamage = lookup("adsDamage", QStringLiteral("select damageid, name from cardamage order by damageid"));
+    adsCauseOfLoss = lookup("adsCauseOfLoss", QStringLiteral("select id, sdesc from qx_string where stringtype = 52 and "
+                                                             "upper(skey) in ('*', :domain_name) order by upper(sdesc)"));
+    adsTemp = lookup("adsTemp", QString());
+
+    tmrCloser = Named("tmrCloser", new QTimer(this));
+    tmrCloser->setInterval(50);
+    connect(tmrCloser, &QTimer::timeout, this, [this] {
+        tmrCloser->stop();
+        QWidget *active = QApplication::activeModalWidget();
+        if (active && active != this && active->isVisible()) {
+            active->close();
+            tmrCloser->start();
+            return;
+        }
+        ClosingByCancel = true;
+        TfrmEditBase::btnCancelClick();
+    });
+
+    buildHeader();
+    buildSubTabs();
+    buildBottom();
+    connect(adsMaster, &TAstaClientDataSet::stateChanged, this, &TfrmEditCar::masterStateChanged);
+}
+
+void TfrmEditCar::buildHeader()
+{
+    pcMain = Named("pcMain", new QTabWidget(pnlClient));
+    tsCarInfo = page(pcMain, "tsCarInfo", QStringLiteral("Car Info"));
+    auto *clientLayout = new QVBoxLayout(pnlClient);
+    clientLayout->setContentsMargins(2, 2, 2, 2);
+    clientLayout->addWidget(pcMain);
+
+    pnlHeader = Named("pnlHeader", new QWidget(tsCarInfo));
+    auto *left = new TFormRows(pnlHeader);
+    txtCtrlNum = left->AddField<TDBEdit>(QStringLiteral("Stock #:"), "txtCtrlNum", adsMaster, QStringLiteral("CTRL_NUM"));
+    lblCtrlNum = qobject_cast<QLabel *>(left->itemAtPosition(0, 0)->widget());
+    txtAltStockNum = left->AddField<TDBEdit>(QStringLiteral("Alt.Stock #:"), "txtAltStockNum", adsMaster,
+                                             QStringLiteral("ALT_STOCK_NUM"));
+    txtClaimNum = left->AddField<TDBEdit>(QStringLiteral("Claim #:"), "txtClaimNum", adsMaster, QStringLiteral("CLAIM_NUM"));
+    txtVIN = left->AddField<TDBEdit>(QStringLiteral("VIN:"), "txtVIN", adsMaster, QStringLiteral("VIN"));
+    txtYear = left->AddField<TDBEdit>(QStringLiteral("Year:"), "txtYear", adsMaster, QStringLiteral("YEAR"));
+    txtMake = left->AddField<TDBEdit>(QStringLiteral("Make:"), "txtMake", adsMaster, QStringLiteral("MAKE"));
+    txtModel = left->AddField<TDBEdit>(QStringLiteral("Model:"), "txtModel", adsMaster, QStringLiteral("MODEL"));
+    txtColor = left->AddField<TDBEdit>(QStringLiteral("Color:"), "txtColor", adsMaster, QStringLiteral("COLOR"));
+
+    auto *right = new TFormRows(pnlHeader);
+    cmbVendor = right->Add(QStringLiteral("Vendor:"), Named("cmbVendor", new QComboBox(pnlHeader)));
+    cmbAdjuster = right->AddField<TDBLookupCombo>(QStringLiteral("Representative:"), "cmbAdjuster", adsMaster,
+                                                  QStringLiteral("ADJUSTER_ID"));
+    cmbAdjuster->SetLookup(adsAdjuster, QStringLiteral("id"), QStringLiteral("name"));
+    cmbFilingEntity = right->AddField<TDBLookupCombo>(QStringLiteral("Office:"), "cmbFilingEntity", adsMaster,
+                                                      QStringLiteral("FILING_ID"));
+    cmbFilingEntity->SetLookup(adsFilingEntity, QStringLiteral("id"), QStringLiteral("name"));
+    cmbVehicleType = right->AddField<TDBComboBox>(QStringLiteral("Vehicle Type:"), "cmbVehicleType", adsMaster,
+                                                  QStringLiteral("TYPE"));
+    right->AddField<TDBEdit>(QStringLiteral("Insured:"), "txtInsured", adsMaster, QStringLiteral("INSURED"));
+    right->AddField<TDBEdit>(QStringLiteral("Owner:"), "txtOwner", adsMaster, QStringLiteral("OWNER"));
+    right->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", adsMaster, QStringLiteral("MILEAGE_CURRENT"));
+    right->AddField<TDBEdit>(QStringLiteral("Internal Status:"), "txtInternalStatus", adsMaster,
+                             QStringLiteral("INTERNAL_STATUS"));
+
+    auto *header = new QHBoxLayout(pnlHeader);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addLayout(left, 1);
+    header->addLayout(right, 1);
+
+    connect(cmbVendor, &QComboBox::activated, this, [this] { vendorChosen(); });
+    connect(cmbAdjuster, &QComboBox::activated, this, [this] { adjusterChosen(); });
+
+    pcCarInfo = Named("pcCarInfo", new QTabWidget(tsCarInfo));
+    auto *carInfo = new QVBoxLayout(tsCarInfo);
+    carInfo->addWidget(pnlHeader);
+    carInfo->addWidget(pcCarInfo, 1);
+}
+
+void TfrmEditCar::buildSubTabs()
+{
+    tsDamage = page(pcCarInfo, "tsDamage", QStringLiteral("Damage "));
+    tsOptions = page(pcCarInfo, "tsOptions", QStringLiteral("Options "));
+    tsCRData = page(pcCarInfo, "tsCRData", QStringLiteral("CR Data"));
+    tsLocation = page(pcCarInfo, "tsLocation", QStringLiteral("Location "));
+    tsTowIn = page(pcCarInfo, "tsTowIn", QStringLiteral("Tow In"));
+    tsBuyer = page(pcCarInfo, "tsBuyer", QStringLiteral("Buyer "));
+    tsTitle = page(pcCarInfo, "tsTitle", QStringLiteral("Title "));
+    tsDPV = page(pcCarInfo, "tsDPV", QStringLiteral("DPV "));
+    tsVFP = page(pcCarInfo, "tsVFP", QStringLiteral("VFP "));
+    tsElecInfo = page(pcCarInfo, "tsElecInfo", QStringLiteral("Elec.Info"));
+    tsQSale = page(pcCarInfo, "tsQSale", QStringLiteral("QSale"));
+    tsTowOut = page(pcCarInfo, "tsTowOut", QStringLiteral("Tow Out"));
+    tsLien = page(pcCarInfo, "tsLien", QStringLiteral("Lien"));
+
+    // Damage: the loss groups and the primary damage; derived editors add the memos.
+    auto *damage = new QVBoxLayout(tsDamage);
+    auto *groups = new QHBoxLayout;
+    // A loss kind's details are enabled while its box is ticked.
+    const auto lossGroup = [this, groups](const char *boxName, const char *groupName, const QString &caption,
+                                          const char *field, TDBCheckBox *&check, QWidget *&group,
+                                          const QList<std::pair<const char *, const char *>> &details) {
+        auto *column = new QVBoxLayout;
+        check = Named(boxName, new TDBCheckBox(tsDamage));
+        check->setText(caption);
+        check->SetDataSource(adsMaster, QLatin1String(field));
+        group = Named(groupName, new QGroupBox(caption, tsDamage));
+        auto *box = new QVBoxLayout(group);
+        for (const auto &[detailField, detailCaption] : details) {
+            auto *detail = new TDBCheckBox(group);
+            detail->setObjectName(QStringLiteral("cbx") + QString::fromLatin1(detailField).toLower());
+            detail->setText(QString::fromLatin1(detailCaption));
+            detail->SetDataSource(adsMaster, QString::fromLatin1(detailField));
+            box->addWidget(detail);
+        }
+        column->addWidget(check);
+        column->addWidget(group);
+        groups->addLayout(column);
+        connect(check, &QCheckBox::toggled, group, &QWidget::setEnabled);
+    };
+    lossGroup("cbxCollision", "gbCollision", QStringLiteral("Collision"), "COLLISION", cbxCollision, gbCollision,
+              {{"FRONT", "Front"}, {"REAR", "Rear"}, {"RIGHT_SIDE", "Right Side"}, {"LEFT_SIDE", "Left Side"}, {"ROLL", "Roll"}});
+    lossGroup("cbxFire", "gbFire", QStringLiteral("Fire"), "FIRE", cbxFire, gbFire,
+              {{"ENGINE_BURN", "Engine Burn"}, {"INTERIOR_BURN", "Interior Burn"}, {"TOTAL_BURN", "Total Burn"}});
+    lossGroup("cbxWater", "gbFlood", QStringLiteral("Flood"), "WATER", cbxWater, gbFlood,
+              {{"FRESH_WATER", "Fresh Water"}, {"SALT_WATER", "Salt Water"}});
+    damage->addLayout(groups);
+    auto *damageRows = new TFormRows(tsDamage);
+    cmbPrimaryDamage = damageRows->AddField<TDBLookupCombo>(QStringLiteral("Primary Damage:"), "cmbPrimaryDamage",
+                                                            adsMaster, QStringLiteral("PRIMARY_DAMAGE"));
+    cmbPrimaryDamage->SetLookup(adsDamage, QStringLiteral("name"), QStringLiteral("name"));
+    damageRows->AddField<TDBEdit>(QStringLiteral("Secondary Damage:"), "txtSecondaryDamage", adsMaster,
+                                  QStringLiteral("SECONDARY_DAMAGE"));
+    damage->addLayout(damageRows);
+    damage->addStretch(1);
+
+    auto *options = new QGridLayout(tsOptions);
+    const QList<std::pair<const char *, const char *>> optionFields = {
+        {"OPTION_POWER_STEERING", "Power Steering"}, {"OPTION_POWER_WINDOWS", "Power Windows"},
+        {"OPTION_POWER_LOCKS", "Power Locks"},       {"OPTION_AIRBAGS", "Airbags"},
+        {"OPTION_CD", "CD"},                         {"OPTION_RADIO", "Radio"},
+        {"OPTION_CRUISE", "Cruise"},                 {"OPTION_4X4", "4x4"},
+        {"KEYS", "Keys"},                            {"AIR", "Air"},
+        {"DRIVABLE", "Drivable"},                    {"OPTION_RUN_DRIVES", "Runs and Drives"}};
+    for (int i = 0; i < optionFields.size(); ++i) {
+        auto *check = new TDBCheckBox(tsOptions);
+        check->setObjectName(QStringLiteral("cbx") + QString::fromLatin1(optionFields.at(i).first).toLower());
+        check->setText(QString::fromLatin1(optionFields.at(i).second));
+        check->SetDataSource(adsMaster, QString::fromLatin1(optionFields.at(i).first));
+        options->addWidget(check, i / 3, i % 3);
+    }
+    options->setRowStretch(4, 1);
+
+    auto *cr = rowsOn(tsCRData);
+    cr->AddField<TDBEdit>(QStringLiteral("Inspector:"), "txtCRInspector", adsMaster, QStringLiteral("CR_INSPECTOR"));
+    cr->AddField<TDBEdit>(QStringLiteral("General Condition:"), "txtGeneralCondition", adsMaster,
+                          QStringLiteral("GENERAL_CONDITION"));
+    cr->setRowStretch(2, 1);
+
+    auto *location = rowsOn(tsLocation);
+    cmbLocation = location->AddField<TDBLookupCombo>(QStringLiteral("Yard:"), "cmbLocation", adsMaster,
+                                                     QStringLiteral("LOCATION_ID"));
+    cmbLocation->SetLookup(adsLocation, QStringLiteral("id"), QStringLiteral("name"));
+    location->AddField<TDBEdit>(QStringLiteral("Row:"), "txtLotRow", adsMaster, QStringLiteral("LOT_ROW"));
+    location->AddField<TDBEdit>(QStringLiteral("Slot:"), "txtLotSlot", adsMaster, QStringLiteral("LOT_SLOT"));
+    location->AddField<TDBEdit>(QStringLiteral("Location Name:"), "txtLocationName", adsMaster,
+                                QStringLiteral("LOCATION_NAME"));
+    location->AddField<TDBEdit>(QStringLiteral("Address:"), "txtLocationAddress", adsMaster,
+                                QStringLiteral("LOCATION_ADDRESS"));
+    location->AddField<TDBEdit>(QStringLiteral("City:"), "txtLocationCity", adsMaster, QStringLiteral("LOCATION_CITY"));
+    location->AddField<TDBEdit>(QStringLiteral("State:"), "txtLocationState", adsMaster, QStringLiteral("LOCATION_STATE"));
+    location->AddField<TDBEdit>(QStringLiteral("ZIP:"), "txtLocationZip", adsMaster, QStringLiteral("LOCATION_ZIP"));
+    txtTowFee = location->AddField<TDBEdit>(QStringLiteral("Tow Fee:"), "txtTowFee", adsMaster, QStringLiteral("TOW_FEE"));
+    location->setRowStretch(9, 1);
+
+    auto *towIn = rowsOn(tsTowIn);
+    dtpPickupDate = towIn->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpPickupDate", adsMaster,
+                                                 QStringLiteral("PICKUP_DATE"));
+    cmbLocationTowIn = towIn->AddField<TDBLookupCombo>(QStringLiteral("Yard:"), "cmbLocationTowIn", adsMaster,
+                                                       QStringLiteral("LOCATION_ID"));
+    cmbLocationTowIn->SetLookup(adsLocation, QStringLiteral("id"), QStringLiteral("name"));
+    cmbZone = towIn->AddField<TDBLookupCombo>(QStringLiteral("Zone:"), "cmbZone", adsMaster, QStringLiteral("ZONE_ID"));
+    cmbZone->SetLookup(adsZone, QStringLiteral("id"), QStringLiteral("sdesc"));
+    cmbRoute = towIn->AddField<TDBLookupCombo>(QStringLiteral("Route:"), "cmbRoute", adsMaster, QStringLiteral("ROUTE_ID"));
+    cmbRoute->SetLookup(adsRoute, QStringLiteral("id"), QStringLiteral("name"));
+    towIn->AddField<TDBEdit>(QStringLiteral("Driver:"), "txtDispatchDriver", adsMaster, QStringLiteral("DISPATCH_DRIVER"));
+    towIn->setRowStretch(6, 1);
+
+    auto *buyer = new QVBoxLayout(tsBuyer);
+    auto *buyerRows = new TFormRows(tsBuyer);
+    auto *buyerId = buyerRows->AddField<TDBEdit>(QStringLiteral("Buyer ID:"), "txtBuyerId", adsMaster,
+                                                 QStringLiteral("BUYER_ID"));
+    buyerId->DataLink().SetReadOnly(true);
+    buyerRows->AddField<TDBEdit>(QStringLiteral("Sale Amount:"), "txtBidAmt", adsMaster, QStringLiteral("BID_AMT"));
+    buyer->addLayout(buyerRows);
+    gbBuyerDelivery = Named("gbBuyerDelivery", new QGroupBox(QStringLiteral("Buyer Delivery"), tsBuyer));
+    auto *delivery = new TFormRows(gbBuyerDelivery);
+    gbBuyerDelivery->setLayout(delivery);
+    delivery->AddField<TDBEdit>(QStringLiteral("Address:"), "txtDeliveryAddress", adsMaster,
+                                QStringLiteral("DELIVERY_ADDRESS"));
+    delivery->AddField<TDBEdit>(QStringLiteral("City:"), "txtDeliveryCity", adsMaster, QStringLiteral("DELIVERY_CITY"));
+    buyer->addWidget(gbBuyerDelivery);
+    buyer->addStretch(1);
+
+    auto *title = rowsOn(tsTitle);
+    txtTitleNum = title->AddField<TDBEdit>(QStringLiteral("Title #:"), "txtTitleNum", adsMaster, QStringLiteral("TITLE_NUM"));
+    title->AddField<TDBEdit>(QStringLiteral("Title State:"), "txtTitleState", adsMaster, QStringLiteral("TITLE_STATE"));
+    cmbTitleCode = title->AddField<TDBLookupCombo>(QStringLiteral("Title Code:"), "cmbTitleCode", adsMaster,
+                                                   QStringLiteral("TITLE_CODE"));
+    cmbTitleCode->SetLookup(adsTitleCode, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    lblTitleCode = qobject_cast<QLabel *>(title->itemAtPosition(2, 0)->widget());
+    dtpTitleVendorReceived = title->AddField<TDBDateEdit>(QStringLiteral("Original Title In:"), "dtpTitleVendorReceived",
+                                                          adsMaster, QStringLiteral("TITLE_VENDOR_RECEIVED_DATE"));
+    dtpTitleStateSent = title->AddField<TDBDateEdit>(QStringLiteral("Original Title Out:"), "dtpTitleStateSent", adsMaster,
+                                                     QStringLiteral("TITLE_STATE_SENT_DATE"));
+    dtpTitleStateReceived = title->AddField<TDBDateEdit>(QStringLiteral("Final Title In:"), "dtpTitleStateReceived",
+                                                         adsMaster, QStringLiteral("TITLE_STATE_RECEIVED_DATE"));
+    dtpTitleBuyerSent = title->AddField<TDBDateEdit>(QStringLiteral("Final Title Out:"), "dtpTitleBuyerSent", adsMaster,
+                                                     QStringLiteral("TITLE_BUYER_SENT_DATE"));
+    title->setRowStretch(7, 1);
+    connect(cmbTitleCode, &QComboBox::activated, this, [this] {
+        if (adsTitleCode->Active() && adsTitleCode->Locate(QStringLiteral("sdesc"), cmbTitleCode->currentText()))
+            adsMaster->FieldByName(QStringLiteral("TITLE_CODE_ID"))->SetValue(adsTitleCode->FieldByName(QStringLiteral("id"))->Value());
+    });
+
+    auto *dpv = rowsOn(tsDPV);
+    txtDPVPoolPrice = dpv->AddField<TDBEdit>(QStringLiteral("Pool Price:"), "txtDPVPoolPrice", adsMaster,
+                                             QStringLiteral("DPV_POOL_PRICE"));
+    dpv->setRowStretch(1, 1);
+
+    auto *vfp = rowsOn(tsVFP);
+    cmbVFP = vfp->AddField<TDBLookupCombo>(QStringLiteral("Vendor Fee Plan:"), "cmbVFP", adsMaster, QStringLiteral("VFP_ID"));
+    cmbVFP->SetLookup(adsVFP, QStringLiteral("id"), QStringLiteral("plan_name"));
+    vfp->setRowStretch(1, 1);
+    connect(cmbVFP, &QComboBox::activated, this, [this] { ChosenVfpId = cmbVFP->KeyValue().toInt(); });
+
+    auto *elec = rowsOn(tsElecInfo);
+    txtExternalProvider = elec->AddField<TDBEdit>(QStringLiteral("External Provider:"), "txtExternalProvider", adsMaster,
+                                                  QStringLiteral("EXTERNAL_PROVIDER"));
+    txtExternalId = elec->AddField<TDBEdit>(QStringLiteral("External ID:"), "txtExternalId", adsMaster,
+                                            QStringLiteral("EXTERNAL_ID"));
+    elec->setRowStretch(2, 1);
+
+    auto *qsale = rowsOn(tsQSale);
+    qsale->AddField<TDBMemo>(QStringLiteral("QSale Notes:"), "txtQSaleNotes", adsMaster, QStringLiteral("QSALE_NOTES"));
+
+    pcTowOut = Named("pcTowOut", new QTabWidget(tsTowOut));
+    auto *towOutPage = page(pcTowOut, "tshTowOutRelease", QStringLiteral("Release"));
+    auto *release = rowsOn(towOutPage);
+    release->AddField<TDBEdit>(QStringLiteral("Release To:"), "txtReleaseToName", adsMaster, QStringLiteral("RELEASE_TO_NAME"));
+    release->AddField<TDBEdit>(QStringLiteral("Address:"), "txtReleaseToAddress", adsMaster,
+                               QStringLiteral("RELEASE_TO_ADDRESS"));
+    release->setRowStretch(2, 1);
+    auto *towOut = new QVBoxLayout(tsTowOut);
+    towOut->addWidget(pcTowOut);
+
+    auto *lien = rowsOn(tsLien);
+    lien->AddField<TDBMemo>(QStringLiteral("Lien Notes:"), "txtLienNotes", adsMaster, QStringLiteral("LIEN_NOTES"));
+}
+
+void TfrmEditCar::buildBottom()
+{
+    btnApply = NamedButton(pnlBottom, "btnApply", QStringLiteral("Apply"));
+    btnCarComments = NamedButton(pnlBottom, "btnCarComments", QStringLiteral("Car Comments"));
+    btnScan = NamedToolButton(pnlBottom, "btnScan", QStringLiteral("Scan"),
+                              QStringLiteral("To Scan Specific Documents For Selected Vehicle..."));
+    btnOkAndPrint = NamedToolButton(pnlBottom, "btnOkAndPrint", QStringLiteral("OK and Print "));
+    popOkAndPrint = Named("popOkAndPrint", new QMenu(this));
+    btnOkAndPrint->setMenu(popOkAndPrint);
+    btnOkAndPrint->setPopupMode(QToolButton::InstantPopup);
+    const auto item = [this](const char *name, const QString &caption, int tag) {
+        QAction *action = popOkAndPrint->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, [this, tag] { SaveandPrintStickersSet1Click(tag); });
+        return action;
+    };
+    SaveandPrintStickersSet1 = item("SaveandPrintStickersSet1", QStringLiteral("Save and Print Stickers Set"), 1);
+    SaveandPrintFileLabels1 = item("SaveandPrintFileLabels1", QStringLiteral("Save and Print File Labels"), 2);
+    SaveandPrintPickUpSheet1 = item("SaveandPrintPickUpSheet1", QStringLiteral("Save and Print Pick-Up Sheet"), 3);
+    SaveandPrintStickersSetandFileLabels1 =
+        item("SaveandPrintStickersSetandFileLabels1", QStringLiteral("Save and Print Stickers Set and File Labels"), 4);
+    SaveandPrintFileLabelReport1 = item("SaveandPrintFileLabelReport1", QStringLiteral("Save and Print File Label Report"), 5);
+    SaveandPrintScreen1 = popOkAndPrint->addAction(QStringLiteral("Save and Print Screen"));
+    SaveandPrintScreen1->setObjectName(QStringLiteral("SaveandPrintScreen1"));
+    connect(SaveandPrintScreen1, &QAction::triggered, this, &TfrmEditCar::SaveandPrintScreen1Click);
+
+    btnApply->setGeometry(4, 4, 75, 25);
+    btnCarComments->setGeometry(83, 4, 95, 25);
+    btnScan->setGeometry(182, 4, 40, 25);
+    btnOkAndPrint->setGeometry(0, 4, 100, 25);
+    // Enter and Esc press neither OK nor Cancel.
+    for (QPushButton *button : {btnOk, btnCancel, btnApply, btnCarComments}) {
+        button->setDefault(false);
+        button->setAutoDefault(false);
+    }
+    disconnect(btnCancel, &QPushButton::clicked, nullptr, nullptr);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmEditCar::btnCancelClick);
+    connect(btnApply, &QPushButton::clicked, this, &TfrmEditCar::btnApplyClick);
+    connect(btnCarComments, &QPushButton::clicked, this, &TfrmEditCar::btnCarCommentsClick);
+}
+
+// ---- Opening -----------------------------------------------------------------------------
+
+int TfrmEditCar::Execute(const QVariant &Key, bool Insert)
+{
+    return OpenVehicle(Key, Insert, 0);
+}
+
+int TfrmEditCar::OpenVehicle(const QVariant &Key, bool Insert, int mode)
+{
+    OpenMode = mode;
+    const int result = TfrmEditData::Execute(Key, Insert);
+    OpenMode = 0;
+    return result;
+}
+
+void TfrmEditCar::InitOnFirstShow()
+{
+    TfrmEditData::InitOnFirstShow();
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        if (qobject_cast<TDBEdit *>(control) || qobject_cast<TDBMemo *>(control) || qobject_cast<QComboBox *>(control)
+            || qobject_cast<QDateTimeEdit *>(control))
+            WatchFocus(control);
+    }
+}
+
+void TfrmEditCar::PrepareData()
+{
+    TfrmEditData::PrepareData();
+    if (InsertMode) {
+        adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(Key);
+        adsMaster->Close();
+    }
+}
+
+void TfrmEditCar::SetNewRecordDefaults()
+{
+    TdmMain *dm = DataModule();
+    TAstaClientDataSet *next = dm->adsNextCtrlNum;
+    next->ParamByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
+    next->ExecProc();
+    const qint64 stock = next->ParamByName(QStringLiteral("RESULT"))->Value().toLongLong();
+    const qint64 id = dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_inventory') nextid")).toLongLong();
+    if (id <= 0)
+        throw EDatabaseError(QStringLiteral("No new vehicle id: ") + dm->LastSQLError());
+    if (dm->Session.WholeCarAuction) {
+        adsMaster->FieldByName(QStringLiteral("INTERNAL_STATUS"))->SetValue(QStringLiteral("Confirm with Seller"));
+        adsMaster->FieldByName(QStringLiteral("READYFORSALE"))->SetValue(1);
+    }
+    adsMaster->FieldByName(QStringLiteral("ID"))->SetValue(id);
+    adsMaster->FieldByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
+    adsMaster->FieldByName(QStringLiteral("CTRL_NUM"))->SetValue(stock);
+    adsMaster->FieldByName(QStringLiteral("ACTION_PENDING"))->SetValue(1);
+    adsMaster->FieldByName(QStringLiteral("MILEAGE_ACTUAL"))->SetValue(1);
+    adsMaster->FieldByName(QStringLiteral("CALL_DATE"))->SetValue(QDateTime::currentDateTime());
+}
+
+void TfrmEditCar::showEvent(QShowEvent *event)
+{
+    TfrmEditData::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+    // The editor previews its keys: F-keys reach it before any control (a combo box would take
+    // F4 for its drop-down).
+    qApp->installEventFilter(this);
+}
+
+void TfrmEditCar::FormShow()
+{
+    AlignBottomButton(btnOkAndPrint, btnCancel->width() + btnOk->width() + 2 * ButtonSpacing);
+    tmrCloser->stop();
+    RecordChanged = false;
+    ClosingByOk = false;
+    ClosingByCancel = false;
+    ChosenVfpId = 0;
+    const bool rewrite = InsertMode && PoolNumber(DataModule(), "allow_rewrite_ctrl_num") == 1;
+    txtCtrlNum->DataLink().SetReadOnly(!rewrite);
+    txtCtrlNum->setReadOnly(!rewrite);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        LoadLookups();
+    } catch (...) {
+        VehicleId = Key.toLongLong();
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    VehicleId = Key.toLongLong();
+    QApplication::restoreOverrideCursor();
+    UpdateCaption();
+    if (number(adsMaster, "DOVREL_POOL_ID") == 0 && number(adsMaster, "DOVREL_INVENTORY_ID") > 0
+        && number(adsMaster, "READYFORSALE") == 0) {
+        QMessageBox::critical(this, windowTitle(),
+                              QStringLiteral("You Can NOT Change This car!\r\nThis Local Copy of Network Vehicle Has No "
+                                             "\"Ready For Sale\" Flag Set."));
+        tmrCloser->start();
+    }
+}
+
+void TfrmEditCar::openLookup(TAstaClientDataSet *dataSet, const QString &param, const QVariant &value, bool always)
+{
+    if (DataModule() && DataModule()->DataConnection())
+        dataSet->SetConnection(DataModule()->DataConnection());
+    TParam *p = dataSet->ParamByName(param);
+    const bool changed = p->Value() != value || p->IsNull() != (value.isNull() || !value.isValid());
+    p->SetValue(value);
+    if (always || changed || !dataSet->Active())
+        RefreshDataSet(dataSet);
+}
+
+void TfrmEditCar::LoadLookups()
+{
+    TdmMain *dm = DataModule();
+    const qint64 poolId = number(adsMaster, "POOL_ID");
+    const QString fields = dm->GetFieldsById(int(poolId), QStringLiteral("pl_pool"), QStringLiteral("code,domain_shortname"));
+    VehiclePoolCode = fields.section(QLatin1Char(','), 0, 0).toUpper();
+    VehicleDomainName = fields.section(QLatin1Char(','), 1).toUpper();
+
+    const QString buyer = text(adsMaster, "BUYER_ID");
+    openLookup(adsBuyer, QStringLiteral("id"), buyer.isEmpty() ? QVariant() : QVariant(buyer.toLongLong()), true);
+    adsVFP->ParamByName(QStringLiteral("global_id"))->SetValue(-dm->Session.VendorDomainId);
+    openLookup(adsVFP, QStringLiteral("office_id"), number(adsMaster, "FILING_ID"), true);
+    openLookup(adsVendor, QStringLiteral("vendor_domain_id"), dm->Session.VendorDomainId, false);
+    cmbVendor->clear();
+    for (adsVendor->First(); !adsVendor->Eof(); adsVendor->Next())
+        cmbVendor->addItem(text(adsVendor, "name"), number(adsVendor, "id"));
+    cmbVendor->setCurrentIndex(cmbVendor->findData(number(adsMaster, "VENDOR_ID")));
+    openLookup(adsAdjuster, QStringLiteral("vendor_id"), number(adsMaster, "VENDOR_ID"), false);
+    openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), number(adsMaster, "ADJUSTER_ID"), false);
+    VendorText = cmbVendor->currentText();
+    openLookup(adsZone, QStringLiteral("pool_id"), poolId, false);
+    openLookup(adsRoute, QStringLiteral("pool_id"), poolId, false);
+    openLookup(adsDriver, QStringLiteral("domain_name"), VehiclePoolCode, false);
+    openLookup(adsDeliveryDriver, QStringLiteral("domain_name"), VehiclePoolCode, false);
+    openLookup(adsLocation, QStringLiteral("pool_id"), poolId, false);
+    openLookup(adsTitleCode, QStringLiteral("domain_name"), VehiclePoolCode, false);
+    if (!adsTitleCode->Locate(QStringLiteral("sdesc"), text(adsMaster, "TITLE_CODE")))
+        adsTitleCode->First();
+    openLookup(adsInternalStatus, QStringLiteral("domain_name"), VehiclePoolCode, false);
+    openLookup(adsTitleSentTo, QStringLiteral("domain_name"), VehiclePoolCode, false);
+    openLookup(adsVehicleType, QStringLiteral("domain_name"), VehicleDomainName, false);
+    QStringList types;
+    for (adsVehicleType->First(); !adsVehicleType->Eof(); adsVehicleType->Next())
+        types << text(adsVehicleType, "sdesc");
+    cmbVehicleType->SetItems(types);
+    openLookup(adsCounty, QStringLiteral("state"), text(adsMaster, "LOCATION_STATE"), false);
+    openLookup(adsDeliveryCounty, QStringLiteral("state"), text(adsMaster, "DELIVERY_STATE"), false);
+    if (!adsDamage->Active())
+        RefreshDataSet(adsDamage);
+    openLookup(adsCauseOfLoss, QStringLiteral("domain_name"), dm->LoginDomain().toUpper(), true);
+
+    btnCancel->setEnabled(true);
+    txtCtrlNum->setToolTip(QStringLiteral("Vehicle ID: %1...").arg(number(adsMaster, "ID")));
+    lblTitleCode->setToolTip(QStringLiteral("Title Code ID: ") + text(adsMaster, "TITLE_CODE_ID"));
+    gbBuyerDelivery->setVisible(buyer.toLongLong() >= 1);
+
+    // The yard changes only before the vehicle is on the lot and sold, unless the user may.
+    const bool onLot = !text(adsMaster, "MOVED_TO_LOT_DATE").isEmpty();
+    const bool sold = !text(adsMaster, "SALE_DATE").isEmpty();
+    const bool privileged = dm->IsPrivilegedUser();
+    const bool yardEditable = (!onLot && !sold) || (onLot && !sold && privileged) || (sold && privileged);
+    for (TDBLookupCombo *yard : {cmbLocation, cmbLocationTowIn})
+        yard->DataLink().SetReadOnly(!yardEditable);
+
+    pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsDPV), PoolNumber(dm, "dpv") == 1 || OpenMode == 5);
+    pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsQSale), PoolNumber(dm, "qsale_active") != 0 && !sold
+                                                              && number(adsMaster, "DOVREL_LOCKED") == 0);
+
+    const bool networkLocked = number(adsMaster, "DOVREL_POOL_ID") >= 1 && !InsertMode
+                               && number(adsMaster, "DOVREL_LOCKED") > 0;
+    lblCtrlNum->setToolTip(number(adsMaster, "DOVREL_POOL_ID") < 1 ? QString()
+                           : networkLocked                           ? QStringLiteral("Network Car Locked (Auction View)...")
+                                                                     : QStringLiteral("Network Car Unlocked (Auction View)..."));
+    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, cmbLocation, cmbLocationTowIn})
+        control->setEnabled(!networkLocked);
+    txtAltStockNum->DataLink().SetReadOnly(number(adsMaster, "NETWORK_ID") >= 1);
+
+    if (pcCarInfo->currentWidget() == tsLien)
+        pcCarInfo->setCurrentWidget(tsDamage);
+    pcTowOut->setCurrentIndex(0);
+    const bool admin = dm->Session.IsAdmin;
+    txtExternalProvider->DataLink().SetReadOnly(!admin);
+    txtExternalId->DataLink().SetReadOnly(!admin);
+}
+
+void TfrmEditCar::vendorChosen()
+{
+    openLookup(adsAdjuster, QStringLiteral("vendor_id"), cmbVendor->currentData(), false);
+    adsMaster->Edit();
+    adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->Clear();
+    adsMaster->FieldByName(QStringLiteral("FILING_ID"))->Clear();
+    openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), QVariant(), false);
+}
+
+void TfrmEditCar::adjusterChosen()
+{
+    openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), cmbAdjuster->KeyValue(), false);
+    // One office: it is the vehicle's.
+    if (adsFilingEntity->RecordCount() == 1)
+        adsMaster->FieldByName(QStringLiteral("FILING_ID"))->SetValue(adsFilingEntity->FieldByName(QStringLiteral("id"))->Value());
+    openLookup(adsVFP, QStringLiteral("office_id"), number(adsMaster, "FILING_ID"), true);
+}
+
+// ---- Activation, focus and keys --------------------------------------------------------
+
+bool TfrmEditCar::event(QEvent *event)
+{
+    const bool handled = TfrmEditData::event(event);
+    if (event->type() == QEvent::WindowActivate && isVisible())
+        FormActivate();
+    if (event->type() == QEvent::Hide)
+        qApp->removeEventFilter(this);
+    return handled;
+}
+
+void TfrmEditCar::FormActivate()
+{
+    gbCollision->setEnabled(cbxCollision->isChecked());
+    gbFire->setEnabled(cbxFire->isChecked());
+    gbFlood->setEnabled(cbxWater->isChecked());
+    applyOpenMode();
+}
+
+void TfrmEditCar::applyOpenMode()
+{
+    if (OpenMode < 1 || !adsMaster->Active())
+        return;
+    const auto titleDate = [this](const char *field, QWidget *focus) {
+        pcCarInfo->setCurrentWidget(tsTitle);
+        adsMaster->Edit();
+        adsMaster->FieldByName(QLatin1String(field))->SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        focus->setFocus();
+    };
+    switch (OpenMode) {
+    case 1: titleDate("TITLE_VENDOR_RECEIVED_DATE", txtTitleNum); break;
+    case 2: titleDate("TITLE_STATE_SENT_DATE", dtpTitleStateSent); break;
+    case 3: titleDate("TITLE_STATE_RECEIVED_DATE", dtpTitleStateReceived); break;
+    case 4: titleDate("TITLE_BUYER_SENT_DATE", dtpTitleBuyerSent); break;
+    case 5:
+        pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsDPV), true);
+        pcCarInfo->setCurrentWidget(tsDPV);
+        txtDPVPoolPrice->setFocus();
+        break;
+    case 6:
+        pcCarInfo->setCurrentWidget(tsLocation);
+        txtTowFee->setFocus();
+        txtTowFee->selectAll();
+        break;
+    case 7: pcCarInfo->setCurrentWidget(tsDamage); break;
+    default: break;
+    }
+}
+
+void TfrmEditCar::WatchFocus(QWidget *control)
+{
+    m_focusWatched.insert(control);
+}
+
+bool TfrmEditCar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_F12 || (key->modifiers() == Qt::NoModifier
+                                              && (key->key() == Qt::Key_F4 || key->key() == Qt::Key_F6
+                                                  || key->key() == Qt::Key_F8 || key->key() == Qt::Key_F10))) {
+                keyPressEvent(key);
+                return key->isAccepted();
+            }
+        }
+        return false;
+    }
+    if (auto *control = qobject_cast<QWidget *>(watched); control && m_focusWatched.contains(control)) {
+        if (event->type() == QEvent::FocusIn) {
+            SavedControlColor = control->palette().color(QPalette::Base);
+            QPalette palette = control->palette();
+            palette.setColor(QPalette::Base, QColor(255, 255, 0));
+            control->setPalette(palette);
+        } else if (event->type() == QEvent::FocusOut && SavedControlColor.isValid()) {
+            QPalette palette = control->palette();
+            palette.setColor(QPalette::Base, SavedControlColor);
+            control->setPalette(palette);
+        }
+    }
+    return TfrmEditData::eventFilter(watched, event);
+}
+
+void TfrmEditCar::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12) {
+        event->accept();
+        btnOkClick();
+        return;
+    }
+    // Enter and Esc press neither OK nor Cancel.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+// ---- Validation and saving --------------------------------------------------------------
+
+bool TfrmEditCar::ValidateData()
+{
+    // A closed vehicle's edits are dropped (the user is told); the editor closes unsaved.
+    if (RefuseClosedEdit())
+        return true;
+    bool valid = TfrmEditData::ValidateData();
+    if (cmbVendor->currentData().toLongLong() == 0 || cmbVendor->currentText().isEmpty()) {
+        AddValidationMessage(QStringLiteral(" - VENDOR COMPANY must be selected!"));
+        valid = false;
+    }
+    if (number(adsMaster, "ADJUSTER_ID") == 0 || cmbAdjuster->currentText().isEmpty()) {
+        AddValidationMessage(QStringLiteral(" - REPRESENTATIVE must be selected!"));
+        valid = false;
+    }
+    if (number(adsMaster, "FILING_ID") == 0 || cmbFilingEntity->currentText().isEmpty()) {
+        AddValidationMessage(QStringLiteral(" - VENDOR OFFICE must be selected!"));
+        valid = false;
+    }
+    const QString titleCode = text(adsMaster, "TITLE_CODE");
+    if (!text(adsMaster, "TITLE_CODE_ID").isEmpty() || !titleCode.isEmpty()) {
+        const bool found = adsTitleCode->Active() && adsTitleCode->Locate(QStringLiteral("sdesc"), titleCode);
+        const qint64 listed = found ? number(adsTitleCode, "id") : -1;
+        if (listed != number(adsMaster, "TITLE_CODE_ID")) {
+            AddValidationMessage(QStringLiteral(" - Title TAB->TITLE CODE must be selected properly!"));
+            valid = false;
+        }
+    }
+    if (number(adsMaster, "VFP_ID") == 0 || cmbVFP->currentText().isEmpty()) {
+        if (adsVFP->Active() && adsVFP->RecordCount() == 1) {
+            adsVFP->First();
+            adsMaster->Edit();
+            adsMaster->FieldByName(QStringLiteral("VFP_ID"))->SetValue(adsVFP->FieldByName(QStringLiteral("id"))->Value());
+        } else {
+            AddValidationMessage(QStringLiteral(" - VFP TAB->VENDOR FEE PLAN must be selected!"));
+            valid = false;
+        }
+    }
+    return valid;
+}
+
+bool TfrmEditCar::ClosedForUser() const
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return false;
+    const TField *pending = adsMaster->FindField(QStringLiteral("ACTION_PENDING"));
+    const QVariant before = adsMaster->isEditing() && pending ? pending->OldValue() : (pending ? pending->Value() : QVariant());
+    const bool closed = before.isValid() && !before.isNull() && before.toInt() == 0;
+    return closed && !(DataModule() && DataModule()->IsPrivilegedUser());
+}
+
+bool TfrmEditCar::RefuseClosedEdit()
+{
+    if (!adsMaster->isEditing() || !ClosedForUser())
+        return false;
+    CancelAll();
+    RecordChanged = false;
+    QApplication::beep();
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("This Vehicle is closed!!! You cannot EDIT/CHANGE its data!!!"));
+    return true;
+}
+
+void TfrmEditCar::PostAll()
+{
+    if (adsMaster->isEditing()) {
+        // Told before any transaction starts; here only the guard.
+        if (ClosedForUser()) {
+            CancelAll();
+            RecordChanged = false;
+            return;
+        }
+        const TField *vfp = adsMaster->FindField(QStringLiteral("VFP_ID"));
+        if (ChosenVfpId > 0 && vfp && vfp->Value() != vfp->OldValue())
+            adsMaster->FieldByName(QStringLiteral("VFP_ID_MANUALLY_SET"))->SetValue(1);
+    }
+    TfrmEditData::PostAll();
+    RecordChanged = false;
+}
+
+void TfrmEditCar::RewriteDates()
+{
+    QStringList assignments;
+    for (const char *column : kRewrittenDates) {
+        const TField *field = adsMaster->FindField(QLatin1String(column));
+        if (field && !field->IsNull())
+            assignments << QStringLiteral("%1=%1").arg(QLatin1String(column));
+    }
+    TDataConnection *connection = DataConnection();
+    if (assignments.isEmpty() || !connection)
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), number(adsMaster, "ID"));
+    connection->ExecSQL(QStringLiteral("update pl_inventory set %1 where id=:id").arg(assignments.join(QLatin1Char(','))),
+                        params);
+}
+
+void TfrmEditCar::FinishEdit(int modalResult)
+{
+    m_finishingOk = modalResult != ModalResult::Cancel;
+    const bool closed = ClosedForUser();
+    TfrmEditData::FinishEdit(modalResult);
+    // In the post's transaction: the dates land with the row or not at all.
+    if (modalResult == ModalResult::Ok && !closed && adsMaster->Active() && !adsMaster->IsEmpty())
+        RewriteDates();
+}
+
+void TfrmEditCar::AfterFinishEdit()
+{
+    TfrmEditData::AfterFinishEdit();
+    // Only an OK whose post went through counts as closing by OK.
+    if (m_finishingOk)
+        ClosingByOk = true;
+    m_finishingOk = false;
+}
+
+bool TfrmEditCar::SaveInTransaction(bool rewriteDates)
+{
+    RefuseClosedEdit();
+    TDataConnection *connection = DataConnection();
+    const bool closed = ClosedForUser();
+    try {
+        if (connection) {
+            TScopedTransaction transaction(*connection);
+            PostAll();
+            if (rewriteDates && !closed)
+                RewriteDates();
+            transaction.commit();
+        } else {
+            PostAll();
+        }
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return false;
+    } catch (const std::exception &e) {
+        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TfrmEditCar::masterStateChanged()
+{
+    if (adsMaster->isEditing()) {
+        if (!RecordChanged) {
+            RecordChanged = true;
+            btnCancel->setEnabled(true);
+        }
+    } else if (adsMaster->state() == TDataSet::dsBrowse && !RecordChanged && isVisible()) {
+        // A save (post or Apply) ends what Cancel could undo.
+        btnCancel->setEnabled(false);
+    }
+}
+
+void TfrmEditCar::btnApplyClick()
+{
+    if (!adsMaster->isEditing())
+        return;
+    if (!SaveInTransaction())
+        return;
+    RefreshDataSet(adsMaster);
+    btnCancel->setEnabled(false);
+    RecordChanged = false;
+}
+
+bool TfrmEditCar::OkPressed()
+{
+    btnOkClick();
+    return !isVisible() && result() == ModalResult::Ok;
+}
+
+void TfrmEditCar::btnCancelClick()
+{
+    if (InsertMode) {
+        if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Really want to DELETE this Vehicle?"))
+            || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want to DELETE this Vehicle?")))
+            return;
+        TAstaClientDataSet *log = DataModule()->adsLogDeleteCar;
+        try {
+            log->ParamByName(QStringLiteral("IID"))->SetValue(number(adsMaster, "ID"));
+            log->ExecProc();
+        } catch (...) {
+            // The deletion goes ahead without its log line.
+        }
+    }
+    ClosingByCancel = true;
+    TfrmEditBase::btnCancelClick();
+}
+
+void TfrmEditCar::reject()
+{
+    if (pcCarInfo->currentWidget() == tsLien)
+        pcCarInfo->setCurrentWidget(tsDamage);
+    if (!ClosingByOk && !ClosingByCancel && RecordChanged
+        && QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("Vehicle has been changed. Do you want to close the Screen without saving "
+                                                "the changes?"))
+               != QMessageBox::Yes)
+        return;
+    if (!btnCancel->isEnabled()) {
+        // Saved by Apply or a post: the caller re-reads the vehicle.
+        CancelAll();
+        done(ModalResult::Ok);
+        return;
+    }
+    btnCancelClick();
+}
+
+void TfrmEditCar::btnCarCommentsClick()
+{
+    if (!SaveInTransaction())
+        return;
+    QMessageBox::information(this, windowTitle(), QStringLiteral("Not available yet: vehicle comments are not part of this version"));
+}
+
+void TfrmEditCar::okAndThen(const std::function<void(int id)> &print)
+{
+    const int id = int(number(adsMaster, "ID"));
+    if (adsMaster->isEditing() && !SaveInTransaction())
+        return;
+    if (OkPressed())
+        print(id);
+}
+
+void TfrmEditCar::SaveandPrintStickersSet1Click(int tag)
+{
+    TdmMain *dm = DataModule();
+    okAndThen([this, tag, dm](int id) {
+        const TCarEditorPrints &prints = CarEditorPrints();
+        if (tag == 1 || tag == 4)
+            runPrint(this, prints.CarStickers, id);
+        if (tag == 2 || tag == 4)
+            runPrint(this, prints.FileLabel, dm, id);
+        if (tag == 3)
+            runPrint(this, prints.PickupOrder, id);
+        if (tag == 5)
+            runPrint(this, prints.FileLabelReport, id);
+    });
+}
+
+void TfrmEditCar::SaveandPrintScreen1Click()
+{
+    const QRect area = frameGeometry();
+    QScreen *screen = this->screen();
+    const QPixmap shot = screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()) : QPixmap();
+    okAndThen([shot, this](int id) {
+        const QString file = RunTempFolder() + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
+                             + QStringLiteral("_%1.jpg").arg(id);
+        if (shot.isNull() || !shot.save(file, "JPG", 100) || !QFileInfo::exists(file)) {
+            QApplication::beep();
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot Print Current Car Edit Screen!!!"));
+            return;
+        }
+        runPrint(this, CarEditorPrints().Screen, QImage(file));
+    });
+}

@@ -1,0 +1,255 @@
+// The car editor, the photos daemon and the camera against the running application server:
+// an edit goes to the database and back, a closed vehicle's change is refused by the server for
+// a clerk (and allowed for an administrator), the daemon stores a complete set of photos with
+// its vehicle, and a picture from the camera's image-folder source lands in the file store.
+#include "appserverprocess.h"
+#include "clientsetup.h"
+#include "frame/controls/radiogroup.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/filestore.h"
+#include "inventory/acquirepicture.h"
+#include "inventory/carphotostore.h"
+#include "inventory/editcarqa.h"
+#include "inventory/photosdaemon.h"
+#include "modalwatcher.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kDomain = QStringLiteral("CARE2E");
+const QString kPassword = QStringLiteral("Car-Editor-Pw 9");
+
+void writeJpeg(const QString &path, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QVERIFY(image.save(path, "JPG"));
+}
+
+} // namespace
+
+class TestCarEditorE2e : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    std::unique_ptr<ConnectionDm> m_clerk;
+    std::unique_ptr<ConnectionDm> m_admin;
+    QTemporaryDir m_files;
+    qint64 m_pool = 0, m_rep = 0, m_office = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+
+    qint64 vehicle(int pending)
+    {
+        return value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, adjuster_id, filing_id, "
+                                    "action_pending) VALUES (%1, (SELECT nvl(max(ctrl_num), 700) + 1 FROM "
+                                    "quendrix.pl_inventory), 'Ford', %2, %3, %4) RETURNING id")
+                         .arg(m_pool)
+                         .arg(m_rep)
+                         .arg(m_office)
+                         .arg(pending))
+            .toLongLong();
+    }
+
+    std::unique_ptr<ConnectionDm> login(const QString &user, int userId, bool admin)
+    {
+        LoginTo(*m_server, kDomain, user, kPassword);
+        auto dm = std::make_unique<ConnectionDm>();
+        if (!AwaitAcceptedLogin(*dm))
+            return {};
+        TSession session;
+        session.UserId = userId;
+        session.LoginName = user;
+        session.LoginDomain = kDomain;
+        session.PoolId = int(m_pool);
+        session.PoolCode = kDomain;
+        session.IsAdmin = admin;
+        session.VendorDomainId = value(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toInt();
+        dm->SetSession(session);
+        dm->DataAccessEnabled = true;
+        return dm;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QString error;
+        const int clerkId = AppServerProcess::createUser(*m_db, kDomain, QStringLiteral("carla"), kPassword,
+                                                         QStringLiteral("Clerk"), true, &error);
+        QVERIFY2(clerkId > 0, qPrintable(error));
+        const int adminId = AppServerProcess::createUser(*m_db, kDomain, QStringLiteral("boss"), kPassword,
+                                                         QStringLiteral("Pool Admin"), true, &error);
+        QVERIFY2(adminId > 0, qPrintable(error));
+        m_pool = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = '%1'").arg(kDomain)).toLongLong();
+        const qint64 domain = value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('E2E vendors') RETURNING id")).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vendor_domain_id = %1, ctrl_num = 100 WHERE id = %2")
+                               .arg(domain)
+                               .arg(m_pool)));
+        const qint64 company = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, is_vendor) VALUES "
+                                                    "(%1, 'Gulf Mutual', 'GMU', 1) RETURNING id").arg(domain)).toLongLong();
+        m_rep = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, 'Rob Rep') "
+                                     "RETURNING id").arg(company)).toLongLong();
+        m_office = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Main "
+                                        "Office') RETURNING id").arg(company)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox_relationship VALUES (%1, %2)").arg(m_office).arg(m_rep)));
+        const qint64 vfp = value(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_name, matching_order) VALUES "
+                                                "(%1, 'Plan', 1) RETURNING id").arg(company)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)").arg(vfp).arg(m_office)));
+
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        TrustTestServer(*m_server);
+        SetAppName(QStringLiteral("Zelto"));
+        m_clerk = login(QStringLiteral("carla"), clerkId, false);
+        QVERIFY(m_clerk);
+        m_admin = login(QStringLiteral("boss"), adminId, true);
+        QVERIFY(m_admin);
+    }
+
+    void cleanupTestCase()
+    {
+        m_clerk.reset();
+        m_admin.reset();
+        ForgetTestServer();
+        m_server.reset();
+        m_db.reset();
+    }
+
+    void editRoundTrip()
+    {
+        const qint64 id = vehicle(1);
+        TfrmEditCarAssignment editor(m_clerk.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QString loadedMake;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, &editor, [&] {
+                loadedMake = editor.txtMake->text();
+                editor.txtMake->setText(QStringLiteral("Mercury"));
+                Q_EMIT editor.txtMake->editingFinished();
+                editor.btnOk->click();
+            });
+        };
+        QCOMPARE(editor.Execute(id, false), 1);
+        QCOMPARE(loadedMake, QStringLiteral("Ford"));
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("Mercury"));
+        // The change history has the edit.
+        QVERIFY(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_translog WHERE inventory_id = %1").arg(id)).toInt() >= 1);
+    }
+
+    void closedVehicleIsRefusedByTheServer()
+    {
+        const qint64 id = vehicle(0);
+        const QString update = QStringLiteral("update pl_inventory set make = :make where id = :id");
+        ParamList params;
+        params.add(QStringLiteral("make"), QStringLiteral("Changed"));
+        params.add(QStringLiteral("id"), id);
+        QVERIFY(!m_clerk->ExecSQL(update, params));
+        QVERIFY2(m_clerk->LastSQLError().contains(QStringLiteral("This Vehicle is closed")), qPrintable(m_clerk->LastSQLError()));
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("Ford"));
+
+        // Through the editor the clerk is told and nothing is saved.
+        TfrmEditCarAssignment editor(m_clerk.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, &editor, [&] {
+                editor.txtMake->setText(QStringLiteral("Edited"));
+                Q_EMIT editor.txtMake->editingFinished();
+                editor.btnOk->click();
+            });
+        };
+        editor.Execute(id, false);
+        QVERIFY(watcher.texts.contains(QStringLiteral("This Vehicle is closed!!! You cannot EDIT/CHANGE its data!!!")));
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("Ford"));
+
+        // The administrator tier changes it.
+        QVERIFY2(m_admin->ExecSQL(update, params), qPrintable(m_admin->LastSQLError()));
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("Changed"));
+    }
+
+    void daemonStoresACompleteSet()
+    {
+        const qint64 id = vehicle(1);
+        const QString folder = m_files.filePath(QStringLiteral("daemon/"));
+        QDir().mkpath(folder);
+        for (int n = 1; n <= 5; ++n)
+            writeJpeg(folder + QStringLiteral("30%1(%2)_A.jpg").arg(id, 10, 10, QLatin1Char('0')).arg(n), 64, 48);
+        writeJpeg(folder + QStringLiteral("IMG_0001.JPG"), 32, 24);
+
+        TCarPhotosDaemon daemon(m_clerk.get());
+        daemon.LoadSettings();
+        daemon.txtDirName->setText(folder);
+        daemon.txtDoneDirName->setText(folder + QStringLiteral("Done/"));
+        daemon.txtDupsDirName->setText(folder + QStringLiteral("Dups/"));
+        QCOMPARE(daemon.rgNumPhotos->Items().first(), QStringLiteral("5"));
+        QVERIFY(daemon.StartDaemon());
+        QVERIFY(daemon.Scan());
+        daemon.StopDaemon();
+
+        QVERIFY2(QFileInfo::exists(daemon.InvalidDir() + QStringLiteral("IMG_0001.JPG")), qPrintable(daemon.txtLog->toPlainText()));
+        QCOMPARE(QDir(folder + QStringLiteral("Done")).entryList(QDir::Files).size(), 5);
+        // The stock photo, the first file, is the last slot.
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws(',', picture1, picture5) FROM quendrix.pl_inventory WHERE id = %1").arg(id))
+                     .toString(),
+                 QStringLiteral("30%1(2)_A.jpg,30%1(1)_A.jpg").arg(id, 10, 10, QLatin1Char('0')));
+        QList<TStoredFile> stored;
+        QVERIFY(m_clerk->ListStoredFiles(id, stored, kCarPhotos));
+        QCOMPARE(stored.size(), 5);
+        // The store's index knows them.
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.s3file WHERE object_type = 'CARPHOTOS' AND object_id = %1 "
+                                      "AND filecategory = 'PHOTO'").arg(id)).toInt(), 5);
+        QVERIFY(daemon.txtLog->toPlainText().contains(QStringLiteral("5 photos are copied for ID=%1...").arg(id)));
+    }
+
+    void cameraPictureIsStored()
+    {
+        const qint64 id = vehicle(1);
+        const QString images = m_files.filePath(QStringLiteral("camera"));
+        QDir().mkpath(images);
+        writeJpeg(images + QStringLiteral("/frame.jpg"), 640, 480);
+        const QString target = m_files.filePath(QStringLiteral("front.jpg"));
+
+        TfrmVid camera(target, 1024, 768, MakeImageFolderSource(images, nullptr));
+        QVERIFY(camera.StartPreview());
+        QVERIFY(camera.Capture());
+        QCOMPARE(camera.ImageWindow->Frame().size(), QSize(640, 480));
+        QVERIFY(camera.Save());
+        QCOMPARE(QImage(target).size(), QSize(638, 478));
+
+        TDataModulePhotoStore store(m_clerk.get());
+        QVERIFY(store.Add(id, target));
+        QList<TStoredFile> stored;
+        QVERIFY(store.List(id, stored));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().Name, QStringLiteral("front.jpg"));
+    }
+};
+
+QTEST_MAIN(TestCarEditorE2e)
+#include "tst_careditor_e2e.moc"
