@@ -42,13 +42,31 @@ ALTER TABLE pl_inventory
     ADD COLUMN IF NOT EXISTS fin_result numeric(12, 2),
     ADD COLUMN IF NOT EXISTS dovrel_pool_charges numeric(12, 2),
     ADD COLUMN IF NOT EXISTS dovrel_adv_charges numeric(12, 2),
-    ADD COLUMN IF NOT EXISTS dovrel_adv_prepaids numeric(12, 2);
+    ADD COLUMN IF NOT EXISTS dovrel_adv_prepaids numeric(12, 2),
+    ADD COLUMN IF NOT EXISTS stripped_claim_num varchar(30);
+
+-- The claim number without its punctuation, which the claim finds compare, kept with the row.
+CREATE OR REPLACE FUNCTION pl_inventory_strip_claim() RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+BEGIN
+    NEW.stripped_claim_num := nullif(upper(regexp_replace(coalesce(NEW.claim_num, ''), '[^A-Za-z0-9]', '', 'g')), '');
+    RETURN NEW;
+END
+$$;
+DROP TRIGGER IF EXISTS pl_inventory_strip_claim ON pl_inventory;
+CREATE TRIGGER pl_inventory_strip_claim BEFORE INSERT OR UPDATE OF claim_num ON pl_inventory
+    FOR EACH ROW WHEN (NEW.claim_num IS NOT NULL) EXECUTE FUNCTION pl_inventory_strip_claim();
+UPDATE pl_inventory SET stripped_claim_num = upper(regexp_replace(claim_num, '[^A-Za-z0-9]', '', 'g'))
+WHERE claim_num IS NOT NULL AND stripped_claim_num IS NULL;
 
 -- Finds by stock number, claim, dates and flags over a pool of a hundred thousand vehicles.
 CREATE INDEX IF NOT EXISTS pl_inventory_pool_created_ix ON pl_inventory (pool_id, created_date);
 CREATE INDEX IF NOT EXISTS pl_inventory_pool_sale_ix ON pl_inventory (pool_id, sale_date);
 CREATE INDEX IF NOT EXISTS pl_inventory_pool_closed_ix ON pl_inventory (pool_id, closed_date);
 CREATE INDEX IF NOT EXISTS pl_inventory_claim_ix ON pl_inventory (upper(claim_num));
+CREATE INDEX IF NOT EXISTS pl_inventory_stripped_claim_ix ON pl_inventory (pool_id, stripped_claim_num);
 CREATE INDEX IF NOT EXISTS pl_inventory_plate_ix ON pl_inventory (upper(license_plate_num));
 CREATE INDEX IF NOT EXISTS pl_inventory_dpv_original_ix ON pl_inventory (dpv_original_id);
 CREATE INDEX IF NOT EXISTS pl_inventory_dpv_new_ix ON pl_inventory (dpv_new_id);
@@ -58,16 +76,15 @@ CREATE INDEX IF NOT EXISTS pl_inventory_filing_ix ON pl_inventory (filing_id);
 CREATE INDEX IF NOT EXISTS pl_vendor_payment_num_ix ON pl_vendor_payment (num);
 CREATE INDEX IF NOT EXISTS pl_vendor_payment_inventory_ix ON pl_vendor_payment (inventory_id);
 
--- Every vehicle of the pool with the names its lists and finds show. The claim number without
--- its punctuation is what the claim finds compare; the flags are what the status finds test.
+-- Every vehicle of the pool with the names its lists and finds show; the flags are what the
+-- status finds test.
 CREATE VIEW v_pl_locate WITH (security_invoker = true) AS
 SELECT I.*,
-       upper(regexp_replace(coalesce(I.claim_num, ''), '[^A-Za-z0-9]', '', 'g')) AS stripped_claim_num,
        VC.name AS vendor_name,
        F.name AS filing_entity_name,
        A.name AS adjuster_name,
        B.name AS buyer_name,
-       L.short_name AS location_name,
+       L.short_name AS yard_name,
        CASE WHEN I.sale_date IS NOT NULL AND I.paid_date IS NULL THEN 1 ELSE 0 END AS buyer_unpaid,
        CASE WHEN I.paid_date IS NOT NULL AND I.vendor_paid_date IS NULL THEN 1 ELSE 0 END AS unpaid_los,
        CASE WHEN I.offlot_date IS NOT NULL AND I.closed_date IS NULL THEN 1 ELSE 0 END AS offlot_notclosed,
@@ -95,7 +112,7 @@ SELECT I.id, I.pool_id, I.ctrl_num, I.alt_stock_num, I.claim_num, I.vin, I.year,
        I.claimant, I.insured,
        VC.name AS vendor_name, F.name AS filing_entity_name, F.phone AS filing_phone,
        A.name AS adjuster_name, A.phone AS adjuster_phone, A.email AS adjuster_email,
-       L.name AS location_name,
+       L.name AS yard_name,
        I.created_date, I.call_date, I.loss_date, I.release_date, I.dispatch_date, I.pickup_date,
        I.moved_to_lot_date, I.title_vendor_received_date, I.title_state_received_date, I.sale_date,
        I.paid_date, I.offlot_date, I.vendor_billed_date, I.vendor_paid_date, I.title_buyer_sent_date,
