@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kVehicles = 100000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 3;
 
 void say(const QString &line)
 {

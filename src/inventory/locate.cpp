@@ -231,6 +231,21 @@ bool TfrmLocate::prompt(int kind, const QString &caption, const QString &label, 
     return PromptFilter && PromptFilter(kind, caption, label, sql, answer);
 }
 
+int TfrmLocate::PoolFlag(const QString &column) const
+{
+    // Read once per run: the enabling rules ask on every update of the actions.
+    if (m_poolFlags.contains(column))
+        return m_poolFlags.value(column);
+    TdmMain *dm = Dm();
+    if (!dm || !DataAccessEnabled() || !TdmMain::IsPlainIdentifier(column))
+        return 0;
+    ParamList params;
+    params.add(QStringLiteral("id"), SessionPoolId());
+    const int value = dm->GetSQLValue(QStringLiteral("select nvl(%1,0) from pl_pool where id=:id").arg(column), params).toInt();
+    m_poolFlags.insert(column, value);
+    return value;
+}
+
 void TfrmLocate::rawFind(const QString &text, const QString &condition)
 {
     SetFieldFilter(text, condition, text, CarFilter::Raw, 0);
@@ -453,12 +468,7 @@ void TfrmLocate::buildFinds()
     AddFind(mnuStatus, "actFindBuyerUnpaid", QStringLiteral("Buyer Unpaid Vehicles"), R::Always, flag("buyer_unpaid", 1));
     AddFind(mnuStatus, "actFindUnpaidLOS", QStringLiteral("Unpaid LOS/Proceed Vehicles"), R::Always, flag("unpaid_los", 1));
     QMenu *floorPlan = mnuStatus->addMenu(QStringLiteral("Floor Plan Vehicles"));
-    const auto floorPlanOn = [this] {
-        TdmMain *dm = Dm();
-        ParamList params;
-        params.add(QStringLiteral("id"), SessionPoolId());
-        return dm && dm->GetSQLValue(QStringLiteral("select nvl(floor_plan_payment,0) from pl_pool where id=:id"), params).toInt() > 0;
-    };
+    const auto floorPlanOn = [this] { return PoolFlag(QStringLiteral("floor_plan_payment")) > 0; };
     const QString fpLookup = QStringLiteral(
         "select id as key, name as display from pl_company where company_type_id=9 and domain_id=%1 union select 0 as key, "
         "'@ALL' as display from dual union select id as key, name as display from pl_company where id in (select distinct "
@@ -605,13 +615,7 @@ void TfrmLocate::buildFinds()
                     .arg(quoted(status), quoted(status + QStringLiteral("%")), QString::number(yard)));
     });
     QMenu *dpv = mnuSpecial->addMenu(QStringLiteral("DPV Vehicles"));
-    const auto dpvOn = [this] {
-        TdmMain *dm = Dm();
-        ParamList params;
-        params.add(QStringLiteral("id"), SessionPoolId());
-        return ListHasField(QStringLiteral("dpv_ready_to_pay")) && dm
-            && dm->GetSQLValue(QStringLiteral("select nvl(dpv,0) from pl_pool where id=:id"), params).toInt() == 1;
-    };
+    const auto dpvOn = [this] { return ListHasField(QStringLiteral("dpv_ready_to_pay")) && PoolFlag(QStringLiteral("dpv")) == 1; };
     later(dpv, "actFindDPVNeedReview", QStringLiteral("DPV Vehicles - Need Review"), QStringLiteral("the DPV finds"));
     later(dpv, "actFindDPVReviewed", QStringLiteral("DPV Vehicles - Reviewed"), QStringLiteral("the DPV finds"));
     AddFind(dpv, "actFindDPVNoSaleAmount", QStringLiteral("DPV Vehicles - Ready To Pay: No Sale Amount"), R::Custom, [this] {

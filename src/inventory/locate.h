@@ -4,6 +4,7 @@
 #include "frame/bases/listprompts.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <functional>
 
@@ -83,10 +84,13 @@ public:
 
 protected:
     bool NameFindsEnabled() const override;
+    // A flag column of the pool row (floor plans, direct purchases), 0 when unknown.
+    int PoolFlag(const QString &column) const;
 
 private:
     void buildFinds();
     void buildActionMenu();
     void rawFind(const QString &text, const QString &condition);
+    mutable QHash<QString, int> m_poolFlags;
     bool prompt(int kind, const QString &caption, const QString &label, const QString &sql, TFilterAnswer &answer);
 };

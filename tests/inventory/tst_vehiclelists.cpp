@@ -20,7 +20,7 @@
 
 namespace {
 
-using Dm = OfflineDataModule<ScriptedConnection>;
+using ListDm = OfflineDataModule<ScriptedConnection>;
 
 const QList<ColumnDesc> kColumns = {
     {QStringLiteral("id"), ColumnType::Integer, 0},          {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
@@ -46,7 +46,7 @@ QList<QVariantList> vehicles()
 class YardList : public TfrmChildCarData
 {
 public:
-    YardList(Dm *dm, const QString &caption, bool yards = true)
+    YardList(ListDm *dm, const QString &caption, bool yards = true)
     {
         setObjectName(QStringLiteral("frmYardList"));
         SetCaption(caption);
@@ -62,7 +62,7 @@ public:
     }
 };
 
-void prepare(Dm &dm)
+void prepare(ListDm &dm)
 {
     dm.DataAccessEnabled = true;
     dm.connection.columns = kColumns;
@@ -74,7 +74,7 @@ void prepare(Dm &dm)
     dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
 }
 
-QString lastListQuery(const Dm &dm, const QString &marker)
+QString lastListQuery(const ListDm &dm, const QString &marker)
 {
     for (qsizetype i = dm.connection.opened.size() - 1; i >= 0; --i) {
         if (dm.connection.opened.at(i).sql.contains(marker))
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
     void firstOpenTakesTheFirstSubFilterAndTheStoredYard()
     {
-        Dm dm;
+        ListDm dm;
         prepare(dm);
         dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}},
                              {{QStringLiteral("-11")}});
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
     void listWithoutYardsRefusesTheYardMenu()
     {
-        Dm dm;
+        ListDm dm;
         prepare(dm);
         YardList list(&dm, QStringLiteral("Locate Test"), false);
         list.FormActivate();
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void rowsAreColouredByTheFirstMatchingRule()
     {
-        Dm dm;
+        ListDm dm;
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
         list.FormActivate();
@@ -193,7 +193,7 @@ private Q_SLOTS:
 
     void clientFinds()
     {
-        Dm dm;
+        ListDm dm;
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
         list.FilterFields = {QStringLiteral("vendor_name")};
@@ -274,7 +274,7 @@ private Q_SLOTS:
 
     void savedFilterFiles()
     {
-        Dm dm;
+        ListDm dm;
         prepare(dm);
         QTemporaryDir dir;
         YardList inventory(&dm, QStringLiteral("Inventory"));
@@ -328,7 +328,7 @@ private Q_SLOTS:
 
     void attentionFlagAndItsCommentLandTogether()
     {
-        Dm dm;
+        ListDm dm;
         prepare(dm);
         YardList list(&dm, QStringLiteral("Inventory"));
         list.FormActivate();
@@ -362,7 +362,7 @@ private Q_SLOTS:
 
     void locateFindsOnTheServerAndNarrowsOnTheClient()
     {
-        Dm dm;
+        ListDm dm;
         prepare(dm);
         dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
         dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, vehicles());
@@ -429,7 +429,7 @@ private Q_SLOTS:
 
     void locateDateFindsCompareOnTheClientWhenAdded()
     {
-        Dm dm;
+        ListDm dm;
         prepare(dm);
         dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE"), kColumns, vehicles());
         TfrmLocate locate;

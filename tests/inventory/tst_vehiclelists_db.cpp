@@ -9,6 +9,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -46,7 +47,7 @@ private:
             if (!q.exec(step)) {
                 const QString error = q.lastError().text();
                 q.exec(QStringLiteral("RESET ROLE"));
-                return QStringLiteral("error: ") + error;
+                return QString(QStringLiteral("error: ") + error);
             }
             if (q.next())
                 result = q.value(0);
@@ -170,7 +171,9 @@ private Q_SLOTS:
         locate.ApplyMenuFilter(103, QStringLiteral("GC-890"));
         QVERIFY(locate.adsMaster->RecordCount() >= 5);
         QVERIFY(locate.adsMaster->Locate(QStringLiteral("claim_num"), QStringLiteral("GC-89041")));
-        QCOMPARE(locate.gridMain->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Stock #"));
+        const int first = locate.gridMain->horizontalHeader()->logicalIndex(0);
+        QCOMPARE(locate.gridMain->FieldNameAt(first).toUpper(), QStringLiteral("CTRL_NUM"));
+        QCOMPARE(locate.gridMain->model()->headerData(first, Qt::Horizontal).toString(), QStringLiteral("Stock #"));
         QVERIFY(locate.adsDetail->Active());
         QVERIFY(locate.lblNeedsAttention->isVisibleTo(&locate));
         QVERIFY(locate.memoCmts->toPlainText().startsWith(QLatin1String("ATTENTION : airbags deployed")));

@@ -1,4 +1,5 @@
 #include "frame/bases/carfilter.h"
+#include "frame/bases/listfilter.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,35 +13,11 @@ namespace CarFilter {
 
 namespace {
 
+using ListFilter::DateKey;
+
 QString text(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return QString();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-    if (value.typeId() == QMetaType::Double) {
-        const double d = value.toDouble();
-        if (d == qint64(d))
-            return QString::number(qint64(d));
-    }
-    return value.toString();
-}
-
-// The field's date as the record filter compares it.
-QString dateKey(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date().toString(QStringLiteral("yyyy/MM/dd"));
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy/MM/dd"));
-    const QDateTime parsed = QDateTime::fromString(value.toString(), QStringLiteral("MM/dd/yyyy hh:mm:ss"));
-    if (parsed.isValid())
-        return parsed.date().toString(QStringLiteral("yyyy/MM/dd"));
-    return value.toString();
+    return ListFilter::ValueText(value);
 }
 
 bool inList(const QString &item, const QString &list)
@@ -235,7 +212,7 @@ bool Accepts(const TFilterRec &f, const std::function<QVariant(const QString &)>
             || text(fieldValue(f.Value2)).toUpper().contains(search);
     }
     case DateEquals:
-        return dateKey(fieldValue(f.Field)) == f.Value;
+        return DateKey(fieldValue(f.Field)) == f.Value;
     case SelectedRows:
     case RememberedRows:
     case NonSelectedRows:
@@ -245,7 +222,7 @@ bool Accepts(const TFilterRec &f, const std::function<QVariant(const QString &)>
     case Empty:
         return S().isEmpty();
     case DateRange: {
-        const QString d = dateKey(fieldValue(f.Field));
+        const QString d = DateKey(fieldValue(f.Field));
         return f.Value <= d && d <= f.Value2;
     }
     case Zero:

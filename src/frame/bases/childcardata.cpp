@@ -585,12 +585,16 @@ bool TfrmChildCarData::RowPassesFilter(int row) const
     return true;
 }
 
+bool TfrmChildCarData::HasLocalFilter() const
+{
+    return FilterRecords.size() > (ServerFindSQL.isEmpty() ? 0 : 1);
+}
+
 void TfrmChildCarData::showCounts()
 {
     if (!adsMaster->Active())
         return;
-    const bool local = FilterRecords.size() > (ServerFindSQL.isEmpty() ? 0 : 1);
-    if (local)
+    if (HasLocalFilter())
         Q_EMIT rowCount(FilteredCount, adsMaster->RecordCount());
     else
         Q_EMIT rowCount(adsMaster->RecordCount(), -1);

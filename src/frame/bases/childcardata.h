@@ -172,6 +172,7 @@ public:
 
     void RefreshEditedRecord() override;
     bool RowPassesFilter(int row) const override;
+    bool HasLocalFilter() const override;
     TArrayOfGridHighlights GridHighlightRules() const override;
 
 protected:

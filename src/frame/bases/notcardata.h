@@ -110,6 +110,8 @@ public:
                                      const QString &hint = QString());
     // Whether a row (0-based) passes the local filter.
     virtual bool RowPassesFilter(int row) const;
+    // Whether any filter is tested on the rows read.
+    virtual bool HasLocalFilter() const;
 
     // Hands a "mailto:" address to the workstation's mail program; QDesktopServices unless
     // replaced (tests record it).
@@ -149,6 +151,7 @@ private:
     void openTracking();
 
     bool m_beforeFirstOpenDone = false;
+    bool m_rowsHidden = false;
     bool m_trackingColumnsSet = false;
     // The list's own SQL while a server filter replaces it.
     QString m_unfilteredSQL;
