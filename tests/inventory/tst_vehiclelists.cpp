@@ -74,13 +74,18 @@ void prepare(ListDm &dm)
     dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
 }
 
-QString lastListQuery(const ListDm &dm, const QString &marker)
+ScriptedConnection::Call lastCall(const ListDm &dm, const QString &marker)
 {
     for (qsizetype i = dm.connection.opened.size() - 1; i >= 0; --i) {
         if (dm.connection.opened.at(i).sql.contains(marker))
-            return dm.connection.opened.at(i).sql;
+            return dm.connection.opened.at(i);
     }
-    return QString();
+    return {};
+}
+
+QString lastListQuery(const ListDm &dm, const QString &marker)
+{
+    return lastCall(dm, marker).sql;
 }
 
 int visibleRows(const TfrmChildCarData &list)
@@ -376,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("This Find is only available when the grid is not empty.")});
 
         locate.ApplyMenuFilter(102, QStringLiteral("1ft"));
-        const ScriptedConnection::Call &find = dm.connection.opened.last();
+        const ScriptedConnection::Call find = lastCall(dm, QStringLiteral("V_PL_LOCATE Where"));
         QCOMPARE(find.sql, QStringLiteral("SELECT V_PL_LOCATE.* FROM V_PL_LOCATE Where (pool_id = 3) and "
                                           "(VIN::text Like ('%'|| :VALUE1 ||'%'))"));
         QCOMPARE(find.params.asString("VALUE1"), QStringLiteral("1FT"));
@@ -407,8 +412,8 @@ private Q_SLOTS:
         inventory.actSameClaimNumber->trigger();
         QCOMPARE(locate.FilterCount(), 1);
         QCOMPARE(locate.FilterRecords.constFirst(), (CarFilter::TFilterRec{2, QStringLiteral("CLAIM_NUM"), QStringLiteral("SM-3"), {}}));
-        QVERIFY(dm.connection.opened.last().sql.endsWith(QLatin1String("(Upper(CLAIM_NUM::text)=Upper(:VALUE1))")));
-        QCOMPARE(dm.connection.opened.last().params.asString("VALUE1"), QStringLiteral("SM-3"));
+        QVERIFY(lastListQuery(dm, QStringLiteral("V_PL_LOCATE Where")).endsWith(QLatin1String("(Upper(CLAIM_NUM::text)=Upper(:VALUE1))")));
+        QCOMPARE(lastCall(dm, QStringLiteral("V_PL_LOCATE Where")).params.asString("VALUE1"), QStringLiteral("SM-3"));
 
         // Year, make and model: the years in order, the values quoted; it cannot join others.
         locate.PromptYearMakeModel = [](TYearMakeModel &values, bool withActive) {
@@ -417,7 +422,7 @@ private Q_SLOTS:
         };
         locate.FindYearMakeModel(false);
         QCOMPARE(locate.FilterRecords.constFirst().Field, QStringLiteral("Year 2005-2010 Make=fo'rd ANY Model Active Cars"));
-        const QString ymm = dm.connection.opened.last().sql;
+        const QString ymm = lastListQuery(dm, QStringLiteral("V_PL_LOCATE Where"));
         QVERIFY2(ymm.contains(QLatin1String("(Year::text Between '2005' and '2010')")), qPrintable(ymm));
         QVERIFY(ymm.contains(QLatin1String("upper(Make) like upper('%fo''rd%')")));
         locate.btnAddFilter->setChecked(true);

@@ -567,6 +567,9 @@ void TfrmChildCarData::runServerFind(const TFilterRec &filter)
     if (!DataAccessEnabled())
         return;
     OpenMaster();
+    // The find's query gives new fields: the list's titles and the user's layout again.
+    ApplyListColumns(adsMaster, gridMain, Columns());
+    LoadGridLayout(gridMain);
 }
 
 bool TfrmChildCarData::RowPassesFilter(int row) const
