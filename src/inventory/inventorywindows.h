@@ -1,21 +1,9 @@
 #pragma once
 
 #include "frame/bases/childcardata.h"
+#include "inventory/locate.h"
 
 class TFrameRegistry;
-
-// The "Locate" tab window. Finds vehicles anywhere in the pool.
-class TfrmLocate : public TfrmChildCarData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmLocate(QWidget *parent = nullptr)
-        : TfrmChildCarData(parent)
-    {
-        SetNames("frmLocate", QStringLiteral("Locate"));
-    }
-};
 
 // The "Inventory" tab window. The vehicles on the yards.
 class TfrmActive : public TfrmChildCarData

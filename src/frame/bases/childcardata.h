@@ -1,30 +1,211 @@
 #pragma once
 
-#include "frame/bases/mdichilddata.h"
+#include "frame/bases/carfilter.h"
+#include "frame/bases/notcardata.h"
+#include "frame/barcode/barcodetargets.h"
 
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
 class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+class TdmMain;
 
-// The base of every tab window that lists vehicles. The security model also applies the rules
-// stored under "frmChildCarData" to each window that descends from it.
-class TfrmChildCarData : public TfrmMDIChildData
+// The base of every tab window that lists vehicles: the vehicle query with its security,
+// sub-filter and yard conditions, a list of find filters tested on the client (a window with a
+// server find text sends the first one to the server), the row selections and the attention
+// flag, and the detail panel of the current vehicle with its comments and those of its direct
+// purchase partner and network twin. Shares the Find menu, the sub-filters and the comments
+// panel with the lists of other rows. The security model also applies the rules stored under
+// "frmChildCarData" to each window that descends from it.
+class TfrmChildCarData : public TfrmNotCarData, public IBarcodeVehicleList
 {
     Q_OBJECT
 
 public:
     explicit TfrmChildCarData(QWidget *parent = nullptr);
 
+    // The vehicle query of a list over pl_inventory; lists over a view use their own.
+    static const QStringList BaseSQL;
+
+    // ---- Find filters ----
+    QList<CarFilter::TFilterRec> FilterRecords;
+    int FilterCount() const { return int(FilterRecords.size()); }
+    // The select text of a server-side find (the first filter goes into its where clause);
+    // empty: every filter is tested on the rows the list read.
+    QString ServerFindSQL;
+    // Down: a new find is added to the others (or replaces the one with its field and kind).
+    QToolButton *btnAddFilter;
+
+    // Sets one find filter; false when it was refused (too short, a field the list does not
+    // have, a list that is not what its kind needs), with the reason in LastFilterError.
+    bool SetFieldFilter(const QString &fieldName, const QString &value, const QString &value2, int kind,
+                        int minLength = 0, const QString &caption = QString()) override;
+    QString LastFilterError;
+    int FindFilter(const QString &fieldName, int kind) const;
+    void ClearFilter() override;
+    // Clicks the first sub-filter whose caption is the text.
+    void SelectSubFilter(const QString &caption) override;
+    // Moves to the vehicle and selects it; false when the list has no such row.
+    bool LocateCar(qint64 id) override;
+
+    // ---- What a scanned vehicle code does to the list ----
+    void SetFieldFilter(const QString &fieldName, const QString &value, int kind, int minLength) override;
+    QString SubFilterCaption() const override;
+    std::optional<qint64> CurrentId() const override;
+    void EditInternalChargePickup(qint64 chargeId) override;
+    void EditInternalChargeDelivery(qint64 chargeId) override;
+    void RunAction(const QString &actionName) override;
+    void UpdateFilterLabel();
+    void ApplyMenuFilter(int code, const QString &value, const QString &value2 = QString()) override;
+    void itmCarIDClick(int code, const QString &caption) override;
+    // The typed-list finds: the memo prompt, then the list as one filter.
+    void FindTypedList(const QString &fieldName, int kind, bool quoted, const QString &prompt, const QString &caption);
+    void SaveFilterToFile(const QString &path);
+    // Applies a saved filter file; false (and no filter) when an entry cannot be applied.
+    bool LoadFilterFromFile(const QString &path);
+    void RemoveLastFilter();
+
+    // ---- Selections and the attention flag ----
+    QString GetSelectedValues(const QString &fieldName, const QString &separator) const;
+    QString GetNonSelectedValues(const QString &fieldName, const QString &separator) const;
+    // Key values remembered by "Remember Selected Items", shared by every vehicle list.
+    static QStringList &RememberedItems();
+    // The separator of "Copy Selected Items", kept for the run.
+    static QString &CopySeparator();
+    // The last stock numbers found through the menus, shared by every vehicle list.
+    static QString &LastStockNumber();
+    static QString &LastAltStockNumber();
+    // Sets (1) or clears (0) the attention flag of the current vehicle with the comment, both
+    // or neither.
+    bool SetNeedsAttention(int flag, const QString &comment);
+    void AddCarComment(const QString &text);
+
+    // ---- Yards ----
+    int CurrentYardId = -1;
+    int SavedYardId = -1;
+    QString YardStatusText = QStringLiteral("Yard");
+    // Whether the list's query takes a yard condition.
+    bool HasYardFilter() const;
     // Restricts the list to a yard: yardValue 0 all yards, -11 the non-network yards, -22 the
     // network yards, otherwise one pl_location id; yardName is what the yard menu calls it.
-    // Until the vehicle lists read their rows, only the status line follows the choice.
     virtual void ApplyYardFilter(const QString &yardValue, const QString &yardName);
-    // Run by the yard menu's "Save Current View": the list keeps its current yard as its
-    // default. Nothing to keep until the lists read their rows by yard.
+    // "Save Current View": the current yard becomes the user's default for this list.
     virtual void SaveYardFilter();
-    // Run as the yard menu opens, to mark the list's saved and current yards; nothing to mark
-    // until the lists read their rows by yard.
+    // Marks the saved yard and disables the current one in the main window's yard menu.
     virtual void UpdateYardMenu(QMenu *yardMenu);
+    void LoadYardFilter();
+
+    // ---- Editing a vehicle ----
+    // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
+    // of the lists comes here.
+    virtual bool EditCar(qint64 inventoryId);
+
     // The dropped files become documents of the one selected vehicle.
     bool StoreDroppedFiles(const QStringList &files) override;
     // The document types a drop on a vehicle list offers.
     static QString DropDocumentTypes();
+
+    // Brings the vehicle tab of that caption to the front (the main window's SelectTab) and
+    // returns it; null when there is none. Tests replace it.
+    static std::function<TfrmChildCarData *(const QString &caption)> SelectVehicleTab;
+
+    // ---- Prompts (tests replace them) ----
+    // A memo of several lines; nullopt when cancelled.
+    std::function<std::optional<QString>(const QString &prompt, const QString &caption)> PromptMemo;
+    // A one-line text, starting with value; nullopt when cancelled.
+    std::function<std::optional<QString>(const QString &caption, const QString &label, const QString &value)> PromptLine;
+    // The file of "Save Current Filter..." (save true) or "Load Filter..."; empty when cancelled.
+    std::function<QString(bool save)> PromptFilterFile;
+
+    // ---- Components ----
+    QAction *actFindAssignmentID;
+    QAction *actFindLastAssignmentID;
+    QAction *actMultipleStockNumbers;
+    QAction *actExcludeStockNumbers;
+    QAction *actFindAltStockNum;
+    QAction *actFindLastAltStockNum;
+    QAction *actMultipeAltStockNumbers;
+    QAction *actFindCarVIN;
+    QAction *actMultipleVINs;
+    QAction *actFindClaimNumber;
+    QAction *actSameClaimNumber;
+    QAction *actMultipleClaimNumbers;
+    QAction *actFindVendorName;
+    QAction *actFindOfficeName;
+    QAction *actFindAdjusterName;
+    QAction *actFindSelectedItems;
+    QAction *actFindNonSelectedItems;
+    QAction *actFindRememberedItems;
+    QAction *actLoadFilter;
+    QAction *actSaveFilter;
+    QAction *actRemoveLastFilter;
+    QAction *actFindNewNotes;
+    QAction *actFindNeedsAttention;
+    QAction *actFindDeliveryNeeded;
+    QAction *actFindLegalHold;
+    QAction *actFindNotLegalHold;
+    QAction *actFindNeedPhotos;
+    QAction *actFindRow;
+    QAction *itmRememberSelectedItems;
+    QAction *itmCopySelectedItems;
+    QAction *actAddToWatch;
+    QAction *actDeleteWatch;
+    QMenu *mnuStatus;
+    QMenu *mnuSpecial;
+
+    QWidget *tshContact;
+    QWidget *tshDates;
+    QPlainTextEdit *memoCmts;
+    QLabel *lblNeedsAttention;
+    QLabel *lblClosed;
+    QLabel *lblAuctionDate;
+    QWidget *pnlNetwork;
+    QWidget *pnlDovrel;
+    QLabel *txtDovrelTotalCharges;
+    QLabel *txtDovrelProceed;
+    QLabel *lblProceeds;
+
+    void RefreshEditedRecord() override;
+    bool RowPassesFilter(int row) const override;
+    bool HasLocalFilter() const override;
+    TArrayOfGridHighlights GridHighlightRules() const override;
+
+protected:
+    void adsMasterBeforeOpen() override;
+    void adsMasterAfterOpen() override;
+    void showCounts() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The window's finds in "Find...", after the shared ones; the Locate tab adds its own.
+    QAction *AddFind(QMenu *menu, const char *name, const QString &caption, TActionRule rule,
+                     std::function<void()> handler, std::function<bool()> test = {});
+    // Whether "Exclude Stock #s..." is offered (a list of every vehicle has nothing to exclude from).
+    bool ExcludeFindEnabled = true;
+    // When "Vendor Name...", "Office Name..." and "Adjuster Name..." may run.
+    virtual bool NameFindsEnabled() const;
+    // A field the list's rows have (or, before the first read, one of FilterFields).
+    bool ListHasField(const QString &fieldName) const;
+    // The pool of the session, for the conditions the finds build.
+    int PoolId() const { return SessionPoolId(); }
+    TdmMain *Dm() const;
+
+private:
+    void runServerFind(const CarFilter::TFilterRec &filter);
+    QString filterRefusal(const CarFilter::TFilterRec &filter) const;
+    void openDetail();
+    void showDetail();
+    void showComment();
+    void copySelectedItems();
+    void flagExecute(int flag);
+    QString userSettingValue() const;
+    QString yardName(int yardId) const;
+    void showYardText();
+
+    bool m_yardLoaded = false;
+    // While a saved filter file is applied: one message names the entry that failed.
+    bool m_quietFilterErrors = false;
 };

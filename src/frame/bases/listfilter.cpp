@@ -6,9 +6,7 @@
 
 namespace ListFilter {
 
-namespace {
-
-QString text(const QVariant &value)
+QString ValueText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
@@ -19,7 +17,7 @@ QString text(const QVariant &value)
     return value.toString();
 }
 
-QString dateKey(const QVariant &value)
+QString DateKey(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date().toString(QStringLiteral("yyyy/MM/dd"));
@@ -30,6 +28,8 @@ QString dateKey(const QVariant &value)
         return parsed.date().toString(QStringLiteral("yyyy/MM/dd"));
     return value.toString();
 }
+
+namespace {
 
 QString item(const QStringList &items, int index)
 {
@@ -153,38 +153,38 @@ bool LocalMatch(int kind, const QString &field, const QString &value, const QStr
 {
     switch (kind) {
     case Equals:
-        return text(fieldValue(field)) == value;
+        return ValueText(fieldValue(field)) == value;
     case EqualsNoCase:
-        return text(fieldValue(field)).toUpper() == value.toUpper();
+        return ValueText(fieldValue(field)).toUpper() == value.toUpper();
     case Contains:
-        return text(fieldValue(field)).toUpper().contains(value.toUpper());
+        return ValueText(fieldValue(field)).toUpper().contains(value.toUpper());
     case NotContains:
-        return !text(fieldValue(field)).toUpper().contains(value.toUpper());
+        return !ValueText(fieldValue(field)).toUpper().contains(value.toUpper());
     case Between: {
-        const QString t = text(fieldValue(field));
+        const QString t = ValueText(fieldValue(field));
         return value <= t && t <= value2;
     }
     case Differs:
-        return text(fieldValue(field)) != value;
+        return ValueText(fieldValue(field)) != value;
     case Wild: {
         const QString search = field.toUpper();
-        return text(fieldValue(value)).toUpper().contains(search) || text(fieldValue(value2)).toUpper().contains(search);
+        return ValueText(fieldValue(value)).toUpper().contains(search) || ValueText(fieldValue(value2)).toUpper().contains(search);
     }
     case SelectedRows:
     case SavedRows:
     case NonSelectedRows: {
         const QString list = QStringLiteral(",") + NormalizedIdList(value) + QStringLiteral(",");
-        const bool listed = list.contains(QStringLiteral(",") + text(fieldValue(field)) + QStringLiteral(","));
+        const bool listed = list.contains(QStringLiteral(",") + ValueText(fieldValue(field)) + QStringLiteral(","));
         return kind == NonSelectedRows ? !listed : listed;
     }
     case DateBetween: {
-        const QString d = dateKey(fieldValue(field));
+        const QString d = DateKey(fieldValue(field));
         return value <= d && d <= value2;
     }
     case IsEmpty:
-        return text(fieldValue(field)).isEmpty();
+        return ValueText(fieldValue(field)).isEmpty();
     case IsNotEmpty:
-        return !text(fieldValue(field)).isEmpty();
+        return !ValueText(fieldValue(field)).isEmpty();
     default:
         return true;
     }

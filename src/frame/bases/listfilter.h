@@ -43,6 +43,11 @@ struct TServerCondition
     QVariantMap Params;
 };
 
+// A field's value as the local filters compare it (dates as "MM/dd/yyyy hh:mm:ss").
+QString ValueText(const QVariant &value);
+// A field's date as the date filters compare it ("yyyy/MM/dd").
+QString DateKey(const QVariant &value);
+
 // What lblFilter shows for a filter.
 QString Caption(int kind, const QString &field, const QString &value, const QString &value2);
 

@@ -57,3 +57,23 @@ std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QStrin
         return std::nullopt;
     return QLocale::c().toString(date->date(), QStringLiteral("dd-MMM-yyyy")).toUpper();
 }
+
+namespace {
+
+TFilterDialog &filterDialog()
+{
+    static TFilterDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void SetFilterDialog(TFilterDialog dialog)
+{
+    filterDialog() = std::move(dialog);
+}
+
+const TFilterDialog &FilterDialog()
+{
+    return filterDialog();
+}

@@ -348,12 +348,29 @@ void TfrmNotCarData::applyLocalFilter()
     if (!adsMaster->Active())
         return;
     FilteredCount = 0;
+    // Without a filter on the client no row is tested; rows hidden before are shown again. A
+    // list of a hundred thousand rows opens without a pass over its rows.
+    if (!HasLocalFilter()) {
+        FilteredCount = adsMaster->RecordCount();
+        if (m_rowsHidden) {
+            for (int row = 0; row < adsMaster->RecordCount(); ++row)
+                gridMain->setRowHidden(row, false);
+            m_rowsHidden = false;
+        }
+        return;
+    }
     for (int row = 0; row < adsMaster->RecordCount(); ++row) {
         const bool passes = RowPassesFilter(row);
         gridMain->setRowHidden(row, !passes);
         if (passes)
             ++FilteredCount;
     }
+    m_rowsHidden = FilteredCount < adsMaster->RecordCount();
+}
+
+bool TfrmNotCarData::HasLocalFilter() const
+{
+    return FilterKind != ListFilter::All && ServerSQL.isEmpty();
 }
 
 void TfrmNotCarData::showCounts()

@@ -105,11 +105,13 @@ public:
     virtual void SubFilterClick(TSubFilterMenuItem *item);
 
     // What a Find menu item does (the item's code and caption).
-    void itmCarIDClick(int code, const QString &caption);
+    virtual void itmCarIDClick(int code, const QString &caption);
     TSubFilterMenuItem *AddSubFilter(const QString &caption, const QString &filterText, QMenu *parent = nullptr,
                                      const QString &hint = QString());
     // Whether a row (0-based) passes the local filter.
-    bool RowPassesFilter(int row) const;
+    virtual bool RowPassesFilter(int row) const;
+    // Whether any filter is tested on the rows read.
+    virtual bool HasLocalFilter() const;
 
     // Hands a "mailto:" address to the workstation's mail program; QDesktopServices unless
     // replaced (tests record it).
@@ -138,15 +140,18 @@ protected:
     void InitAfterFirstOpen() override;
     void adsMasterBeforeOpen() override;
     void adsMasterAfterOpen() override;
+    // Hides the rows the local filter rejects and counts the others in FilteredCount.
+    void applyLocalFilter();
+    // The row counts for the status bar.
+    virtual void showCounts();
 
 private:
     void applyFilter(const QString &caption);
-    void applyLocalFilter();
-    void showCounts();
     bool knownField(const QString &fieldName) const;
     void openTracking();
 
     bool m_beforeFirstOpenDone = false;
+    bool m_rowsHidden = false;
     bool m_trackingColumnsSet = false;
     // The list's own SQL while a server filter replaces it.
     QString m_unfilteredSQL;

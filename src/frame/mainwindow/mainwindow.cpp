@@ -150,7 +150,7 @@ void TfrmMain::stbMainMouseDown(int panel, const QPoint &globalPos)
         return;
     auto *list = qobject_cast<TfrmChildCarData *>(ActiveMDIChild());
     // Only a list whose rows can be restricted by yard offers the yard choice.
-    if (list && list->adsMaster->FindParam(QStringLiteral("sublocation")))
+    if (list && list->HasYardFilter())
         popLocation->popup(globalPos);
 }
 

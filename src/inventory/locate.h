@@ -1,0 +1,96 @@
+#pragma once
+
+#include "frame/bases/childcardata.h"
+#include "frame/bases/listprompts.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+
+// The year, make and model of a find, remembered for the run and offered again.
+struct TYearMakeModel
+{
+    QString Year1;
+    QString Year2;
+    QString Make;
+    QString Model;
+    bool ActiveOnly = true;
+};
+
+// The dialog "Filter by Year, Make and Model".
+class TfrmYearMakeModel : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmYearMakeModel(QWidget *parent = nullptr);
+
+    QLineEdit *txtYear;
+    QLineEdit *txtYear2;
+    QLineEdit *txtMake;
+    QLineEdit *txtModel;
+    QCheckBox *cbxActive;
+
+    // Shows the dialog with the values (withActive: the "Active Only" box too); on OK the
+    // trimmed values come back. Returns the modal result.
+    static int ShowYearMakeModelDialog(QWidget *parent, TYearMakeModel &values, bool withActive);
+
+    void done(int result) override;
+};
+
+// The "Locate" tab window: finds over every vehicle of the pool, open or closed. The list
+// starts empty; the first find runs on the server, further finds added with "+" narrow the
+// rows on the client.
+class TfrmLocate : public TfrmChildCarData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmLocate(QWidget *parent = nullptr);
+
+    void ApplyMenuFilter(int code, const QString &value, const QString &value2 = QString()) override;
+    void itmCarIDClick(int code, const QString &caption) override;
+
+    // The prompt dialog of the finds (one page per kind); false when cancelled.
+    std::function<bool(int kind, const QString &caption, const QString &label, const QString &sql, TFilterAnswer &answer)>
+        PromptFilter;
+    // Its two-value pages (8: two lookups, 9: a date and a text).
+    std::function<bool(int kind, const QString &caption, const QString &label1, const QString &label2,
+                       const QString &sql1, const QString &sql2, TFilterAnswer &answer)>
+        PromptTwoValues;
+    std::function<int(TYearMakeModel &values, bool withActive)> PromptYearMakeModel;
+    // The year, make and model typed last, for the whole program.
+    static TYearMakeModel &LastYearMakeModel();
+
+    // The finds of the tab (also reachable from the menus).
+    void FindYearMakeModel(bool sold);
+    void FindByDate(int tag);
+    void FindVendorCheck();
+    void actDecodeVINExecute();
+    void actMarkTitleSentExecute();
+    // The date column of a date find's tag; empty for an unknown tag.
+    static QString DateColumn(int tag);
+
+    QAction *actFindStockNumbersBetween;
+    QAction *actFindCheck;
+    QAction *actFindByCarComment;
+    QAction *actDecodeVIN;
+    QAction *actMarkTitleSent;
+    QMenu *mnuDates;
+
+protected:
+    bool NameFindsEnabled() const override;
+    // A flag column of the pool row (floor plans, direct purchases), 0 when unknown.
+    int PoolFlag(const QString &column) const;
+
+private:
+    void buildFinds();
+    void buildActionMenu();
+    void rawFind(const QString &text, const QString &condition);
+    mutable QHash<QString, int> m_poolFlags;
+    bool prompt(int kind, const QString &caption, const QString &label, const QString &sql, TFilterAnswer &answer);
+};

@@ -1,0 +1,462 @@
+// The vehicle lists driven through their own objects over a scripted connection: the default
+// sub-filter and the stored yard, row colours, finds on the client and saved filter files, the
+// attention flag with its comment, and the Locate tab's server find narrowed with "+".
+#include "frame/bases/childcardata.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
+#include "inventory/locate.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using ListDm = OfflineDataModule<ScriptedConnection>;
+
+const QList<ColumnDesc> kColumns = {
+    {QStringLiteral("id"), ColumnType::Integer, 0},          {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+    {QStringLiteral("claim_num"), ColumnType::String, 30},   {QStringLiteral("vin"), ColumnType::String, 30},
+    {QStringLiteral("make"), ColumnType::String, 30},        {QStringLiteral("accepted"), ColumnType::Integer, 0},
+    {QStringLiteral("legal_hold"), ColumnType::Integer, 0},  {QStringLiteral("arbitration_flag"), ColumnType::Integer, 0},
+    {QStringLiteral("needs_attention"), ColumnType::Integer, 0}, {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
+    {QStringLiteral("closed_date"), ColumnType::DateTime, 0},
+};
+
+QList<QVariantList> vehicles()
+{
+    return {
+        {qint64(12), qint64(1012), QStringLiteral("GC-1"), QStringLiteral("1FTAA"), QStringLiteral("FORD"), 0, 0, 0, 1, QVariant(), QVariant()},
+        {qint64(112), qint64(1112), QStringLiteral("GC-2"), QStringLiteral("1FTBB"), QStringLiteral("TOYOTA"), 1, 1, 0, 0,
+         QDateTime(QDate(2026, 3, 9), QTime(10, 0)), QDateTime(QDate(2026, 3, 20), QTime(9, 0))},
+        {qint64(7), qint64(1007), QStringLiteral("SM-3"), QStringLiteral("2HGCC"), QStringLiteral("HONDA"), 1, 0, 1, 0,
+         QDateTime(QDate(2026, 3, 9), QTime(11, 0)), QDateTime(QDate(2026, 4, 2), QTime(9, 0))},
+    };
+}
+
+// A vehicle list of the yard with its own sub-filters and a yard condition.
+class YardList : public TfrmChildCarData
+{
+public:
+    YardList(ListDm *dm, const QString &caption, bool yards = true)
+    {
+        setObjectName(QStringLiteral("frmYardList"));
+        SetCaption(caption);
+        adsMaster->SetSQL(yards ? QStringLiteral("select * from PL_INVENTORY\nwhere :Security and :SubFilter and :SubLocation")
+                                : QStringLiteral("select * from PL_INVENTORY\nwhere :Security and :SubFilter"));
+        SetDataModule(dm);
+    }
+    void AddSubFilters() override
+    {
+        AddSubFilter(QStringLiteral("Open"), QStringLiteral("(action_pending=1)"));
+        AddSubFilter(QStringLiteral("Sold On"), QStringLiteral("(trunc(sale_date)=to_date(?PROMPT_4_Sale Date?,'DD-MON-YYYY'))"));
+        TfrmChildCarData::AddSubFilters();
+    }
+};
+
+void prepare(ListDm &dm)
+{
+    dm.DataAccessEnabled = true;
+    dm.connection.columns = kColumns;
+    dm.connection.rows = vehicles();
+    dm.connection.answer(QStringLiteral("V_PL_DETAIL"),
+                         {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("needs_attention"), ColumnType::Integer, 0},
+                          {QStringLiteral("action_pending"), ColumnType::Integer, 0}},
+                         {{qint64(12), 0, 1}});
+    dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
+}
+
+ScriptedConnection::Call lastCall(const ListDm &dm, const QString &marker)
+{
+    for (qsizetype i = dm.connection.opened.size() - 1; i >= 0; --i) {
+        if (dm.connection.opened.at(i).sql.contains(marker))
+            return dm.connection.opened.at(i);
+    }
+    return {};
+}
+
+QString lastListQuery(const ListDm &dm, const QString &marker)
+{
+    return lastCall(dm, marker).sql;
+}
+
+int visibleRows(const TfrmChildCarData &list)
+{
+    int n = 0;
+    for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
+        n += list.gridMain->isRowHidden(row) ? 0 : 1;
+    return n;
+}
+
+void selectRows(TfrmChildCarData &list, const QList<qint64> &ids)
+{
+    list.gridMain->clearSelection();
+    const int idColumn = list.adsMaster->FieldByName(QStringLiteral("id"))->Index();
+    for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
+        if (ids.contains(list.adsMaster->CellValue(row, idColumn).toLongLong())) {
+            list.adsMaster->SetRecNo(row + 1);
+            list.gridMain->selectionModel()->select(list.gridMain->model()->index(row, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    list.UpdateActions();
+}
+
+} // namespace
+
+class TestVehicleLists : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void firstOpenTakesTheFirstSubFilterAndTheStoredYard()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}},
+                             {{QStringLiteral("-11")}});
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QStringList panel;
+        connect(&list, &TfrmMDIChildBase::statusPanelText, this, [&panel](int n, const QString &text) {
+            if (n == 4)
+                panel << text;
+        });
+        list.FormActivate();
+        const QString sql = lastListQuery(dm, QStringLiteral("PL_INVENTORY\nwhere"));
+        QVERIFY2(sql.contains(QLatin1String("(pool_id = 3) and (action_pending=1) and ( (-11=0) or   (-11=location_id)")),
+                 qPrintable(sql));
+        QVERIFY(sql.contains(QLatin1String("where nvl(network_pool,0)=0")));
+        QCOMPARE(list.CurrentYardId, -11);
+        QCOMPARE(list.SavedYardId, -11);
+        QCOMPARE(panel.last(), QStringLiteral("Yard: ALL Non-Network"));
+        QCOMPARE(list.btnSubFilter->text(), QStringLiteral("Open"));
+
+        // A sub-filter whose prompt is cancelled leaves the list as it was.
+        list.PromptSubFilter = [](int, const QString &, const QString &, const QString &) { return std::nullopt; };
+        const qsizetype reads = dm.connection.opened.size();
+        list.SelectSubFilter(QStringLiteral("Sold On"));
+        QCOMPARE(dm.connection.opened.size(), reads);
+        // Answered, the date goes in quoted.
+        list.PromptSubFilter = [](int kind, const QString &, const QString &, const QString &) -> std::optional<QString> {
+            return kind == 4 ? std::optional<QString>(QStringLiteral("09-MAR-2026")) : std::nullopt;
+        };
+        list.SelectSubFilter(QStringLiteral("Sold On"));
+        QVERIFY(lastListQuery(dm, QStringLiteral("PL_INVENTORY\nwhere"))
+                    .contains(QLatin1String("(trunc(sale_date)=to_date('09-MAR-2026','DD-MON-YYYY'))")));
+
+        // The yard menu's choice: saved as the default with "Save Current View".
+        list.ApplyYardFilter(QStringLiteral("0"), QStringLiteral("All Yards"));
+        QCOMPARE(list.CurrentYardId, 0);
+        QCOMPARE(panel.last(), QStringLiteral("Yard: ALL"));
+        list.SaveYardFilter();
+        QCOMPARE(list.SavedYardId, 0);
+        const ScriptedConnection::Call &saved = dm.connection.executed.last();
+        QVERIFY2(saved.sql.startsWith(QLatin1String("update app_user_settings set value=:value")), qPrintable(saved.sql));
+        QCOMPARE(saved.params.asString("tab"), QStringLiteral("INVENTORY"));
+        QCOMPARE(saved.params.asString("value"), QStringLiteral("0"));
+    }
+
+    void listWithoutYardsRefusesTheYardMenu()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Locate Test"), false);
+        list.FormActivate();
+        QCOMPARE(list.CurrentYardId, -1);
+        QCOMPARE(list.YardStatusText, QStringLiteral("Yard"));
+        ModalWatcher watcher;
+        list.ApplyYardFilter(QStringLiteral("-11"), QStringLiteral("All Non-Network"));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("TAB \"Locate Test\" does not support Yard Filterring !!!")});
+    }
+
+    void rowsAreColouredByTheFirstMatchingRule()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        const auto rule = [&list](int row) { return list.gridMain->Model()->MatchingRule(row, 0); };
+        const TArrayOfGridHighlights rules = list.gridMain->HighlightRules();
+        QCOMPARE(rules.size(), 4);
+        // Not accepted and flagged: the light yellow of "not accepted" wins.
+        QCOMPARE(rules.at(rule(0)).FieldName, QStringLiteral("ACCEPTED"));
+        QCOMPARE(rules.at(rule(0)).Color, QColor(0xFF, 0xFF, 0xB7));
+        QCOMPARE(rules.at(rule(0)).HighlightColor, QColor(0x00, 0x00, 0x80));
+        QCOMPARE(rules.at(rule(1)).FieldName, QStringLiteral("LEGAL_HOLD"));
+        QCOMPARE(rules.at(rule(2)).Color, QColor(0xFB, 0x78, 0xFE));
+    }
+
+    void clientFinds()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FilterFields = {QStringLiteral("vendor_name")};
+        list.FormActivate();
+        ModalWatcher watcher;
+
+        // A leading "~" turns "contains" into "does not contain".
+        QVERIFY(list.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("~ford"), QString(), 3, 3));
+        QCOMPARE(list.FilterRecords.constFirst().Kind, 7);
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("ford not in MAKE"));
+        QCOMPARE(visibleRows(list), 2);
+
+        // Too short: the message, and no filter at all.
+        list.ApplyMenuFilter(102, QStringLiteral("ab"));
+        QCOMPARE(watcher.texts.last(), QStringLiteral("Filter String Too Short!  Minimum Size is 3"));
+        QCOMPARE(list.FilterCount(), 0);
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("All"));
+        QCOMPARE(visibleRows(list), 3);
+
+        // "+" up: a second find replaces the first; down: it is added, and the same field and
+        // kind again replace their entry in place.
+        list.ApplyMenuFilter(102, QStringLiteral("1ft"));
+        list.ApplyMenuFilter(101, QStringLiteral("1012"));
+        QCOMPARE(list.FilterCount(), 1);
+        list.ApplyMenuFilter(102, QStringLiteral("1ft"));
+        list.btnAddFilter->setChecked(true);
+        list.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("FORD"), QString(), 2, 1);
+        list.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("toyota"), QString(), 2, 1);
+        QCOMPARE(list.FilterCount(), 2);
+        QCOMPARE(list.FilterRecords.at(1).Value, QStringLiteral("toyota"));
+        QCOMPARE(visibleRows(list), 1);
+        list.UpdateActions();
+        list.actRemoveLastFilter->trigger();
+        QCOMPARE(list.FilterCount(), 1);
+        QCOMPARE(visibleRows(list), 2);
+        list.UpdateActions();
+        QVERIFY(!list.actRemoveLastFilter->isEnabled()); // the first filter stays
+
+        // A field the list does not have is refused before it reaches any condition.
+        QVERIFY(!list.SetFieldFilter(QStringLiteral("make) or (1=1"), QStringLiteral("x"), QString(), 1, 0));
+        QCOMPARE(list.FilterCount(), 1);
+
+        // The rows not selected: with 112 selected, 12 stays.
+        list.ClearFilter();
+        list.btnAddFilter->setChecked(false);
+        selectRows(list, {112});
+        list.actFindNonSelectedItems->trigger();
+        QCOMPARE(list.FilterRecords.constFirst().Kind, 20);
+        QCOMPARE(visibleRows(list), 2);
+        QVERIFY(!list.gridMain->isRowHidden(0));
+        QVERIFY(list.gridMain->isRowHidden(1));
+
+        // Remembered rows are shared by every vehicle list.
+        list.ClearFilter();
+        selectRows(list, {112, 7});
+        list.itmRememberSelectedItems->trigger();
+        QCOMPARE(TfrmChildCarData::RememberedItems(), (QStringList{"112", "7"}));
+        YardList other(&dm, QStringLiteral("Titles"));
+        other.FormActivate();
+        other.UpdateActions();
+        other.actFindRememberedItems->trigger();
+        QCOMPARE(visibleRows(other), 2);
+        QCOMPARE(other.lblFilter->text(), QStringLiteral("Saved Stock #'s"));
+
+        // Typed lists.
+        list.PromptMemo = [](const QString &, const QString &) { return std::optional<QString>(QStringLiteral("1012\n\n 1007 ")); };
+        list.actExcludeStockNumbers->trigger();
+        QCOMPARE(list.FilterRecords.constFirst().Value, QStringLiteral("1012,1007"));
+        QCOMPARE(visibleRows(list), 1);
+
+        // Copy: the stock numbers of the selection, one a line for a blank separator.
+        list.ClearFilter();
+        selectRows(list, {12, 7});
+        list.PromptLine = [](const QString &, const QString &, const QString &) { return std::optional<QString>(QString()); };
+        list.itmCopySelectedItems->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1012\r\n1007"));
+    }
+
+    void savedFilterFiles()
+    {
+        ListDm dm;
+        prepare(dm);
+        QTemporaryDir dir;
+        YardList inventory(&dm, QStringLiteral("Inventory"));
+        inventory.FormActivate();
+        inventory.btnAddFilter->setChecked(true);
+        inventory.ApplyMenuFilter(102, QStringLiteral("1ft"));
+        inventory.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("toyota"), QString(), 2, 1);
+        inventory.PromptFilterFile = [&dir](bool) { return dir.filePath(QStringLiteral("mine.flt")); };
+        inventory.UpdateActions();
+        inventory.actSaveFilter->trigger();
+        const QString file = dir.filePath(QStringLiteral("mine_Inventory.flt"));
+        QVERIFY(QFile::exists(file));
+
+        // Another tab of the program takes it without a question.
+        YardList titles(&dm, QStringLiteral("Titles"));
+        titles.FormActivate();
+        ModalWatcher watcher;
+        QVERIFY(titles.LoadFilterFromFile(file));
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(titles.FilterRecords, inventory.FilterRecords);
+        QVERIFY(titles.btnAddFilter->isChecked());
+        QCOMPARE(visibleRows(titles), 1);
+
+        // A second entry naming a field the list lacks: the message names it, no filter stays.
+        QFile edit(file);
+        QVERIFY(edit.open(QIODevice::ReadOnly));
+        QString content = QString::fromUtf8(edit.readAll());
+        edit.close();
+        content.replace(QLatin1String("Field=MAKE"), QLatin1String("Field=COLOUR_OF_SEATS"));
+        QVERIFY(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        edit.write(content.toUtf8());
+        edit.close();
+        QVERIFY(!titles.LoadFilterFromFile(file));
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.constFirst().startsWith(QLatin1String("Filter 2 of the file (COLOUR_OF_SEATS) cannot be applied")),
+                 qPrintable(watcher.texts.constFirst()));
+        QVERIFY(!watcher.texts.constFirst().contains(QLatin1String("Too Short")));
+        QCOMPARE(titles.FilterCount(), 0);
+        QCOMPARE(visibleRows(titles), 3);
+
+        // A file may not carry a condition of its own.
+        content.replace(QLatin1String("Type=16"), QLatin1String("Type=21"));
+        QVERIFY(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        edit.write(content.toUtf8());
+        edit.close();
+        watcher.texts.clear();
+        QVERIFY(!titles.LoadFilterFromFile(file));
+        QVERIFY(watcher.texts.constFirst().startsWith(QLatin1String("Filter 1 of the file")));
+        QCOMPARE(titles.FilterCount(), 0);
+    }
+
+    void attentionFlagAndItsCommentLandTogether()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        selectRows(list, {12});
+        list.UpdateActions();
+        QVERIFY(list.actAddToWatch->isEnabled());
+        QVERIFY(!list.actDeleteWatch->isEnabled());
+        list.PromptLine = [](const QString &caption, const QString &label, const QString &) -> std::optional<QString> {
+            if (caption != QLatin1String("Flag Car") || label != QLatin1String("Please enter you comment"))
+                return std::nullopt;
+            return QStringLiteral("keys missing");
+        };
+        dm.connection.log.clear();
+        list.actAddToWatch->trigger();
+        const QStringList log = dm.connection.log.mid(0, 4);
+        QCOMPARE(log.value(0), QStringLiteral("BEGIN"));
+        QVERIFY(log.value(1).startsWith(QLatin1String("update pl_inventory set needs_attention=1 where id=:id")));
+        QVERIFY(log.value(2).startsWith(QLatin1String("insert into pl_inventory_comment")));
+        QCOMPARE(log.value(3), QStringLiteral("COMMIT"));
+        QCOMPARE(dm.connection.executed.last().params.asString("cmts"), QStringLiteral("ATTENTION : keys missing"));
+
+        // The comment fails: the flag goes back with it, and the user is told.
+        dm.connection.failOn = QStringLiteral("insert into pl_inventory_comment");
+        dm.connection.log.clear();
+        ModalWatcher watcher;
+        QVERIFY(!list.SetNeedsAttention(1, QStringLiteral("again")));
+        QVERIFY(dm.connection.log.contains(QStringLiteral("ROLLBACK")));
+        QVERIFY(!dm.connection.log.contains(QStringLiteral("COMMIT")));
+        QCOMPARE(watcher.texts.size(), 1);
+    }
+
+    void locateFindsOnTheServerAndNarrowsOnTheClient()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, vehicles());
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        QCOMPARE(locate.adsMaster->RecordCount(), 0);
+        ModalWatcher watcher;
+        // Name finds need rows.
+        locate.itmCarIDClick(104, QStringLiteral("Vendor Name"));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("This Find is only available when the grid is not empty.")});
+
+        locate.ApplyMenuFilter(102, QStringLiteral("1ft"));
+        const ScriptedConnection::Call find = lastCall(dm, QStringLiteral("V_PL_LOCATE Where"));
+        QCOMPARE(find.sql, QStringLiteral("SELECT V_PL_LOCATE.* FROM V_PL_LOCATE Where (pool_id = 3) and "
+                                          "(VIN::text Like ('%'|| :VALUE1 ||'%'))"));
+        QCOMPARE(find.params.asString("VALUE1"), QStringLiteral("1FT"));
+        QCOMPARE(locate.adsMaster->RecordCount(), 3);
+        QCOMPARE(visibleRows(locate), 3); // the server applied the first filter
+
+        // "+" down: the next find narrows the rows read, without a query.
+        const qsizetype reads = dm.connection.opened.size();
+        locate.btnAddFilter->setChecked(true);
+        locate.UpdateActions();
+        QVERIFY(locate.actFindVendorName->isEnabled());
+        locate.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("toyota"), QString(), 2, 1);
+        QCOMPARE(visibleRows(locate), 1);
+        QCOMPARE(locate.lblFilter->text(), QStringLiteral("1FT in VIN, MAKE ~ toyota"));
+        int queries = 0;
+        for (qsizetype i = reads; i < dm.connection.opened.size(); ++i)
+            queries += dm.connection.opened.at(i).sql.contains(QLatin1String("V_PL_LOCATE")) ? 1 : 0;
+        QCOMPARE(queries, 0);
+
+        // "Same Claim #" of another list shows the claim here, found on the server.
+        YardList inventory(&dm, QStringLiteral("Inventory"));
+        inventory.FormActivate();
+        selectRows(inventory, {7});
+        TfrmChildCarData::SelectVehicleTab = [&locate](const QString &caption) -> TfrmChildCarData * {
+            return caption == QLatin1String("Locate") ? &locate : nullptr;
+        };
+        locate.btnAddFilter->setChecked(false);
+        inventory.actSameClaimNumber->trigger();
+        QCOMPARE(locate.FilterCount(), 1);
+        QCOMPARE(locate.FilterRecords.constFirst(), (CarFilter::TFilterRec{2, QStringLiteral("CLAIM_NUM"), QStringLiteral("SM-3"), {}}));
+        QVERIFY(lastListQuery(dm, QStringLiteral("V_PL_LOCATE Where")).endsWith(QLatin1String("(Upper(CLAIM_NUM::text)=Upper(:VALUE1))")));
+        QCOMPARE(lastCall(dm, QStringLiteral("V_PL_LOCATE Where")).params.asString("VALUE1"), QStringLiteral("SM-3"));
+
+        // Year, make and model: the years in order, the values quoted; it cannot join others.
+        locate.PromptYearMakeModel = [](TYearMakeModel &values, bool withActive) {
+            values = TYearMakeModel{QStringLiteral("2010"), QStringLiteral("2005"), QStringLiteral("fo'rd"), QString(), withActive};
+            return int(QDialog::Accepted);
+        };
+        locate.FindYearMakeModel(false);
+        QCOMPARE(locate.FilterRecords.constFirst().Field, QStringLiteral("Year 2005-2010 Make=fo'rd ANY Model Active Cars"));
+        const QString ymm = lastListQuery(dm, QStringLiteral("V_PL_LOCATE Where"));
+        QVERIFY2(ymm.contains(QLatin1String("(Year::text Between '2005' and '2010')")), qPrintable(ymm));
+        QVERIFY(ymm.contains(QLatin1String("upper(Make) like upper('%fo''rd%')")));
+        locate.btnAddFilter->setChecked(true);
+        watcher.texts.clear();
+        locate.FindYearMakeModel(true);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Cannot add this filter to existing.")});
+        TfrmChildCarData::SelectVehicleTab = nullptr;
+    }
+
+    void locateDateFindsCompareOnTheClientWhenAdded()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE"), kColumns, vehicles());
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.PromptFilter = [](int kind, const QString &, const QString &, const QString &, TFilterAnswer &answer) {
+            if (kind != 5)
+                return false;
+            answer.Value = QStringLiteral("01-MAR-2026");
+            answer.Value2 = QStringLiteral("31-MAR-2026");
+            return true;
+        };
+        locate.FindByDate(60);
+        QCOMPARE(locate.FilterRecords.constFirst().Value, QStringLiteral("01-MAR-2026"));
+        locate.btnAddFilter->setChecked(true);
+        locate.FindByDate(66);
+        QCOMPARE(locate.FilterRecords.at(1).Field, QStringLiteral("closed_date"));
+        QCOMPARE(locate.FilterRecords.at(1).Value, QStringLiteral("2026/03/01"));
+        QCOMPARE(locate.FilterRecords.at(1).Value2, QStringLiteral("2026/03/31"));
+        QCOMPARE(visibleRows(locate), 1);
+    }
+};
+
+QTEST_MAIN(TestVehicleLists)
+#include "tst_vehiclelists.moc"

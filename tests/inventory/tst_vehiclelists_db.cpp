@@ -1,0 +1,236 @@
+// The vehicle views and the Locate tab against the schema with the demo data: an ordinary
+// session of a pool reads only its pool's vehicles through the views, the Locate finds run as
+// PostgreSQL, and a title date is stored with its comment or not at all.
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "inventory/locate.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QHeaderView>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+} // namespace
+
+class TestVehicleListsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    int m_demo = 0;
+    int m_west = 0;
+
+    // Runs statements on one connection as an ordinary session of the pool and returns the
+    // first value of the last one.
+    QVariant asSession(int poolId, const QString &sql)
+    {
+        QSqlQuery q(m_db->connection());
+        const QString steps[] = {
+            QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'clerk', %1, 'X', 1, false)").arg(poolId),
+            QStringLiteral("SET ROLE zelto_session_user"),
+            sql,
+        };
+        QVariant result;
+        for (const QString &step : steps) {
+            if (!q.exec(step)) {
+                const QString error = q.lastError().text();
+                q.exec(QStringLiteral("RESET ROLE"));
+                return QString(QStringLiteral("error: ") + error);
+            }
+            if (q.next())
+                result = q.value(0);
+        }
+        q.exec(QStringLiteral("RESET ROLE"));
+        return result;
+    }
+
+    void setPool(Dm &dm, int poolId, const QString &code)
+    {
+        TSession session = dm.Session;
+        session.PoolId = poolId;
+        session.LoginDomain = code;
+        dm.SetSession(session);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        int exitCode = -1;
+        const QString output = m_db->applyDemoData(&exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        m_demo = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        m_west = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMOW'")).toInt();
+    }
+
+    void viewsShowASessionOnlyItsPool()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const int demoCars = m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1").arg(m_demo)).toInt();
+        const int westCars = m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1").arg(m_west)).toInt();
+        QVERIFY(demoCars >= 40);
+        QVERIFY(westCars >= 10);
+        const qint64 westCar = m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.pl_inventory WHERE pool_id = %1").arg(m_west)).toLongLong();
+        for (const char *view : {"v_pl_locate", "v_pl_detail"}) {
+            const QString all = QStringLiteral("SELECT count(*) FROM quendrix.%1").arg(QLatin1String(view));
+            QCOMPARE(asSession(m_demo, all).toInt(), demoCars);
+            QCOMPARE(asSession(m_west, all).toInt(), westCars);
+            // Another pool's vehicle, asked for by its id, is not there.
+            QCOMPARE(asSession(m_demo, all + QStringLiteral(" WHERE id = %1").arg(westCar)).toInt(), 0);
+        }
+        // Nor are its comments, through the linked vehicles of the comments panel.
+        QCOMPARE(asSession(m_demo, QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment c "
+                                                  "JOIN quendrix.pl_inventory i ON i.id = c.assignment_id WHERE i.pool_id = %1")
+                                       .arg(m_west))
+                     .toInt(),
+                 0);
+    }
+
+    void locateFindsRunOnTheServerAndNarrowOnTheClient()
+    {
+        REQUIRE_TESTDB(*m_db);
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        setPool(dm, m_demo, QStringLiteral("DEMO"));
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        QCOMPARE(locate.adsMaster->RecordCount(), 0);
+        ModalWatcher watcher;
+
+        // Every Ford of the pool, open or closed, by the VIN's maker code.
+        locate.ApplyMenuFilter(102, QStringLiteral("1fa"));
+        QCOMPARE(watcher.texts, QStringList());
+        const int fords = m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1 "
+                                                     "AND vin LIKE '%1FA%'").arg(m_demo)).toInt();
+        QVERIFY(fords >= 2);
+        QCOMPARE(locate.adsMaster->RecordCount(), fords);
+
+        // Narrowed on the client to the closed ones.
+        locate.btnAddFilter->setChecked(true);
+        locate.SetFieldFilter(QStringLiteral("ACTION_PENDING"), QStringLiteral("0"), QString(), 1, 1);
+        int shown = 0;
+        for (int row = 0; row < locate.adsMaster->RecordCount(); ++row)
+            shown += locate.gridMain->isRowHidden(row) ? 0 : 1;
+        QCOMPARE(shown, m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1 "
+                                                   "AND vin LIKE '%1FA%' AND action_pending = 0").arg(m_demo)).toInt());
+
+        // The finds with conditions of their own run as PostgreSQL.
+        locate.btnAddFilter->setChecked(false);
+        locate.PromptFilter = [](int kind, const QString &, const QString &, const QString &, TFilterAnswer &answer) {
+            if (kind == 3) {
+                answer.Value = QStringLiteral("1005");
+                answer.Value2 = QStringLiteral("1010");
+            }
+            return true;
+        };
+        locate.actFindStockNumbersBetween->trigger();
+        QCOMPARE(locate.adsMaster->RecordCount(), 6);
+        locate.findChild<QAction *>(QStringLiteral("actFindBuyerUnpaid"))->trigger();
+        QVERIFY(locate.adsMaster->RecordCount() > 0);
+        locate.findChild<QAction *>(QStringLiteral("actFindAdjustersUnclosed"))->trigger();
+        QCOMPARE(locate.adsMaster->RecordCount(), 2);
+        QCOMPARE(watcher.texts, QStringList());
+
+        // A check number is digits, or nothing runs.
+        locate.PromptFilter = [](int, const QString &, const QString &, const QString &, TFilterAnswer &answer) {
+            answer.Value = QStringLiteral("7001') or ('1'='1");
+            return true;
+        };
+        locate.actFindCheck->trigger();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("A check # is made of digits only.")});
+    }
+
+    // What the user sees after a find: the declared columns first, the detail of the current
+    // vehicle with its comments below. ZELTO_SCREENSHOT names a PNG file to keep the picture.
+    void locateShowsTheFoundVehicleWithItsDetail()
+    {
+        REQUIRE_TESTDB(*m_db);
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        setPool(dm, m_demo, QStringLiteral("DEMO"));
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.resize(1280, 720);
+        locate.show();
+        locate.FormActivate();
+        locate.ApplyMenuFilter(103, QStringLiteral("GC-890"));
+        QVERIFY(locate.adsMaster->RecordCount() >= 5);
+        QVERIFY(locate.adsMaster->Locate(QStringLiteral("claim_num"), QStringLiteral("GC-89041")));
+        const int first = locate.gridMain->horizontalHeader()->logicalIndex(0);
+        QCOMPARE(locate.gridMain->FieldNameAt(first).toUpper(), QStringLiteral("CTRL_NUM"));
+        QCOMPARE(locate.gridMain->model()->headerData(first, Qt::Horizontal).toString(), QStringLiteral("Stock #"));
+        QVERIFY(locate.adsDetail->Active());
+        QVERIFY(locate.lblNeedsAttention->isVisibleTo(&locate));
+        QVERIFY(locate.memoCmts->toPlainText().startsWith(QLatin1String("ATTENTION : airbags deployed")));
+        const QString shot = qEnvironmentVariable("ZELTO_SCREENSHOT");
+        if (!shot.isEmpty())
+            QVERIFY(locate.grab().save(shot));
+    }
+
+    void titleSentDateAndCommentLandTogether()
+    {
+        REQUIRE_TESTDB(*m_db);
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        setPool(dm, m_demo, QStringLiteral("DEMO"));
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.ApplyMenuFilter(103, QStringLiteral("GC-89096"));
+        QCOMPARE(locate.adsMaster->RecordCount(), 1);
+        const qint64 id = locate.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+        const QString before = m_db->value(QStringLiteral("SELECT title_buyer_sent_date::text FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString();
+        QVERIFY(!before.isEmpty());
+        locate.gridMain->selectRow(0);
+        locate.PromptTwoValues = [](int kind, const QString &, const QString &, const QString &, const QString &,
+                                    const QString &, TFilterAnswer &answer) {
+            if (kind != 9)
+                return false;
+            answer.Value = QStringLiteral("05-JAN-2026");
+            answer.Value2 = QStringLiteral("Sent by courier");
+            return true;
+        };
+        locate.UpdateActions();
+        locate.actMarkTitleSent->trigger();
+        // A date already set stays; the comment is added, private.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT title_buyer_sent_date::text FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 before);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT private FROM quendrix.pl_inventory_comment WHERE assignment_id = %1 "
+                                            "AND cmts = 'Sent by courier'").arg(id)).toInt(),
+                 1);
+
+        // A comment that cannot be stored takes the date back with it.
+        const qint64 other = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE claim_num = 'GC-89101'")).toLongLong();
+        locate.ApplyMenuFilter(103, QStringLiteral("GC-89101"));
+        locate.gridMain->selectRow(0);
+        locate.PromptTwoValues = [](int, const QString &, const QString &, const QString &, const QString &, const QString &,
+                                    TFilterAnswer &answer) {
+            answer.Value = QStringLiteral("05-JAN-2026");
+            answer.Value2 = QString(5000, QLatin1Char('x'));
+            return true;
+        };
+        ModalWatcher watcher;
+        locate.UpdateActions();
+        locate.actMarkTitleSent->trigger();
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY(m_db->value(QStringLiteral("SELECT title_buyer_sent_date FROM quendrix.pl_inventory WHERE id = %1").arg(other)).isNull());
+    }
+};
+
+QTEST_MAIN(TestVehicleListsDb)
+#include "tst_vehiclelists_db.moc"
