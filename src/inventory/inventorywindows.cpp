@@ -1,6 +1,7 @@
 #include "inventory/inventorywindows.h"
 
 #include "frame/tabs/frameregistry.h"
+#include "frame/datamodule/dmmain.h"
 #include "inventory/careditor.h"
 
 void RegisterInventoryWindows(TFrameRegistry &registry)
@@ -9,6 +10,10 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     registry.AddTabWindow<TfrmActive>("TfrmActive");
     registry.AddTabWindow<TfrmTitles>("TfrmTitles");
     registry.AddTabWindow<TfrmWorkflow>("TfrmWorkflow");
+    TfrmChildCarData::OpenCarEditor = [](TfrmChildCarData &list, qint64 inventoryId) {
+        auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
+        return dataModule && OpenCarEditor(*dataModule, inventoryId) == 1;
+    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("itmCarPhotosDaemon"),
                                 QStringLiteral("Car Photos Daemon"), {}, {}, {},

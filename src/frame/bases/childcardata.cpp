@@ -1021,9 +1021,12 @@ TArrayOfGridHighlights TfrmChildCarData::GridHighlightRules() const
     return HighlightRules;
 }
 
+std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarEditor;
+
 bool TfrmChildCarData::EditCar(qint64 inventoryId)
 {
-    Q_UNUSED(inventoryId)
+    if (OpenCarEditor)
+        return OpenCarEditor(*this, inventoryId);
     QMessageBox::information(this, QApplication::applicationName(), notYet(QStringLiteral("the car editor")));
     return false;
 }

@@ -104,6 +104,9 @@ public:
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
     // of the lists comes here.
     virtual bool EditCar(qint64 inventoryId);
+    // The car editor of the inventory subsystem, which sets it when it registers its windows;
+    // true when the vehicle was saved. Unset, EditCar says the editor is not available.
+    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenCarEditor;
 
     // The dropped files become documents of the one selected vehicle.
     bool StoreDroppedFiles(const QStringList &files) override;
