@@ -1,6 +1,7 @@
 #include "appserverprocess.h"
 
 #include "testdb.h"
+#include "testwaits.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int kStartTimeoutMs = 20'000;
-constexpr int kStopTimeoutMs = 20'000;
+constexpr int kStartTimeoutMs = kHangMs;
+constexpr int kStopTimeoutMs = kHangMs;
 
 QString readFile(const QString &path)
 {

@@ -1,3 +1,4 @@
+#include "testwaits.h"
 #include "frame/ucl/dataset.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
@@ -327,7 +328,7 @@ void TestUclGui::executeWithoutWait()
     QTemporaryDir dir;
     const QString script = writeScript(dir.path(), QStringLiteral("touch-it"), "touch started\n");
     QVERIFY(ExecuteFile(script, QString(), false, 1, 0));
-    QTRY_VERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("started"))));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath(QStringLiteral("started"))), kHangMs);
 }
 
 void TestUclGui::executeRefusesMissingFile()
@@ -443,7 +444,7 @@ void TestUclGui::highlightedMenuItems()
     QCOMPARE(FindActivePopupMenu(&form), popup);
 
     popup->setActiveAction(more->menuAction());
-    QTRY_VERIFY(more->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(more->isVisible(), kHangMs);
     QCOMPARE(FindHighlightedMenuItem(popup, &path), more->menuAction()); // open, nothing inside yet
     QCOMPARE(path, QList<int>{2});
     more->setActiveAction(recent);
