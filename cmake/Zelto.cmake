@@ -29,7 +29,7 @@ endif()
 # Unity builds: the sources of a library are compiled in batches of this many (0 turns it off).
 # A file that cannot share a batch (clashing names in anonymous namespaces, macros) is listed with
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
-set(ZELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a project library (0: no unity build)")
+set(ZELTO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a project library (0: no unity build)")
 
 # Precompiled Qt headers, one for programs with windows and one for the servers. A target that
 # reuses one must link the same Qt modules, or the compiler silently ignores the header.
@@ -50,6 +50,7 @@ target_precompile_headers(zelto_pch_gui PUBLIC ${ZELTO_PCH_GUI})
 add_library(zelto_pch_core STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
 target_link_libraries(zelto_pch_core PUBLIC zelto_options Qt6::Core Qt6::Network)
 target_precompile_headers(zelto_pch_core PUBLIC ${ZELTO_PCH_CORE})
+set_target_properties(zelto_pch_gui zelto_pch_core PROPERTIES AUTOMOC OFF)
 
 # Links a target to the Qt modules of its kind and reuses the matching precompiled header:
 # CORE for code without widgets (shared with the servers), else the client's set.
@@ -149,7 +150,7 @@ function(_zelto_link_programs)
         foreach(lib IN LISTS libs)
             if(NOT TARGET ${lib}_archive)
                 add_library(${lib}_archive STATIC $<TARGET_OBJECTS:${lib}>)
-                set_target_properties(${lib}_archive PROPERTIES
+                set_target_properties(${lib}_archive PROPERTIES AUTOMOC OFF
                     ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/archives OUTPUT_NAME ${lib})
             endif()
             list(APPEND archives ${lib}_archive)
@@ -174,6 +175,14 @@ function(zelto_test name)
     zelto_use_qt(${name} PRIVATE FALSE)
     target_link_libraries(${name} PRIVATE zelto_testsupport Qt6::Test ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(ZELTO_UNITY_BATCH GREATER 0)
+        # One compiler run for the test's own files.
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    endif()
+    # A test includes its own moc output, so its generated moc file is empty or holds a helper's:
+    # loading the precompiled header would cost it more than compiling it.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
     # The timeout only catches a hang: on a loaded machine (ctest -j at twice the cores beside
     # other builds) a test may take many times its usual time, so none gets less than this.

@@ -211,7 +211,7 @@ private Q_SLOTS:
         ScriptedConnection c = buyersConnection();
         ListWindow w(c);
         w.form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
         w.ds.Open();
         QCOMPARE(w.grid->currentIndex().row(), 0);
 
@@ -246,7 +246,7 @@ private Q_SLOTS:
         w.ds.UpdateTableName = QStringLiteral("buyers");
         w.ds.PrimeFields = {QStringLiteral("ID")};
         w.form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
         w.ds.Open();
         w.ds.Append();
         w.ds.FieldByName(QStringLiteral("ID"))->SetValue(7);
@@ -265,7 +265,7 @@ private Q_SLOTS:
         ScriptedConnection c = buyersConnection();
         ListWindow w(c);
         w.form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
         w.ds.Open();
         w.grid->SetMultiSelect(true);
         auto clickRow = [&w](int row, Qt::KeyboardModifiers modifiers) {

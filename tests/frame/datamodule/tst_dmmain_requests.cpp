@@ -113,7 +113,7 @@ private Q_SLOTS:
         window.setWindowTitle(QStringLiteral("Vehicle 1001"));
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kHangMs));
         m_dm->ActiveTabCaption = [] { return QStringLiteral("Locate"); };
         DebugLog(QStringLiteral("Opening vehicle"), QStringLiteral("1001"));
 

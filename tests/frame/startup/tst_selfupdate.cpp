@@ -76,7 +76,7 @@ private Q_SLOTS:
 
         QProcess p;
         p.start(program, {QStringLiteral("/HOST:127.0.0.1"), QStringLiteral("/PORT:9")});
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(kHangMs));
         QCOMPARE(p.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), kHangMs);
         QFile m(marker);

@@ -437,7 +437,7 @@ void TestUclGui::highlightedMenuItems()
     QCOMPARE(FindActivePopupMenu(&form), nullptr);
 
     popup->popup(QPoint(10, 10));
-    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QVERIFY(QTest::qWaitForWindowExposed(popup, kHangMs));
     popup->setActiveAction(open);
     QCOMPARE(FindHighlightedMenuItem(popup, &path), open);
     QCOMPARE(path, QList<int>{0});

@@ -99,9 +99,9 @@ PrivateCups::~PrivateCups()
         if (process->state() == QProcess::NotRunning)
             continue;
         process->terminate();
-        if (!process->waitForFinished(5000)) {
+        if (!process->waitForFinished(kHangMs)) {
             process->kill();
-            process->waitForFinished(2000);
+            process->waitForFinished(kHangMs);
         }
     }
 }
@@ -121,7 +121,7 @@ bool PrivateCups::startProcess(QProcess &process, const QString &name, const QSt
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(path(QStringLiteral("log/") + name + QStringLiteral(".log")));
     process.start(program(name), arguments);
-    if (process.waitForStarted(10000))
+    if (process.waitForStarted(kHangMs))
         return true;
     *why = name + QStringLiteral(": ") + process.errorString();
     return false;
