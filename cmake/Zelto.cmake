@@ -26,10 +26,14 @@ else()
     set(ZELTO_LIBRARY_TYPE STATIC)
 endif()
 
-# Unity builds: the sources of a library are compiled in batches of this many (0 turns it off).
-# A file that cannot share a batch (clashing names in anonymous namespaces, macros) is listed with
-# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
-set(ZELTO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a project library (0: no unity build)")
+# Unity builds: the sources of a library are compiled in batches of this many, and a test's in
+# one (0 turns it off; CI sets 8, see .ci/run). They save the compiler's start-up per file (the
+# precompiled header, the project's own headers) on a cold build; a developer's build keeps it off
+# so that touching a file compiles that file alone. A file that cannot share a batch (file-local
+# names that clash with another file's) gets SKIP_UNITY_BUILD_INCLUSION in its folder's
+# CMakeLists.txt. The batches include the files by paths relative to the build folder (CMake's own
+# unity files name them absolutely), so that clones in other folders still share the cache.
+set(ZELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a project library (0: no unity build)")
 
 # Precompiled Qt headers, one for programs with windows and one for the servers. A target that
 # reuses one must link the same Qt modules, or the compiler silently ignores the header.
@@ -76,8 +80,57 @@ function(zelto_library name)
         cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_share_imports [[${name}]])")
     endif()
     if(ZELTO_UNITY_BATCH GREATER 0)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZELTO_UNITY_BATCH})
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] ${ZELTO_UNITY_BATCH})")
     endif()
+endfunction()
+
+# _zelto_unity(TARGET SIZE): at the end of the target's folder (when every source and source
+# property is known), compiles its plain .cpp files in batches of SIZE (0: all in one).
+function(_zelto_unity target size)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+    set(batch)
+    set(index 0)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.cpp$")
+            continue()
+        endif()
+        set(alone OFF)
+        foreach(property SKIP_UNITY_BUILD_INCLUSION GENERATED SKIP_PRECOMPILE_HEADERS COMPILE_DEFINITIONS
+                         COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+            get_source_file_property(value ${source} ${property})
+            if(value)
+                set(alone ON)
+            endif()
+        endforeach()
+        if(alone)
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
+        list(APPEND batch ${file})
+        list(LENGTH batch count)
+        if(size GREATER 0 AND count EQUAL size)
+            _zelto_unity_file(${target} ${dir} ${index} ${batch})
+            math(EXPR index "${index} + 1")
+            set(batch)
+        endif()
+    endforeach()
+    if(batch)
+        _zelto_unity_file(${target} ${dir} ${index} ${batch})
+    endif()
+endfunction()
+
+function(_zelto_unity_file target dir index)
+    set(content "// Made by CMake: one compiler run for these files.\n")
+    foreach(file IN LISTS ARGN)
+        file(RELATIVE_PATH relative ${dir} ${file})
+        string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    set(unity ${dir}/unity_${index}.cpp)
+    file(GENERATE OUTPUT ${unity} CONTENT "${content}")
+    set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${unity})
 endfunction()
 
 # zelto_program(NAME [CORE] SOURCES... LIBS ...): an executable in build/bin.
@@ -177,7 +230,7 @@ function(zelto_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(ZELTO_UNITY_BATCH GREATER 0)
         # One compiler run for the test's own files.
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] 0)")
     endif()
     # A test includes its own moc output, so its generated moc file is empty or holds a helper's:
     # loading the precompiled header would cost it more than compiling it.
