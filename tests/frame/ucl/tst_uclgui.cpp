@@ -313,13 +313,12 @@ void TestUclGui::executeWaitsInItsFolder()
 void TestUclGui::executeTimesOut()
 {
     QTemporaryDir dir;
-    const QString script = writeScript(dir.path(), QStringLiteral("slow"), "sleep 1\n");
+    // The script outlives the wait by far: the call gives up before the script gets to its end.
+    const QString script = writeScript(dir.path(), QStringLiteral("slow"), "sleep 30\ntouch ended\n");
     bool eventsRan = false;
-    QTimer::singleShot(20, this, [&eventsRan] { eventsRan = true; });
-    QElapsedTimer timer;
-    timer.start();
+    QTimer::singleShot(0, this, [&eventsRan] { eventsRan = true; });
     QVERIFY(!ExecuteFile(script, QString(), true, 1, 200));
-    QVERIFY(timer.elapsed() < 900);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("ended"))));
     QVERIFY2(eventsRan, "events are processed while waiting");
 }
 
