@@ -35,11 +35,13 @@ endif()
 # unity files name them absolutely), so that clones in other folders still share the cache.
 set(ZELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a project library (0: no unity build)")
 
-# Precompiled Qt headers, one for programs with windows and one for the servers. A target that
-# reuses one must link the same Qt modules, or the compiler silently ignores the header.
-# They hold the Qt headers most files include, not whole modules: a header of every Qt module
-# (hundreds of megabytes) costs each file more to load than it saves; this one roughly halves a
-# file's compile time. ccache accepts them with the sloppiness ccache-launcher sets.
+# Precompiled Qt headers, for programs with windows and for the servers. A target that reuses one
+# must link the same Qt modules, or the compiler silently ignores the header. ccache accepts them
+# with the sloppiness ccache-launcher sets.
+# The project's libraries and programs get a small one, of the Qt headers most files include: a
+# header of whole Qt modules (hundreds of megabytes) costs each file more to load than it saves,
+# and this one roughly halves a file's compile time. Tests and other targets keep the header of
+# whole modules, which they have always been written against.
 set(ZELTO_PCH_CORE
     <QByteArray> <QString> <QStringList> <QList> <QMap> <QHash> <QVariant> <QDateTime> <QObject>
     <QFile> <QDir> <QFileInfo> <QTimer> <QSettings> <QCoreApplication> <QTcpSocket> <QSslSocket>)
@@ -47,24 +49,36 @@ set(ZELTO_PCH_GUI ${ZELTO_PCH_CORE}
     <QWidget> <QDialog> <QMessageBox> <QVBoxLayout> <QHBoxLayout> <QPushButton> <QLabel> <QLineEdit>
     <QApplication> <QMenu> <QComboBox> <QAction> <QPointer> <QAbstractItemModel> <QTableView>)
 
-add_library(zelto_pch_gui STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
-target_link_libraries(zelto_pch_gui PUBLIC zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-target_precompile_headers(zelto_pch_gui PUBLIC ${ZELTO_PCH_GUI})
-
-add_library(zelto_pch_core STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
-target_link_libraries(zelto_pch_core PUBLIC zelto_options Qt6::Core Qt6::Network)
-target_precompile_headers(zelto_pch_core PUBLIC ${ZELTO_PCH_CORE})
-set_target_properties(zelto_pch_gui zelto_pch_core PROPERTIES AUTOMOC OFF)
+# _zelto_pch(NAME CORE HEADERS...): a target that only builds the precompiled header.
+function(_zelto_pch name core)
+    add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
+    if(core)
+        target_link_libraries(${name} PUBLIC zelto_options Qt6::Core Qt6::Network)
+    else()
+        target_link_libraries(${name} PUBLIC zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+    endif()
+    target_precompile_headers(${name} PUBLIC ${ARGN})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+_zelto_pch(zelto_pch_gui OFF ${ZELTO_PCH_GUI})
+_zelto_pch(zelto_pch_core ON ${ZELTO_PCH_CORE})
+_zelto_pch(zelto_pch_gui_whole OFF <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtNetwork/QtNetwork>)
+_zelto_pch(zelto_pch_core_whole ON <QtCore/QtCore> <QtNetwork/QtNetwork>)
 
 # Links a target to the Qt modules of its kind and reuses the matching precompiled header:
-# CORE for code without widgets (shared with the servers), else the client's set.
+# CORE for code without widgets (shared with the servers), else the client's set; SMALL for the
+# small header (see above).
 function(zelto_use_qt target scope core)
+    set(suffix _whole)
+    if("${ARGV3}" STREQUAL "SMALL")
+        set(suffix)
+    endif()
     if(core)
         target_link_libraries(${target} ${scope} zelto_options Qt6::Core Qt6::Network)
-        target_precompile_headers(${target} REUSE_FROM zelto_pch_core)
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_core${suffix})
     else()
         target_link_libraries(${target} ${scope} zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-        target_precompile_headers(${target} REUSE_FROM zelto_pch_gui)
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_gui${suffix})
     endif()
 endfunction()
 
@@ -72,7 +86,7 @@ endfunction()
 function(zelto_library name)
     cmake_parse_arguments(ARG "CORE" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} ${ZELTO_LIBRARY_TYPE} ${ARG_SOURCES})
-    zelto_use_qt(${name} PUBLIC "${ARG_CORE}")
+    zelto_use_qt(${name} PUBLIC "${ARG_CORE}" SMALL)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     set_property(TARGET ${name} PROPERTY ZELTO_LIBRARY ON)
     if(ZELTO_SHARED_LIBS)
@@ -137,7 +151,7 @@ endfunction()
 function(zelto_program name)
     cmake_parse_arguments(ARG "CORE" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    zelto_use_qt(${name} PRIVATE "${ARG_CORE}")
+    zelto_use_qt(${name} PRIVATE "${ARG_CORE}" SMALL)
     if(ZELTO_SHARED_LIBS)
         # Linked once every folder has added what it adds to the libraries (see below).
         set_property(TARGET ${name} PROPERTY ZELTO_PROGRAM_LIBS ${ARG_LIBS})
