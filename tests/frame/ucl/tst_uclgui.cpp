@@ -314,7 +314,7 @@ void TestUclGui::executeTimesOut()
 {
     QTemporaryDir dir;
     // The script outlives the wait by far: the call gives up before the script gets to its end.
-    const QString script = writeScript(dir.path(), QStringLiteral("slow"), "sleep 30\ntouch ended 2>/dev/null\n");
+    const QString script = writeScript(dir.path(), QStringLiteral("slow"), "sleep 10\ntouch ended 2>/dev/null\n");
     bool eventsRan = false;
     QTimer::singleShot(0, this, [&eventsRan] { eventsRan = true; });
     QVERIFY(!ExecuteFile(script, QString(), true, 1, 200));
