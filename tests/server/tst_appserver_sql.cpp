@@ -269,7 +269,7 @@ private Q_SLOTS:
         TestClient::Outcome outcome;
         do {
             outcome = m_admin->exec(QStringLiteral("INSERT INTO t_items (id) VALUES (9)"));
-        } while (!outcome.error.isEmpty() && timer.elapsed() < 10'000);
+        } while (!outcome.error.isEmpty() && timer.elapsed() < kHangMs);
         QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
         QCOMPARE(count(), 1);
     }
@@ -426,12 +426,15 @@ private Q_SLOTS:
 
     void longQueryDoesNotHoldUpOtherSessions()
     {
-        const quint32 slow = m_user->send(FrameKind::SqlQuery, SqlStatement{QStringLiteral("SELECT count(*) FROM generate_series(1, 20000000)"), {}}.encode());
-        QElapsedTimer timer;
-        timer.start();
+        // The long query waits for a lock the test holds, so it still runs when the other session
+        // asks, however slow the machine; it ends once the test lets the lock go.
+        QVERIFY2(m_db->exec(QStringLiteral("BEGIN")), qPrintable(m_db->error()));
+        QVERIFY2(m_db->exec(QStringLiteral("LOCK TABLE quendrix.t_items IN ACCESS EXCLUSIVE MODE")), qPrintable(m_db->error()));
+        const quint32 slow = m_user->send(FrameKind::SqlQuery, SqlStatement{QStringLiteral("SELECT count(*) FROM t_items"), {}}.encode());
         const TestClient::Query quick = m_admin->query(QStringLiteral("SELECT 1"));
         QVERIFY2(quick.error.isEmpty(), qPrintable(quick.error));
-        QVERIFY(timer.elapsed() < 1500);
+        QVERIFY(!m_user->waitFor(slow, 0));
+        QVERIFY2(m_db->exec(QStringLiteral("COMMIT")), qPrintable(m_db->error()));
         std::optional<Frame> frame;
         do {
             frame = m_user->waitFor(slow);
