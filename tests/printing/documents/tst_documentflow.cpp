@@ -445,8 +445,8 @@ private Q_SLOTS:
         QCOMPARE(procs.at(0).params.asString("IREPORT_PARAMS"), QStringLiteral("inventory_id='1001'; "));
     }
 
-    // A layout that cannot be read is shown with its reason; the preview still opens, empty,
-    // and no run is logged.
+    // A layout that cannot be read is shown with its reason; no preview opens and no run is
+    // logged.
     void unreadableLayoutIsNotLogged()
     {
         const QString path = m_dir.filePath(QStringLiteral("Shared/Reports/Broken.frf"));
@@ -466,7 +466,7 @@ private Q_SLOTS:
         document.Layout = QStringLiteral("Broken.frf");
         RunDocument(document, DocumentOutput::Preview);
         QCOMPARE(dm->connection.procs.size(), 0);
-        QCOMPARE(previews, 1);
+        QCOMPARE(previews, 0);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().startsWith(QStringLiteral("The report layout ") + path + QStringLiteral(" cannot be read:")),
                  qPrintable(errors.first()));
