@@ -167,8 +167,6 @@ void writeFileAtomically(const QByteArray &data, const QString &path, qint64 dos
     }
     if (FileSha256Hex(temporary) != Sha256Hex(data))
         fail(QStringLiteral("%1 was not written completely").arg(temporary));
-    if (QFileInfo::exists(path))
-        QFile::setPermissions(temporary, QFile::permissions(path));
     if (dosDateTime > 0) {
         SetFileDosDateTime(temporary, dosDateTime);
     } else {
@@ -176,6 +174,8 @@ void writeFileAtomically(const QByteArray &data, const QString &path, qint64 dos
         if (written.open(QIODevice::ReadWrite | QIODevice::Append))
             written.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
     }
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(temporary, QFile::permissions(path));
     if (replaced == ReplacedFile::KeptAsBackup && QFileInfo::exists(path)) {
         const QString backup = backupName(path);
         QFile::remove(backup);
