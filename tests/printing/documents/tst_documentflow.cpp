@@ -868,7 +868,8 @@ private Q_SLOTS:
     }
 
     // Address labels of the Buyers list's buyers, in its order, across the sheet: two labels a
-    // row for code 210, three for 310; another code loads no layout, which the host reports.
+    // row for code 210, three for 310; another code loads no layout, which the host reports
+    // without opening a preview.
     void addressLabels_data()
     {
         QTest::addColumn<int>("code");
@@ -897,7 +898,7 @@ private Q_SLOTS:
         };
         PrintBuyerAddressLabels(QStringLiteral("Buyers Address Labels"), DocumentPair(QStringLiteral("USERNAME"), QStringLiteral("John Smith")),
                                 code, buyers.get());
-        QCOMPARE(shown, QStringLiteral("Buyers Address Labels"));
+        QCOMPARE(shown, perRow == 0 ? QString() : QStringLiteral("Buyers Address Labels"));
         QVERIFY(dm->connection.reportQueries().isEmpty());
         QVERIFY(!host->adsClone->Active());
         if (perRow == 0) {
