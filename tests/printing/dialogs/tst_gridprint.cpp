@@ -249,9 +249,16 @@ private Q_SLOTS:
                 choice->cmbPrinter->setCurrentIndex(choice->cmbPrinter->findText(QStringLiteral("Back Office")));
                 choice->accept();
             } else if (auto *preview = qobject_cast<TfrmFRPreview *>(dialog)) {
-                // The user prints once and closes the preview.
-                if (previews++ == 0)
-                    preview->findChild<QToolButton *>(QStringLiteral("btnPrint"))->click();
+                // The user prints once, choosing another printer than the one proposed, and
+                // closes the preview.
+                if (previews++ == 0) {
+                    preview->ChoosePrint = [&proposed](PrintJob &job) {
+                        proposed << job.printer;
+                        job.printer = QStringLiteral("Back Office");
+                        return true;
+                    };
+                    QVERIFY(preview->PrintPages());
+                }
                 preview->reject();
             } else {
                 qobject_cast<QDialog *>(dialog)->reject();
