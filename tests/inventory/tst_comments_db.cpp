@@ -115,25 +115,26 @@ private Q_SLOTS:
             int firstId;
         } tables[] = {{"pl_inventory_comment", 11}, {"pl_company_comment", 21}, {"pl_orgbox_comment", 31}};
         for (const auto &t : tables) {
-            const auto row = [&t](const char *what, bool admin, const QString &sql, const QString &refused) {
+            // sql names the table as %1 and the comment as %2.
+            const auto row = [&t](const char *what, bool admin, const char *sql, int id, const QString &refused) {
                 QTest::addRow("%s: %s%s", t.table, admin ? "admin " : "", what)
-                    << admin << sql.arg(QLatin1String(t.table)) << refused;
+                    << admin << QString::fromLatin1(sql).arg(QLatin1String(t.table)).arg(id) << refused;
             };
             const int other = t.firstId, old = t.firstId + 1, own = t.firstId + 2;
-            row("other's text", false, QStringLiteral("UPDATE %1 SET cmts = 'x' WHERE id = %2").arg("%1").arg(other), otherChange);
-            row("other's delete", false, QStringLiteral("DELETE FROM %1 WHERE id = %2").arg("%1").arg(other), otherDelete);
-            row("old text", false, QStringLiteral("UPDATE %1 SET cmts = 'x' WHERE id = %2").arg("%1").arg(old), oldChange);
-            row("old delete", false, QStringLiteral("DELETE FROM %1 WHERE id = %2").arg("%1").arg(old), oldDelete);
-            row("own text", false, QStringLiteral("UPDATE %1 SET cmts = 'x' WHERE id = %2").arg("%1").arg(own), QString());
-            row("own delete", false, QStringLiteral("DELETE FROM %1 WHERE id = %2").arg("%1").arg(own), QString());
+            row("other's text", false, "UPDATE %1 SET cmts = 'x' WHERE id = %2", other, otherChange);
+            row("other's delete", false, "DELETE FROM %1 WHERE id = %2", other, otherDelete);
+            row("old text", false, "UPDATE %1 SET cmts = 'x' WHERE id = %2", old, oldChange);
+            row("old delete", false, "DELETE FROM %1 WHERE id = %2", old, oldDelete);
+            row("own text", false, "UPDATE %1 SET cmts = 'x' WHERE id = %2", own, QString());
+            row("own delete", false, "DELETE FROM %1 WHERE id = %2", own, QString());
             row("own moved to another author", false,
-                QStringLiteral("UPDATE %1 SET user_id = 40 WHERE id = %2").arg("%1").arg(own),
+                "UPDATE %1 SET user_id = 40 WHERE id = %2", own,
                 QStringLiteral("The author, time and owner of a comment do not change"));
-            row("other's marked private", false, QStringLiteral("UPDATE %1 SET private = 1 WHERE id = %2").arg("%1").arg(other), QString());
-            row("old marked private", false, QStringLiteral("UPDATE %1 SET private = 1 WHERE id = %2").arg("%1").arg(old), QString());
-            row("other's text", true, QStringLiteral("UPDATE %1 SET cmts = 'x' WHERE id = %2").arg("%1").arg(other), otherChange);
-            row("other's delete", true, QStringLiteral("DELETE FROM %1 WHERE id = %2").arg("%1").arg(other), QString());
-            row("old delete", true, QStringLiteral("DELETE FROM %1 WHERE id = %2").arg("%1").arg(old), QString());
+            row("other's marked private", false, "UPDATE %1 SET private = 1 WHERE id = %2", other, QString());
+            row("old marked private", false, "UPDATE %1 SET private = 1 WHERE id = %2", old, QString());
+            row("other's text", true, "UPDATE %1 SET cmts = 'x' WHERE id = %2", other, otherChange);
+            row("other's delete", true, "DELETE FROM %1 WHERE id = %2", other, QString());
+            row("old delete", true, "DELETE FROM %1 WHERE id = %2", old, QString());
         }
     }
     void rules()
