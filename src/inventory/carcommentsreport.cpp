@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,9 +108,10 @@ bool TfrmFRCarComments::RunCommentsReport()
     QStringList userIds;
     if (dm && dm->qryAppUsers->Active()) {
         const TField *id = dm->qryAppUsers->FindField(QStringLiteral("id"));
-        for (const int row : grdUsers->SelectedRows()) {
+        // Only users picked in the list: the grid's current row alone is no choice.
+        for (const QModelIndex &index : grdUsers->selectionModel()->selectedRows()) {
             if (id)
-                userIds << QString::number(dm->qryAppUsers->CellValue(row, id->Index()).toLongLong());
+                userIds << QString::number(dm->qryAppUsers->CellValue(index.row(), id->Index()).toLongLong());
         }
     }
     // Without a user and without "Display All Comments" the report would hold nothing.
@@ -127,7 +129,7 @@ bool TfrmFRCarComments::RunCommentsReport()
         condition += QStringLiteral("and (upper(t.cmts) like upper(:keyword)) ");
     const auto bind = [&keyword](TAstaClientDataSet *dataSet) {
         if (!keyword.isEmpty())
-            dataSet->ParamByName(QStringLiteral("keyword"))->SetValue(QLatin1Char('%') + keyword + QLatin1Char('%'));
+            dataSet->ParamByName(QStringLiteral("keyword"))->SetValue(QString(QLatin1Char('%') + keyword + QLatin1Char('%')));
     };
     adsMaster->Close();
     adsDetail->Close();

@@ -102,6 +102,7 @@ private Q_SLOTS:
     {
         report->SetCarIds(QStringLiteral("501,502"));
         report->chkDisplayAll->setChecked(false);
+        report->grdUsers->clearSelection();
         QVERIFY(!report->RunCommentsReport());
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().contains(QLatin1String("Display All Comments")));
