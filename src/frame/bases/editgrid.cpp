@@ -334,6 +334,10 @@ bool TfrmEditGrid::DeleteRow()
     m_lastMessage.clear();
     if (!adsMaster->Active() || adsMaster->IsEmpty())
         return false;
+    if (const QString refusal = DeleteRefusal(); !refusal.isEmpty()) {
+        refuse(refusal);
+        return false;
+    }
     const QString countSql = InUseCountSQL();
     if (!countSql.isEmpty()) {
         // Only a count that reads 0 lets the row go: a failed or unreadable count refuses.

@@ -108,6 +108,8 @@ public:
     virtual QString InUseMessage(qint64 count) const;
     // Why the row being edited may not be posted; empty when it may.
     virtual QString PostRefusal() const { return QString(); }
+    // Why the current row may not be deleted; empty when it may (asked before the in-use count).
+    virtual QString DeleteRefusal() const { return QString(); }
     // The grid's columns in this order with these titles; the other fields are hidden. Applied
     // each time adsMaster opens.
     void SetColumns(const QList<TListColumn> &columns);
