@@ -7,6 +7,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/carcomments.h"
 #include "inventory/poolsettings.h"
 #include "inventory/carprints.h"
 #include "common/zexception.h"
@@ -957,9 +958,9 @@ void TfrmEditCar::reject()
 
 void TfrmEditCar::btnCarCommentsClick()
 {
-    if (!SaveInTransaction())
+    if (!SaveInTransaction() || !DataModule())
         return;
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Not available yet: vehicle comments are not part of this version"));
+    EditCarComments(*DataModule(), VehicleId);
 }
 
 void TfrmEditCar::okAndThen(const std::function<void(int id)> &print)

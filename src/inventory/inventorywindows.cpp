@@ -2,6 +2,7 @@
 
 #include "frame/tabs/frameregistry.h"
 #include "frame/datamodule/dmmain.h"
+#include "inventory/carcomments.h"
 #include "inventory/careditor.h"
 
 void RegisterInventoryWindows(TFrameRegistry &registry)
@@ -13,6 +14,10 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     TfrmChildCarData::OpenCarEditor = [](TfrmChildCarData &list, qint64 inventoryId) {
         auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
         return dataModule && OpenCarEditor(*dataModule, inventoryId) == 1;
+    };
+    TfrmChildCarData::OpenCarComments = [](TfrmChildCarData &list, qint64 inventoryId) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            EditCarComments(*dataModule, inventoryId);
     };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("itmCarPhotosDaemon"),

@@ -265,6 +265,11 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     actAddToWatch = actions.at(2);
     actDeleteWatch = actions.at(3);
 
+    if (OpenCarComments) {
+        actEditComments->setToolTip(QStringLiteral("Edit Comments"));
+        actEditComments->setStatusTip(QStringLiteral("Edit the comments of the vehicle"));
+    }
+
     // Every "edit this vehicle" goes through EditCar.
     connect(actEdit, &QAction::triggered, this, [this] {
         if (EditForm)
@@ -1022,6 +1027,21 @@ TArrayOfGridHighlights TfrmChildCarData::GridHighlightRules() const
 }
 
 std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarEditor;
+std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
+
+bool TfrmChildCarData::CommentsEditable() const
+{
+    return OpenCarComments && RuleHolds(TActionRule::OnlyOne, {});
+}
+
+void TfrmChildCarData::EditComments()
+{
+    const QVariant key = CurrentKey();
+    if (!OpenCarComments || !key.isValid() || key.isNull())
+        return;
+    OpenCarComments(*this, key.toLongLong());
+    RefreshEditedRecord();
+}
 
 bool TfrmChildCarData::EditCar(qint64 inventoryId)
 {

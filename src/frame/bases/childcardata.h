@@ -107,6 +107,10 @@ public:
     // The car editor of the inventory subsystem, which sets it when it registers its windows;
     // true when the vehicle was saved. Unset, EditCar says the editor is not available.
     static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenCarEditor;
+    // The vehicle comments editor, set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCarComments;
+    bool CommentsEditable() const override;
+    void EditComments() override;
 
     // The dropped files become documents of the one selected vehicle.
     bool StoreDroppedFiles(const QStringList &files) override;

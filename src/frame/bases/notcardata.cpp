@@ -88,7 +88,8 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .Hint(QStringLiteral("Address an Email"))
             .Button("btnEMail")
             .NotInMenu(),
-        TListAction("actEditComments", QStringLiteral("Edit Comments..."), R::Pending)
+        TListAction("actEditComments", QStringLiteral("Edit Comments..."), R::Custom, [this] { EditComments(); })
+            .Test([this] { return CommentsEditable(); })
             .Hint(notYet(QStringLiteral("the comments editor")))
             .Button("btnComments")
             .NotInMenu(),

@@ -96,6 +96,9 @@ public:
     virtual bool SetFieldFilter(const QString &fieldName, const QString &value, const QString &value2, int kind,
                                 int minLength = 0, const QString &caption = QString());
     virtual QString GetSecurityCondition() const;
+    // "Edit Comments...": lists whose comments editor exists enable it and open it.
+    virtual bool CommentsEditable() const { return false; }
+    virtual void EditComments() {}
     // Fills popSubFilter; runs once, just before the first open.
     virtual void AddSubFilters();
     virtual QString GetServerFilterCondition() const;
