@@ -62,8 +62,10 @@ private Q_SLOTS:
     {
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three'), (4, 'P4', 'Pool four')")));
+        // Pool 3 buys in domain 801, whose company the party comments belong to; pool 4 does not.
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (801, 'Buyers')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name, buyer_domain_id) VALUES (3, 'P3', 'Pool three', 801), "
+                                    "(4, 'P4', 'Pool four', NULL)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name) VALUES (901, 801, 'B1', 'Acme Salvage')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (902, 901, 1, 'Main office')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES (501, 3, 1001, 'FORD'), (601, 4, 2001, 'KIA')")));

@@ -34,9 +34,10 @@ private Q_SLOTS:
             QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
         QCOMPARE(watcher.texts,
                  QStringList({QStringLiteral("Vendor Badge: 21000012345."),
-                              QStringLiteral("The Current Form \"Locate\" Does Not Support This Barcode Type!!!"),
+                              QStringLiteral("The list has no field \"ID\"."),
                               QStringLiteral("Unknown Barcode Type: 9.")}));
-        // The vehicle route brought the Locate list to the front before it found no filter there.
+        // The vehicle route brought the Locate list to the front, which takes the vehicle's code
+        // (here without a data module, so with no rows to find it in).
         QCOMPARE(window.ActiveMDIChild()->Caption(), QStringLiteral("Locate"));
     }
 };

@@ -415,7 +415,8 @@ private Q_SLOTS:
         QVERIFY(!window->popLocation->isVisible());
         auto *list = qobject_cast<TfrmChildCarData *>(window->ActiveMDIChild());
         QVERIFY(list);
-        list->adsMaster->AddParam(QStringLiteral("sublocation"));
+        // A list whose query takes the yard condition can.
+        list->adsMaster->SetSQL(list->adsMaster->SQL() + QStringLiteral(" and :SubLocation"));
         QTest::mouseClick(window->Panel(4), Qt::LeftButton);
         QVERIFY(window->popLocation->isVisible());
         window->popLocation->hide();
@@ -429,7 +430,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("vehicle list") << "Locate" << "Yard: North Yard" << QStringList{};
+        // Locate finds vehicles on every yard: its query takes no yard condition.
+        QTest::newRow("vehicle list") << "Locate" << "Yard"
+                                      << QStringList{"TAB \"Locate\" does not support Yard Filterring !!!"};
         QTest::newRow("other list") << "Vendors" << "Yard"
                                     << QStringList{"The Current TAB does not support Yard Filterring !!!"};
         QTest::newRow("dashboard") << "Summary" << "Yard"
