@@ -6,47 +6,233 @@ target_compile_definitions(zelto_options INTERFACE
     QT_NO_FOREACH QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER
     QT_NO_KEYWORDS)
 
-# Precompiled Qt headers, one for programs with windows and one for the servers. A target that
-# reuses one must link the same Qt modules, or the compiler silently ignores the header.
-add_library(zelto_pch_gui STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
-target_link_libraries(zelto_pch_gui PUBLIC zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-target_precompile_headers(zelto_pch_gui PUBLIC
-    <QtCore/QtCore>
-    <QtGui/QtGui>
-    <QtWidgets/QtWidgets>
-    <QtNetwork/QtNetwork>)
+# mold links the test programs several times faster than the default linker.
+find_program(ZELTO_MOLD mold)
+if(ZELTO_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
 
-add_library(zelto_pch_core STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
-target_link_libraries(zelto_pch_core PUBLIC zelto_options Qt6::Core Qt6::Network)
-target_precompile_headers(zelto_pch_core PUBLIC <QtCore/QtCore> <QtNetwork/QtNetwork>)
+# The project's libraries are shared objects in build/lib, so that the test programs each link a
+# few names instead of copying the whole client, and a changed library relinks alone: programs
+# that use it are not relinked when only its contents change. The programs of build/bin
+# (zelto_program) are still linked whole from static archives of the same objects, so the client
+# that a release ships stays one file and nothing is compiled twice.
+option(ZELTO_SHARED_LIBS "Build the project's libraries as shared objects for the tests" ON)
+if(ZELTO_SHARED_LIBS)
+    set(ZELTO_LIBRARY_TYPE SHARED)
+    set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+    set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+else()
+    set(ZELTO_LIBRARY_TYPE STATIC)
+endif()
+
+# Unity builds: the sources of a library are compiled in batches of this many, and a test's in
+# one (0 turns it off; CI sets 8, see .ci/run). They save the compiler's start-up per file (the
+# precompiled header, the project's own headers) on a cold build; a developer's build keeps it off
+# so that touching a file compiles that file alone. A file that cannot share a batch (file-local
+# names that clash with another file's) gets SKIP_UNITY_BUILD_INCLUSION in its folder's
+# CMakeLists.txt. The batches include the files by paths relative to the build folder (CMake's own
+# unity files name them absolutely), so that clones in other folders still share the cache.
+set(ZELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a project library (0: no unity build)")
+
+# Precompiled Qt headers, for programs with windows and for the servers. A target that reuses one
+# must link the same Qt modules, or the compiler silently ignores the header. ccache accepts them
+# with the sloppiness ccache-launcher sets.
+# The project's libraries and programs get a small one, of the Qt headers most files include: a
+# header of whole Qt modules (hundreds of megabytes) costs each file more to load than it saves,
+# and this one roughly halves a file's compile time. Tests and other targets keep the header of
+# whole modules, which they have always been written against.
+set(ZELTO_PCH_CORE
+    <QByteArray> <QString> <QStringList> <QList> <QMap> <QHash> <QVariant> <QDateTime> <QObject>
+    <QFile> <QDir> <QFileInfo> <QTimer> <QSettings> <QCoreApplication> <QTcpSocket> <QSslSocket>)
+set(ZELTO_PCH_GUI ${ZELTO_PCH_CORE}
+    <QWidget> <QDialog> <QMessageBox> <QVBoxLayout> <QHBoxLayout> <QPushButton> <QLabel> <QLineEdit>
+    <QApplication> <QMenu> <QComboBox> <QAction> <QPointer> <QAbstractItemModel> <QTableView>)
+
+# _zelto_pch(NAME CORE HEADERS...): a target that only builds the precompiled header.
+function(_zelto_pch name core)
+    add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
+    if(core)
+        target_link_libraries(${name} PUBLIC zelto_options Qt6::Core Qt6::Network)
+    else()
+        target_link_libraries(${name} PUBLIC zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+    endif()
+    target_precompile_headers(${name} PUBLIC ${ARGN})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+_zelto_pch(zelto_pch_gui OFF ${ZELTO_PCH_GUI})
+_zelto_pch(zelto_pch_core ON ${ZELTO_PCH_CORE})
+_zelto_pch(zelto_pch_gui_whole OFF <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtNetwork/QtNetwork>)
+_zelto_pch(zelto_pch_core_whole ON <QtCore/QtCore> <QtNetwork/QtNetwork>)
 
 # Links a target to the Qt modules of its kind and reuses the matching precompiled header:
-# CORE for code without widgets (shared with the servers), else the client's set.
+# CORE for code without widgets (shared with the servers), else the client's set; SMALL for the
+# small header (see above).
 function(zelto_use_qt target scope core)
+    set(suffix _whole)
+    if("${ARGV3}" STREQUAL "SMALL")
+        set(suffix)
+    endif()
     if(core)
         target_link_libraries(${target} ${scope} zelto_options Qt6::Core Qt6::Network)
-        target_precompile_headers(${target} REUSE_FROM zelto_pch_core)
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_core${suffix})
     else()
         target_link_libraries(${target} ${scope} zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-        target_precompile_headers(${target} REUSE_FROM zelto_pch_gui)
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_gui${suffix})
     endif()
 endfunction()
 
-# zelto_library(NAME [CORE] SOURCES... LIBS ...): a static library of one subsystem folder.
+# zelto_library(NAME [CORE] SOURCES... LIBS ...): the library of one subsystem folder.
 function(zelto_library name)
     cmake_parse_arguments(ARG "CORE" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
-    zelto_use_qt(${name} PUBLIC "${ARG_CORE}")
+    add_library(${name} ${ZELTO_LIBRARY_TYPE} ${ARG_SOURCES})
+    zelto_use_qt(${name} PUBLIC "${ARG_CORE}" SMALL)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    set_property(TARGET ${name} PROPERTY ZELTO_LIBRARY ON)
+    if(ZELTO_SHARED_LIBS)
+        # (a deferred call reads variables when it runs, so the name is spelled out now)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_share_imports [[${name}]])")
+    endif()
+    if(ZELTO_UNITY_BATCH GREATER 0)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] ${ZELTO_UNITY_BATCH})")
+    endif()
+endfunction()
+
+# _zelto_unity(TARGET SIZE): at the end of the target's folder (when every source and source
+# property is known), compiles its plain .cpp files in batches of SIZE (0: all in one).
+function(_zelto_unity target size)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+    set(batch)
+    set(index 0)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.cpp$")
+            continue()
+        endif()
+        set(alone OFF)
+        foreach(property SKIP_UNITY_BUILD_INCLUSION GENERATED SKIP_PRECOMPILE_HEADERS COMPILE_DEFINITIONS
+                         COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+            get_source_file_property(value ${source} ${property})
+            if(value)
+                set(alone ON)
+            endif()
+        endforeach()
+        if(alone)
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
+        list(APPEND batch ${file})
+        list(LENGTH batch count)
+        if(size GREATER 0 AND count EQUAL size)
+            _zelto_unity_file(${target} ${dir} ${index} ${batch})
+            math(EXPR index "${index} + 1")
+            set(batch)
+        endif()
+    endforeach()
+    if(batch)
+        _zelto_unity_file(${target} ${dir} ${index} ${batch})
+    endif()
+endfunction()
+
+function(_zelto_unity_file target dir index)
+    set(content "// Made by CMake: one compiler run for these files.\n")
+    foreach(file IN LISTS ARGN)
+        file(RELATIVE_PATH relative ${dir} ${file})
+        string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    set(unity ${dir}/unity_${index}.cpp)
+    file(GENERATE OUTPUT ${unity} CONTENT "${content}")
+    set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${unity})
 endfunction()
 
 # zelto_program(NAME [CORE] SOURCES... LIBS ...): an executable in build/bin.
 function(zelto_program name)
     cmake_parse_arguments(ARG "CORE" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    zelto_use_qt(${name} PRIVATE "${ARG_CORE}")
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    zelto_use_qt(${name} PRIVATE "${ARG_CORE}" SMALL)
+    if(ZELTO_SHARED_LIBS)
+        # Linked once every folder has added what it adds to the libraries (see below).
+        set_property(TARGET ${name} PROPERTY ZELTO_PROGRAM_LIBS ${ARG_LIBS})
+        set_property(GLOBAL APPEND PROPERTY ZELTO_PROGRAMS ${name})
+    else()
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    endif()
 endfunction()
+
+# The programs are linked from the top folder, where packages found by a library's folder are not
+# seen: at the end of that folder, its imported link items are made visible everywhere.
+function(_zelto_share_imports name)
+    get_target_property(items ${name} LINK_LIBRARIES)
+    foreach(item IN LISTS items)
+        if(TARGET ${item})
+            get_target_property(imported ${item} IMPORTED)
+            get_target_property(global ${item} IMPORTED_GLOBAL)
+            get_target_property(dir ${item} SOURCE_DIR)
+            if(imported AND NOT global AND dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+                set_target_properties(${item} PROPERTIES IMPORTED_GLOBAL TRUE)
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
+# _zelto_closure(OUT_LIBS OUT_OTHERS items...): the project libraries the items reach through
+# their link libraries, and every other link item met on the way.
+function(_zelto_closure out_libs out_others)
+    set(todo ${ARGN})
+    set(libs)
+    set(others)
+    while(todo)
+        list(POP_FRONT todo item)
+        if(TARGET ${item})
+            get_target_property(is_zelto ${item} ZELTO_LIBRARY)
+        else()
+            set(is_zelto OFF)
+        endif()
+        if(is_zelto)
+            if(NOT item IN_LIST libs)
+                list(APPEND libs ${item})
+                get_target_property(deps ${item} LINK_LIBRARIES)
+                if(deps)
+                    list(APPEND todo ${deps})
+                endif()
+            endif()
+        elseif(NOT item IN_LIST others)
+            list(APPEND others ${item})
+        endif()
+    endwhile()
+    set(${out_libs} ${libs} PARENT_SCOPE)
+    set(${out_others} ${others} PARENT_SCOPE)
+endfunction()
+
+# Links each program with static archives of the shared libraries' objects, after the whole tree
+# is configured (libraries get sources and link items after zelto_library).
+function(_zelto_link_programs)
+    get_property(programs GLOBAL PROPERTY ZELTO_PROGRAMS)
+    foreach(program IN LISTS programs)
+        get_target_property(wanted ${program} ZELTO_PROGRAM_LIBS)
+        _zelto_closure(libs others ${wanted})
+        set(archives)
+        foreach(lib IN LISTS libs)
+            if(NOT TARGET ${lib}_archive)
+                add_library(${lib}_archive STATIC $<TARGET_OBJECTS:${lib}>)
+                set_target_properties(${lib}_archive PROPERTIES AUTOMOC OFF
+                    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/archives OUTPUT_NAME ${lib})
+            endif()
+            list(APPEND archives ${lib}_archive)
+            target_include_directories(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+            target_compile_definitions(${program} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_COMPILE_DEFINITIONS>)
+        endforeach()
+        list(JOIN archives "," group)
+        target_link_libraries(${program} PRIVATE "$<LINK_GROUP:RESCAN,${group}>" ${others})
+    endforeach()
+endfunction()
+if(ZELTO_SHARED_LIBS)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _zelto_link_programs)
+endif()
+
+set(ZELTO_TEST_HANG_SECONDS 600)
 
 # zelto_test(NAME SOURCES... LIBS ... LABELS ...): one Qt Test executable registered with CTest.
 # Tests labelled db need the throwaway PostgreSQL cluster and get it through the pg fixture.
@@ -56,9 +242,19 @@ function(zelto_test name)
     zelto_use_qt(${name} PRIVATE FALSE)
     target_link_libraries(${name} PRIVATE zelto_testsupport Qt6::Test ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(ZELTO_UNITY_BATCH GREATER 0)
+        # One compiler run for the test's own files.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] 0)")
+    endif()
+    # A test includes its own moc output, so its generated moc file is empty or holds a helper's:
+    # loading the precompiled header would cost it more than compiling it.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
-    if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 120)
+    # The timeout only catches a hang: on a loaded machine (ctest -j at twice the cores beside
+    # other builds) a test may take many times its usual time, so none gets less than this.
+    if(NOT ARG_TIMEOUT OR ARG_TIMEOUT LESS ZELTO_TEST_HANG_SECONDS)
+        set(ARG_TIMEOUT ${ZELTO_TEST_HANG_SECONDS})
     endif()
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}"

@@ -2,7 +2,8 @@
 zelto_build() {
     "$ZELTO_ROOT/scripts/setup"
     if [ ! -f "$ZELTO_BUILD/build.ninja" ]; then
-        cmake -S "$ZELTO_ROOT" -B "$ZELTO_BUILD" -G Ninja >/dev/null
+        # ZELTO_UNITY_BATCH (files per unity batch; .ci/run sets it) only applies to a new build folder.
+        cmake -S "$ZELTO_ROOT" -B "$ZELTO_BUILD" -G Ninja ${ZELTO_UNITY_BATCH:+-DZELTO_UNITY_BATCH=$ZELTO_UNITY_BATCH} >/dev/null
     fi
     cmake --build "$ZELTO_BUILD" -j "$(jobs_count)"
 }

@@ -1,5 +1,6 @@
 // The migration runner applies each file once, in order, all or nothing per file.
 #include "testdb.h"
+#include "testwaits.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,7 +27,7 @@ private:
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("bash"), {qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/db"),
                                          QStringLiteral("migrate")});
-        p.waitForFinished(120000);
+        p.waitForFinished(kHangMs);
         return {p.exitCode(), QString::fromUtf8(p.readAll())};
     }
 

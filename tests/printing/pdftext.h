@@ -3,6 +3,8 @@
 // The text of a PDF as pdftotext lays it out (poppler-utils); empty when it could not be read.
 // Ligatures the fonts print ("ﬃ" in "Office") come back as their letters. Header-only, for the
 // printing tests.
+#include "testwaits.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -14,7 +16,7 @@ inline QString PdfText(const QString &path, bool layout = true)
         arguments << QStringLiteral("-layout");
     arguments << path << QStringLiteral("-");
     process.start(QStringLiteral("pdftotext"), arguments);
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(kHangMs))
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
@@ -27,10 +29,10 @@ inline QStringList PdfBarcodes(const QString &pdf, const QString &folder, int dp
     const QString png = folder + QStringLiteral("/codes");
     process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
                                                QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(kHangMs))
         return {};
     process.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png + QStringLiteral(".png")});
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(kHangMs))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -40,7 +42,7 @@ inline int PdfImageCount(const QString &path)
 {
     QProcess process;
     process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(kHangMs) || process.exitCode() != 0)
         return -1;
     // Two lines of heading, then one line per image.
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);

@@ -2,6 +2,7 @@
 // and read back: texts in order, page count, positions where they matter, decoded barcodes.
 // Links the report engine alone: it builds and runs without windows or a client connection.
 #include "pdftext.h"
+#include "testwaits.h"
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/pageoutput.h"
 #include "printing/engine/renderer.h"
@@ -30,7 +31,7 @@ QString pdfText(const QString &pdf)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(kHangMs))
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

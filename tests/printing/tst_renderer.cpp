@@ -1,6 +1,7 @@
 // The renderer: page breaks, page headers and footers, groups with running sums, detail rows,
 // faults that name their object, and a whole layout written as PDF and read back as text.
 #include "printing/engine/layoutformat.h"
+#include "testwaits.h"
 #include "printing/engine/pageoutput.h"
 #include "printing/engine/renderer.h"
 #include "reportdata.h"
@@ -444,7 +445,7 @@ private Q_SLOTS:
         QVERIFY2(writePdf(renderer.pages(), pdf, &error, QStringLiteral("Vehicle List")), qPrintable(error));
         QProcess process;
         process.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(process.waitForFinished(30000));
+        QVERIFY(process.waitForFinished(kHangMs));
         QCOMPARE(process.exitCode(), 0);
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
         const QStringList expected = {QStringLiteral("North Pool"), QStringLiteral("Printed 12/01/2026 by jsmith"),
@@ -465,11 +466,11 @@ private Q_SLOTS:
         process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"),
                                  QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page1"))});
-        QVERIFY(process.waitForFinished(60000));
+        QVERIFY(process.waitForFinished(kHangMs));
         QCOMPARE(process.exitCode(), 0);
         process.start(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
                                 QStringLiteral("-Scode128.enable"), dir.filePath(QStringLiteral("page1.png"))});
-        QVERIFY(process.waitForFinished(60000));
+        QVERIFY(process.waitForFinished(kHangMs));
         QStringList decoded = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         decoded.sort();
         QStringList printed = allTexts({renderer.pages().first()}, QStringLiteral("CtrlNum"));
@@ -494,7 +495,7 @@ private Q_SLOTS:
         QVERIFY2(writePdf(renderer.pages(), pdf, &error), qPrintable(error));
         QProcess process;
         process.start(pdfinfo, {pdf});
-        QVERIFY(process.waitForFinished(30000));
+        QVERIFY(process.waitForFinished(kHangMs));
         const QString info = QString::fromUtf8(process.readAllStandardOutput());
         QVERIFY2(info.contains(QStringLiteral("792 x 612 pts")), qPrintable(info));
     }

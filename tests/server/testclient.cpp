@@ -22,14 +22,14 @@ bool TestClient::connectToServer()
         configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
         m_socket->setSslConfiguration(configuration);
         m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(m_server.port()));
-        if (!m_socket->waitForEncrypted(15'000)) {
+        if (!m_socket->waitForEncrypted(kHangMs)) {
             m_error = QStringLiteral("TLS handshake failed: ") + m_socket->errorString();
             return false;
         }
         return true;
     }
     m_socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(m_server.port()));
-    if (!m_socket->waitForConnected(15'000)) {
+    if (!m_socket->waitForConnected(kHangMs)) {
         m_error = m_socket->errorString();
         return false;
     }

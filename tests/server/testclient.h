@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/frame.h"
+#include "testwaits.h"
 #include "common/payload.h"
 #include "common/resultset.h"
 #include "common/sessionsettings.h"
@@ -41,10 +42,10 @@ public:
     quint32 send(FrameKind kind, const QByteArray &plainBody, std::optional<quint32> requestId = {});
     void sendRaw(const QByteArray &bytes);
     // The next frame with this request id; frames of other ids wait for their own calls.
-    std::optional<Frame> waitFor(quint32 requestId, int timeoutMs = 15'000);
+    std::optional<Frame> waitFor(quint32 requestId, int timeoutMs = kHangMs);
     // The next one-way frame (request id 0) of the server.
-    std::optional<Frame> waitForOneWay(int timeoutMs = 15'000);
-    bool waitForDisconnected(int timeoutMs = 15'000);
+    std::optional<Frame> waitForOneWay(int timeoutMs = kHangMs);
+    bool waitForDisconnected(int timeoutMs = kHangMs);
     // The body of the frame taken last as it crossed the wire, before unwrapping.
     const QByteArray &lastWireBody() const { return m_lastWireBody; }
 
@@ -91,7 +92,7 @@ private:
     QString m_appName = QStringLiteral("zelto");
     QString m_appVersion = QStringLiteral("5.93.0.1");
     QString m_error;
-    int m_loginTimeoutMs = 15'000;
+    int m_loginTimeoutMs = kHangMs;
 };
 
 // A new client connected and logged in to server; when that fails it comes back unconnected and

@@ -2,6 +2,7 @@
 // hears "server full", connections that do not log in are capped, a storm of wrong passwords
 // does not keep a right one out, a stalled transaction lets its locks go in the configured time,
 // and running short of descriptors does not stop the server accepting.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "testclient.h"
 #include "testdb.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
 
         // A place that frees is taken by the next login.
         first.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(login(*server, QStringLiteral("DOM\\carl"))->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(login(*server, QStringLiteral("DOM\\carl"))->isConnected(), kHangMs);
     }
 
     void connectionsThatDoNotLogInAreCapped()
@@ -121,7 +122,7 @@ private Q_SLOTS:
         idle.front()->abort();
         idle.erase(idle.begin());
         std::unique_ptr<TestClient> client;
-        QTRY_VERIFY_WITH_TIMEOUT((client = login(*server, kAlice))->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT((client = login(*server, kAlice))->isConnected(), kHangMs);
         const auto another = idleConnection(*server);
         QVERIFY(!closedByServer(*another, 500));
     }
@@ -149,7 +150,7 @@ private Q_SLOTS:
         // ...and alice herself gets in with the right password, slowed at most by the cap.
         QVERIFY(login(*server, kAlice)->isConnected());
         for (size_t i = 0; i < guessers.size(); ++i) {
-            const std::optional<Frame> answer = guessers[i]->waitFor(ids[i], 60'000);
+            const std::optional<Frame> answer = guessers[i]->waitFor(ids[i], kHangMs);
             QVERIFY(answer.has_value());
             const LoginVerdict verdict = LoginVerdict::decode(answer->body);
             QVERIFY(!verdict.accepted);
@@ -219,13 +220,13 @@ private Q_SLOTS:
             flood.push_back(idleConnection(*server));
         // Some were turned away; the server is alive and its sessions work.
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(flood.begin(), flood.end(), [](const auto &s) { return closedByServer(*s, 0); }),
-                                 10'000);
+                                 kHangMs);
         QVERIFY(server->isRunning());
         const TestClient::Query stillServed = early->query(QStringLiteral("SELECT 1"));
         QVERIFY2(stillServed.error.isEmpty(), qPrintable(stillServed.error));
         flood.clear();
         std::unique_ptr<TestClient> late;
-        QTRY_VERIFY_WITH_TIMEOUT((late = login(*server, kBob))->isConnected(), 15'000);
+        QTRY_VERIFY_WITH_TIMEOUT((late = login(*server, kBob))->isConnected(), kHangMs);
         QVERIFY(late->query(QStringLiteral("SELECT 1")).error.isEmpty());
     }
 };

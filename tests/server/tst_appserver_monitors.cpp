@@ -1,6 +1,7 @@
 // The administrators' monitors against running servers: every server keeps its row in the
 // servers table with its users, the sessions view counts the database sessions, and the session
 // burner holds real sessions for administrators only, as a hostile clerk's session finds.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "common/messages.h"
 #include "sessionburner.h"
@@ -43,18 +44,19 @@ private:
     bool waitForUsers(const QMap<int, int> &want)
     {
         QMap<int, int> seen;
-        for (int i = 0; i < 50; ++i) {
-            seen.clear();
-            QSqlQuery rows = QSqlQuery(m_db->connection());
-            rows.exec(QStringLiteral("SELECT port, users FROM orvik_servers WHERE status = 'Running'"));
-            while (rows.next())
-                seen.insert(rows.value(0).toInt(), rows.value(1).toInt());
-            if (seen == want)
-                return true;
-            QTest::qWait(100);
-        }
-        qWarning() << "servers table:" << seen << "wanted:" << want;
-        return false;
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                seen.clear();
+                QSqlQuery rows = QSqlQuery(m_db->connection());
+                rows.exec(QStringLiteral("SELECT port, users FROM orvik_servers WHERE status = 'Running'"));
+                while (rows.next())
+                    seen.insert(rows.value(0).toInt(), rows.value(1).toInt());
+                return seen == want;
+            },
+            kHangMs);
+        if (!reached)
+            qWarning() << "servers table:" << seen << "wanted:" << want;
+        return reached;
     }
 
 private Q_SLOTS:
@@ -178,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() >= 990);
         QCOMPARE(CodedParams::decode(answer->body).params.asInteger("Sessions"), 3);
         // Backends end a moment after their connections close.
-        QTRY_VERIFY_WITH_TIMEOUT(admin->query(count).rows.value(0).value(0).toLongLong() <= during - 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(admin->query(count).rows.value(0).value(0).toLongLong() <= during - 3, kHangMs);
 
         // Asking for more than the limit holds only the limit.
         params = ParamList();

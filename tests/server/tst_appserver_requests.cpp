@@ -419,7 +419,7 @@ private Q_SLOTS:
         script.setEnvironment(db.processEnvironment());
         script.setProcessChannelMode(QProcess::MergedChannels);
         script.start(qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/load-zip-codes"), {file.fileName()});
-        QVERIFY(script.waitForFinished(60'000));
+        QVERIFY(script.waitForFinished(kHangMs));
         const QString output = QString::fromUtf8(script.readAll());
         QCOMPARE(script.exitCode() == 0, loaded);
         QVERIFY2(output.contains(outputPart), qPrintable(output));

@@ -305,10 +305,10 @@ private Q_SLOTS:
         } else {
             QTcpSocket attacker;
             attacker.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_server->port()));
-            QVERIFY(attacker.waitForConnected(10'000));
+            QVERIFY(attacker.waitForConnected(kHangMs));
             attacker.write(bytes);
             attacker.flush();
-            while (attacker.state() == QAbstractSocket::ConnectedState && attacker.waitForReadyRead(10'000))
+            while (attacker.state() == QAbstractSocket::ConnectedState && attacker.waitForReadyRead(kHangMs))
                 attacker.readAll();
             QCOMPARE(attacker.state(), QAbstractSocket::UnconnectedState);
         }

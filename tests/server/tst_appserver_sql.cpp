@@ -7,6 +7,9 @@
 #include "testdb.h"
 
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
 
@@ -269,7 +272,7 @@ private Q_SLOTS:
         TestClient::Outcome outcome;
         do {
             outcome = m_admin->exec(QStringLiteral("INSERT INTO t_items (id) VALUES (9)"));
-        } while (!outcome.error.isEmpty() && timer.elapsed() < 10'000);
+        } while (!outcome.error.isEmpty() && timer.elapsed() < kHangMs);
         QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
         QCOMPARE(count(), 1);
     }
@@ -426,12 +429,17 @@ private Q_SLOTS:
 
     void longQueryDoesNotHoldUpOtherSessions()
     {
-        const quint32 slow = m_user->send(FrameKind::SqlQuery, SqlStatement{QStringLiteral("SELECT count(*) FROM generate_series(1, 20000000)"), {}}.encode());
-        QElapsedTimer timer;
-        timer.start();
+        // The long query waits for a lock the test holds, so it still runs when the other session
+        // asks, however slow the machine; it ends once the test lets the lock go.
+        QSqlDatabase locker = m_db->connection();
+        QVERIFY(locker.transaction());
+        QSqlQuery lock(locker);
+        QVERIFY2(lock.exec(QStringLiteral("LOCK TABLE quendrix.t_items IN ACCESS EXCLUSIVE MODE")), qPrintable(lock.lastError().text()));
+        const quint32 slow = m_user->send(FrameKind::SqlQuery, SqlStatement{QStringLiteral("SELECT count(*) FROM t_items"), {}}.encode());
         const TestClient::Query quick = m_admin->query(QStringLiteral("SELECT 1"));
         QVERIFY2(quick.error.isEmpty(), qPrintable(quick.error));
-        QVERIFY(timer.elapsed() < 1500);
+        QVERIFY(!m_user->waitFor(slow, 0));
+        QVERIFY(locker.commit());
         std::optional<Frame> frame;
         do {
             frame = m_user->waitFor(slow);

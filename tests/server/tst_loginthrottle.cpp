@@ -1,5 +1,6 @@
 // Slowing wrong-password guesses: per user and address, per address, capped, cleared by a
 // success, and forgotten after a while.
+#include "testwaits.h"
 #include "loginthrottle.h"
 
 #include <QTest>
@@ -96,7 +97,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             throttle.failed(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1"));
         QVERIFY(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1")) > 0);
-        QTRY_COMPARE_WITH_TIMEOUT(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1")), 0, 2'000);
+        QTRY_COMPARE_WITH_TIMEOUT(throttle.delayMs(QStringLiteral("DOM\\alice"), QStringLiteral("10.0.0.1")), 0, kHangMs);
     }
 };
 

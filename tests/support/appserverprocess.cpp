@@ -1,6 +1,7 @@
 #include "appserverprocess.h"
 
 #include "testdb.h"
+#include "testwaits.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int kStartTimeoutMs = 20'000;
-constexpr int kStopTimeoutMs = 20'000;
+constexpr int kStartTimeoutMs = kHangMs;
+constexpr int kStopTimeoutMs = kHangMs;
 
 QString readFile(const QString &path)
 {
@@ -83,7 +84,7 @@ bool AppServerProcess::writeFiles()
                        QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
                        QStringLiteral("-keyout"), m_var.filePath(QStringLiteral("tls/server.key")), QStringLiteral("-out"),
                        certificatePath()});
-        if (!openssl.waitForFinished(30'000) || openssl.exitCode() != 0) {
+        if (!openssl.waitForFinished(kHangMs) || openssl.exitCode() != 0) {
             m_error = QStringLiteral("openssl failed: ") + QString::fromUtf8(openssl.readAll());
             return false;
         }

@@ -3,6 +3,7 @@
 // Files of a test's release folder: writing and reading them, and scripts/release run on
 // them. Header-only, for the tests of the self-update on both sides.
 #include <QByteArray>
+#include "testwaits.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ inline bool RunToEnd(const QString &program, const QStringList &args)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, args);
-    return process.waitForFinished(60'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(kHangMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // scripts/release of the source tree under test with the arguments.

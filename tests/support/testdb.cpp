@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "testwaits.h"
 
 #include <QFile>
 #include <QProcess>
@@ -127,7 +128,7 @@ QString TestDb::applyDemoData(int *exitCode) const
                             "source \"$ZELTO_SOURCE_DIR/scripts/lib/pg.sh\" && "
                             "pg_migrate \"$PGHOST\" \"$PGPORT\" \"$PGDATABASE\" \"$ZELTO_SOURCE_DIR/db/demo\" "
                             "demo/ -v demo_hash=\"$DEMO_HASH\"")});
-    p.waitForFinished(120000);
+    p.waitForFinished(kHangMs);
     *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAll());
 }

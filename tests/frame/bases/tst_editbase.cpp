@@ -2,6 +2,7 @@
 // keeps the editor open on failure, the clean-up of a cancelled insert, the All button, the
 // first-show hook and the audit text.
 #include "frame/bases/editdata.h"
+#include "testwaits.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -425,7 +426,7 @@ private Q_SLOTS:
         QPointer<CarEditor> editor = new CarEditor(dm);
         editor->ExecuteModeless(1, false);
         editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(editor.data()));
+        QVERIFY(QTest::qWaitForWindowActive(editor.data(), kHangMs));
         QCOMPARE(dm->WhyString, QStringLiteral("Edit Car"));
         QCOMPARE(editor->SavedWhyString, QStringLiteral("Car list"));
         // Activated again (after a message box, say): the text from before the edit is kept.

@@ -1,6 +1,7 @@
 // The grid editor base over a scripted server: new rows take their sequence id, a row is
 // deleted only when its in-use count reads 0, the master id and KeepData decide when the grid
 // is read again, and the filters reach the grid locally or through the query.
+#include "testwaits.h"
 #include "frame/bases/editgrid.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -211,7 +212,7 @@ private Q_SLOTS:
         ModalWatcher watcher;
         watcher.onDialog = [this, &during](QWidget *dialog) {
             QApplication::setActiveWindow(dialog);
-            QTRY_COMPARE(dm->WhyString, QStringLiteral("Charges"));
+            QTRY_COMPARE_WITH_TIMEOUT(dm->WhyString, QStringLiteral("Charges"), kHangMs);
             during = dm->WhyString;
             qobject_cast<QDialog *>(dialog)->reject();
         };

@@ -1,5 +1,6 @@
 // The capture keys, the snap dialog and files dropped on the main window.
 #include "frame/bases/childcardata.h"
+#include "testwaits.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/capture/screencapture.h"
 #include "frame/capture/snapedit.h"
@@ -95,7 +96,7 @@ private Q_SLOTS:
         main.setObjectName(QStringLiteral("frmMain"));
         main.resize(640, 480);
         main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&main, kHangMs));
         main.ScreenCapture->AskProperties = answer(root, QStringLiteral("First"), true);
         QVERIFY(main.ScreenCapture->HotKey(TScreenCapture::hkMainFrame));
 

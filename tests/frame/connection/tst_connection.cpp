@@ -2,6 +2,7 @@
 // protocol over plain TCP: connect parameters, session settings, calls that wait, server
 // errors, the reconnect state machine, redirects, pause, broadcasts, end of work and the resend
 // of an interrupted statement.
+#include "testwaits.h"
 #include "frame/connection/astaclientsocket.h"
 #include "frame/connection/modalresult.h"
 #include "frame/connection/qxapplication.h"
@@ -120,7 +121,7 @@ struct Session
             return false;
         dm = makeDm(server);
         verdicts = std::make_unique<QSignalSpy>(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        return QTest::qWaitFor([this] { return verdicts->count() >= 1; }, 5000);
+        return QTest::qWaitFor([this] { return verdicts->count() >= 1; }, kHangMs);
     }
     Parts parts() { return {server, dm, *verdicts}; }
 };
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
         QVERIFY(waitVerdicts(verdicts, 1));
         // The server answers each ping with -999, which changes nothing.
-        QTRY_VERIFY(server.pings >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(server.pings >= 3, kHangMs);
         QVERIFY(dm->AstaClient->Active());
         QVERIFY(watcher.texts.isEmpty());
         QCOMPARE(dm->terminations, 0);
@@ -239,7 +240,7 @@ private Q_SLOTS:
         auto dm = makeDm(server);
 
         // The acknowledgement goes out as a one-way 4001 with COMPRESSION alone.
-        QTRY_VERIFY(!server.codedLists.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!server.codedLists.isEmpty(), kHangMs);
         const CodedParams ack = server.codedLists.first();
         QCOMPARE(ack.number, Msg::SessionAck);
         QCOMPARE(ack.params.count(), 1);
@@ -437,7 +438,7 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Reconnecting"));
         QCOMPARE(text, QStringLiteral("Connection to Server was lost. \r\nWait until it restored or exit the application."));
         // The verdict of the new connection ends the wait.
-        QTRY_VERIFY(!dm->WaitingDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(!dm->WaitingDialog(), kHangMs);
         QVERIFY(!dm->Reconnecting);
         QCOMPARE(status->last(), QStringLiteral("0:"));
         QCOMPARE(dm->ReconnectAttempts(), 0);
@@ -455,7 +456,7 @@ private Q_SLOTS:
         QSignalSpy attempts(dm->AstaClient, &TAstaClientSocket::customConnect);
         server.stopListening();
         server.dropClients();
-        QTRY_VERIFY(attempts.count() >= 2 && dm->ReconnectAttempts() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(attempts.count() >= 2 && dm->ReconnectAttempts() >= 2, kHangMs);
         QVERIFY(server.listen(port));
         QVERIFY(waitVerdicts(verdicts, 2, 10000));
         QCOMPARE(dm->ReconnectAttempts(), 0);
@@ -508,11 +509,11 @@ private Q_SLOTS:
         server.dropClients();
 
         if (final) {
-            QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
             QCOMPARE(watcher.texts, QStringList{QStringLiteral("Login Failed!!!")});
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(loginsWhileWaiting >= 0 && dm->AstaClient->LoggedIn() && !dm->WaitingDialog(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(loginsWhileWaiting >= 0 && dm->AstaClient->LoggedIn() && !dm->WaitingDialog(), kHangMs);
         // The first login and five silent refusals, then the dialog, which kept trying.
         QCOMPARE(loginsAtDialog, 6);
         QVERIFY(loginsWhileWaiting > loginsAtDialog);
@@ -537,7 +538,7 @@ private Q_SLOTS:
         };
         server.stopListening();
         server.dropClients();
-        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
     }
 
     void redirectAndReturn()
@@ -583,7 +584,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs, 1);
         QCOMPARE(portAtDialog, int(first.port()));
         QCOMPARE(GetServerPort(), int(first.port()));
-        QTRY_VERIFY(!dm->WaitingDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(!dm->WaitingDialog(), kHangMs);
     }
 
     void redirectText_data()
@@ -605,7 +606,7 @@ private Q_SLOTS:
         QSignalSpy heartbeat(dm->AstaClient, &TAstaClientSocket::codedMessage);
         server.sendCodedMessage(Msg::Redirect, text);
         server.sendCodedMessage(Msg::Heartbeat, QString());
-        QTRY_COMPARE(heartbeat.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 2, kHangMs);
         // Refused: the connection stays where it is.
         QCOMPARE(handledErrors(), error.isEmpty() ? QStringList() : QStringList{error});
         QVERIFY(!dm->Redirecting);
@@ -635,8 +636,8 @@ private Q_SLOTS:
                 server.sendCodedMessage(Msg::Resume, QString());
             };
             server.sendCodedMessage(Msg::Pause, QString());
-            QTRY_VERIFY(!title.isEmpty());
-            QTRY_VERIFY(!dm->WaitingDialog());
+            QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), kHangMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!dm->WaitingDialog(), kHangMs);
         }
         QCOMPARE(title, QStringLiteral("Server paused"));
         QCOMPARE(text, QStringLiteral("Server was paused. \n\rWait until it resumed or exit the application."));
@@ -652,7 +653,7 @@ private Q_SLOTS:
                 dialog->btnExit->click();
         };
         server.sendCodedMessage(Msg::Pause, QString());
-        QTRY_COMPARE(dm->terminations, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
     }
 
     void broadcastBoxes_data()
@@ -678,7 +679,7 @@ private Q_SLOTS:
         auto [server, dm, verdicts] = session.parts();
         ModalWatcher watcher;
         server.sendBroadcast(MakeCommaText(items));
-        QTRY_COMPARE(watcher.texts, QStringList{box});
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.texts, QStringList{box}, kHangMs);
         QCOMPARE(dm->tmrTerminate->isActive(), terminateAfter >= 0);
         if (terminateAfter >= 0)
             QCOMPARE(dm->tmrTerminate->interval(), terminateAfter);
@@ -703,7 +704,7 @@ private Q_SLOTS:
         poll.start();
         watcher.setAnswer(QMessageBox::NoButton);
         server.sendBroadcast(MakeCommaText({QStringLiteral("Closing"), QStringLiteral("1"), QStringLiteral("2")}));
-        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
         if (box)
             box->accept();
     }
@@ -748,8 +749,8 @@ private Q_SLOTS:
                 box.close();
         };
         server.sendBroadcast(MakeCommaText({QStringLiteral("Sale starts"), QStringLiteral("3"), QString::number(kind)}));
-        QTRY_VERIFY(!shownText.isEmpty());
-        QTRY_VERIFY(!box.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!shownText.isEmpty(), kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!box.isVisible(), kHangMs);
         QCOMPARE(shownText, QStringLiteral("Sale starts"));
         QCOMPARE(caption, QStringLiteral("Incoming Message "));
         QVERIFY(firstTick.startsWith(QStringLiteral("Close in ")));
@@ -783,7 +784,7 @@ private Q_SLOTS:
         ModalWatcher watcher;
         server.sendCodedMessage(Msg::Heartbeat, QStringLiteral("ignored"));
         server.sendCodedMessage(Msg::EndOfWork, QStringLiteral("bye"));
-        QTRY_COMPARE(dm->terminations, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Server signalled end of work. Application will be closed.")});
         // Nothing tries to bring the session back once the program is ending.
         server.dropClients();
@@ -798,7 +799,7 @@ private Q_SLOTS:
         server.acceptLogin = false;
         ModalWatcher watcher;
         auto dm = makeDm(server);
-        QTRY_COMPARE(dm->terminations, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Login Failed!!!")});
         QCOMPARE(qxApplication().AppId, 0);
     }
@@ -812,7 +813,7 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         ModalWatcher watcher;
         auto dm = makeDm(server);
-        QTRY_COMPARE(dm->terminations, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
         QCOMPARE(watcher.texts,
                  QStringList{QStringLiteral("Application file is being updated, come back in a couple of minutes.")});
         QTest::qWait(100);
@@ -850,7 +851,7 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QStringLiteral("sent again")), qPrintable(message));
 
         QVERIFY(waitVerdicts(verdicts, 2, 10000));
-        QTRY_COMPARE(server.execs.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(server.execs.size(), 2, kHangMs);
         const QString key = TAstaClientSocket::RequestKeyItem();
         QCOMPARE(server.execs.at(1).sql, server.execs.at(0).sql);
         QCOMPARE(server.execs.at(1).params.asInteger("id"), 17);
@@ -899,7 +900,7 @@ private Q_SLOTS:
         ParamList list;
         list.add(QStringLiteral("EXE"), QStringLiteral("zelto.zip"));
         dm->AstaClientCodedParamList(number, list);
-        QTRY_COMPARE(dm->updateCalls, calls);
+        QTRY_COMPARE_WITH_TIMEOUT(dm->updateCalls, calls, kHangMs);
         if (!calls.isEmpty() && (number == 2500 || number == 2503))
             QCOMPARE(dm->UpdateParams, list);
         QCOMPARE(dm->UpdatePending, pending);
@@ -945,7 +946,7 @@ private Q_SLOTS:
         server.sendCodedParamList(Msg::Notice, list);
         // Events are handled in order: once the bidding event is through, so is the notice.
         server.sendCodedParamList(Msg::BidUpdate, ParamList());
-        QTRY_COMPARE(bids.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(bids.count(), 1, kHangMs);
         QCOMPARE(status->contains(QStringLiteral("2:Got New Cars")), shown);
         QCOMPARE(raised.count(), shown ? 1 : 0);
     }
@@ -969,7 +970,7 @@ private Q_SLOTS:
             list.add(QStringLiteral("sale_line_id"), 12);
             server.sendCodedParamList(Msg::BidUpdate, list);
         }
-        QTRY_COMPARE(handled, (QStringList{QStringLiteral("SOLD"), QStringLiteral("BID")}));
+        QTRY_COMPARE_WITH_TIMEOUT(handled, (QStringList{QStringLiteral("SOLD"), QStringLiteral("BID")}), kHangMs);
     }
 
     void customSqlSyntax_data()

@@ -1,6 +1,7 @@
 // The client's data module against the real application server over TLS: logins, a streamed
 // query and a statement, the reconnect after the server died, broadcasts, and a statement cut
 // off by the server's death that is applied exactly once.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
 #include "frame/connection/astaclientsocket.h"
@@ -74,6 +75,14 @@ private Q_SLOTS:
                  qPrintable(error));
         QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.t_e2e_notes (id integer, note varchar(40))")),
                  qPrintable(m_db->error()));
+        // A note with id 2 takes its time in the database, which the client may not ask for itself.
+        QVERIFY2(m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.t_e2e_slow() RETURNS trigger LANGUAGE plpgsql AS "
+                                           "$$ BEGIN IF NEW.id = 2 THEN PERFORM pg_catalog.pg_sleep(1.5); END IF; "
+                                           "RETURN NEW; END $$")),
+                 qPrintable(m_db->error()));
+        QVERIFY2(m_db->exec(QStringLiteral("CREATE TRIGGER t_e2e_slow BEFORE INSERT ON quendrix.t_e2e_notes "
+                                           "FOR EACH ROW EXECUTE FUNCTION quendrix.t_e2e_slow()")),
+                 qPrintable(m_db->error()));
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         QVERIFY(m_server->isTls());
@@ -115,22 +124,22 @@ private Q_SLOTS:
         auto dm = makeDm(password);
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
         QSignalSpy lists(dm->AstaClient, &TAstaClientSocket::codedParamList);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
         QCOMPARE(verdicts.at(0).at(0).toBool(), accepted);
         if (accepted) {
             QCOMPARE(qxApplication().AppId, 4);
             QCOMPARE(dm->terminations, 0);
             // Once the session settings are answered the server wraps as agreed; a round trip
             // after that proves both sides agree.
-            QTRY_VERIFY_WITH_TIMEOUT(!lists.isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!lists.isEmpty(), kHangMs);
             QCOMPARE(lists.at(0).at(0).toInt(), 4001);
-            QTRY_VERIFY(!dm->tmrEncComp->isActive());
+            QTRY_VERIFY_WITH_TIMEOUT(!dm->tmrEncComp->isActive(), kHangMs);
             QCOMPARE(dm->AstaClient->ExecSQL(QStringLiteral("update t_e2e_notes set note = note where id = -1"), {}), 0);
             QCOMPARE(dm->AstaClient->payloadState().mode, dm->EncryptionMode);
-            QTRY_VERIFY(late);
+            QTRY_VERIFY_WITH_TIMEOUT(late, kHangMs);
             QVERIFY(late->texts.isEmpty());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(dm->terminations, 1, kHangMs);
             QCOMPARE(late->texts, QStringList{QStringLiteral("Login Failed!!!")});
             QCOMPARE(verdicts.count(), 1);
             QCOMPARE(qxApplication().AppId, 0);
@@ -147,7 +156,7 @@ private Q_SLOTS:
         dm->tmrReconnect->setInterval(60000);
         QSignalSpy errors(dm->AstaClient, &TAstaClientSocket::error);
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), kHangMs);
         QCOMPARE(errors.at(0).at(0).toInt(), SocketError::HostUnreachable);
         QCOMPARE(verdicts.count(), 0);
         QVERIFY(!dm->AstaClient->Active());
@@ -157,7 +166,7 @@ private Q_SLOTS:
     {
         auto dm = makeDm();
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
         TAstaClientSocket *socket = dm->AstaClient;
 
         int chunks = 0;
@@ -194,13 +203,13 @@ private Q_SLOTS:
     {
         auto dm = makeDm();
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
         QSignalSpy errors(dm->AstaClient, &TAstaClientSocket::error);
         m_server->kill();
-        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), kHangMs);
         QCOMPARE(errors.at(0).at(0).toInt(), SocketError::ConnectionAborted);
         QVERIFY(m_server->restart());
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 2, kHangMs);
         QVERIFY(verdicts.at(1).at(0).toBool());
         QVERIFY(!dm->Reconnecting);
         QVERIFY(dm->AstaClient->Active());
@@ -211,17 +220,17 @@ private Q_SLOTS:
     {
         auto dm = makeDm();
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
         ModalWatcher watcher;
 
         const auto result = m_server->command({QStringLiteral("broadcast"), MakeCommaText({QStringLiteral("Yard closes early")})});
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.texts, QStringList{QStringLiteral("Yard closes early")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.texts, QStringList{QStringLiteral("Yard closes early")}, kHangMs);
 
         const auto closing = m_server->command(
             {QStringLiteral("broadcast"), MakeCommaText({QStringLiteral("Server restarts"), QStringLiteral("60"), QStringLiteral("2")})});
         QVERIFY2(closing.exitCode == 0, qPrintable(closing.output));
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.texts.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.texts.size(), 2, kHangMs);
         QCOMPARE(watcher.texts.at(1), QStringLiteral("Server restarts\nProgram will automatically close in 60 sec."));
         QVERIFY(dm->tmrTerminate->isActive());
         QCOMPARE(dm->tmrTerminate->interval(), 60000);
@@ -232,29 +241,44 @@ private Q_SLOTS:
     {
         auto dm = makeDm();
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
 
-        // The server dies while the statement runs.
-        QTimer::singleShot(400, this, [this] { m_server->kill(); });
+        // The server dies while the statement runs: once the database sleeps in it.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [this, &poll] {
+            if (m_db->value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
+                                           "AND wait_event = 'PgSleep'"))
+                    .toInt()
+                > 0) {
+                poll.stop();
+                m_server->kill();
+            }
+        });
+        poll.start(20);
         ParamList note;
         note.add(QStringLiteral("note"), QStringLiteral("once"));
         QString message;
         try {
-            dm->AstaClient->ExecSQL(QStringLiteral("insert into t_e2e_notes (id, note) select 2, :note from (select pg_sleep(1.5)) s"),
+            dm->AstaClient->ExecSQL(QStringLiteral("insert into t_e2e_notes (id, note) values (2, :note)"),
                                     note);
             QFAIL("no exception");
         } catch (const ZException &e) {
             message = e.message();
         }
         QVERIFY2(message.contains(QStringLiteral("sent again")), qPrintable(message));
-        QTRY_VERIFY(dm->PendingSql.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(dm->PendingSql.has_value(), kHangMs);
 
         QVERIFY(m_server->restart());
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 2, kHangMs);
         QVERIFY(!dm->PendingSql);
-        QTRY_COMPARE_WITH_TIMEOUT(notes(QStringLiteral("once")), 1, 10000);
-        // Whatever became of the first run, the row is there once.
-        QTest::qWait(2000);
+        QTRY_COMPARE_WITH_TIMEOUT(notes(QStringLiteral("once")), 1, kHangMs);
+        // Whatever became of the first run, the row is there once: once no session of the
+        // database still runs the statement (the killed server's may finish it late), count.
+        QTRY_COMPARE_WITH_TIMEOUT(m_db->value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = "
+                                                             "current_database() AND pid <> pg_backend_pid() AND "
+                                                             "state <> 'idle' AND query LIKE '%t_e2e_notes%'"))
+                                      .toInt(),
+                                  0, kHangMs);
         QCOMPARE(notes(QStringLiteral("once")), 1);
     }
 };

@@ -1,5 +1,6 @@
 // Which servers a load-balancer redirect may send the client to.
 #include "frame/connection/redirectpolicy.h"
+#include "testwaits.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -48,7 +49,7 @@ private Q_SLOTS:
                        QStringLiteral("c.pem"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
                        QStringLiteral("/CN=app1.yard.example"), QStringLiteral("-addext"),
                        QStringLiteral("subjectAltName=DNS:app1.yard.example,DNS:app2.yard.example")});
-        QVERIFY(openssl.waitForFinished(30000));
+        QVERIFY(openssl.waitForFinished(kHangMs));
         const auto certs = QSslCertificate::fromPath(dir.filePath(QStringLiteral("c.pem")));
         QCOMPARE(certs.size(), 1);
         QCOMPARE(IsRedirectAllowed(host, QStringLiteral("app1.yard.example"), {QStringLiteral("backup.yard.example")},

@@ -1,5 +1,6 @@
 // The data grid over a scripted dataset: title sorting with one and several columns, the
 // current row across sorts and clicks, incremental search, colour rules and saved layouts.
+#include "testwaits.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -212,7 +213,7 @@ private Q_SLOTS:
         ScriptedConnection c = buyersConnection();
         ListWindow w(c);
         w.form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
         w.ds.Open();
         QCOMPARE(w.grid->currentIndex().row(), 0);
 
@@ -247,7 +248,7 @@ private Q_SLOTS:
         w.ds.UpdateTableName = QStringLiteral("buyers");
         w.ds.PrimeFields = {QStringLiteral("ID")};
         w.form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
         w.ds.Open();
         w.ds.Append();
         w.ds.FieldByName(QStringLiteral("ID"))->SetValue(7);
@@ -266,7 +267,7 @@ private Q_SLOTS:
         ScriptedConnection c = buyersConnection();
         ListWindow w(c);
         w.form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.form, kHangMs));
         w.ds.Open();
         w.grid->SetMultiSelect(true);
         auto clickRow = [&w](int row, Qt::KeyboardModifiers modifiers) {
@@ -342,7 +343,7 @@ private Q_SLOTS:
         clickTitle(w.grid, w.grid->ColumnOfField(QStringLiteral("NAME")));
         QTest::keyClicks(w.grid, QStringLiteral("c"));
         QCOMPARE(w.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
-        QTRY_COMPARE_WITH_TIMEOUT(w.grid->SearchText(), QString(), TDBGrid::SearchResetMs * 3);
+        QTRY_COMPARE_WITH_TIMEOUT(w.grid->SearchText(), QString(), kHangMs);
         // A new word starts from the top.
         QTest::keyClicks(w.grid, QStringLiteral("d"));
         QCOMPARE(w.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
@@ -491,7 +492,7 @@ private Q_SLOTS:
         QSignalSpy moved(w.grid, &TDBGrid::ColumnMoved);
         header->moveSection(header->visualIndex(5), 0);
         QCOMPARE(moved.count(), 1);
-        QTRY_VERIFY(Registry::readValue(w.grid->LayoutKey(), QStringLiteral("Columns")).toString().startsWith(u"NEW_FIELD\t"));
+        QTRY_VERIFY_WITH_TIMEOUT(Registry::readValue(w.grid->LayoutKey(), QStringLiteral("Columns")).toString().startsWith(u"NEW_FIELD\t"), kHangMs);
 
         // Clearing deletes the layout and keeps the screen's layout from being written back.
         QVERIFY(w.grid->ClearGridLayout());

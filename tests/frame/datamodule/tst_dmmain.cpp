@@ -2,6 +2,7 @@
 // settings, comments, badge colours, registration, name parts, privileged users, popup menus,
 // the password dialog and the requests' neutral results while the server is away.
 #include "frame/datamodule/astaclientdataset.h"
+#include "testwaits.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/session.h"
@@ -675,7 +676,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Change Password"));
         QCOMPARE(dialog.txtPassword1->echoMode(), QLineEdit::Password);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, kHangMs));
         dialog.txtPassword0->setText(QStringLiteral("old"));
         dialog.txtPassword1->setText(newPassword);
         dialog.txtPassword2->setText(confirmation);

@@ -1,6 +1,7 @@
 // The data module's services against the real application server and database: one-value
 // lookups, user settings written and read back, a number generator, comments, a failed
 // statement, registration and the server's clock.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
 #include "frame/connection/astaclientsocket.h"
@@ -69,9 +70,9 @@ private Q_SLOTS:
 
         m_dm = std::make_unique<TestDm>();
         QSignalSpy verdicts(m_dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
         QVERIFY(verdicts.at(0).at(0).toBool());
-        QTRY_VERIFY(!m_dm->tmrEncComp->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dm->tmrEncComp->isActive(), kHangMs);
 
         TSession session;
         session.UserId = m_userId;
@@ -226,7 +227,7 @@ private Q_SLOTS:
         app->HandleException(QStringLiteral("Disk full"));
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Disk full")});
         QTRY_VERIFY2_WITH_TIMEOUT(m_server->log().contains(QStringLiteral("client error report")), qPrintable(m_server->log().right(1500)),
-                                  10000);
+                                  kHangMs);
         QVERIFY2(m_server->log().contains(QStringLiteral("Zelto 5.93.00, tab \"Locate\"")), qPrintable(m_server->log()));
 
         // The audit text is one-way; the session goes on after it.

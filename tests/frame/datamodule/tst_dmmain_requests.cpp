@@ -1,5 +1,6 @@
 // The data module's one-request services against an in-process server: what each request
 // carries, how each answer is read, and the neutral result when the server answers an error.
+#include "testwaits.h"
 #include "frame/connection/astaclientsocket.h"
 #include "frame/connection/qxapplication.h"
 #include "frame/datamodule/dmmain.h"
@@ -112,12 +113,12 @@ private Q_SLOTS:
         window.setWindowTitle(QStringLiteral("Vehicle 1001"));
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kHangMs));
         m_dm->ActiveTabCaption = [] { return QStringLiteral("Locate"); };
         DebugLog(QStringLiteral("Opening vehicle"), QStringLiteral("1001"));
 
         m_dm->ReportException(nullptr, QStringLiteral("Access violation"));
-        QTRY_COMPARE(oneWay(Msg::ReportException).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(oneWay(Msg::ReportException).size(), 1, kHangMs);
         const ParamList report = oneWay(Msg::ReportException).at(0);
         QCOMPARE(itemNames(report), (QStringList{"ClientName", "ClientVersion", "ActiveTabCaption", "ActiveWindowCaption",
                                                  "Last_Logit", "UserName", "UserDomain", "Stack", "Context"}));
@@ -138,7 +139,7 @@ private Q_SLOTS:
     void whyString()
     {
         m_dm->SendWhyString(QStringLiteral("Buyer 77"));
-        QTRY_COMPARE(oneWay(Msg::WhyString).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(oneWay(Msg::WhyString).size(), 1, kHangMs);
         QCOMPARE(itemNames(oneWay(Msg::WhyString).at(0)), QStringList{"WhyString"});
         QCOMPARE(oneWay(Msg::WhyString).at(0).asString("WhyString"), QStringLiteral("Buyer 77"));
         QCOMPARE(m_dm->WhyString, QStringLiteral("Buyer 77"));

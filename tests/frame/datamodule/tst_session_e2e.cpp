@@ -1,5 +1,6 @@
 // The session an accepted login loads, against the real application server: the user and pool
 // records, the active auction rule, the role's tabs and fail-closed security.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
 #include "frame/connection/qxapplication.h"
@@ -75,8 +76,8 @@ private:
         result.dm->SessionWindow.TabCount = [&result] { return int(ParseCommaText(result.tabsSet).size()); };
         result.dm->SessionWindow.ApplyUserSecurity = [securityLoads](int, int) { return securityLoads; };
         result.dm->SessionWindow.BuildYardMenu = yardMenu;
-        QTRY_VERIFY_WITH_TIMEOUT(result.dm->Session.LoggedIn || result.dm->terminations > 0 || !watcher.texts.isEmpty(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(result.dm->DataAccessEnabled || result.dm->terminations > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(result.dm->Session.LoggedIn || result.dm->terminations > 0 || !watcher.texts.isEmpty(), kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(result.dm->DataAccessEnabled || result.dm->terminations > 0, kHangMs);
         result.messages = watcher.texts;
     }
 

@@ -1,6 +1,7 @@
 // Transactions across a lost connection, against the real application server: a cut inside an
 // editor's post leaves nothing of it in the database and the editor open with the edits, and the
 // next post writes it once; a commit whose answer was lost is resolved by asking the server.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "frame/bases/editdata.h"
 #include "clientsetup.h"
@@ -70,12 +71,24 @@ private:
 
     QString value(const QString &sql) { return m_db->value(sql).toString(); }
 
-    // The server dies while the statement in flight sleeps, and comes back a little later.
+    // The server dies once the statement in flight sleeps in the database, however long a loaded
+    // machine took to get it there, and comes back a little later.
     void cutWhileSlow(int restartAfterMs = -1)
     {
-        QTimer::singleShot(400, this, [this] { m_server->kill(); });
-        if (restartAfterMs >= 0)
-            QTimer::singleShot(restartAfterMs, this, [this] { QVERIFY(m_server->restart()); });
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, restartAfterMs] {
+            if (value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
+                                     "AND wait_event = 'PgSleep'"))
+                    .toInt()
+                == 0)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            m_server->kill();
+            if (restartAfterMs >= 0)
+                QTimer::singleShot(restartAfterMs, this, [this] { QVERIFY(m_server->restart()); });
+        });
+        poll->start(20);
     }
 
 private Q_SLOTS:
@@ -129,7 +142,7 @@ private Q_SLOTS:
     {
         auto dm = login();
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
         NoteEditor editor(dm.get());
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_tx_slow VALUES ('statement')")));
 
@@ -153,7 +166,7 @@ private Q_SLOTS:
 
                 QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.t_tx_slow")));
                 QVERIFY(m_server->restart());
-                QTRY_VERIFY_WITH_TIMEOUT(dm->AstaClient->LoggedIn(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(dm->AstaClient->LoggedIn(), kHangMs);
                 editor.btnOk->click();
             });
         };
@@ -178,7 +191,7 @@ private Q_SLOTS:
         auto dm = login();
         dm->AstaClient->CommitResolveTimeout = 30000;
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_tx_slow VALUES ('commit')")));
 
         // The server dies while the database commits: the commit goes through, its answer does

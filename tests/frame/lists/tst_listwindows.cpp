@@ -1,5 +1,6 @@
 // The list window bases driven through their own objects over a scripted connection: opening
 // and refresh, the refresh timer, title sort and layouts, delete, and every filter kind.
+#include "testwaits.h"
 #include "frame/bases/editdata.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/notcardata.h"
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(list.tmrRefresh->interval(), 180000);
         list.tmrRefresh->setInterval(10);
         list.tmrRefresh->start();
-        QTRY_VERIFY(list.RefreshPending);
+        QTRY_VERIFY_WITH_TIMEOUT(list.RefreshPending, kHangMs);
         QVERIFY(!list.tmrRefresh->isActive());
         QCOMPARE(dm->connection.log.size(), 1); // nothing read while in the background
         list.FormActivate();

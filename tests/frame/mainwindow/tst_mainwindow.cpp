@@ -1,5 +1,6 @@
 // The main window frame: tabs bound to tab windows by caption, the title strip, the status
 // line, the yard popup hand-over, the exit question, the remembered position and the menus.
+#include "testwaits.h"
 #include "frame/bases/childcardata.h"
 #include "frame/connection/astaclientsocket.h"
 #include "frame/controls/dbgrid.h"
@@ -633,7 +634,7 @@ private Q_SLOTS:
         window->UpdateActions();
         QVERIFY(!first->isEnabled());
         grid.setFocus();
-        QTRY_VERIFY(grid.hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(grid.hasFocus(), kHangMs);
         window->UpdateActions();
         QVERIFY(first->isEnabled());
         first->trigger();

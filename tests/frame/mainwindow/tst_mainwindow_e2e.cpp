@@ -1,5 +1,6 @@
 // The main window after a real login: the role's tabs in the role's order and the role's
 // restrictions, with a user's exemption, applied to the window.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
 #include "frame/connection/qxapplication.h"
@@ -70,7 +71,7 @@ struct Client
         window->AddMDIChild(new TfrmNotes);
         window->show();
     }
-    bool loggedIn() { return QTest::qWaitFor([this] { return dm->DataAccessEnabled || dm->terminations > 0; }, 20000); }
+    bool loggedIn() { return QTest::qWaitFor([this] { return dm->DataAccessEnabled || dm->terminations > 0; }, kHangMs); }
 };
 
 } // namespace
@@ -174,7 +175,7 @@ private Q_SLOTS:
         TfrmMain window;
         window.BindDataModule(dm.get());
         AddSubsystemTabWindows(window);
-        QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, kHangMs);
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(dm->terminations, 0);
 
@@ -241,7 +242,7 @@ private Q_SLOTS:
         TfrmMain window;
         window.BindDataModule(dm.get());
         AddSubsystemTabWindows(window);
-        QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, kHangMs);
         QCOMPARE(asked, 1);
         QVERIFY(watcher.texts.value(0).contains(QLatin1String("one-time password")));
         QCOMPARE(dm->DataAccessEnabled, change);
@@ -311,7 +312,7 @@ private Q_SLOTS:
         const auto result = m_server->command(
             {QStringLiteral("broadcast"), MakeCommaText({QStringLiteral("Closing now"), QStringLiteral("1"), QStringLiteral("2")})});
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
-        QTRY_VERIFY_WITH_TIMEOUT(client.dm->terminations > 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(client.dm->terminations > 0, kHangMs);
         QVERIFY(!client.window->isVisible());
         QVERIFY(!client.watcher.texts.contains(QStringLiteral("Are you sure you want to exit Zelto?")));
     }

@@ -1,5 +1,6 @@
 // Every tab window of the program after a real login to the demo pool: each one comes to the
 // front without an error box, whether its list is written yet or not.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "frame/bases/mdichildbase.h"
 #include "clientsetup.h"
@@ -53,7 +54,7 @@ private Q_SLOTS:
         window.BindDataModule(dm.get());
         AddSubsystemTabWindows(window);
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, kHangMs);
         QCOMPARE(dm->terminations, 0);
         QCOMPARE(window.tabMain->Tabs().Count(), 16);
         for (int i = 0; i < window.tabMain->Tabs().Count(); ++i) {

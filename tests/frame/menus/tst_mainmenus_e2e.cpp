@@ -1,6 +1,7 @@
 // The main window's menus after a real login to the demo pool, read as a screen reader reads
 // them: the Admin menu is there for the demo administrator and not for the clerk (the role's
 // flag in the database decides), and choosing today's auction names it in the deselect entry.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
 #include "frame/connection/qxapplication.h"
@@ -58,7 +59,7 @@ QStringList openAndRead(TfrmMain &window, QMenu *menu)
 {
     if (!menu->isVisible()) {
         menu->popup(window.mapToGlobal(QPoint(10, 10)));
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, kHangMs))
             return {QStringLiteral("(the menu did not open)")};
     }
     return spokenItems(menu);
@@ -79,7 +80,7 @@ struct Client
         AddSubsystemTabWindows(*window);
         window->show();
     }
-    bool loggedIn() { return QTest::qWaitFor([this] { return dm->DataAccessEnabled || dm->terminations > 0; }, 20000); }
+    bool loggedIn() { return QTest::qWaitFor([this] { return dm->DataAccessEnabled || dm->terminations > 0; }, kHangMs); }
 };
 
 } // namespace

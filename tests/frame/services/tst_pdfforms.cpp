@@ -1,6 +1,7 @@
 // PDF form templates filled from a row and read back as text, forms of two vehicles merged with
 // their fields kept apart, stamping and pictures as pages.
 #include "../../printing/pdftext.h"
+#include "testwaits.h"
 #include "pdftemplate.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
@@ -22,7 +23,7 @@ QStringList fieldNames(const QString &pdf)
 {
     QProcess process;
     process.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=acroform"), pdf});
-    process.waitForFinished(30000);
+    process.waitForFinished(kHangMs);
     QStringList names;
     const QString json = QString::fromUtf8(process.readAllStandardOutput());
     static const QRegularExpression name(QStringLiteral("\"fullname\": \"([^\"]*)\""));

@@ -2,7 +2,9 @@
 // message with its subject and attachment, the login, and the server's refusals as failures
 // that never show the password.
 #include "frame/services/smtpmail.h"
+#include "testwaits.h"
 
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -22,24 +24,33 @@ public:
     QByteArray credentials; // the PLAIN login: authorisation, user and password, NUL-separated
     quint16 port = 0;
 
+    // Starts the thread and returns once it listens; false when it cannot.
+    bool startListening()
+    {
+        start();
+        return m_ready.tryAcquire(1, kHangMs) && m_listening;
+    }
+
 protected:
     void run() override
     {
         QTcpServer server;
-        if (!server.listen(QHostAddress::LocalHost, port))
+        m_listening = server.listen(QHostAddress::LocalHost, port);
+        m_ready.release();
+        if (!m_listening)
             return;
-        if (!server.waitForNewConnection(20000))
+        if (!server.waitForNewConnection(kHangMs))
             return;
         std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
         const auto reply = [&socket](const QByteArray &line) {
             socket->write(line + "\r\n");
-            socket->waitForBytesWritten(5000);
+            socket->waitForBytesWritten(kHangMs);
         };
         reply("220 smtp.test ESMTP");
         bool inData = false;
         bool awaitingCredentials = false;
         QByteArray buffer;
-        while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(20000)) {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(kHangMs)) {
             buffer += socket->readAll();
             while (true) {
                 if (inData) {
@@ -87,6 +98,10 @@ protected:
             }
         }
     }
+
+private:
+    QSemaphore m_ready;
+    bool m_listening = false;
 };
 
 quint16 freePort()
@@ -130,14 +145,13 @@ private Q_SLOTS:
     {
         SmtpListener listener;
         listener.port = freePort();
-        listener.start();
-        QTest::qWait(100);
+        QVERIFY(listener.startListening());
         QString error;
         QVERIFY2(SendSmtpMail(settings(listener.port), QStringLiteral("yard@pool.test, office@pool.test"),
                               QStringLiteral("clerk@pool.test"), QStringLiteral("boss@pool.test"), QStringLiteral("audit@pool.test"),
                               attachment(), QStringLiteral("Screen capture"), QStringLiteral("See the screen."), &error),
                  qPrintable(error));
-        QVERIFY(listener.wait(20000));
+        QVERIFY(listener.wait(kHangMs));
         QVERIFY(listener.commands.contains(QStringLiteral("MAIL FROM:<clerk@pool.test>")));
         for (const char *to : {"yard@pool.test", "office@pool.test", "boss@pool.test", "audit@pool.test"})
             QVERIFY2(listener.commands.contains(QStringLiteral("RCPT TO:<%1>").arg(QLatin1String(to))), to);
@@ -158,14 +172,13 @@ private Q_SLOTS:
         SmtpListener listener;
         listener.port = freePort();
         listener.authReply = "535 5.7.8 Bad credentials";
-        listener.start();
-        QTest::qWait(100);
+        QVERIFY(listener.startListening());
         QString error;
         QVERIFY(!SendSmtpMail(settings(listener.port), QStringLiteral("yard@pool.test"), QStringLiteral("clerk@pool.test"), QString(),
                               QString(), QString(), QStringLiteral("x"), QString(), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!error.contains(QStringLiteral("Sm7p-S3cret")));
-        listener.wait(20000);
+        listener.wait(kHangMs);
         QVERIFY(listener.data.isEmpty());
     }
 

@@ -1,4 +1,5 @@
 // Installing a newer copy of the program from the common file for upgrades.
+#include "testwaits.h"
 #include "frame/startup/filecheck.h"
 #include "frame/ucl/ucl.h"
 
@@ -75,9 +76,9 @@ private Q_SLOTS:
 
         QProcess p;
         p.start(program, {QStringLiteral("/HOST:127.0.0.1"), QStringLiteral("/PORT:9")});
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(kHangMs));
         QCOMPARE(p.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), kHangMs);
         QFile m(marker);
         QVERIFY(m.open(QIODevice::ReadOnly));
         QCOMPARE(m.readAll().trimmed(), QByteArray("/HOST:127.0.0.1 /PORT:9"));

@@ -1,5 +1,6 @@
 // Program start-up: switch handling, the branches of the start-up sequence and the fixed
 // creation order of the session's windows.
+#include "testwaits.h"
 #include "frame/connection/qxapplication.h"
 #include "modalwatcher.h"
 #include "frame/startup/splash.h"
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(frmSplash()->isVisible());
         frmSplash()->tmrClose->setInterval(1);
         frmSplash()->tmrClose->start();
-        QTRY_VERIFY(!frmSplash());
+        QTRY_VERIFY_WITH_TIMEOUT(!frmSplash(), kHangMs);
     }
 
     void connectionCaption()

@@ -1,4 +1,5 @@
 #include "frame/ucl/registry.h"
+#include "testwaits.h"
 #include "frame/ucl/ucl.h"
 
 #include <QtTest>
@@ -334,7 +335,7 @@ std::unique_ptr<QProcess> holdLock(const QString &lockFile, const QString &secon
     auto process = std::make_unique<QProcess>();
     process->start(flock, {QStringLiteral("-o"), lockFile, QStringLiteral("sh"), QStringLiteral("-c"),
                            QStringLiteral("echo locked; sleep ") + seconds});
-    if (!process->waitForReadyRead(5000))
+    if (!process->waitForReadyRead(kHangMs))
         return nullptr;
     return process;
 }
@@ -373,7 +374,7 @@ void TestUclFiles::waitingForLock()
     });
     QVERIFY(AcquireFileLock(target, true));
     QVERIFY2(eventsRan, "events are processed while waiting");
-    QVERIFY(holder->state() == QProcess::NotRunning || holder->waitForFinished(5000));
+    QVERIFY(holder->state() == QProcess::NotRunning || holder->waitForFinished(kHangMs));
     ReleaseFileLock(target);
 }
 

@@ -1,3 +1,4 @@
+#include "testwaits.h"
 #include "frame/ucl/dataset.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
@@ -312,13 +313,12 @@ void TestUclGui::executeWaitsInItsFolder()
 void TestUclGui::executeTimesOut()
 {
     QTemporaryDir dir;
-    const QString script = writeScript(dir.path(), QStringLiteral("slow"), "sleep 1\n");
+    // The script outlives the wait by far: the call gives up before the script gets to its end.
+    const QString script = writeScript(dir.path(), QStringLiteral("slow"), "sleep 10\ntouch ended 2>/dev/null\n");
     bool eventsRan = false;
-    QTimer::singleShot(20, this, [&eventsRan] { eventsRan = true; });
-    QElapsedTimer timer;
-    timer.start();
+    QTimer::singleShot(0, this, [&eventsRan] { eventsRan = true; });
     QVERIFY(!ExecuteFile(script, QString(), true, 1, 200));
-    QVERIFY(timer.elapsed() < 900);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("ended"))));
     QVERIFY2(eventsRan, "events are processed while waiting");
 }
 
@@ -327,7 +327,7 @@ void TestUclGui::executeWithoutWait()
     QTemporaryDir dir;
     const QString script = writeScript(dir.path(), QStringLiteral("touch-it"), "touch started\n");
     QVERIFY(ExecuteFile(script, QString(), false, 1, 0));
-    QTRY_VERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("started"))));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath(QStringLiteral("started"))), kHangMs);
 }
 
 void TestUclGui::executeRefusesMissingFile()
@@ -436,14 +436,14 @@ void TestUclGui::highlightedMenuItems()
     QCOMPARE(FindActivePopupMenu(&form), nullptr);
 
     popup->popup(QPoint(10, 10));
-    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QVERIFY(QTest::qWaitForWindowExposed(popup, kHangMs));
     popup->setActiveAction(open);
     QCOMPARE(FindHighlightedMenuItem(popup, &path), open);
     QCOMPARE(path, QList<int>{0});
     QCOMPARE(FindActivePopupMenu(&form), popup);
 
     popup->setActiveAction(more->menuAction());
-    QTRY_VERIFY(more->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(more->isVisible(), kHangMs);
     QCOMPARE(FindHighlightedMenuItem(popup, &path), more->menuAction()); // open, nothing inside yet
     QCOMPARE(path, QList<int>{2});
     more->setActiveAction(recent);

@@ -2,6 +2,7 @@
 // install: the checked program replaces the old one and is started; a stale difference file
 // means the whole program is fetched; a file that does not match its hash changes nothing.
 // And the shared-file offer's own checks: a locked file, names that would leave the folder.
+#include "testwaits.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/messages.h"
 #include "modalwatcher.h"
@@ -96,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(ReadTestFile(m_program), kNewProgram);
         QCOMPARE(ReadTestFile(m_program + QStringLiteral(".old")), kOldProgram);
         QVERIFY(QFileInfo(m_program).isExecutable());
-        QTRY_VERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("install/restarted.txt"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_dir.filePath(QStringLiteral("install/restarted.txt"))), kHangMs);
         QVERIFY(!m_dm->UpdatePending);
         QVERIFY(m_dm->UpdateEndsProgram());
         QVERIFY(m_dm->tmrTerminate->isActive());

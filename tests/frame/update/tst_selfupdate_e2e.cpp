@@ -4,6 +4,7 @@
 // difference file, restarts and logs in as 5.94.00, and then fetches the shared files that
 // changed; a tampered program is refused and leaves the old one in place. Tools are fetched,
 // checked and run by the data module in this process.
+#include "testwaits.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
 #include "frame/connection/astaclientsocket.h"
@@ -17,7 +18,6 @@
 #include "frame/update/clientupdate.h"
 #include "common/zexception.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -98,11 +98,10 @@ private:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(program, {QStringLiteral("/HOST:127.0.0.1"), QStringLiteral("/PORT:%1").arg(m_server->port())});
-        process.waitForFinished(60'000);
-        // The restarted program runs on its own.
-        QDeadlineTimer deadline(60'000);
-        while (!QString::fromUtf8(ReadTestFile(log)).contains(untilLine) && !deadline.hasExpired())
-            QTest::qWait(100);
+        // The program ends after its update, and the restarted one runs on its own: the test waits
+        // for the line the last of them writes, however long a loaded machine takes to get there.
+        process.waitForFinished(kHangMs);
+        QTest::qWaitFor([&log, &untilLine] { return QString::fromUtf8(ReadTestFile(log)).contains(untilLine); }, kHangMs);
         return QString::fromUtf8(ReadTestFile(log));
     }
 
@@ -220,8 +219,8 @@ private Q_SLOTS:
         const QString folder = path(QStringLiteral("tools"));
         dm.ProgramPath = folder + QStringLiteral("/zelto");
         QSignalSpy verdicts(dm.AstaClient, &TAstaClientSocket::loginAttempt);
-        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, 15000);
-        QTRY_VERIFY(!dm.UpdatePending);
+        QTRY_COMPARE_WITH_TIMEOUT(verdicts.count(), 1, kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!dm.UpdatePending, kHangMs);
 
         QVERIFY(dm.RunTool(QStringLiteral("scan"), QStringLiteral("a b"), QStringLiteral("c"), false, false, true));
         QVERIFY(QFileInfo(folder + QStringLiteral("/scan/scan")).isExecutable());

@@ -1,4 +1,5 @@
 // The update progress window and the time dialog with the time tools.
+#include "testwaits.h"
 #include "modalwatcher.h"
 #include "frame/ucl/ucl.h"
 #include "frame/update/clocksync.h"
@@ -72,7 +73,7 @@ private Q_SLOTS:
         ShowUpdateProgress(QStringLiteral("again"));
         QCOMPARE(UpdateProgressWindow(), w);
         CloseUpdateProgress();
-        QTRY_VERIFY(!IsUpdateProgressShowing());
+        QTRY_VERIFY_WITH_TIMEOUT(!IsUpdateProgressShowing(), kHangMs);
     }
 
     void dialogConfiguresServerBeforeTheTool()

@@ -6,6 +6,7 @@
 // cache folder and the mail outbox in the test's folder, and the shared report host and preview
 // window with vehicle photos fetched from the file store. Header-only; needs
 // ZELTO_SHARED_LAYOUTS.
+#include "testwaits.h"
 #include "../folderprinters.h"
 #include "appserverprocess.h"
 #include "clientsetup.h"
@@ -106,9 +107,9 @@ public:
         LoginTo(*server, QStringLiteral("DEMO"), user, password);
         dm = std::make_unique<ConnectionDm>();
         QSignalSpy verdicts(dm->AstaClient, &TAstaClientSocket::loginAttempt);
-        if (!QTest::qWaitFor([&] { return verdicts.count() > 0; }, 15000) || !verdicts.at(0).at(0).toBool())
+        if (!QTest::qWaitFor([&] { return verdicts.count() > 0; }, kHangMs) || !verdicts.at(0).at(0).toBool())
             return QStringLiteral("the login was not accepted");
-        if (!QTest::qWaitFor([&] { return !dm->tmrEncComp->isActive(); }, 5000))
+        if (!QTest::qWaitFor([&] { return !dm->tmrEncComp->isActive(); }, kHangMs))
             return QStringLiteral("the connection did not settle");
         TSession session;
         session.UserId = userId;

@@ -1,4 +1,5 @@
 #include "../pdftext.h"
+#include "testwaits.h"
 #include "../reportdata.h"
 #include "modalwatcher.h"
 #include "../folderprinters.h"
@@ -128,7 +129,7 @@ void TestFrPreview::navigation()
     TfrmFRPreview frm;
     frm.Load(makePages(kLines), QStringLiteral("Lots"));
     frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QVERIFY(QTest::qWaitForWindowExposed(&frm, kHangMs));
     auto *edtPage = frm.findChild<QSpinBox *>(QStringLiteral("edtPage"));
     QVERIFY(edtPage);
     for (const QString &b : std::as_const(buttons)) {
@@ -153,7 +154,7 @@ void TestFrPreview::zoom()
     frm.resize(800, 600);
     frm.Load(makePages(kLines), QStringLiteral("Lots"));
     frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QVERIFY(QTest::qWaitForWindowExposed(&frm, kHangMs));
     auto *scroll = frm.findChild<QScrollArea *>(QStringLiteral("sclPages"));
     auto *view = scroll->widget();
     auto *cbo = frm.findChild<QComboBox *>(QStringLiteral("cboZoom"));
@@ -186,7 +187,7 @@ void TestFrPreview::find()
     QList<RenderedPage> pages = makePages(kLines);
     frm.Load(pages, QStringLiteral("Lots"));
     frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QVERIFY(QTest::qWaitForWindowExposed(&frm, kHangMs));
     auto *edtFind = frm.findChild<QLineEdit *>(QStringLiteral("edtFind"));
     auto *btnFind = frm.findChild<QToolButton *>(QStringLiteral("btnFind"));
 

@@ -1,4 +1,5 @@
 #include "privatecups.h"
+#include "testwaits.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -98,9 +99,9 @@ PrivateCups::~PrivateCups()
         if (process->state() == QProcess::NotRunning)
             continue;
         process->terminate();
-        if (!process->waitForFinished(5000)) {
+        if (!process->waitForFinished(kHangMs)) {
             process->kill();
-            process->waitForFinished(2000);
+            process->waitForFinished(kHangMs);
         }
     }
 }
@@ -120,7 +121,7 @@ bool PrivateCups::startProcess(QProcess &process, const QString &name, const QSt
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(path(QStringLiteral("log/") + name + QStringLiteral(".log")));
     process.start(program(name), arguments);
-    if (process.waitForStarted(10000))
+    if (process.waitForStarted(kHangMs))
         return true;
     *why = name + QStringLiteral(": ") + process.errorString();
     return false;
@@ -182,7 +183,8 @@ bool PrivateCups::start(QString *why)
                                                                QStringLiteral("--address=") + bus},
                       why))
         return false;
-    for (int i = 0; i < 50 && !QFile::exists(path(QStringLiteral("run/bus"))); ++i)
+    const QDeadlineTimer busDeadline(kHangMs);
+    while (!QFile::exists(path(QStringLiteral("run/bus"))) && !busDeadline.hasExpired() && m_dbus.state() == QProcess::Running)
         QThread::msleep(50);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus);
@@ -198,7 +200,7 @@ bool PrivateCups::start(QString *why)
                        path(QStringLiteral("etc/cups-files.conf"))},
                       why))
         return false;
-    if (!waitForPort(m_printerPort, m_printer, 15000) || !waitForPort(m_cupsPort, m_cupsd, 15000)) {
+    if (!waitForPort(m_printerPort, m_printer, kHangMs) || !waitForPort(m_cupsPort, m_cupsd, kHangMs)) {
         QFile log(path(QStringLiteral("log/cupsd.log")));
         log.open(QIODevice::ReadOnly);
         *why = QStringLiteral("the print server did not start: ") + QString::fromUtf8(log.readAll().right(2000));

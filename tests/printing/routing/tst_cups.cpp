@@ -4,6 +4,7 @@
 #include "../pdftext.h"
 #include "printing/engine/renderer.h"
 #include "privatecups.h"
+#include "testwaits.h"
 #include "printing/routing/cupsbackend.h"
 #include "printing/routing/printerrouting.h"
 
@@ -76,7 +77,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(routing.PrintPages(renderer.pages(), job, &error), qPrintable(error));
 
-        const QList<QStringList> jobs = m_cups->printedJobs(1, 60000);
+        const QList<QStringList> jobs = m_cups->printedJobs(1, kHangMs);
         QCOMPARE(jobs.size(), 1);
         const QStringList &attributes = jobs.first();
         QVERIFY2(attributes.contains(QStringLiteral("IPP_COPIES=3")), qPrintable(attributes.join(u'\n')));

@@ -1,4 +1,5 @@
 #include "../folderprinters.h"
+#include "testwaits.h"
 #include "../pdftext.h"
 #include "modalwatcher.h"
 #include "frame/controls/headergrid.h"
@@ -218,7 +219,7 @@ private:
             return QStringLiteral("<no pdftotext>");
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
-        info.waitForFinished(30000);
+        info.waitForFinished(kHangMs);
         const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
         const QRegularExpressionMatch m = size.match(QString::fromUtf8(info.readAllStandardOutput()));
         const QString points = QStringLiteral("%1 x %2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
