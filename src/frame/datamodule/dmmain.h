@@ -105,6 +105,9 @@ public:
     QString GetFieldsById(int id, const QString &tableName, const QString &fieldList);
     static bool IsPlainIdentifier(const QString &text);
     static bool IsIdentifierList(const QString &text);
+    // The next value of a sequence (a plain name from code). Throws EDatabaseError when it
+    // cannot be read: a new row never gets a made-up id such as 0.
+    qint64 NextSequenceValue(const QString &sequenceName);
 
     // A setting of the user (empty: the logged-in user; '*': everybody of the domain).
     QString GetUserSetting(const QString &name, const QString &userName = QString());

@@ -132,9 +132,9 @@ void TfrmEditLicenseType::fillTitleTypes()
 void TfrmEditLicenseType::ensureOneColorRow()
 {
     // Each license type has exactly one colour row: a missing one is made (and written at once),
-    // extra ones go.
+    // extra ones go. Without an id from the sequence no row is made: the error reaches the caller.
     if (adsColor->IsEmpty()) {
-        const qint64 id = DataModule()->GetSQLValue(QStringLiteral("select nextval('seq_qx_string') as nextid")).toLongLong();
+        const qint64 id = DataModule()->NextSequenceValue(QStringLiteral("seq_qx_string"));
         adsColor->Append();
         adsColor->FieldByName(QStringLiteral("id"))->SetValue(id);
         adsColor->FieldByName(QStringLiteral("stringtype"))->SetValue(23);

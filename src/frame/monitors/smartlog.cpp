@@ -98,11 +98,21 @@ QStringList TSmartLog::History() const
 }
 
 // Under the lock. A file that cannot be made or opened raises to the writer.
-void TSmartLog::OpenFile()
+void TSmartLog::OpenFile(bool afterFull)
 {
     if (OnBeforeOpen)
         OnBeforeOpen();
+    const QString full = m_fileName;
     m_fileName = FileNameAt(Now());
+    // Within the same second the name is the full file's own: appending to it again would pass
+    // the size limit.
+    if (afterFull) {
+        const QFileInfo named(m_fileName);
+        const QString stem = named.path() + QLatin1Char('/') + named.completeBaseName();
+        const QString suffix = named.suffix().isEmpty() ? QString() : QLatin1Char('.') + named.suffix();
+        for (int n = 2; m_fileName == full || QFileInfo::exists(m_fileName); ++n)
+            m_fileName = stem + QLatin1Char('_') + QString::number(n) + suffix;
+    }
     QDir().mkpath(QFileInfo(m_fileName).path());
     auto file = std::make_unique<QFile>(m_fileName);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
@@ -150,9 +160,10 @@ void TSmartLog::Write(const QString &message, int level)
         const QByteArray bytes = line.toUtf8() + "\r\n";
         if (!m_file)
             OpenFile();
-        if (MaxSize != 0 && MaxSize < bytes.size() + m_fileSize) {
+        // A line longer than the limit still gets a file of its own, not an empty one before it.
+        if (MaxSize != 0 && m_fileSize > 0 && MaxSize < bytes.size() + m_fileSize) {
             CloseFile();
-            OpenFile();
+            OpenFile(true);
         }
         m_file->write(bytes);
         m_file->flush();

@@ -50,7 +50,9 @@ public:
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
 private:
-    void OpenFile();
+    // Opens the file the name rule gives; a file started because the last one was full gets a
+    // name of its own (a number added) when that name is taken.
+    void OpenFile(bool afterFull = false);
     void CloseFile();
     QString FileNameAt(const QDateTime &opened) const;
 

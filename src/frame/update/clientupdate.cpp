@@ -3,6 +3,7 @@
 #include "frame/connection/astaclientsocket.h"
 #include "frame/datamodule/dmmainbase.h"
 #include "common/messages.h"
+#include "common/releasefiles.h"
 #include "frame/startup/filecheck.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/ucl/ucl.h"
@@ -19,6 +20,8 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
+
+#include <filesystem>
 
 namespace {
 
@@ -66,17 +69,6 @@ ParamList requestHead(const QString &programPath, bool withVersion)
     if (withVersion)
         request.add(GetAppVersion(), GetAppVersion());
     return request;
-}
-
-// Moves an existing file aside as ".AutoInstallBackup" (an older backup goes first).
-void moveAsideForTool(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return;
-    const QString backup = QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
-        + QStringLiteral(".AutoInstallBackup");
-    QFile::remove(backup);
-    QFile::rename(path, backup);
 }
 
 } // namespace
@@ -144,39 +136,64 @@ void MarkDeletedFiles(const QString &listFolder, const QString &programFolder, c
 
 namespace {
 
-// Writes the bytes to path through path + ".tmp", keeping the permissions of the file it
-// replaces, then dates it.
-void writeFileAtomically(const QByteArray &data, const QString &path, qint64 dosDateTime)
+// The name a replaced tool file is kept under: its name with the extension ".AutoInstallBackup".
+QString backupName(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".AutoInstallBackup");
+}
+
+// Writes the bytes beside path as path + ".tmp", reads them back, dates them and gives them the
+// permissions of the file they replace; only then is the old file (kept as a backup when asked)
+// replaced in one step. Any failure removes the new copy and leaves path as it was.
+void writeFileAtomically(const QByteArray &data, const QString &path, qint64 dosDateTime, ReplacedFile replaced)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString temporary = path + QStringLiteral(".tmp");
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() || !file.flush()) {
-        file.remove();
-        throw ZException(QStringLiteral("%1 cannot be written: %2").arg(temporary, file.errorString()));
+    const auto fail = [&temporary](const QString &reason) {
+        if (!QFileInfo(temporary).isDir())
+            QFile::remove(temporary);
+        throw ZException(reason);
+    };
+    {
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail(QStringLiteral("%1 cannot be written: %2").arg(temporary, file.errorString()));
+        if (file.write(data) != data.size() || !file.flush())
+            fail(QStringLiteral("%1 cannot be written: %2").arg(temporary, file.errorString()));
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            fail(QStringLiteral("%1 cannot be written: %2").arg(temporary, file.errorString()));
     }
-    file.close();
-    const QFileDevice::Permissions permissions = QFileInfo::exists(path) ? QFile::permissions(path) : QFileDevice::Permissions();
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path)) {
-        QFile::remove(temporary);
-        throw ZException(QStringLiteral("%1 cannot be replaced").arg(path));
-    }
-    if (permissions)
-        QFile::setPermissions(path, permissions);
+    if (FileSha256Hex(temporary) != Sha256Hex(data))
+        fail(QStringLiteral("%1 was not written completely").arg(temporary));
     if (dosDateTime > 0) {
-        SetFileDosDateTime(path, dosDateTime);
+        SetFileDosDateTime(temporary, dosDateTime);
     } else {
-        QFile written(path);
+        QFile written(temporary);
         if (written.open(QIODevice::ReadWrite | QIODevice::Append))
             written.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
     }
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(temporary, QFile::permissions(path));
+    if (replaced == ReplacedFile::KeptAsBackup && QFileInfo::exists(path)) {
+        const QString backup = backupName(path);
+        QFile::remove(backup);
+        if (!QFile::copy(path, backup))
+            fail(QStringLiteral("%1 cannot be kept as %2").arg(path, backup));
+    }
+    // The new file takes the old one's place in one step: there is no moment without either.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()), std::filesystem::path(path.toStdU16String()),
+                            error);
+    if (error)
+        fail(QStringLiteral("%1 cannot be replaced: %2").arg(path, QString::fromStdString(error.message())));
 }
 
 } // namespace
 
 void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, const QString &target, qint64 dosDateTime,
-                      const QString &shownName, ZipUnpack unpack)
+                      const QString &shownName, ZipUnpack unpack, ReplacedFile replaced)
 {
     const QString name = shownName.isEmpty() ? QFileInfo(target).fileName() : shownName;
     if (expectedSha256.isEmpty())
@@ -185,7 +202,7 @@ void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, 
         throw ZException(QStringLiteral("%1 does not match the SHA-256 the server listed for it; it was not installed.")
                              .arg(name));
     if (!IsZipArchive(content)) {
-        writeFileAtomically(content, target, dosDateTime);
+        writeFileAtomically(content, target, dosDateTime, replaced);
         return;
     }
     DebugLog(QStringLiteral("Zip File Found: ") + target);
@@ -193,7 +210,7 @@ void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, 
     if (unpack == ZipUnpack::FirstEntryAsTarget) {
         if (entries.isEmpty())
             throw ZException(QStringLiteral("The ZIP archive %1 holds no file; it was not installed.").arg(name));
-        writeFileAtomically(entries.first().data, target, dosDateTime);
+        writeFileAtomically(entries.first().data, target, dosDateTime, replaced);
         return;
     }
     // Every name is checked before the first file is written.
@@ -207,7 +224,7 @@ void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, 
         paths << folder + path;
     }
     for (qsizetype i = 0; i < entries.size(); ++i)
-        writeFileAtomically(entries.at(i).data, paths.at(i), dosDateTime);
+        writeFileAtomically(entries.at(i).data, paths.at(i), dosDateTime, replaced);
 }
 
 void ReplaceByNewCopy(const QString &listPath)
@@ -668,12 +685,10 @@ void TdmMainBASE::SaveToolFiles(const ParamList &list)
         try {
             const QFileDevice::Permissions permissions = QFileInfo::exists(target) ? QFile::permissions(target)
                                                                                    : QFileDevice::Permissions();
-            // Checked before anything is moved: a refused file leaves the old one in place.
-            if (entry->sha256.isEmpty() || Sha256Hex(item.toBytes()) != entry->sha256)
-                throw ZException(QStringLiteral("%1 does not match the SHA-256 the server listed for it; it was not installed.")
-                                     .arg(entry->name));
-            moveAsideForTool(target);
-            SaveVerifiedFile(item.toBytes(), entry->sha256, target, entry->dateTime, entry->name, ZipUnpack::AllIntoFolder);
+            // The old file stays in place until the new one is whole and checked; it is kept as
+            // its backup.
+            SaveVerifiedFile(item.toBytes(), entry->sha256, target, entry->dateTime, entry->name, ZipUnpack::AllIntoFolder,
+                             ReplacedFile::KeptAsBackup);
             // The tool's program itself must stay runnable.
             if (QFileInfo(target).fileName() == state.toolName || (permissions & QFileDevice::ExeOwner))
                 QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser);

@@ -45,15 +45,20 @@ void MarkDeletedFiles(const QString &listFolder, const QString &programFolder, c
 // program), or every entry is unpacked into the target's folder (shared files, tools).
 enum class ZipUnpack { FirstEntryAsTarget, AllIntoFolder };
 
-// Writes content to target through target + ".tmp" when its SHA-256 is expected (hex); the
-// DOS date is set from dosDateTime when that is above 0, else the file is dated now. A ZIP
-// archive is unpacked as unpack says; entry names that would leave the folder refuse the whole
-// archive. Throws ZException with the reason (nothing at target changed) on a mismatch, a
-// missing hash, a refused archive or a write failure; the reason names the file as shownName
-// (default: target's file name).
+// What becomes of a file that a new one replaces: gone, or kept beside it under its name with
+// the extension ".AutoInstallBackup" (tools; an older backup goes first).
+enum class ReplacedFile { Dropped, KeptAsBackup };
+
+// Writes content to target when its SHA-256 is expected (hex): the new file is written beside
+// the old one as target + ".tmp", read back and checked, and only then swapped in, so that a
+// failure at any step leaves the old file as it was. The DOS date is set from dosDateTime when
+// that is above 0, else the file is dated now. A ZIP archive is unpacked as unpack says; entry
+// names that would leave the folder refuse the whole archive. Throws ZException with the reason
+// (nothing at target changed) on a mismatch, a missing hash, a refused archive or a write
+// failure; the reason names the file as shownName (default: target's file name).
 void SaveVerifiedFile(const QByteArray &content, const QString &expectedSha256, const QString &target,
                       qint64 dosDateTime = 0, const QString &shownName = QString(),
-                      ZipUnpack unpack = ZipUnpack::FirstEntryAsTarget);
+                      ZipUnpack unpack = ZipUnpack::FirstEntryAsTarget, ReplacedFile replaced = ReplacedFile::Dropped);
 
 // Replaces a list by its waiting ".new" copy, when there is one.
 void ReplaceByNewCopy(const QString &listPath);

@@ -199,7 +199,9 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     TfrmFRPreview localPreview(owner);
     TfrmFRPreview *preview = frmFRPreview() ? frmFRPreview() : &localPreview;
     preview->SetReportTitle(caption);
-    preview->ShowReport(pages, &gridPrint, [pages] { PrintReportToUsages(pages, GridUsage); });
+    // The preview's print sends the pages to the printer chosen there (the usage's printer is
+    // proposed); it needs no hook, which would print them a second time.
+    preview->ShowReport(pages, &gridPrint);
     return true;
 }
 

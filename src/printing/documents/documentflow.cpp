@@ -51,24 +51,20 @@ struct LayoutRun
     }
 };
 
-// The preview shows the prepared report under the document's title. It opens even when the
-// layout could not be loaded or made, empty, after the host's message with the reason; such a
-// run is not logged.
+// The preview shows the prepared report under the document's title. A layout that could not be
+// loaded or made opens no preview: the host's message with the reason is all the user sees, and
+// the run is not logged.
 void previewDocument(const LayoutRun &run)
 {
     const TReportPreview shared = SharedPreview(run.host, run.document.Title);
-    bool shown = false;
     TReportPreview show;
     if (shared) {
         show = [&](const QList<RenderedPage> &pages, const QString &title) {
-            shown = true;
             logDocumentRun(run.host, run.document);
             shared(pages, title);
         };
     }
     run(show, QString(), false, kDefaultUsage);
-    if (shared && !shown)
-        shared({}, QString());
 }
 
 void mailDocument(const LayoutRun &run, const QString &mailTo)

@@ -3,8 +3,6 @@
 #include "frame/bases/listprompts.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "printing/engine/layoutformat.h"
-#include "printing/engine/renderer.h"
 #include "printing/host/reportfiles.h"
 #include "printing/labels/labelmap.h"
 #include "printing/routing/printerrouting.h"
@@ -18,8 +16,6 @@
 #include <QComboBox>
 #include <QSettings>
 #include <QDrag>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -159,7 +155,9 @@ TfrmLabel::TfrmLabel(TdmMain *dataModule, QWidget *parent)
         return PromptWithHistory(this, section, caption, label);
     };
     TextLabelDevice = ::TextLabelDevice();
-    PrintPages = [](const QList<RenderedPage> &pages) { printerRouting().PrintReportToUsages(pages, QStringLiteral("LabelPrinter")); };
+    PrintPages = [](const QList<RenderedPage> &pages, QString *error) {
+        return printerRouting().PrintReportToUsages(pages, kLabelPrinterUsage, QString(), error);
+    };
     if (dataModule) {
         ReportFolders folders;
         folders.programDir = QCoreApplication::applicationDirPath();
@@ -395,9 +393,16 @@ void TfrmLabel::updateButtons()
 void TfrmLabel::AddClicked()
 {
     leaveRow();
-    const QString id = m_dm ? m_dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_label')")) : QString();
+    // A label without an id from the sequence is never started.
+    qint64 id = 0;
+    try {
+        id = m_dm ? m_dm->NextSequenceValue(QStringLiteral("seq_pl_label")) : 0;
+    } catch (const ZException &e) {
+        ShowMessage(e.message());
+        return;
+    }
     adsLabel->Append();
-    adsLabel->FieldByName(QStringLiteral("id"))->SetAsInteger(id.toLongLong());
+    adsLabel->FieldByName(QStringLiteral("id"))->SetAsInteger(id);
     adsLabel->FieldByName(QStringLiteral("name"))->SetAsString(QString());
     adsLabel->FieldByName(QStringLiteral("skip_blank_lines"))->SetAsInteger(1);
     adsLabel->FieldByName(QStringLiteral("number_of_copies"))->SetAsInteger(1);
@@ -558,34 +563,15 @@ void TfrmLabel::PrintClicked()
             return;
         }
     }
-    const TLabelFieldLookup fields = [this](const QString &name) -> std::optional<QString> {
-        const TField *field = adsSample->Active() ? adsSample->FindField(name) : nullptr;
-        if (!field)
-            return std::nullopt;
-        return adsSample->IsEmpty() ? QString() : field->AsString();
-    };
     QString error;
     if (m_graphic) {
-        std::optional<Layout> stock;
-        if (!LabelLayoutFile.isEmpty() && QFileInfo(LabelLayoutFile).isFile())
-            stock = LayoutReader().read(LabelLayoutFile);
-        Layout layout;
-        if (BuildLabelLayout(LabelMap->SaveToText(), stock, fields, &layout, &error)) {
-            ReportRenderer renderer(layout);
-            if (renderer.render())
-                PrintPages(renderer.takePages());
-            else
-                error = renderer.errorString();
-        }
+        QList<RenderedPage> pages;
+        if (RenderLabelMacro(adsSample, LabelMap->SaveToText(), LabelLayoutFile, &pages, &error) && !PrintPages(pages, &error)
+            && error.isEmpty())
+            error = QStringLiteral("Error printing to ") + kLabelPrinterUsage;
     } else {
-        QStringList lines;
-        if (LabelTextLines(memLabelText->toPlainText().split(u'\n'), chkSkipBlankLines->isChecked(), fields, &lines, &error)) {
-            QFile device(TextLabelDevice);
-            if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                error = QStringLiteral("%1: %2").arg(TextLabelDevice, device.errorString());
-            else
-                device.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-        }
+        WriteLabelText(adsSample, memLabelText->toPlainText().split(u'\n'), chkSkipBlankLines->isChecked(), TextLabelDevice,
+                       &error);
     }
     wait.reset();
     if (!error.isEmpty())

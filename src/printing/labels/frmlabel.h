@@ -79,7 +79,8 @@ public:
     std::function<void(const QString &text)> ShowMessage;
     std::function<std::optional<QString>(const QString &section, const QString &caption, const QString &label)> Prompt;
     QString LabelLayoutFile;
-    std::function<void(const QList<RenderedPage> &pages)> PrintPages;
+    // False with the reason when the pages did not go out.
+    std::function<bool(const QList<RenderedPage> &pages, QString *error)> PrintPages;
     // The client INI's [Labels] TextDevice: the first parallel port unless set.
     QString TextLabelDevice;
 

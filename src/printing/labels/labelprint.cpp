@@ -84,7 +84,9 @@ QString TextLabelDevice()
 TLabelPrintHooks &LabelPrintHooks()
 {
     static TLabelPrintHooks hooks{
-        [](const QList<RenderedPage> &pages, const QString &usages) { PrintReportToUsages(pages, usages); },
+        [](const QList<RenderedPage> &pages, const QString &usages, QString *error) {
+            return PrintReportToUsages(pages, usages, error);
+        },
         [](TdmMain *dm) {
             ReportFolders folders;
             folders.programDir = QCoreApplication::applicationDirPath();
@@ -120,8 +122,8 @@ void PrepareLabelQuery(TAstaClientDataSet *data, const QString &query, int poolI
     }
 }
 
-bool PrintLabelMacro(TAstaClientDataSet *data, const QString &macro, const QString &usage, const QString &layoutFile,
-                     QString *error)
+bool RenderLabelMacro(TAstaClientDataSet *data, const QString &macro, const QString &layoutFile, QList<RenderedPage> *pages,
+                      QString *error)
 {
     std::optional<Layout> stock;
     if (!layoutFile.isEmpty() && QFileInfo(layoutFile).isFile()) {
@@ -136,8 +138,22 @@ bool PrintLabelMacro(TAstaClientDataSet *data, const QString &macro, const QStri
         *error = renderer.errorString();
         return false;
     }
-    LabelPrintHooks().PrintPages(renderer.takePages(), usage);
+    *pages = renderer.takePages();
     return true;
+}
+
+bool PrintLabelMacro(TAstaClientDataSet *data, const QString &macro, const QString &usage, const QString &layoutFile,
+                     QString *error)
+{
+    QList<RenderedPage> pages;
+    if (!RenderLabelMacro(data, macro, layoutFile, &pages, error))
+        return false;
+    if (LabelPrintHooks().PrintPages(pages, usage, error))
+        return true;
+    // A label that did not go out stops the copies after it.
+    if (error->isEmpty())
+        *error = QStringLiteral("Error printing to ") + usage;
+    return false;
 }
 
 bool WriteLabelText(TAstaClientDataSet *data, const QStringList &lines, bool skipBlankLines, const QString &output,
@@ -156,7 +172,17 @@ bool WriteLabelText(TAstaClientDataSet *data, const QStringList &lines, bool ski
     QString text;
     for (const QString &line : std::as_const(out))
         text += line + QStringLiteral("\r\n");
-    device.write(text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    // A device that takes only part of the label, or fails as it is flushed, did not print it.
+    if (device.write(bytes) != bytes.size() || !device.flush()) {
+        *error = QStringLiteral("%1: %2").arg(output, device.errorString());
+        return false;
+    }
+    device.close();
+    if (device.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("%1: %2").arg(output, device.errorString());
+        return false;
+    }
     return true;
 }
 

@@ -26,20 +26,26 @@ QString TextLabelDevice();
 // value ever becomes SQL text. The query is left closed.
 void PrepareLabelQuery(TAstaClientDataSet *data, const QString &query, int poolId, int id);
 
-// One graphic label for the data's current record, built on the label stock's layout (when the
-// file exists) and printed to the usage. False with the reason ("Unknown field : NAME").
+// The pages of one graphic label for the data's current record, built on the label stock's
+// layout (when the file exists). False with the reason ("Unknown field : NAME").
+bool RenderLabelMacro(TAstaClientDataSet *data, const QString &macro, const QString &layoutFile, QList<RenderedPage> *pages,
+                      QString *error);
+// One graphic label for the data's current record printed to the usage. False with the reason
+// when it could not be made or did not go to the printer.
 bool PrintLabelMacro(TAstaClientDataSet *data, const QString &macro, const QString &usage, const QString &layoutFile,
                      QString *error);
 // One text label for the data's current record, written anew to the output; an empty output
-// writes nothing. False with the reason when a field is unknown or the output cannot be opened.
+// writes nothing. False with the reason when a field is unknown or the output cannot be opened
+// or written to the end.
 bool WriteLabelText(TAstaClientDataSet *data, const QStringList &lines, bool skipBlankLines, const QString &output,
                     QString *error);
 
 // What label printing does outside; tests replace them.
 struct TLabelPrintHooks
 {
-    // The pages of one graphic label to the usages (PrintReportToUsages).
-    std::function<void(const QList<RenderedPage> &pages, const QString &usages)> PrintPages;
+    // The pages of one graphic label to the usages (PrintReportToUsages); false with the reason
+    // when they did not go out.
+    std::function<bool(const QList<RenderedPage> &pages, const QString &usages, QString *error)> PrintPages;
     // The label stock's layout, label.frf in the shared reports folder.
     std::function<QString(TdmMain *dataModule)> LayoutFile;
     // Shows the dialog modally; its exec() unless a test answers it.

@@ -259,13 +259,14 @@ void TfrmPrint_xxx_Base::selectPrinterByName()
     PrinterBackend &backend = Routing().backend();
     backend.refresh();
     const QString shortName = PrinterName.section(u'\\', -1);
-    m_selectedPrinter.clear();
     for (const QString &candidate : {PrinterName, shortName}) {
         if (!candidate.isEmpty() && backend.hasPrinter(candidate)) {
             m_selectedPrinter = candidate;
-            break;
+            return;
         }
     }
+    m_selectedPrinter = backend.defaultPrinter();
+    DebugLog(QStringLiteral("Badge printer not found, printing to the default printer: ") + PrinterName, m_selectedPrinter);
 }
 
 void TfrmPrint_xxx_Base::PrintClicked()

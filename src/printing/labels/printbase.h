@@ -51,7 +51,8 @@ public:
     bool PrinterMode() const { return m_printerMode; }
     // Whether the last run's report went to a printer.
     bool PrintedNow() const { return m_printedNow; }
-    // The printer chosen in printer mode (empty: the default printer).
+    // The printer chosen in printer mode: PrinterName's, or the default printer when that names
+    // none (empty when there is no default either).
     QString SelectedPrinter() const { return m_selectedPrinter; }
 
     // The loaded layout after the preparation, and the pages made from it.

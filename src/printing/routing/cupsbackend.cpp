@@ -48,7 +48,7 @@ QList<PrinterInfo> loadPrinters(const QString &server)
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance)
             continue;
-        result.append({QString::fromUtf8(dests[i].name), ppdTrays(dests[i].name)});
+        result.append({QString::fromUtf8(dests[i].name), ppdTrays(dests[i].name), dests[i].is_default != 0});
     }
     cupsFreeDests(count, dests);
     return result;

@@ -27,6 +27,13 @@ QList<PrinterTray> PrinterBackend::trays(const QString &printer) const
     return {};
 }
 
+QString PrinterBackend::defaultPrinter() const
+{
+    const QList<PrinterInfo> all = printers();
+    const auto found = std::find_if(all.cbegin(), all.cend(), [](const PrinterInfo &p) { return p.isDefault; });
+    return found == all.cend() ? QString() : found->name;
+}
+
 FolderPrinterBackend::FolderPrinterBackend(QString folder)
     : m_folder(std::move(folder))
 {
@@ -43,6 +50,7 @@ QList<PrinterInfo> FolderPrinterBackend::printers() const
         const QJsonObject object = entry.toObject();
         PrinterInfo info;
         info.name = object.value(u"name").toString();
+        info.isDefault = object.value(u"default").toBool();
         const QJsonArray trays = object.value(u"trays").toArray();
         for (const QJsonValue &t : trays) {
             const QJsonObject tray = t.toObject();

@@ -19,6 +19,7 @@ struct PrinterInfo
 {
     QString name;
     QList<PrinterTray> trays;
+    bool isDefault = false; // the workstation's default printer
 };
 
 // One print: a finished PDF and where and how it goes.
@@ -47,11 +48,13 @@ public:
 
     bool hasPrinter(const QString &name) const;
     QList<PrinterTray> trays(const QString &printer) const;
+    // The workstation's default printer; empty when none is marked as the default.
+    QString defaultPrinter() const;
 };
 
 // Writes every job into one folder as "job-NNNN.pdf" with "job-NNNN.json" beside it. The
-// printers it offers are listed in the folder's "printers.json":
-// {"printers": [{"name": "Office", "trays": [{"name": "Tray 1", "code": 260}]}]}.
+// printers it offers are listed in the folder's "printers.json", the default one marked:
+// {"printers": [{"name": "Office", "default": true, "trays": [{"name": "Tray 1", "code": 260}]}]}.
 class FolderPrinterBackend : public PrinterBackend
 {
 public:

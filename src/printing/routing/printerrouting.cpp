@@ -205,33 +205,50 @@ bool PrinterRouting::PrintPages(const QList<RenderedPage> &pages, PrintJob job, 
     return ok;
 }
 
-void PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages, const QString &title)
+bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages, const QString &title,
+                                         QString *error)
 {
     QTemporaryDir dir;
     QString pdf;
+    QStringList failures;
+    int printed = 0;
+    const auto fail = [&](const QString &text) {
+        failures << text;
+        if (!error && Warn)
+            Warn(text);
+    };
     const QStringList names = usages.split(u',', Qt::SkipEmptyParts);
     for (const QString &raw : names) {
         const QString usage = raw.trimmed();
-        if (!SelectPrinterForUsage(usage))
+        if (!SelectPrinterForUsage(usage)) {
+            // Later usages are extra copies a workstation may leave without a printer. A usage
+            // without a printer had its set-up offered; only a caller that asks hears of it.
+            if (printed == 0 && failures.isEmpty())
+                failures << QStringLiteral("No printer is set up for ") + usage;
             break;
-        QString error;
+        }
+        QString why;
         if (pdf.isEmpty()) {
             pdf = dir.filePath(QStringLiteral("report.pdf"));
-            if (!writePdf(pages, pdf, &error, title)) {
+            if (!writePdf(pages, pdf, &why, title)) {
                 pdf.clear();
-                if (Warn)
-                    Warn(QStringLiteral("Error printing to ") + m_currentPrinter);
+                DebugLog(QStringLiteral("PrintReportToUsages:"), why);
+                fail(QStringLiteral("Error printing to ") + m_currentPrinter);
                 continue;
             }
         }
         PrintJob job = CurrentJob(usage, false, title);
         job.pdfFile = pdf;
-        if (!m_backend->submit(job, &error)) {
-            DebugLog(QStringLiteral("PrintReportToUsages:"), error);
-            if (Warn)
-                Warn(QStringLiteral("Error printing to ") + m_currentPrinter);
+        if (!m_backend->submit(job, &why)) {
+            DebugLog(QStringLiteral("PrintReportToUsages:"), why);
+            fail(QStringLiteral("Error printing to ") + m_currentPrinter + (why.isEmpty() ? QString() : u'\n' + why));
+            continue;
         }
+        ++printed;
     }
+    if (error)
+        *error = failures.join(u'\n');
+    return failures.isEmpty();
 }
 
 // ---- The session's routing ------------------------------------------------------------------
@@ -301,7 +318,7 @@ int GetUsageCopies(const QString &name)
     return printerRouting().GetUsageCopies(name);
 }
 
-void PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages)
+bool PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages, QString *error)
 {
-    printerRouting().PrintReportToUsages(pages, usages);
+    return printerRouting().PrintReportToUsages(pages, usages, QString(), error);
 }

@@ -55,9 +55,11 @@ public:
     // copies, collation); false with the reason when either fails. Warns of nothing itself.
     bool PrintPages(const QList<RenderedPage> &pages, PrintJob job, QString *error);
     // Writes the pages once and prints them to every usage of the comma text in turn; stops at
-    // the first usage that cannot be selected.
-    void PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages,
-                             const QString &title = QString());
+    // the first usage that cannot be selected. False when nothing went out (not even the first
+    // usage could be selected) or a job failed; with error the reason goes there, otherwise the
+    // user is warned.
+    bool PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages, const QString &title = QString(),
+                             QString *error = nullptr);
 
     QString PrinterKey() const { return m_printerKey; }
     QList<PrinterUsage> Usages() const { return m_usages; }
@@ -112,4 +114,4 @@ CatalogQuery ConnectionCatalogQuery(TDataConnection *connection);
 void LoadPrinterSettings(TDataConnection *connection, TSession &session);
 bool SelectPrinterForUsage(const QString &name);
 int GetUsageCopies(const QString &name);
-void PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages);
+bool PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages, QString *error = nullptr);

@@ -5,6 +5,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/lookups/licensetype.h"
 #include "frame/ucl/ucl.h"
+#include "common/zexception.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -178,6 +179,36 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{"TX: Clear", "TX: Rebuilt", "TX: Salvage"}));
         QCOMPARE(m_db->value(QStringLiteral("select string_agg(sdesc, ',') from quendrix.qx_string where stringtype = 23 and skey = '%1'").arg(id)).toString(),
                  QStringLiteral("Red"));
+    }
+
+    // A colour row needs an id from the sequence: when none can be read no row is written (never
+    // one with id 0) and the editor does not open; the error reaches the caller.
+    void noColourRowWithoutASequenceValue()
+    {
+        auto dm = dataModule(QStringLiteral("LICB"));
+        const qint64 id = licenseType(QString());
+        const qint64 last = m_db->value(QStringLiteral("SELECT last_value FROM quendrix.seq_qx_string")).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("ALTER SEQUENCE quendrix.seq_qx_string MAXVALUE %1").arg(last)));
+        bool refused = false;
+        {
+            TfrmEditLicenseType editor(nullptr, dm.get());
+            ModalWatcher watcher;
+            try {
+                editor.Execute(id, false);
+            } catch (const ZException &) {
+                refused = true;
+            }
+        }
+        QVERIFY(m_db->exec(QStringLiteral("ALTER SEQUENCE quendrix.seq_qx_string NO MAXVALUE")));
+        QVERIFY(refused);
+        QCOMPARE(m_db->value(QStringLiteral("select count(*) from quendrix.qx_string where stringtype = 23 and (skey = '%1' or id = 0)")
+                                 .arg(id))
+                     .toInt(),
+                 0);
+        // With the sequence back the colour row is made as usual.
+        QCOMPARE(run(*dm, id, [](TfrmEditLicenseType &editor) { QCOMPARE(editor.cmbColor->currentText(), QStringLiteral("Green")); }), 1);
+        QCOMPARE(m_db->value(QStringLiteral("select count(*) from quendrix.qx_string where stringtype = 23 and skey = '%1'").arg(id)).toInt(),
+                 1);
     }
 };
 

@@ -87,6 +87,32 @@ private Q_SLOTS:
         log.MaxSize = 0;
         QCOMPARE(QFileInfo(log.GetFileName()).fileName(), QStringLiteral("OrvikTest_2026-03-15.log"));
     }
+
+    // Files that fill up within one second each get a name of their own; none passes the limit
+    // and no line is lost.
+    void sizeRollOverWithinOneSecond()
+    {
+        TSmartLog log;
+        m_now = QDateTime(QDate(2026, 5, 2), QTime(10, 0, 0, 5));
+        setUp(log);
+        log.Write(QStringLiteral("line 0"), TSmartLog::Information);
+        const qint64 line = QFileInfo(log.FileName()).size();
+        log.MaxSize = 2 * line + 1; // room for two lines
+        for (int i = 1; i < 7; ++i)
+            log.Write(QStringLiteral("line %1").arg(i), TSmartLog::Information);
+        const QStringList names = files();
+        QCOMPARE(names, (QStringList{QStringLiteral("OrvikTest_2026-05-02_10.00.00.log"), QStringLiteral("OrvikTest_2026-05-02_10.00.00_2.log"),
+                                     QStringLiteral("OrvikTest_2026-05-02_10.00.00_3.log"), QStringLiteral("OrvikTest_2026-05-02_10.00.00_4.log")}));
+        QString all;
+        for (const QString &name : names) {
+            QFile file(m_dir.filePath(QStringLiteral("sub/folder/")) + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.size() <= log.MaxSize);
+            all += QString::fromUtf8(file.readAll());
+        }
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(all.count(QStringLiteral("line %1\r\n").arg(i)), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSmartLog)

@@ -154,6 +154,47 @@ private Q_SLOTS:
         QCOMPARE(m_store.requests.size(), hashListed ? 1 : 0);
     }
 
+    // A tool file replaces the old one only once its new copy is whole: a copy that cannot be
+    // written leaves the old file where it was, and a replaced file is kept as its backup.
+    void toolFileReplacedOnlyWhenWritten()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("install/scan/"));
+        const QString tool = folder + QStringLiteral("scan");
+        QVERIFY(WriteTestFile(tool, "old tool"));
+        const QByteArray fresh = "new tool";
+        const qint64 dosDate = (qint64(2024 - 1980) << 25) | (3 << 21) | (9 << 16);
+        const auto deliver = [&] {
+            TUpdateState &state = m_dm->UpdateState();
+            state.toolName = QStringLiteral("scan");
+            state.toolFolder = folder;
+            state.expected.clear();
+            state.expected.insert(QStringLiteral("SCAN"), FileListEntry{QStringLiteral("scan"), dosDate, 0, false, Sha256Hex(fresh)});
+            ParamList files;
+            files.add(QStringLiteral("scan"), QStringLiteral("scan"));
+            files.add(QStringLiteral("scan"), fresh);
+            m_dm->SaveToolFiles(files);
+        };
+        // Where the new copy would be written lies something that is not a file.
+        QVERIFY(QDir().mkpath(tool + QStringLiteral(".tmp")));
+        ModalWatcher watcher;
+        deliver();
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.first().startsWith(QStringLiteral("Error upgrading Tool! ")), qPrintable(watcher.texts.first()));
+        QCOMPARE(ReadTestFile(tool), QByteArray("old tool"));
+        QVERIFY(!m_dm->UpdateState().toolFilesArrived);
+
+        QVERIFY(QDir(tool + QStringLiteral(".tmp")).removeRecursively());
+        watcher.texts.clear();
+        deliver();
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY(m_dm->UpdateState().toolFilesArrived);
+        QCOMPARE(ReadTestFile(tool), fresh);
+        QCOMPARE(GetFileDosDateTime(tool), dosDate);
+        QVERIFY(QFileInfo(tool).isExecutable());
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("scan.AutoInstallBackup")), QByteArray("old tool"));
+        QVERIFY(!QFileInfo::exists(tool + QStringLiteral(".tmp")));
+    }
+
     void sharedFileLockedElsewhere()
     {
         const QString folder = m_dir.filePath(QStringLiteral("install/"));

@@ -1,11 +1,16 @@
 // Grid printing: the field chooser's layouts as they are stored per user, and the grid print
 // itself (chosen columns, title, orientation) as a PDF read back with pdftotext.
+#include "../folderprinters.h"
 #include "../pdftext.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/dialogs/fieldchooser.h"
 #include "printing/dialogs/gridprint.h"
 #include "printing/engine/pageoutput.h"
+#include "printing/preview/frpreview.h"
+#include "printing/preview/printchoice.h"
+#include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "frame/ucl/registry.h"
@@ -15,8 +20,10 @@
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -55,6 +62,11 @@ private:
     const QStringList fields = {"stock", "name", "amount", "yard"};
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
     void init()
     {
         clearLayouts();
@@ -199,6 +211,70 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("custom.pdf"));
         QVERIFY(writePdf(pages, pdf, nullptr));
         QCOMPARE(PdfText(pdf).count(QStringLiteral("[x]")), 2); // one per row, brackets as text
+    }
+
+    // Printed from its preview, the grid goes out once, to the printer chosen in the print
+    // dialog (the grid usage's printer is proposed).
+    void printedFromThePreviewLeavesOneJob()
+    {
+        QTemporaryDir spool;
+        QVERIFY(WriteFolderPrinters(spool.path(), R"({"printers": [{"name": "Office", "trays": []}, {"name": "Back Office", "trays": []}]})"));
+        const QString location = QStringLiteral("tst grid print");
+        Registry::deleteTree(LocationRegistryKey(location));
+        Registry::writeValue(LocationRegistryKey(location) + QStringLiteral("DefaultReport"), QStringLiteral("PrinterName"),
+                             QStringLiteral("Office"));
+        auto routing = std::make_unique<PrinterRouting>(std::make_unique<FolderPrinterBackend>(spool.path()));
+        routing->LoadPrinterSettings(
+            [](const QString &sql) {
+                CatalogRows rows;
+                if (sql.contains(QStringLiteral("app_printers")))
+                    rows.append({{QStringLiteral("PRINTERUSAGE"), QStringLiteral("DefaultReport")},
+                                 {QStringLiteral("REQUIRED"), 1},
+                                 {QStringLiteral("TRAYSELECT"), 0}});
+                return rows;
+            },
+            4, QStringLiteral("pool1"), location);
+        routing->ShowSetup = [](const QString &) {};
+        SetPrinterRouting(std::move(routing));
+
+        ModalWatcher watcher;
+        QStringList proposed;
+        int previews = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (auto *chooser = qobject_cast<TfrmCheckList *>(dialog)) {
+                check(chooser->lstFields, {"name", "amount"});
+                chooser->btnOk->click();
+            } else if (auto *choice = qobject_cast<TfrmPrintChoice *>(dialog)) {
+                proposed << choice->cmbPrinter->currentText();
+                choice->cmbPrinter->setCurrentIndex(choice->cmbPrinter->findText(QStringLiteral("Back Office")));
+                choice->accept();
+            } else if (auto *preview = qobject_cast<TfrmFRPreview *>(dialog)) {
+                // The user prints once, choosing another printer than the one proposed, and
+                // closes the preview.
+                if (previews++ == 0) {
+                    preview->ChoosePrint = [&proposed](PrintJob &job) {
+                        proposed << job.printer;
+                        job.printer = QStringLiteral("Back Office");
+                        return true;
+                    };
+                    QVERIFY(preview->PrintPages());
+                }
+                preview->reject();
+            } else {
+                qobject_cast<QDialog *>(dialog)->reject();
+            }
+        };
+        QVERIFY(PrintGrid(nullptr, grid.get(), Report, QString(), QStringLiteral("jsmith")));
+        SetPrinterRouting(nullptr);
+        Registry::deleteTree(LocationRegistryKey(location));
+
+        QVERIFY(previews > 0);
+        QCOMPARE(proposed, QStringList{QStringLiteral("Office")});
+        const QList<FolderJob> jobs = TakeFolderJobs(spool.path());
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.first().printer, QStringLiteral("Back Office"));
+        QVERIFY2(jobs.first().text.contains(QStringLiteral("O'Brien Tow")), qPrintable(jobs.first().text));
+        QVERIFY(watcher.texts.isEmpty());
     }
 
     void cancelledChooserPrintsNothing()

@@ -445,8 +445,8 @@ private Q_SLOTS:
         QCOMPARE(procs.at(0).params.asString("IREPORT_PARAMS"), QStringLiteral("inventory_id='1001'; "));
     }
 
-    // A layout that cannot be read is shown with its reason; the preview still opens, empty,
-    // and no run is logged.
+    // A layout that cannot be read is shown with its reason; no preview opens and no run is
+    // logged.
     void unreadableLayoutIsNotLogged()
     {
         const QString path = m_dir.filePath(QStringLiteral("Shared/Reports/Broken.frf"));
@@ -466,7 +466,7 @@ private Q_SLOTS:
         document.Layout = QStringLiteral("Broken.frf");
         RunDocument(document, DocumentOutput::Preview);
         QCOMPARE(dm->connection.procs.size(), 0);
-        QCOMPARE(previews, 1);
+        QCOMPARE(previews, 0);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().startsWith(QStringLiteral("The report layout ") + path + QStringLiteral(" cannot be read:")),
                  qPrintable(errors.first()));
@@ -868,7 +868,8 @@ private Q_SLOTS:
     }
 
     // Address labels of the Buyers list's buyers, in its order, across the sheet: two labels a
-    // row for code 210, three for 310; another code loads no layout, which the host reports.
+    // row for code 210, three for 310; another code loads no layout, which the host reports
+    // without opening a preview.
     void addressLabels_data()
     {
         QTest::addColumn<int>("code");
@@ -897,7 +898,7 @@ private Q_SLOTS:
         };
         PrintBuyerAddressLabels(QStringLiteral("Buyers Address Labels"), DocumentPair(QStringLiteral("USERNAME"), QStringLiteral("John Smith")),
                                 code, buyers.get());
-        QCOMPARE(shown, QStringLiteral("Buyers Address Labels"));
+        QCOMPARE(shown, perRow == 0 ? QString() : QStringLiteral("Buyers Address Labels"));
         QVERIFY(dm->connection.reportQueries().isEmpty());
         QVERIFY(!host->adsClone->Active());
         if (perRow == 0) {

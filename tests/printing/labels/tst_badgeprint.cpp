@@ -129,6 +129,28 @@ private Q_SLOTS:
         QCOMPARE(printers.jobs().size(), 2);
     }
 
+    // In printer mode a name that matches no printer, whole or by its last part, prints on the
+    // workstation's default printer.
+    void unknownPrinterNameGoesToTheDefaultPrinter()
+    {
+        CardPrinter printers;
+        QVERIFY(WriteFolderPrinters(printers.dir.path(), R"({"printers": [{"name": "CardPrinter", "trays": []},
+            {"name": "Front Desk", "default": true, "trays": []}]})"));
+        QStringList messages;
+        TfrmPrint_Label label;
+        printers.connect(label, &messages);
+        label.TemplateFile = kShared + QStringLiteral("/PrintLabel.frf");
+        label.PrinterName = QStringLiteral("\\\\yardserver\\Gone Printer");
+        label.Variables = {QStringLiteral("Type=BUYER"), QStringLiteral("TempCode=007"), QStringLiteral("Name=Dan Brien")};
+        QVERIFY(label.ExecuteOnPrinter(true));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(label.SelectedPrinter(), QStringLiteral("Front Desk"));
+        QVERIFY(label.Printed);
+        const QList<FolderJob> jobs = TakeFolderJobs(printers.dir.path());
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.first().printer, QStringLiteral("Front Desk"));
+    }
+
     void missingTemplateShowsNothing()
     {
         CardPrinter printers;

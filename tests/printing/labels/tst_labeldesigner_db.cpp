@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QLineEdit>
@@ -36,6 +37,7 @@ struct Designer
     QStringList messages;
     QStringList printed;
     QString typed = QStringLiteral("1002");
+    bool printerFails = false;
     QTemporaryDir dir;
 
     explicit Designer(Dm *dm)
@@ -44,10 +46,15 @@ struct Designer
         window.Confirm = [](const QString &) { return true; };
         window.ShowMessage = [this](const QString &text) { messages << text; };
         window.Prompt = [this](const QString &, const QString &, const QString &) { return std::optional<QString>(typed); };
-        window.PrintPages = [this](const QList<RenderedPage> &pages) {
+        window.PrintPages = [this](const QList<RenderedPage> &pages, QString *error) {
+            if (printerFails) {
+                *error = QStringLiteral("Error printing to Zebra");
+                return false;
+            }
             const QString pdf = dir.filePath(QStringLiteral("label%1.pdf").arg(printed.size()));
-            QString error;
-            printed << (writePdf(pages, pdf, &error) ? PdfText(pdf, false).simplified() : error);
+            const bool written = writePdf(pages, pdf, error);
+            printed << (written ? PdfText(pdf, false).simplified() : *error);
+            return written;
         };
         window.Open();
     }
@@ -149,6 +156,12 @@ private Q_SLOTS:
         QCOMPARE(again.window.LabelMap->Nodes().size(), 2);
         again.window.btnPrint->click();
         QCOMPARE(again.printed, QStringList{firstPrint});
+        // A label printer that fails says so.
+        again.printerFails = true;
+        again.window.btnPrint->click();
+        QCOMPARE(again.messages, QStringList{QStringLiteral("Error printing to Zebra")});
+        again.messages.clear();
+        again.printerFails = false;
 
         // The typed number stays a value: a quote in it is part of the number the database is
         // asked for, which it refuses; nothing prints.
@@ -187,10 +200,11 @@ private Q_SLOTS:
         LabelPrintHooks().LayoutFile = [](TdmMain *) { return QString(); };
         LabelPrintHooks().ShowMessage = [&](const QString &text) { messages << text; };
         LabelPrintHooks().Exec = [](QDialog *) { return int(QDialog::Accepted); };
-        LabelPrintHooks().PrintPages = [&](const QList<RenderedPage> &pages, const QString &usage) {
+        LabelPrintHooks().PrintPages = [&](const QList<RenderedPage> &pages, const QString &usage, QString *error) {
             const QString pdf = dir.filePath(QStringLiteral("file%1.pdf").arg(printed.size()));
-            QString error;
-            printed << usage + u':' + (writePdf(pages, pdf, &error) ? PdfText(pdf, false).simplified() : error);
+            const bool written = writePdf(pages, pdf, error);
+            printed << usage + u':' + (written ? PdfText(pdf, false).simplified() : *error);
+            return written;
         };
         PrintFileLabel(&dm, id);
         LabelPrintHooks() = saved;
@@ -231,6 +245,13 @@ private Q_SLOTS:
         QFile device(w.TextLabelDevice);
         QVERIFY(device.open(QIODevice::ReadOnly));
         QCOMPARE(device.readAll(), QByteArray("1001\r\nFord\r\n \r\n"));
+        // A device that takes nothing (full) says so instead of passing for printed.
+        if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+            w.TextLabelDevice = QStringLiteral("/dev/full");
+            w.btnPrint->click();
+            QCOMPARE(designer.messages.size(), 1);
+            QVERIFY2(designer.messages.first().startsWith(QStringLiteral("/dev/full: ")), qPrintable(designer.messages.first()));
+        }
 
         const int before = w.LabelCount();
         w.btnDelete->click();

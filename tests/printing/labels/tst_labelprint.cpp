@@ -6,11 +6,15 @@
 #include "printing/engine/pageoutput.h"
 #include "printing/labels/labelmacro.h"
 #include "printing/labels/labelprint.h"
+#include "printing/routing/printerbackend.h"
+#include "printing/routing/printerrouting.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -48,7 +52,10 @@ private:
     QStringList messages;
     int copiesAnswer = 1;
     bool accepted = true;
+    bool printerFails = false;
     std::unique_ptr<OfflineDm> dm;
+    // The hook as the program has it: the session's printer routing.
+    decltype(LabelPrintHooks().PrintPages) m_routedPrint;
 
     // Each element alone on a label of the sample vehicle.
     QList<RenderedPage> printLine(const QString &line)
@@ -64,17 +71,26 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        m_routedPrint = LabelPrintHooks().PrintPages;
+    }
+
     void init()
     {
         printed.clear();
         messages.clear();
         copiesAnswer = 1;
         accepted = true;
+        printerFails = false;
         dm = std::make_unique<OfflineDm>();
         dm->DataAccessEnabled = true;
         dm->connection.answer(QStringLiteral("from v_label_car"), kVehicleColumns, {kVehicle});
-        LabelPrintHooks().PrintPages = [this](const QList<RenderedPage> &pages, const QString &usage) {
+        LabelPrintHooks().PrintPages = [this](const QList<RenderedPage> &pages, const QString &usage, QString *error) {
             printed.append({pages, usage});
+            if (printerFails)
+                *error = QStringLiteral("Error printing to Zebra");
+            return !printerFails;
         };
         LabelPrintHooks().LayoutFile = [](TdmMain *) { return QString(); };
         LabelPrintHooks().ShowMessage = [this](const QString &text) { messages << text; };
@@ -180,6 +196,38 @@ private Q_SLOTS:
         QVERIFY(!queries.at(1).params.contains("assignment_id"));
     }
 
+    // A label that did not go to the printer says so and stops: no further copy, no further id.
+    void failedPrintStopsTheCopies()
+    {
+        printerFails = true;
+        copiesAnswer = 3;
+        PrintMacroLabels(dm.get(), QStringLiteral("42,43"), kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 1);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(messages, QStringList{QStringLiteral("Error printing to Zebra")});
+        messages.clear();
+        PrintMacroLabel(dm.get(), 42, kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 3);
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(messages, QStringList{QStringLiteral("Error printing to Zebra")});
+    }
+
+    // Through the session's routing: a label printer that is not set up prints nothing and says
+    // so once, however many copies and ids were asked for.
+    void labelPrinterNotSetUp()
+    {
+        QTemporaryDir spool;
+        SetPrinterRouting(std::make_unique<PrinterRouting>(std::make_unique<FolderPrinterBackend>(spool.path())));
+        LabelPrintHooks().PrintPages = m_routedPrint;
+        copiesAnswer = 2;
+        PrintMacroLabels(dm.get(), QStringLiteral("42,43"), kLabelMapHeader + QStringLiteral("\r\n\"Caption={MAKE}\""), kQuery, 1);
+        SetPrinterRouting(nullptr);
+        QCOMPARE(messages, QStringList{QStringLiteral("No printer is set up for LabelPrinter")});
+        int queries = 0;
+        for (const auto &call : std::as_const(dm->connection.opened))
+            queries += call.sql.contains(u"v_label_car") ? 1 : 0;
+        QCOMPARE(queries, 1);
+        QVERIFY(QDir(spool.path()).entryList({QStringLiteral("job-*")}).isEmpty());
+    }
+
     void cancelledCopiesPrintNothing()
     {
         accepted = false;
@@ -271,6 +319,13 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("Toyota\r\n\r\n#1234\r\n"));
         QVERIFY(WriteLabelText(&data, {QStringLiteral("{MAKE}")}, false, QString(), &error));
+
+        // A device that takes nothing (full) did not print the label.
+        if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+            error.clear();
+            QVERIFY(!WriteLabelText(&data, {QStringLiteral("{MAKE}")}, false, QStringLiteral("/dev/full"), &error));
+            QVERIFY2(error.startsWith(QStringLiteral("/dev/full: ")), qPrintable(error));
+        }
     }
 };
 

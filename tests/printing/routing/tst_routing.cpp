@@ -34,6 +34,7 @@ private Q_SLOTS:
     void refusedSelections();
     void trayMismatchRaises();
     void printsThroughFolder();
+    void refusedJobFails();
     void copiesPerUsage();
     void loginMarksSetUp();
 
@@ -254,9 +255,13 @@ void TestPrinterRouting::refusedSelections()
     // Nothing prints either, and no warning is shown for it.
     QStringList warnings;
     routing->Warn = [&](const QString &text) { warnings << text; };
-    routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}}}, name);
+    QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}}}, name));
     QCOMPARE(jobs().size(), 0);
     QCOMPARE(warnings, QStringList());
+    // A caller that asks learns why.
+    QString error;
+    QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}}}, name, QString(), &error));
+    QCOMPARE(error, QStringLiteral("No printer is set up for ") + name);
 }
 
 void TestPrinterRouting::trayMismatchRaises()
@@ -279,7 +284,7 @@ void TestPrinterRouting::printsThroughFolder()
     auto routing = makeRouting();
     QVERIFY(routing->IsSetUp(QStringLiteral("InvoiceCopy1")));
     RenderedPage page{QSizeF(210, 297), {}};
-    routing->PrintReportToUsages({page}, QStringLiteral("InvoiceCopy1"));
+    QVERIFY(routing->PrintReportToUsages({page}, QStringLiteral("InvoiceCopy1")));
     const QList<QJsonObject> written = jobs();
     QCOMPARE(written.size(), 1);
     QCOMPARE(written.first().value(u"printer").toString(), QStringLiteral("Office"));
@@ -289,6 +294,26 @@ void TestPrinterRouting::printsThroughFolder()
     QCOMPARE(written.first().value(u"collate").toBool(), false);
     QCOMPARE(written.first().value(u"usage").toString(), QStringLiteral("InvoiceCopy1"));
     QCOMPARE(written.first().value(u"missingPdf").toBool(), false);
+}
+
+// A job the back end refuses is a failed print: warned of, or handed to the caller that asks.
+void TestPrinterRouting::refusedJobFails()
+{
+    setUsage(QStringLiteral("InvoiceCopy1"), QStringLiteral("Office"), QStringLiteral("Tray 3"), 262);
+    auto routing = makeRouting();
+    QStringList warnings;
+    routing->Warn = [&](const QString &text) { warnings << text; };
+    // The job's document cannot be stored where the spool would put it.
+    QVERIFY(QDir(m_spool.path()).mkpath(QStringLiteral("job-0001.pdf")));
+    const QList<RenderedPage> pages{RenderedPage{QSizeF(210, 297), {}}};
+    QVERIFY(!routing->PrintReportToUsages(pages, QStringLiteral("InvoiceCopy1")));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(QStringLiteral("Error printing to Office")), qPrintable(warnings.first()));
+    QString error;
+    QVERIFY(!routing->PrintReportToUsages(pages, QStringLiteral("InvoiceCopy1"), QString(), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Error printing to Office")), qPrintable(error));
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(jobs().size(), 0);
 }
 
 void TestPrinterRouting::copiesPerUsage()
