@@ -43,7 +43,9 @@ private:
     // with the server's settings and answer.
     void verifyUnchanged()
     {
-        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pg_db_role_setting WHERE setrole <> 0")).toInt(), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pg_db_role_setting WHERE setrole <> 0 "
+                                               // Roles other test programs make for a moment in the shared cluster.
+                                               "AND setrole NOT IN (SELECT oid FROM pg_roles WHERE rolname LIKE 't\\_role\\_%')")).toInt(), 0);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
         for (TestClient *client : {m_clerk.get(), m_otherClerk.get(), m_admin.get()}) {
             const TestClient::Query alive = client->query(QStringLiteral(

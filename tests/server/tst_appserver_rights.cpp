@@ -223,7 +223,9 @@ private Q_SLOTS:
             QVERIFY2(alive.error.isEmpty(), qPrintable(alive.error));
             QCOMPARE(alive.rows.value(0).value(0).toString(), QStringLiteral("10min"));
         }
-        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pg_db_role_setting WHERE setrole <> 0")).toInt(), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pg_db_role_setting WHERE setrole <> 0 "
+                                               // Roles other test programs make for a moment in the shared cluster.
+                                               "AND setrole NOT IN (SELECT oid FROM pg_roles WHERE rolname LIKE 't\\_role\\_%')")).toInt(), 0);
     }
 
     // Procedure calls reach only the owner schema and the packages.

@@ -7,6 +7,9 @@
 #include "testdb.h"
 
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
 
@@ -428,13 +431,15 @@ private Q_SLOTS:
     {
         // The long query waits for a lock the test holds, so it still runs when the other session
         // asks, however slow the machine; it ends once the test lets the lock go.
-        QVERIFY2(m_db->exec(QStringLiteral("BEGIN")), qPrintable(m_db->error()));
-        QVERIFY2(m_db->exec(QStringLiteral("LOCK TABLE quendrix.t_items IN ACCESS EXCLUSIVE MODE")), qPrintable(m_db->error()));
+        QSqlDatabase locker = m_db->connection();
+        QVERIFY(locker.transaction());
+        QSqlQuery lock(locker);
+        QVERIFY2(lock.exec(QStringLiteral("LOCK TABLE quendrix.t_items IN ACCESS EXCLUSIVE MODE")), qPrintable(lock.lastError().text()));
         const quint32 slow = m_user->send(FrameKind::SqlQuery, SqlStatement{QStringLiteral("SELECT count(*) FROM t_items"), {}}.encode());
         const TestClient::Query quick = m_admin->query(QStringLiteral("SELECT 1"));
         QVERIFY2(quick.error.isEmpty(), qPrintable(quick.error));
         QVERIFY(!m_user->waitFor(slow, 0));
-        QVERIFY2(m_db->exec(QStringLiteral("COMMIT")), qPrintable(m_db->error()));
+        QVERIFY(locker.commit());
         std::optional<Frame> frame;
         do {
             frame = m_user->waitFor(slow);

@@ -173,7 +173,7 @@ private Q_SLOTS:
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, &editor, [&editor] { editor.btnCancel->click(); });
-        guard.start(40000);
+        guard.start(kHangMs);
         result = editor.Execute(1, false);
         watcher.onDialog = nullptr;
 
