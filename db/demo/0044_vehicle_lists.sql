@@ -8,8 +8,10 @@ SELECT p.id, 'Orlando Network Yard', 'ORL', p2.id, 0
 FROM pl_pool p, pl_pool p2
 WHERE p.code = 'DEMO' AND p2.code = 'DEMOW';
 
--- The vehicles the earlier demo files made: give them the flags the lists colour by.
-UPDATE pl_inventory SET accepted = 1, accepted_date = created_date, action_pending = nvl(action_pending, 1),
+-- The vehicles the earlier demo files made: give them the flags the lists colour by. Those the
+-- buyer paid for keep their pending flag as the sale-day demo set it.
+UPDATE pl_inventory SET accepted = 1, accepted_date = created_date,
+                        action_pending = nvl(action_pending, CASE WHEN paid_date IS NULL THEN 1 END),
                         needs_attention = 0
 WHERE pool_id IN (SELECT id FROM pl_pool WHERE code IN ('DEMO', 'DEMOW'));
 UPDATE pl_inventory SET needs_attention = 1, internal_status = 'Waiting Title'

@@ -810,7 +810,8 @@ FROM v;
                                           << QStringList{"n"} << "2";
         QTest::newRow("active auction") << currentAuctionSql(demo) << QStringList{"type", "allow_vb"} << "Regular,1";
         QTest::newRow("yards") << QStringLiteral("select * from pl_location where pool_id = %1 order by name").arg(demo)
-                               << QStringList{"short_name", "name"} << "LKM,Lakeland Main Yard;PCY,Plant City Yard";
+                               << QStringList{"short_name", "name"}
+                               << "LKM,Lakeland Main Yard;ORL,Orlando Network Yard;PCY,Plant City Yard";
         QTest::newRow("buyer domain") << QStringLiteral("select * from pl_domain where id = %1").arg(buyerDomain)
                                       << QStringList{"name"} << "Demo Buyers";
         QTest::newRow("organisation entity types") << "select id, upper(name) name from pl_orgbox_type order by id"
@@ -880,11 +881,11 @@ FROM v;
                                                  "A.id = AB.auction_id where trunc(A.the_date) = trunc(sysdate()) order by 1"
                                               << QStringList{"paddle_num", "online_bidder"} << "101,0;102,1;103,1";
         QTest::newRow("stock numbers follow the vehicles") << "select code, ctrl_num from pl_pool order by code"
-                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1012;DEMOW,2002";
+                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1048;DEMOW,2012";
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
-            << "3,1,1,1,0,2,1";
+            << "3,1,5,1,0,25,6";
         QTest::newRow("VIN make") << "select make from vin_wmi where wmi = substr('1HGCR2F35HA012345', 1, 3)"
                                   << QStringList{"make"} << "Honda";
         QTest::newRow("ZIP code") << "select city, county, state from zip_codes where zip = '33801'"
