@@ -26,7 +26,8 @@ QSqlDatabase openConnection(const QString &connName, const QString &host, int po
     c.setPort(port);
     c.setUserName(QStringLiteral("postgres"));
     c.setDatabaseName(db);
-    c.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+    // A connection attempt that gets no answer fails instead of holding the test forever.
+    c.setConnectOptions(QStringLiteral("connect_timeout=60;options='-c search_path=quendrix,oracle,pg_catalog,public'"));
     c.open();
     return c;
 }

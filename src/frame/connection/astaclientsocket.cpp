@@ -374,6 +374,9 @@ void TAstaClientSocket::sendFrame(FrameKind kind, quint32 requestId, const QByte
     frame.requestId = requestId;
     frame.body = m_payload.clientWrap(body);
     m_socket->write(frame.encode());
+    // The frame goes out now: the encrypted socket would otherwise hand it on only from a queued
+    // call, which a request sent from inside a queued call can leave waiting.
+    m_socket->flush();
 }
 
 quint32 TAstaClientSocket::nextRequestId()

@@ -15,6 +15,8 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +62,9 @@ class TestTransactionE2e : public QObject
 private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
+    // One open connection watches for the sleeping statement: connecting anew on every look
+    // costs a server process each time and can stall the test on a loaded machine.
+    QSqlDatabase m_watch;
 
     std::unique_ptr<ConnectionDm> login()
     {
@@ -77,10 +82,10 @@ private:
     {
         auto *poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [this, poll, restartAfterMs] {
-            if (value(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = current_database() "
-                                     "AND wait_event = 'PgSleep'"))
-                    .toInt()
-                == 0)
+            QSqlQuery sleeping(m_watch);
+            if (!sleeping.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity "
+                                              "WHERE datname = current_database() AND wait_event = 'PgSleep'"))
+                || !sleeping.next() || sleeping.value(0).toInt() == 0)
                 return;
             poll->stop();
             poll->deleteLater();
@@ -118,6 +123,8 @@ private Q_SLOTS:
         };
         for (const QString &sql : setup)
             QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        m_watch = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("tx_watch"));
+        QVERIFY2(m_watch.open(), qPrintable(m_watch.lastError().text()));
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
@@ -126,6 +133,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         ForgetTestServer();
+        m_watch.close();
     }
 
     void init()
@@ -172,7 +180,16 @@ private Q_SLOTS:
         };
         QTimer guard;
         guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, &editor, [&editor] { editor.btnCancel->click(); });
+        connect(&guard, &QTimer::timeout, &editor, [this, &editor] {
+            // What the server and its database were doing tells a hang from a slow machine.
+            qWarning().noquote() << "hung; sessions:"
+                                 << value(QStringLiteral(
+                                        "SELECT string_agg(coalesce(state, '') || ' ' || coalesce(wait_event_type, '') || ' ' "
+                                        "|| coalesce(wait_event, '') || ' ' || left(query, 80), E'\\n') "
+                                        "FROM pg_catalog.pg_stat_activity WHERE datname = current_database()"))
+                                 << "\nserver log:" << m_server->log().right(3000);
+            editor.btnCancel->click();
+        });
         guard.start(kHangMs);
         result = editor.Execute(1, false);
         watcher.onDialog = nullptr;

@@ -88,6 +88,18 @@ private:
     }
 
     // Starts the installed program and waits until the log holds the line; the whole log.
+    // The log lines one version wrote, in order, without the version.
+    static QStringList linesOf(const QString &log, const QString &version)
+    {
+        QStringList lines;
+        const QString suffix = u' ' + version;
+        for (const QString &line : log.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.endsWith(suffix))
+                lines << line.chopped(suffix.size());
+        }
+        return lines;
+    }
+
     QString runInstalled(const QString &program, const QString &untilLine)
     {
         const QString log = program + QStringLiteral(".log");
@@ -180,7 +192,12 @@ private Q_SLOTS:
         QVERIFY(WriteTestFile(folder + QStringLiteral("/Shared/retired.txt.deleted1"), "retired earlier"));
 
         const QString log = runInstalled(program, QStringLiteral("end 5.94.00"));
-        QVERIFY2(log.contains(QStringLiteral("start 5.93.00\nend 5.93.00\nstart 5.94.00\nsession 5.94.00\n")), qPrintable(log));
+        // The old program starts the new one as it ends: each one's lines keep their order, the
+        // two may interleave.
+        QVERIFY2(log.startsWith(QStringLiteral("start 5.93.00\n")), qPrintable(log));
+        QCOMPARE(linesOf(log, QStringLiteral("5.93.00")), QStringList({QStringLiteral("start"), QStringLiteral("end")}));
+        QCOMPARE(linesOf(log, QStringLiteral("5.94.00")),
+                 QStringList({QStringLiteral("start"), QStringLiteral("session"), QStringLiteral("end")}));
         QVERIFY2(!log.contains(QStringLiteral("message")), qPrintable(log));
         QCOMPARE(FileSha256Hex(program), FileSha256Hex(m_release + QStringLiteral("/zelto")));
         QCOMPARE(FileSha256Hex(program + QStringLiteral(".old")), FileSha256Hex(m_oldProgram));
