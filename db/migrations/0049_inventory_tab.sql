@@ -169,3 +169,27 @@ DROP TRIGGER IF EXISTS pl_inventory_keep_balance ON pl_inventory;
 CREATE TRIGGER pl_inventory_keep_balance BEFORE UPDATE OF fin_result ON pl_inventory
     FOR EACH ROW WHEN (OLD.fin_result IS DISTINCT FROM NEW.fin_result)
     EXECUTE FUNCTION pl_inventory_keep_balance();
+
+-- The columns "Set Vehicle Field Value..." may set for many vehicles at once (string type 27):
+-- the column, its type code (S and the length for text, N number, D date) and its caption.
+INSERT INTO qx_string (stringtype, skey, svalue, sdesc)
+SELECT 27, c.skey, c.svalue, c.sdesc
+FROM (VALUES ('INTERNAL_STATUS', 'S50', 'Internal Status'),
+             ('LOT_ROW', 'S3', 'Row'),
+             ('LOT_SLOT', 'S3', 'Slot'),
+             ('COLOR', 'S30', 'Color'),
+             ('MILEAGE_CURRENT', 'S12', 'Mileage'),
+             ('TITLE_STATE', 'S2', 'Title State'),
+             ('ACV', 'N', 'ACV'),
+             ('MINIMUM_BID', 'N', 'Minimum Bid'),
+             ('BOOK_VALUE', 'N', 'Book Value'),
+             ('SALVAGE_QUOTE', 'N', 'Salvage Quote'),
+             ('KEYS', 'N', 'Keys (1/0)'),
+             ('READYFORSALE', 'N', 'Ready For Sale (1/0)'),
+             ('DATE_MARKED_READYFORSALE', 'D', 'Date Marked Ready For Sale'),
+             ('TITLE_VENDOR_RECEIVED_DATE', 'D', 'Original Title In'),
+             ('TITLE_STATE_SENT_DATE', 'D', 'Original Title Out'),
+             ('TITLE_STATE_RECEIVED_DATE', 'D', 'Final Title In'),
+             ('OFFLOT_DATE', 'D', 'Off Lot Date'),
+             ('VENDOR_BILLED_DATE', 'D', 'Vendor Billed Date')) AS c (skey, svalue, sdesc)
+WHERE NOT EXISTS (SELECT 1 FROM qx_string q WHERE q.stringtype = 27 AND upper(q.skey) = c.skey);

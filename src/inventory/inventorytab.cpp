@@ -302,13 +302,9 @@ void TfrmActive::buildActionMenu()
         }),
     });
     actMoveCarToLot = made.at(1);
-    QMenu *returns = MainMenu1->addMenu(QStringLiteral("Returns"));
-    returns->addActions({actSetReturn, actUndoReturn});
-    QMenu *aband = MainMenu1->addMenu(QStringLiteral("Abandonments"));
-    aband->addActions({actSetAbandVendor, actClearAbandDate});
-    aband->addSeparator();
-    aband->addActions({actSetApplDate, actClearApplDate});
-    MainMenu1->addAction(actMarkOffLot);
+    AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
+    AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
+    AddToActionMenu(QString(), {actMarkOffLot});
     AddListActions({
         pending("actRenumberInventory", QStringLiteral("Update Row/Slot..."), QStringLiteral("the row and slot update")),
         TListAction::Separator(),

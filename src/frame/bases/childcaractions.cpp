@@ -391,6 +391,27 @@ void TfrmChildCarData::buildVehicleActions()
     pnlTopInside->layout()->addWidget(btnScan);
 }
 
+void TfrmChildCarData::AddToActionMenu(const QString &title, const QList<QAction *> &actions)
+{
+    QMenu *menu = MainMenu1;
+    if (!title.isEmpty()) {
+        menu = nullptr;
+        const QList<QAction *> items = MainMenu1->actions();
+        for (QAction *item : items) {
+            if (item->menu() && item->text() == title)
+                menu = item->menu();
+        }
+        if (!menu)
+            menu = MainMenu1->addMenu(title);
+    }
+    for (QAction *action : actions) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
+    }
+}
+
 // ---- Statements -----------------------------------------------------------------------------
 
 bool TfrmChildCarData::execForRow(const QString &sql, qint64 id, const QVariantMap &values)

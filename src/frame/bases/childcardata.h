@@ -288,6 +288,10 @@ protected:
     bool DetailHasRow() const;
     QVariant DetailValue(const char *column) const;
     void BeforeDeleteRecord(const QString &key) override;
+    // Puts the vehicle actions (the base's, so each list offers the same ones) into the
+    // "&Action" menu's sub menu of that title, made at the end of the menu when it is new; an
+    // empty title puts them into the menu itself. A null entry is a separator.
+    void AddToActionMenu(const QString &title, const QList<QAction *> &actions);
 
 private:
     void buildVehicleActions();
