@@ -389,6 +389,8 @@ void TfrmChildCarData::buildVehicleActions()
                         + vehicleActionPending(QStringLiteral("scanning")));
     btnScan->setEnabled(false);
     pnlTopInside->layout()->addWidget(btnScan);
+    // A narrow main window clips the vehicle lists' long toolbar rather than growing for it.
+    pnlTopInside->setSizePolicy(QSizePolicy::Ignored, pnlTopInside->sizePolicy().verticalPolicy());
 }
 
 void TfrmChildCarData::AddToActionMenu(const QString &title, const QList<QAction *> &actions)
