@@ -33,11 +33,7 @@ int main(int argc, char **argv)
         fail(db.error());
 
     OfflineDataModule<SqlConnection> dm(db.connection());
-    dm.DataAccessEnabled = true;
-    TSession session = dm.Session;
-    session.PoolId = pool;
-    session.LoginDomain = QStringLiteral("DEMO");
-    dm.SetSession(session);
+    UsePool(dm, pool);
 
     TfrmActive list;
     list.SetDataModule(&dm);

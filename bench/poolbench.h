@@ -3,6 +3,7 @@
 // What the benchmarks over a generated pool share: the test cluster's demo pool grown to a
 // number of vehicles, timing by the median of a few runs, the same statement through psql, and
 // the figures printed as "name: value unit" lines. Header-only, one benchmark per program.
+#include "frame/datamodule/session.h"
 #include "testdb.h"
 
 #include <QElapsedTimer>
@@ -89,6 +90,17 @@ inline int GeneratedDemoPool(TestDb &db, int vehicles)
         fail(db.error());
     say(QStringLiteral("generate %1 vehicles: %2 ms").arg(vehicles - existing).arg(generate.elapsed()));
     return pool;
+}
+
+// The data module's session in the generated pool, reading rows.
+template <class DataModule>
+void UsePool(DataModule &dm, int pool)
+{
+    dm.DataAccessEnabled = true;
+    TSession session = dm.Session;
+    session.PoolId = pool;
+    session.LoginDomain = QStringLiteral("DEMO");
+    dm.SetSession(session);
 }
 
 } // namespace PoolBench

@@ -32,11 +32,7 @@ int main(int argc, char **argv)
     const int pool = GeneratedDemoPool(db, kVehicles);
 
     OfflineDataModule<SqlConnection> dm(db.connection());
-    dm.DataAccessEnabled = true;
-    TSession session = dm.Session;
-    session.PoolId = pool;
-    session.LoginDomain = QStringLiteral("DEMO");
-    dm.SetSession(session);
+    UsePool(dm, pool);
 
     TfrmLocate locate;
     locate.SetDataModule(&dm);

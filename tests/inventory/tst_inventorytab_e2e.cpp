@@ -3,7 +3,7 @@
 // administrator of another pool does not reach the vehicle, and the pool's administrator
 // closes it. The Inventory tab's "Mark Completed" tells the clerk and keeps the vehicle.
 #include "appserverprocess.h"
-#include "clientsetup.h"
+#include "loginsession.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -51,20 +51,8 @@ class TestInventoryTabE2e : public QObject
 
     std::unique_ptr<ConnectionDm> login(const QString &domain, const QString &user, int userId, bool admin)
     {
-        LoginTo(*m_server, domain, user, kPassword);
-        auto dm = std::make_unique<ConnectionDm>();
-        if (!AwaitAcceptedLogin(*dm))
-            return {};
-        TSession session;
-        session.UserId = userId;
-        session.LoginName = user;
-        session.LoginDomain = domain;
-        session.PoolId = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = '%1'").arg(domain)).toInt();
-        session.PoolCode = domain;
-        session.IsAdmin = admin;
-        dm->SetSession(session);
-        dm->DataAccessEnabled = true;
-        return dm;
+        const int pool = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = '%1'").arg(domain)).toInt();
+        return LoginSession(*m_server, domain, user, kPassword, userId, pool, admin);
     }
 
 private Q_SLOTS:

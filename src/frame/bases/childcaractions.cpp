@@ -480,6 +480,19 @@ void TfrmChildCarData::BeforeDeleteRecord(const QString &key)
 
 // ---- Closing, reopening, off lot -----------------------------------------------------------
 
+void TfrmChildCarData::dropListedRows(const QList<qint64> &ids)
+{
+    for (const qint64 id : ids) {
+        if (adsMaster->Locate(GetKeyFieldName(), id))
+            adsMaster->Delete(); // the list's rows only: the vehicle stays in the database
+    }
+    gridMain->clearSelection();
+    if (adsMaster->Active() && !adsMaster->IsEmpty())
+        gridMain->selectRow(adsMaster->RecNo() - 1);
+    showCounts();
+    UpdateActions();
+}
+
 void TfrmChildCarData::actChangeStatusExecute()
 {
     TdmMain *dm = Dm();
@@ -563,15 +576,7 @@ void TfrmChildCarData::actMarkCompleteExecute()
             QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         }
     });
-    for (const qint64 id : std::as_const(closed)) {
-        if (adsMaster->Locate(GetKeyFieldName(), id))
-            adsMaster->Delete(); // the list's rows only: the vehicle stays in the database
-    }
-    gridMain->clearSelection();
-    if (adsMaster->Active() && !adsMaster->IsEmpty())
-        gridMain->selectRow(adsMaster->RecNo() - 1);
-    showCounts();
-    UpdateActions();
+    dropListedRows(closed);
 }
 
 void TfrmChildCarData::actMarkOffLotExecute()
@@ -599,15 +604,7 @@ void TfrmChildCarData::actMarkOffLotExecute()
             QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
         }
     });
-    for (const qint64 id : std::as_const(moved)) {
-        if (adsMaster->Locate(GetKeyFieldName(), id))
-            adsMaster->Delete();
-    }
-    gridMain->clearSelection();
-    if (adsMaster->Active() && !adsMaster->IsEmpty())
-        gridMain->selectRow(adsMaster->RecNo() - 1);
-    showCounts();
-    UpdateActions();
+    dropListedRows(moved);
 }
 
 void TfrmChildCarData::titleAction(int mode)

@@ -313,6 +313,9 @@ private:
     void donationCancelExecute();
     void donationReactivateExecute();
     void titleAction(int mode);
+    // Takes the vehicles out of the list (not out of the database); the current row stays
+    // the one selected.
+    void dropListedRows(const QList<qint64> &ids);
     void commentsReport(bool all);
     void runServerFind(const CarFilter::TFilterRec &filter);
     QString filterRefusal(const CarFilter::TFilterRec &filter) const;
