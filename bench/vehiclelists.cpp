@@ -7,97 +7,32 @@
 #include "inventory/locate.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
+#include "poolbench.h"
 #include "testdb.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlQuery>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 namespace {
 
 constexpr int kVehicles = 100000;
-constexpr int kRuns = 3;
-
-void say(const QString &line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "bench vehicle-lists: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-qint64 median(QList<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-qint64 timed(const std::function<void()> &run)
-{
-    QList<qint64> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        runs << t.elapsed();
-    }
-    return median(runs);
-}
-
-// The same statement through psql, its output thrown away (the process start included).
-qint64 psqlMs(const TestDb &db, const QString &sql)
-{
-    return timed([&] {
-        QProcess psql;
-        psql.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), db.host(),
-                                            QStringLiteral("-p"), QString::number(db.port()), QStringLiteral("-U"),
-                                            QStringLiteral("postgres"), QStringLiteral("-d"), db.name(), QStringLiteral("-o"),
-                                            QStringLiteral("/dev/null"), QStringLiteral("-c"),
-                                            QStringLiteral("SET search_path = quendrix, oracle, pg_catalog, public; ") + sql});
-        if (!psql.waitForFinished(120000) || psql.exitCode() != 0)
-            fail(QStringLiteral("psql failed: ") + QString::fromUtf8(psql.readAllStandardError()));
-    });
-}
 
 } // namespace
+
+using namespace PoolBench;
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Name() = "vehicle-lists";
     TestDb db;
-    if (!db.isValid())
-        fail(QStringLiteral("no test database: ") + db.error());
-    int exitCode = -1;
-    const QString output = db.applyDemoData(&exitCode);
-    if (exitCode != 0)
-        fail(QStringLiteral("demo data: ") + output);
-    const int pool = db.value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
-    const int existing = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1").arg(pool)).toInt();
-    QElapsedTimer generate;
-    generate.start();
-    if (!db.exec(QStringLiteral("SELECT public.generate_demo_vehicles(%1, %2)").arg(pool).arg(kVehicles - existing))
-        || !db.exec(QStringLiteral("ANALYZE")))
-        fail(db.error());
-    say(QStringLiteral("generate %1 vehicles: %2 ms").arg(kVehicles - existing).arg(generate.elapsed()));
+    const int pool = GeneratedDemoPool(db, kVehicles);
 
     OfflineDataModule<SqlConnection> dm(db.connection());
-    dm.DataAccessEnabled = true;
-    TSession session = dm.Session;
-    session.PoolId = pool;
-    session.LoginDomain = QStringLiteral("DEMO");
-    dm.SetSession(session);
+    UsePool(dm, pool);
 
     TfrmLocate locate;
     locate.SetDataModule(&dm);

@@ -3,8 +3,10 @@
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
+#include "inventory/carcommentsreport.h"
 #include "inventory/carprints.h"
 #include "inventory/inventorywindows.h"
+#include "frame/datamodule/dmmain.h"
 #include "parties/partieswindows.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/towcalls.h"
@@ -34,6 +36,19 @@ void BindCarEditorPrints()
     };
 }
 
+// The vehicle lists' label print and comments report come from the print engine too.
+void BindVehicleListPrints()
+{
+    TfrmChildCarData::PrintCarLabel = [](TfrmChildCarData &list, qint64 inventoryId) {
+        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
+            PrintLabelForCar(dataModule, int(inventoryId), 0, 1);
+    };
+    TfrmChildCarData::ShowCommentsReport = [](TfrmChildCarData &list, const QString &inventoryIds) {
+        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
+            ShowCarCommentsReport(*dataModule, inventoryIds);
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -41,6 +56,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterReportsWindows(registry);
     RegisterInventoryWindows(registry);
     BindCarEditorPrints();
+    BindVehicleListPrints();
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);

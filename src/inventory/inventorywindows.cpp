@@ -11,9 +11,9 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     registry.AddTabWindow<TfrmActive>("TfrmActive");
     registry.AddTabWindow<TfrmTitles>("TfrmTitles");
     registry.AddTabWindow<TfrmWorkflow>("TfrmWorkflow");
-    TfrmChildCarData::OpenCarEditor = [](TfrmChildCarData &list, qint64 inventoryId) {
+    TfrmChildCarData::OpenCarEditor = [](TfrmChildCarData &list, qint64 inventoryId, int openMode) {
         auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
-        return dataModule && OpenCarEditor(*dataModule, inventoryId) == 1;
+        return dataModule && OpenCarEditor(*dataModule, inventoryId, openMode) == 1;
     };
     TfrmChildCarData::OpenCarComments = [](TfrmChildCarData &list, qint64 inventoryId) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))

@@ -1,22 +1,10 @@
 #pragma once
 
 #include "frame/bases/childcardata.h"
+#include "inventory/inventorytab.h"
 #include "inventory/locate.h"
 
 class TFrameRegistry;
-
-// The "Inventory" tab window. The vehicles on the yards.
-class TfrmActive : public TfrmChildCarData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmActive(QWidget *parent = nullptr)
-        : TfrmChildCarData(parent)
-    {
-        SetNames("frmActive", QStringLiteral("Inventory"));
-    }
-};
 
 // The "Titles" tab window. The vehicles by the progress of their titles.
 class TfrmTitles : public TfrmChildCarData

@@ -692,32 +692,22 @@ void TfrmLocate::buildActionMenu()
     const auto pending = [](const char *name, const QString &caption, const QString &what, const QString &menu = QString()) {
         return TListAction(name, caption, R::Pending).Hint(notYet(what)).Menu(menu);
     };
-    const QList<QAction *> actions = AddListActions({
+    AddListActions({
         TListAction::Separator(),
         pending("actCarView", QStringLiteral("Car Preview Report"), QStringLiteral("the car preview report")),
         TListAction::Separator(),
-        pending("actSetNeverPickedUp", QStringLiteral("Set Never Picked Up Vehicle..."), QStringLiteral("the vehicle status actions"),
-                QStringLiteral("Never Picked Ups")),
-        pending("actClearNeverPickedUp", QStringLiteral("Clear Never Picked Up Vehicle..."), QStringLiteral("the vehicle status actions"),
-                QStringLiteral("Never Picked Ups")),
-        pending("actSetReturnVehicle", QStringLiteral("Set Return Vehicle..."), QStringLiteral("the vehicle status actions"),
-                QStringLiteral("Returns")),
-        pending("actClearReturnVehicle", QStringLiteral("Clear Return Vehicle..."), QStringLiteral("the vehicle status actions"),
-                QStringLiteral("Returns")),
-        pending("actSetAbandonment", QStringLiteral("Set Abandonment Date..."), QStringLiteral("the vehicle status actions"),
-                QStringLiteral("Abandonments")),
-        pending("actClearAbandonment", QStringLiteral("Clear Abandonment Date..."), QStringLiteral("the vehicle status actions"),
-                QStringLiteral("Abandonments")),
-        TListAction::Separator(QStringLiteral("Abandonments")),
-        pending("actSetApplicationDate", QStringLiteral("Set Application Date..."), QStringLiteral("the vehicle status actions"),
-                QStringLiteral("Abandonments")),
-        pending("actClearApplicationDate", QStringLiteral("Clear Application Date..."), QStringLiteral("the vehicle status actions"),
-                QStringLiteral("Abandonments")),
+    });
+    AddToActionMenu(QStringLiteral("Never Picked Ups"), {actMarkCarNeverPickedUp, actUndoNeverPickedUp});
+    AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
+    AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
+    AddListActions({
         pending("actFloorPlanPayment", QStringLiteral("Floor Plan Payment..."), QStringLiteral("the floor plan payments"),
                 QStringLiteral("Floor Plan Payment")),
         pending("actClearFloorPlanPayment", QStringLiteral("Clear Floor Plan Payment..."), QStringLiteral("the floor plan payments"),
                 QStringLiteral("Floor Plan Payment")),
-        pending("actSetOffLot", QStringLiteral("Set Vehicle Off Lot..."), QStringLiteral("the off-lot action")).Repeat(1),
+    });
+    AddToActionMenu(QString(), {actMarkOffLot});
+    AddListActions({
         TListAction("actMarkTitleSent", QStringLiteral("Mark Title Sent To Buyer..."), R::OnlyOne,
                     [this] { actMarkTitleSentExecute(); })
             .Key(Qt::CTRL | Qt::Key_T),
@@ -734,7 +724,16 @@ void TfrmLocate::buildActionMenu()
         TListAction::Separator(),
         pending("actDownloadAllDocuments", QStringLiteral("Download All Documents..."), QStringLiteral("the document download")),
     });
-    Q_UNUSED(actions)
+    // Closed vehicles are found here, so they are reopened here; the title dates go through the
+    // title button's barcode readers.
+    actChangeStatus->setVisible(true);
+    actMarkComplete->setVisible(true);
+    for (QAction *title : {actOriginalTitleIn, actOriginalTitleOut, actFinalTitleIn, actFinalTitleOut})
+        title->setVisible(false);
+    btnTitle->show();
+    btnTitle->setEnabled(true);
+    for (QAction *repeatable : {actMarkComplete, actMarkOffLot, actClearNewNotes, actEditComments, actSendEmail, actFAX})
+        repeatable->setProperty("Tag", 1);
     actMarkTitleSent = findChild<QAction *>(QStringLiteral("actMarkTitleSent"));
     actDecodeVIN = findChild<QAction *>(QStringLiteral("actDecodeVIN"));
     ExcludeFindEnabled = false;

@@ -3,7 +3,7 @@
 // a clerk (and allowed for an administrator), the daemon stores a complete set of photos with
 // its vehicle, and a picture from the camera's image-folder source lands in the file store.
 #include "appserverprocess.h"
-#include "clientsetup.h"
+#include "loginsession.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -68,20 +68,12 @@ class TestCarEditorE2e : public QObject
 
     std::unique_ptr<ConnectionDm> login(const QString &user, int userId, bool admin)
     {
-        LoginTo(*m_server, kDomain, user, kPassword);
-        auto dm = std::make_unique<ConnectionDm>();
-        if (!AwaitAcceptedLogin(*dm))
+        auto dm = LoginSession(*m_server, kDomain, user, kPassword, userId, int(m_pool), admin);
+        if (!dm)
             return {};
-        TSession session;
-        session.UserId = userId;
-        session.LoginName = user;
-        session.LoginDomain = kDomain;
-        session.PoolId = int(m_pool);
-        session.PoolCode = kDomain;
-        session.IsAdmin = admin;
+        TSession session = dm->Session;
         session.VendorDomainId = value(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toInt();
         dm->SetSession(session);
-        dm->DataAccessEnabled = true;
         return dm;
     }
 

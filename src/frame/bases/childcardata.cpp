@@ -46,17 +46,6 @@ QString notYet(const QString &what)
 // Colours as the yard's lists have always shown them.
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
 
-// One label of the detail pages, named after the field it shows.
-QLabel *detailLabel(QWidget *page, QFormLayout *form, const QString &caption, const QString &field)
-{
-    auto *value = new QLabel(page);
-    value->setObjectName(QStringLiteral("lbl") + field);
-    value->setProperty("field", field);
-    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(caption, value);
-    return value;
-}
-
 QString money(double value)
 {
     return QLocale(QLocale::English).toString(value, 'f', 2).prepend(QLatin1Char(' '));
@@ -280,71 +269,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     });
 
     // ---- The detail panel ----
-    const auto page = [this](QWidget *sheet) {
-        auto *form = new QFormLayout(sheet);
-        form->setContentsMargins(4, 2, 4, 2);
-        form->setVerticalSpacing(1);
-        return form;
-    };
-    QFormLayout *details = page(tshDetail);
-    const std::pair<const char *, const char *> detailFields[] = {
-        {"Stock #:", "CTRL_NUM"}, {"Vehicle:", "MAKE"}, {"Model:", "MODEL"}, {"VIN:", "VIN"},
-        {"Vendor:", "VENDOR_NAME"}, {"Adjuster:", "ADJUSTER_NAME"}, {"Yard:", "YARD_NAME"},
-        {"Row/Slot:", "LOT_ROW"}, {"Status:", "INTERNAL_STATUS"}};
-    for (const auto &[caption, field] : detailFields)
-        detailLabel(tshDetail, details, QLatin1String(caption), QLatin1String(field));
-    lblClosed = new QLabel(tshDetail);
-    lblClosed->setObjectName(QStringLiteral("lblClosed"));
-    details->addRow(lblClosed);
-    lblNeedsAttention = new QLabel(QStringLiteral("Needs Attention"), tshDetail);
-    lblNeedsAttention->setObjectName(QStringLiteral("lblNeedsAttention"));
-    lblNeedsAttention->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    lblNeedsAttention->hide();
-    details->addRow(lblNeedsAttention);
-    lblAuctionDate = new QLabel(tshDetail);
-    lblAuctionDate->setObjectName(QStringLiteral("lblAuctionDate"));
-    details->addRow(QStringLiteral("Auction:"), lblAuctionDate);
-    pnlNetwork = new QLabel(QStringLiteral("Network Vehicle"), tshDetail);
-    pnlNetwork->setObjectName(QStringLiteral("pnlNetwork"));
-    pnlNetwork->hide();
-    details->addRow(pnlNetwork);
-    pnlDovrel = new QWidget(tshDetail);
-    pnlDovrel->setObjectName(QStringLiteral("pnlDovrel"));
-    auto *dovrel = new QFormLayout(pnlDovrel);
-    dovrel->setContentsMargins(0, 0, 0, 0);
-    txtDovrelTotalCharges = new QLabel(pnlDovrel);
-    txtDovrelTotalCharges->setObjectName(QStringLiteral("txtDovrelTotalCharges"));
-    txtDovrelProceed = new QLabel(pnlDovrel);
-    txtDovrelProceed->setObjectName(QStringLiteral("txtDovrelProceed"));
-    dovrel->addRow(QStringLiteral("Charges:"), txtDovrelTotalCharges);
-    lblProceeds = new QLabel(QStringLiteral("Proceeds:"), pnlDovrel);
-    dovrel->addRow(lblProceeds, txtDovrelProceed);
-    pnlDovrel->hide();
-    details->addRow(pnlDovrel);
-
-    tshContact = new QWidget(PageControl1);
-    tshContact->setObjectName(QStringLiteral("tshContact"));
-    PageControl1->addTab(tshContact, QStringLiteral("Contact Info"));
-    QFormLayout *contact = page(tshContact);
-    const std::pair<const char *, const char *> contactFields[] = {
-        {"Owner:", "OWNER_NAME"}, {"Address:", "LOCATION_ADDRESS"}, {"City:", "LOCATION_CITY_STATE_ZIP"},
-        {"Phone:", "LOCATION_PHONE"}, {"Claimant:", "CLAIMANT"}, {"Insured:", "INSURED"},
-        {"Adjuster Phone:", "ADJUSTER_PHONE"}, {"Adjuster E-Mail:", "ADJUSTER_EMAIL"}};
-    for (const auto &[caption, field] : contactFields) {
-        QLabel *value = detailLabel(tshContact, contact, QLatin1String(caption), QLatin1String(field));
-        if (QLatin1String(field) == QLatin1String("LOCATION_PHONE"))
-            contact->labelForField(value)->setObjectName(QStringLiteral("lblBUSINESS_OR_RESIDENTIAL"));
-    }
-    tshDates = new QWidget(PageControl1);
-    tshDates->setObjectName(QStringLiteral("tshDates"));
-    PageControl1->addTab(tshDates, QStringLiteral("Key Dates"));
-    QFormLayout *dates = page(tshDates);
-    const std::pair<const char *, const char *> dateFields[] = {
-        {"Entered:", "CREATED_DATE"}, {"Loss:", "LOSS_DATE"}, {"Picked Up:", "PICKUP_DATE"},
-        {"To Lot:", "MOVED_TO_LOT_DATE"}, {"Title In:", "TITLE_VENDOR_RECEIVED_DATE"}, {"Sold:", "SALE_DATE"},
-        {"Buyer Paid:", "PAID_DATE"}, {"Off Lot:", "OFFLOT_DATE"}, {"Vendor Paid:", "VENDOR_PAID_DATE"}};
-    for (const auto &[caption, field] : dateFields)
-        detailLabel(tshDates, dates, QLatin1String(caption), QLatin1String(field));
+    buildDetailPages();
+    buildVehicleActions();
 
     memoCmts = new QPlainTextEdit(pnlBottom);
     memoCmts->setObjectName(QStringLiteral("memoCmts"));
@@ -370,6 +296,18 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
         if (!ok)
             return std::nullopt;
         return text;
+    };
+    PromptDate = [this](const QString &caption) -> std::optional<QDate> {
+        TFilterAnswer answer;
+        answer.Value = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper();
+        if (!FilterDialog() || !FilterDialog()(this, 4, caption, QString(), QString(), QString(), QString(), false, answer))
+            return std::nullopt;
+        const QString t = answer.Value.trimmed();
+        return QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
+    };
+    PromptFilterPage = [this](int kind, const QString &caption, const QString &label, const QString &label2, const QString &sql,
+                              bool twoValues, TFilterAnswer &answer) {
+        return FilterDialog() && FilterDialog()(this, kind, caption, label, label2, sql, QString(), twoValues, answer);
     };
     PromptFilterFile = [this](bool save) {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Settings");
@@ -1026,7 +964,7 @@ TArrayOfGridHighlights TfrmChildCarData::GridHighlightRules() const
     return HighlightRules;
 }
 
-std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarEditor;
+std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEditor;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
 
 bool TfrmChildCarData::CommentsEditable() const
@@ -1043,10 +981,10 @@ void TfrmChildCarData::EditComments()
     RefreshEditedRecord();
 }
 
-bool TfrmChildCarData::EditCar(qint64 inventoryId)
+bool TfrmChildCarData::EditCar(qint64 inventoryId, int openMode)
 {
     if (OpenCarEditor)
-        return OpenCarEditor(*this, inventoryId);
+        return OpenCarEditor(*this, inventoryId, openMode);
     QMessageBox::information(this, QApplication::applicationName(), notYet(QStringLiteral("the car editor")));
     return false;
 }

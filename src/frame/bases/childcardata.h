@@ -4,6 +4,11 @@
 #include "frame/bases/notcardata.h"
 #include "frame/barcode/barcodetargets.h"
 
+#include "frame/bases/listprompts.h"
+
+#include <QDate>
+#include <QHash>
+#include <QVariantMap>
 #include <QStringList>
 
 #include <functional>
@@ -102,11 +107,15 @@ public:
 
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
-    // of the lists comes here.
-    virtual bool EditCar(qint64 inventoryId);
+    // of the lists comes here. openMode 1 to 4 presets today in one of the title dates.
+    virtual bool EditCar(qint64 inventoryId, int openMode = 0);
     // The car editor of the inventory subsystem, which sets it when it registers its windows;
     // true when the vehicle was saved. Unset, EditCar says the editor is not available.
-    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenCarEditor;
+    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId, int openMode)> OpenCarEditor;
+    // "Print Label..." and the comments report of the vehicles (a comma list of ids), which the
+    // printing side binds at start; unbound, their actions stay disabled.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> PrintCarLabel;
+    static std::function<void(TfrmChildCarData &list, const QString &inventoryIds)> ShowCommentsReport;
     // The vehicle comments editor, set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCarComments;
     bool CommentsEditable() const override;
@@ -128,6 +137,79 @@ public:
     std::function<std::optional<QString>(const QString &caption, const QString &label, const QString &value)> PromptLine;
     // The file of "Save Current Filter..." (save true) or "Load Filter..."; empty when cancelled.
     std::function<QString(bool save)> PromptFilterFile;
+
+    // ---- Vehicle actions ----
+    // A date ("Select Off Lot Date ..." and the like), today offered; nullopt when cancelled.
+    std::function<std::optional<QDate>(const QString &caption)> PromptDate;
+    // A page of the filter dialog (kind 0 a lookup, 9 a date and a text, 10 a column and its
+    // value); false when cancelled.
+    std::function<bool(int kind, const QString &caption, const QString &label, const QString &label2,
+                       const QString &sql, bool twoValues, TFilterAnswer &answer)>
+        PromptFilterPage;
+    // Closes the selected vehicles that are balanced (all of them for the administrator tier);
+    // the others stay with a message each.
+    void actMarkCompleteExecute();
+    void actChangeStatusExecute();
+    void actMarkOffLotExecute();
+    void actSetFieldValueExecute();
+    void actSetLegalHoldExecute();
+    // The date of an auction of today or later that holds the vehicle; empty when none.
+    QString FutureAuctionDate(qint64 inventoryId) const;
+    // The column of the vehicles' field list ("Set Vehicle Field Value...") and its value as the
+    // dialog gives it ("COLUMN=value"): the column must be one of the list's (string type 27,
+    // name and type code "S<n>", "N..." or "D..."), the value a quoted text, a number, a date
+    // "TO_DATE('DD-MON-YYYY',...)" or null. The value comes back typed for binding; false with
+    // the reason when the text is not one of those.
+    struct TFieldAssignment
+    {
+        QString Column;
+        QString Type;
+        QVariant Value;
+    };
+    static bool ParseFieldAssignment(const QString &assignment, const QHash<QString, QString> &columnTypes,
+                                     TFieldAssignment &result, QString *error);
+
+    QAction *actChangeStatus;
+    QAction *actMarkComplete;
+    QAction *actMarkOffLot;
+    QAction *actRefreshDetail;
+    QAction *actChecks;
+    QAction *actCharges;
+    QAction *actPrintLabel;
+    QAction *actClearNewNotes;
+    QAction *actOriginalTitleIn;
+    QAction *actOriginalTitleOut;
+    QAction *actFinalTitleIn;
+    QAction *actFinalTitleOut;
+    QAction *actShowCarLayout;
+    QAction *itmAllVehiclesComments;
+    QAction *itmSelectedVehiclesComments;
+    QAction *actSetFieldValue;
+    QAction *actSetLegalHold;
+    QAction *actClearLegalHold;
+    QAction *actSetArbitration;
+    QAction *actClearArbitration;
+    QAction *actSetReturn;
+    QAction *actUndoReturn;
+    QAction *actMarkCarNeverPickedUp;
+    QAction *actUndoNeverPickedUp;
+    QAction *actSetAbandVendor;
+    QAction *actSetApplDate;
+    QAction *actClearAbandDate;
+    QAction *actClearApplDate;
+    QAction *actSetVendorBilledDate;
+    QAction *actClearVendorBilledDate;
+    QAction *actSetFinalTitleApproved;
+    QAction *actSetFinalTitleOut;
+    QAction *actSetInternalStatus;
+    QAction *actAddCarComment;
+    QAction *actAddPublicCarComments;
+    QAction *actDonationCancel;
+    QAction *actDonationReactivate;
+    QToolButton *btnTitle;
+    QToolButton *btnDo;
+    QMenu *popTitle;
+    QMenu *popDo;
 
     // ---- Components ----
     QAction *actFindAssignmentID;
@@ -200,7 +282,41 @@ protected:
     int PoolId() const { return SessionPoolId(); }
     TdmMain *Dm() const;
 
+    // The action's one-row rules: exactly one row selected and a detail row; the detail's
+    // value of a column (null when the detail has no such column).
+    bool OneRowWithDetail() const;
+    bool DetailHasRow() const;
+    QVariant DetailValue(const char *column) const;
+    void BeforeDeleteRecord(const QString &key) override;
+    // Puts the vehicle actions (the base's, so each list offers the same ones) into the
+    // "&Action" menu's sub menu of that title, made at the end of the menu when it is new; an
+    // empty title puts them into the menu itself. A null entry is a separator.
+    void AddToActionMenu(const QString &title, const QList<QAction *> &actions);
+
 private:
+    void buildVehicleActions();
+    void buildDetailPages();
+    // Runs one statement with the id bound and the comment added, in one transaction: before
+    // or after the statement as the action wants; an error is shown and nothing stays.
+    bool updateWithComment(const QString &sql, qint64 id, const QString &comment, int privateFlag, bool commentFirst,
+                           const QVariantMap &values = {});
+    // A statement with the row's id (and the pool) bound; an error is shown.
+    bool execForRow(const QString &sql, qint64 id, const QVariantMap &values = {});
+    // Logs one of the data module's audit procedures for the vehicle; a failure is reported.
+    bool logVehicleEvent(TAstaClientDataSet *procedure, qint64 id);
+    void dateAction(const QString &caption, const QString &column);
+    void clearAction(const QString &question, const QString &title, const QString &sql);
+    void commentAction(const QString &caption, const QString &prefix, const QString &sql, int privateFlag);
+    void finalTitleAction(bool approved);
+    void actSetInternalStatusExecute();
+    void addCommentsExecute(int privateFlag);
+    void donationCancelExecute();
+    void donationReactivateExecute();
+    void titleAction(int mode);
+    // Takes the vehicles out of the list (not out of the database); the current row stays
+    // the one selected.
+    void dropListedRows(const QList<qint64> &ids);
+    void commentsReport(bool all);
     void runServerFind(const CarFilter::TFilterRec &filter);
     QString filterRefusal(const CarFilter::TFilterRec &filter) const;
     void openDetail();

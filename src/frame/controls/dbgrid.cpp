@@ -327,8 +327,17 @@ void TDBGrid::SetDataSet(TAstaClientDataSet *dataSet)
     // The dataset is already half gone when it says so: let go of it without asking it anything.
     m_connections << connect(dataSet, &QObject::destroyed, this, &TDBGrid::detachDataSet);
     m_model->SetHighlightRules(m_pendingRules);
+    if (!m_checkBoxFields.isEmpty())
+        m_model->SetCheckBoxFields(m_checkBoxFields);
     fieldsChanged();
     followDataSet();
+}
+
+void TDBGrid::SetCheckBoxFields(const QStringList &fields)
+{
+    m_checkBoxFields = fields;
+    if (m_model)
+        m_model->SetCheckBoxFields(fields);
 }
 
 void TDBGrid::SetEditable(bool on)

@@ -129,6 +129,8 @@ public:
     // Rules in priority order. After the first open that gives fields, rules of kinds 0 to 3
     // on fields the dataset lacks are dropped for good, with a debug-log line.
     void SetHighlightRules(const TArrayOfGridHighlights &rules);
+    // Fields shown as check boxes (ticked for 1).
+    void SetCheckBoxFields(const QStringList &fields);
     TArrayOfGridHighlights HighlightRules() const;
     bool RulesDropped() const { return m_rulesDropped; }
 
@@ -215,6 +217,7 @@ private:
     QTimer m_searchTimer;
 
     TArrayOfGridHighlights m_pendingRules;
+    QStringList m_checkBoxFields;
     bool m_rulesDropped = false;
 
     QString m_layoutFormName;

@@ -113,6 +113,12 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     if (!m_dataSet || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     const QVariant value = m_dataSet->CellValue(index.row(), index.column());
+    if (!m_checkBoxFields.isEmpty() && (role == Qt::DisplayRole || role == Qt::CheckStateRole)
+        && m_checkBoxFields.contains(m_dataSet->Field(index.column())->FieldName().toUpper())) {
+        if (role == Qt::DisplayRole)
+            return QVariant();
+        return value.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+    }
     switch (role) {
     case Qt::DisplayRole:
         // Money and other floats show two decimals; dates as the fields give them.
@@ -281,6 +287,15 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return role == SortPositionRole ? QVariant(0) : QVariant();
     }
     return QVariant();
+}
+
+void TDataSetModel::SetCheckBoxFields(const QStringList &fields)
+{
+    beginResetModel();
+    m_checkBoxFields.clear();
+    for (const QString &field : fields)
+        m_checkBoxFields << field.trimmed().toUpper();
+    endResetModel();
 }
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const

@@ -54,6 +54,9 @@ public:
     // Whether cells can be edited in the grid.
     void SetEditable(bool editable) { m_editable = editable; }
 
+    // Fields shown as a check box, ticked for 1, instead of their value (upper case names).
+    void SetCheckBoxFields(const QStringList &fields);
+
     // Row colour rules in priority order; the first rule that matches a cell colours it.
     // Rules of kinds 0 to 3 on a field the dataset lacks never match.
     void SetHighlightRules(const TArrayOfGridHighlights &rules);
@@ -82,6 +85,7 @@ private:
     bool m_editable = false;
     bool m_reordering = false;
     TArrayOfGridHighlights m_rules;
+    QStringList m_checkBoxFields;
     std::function<QColor(int row)> m_rowColour;
     // The dataset column of each rule's field, -1 when it has none.
     QList<int> m_ruleColumns;

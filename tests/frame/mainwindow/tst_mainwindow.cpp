@@ -409,7 +409,7 @@ private Q_SLOTS:
     void yardPanelOpensThePopupOnYardLists()
     {
         const auto window = makeMainWindow();
-        window->SelectTab(QStringLiteral("Inventory"));
+        window->SelectTab(QStringLiteral("Locate"));
         QTest::mouseClick(window->Panel(4), Qt::LeftButton);
         // A list without the yard parameter cannot be restricted by yard.
         QVERIFY(!window->popLocation->isVisible());

@@ -1,0 +1,106 @@
+#pragma once
+
+// What the benchmarks over a generated pool share: the test cluster's demo pool grown to a
+// number of vehicles, timing by the median of a few runs, the same statement through psql, and
+// the figures printed as "name: value unit" lines. Header-only, one benchmark per program.
+#include "frame/datamodule/session.h"
+#include "testdb.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace PoolBench {
+
+inline constexpr int kRuns = 3;
+
+// The benchmark's name, for its error lines.
+inline const char *&Name()
+{
+    static const char *name = "bench";
+    return name;
+}
+
+inline void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+[[noreturn]] inline void fail(const QString &why)
+{
+    std::fprintf(stderr, "bench %s: %s\n", Name(), qPrintable(why));
+    std::exit(1);
+}
+
+inline qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+inline qint64 timed(const std::function<void()> &run)
+{
+    QList<qint64> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        runs << t.elapsed();
+    }
+    return median(runs);
+}
+
+// The same statement through psql, its output thrown away (the process start included).
+inline qint64 psqlMs(const TestDb &db, const QString &sql)
+{
+    return timed([&] {
+        QProcess psql;
+        psql.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), db.host(),
+                                            QStringLiteral("-p"), QString::number(db.port()), QStringLiteral("-U"),
+                                            QStringLiteral("postgres"), QStringLiteral("-d"), db.name(), QStringLiteral("-o"),
+                                            QStringLiteral("/dev/null"), QStringLiteral("-c"),
+                                            QStringLiteral("SET search_path = quendrix, oracle, pg_catalog, public; ") + sql});
+        if (!psql.waitForFinished(120000) || psql.exitCode() != 0)
+            fail(QStringLiteral("psql failed: ") + QString::fromUtf8(psql.readAllStandardError()));
+    });
+}
+
+// The demo data with the DEMO pool grown to this many vehicles; the pool's id.
+inline int GeneratedDemoPool(TestDb &db, int vehicles)
+{
+    if (!db.isValid())
+        fail(QStringLiteral("no test database: ") + db.error());
+    int exitCode = -1;
+    const QString output = db.applyDemoData(&exitCode);
+    if (exitCode != 0)
+        fail(QStringLiteral("demo data: ") + output);
+    const int pool = db.value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+    const int existing = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1").arg(pool)).toInt();
+    QElapsedTimer generate;
+    generate.start();
+    if (!db.exec(QStringLiteral("SELECT public.generate_demo_vehicles(%1, %2)").arg(pool).arg(vehicles - existing))
+        || !db.exec(QStringLiteral("ANALYZE")))
+        fail(db.error());
+    say(QStringLiteral("generate %1 vehicles: %2 ms").arg(vehicles - existing).arg(generate.elapsed()));
+    return pool;
+}
+
+// The data module's session in the generated pool, reading rows.
+template <class DataModule>
+void UsePool(DataModule &dm, int pool)
+{
+    dm.DataAccessEnabled = true;
+    TSession session = dm.Session;
+    session.PoolId = pool;
+    session.LoginDomain = QStringLiteral("DEMO");
+    dm.SetSession(session);
+}
+
+} // namespace PoolBench

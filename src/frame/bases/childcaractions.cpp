@@ -1,0 +1,1054 @@
+// The everyday vehicle actions every vehicle list carries: closing, reopening, off lot, the
+// title dates, one column for many vehicles, and the status actions (legal hold, arbitration,
+// returns, abandonment, billing, final title, internal status, comments, donations), with the
+// toolbar, the "Do..." menu and the detail pages they sit in.
+#include "frame/bases/childcardata.h"
+
+#include "common/paramlist.h"
+#include "common/zexception.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/slidepanel.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+QString vehicleActionPending(const QString &what)
+{
+    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
+}
+
+bool isBlankValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+// A date as the statements bind it ("05-JUN-2024").
+QString boundDateText(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
+}
+
+QDate parseBoundDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() != 11)
+        return {};
+    return QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
+}
+
+} // namespace
+
+std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::PrintCarLabel;
+std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::ShowCommentsReport;
+
+// ---- Rules ----------------------------------------------------------------------------------
+
+bool TfrmChildCarData::DetailHasRow() const
+{
+    return adsDetail->Active() && !adsDetail->IsEmpty();
+}
+
+bool TfrmChildCarData::OneRowWithDetail() const
+{
+    return adsMaster->Active() && !adsMaster->IsEmpty() && gridMain->SelectedRows().size() == 1 && DetailHasRow();
+}
+
+QVariant TfrmChildCarData::DetailValue(const char *column) const
+{
+    TField *field = DetailHasRow() ? adsDetail->FindField(QLatin1String(column)) : nullptr;
+    return field ? field->Value() : QVariant();
+}
+
+// ---- Building -------------------------------------------------------------------------------
+
+void TfrmChildCarData::buildVehicleActions()
+{
+    using R = TActionRule;
+    const auto pending = [](const char *name, const QString &caption, const QString &what) {
+        return TListAction(name, caption, R::Pending).Hint(vehicleActionPending(what));
+    };
+    const auto detail = [this](const char *column) { return DetailValue(column); };
+    const auto listed = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };
+    const auto currentRow = [this, listed] { return listed() && DetailHasRow(); };
+    const auto oneRow = [this] { return OneRowWithDetail(); };
+    const auto rowValue = [this](const char *column) -> QVariant {
+        TField *field = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
+        return field ? field->Value() : QVariant();
+    };
+    const QString statusActions = QStringLiteral("the vehicle status actions");
+
+    const QList<QAction *> made = AddListActions({
+        TListAction("actChangeStatus", QStringLiteral("Change Status"), R::Custom, [this] { actChangeStatusExecute(); })
+            .Test([oneRow, detail] { return oneRow() && detail("action_pending").toInt() != 1; })
+            .Button("btnChangeStatus")
+            .NotInMenu(),
+        TListAction("actMarkComplete", QStringLiteral("Mark Completed"), R::AtLeastOne, [this] { actMarkCompleteExecute(); })
+            .Button("btnMarkComplete")
+            .NotInMenu(),
+        TListAction("actRefreshDetail", QStringLiteral("Refresh Detail DataSet"), R::Always, [this] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            try {
+                for (TAstaClientDataSet *ds : {adsDetail, adsTracking}) {
+                    if (ds->Active()) {
+                        ds->Close();
+                        ds->Open();
+                    }
+                }
+            } catch (...) {
+                QApplication::restoreOverrideCursor();
+                throw;
+            }
+            QApplication::restoreOverrideCursor();
+        }).NotInMenu(),
+        TListAction("actPrintLabel", QStringLiteral("Print Label..."), R::Custom, [this] {
+            if (PrintCarLabel && !CurrentKey().isNull())
+                PrintCarLabel(*this, CurrentKey().toLongLong());
+        }).Test([this] { return PrintCarLabel && RuleHolds(TActionRule::OnlyOne); }),
+        TListAction("actClearNewNotes", QStringLiteral("Clear New Notes"), R::Custom, [this] {
+            if (QMessageBox::question(this, QStringLiteral("New Notes Notification"), QStringLiteral("Clear New Notes Notification?"),
+                                      QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            if (execForRow(QStringLiteral("update pl_inventory set new_notes=0 where id=:id"), CurrentKey().toLongLong()))
+                RefreshEditedRecord();
+        }).Test([oneRow, detail] { return oneRow() && detail("new_notes").toInt() == 1; }),
+        TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
+                    [this] { actSetFieldValueExecute(); }),
+        TListAction::Separator(),
+        TListAction("actMarkOffLot", QStringLiteral("Set Vehicle Off Lot..."), R::AtLeastOne, [this] { actMarkOffLotExecute(); })
+            .NotInMenu(),
+        pending("actChecks", QStringLiteral("Payments"), QStringLiteral("the vendor payments of a vehicle")).NotInMenu(),
+        pending("actCharges", QStringLiteral("Charges"), QStringLiteral("the charges of a vehicle")).NotInMenu(),
+        TListAction("actOriginalTitleIn", QStringLiteral("Original Title In"), R::OnlyOne, [this] { titleAction(1); })
+            .Repeat(1).NotInMenu(),
+        TListAction("actOriginalTitleOut", QStringLiteral("Original Title Out"), R::OnlyOne, [this] { titleAction(2); })
+            .Repeat(2).NotInMenu(),
+        TListAction("actFinalTitleIn", QStringLiteral("Final Title In"), R::OnlyOne, [this] { titleAction(3); })
+            .Repeat(3).NotInMenu(),
+        TListAction("actFinalTitleOut", QStringLiteral("Final Title Out"), R::OnlyOne, [this] { titleAction(4); })
+            .Repeat(4).NotInMenu(),
+        pending("actShowCarLayout", QStringLiteral("Show Cars Layout"), QStringLiteral("the yard map"))
+            .Button("btnShowCarLayout").NotInMenu(),
+        TListAction("itmAllVehiclesComments", QStringLiteral("All"), R::Custom, [this] { commentsReport(true); })
+            .Test([] { return bool(ShowCommentsReport); }).Menu(QStringLiteral("Reports|Vehicle Comments")),
+        TListAction("itmSelectedVehiclesComments", QStringLiteral("Selected"), R::Custom, [this] { commentsReport(false); })
+            .Test([this] { return ShowCommentsReport && RuleHolds(TActionRule::AtLeastOne); })
+            .Menu(QStringLiteral("Reports|Vehicle Comments")),
+
+        // ---- Status actions ----
+        TListAction("actSetLegalHold", QStringLiteral("Set Legal Hold..."), R::Custom, [this] { actSetLegalHoldExecute(); })
+            .Test([oneRow, detail] {
+                return oneRow() && detail("legal_hold").toInt() == 0 && detail("auction_id").toInt() == 0 && isBlankValue(detail("sale_date"))
+                    && detail("legal_hold").isValid() && detail("auction_id").isValid();
+            })
+            .Menu(QStringLiteral("Legal Hold")),
+        TListAction("actClearLegalHold", QStringLiteral("Clear Legal Hold..."), R::Custom, [this] {
+            commentAction(QStringLiteral("Clear Legal Hold"), QStringLiteral("REMOVE LEGAL HOLD : "),
+                          QStringLiteral("update pl_inventory set legal_hold=0 where id=:id"), 0);
+        }).Test([oneRow, detail] { return oneRow() && detail("legal_hold").toInt() != 0; }).Menu(QStringLiteral("Legal Hold")),
+        TListAction("actSetArbitration", QStringLiteral("Set Arbitration..."), R::Custom, [this] {
+            commentAction(QStringLiteral("Set Arbitration"), QStringLiteral("ARBITRATION : "),
+                          QStringLiteral("update pl_inventory set arbitration_flag=1 where id=:id"), 1);
+        }).Test([oneRow, detail] { return oneRow() && detail("arbitration_flag").isValid() && detail("arbitration_flag").toInt() == 0; })
+            .Menu(QStringLiteral("Arbitration")),
+        TListAction("actClearArbitration", QStringLiteral("Clear Arbitration..."), R::Custom, [this] {
+            commentAction(QStringLiteral("Clear Arbitration"), QStringLiteral("REMOVE ARBITRATION : "),
+                          QStringLiteral("update pl_inventory set arbitration_flag=0 where id=:id"), 0);
+        }).Test([oneRow, detail] { return oneRow() && detail("arbitration_flag").toInt() != 0; }).Menu(QStringLiteral("Arbitration")),
+        TListAction("actAddCarComment", QStringLiteral("Add Private Vehicle Comment..."), R::AtLeastOne,
+                    [this] { addCommentsExecute(1); }).Menu(QStringLiteral("Add Vehicle Comment")),
+        TListAction("actAddPublicCarComments", QStringLiteral("Add Public Vehicle Comment..."), R::AtLeastOne,
+                    [this] { addCommentsExecute(0); }).Menu(QStringLiteral("Add Vehicle Comment")),
+        TListAction("actSetReturn", QStringLiteral("Set Return Vehicle..."), R::Custom, [this] {
+            dateAction(QStringLiteral("Select Return Requested Date ..."), QStringLiteral("return_request_date"));
+        }).Test([this, currentRow, detail] {
+            return currentRow() && adsDetail->FindField(QStringLiteral("return_request_date")) && isBlankValue(detail("sale_date"))
+                && detail("auction_id").isValid() && detail("auction_id").toInt() == 0 && isBlankValue(detail("return_request_date"));
+        }).NotInMenu(),
+        TListAction("actUndoReturn", QStringLiteral("Clear Return Vehicle..."), R::Custom, [this] {
+            clearAction(QStringLiteral("Clear RETURN Vehicle Flag?"), QStringLiteral("Clear Return Vehicle Flag..."),
+                        QStringLiteral("update pl_inventory set return_request_date=null where id=:id"));
+        }).Test([currentRow, detail] { return currentRow() && !isBlankValue(detail("return_request_date")); }).NotInMenu(),
+        TListAction("actMarkCarNeverPickedUp", QStringLiteral("Set Never Picked Up Vehicle..."), R::Custom, [this] {
+            clearAction(QStringLiteral("Mark This Vehicle As NEVER PICKED UP?"), QStringLiteral("Never Picked Up..."),
+                        QStringLiteral("update pl_inventory set never_pickedup=1 where id=:id"));
+        }).Test([currentRow, detail] {
+            return currentRow() && isBlankValue(detail("pickup_date")) && detail("never_pickedup").toInt() != 1;
+        }).NotInMenu(),
+        TListAction("actUndoNeverPickedUp", QStringLiteral("Clear Never Picked Up Vehicle..."), R::Custom, [this] {
+            clearAction(QStringLiteral("Clear NEVER PICKED UP Vehicle Flag?"), QStringLiteral("Clear Never Picked Up..."),
+                        QStringLiteral("update pl_inventory set never_pickedup=null where id=:id"));
+        }).Test([currentRow, detail] { return currentRow() && detail("never_pickedup").toInt() == 1; }).NotInMenu(),
+        TListAction("actSetAbandVendor", QStringLiteral("Set Abandonment Date..."), R::Custom, [this] {
+            dateAction(QStringLiteral("Select Abandonment Date ..."), QStringLiteral("aband_vendor_date"));
+        }).Test([currentRow, detail] {
+            return currentRow() && isBlankValue(detail("aband_vendor_date")) && isBlankValue(detail("aband_application_date"));
+        }).NotInMenu(),
+        TListAction("actSetApplDate", QStringLiteral("Set Application Date..."), R::Custom, [this] {
+            dateAction(QStringLiteral("Select Abandonment Application Date ..."), QStringLiteral("aband_application_date"));
+        }).Test([currentRow, detail] {
+            return currentRow() && isBlankValue(detail("aband_application_date")) && !isBlankValue(detail("aband_vendor_date"));
+        }).NotInMenu(),
+        TListAction("actClearAbandDate", QStringLiteral("Clear Abandonment Date..."), R::Custom, [this] {
+            clearAction(QStringLiteral("Clear ABANDONMENT Date?"), QStringLiteral("Clear Abandonment Date..."),
+                        QStringLiteral("update pl_inventory set aband_vendor_date=null where id=:id"));
+        }).Test([currentRow, detail] {
+            return currentRow() && !isBlankValue(detail("aband_vendor_date")) && isBlankValue(detail("aband_application_date"));
+        }).NotInMenu(),
+        TListAction("actClearApplDate", QStringLiteral("Clear Application Date..."), R::Custom, [this] {
+            clearAction(QStringLiteral("Clear ABANDONMENT APPLICATION Date?"), QStringLiteral("Clear Abandonment Application Date..."),
+                        QStringLiteral("update pl_inventory set aband_application_date=null where id=:id"));
+        }).Test([currentRow, detail] {
+            return currentRow() && !isBlankValue(detail("aband_vendor_date")) && !isBlankValue(detail("aband_application_date"));
+        }).NotInMenu(),
+        TListAction("actSetVendorBilledDate", QStringLiteral("Set Vendor Billed Date..."), R::Custom, [this] {
+            const std::optional<QDate> date = PromptDate ? PromptDate(QStringLiteral("Select Vendor Billed Date ...")) : std::nullopt;
+            if (!date || !date->isValid())
+                return;
+            ForEachSelectedRow(QStringLiteral("Setting Vendor Billed Date: %1 of %2..."), [&] {
+                // A date already billed stays as it is.
+                execForRow(QStringLiteral("update pl_inventory set vendor_billed_date=to_date(:d,'DD-MON-YYYY') where id=:id "
+                                          "and vendor_billed_date is null"),
+                           CurrentKey().toLongLong(), {{QStringLiteral("d"), boundDateText(*date)}});
+            });
+            RefreshEditedRecord();
+        }).Test([this, listed, detail] {
+            const int selected = int(gridMain->SelectedRows().size());
+            return listed() && (selected > 1 || (selected == 1 && DetailHasRow() && isBlankValue(detail("vendor_billed_date"))));
+        }).NotInMenu(),
+        TListAction("actClearVendorBilledDate", QStringLiteral("Clear Vendor Billed Date..."), R::Custom, [this] {
+            clearAction(QStringLiteral("Are you sure you want to CLEAR Vendor Billed Date?"), QStringLiteral("Clear Vendor Billed Date..."),
+                        QStringLiteral("update pl_inventory set vendor_billed_date=null where id=:id"));
+        }).Test([this, oneRow, detail] {
+            return oneRow() && adsDetail->FindField(QStringLiteral("vendor_billed_date")) && adsDetail->FindField(QStringLiteral("vendor_paid_date"))
+                && !isBlankValue(detail("vendor_billed_date")) && isBlankValue(detail("vendor_paid_date"));
+        }).NotInMenu(),
+        TListAction("actSetFinalTitleApproved", QStringLiteral("Set Final Title Approved..."), R::AtLeastOne,
+                    [this] { finalTitleAction(true); }).NotInMenu(),
+        TListAction("actSetFinalTitleOut", QStringLiteral("Set Final Title Out..."), R::AtLeastOne,
+                    [this] { finalTitleAction(false); }).NotInMenu(),
+        TListAction("actSetInternalStatus", QStringLiteral("Set Internal Status..."), R::AtLeastOne,
+                    [this] { actSetInternalStatusExecute(); }).NotInMenu(),
+        TListAction("actDonationCancel", QStringLiteral("Cancel Donation..."), R::Custom, [this] { donationCancelExecute(); })
+            .Test([this, listed, rowValue] {
+                return listed() && adsMaster->FindField(QStringLiteral("pickup_date")) && isBlankValue(rowValue("pickup_date"));
+            }).NotInMenu(),
+        TListAction("actDonationReactivate", QStringLiteral("Reactivate Donation..."), R::Custom, [this] { donationReactivateExecute(); })
+            .Test([this, listed, rowValue] {
+                return listed() && adsMaster->FindField(QStringLiteral("pickup_date")) && isBlankValue(rowValue("pickup_date"))
+                    && rowValue("never_pickedup").toInt() != 0;
+            }).NotInMenu(),
+    });
+    const auto find = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
+    actChangeStatus = find("actChangeStatus");
+    actMarkComplete = find("actMarkComplete");
+    actRefreshDetail = find("actRefreshDetail");
+    actPrintLabel = find("actPrintLabel");
+    actClearNewNotes = find("actClearNewNotes");
+    actSetFieldValue = find("actSetFieldValue");
+    actMarkOffLot = find("actMarkOffLot");
+    actChecks = find("actChecks");
+    actCharges = find("actCharges");
+    actOriginalTitleIn = find("actOriginalTitleIn");
+    actOriginalTitleOut = find("actOriginalTitleOut");
+    actFinalTitleIn = find("actFinalTitleIn");
+    actFinalTitleOut = find("actFinalTitleOut");
+    actShowCarLayout = find("actShowCarLayout");
+    itmAllVehiclesComments = find("itmAllVehiclesComments");
+    itmSelectedVehiclesComments = find("itmSelectedVehiclesComments");
+    actSetLegalHold = find("actSetLegalHold");
+    actClearLegalHold = find("actClearLegalHold");
+    actSetArbitration = find("actSetArbitration");
+    actClearArbitration = find("actClearArbitration");
+    actAddCarComment = find("actAddCarComment");
+    actAddPublicCarComments = find("actAddPublicCarComments");
+    actSetReturn = find("actSetReturn");
+    actUndoReturn = find("actUndoReturn");
+    actMarkCarNeverPickedUp = find("actMarkCarNeverPickedUp");
+    actUndoNeverPickedUp = find("actUndoNeverPickedUp");
+    actSetAbandVendor = find("actSetAbandVendor");
+    actSetApplDate = find("actSetApplDate");
+    actClearAbandDate = find("actClearAbandDate");
+    actClearApplDate = find("actClearApplDate");
+    actSetVendorBilledDate = find("actSetVendorBilledDate");
+    actClearVendorBilledDate = find("actClearVendorBilledDate");
+    actSetFinalTitleApproved = find("actSetFinalTitleApproved");
+    actSetFinalTitleOut = find("actSetFinalTitleOut");
+    actSetInternalStatus = find("actSetInternalStatus");
+    actDonationCancel = find("actDonationCancel");
+    actDonationReactivate = find("actDonationReactivate");
+    Q_UNUSED(made)
+
+    // Closing and reopening are the tabs' own choice; deleting is the Assignments tab's.
+    actChangeStatus->setVisible(false);
+    actMarkComplete->setVisible(false);
+    actDelete->setVisible(false);
+    connect(actRefreshData, &QAction::triggered, actRefreshDetail, &QAction::trigger);
+
+    // ---- The title button ----
+    popTitle = new QMenu(this);
+    popTitle->setObjectName(QStringLiteral("popTitle"));
+    popTitle->addActions({actOriginalTitleIn, actOriginalTitleOut, actFinalTitleIn, actFinalTitleOut});
+    popTitle->addSeparator();
+    for (const char *caption : {"Read Title Barcode...", "Read Title Barcode (Original Title In)...", "Read Title Barcode (Final Title In)..."}) {
+        QAction *reader = popTitle->addAction(QLatin1String(caption));
+        reader->setEnabled(false);
+        reader->setToolTip(vehicleActionPending(QStringLiteral("the title barcode readers")));
+    }
+    btnTitle = new QToolButton(pnlTopInside);
+    btnTitle->setObjectName(QStringLiteral("btnTitle"));
+    btnTitle->setText(QStringLiteral("Title"));
+    btnTitle->setToolTip(QStringLiteral("Mark a Title Received"));
+    btnTitle->setMenu(popTitle);
+    btnTitle->setPopupMode(QToolButton::InstantPopup);
+    btnTitle->hide();
+    btnTitle->setEnabled(false);
+    pnlTopInside->layout()->addWidget(btnTitle);
+
+    // ---- The "Do..." quick menu ----
+    popDo = new QMenu(this);
+    popDo->setObjectName(QStringLiteral("popDo"));
+    const auto later = [this](QMenu *menu, const QString &caption, const QString &what) {
+        QAction *a = menu->addAction(caption);
+        a->setEnabled(false);
+        a->setToolTip(vehicleActionPending(what));
+        a->setStatusTip(vehicleActionPending(what));
+        return a;
+    };
+    later(popDo, QStringLiteral("Accept Assignment..."), QStringLiteral("accepting an assignment"));
+    later(popDo, QStringLiteral("Internal Charges..."), QStringLiteral("the internal charges of a vehicle"));
+    later(popDo, QStringLiteral("Events..."), QStringLiteral("the inventory events"));
+    popDo->addSeparator();
+    later(popDo, QStringLiteral("Get Lien Information..."), QStringLiteral("the lien data"));
+    later(popDo, QStringLiteral("All Lien Documents Status..."), QStringLiteral("the lien data"));
+    popDo->addSeparator();
+    later(popDo, QStringLiteral("Settlement Calculator..."), QStringLiteral("the settlement calculator"));
+    popDo->addSeparator();
+    later(popDo, QStringLiteral("AssureSign Documents..."), QStringLiteral("the e-signature envelopes"));
+    later(popDo, QStringLiteral("All AssureSign Documents Status..."), QStringLiteral("the e-signature envelopes"));
+    popDo->addSeparator();
+    QMenu *legal = popDo->addMenu(QStringLiteral("Legal Hold"));
+    legal->addActions({actSetLegalHold, actClearLegalHold});
+    QMenu *arbitration = popDo->addMenu(QStringLiteral("Arbitration"));
+    arbitration->addActions({actSetArbitration, actClearArbitration});
+    QMenu *donation = popDo->addMenu(QStringLiteral("Cancel/Reactivate Donation"));
+    donation->addActions({actDonationCancel, actDonationReactivate});
+    popDo->addSeparator();
+    QMenu *assign = popDo->addMenu(QStringLiteral("Assign To Auction"));
+    for (const char *caption : {"Assign To Auction...", "Assign To Last Auction...", "Assign To Past/Today/Future Auction..."})
+        later(assign, QLatin1String(caption), QStringLiteral("assigning vehicles to auctions"));
+    later(popDo, QStringLiteral("Network Cars Payment..."), QStringLiteral("the network payments"));
+    later(popDo, QStringLiteral("Sell As Network Vehicle..."), QStringLiteral("the network sale"));
+    popDo->addSeparator();
+    QMenu *bid = popDo->addMenu(QStringLiteral("Place Bid"));
+    for (const char *caption : {"Place Bid For...", "Place Bid For Buyer #...", "Place Bid For Last Bidder..."})
+        later(bid, QLatin1String(caption), QStringLiteral("the bid entry"));
+    popDo->addSeparator();
+    later(popDo, QStringLiteral("Add New Assignment..."), QStringLiteral("new assignments from a vehicle list"));
+    later(popDo, QStringLiteral("New Assignment Wizard..."), QStringLiteral("new assignments from a vehicle list"));
+    QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
+    later(checkIn, QStringLiteral("Read Check-In VIN Barcode..."), QStringLiteral("the check-in barcode readers"));
+    later(checkIn, QStringLiteral("Read Check-In Title Barcode..."), QStringLiteral("the check-in barcode readers"));
+    QMenu *reports = popDo->addMenu(QStringLiteral("Vehicle Reports"));
+    later(reports->addMenu(QStringLiteral("File Label Report")), QStringLiteral("Print"), QStringLiteral("the vehicle document prints"));
+    later(reports->addMenu(QStringLiteral("Car (Stock #) Sticker")), QStringLiteral("Print"), QStringLiteral("the vehicle document prints"));
+    popDo->addSeparator();
+    QMenu *invoices = popDo->addMenu(QStringLiteral("Invoices"));
+    for (const char *caption : {"Vendor All Charges Invoice...", "Vendor Final (Sold) Invoice...", "Vendor Remittance Invoice...",
+                                "Buyer Invoice...", "Network Remaining Balance Invoice..."})
+        later(invoices, QLatin1String(caption), QStringLiteral("the invoice previews of a vehicle list"));
+    popDo->addSeparator();
+    later(popDo, QStringLiteral("Duplicate Vehicle..."), QStringLiteral("duplicating a vehicle"));
+    btnDo = new QToolButton(pnlTopInside);
+    btnDo->setObjectName(QStringLiteral("btnDo"));
+    btnDo->setText(QStringLiteral("Do..."));
+    btnDo->setToolTip(QStringLiteral("To Fast Access to several operations available for Vehicle..."));
+    btnDo->setMenu(popDo);
+    btnDo->setPopupMode(QToolButton::InstantPopup);
+    pnlTopInside->layout()->addWidget(btnDo);
+    auto *btnScan = new QToolButton(pnlTopInside);
+    btnScan->setObjectName(QStringLiteral("btnScan"));
+    btnScan->setText(QStringLiteral("Scan"));
+    btnScan->setToolTip(QStringLiteral("To Scan Specific Documents For Selected Vehicle...") + QStringLiteral(" - ")
+                        + vehicleActionPending(QStringLiteral("scanning")));
+    btnScan->setEnabled(false);
+    pnlTopInside->layout()->addWidget(btnScan);
+    // A narrow main window clips the vehicle lists' long toolbar rather than growing for it.
+    pnlTopInside->setSizePolicy(QSizePolicy::Ignored, pnlTopInside->sizePolicy().verticalPolicy());
+}
+
+void TfrmChildCarData::AddToActionMenu(const QString &title, const QList<QAction *> &actions)
+{
+    QMenu *menu = MainMenu1;
+    if (!title.isEmpty()) {
+        menu = nullptr;
+        const QList<QAction *> items = MainMenu1->actions();
+        for (QAction *item : items) {
+            if (item->menu() && item->text() == title)
+                menu = item->menu();
+        }
+        if (!menu)
+            menu = MainMenu1->addMenu(title);
+    }
+    for (QAction *action : actions) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
+    }
+}
+
+// ---- Statements -----------------------------------------------------------------------------
+
+bool TfrmChildCarData::execForRow(const QString &sql, qint64 id, const QVariantMap &values)
+{
+    TdmMain *dm = Dm();
+    if (!dm)
+        return false;
+    ParamList params;
+    params.add(QStringLiteral("id"), id);
+    if (sql.contains(QLatin1String(":pool_id")))
+        params.add(QStringLiteral("pool_id"), PoolId());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        params.add(it.key(), it.value());
+    if (dm->ExecSQL(sql, params))
+        return true;
+    QMessageBox::critical(this, QApplication::applicationName(), dm->LastSQLError());
+    return false;
+}
+
+bool TfrmChildCarData::updateWithComment(const QString &sql, qint64 id, const QString &comment, int privateFlag, bool commentFirst,
+                                         const QVariantMap &values)
+{
+    TdmMain *dm = Dm();
+    if (!dm || !adsMaster->Connection())
+        return false;
+    ParamList params;
+    params.add(QStringLiteral("id"), id);
+    if (sql.contains(QLatin1String(":pool_id")))
+        params.add(QStringLiteral("pool_id"), PoolId());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        params.add(it.key(), it.value());
+    // The change and the comment that says why land together or not at all.
+    TScopedTransaction transaction(*adsMaster->Connection());
+    const auto addComment = [&] { return comment.trimmed().isEmpty() || dm->AddInventoryComment(int(id), comment, privateFlag); };
+    const bool ok = commentFirst ? addComment() && dm->ExecSQL(sql, params) : dm->ExecSQL(sql, params) && addComment();
+    if (!ok) {
+        QMessageBox::critical(this, QApplication::applicationName(), dm->LastSQLError());
+        return false;
+    }
+    transaction.commit();
+    return true;
+}
+
+bool TfrmChildCarData::logVehicleEvent(TAstaClientDataSet *procedure, qint64 id)
+{
+    if (!procedure)
+        return false;
+    if (TParam *iid = procedure->FindParam(QStringLiteral("IID")))
+        iid->SetValue(double(id));
+    procedure->ExecProc();
+    return true;
+}
+
+void TfrmChildCarData::BeforeDeleteRecord(const QString &key)
+{
+    if (TdmMain *dm = Dm()) {
+        try {
+            logVehicleEvent(dm->adsLogDeleteCar, key.toLongLong());
+        } catch (const std::exception &) {
+            // The deletion itself decides; the trail of it is best effort.
+        }
+    }
+}
+
+// ---- Closing, reopening, off lot -----------------------------------------------------------
+
+void TfrmChildCarData::dropListedRows(const QList<qint64> &ids)
+{
+    for (const qint64 id : ids) {
+        if (adsMaster->Locate(GetKeyFieldName(), id))
+            adsMaster->Delete(); // the list's rows only: the vehicle stays in the database
+    }
+    gridMain->clearSelection();
+    if (adsMaster->Active() && !adsMaster->IsEmpty())
+        gridMain->selectRow(adsMaster->RecNo() - 1);
+    showCounts();
+    UpdateActions();
+}
+
+void TfrmChildCarData::actChangeStatusExecute()
+{
+    TdmMain *dm = Dm();
+    const QVariant key = CurrentKey();
+    if (!dm || key.isNull() || !adsMaster->Connection())
+        return;
+    if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("MAKE this car show up in other tabs (Open car)?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes) {
+        try {
+            TScopedTransaction transaction(*adsMaster->Connection());
+            ParamList params;
+            params.add(QStringLiteral("id"), key);
+            if (!dm->ExecSQL(QStringLiteral("update pl_inventory set action_pending=1 where id=:id"), params))
+                throw EDatabaseError(dm->LastSQLError());
+            logVehicleEvent(dm->adsLogUnCloseCar, key.toLongLong());
+            transaction.commit();
+        } catch (const std::exception &e) {
+            QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
+        }
+    }
+    RefreshEditedRecord();
+}
+
+void TfrmChildCarData::actMarkCompleteExecute()
+{
+    TdmMain *dm = Dm();
+    if (!dm || !adsMaster->Connection()
+        || QMessageBox::question(this, QApplication::applicationName(),
+                                 QStringLiteral("PREVENT selected car(s) from showing up in other tabs (Close car(s))?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    const bool privileged = dm->IsPrivilegedUser();
+    QList<qint64> closed;
+    ForEachSelectedRow(QStringLiteral("Closing Car %1 of %2..."), [&] {
+        const qint64 id = CurrentKey().toLongLong();
+        const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
+                                                                              : QString::number(id);
+        TAstaClientDataSet state(nullptr, adsMaster->Connection());
+        state.SetSQL(QStringLiteral("select sale_date,paid_date,pl_get_fin_result_current(id) as fin_result from pl_inventory "
+                                    "where id=:id and pool_id=:pool_id"));
+        state.ParamByName(QStringLiteral("id"))->SetValue(id);
+        state.ParamByName(QStringLiteral("pool_id"))->SetValue(PoolId());
+        try {
+            state.Open();
+        } catch (const std::exception &e) {
+            QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
+            return;
+        }
+        if (state.IsEmpty())
+            return;
+        bool numeric = false;
+        const double balance = state.FieldByName(QStringLiteral("fin_result"))->AsString().toDouble(&numeric);
+        if (!isBlankValue(state.FieldByName(QStringLiteral("sale_date"))->Value()) && isBlankValue(state.FieldByName(QStringLiteral("paid_date"))->Value())
+            && QMessageBox::question(this, QApplication::applicationName(),
+                                     QStringLiteral("This Sold Vehicle (Stock # %1) is Unpaid by a Buyer!").arg(stock)
+                                         + QStringLiteral("\n\rDo you wish to close it anyway?"),
+                                     QMessageBox::Yes | QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+        if ((numeric && balance != 0) && !privileged) {
+            QMessageBox::critical(this, QApplication::applicationName(),
+                                  QStringLiteral("You CANNOT Close this UnBalanced Vehicle (Stock # %1)!").arg(stock));
+            return;
+        }
+        try {
+            // The close and its trail land together; the database refuses an unbalanced close
+            // from a session that may not make it.
+            TScopedTransaction transaction(*adsMaster->Connection());
+            ParamList params;
+            params.add(QStringLiteral("id"), id);
+            if (!dm->ExecSQL(QStringLiteral("update pl_inventory set   action_pending=0,   closed_date=nvl(closed_date,trunc(sysdate())) "
+                                            "where id=:id"),
+                             params))
+                throw EDatabaseError(dm->LastSQLError());
+            logVehicleEvent(dm->adsLogCloseCar, id);
+            transaction.commit();
+            closed << id;
+        } catch (const std::exception &e) {
+            QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
+        }
+    });
+    dropListedRows(closed);
+}
+
+void TfrmChildCarData::actMarkOffLotExecute()
+{
+    TdmMain *dm = Dm();
+    if (!dm || !adsMaster->Connection() || !PromptDate)
+        return;
+    const std::optional<QDate> date = PromptDate(QStringLiteral("Select Off Lot Date ..."));
+    if (!date || !date->isValid())
+        return;
+    QList<qint64> moved;
+    ForEachSelectedRow(QString(), [&] {
+        const qint64 id = CurrentKey().toLongLong();
+        try {
+            TScopedTransaction transaction(*adsMaster->Connection());
+            ParamList params;
+            params.add(QStringLiteral("d"), boundDateText(*date));
+            params.add(QStringLiteral("id"), id);
+            if (!dm->ExecSQL(QStringLiteral("update pl_inventory set offlot_date=to_date(:d,'DD-MON-YYYY') where id=:id"), params))
+                throw EDatabaseError(dm->LastSQLError());
+            logVehicleEvent(dm->adsLogMoveOffLot, id);
+            transaction.commit();
+            moved << id;
+        } catch (const std::exception &e) {
+            QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
+        }
+    });
+    dropListedRows(moved);
+}
+
+void TfrmChildCarData::titleAction(int mode)
+{
+    const QVariant key = CurrentKey();
+    if (!key.isNull() && EditCar(key.toLongLong(), mode))
+        RefreshEditedRecord();
+}
+
+void TfrmChildCarData::commentsReport(bool all)
+{
+    if (!ShowCommentsReport)
+        return;
+    if (all)
+        gridMain->selectAll();
+    const QString ids = GetSelectedValues(QStringLiteral("id"), QStringLiteral(","));
+    try {
+        ShowCommentsReport(*this, ids);
+    } catch (...) {
+        if (all)
+            gridMain->clearSelection();
+        throw;
+    }
+    if (all)
+        gridMain->clearSelection();
+}
+
+// ---- One column for many vehicles ------------------------------------------------------------
+
+bool TfrmChildCarData::ParseFieldAssignment(const QString &assignment, const QHash<QString, QString> &columnTypes,
+                                            TFieldAssignment &result, QString *error)
+{
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const int eq = int(assignment.indexOf(QLatin1Char('=')));
+    if (eq <= 0)
+        return refuse(QStringLiteral("No column was chosen."));
+    const QString column = assignment.left(eq).trimmed().toUpper();
+    const QString text = assignment.mid(eq + 1).trimmed();
+    if (!columnTypes.contains(column) || !TdmMain::IsPlainIdentifier(column))
+        return refuse(QStringLiteral("\"%1\" is not a column of the vehicles' field list.").arg(column));
+    const QString type = columnTypes.value(column).trimmed().toUpper();
+    result = TFieldAssignment{column, type, QVariant()};
+    if (text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (type.startsWith(QLatin1Char('D'))) {
+        static const QRegularExpression dateValue(QStringLiteral("^TO_DATE\\('(\\d{2}-[A-Za-z]{3}-\\d{4})','DD-MON-YYYY'\\)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = dateValue.match(text);
+        if (!m.hasMatch() || !parseBoundDate(m.captured(1)).isValid())
+            return refuse(QStringLiteral("\"%1\" is not a date.").arg(text));
+        result.Value = m.captured(1).toUpper();
+        return true;
+    }
+    if (type.startsWith(QLatin1Char('N'))) {
+        bool number = false;
+        const double value = text.toDouble(&number);
+        if (!number)
+            return refuse(QStringLiteral("\"%1\" is not a number.").arg(text));
+        result.Value = value;
+        return true;
+    }
+    static const QRegularExpression quoted(QStringLiteral("^'((?:[^']|'')*)'$"));
+    const QRegularExpressionMatch m = quoted.match(text);
+    if (!m.hasMatch())
+        return refuse(QStringLiteral("\"%1\" is not a text value.").arg(text));
+    const QString value = m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"));
+    const int maxLength = type.mid(1).toInt();
+    if (maxLength > 0 && value.size() > maxLength)
+        return refuse(QStringLiteral("\"%1\" is longer than %2 characters.").arg(value).arg(maxLength));
+    result.Value = value;
+    return true;
+}
+
+void TfrmChildCarData::actSetFieldValueExecute()
+{
+    TdmMain *dm = Dm();
+    if (!dm || !PromptFilterPage || !adsMaster->Connection())
+        return;
+    TFilterAnswer answer;
+    if (!PromptFilterPage(10, QStringLiteral("Select..."), QString(), QString(), QString(), false, answer))
+        return;
+    const QString assignment = answer.Value.trimmed();
+    if (assignment.isEmpty())
+        return;
+    // The columns a user may set for many vehicles are the field list's, with their types.
+    QHash<QString, QString> columnTypes;
+    TAstaClientDataSet fields(nullptr, adsMaster->Connection());
+    fields.SetSQL(QStringLiteral("select skey,svalue from qx_string where stringtype=27"));
+    fields.Open();
+    for (fields.First(); !fields.Eof(); fields.Next())
+        columnTypes.insert(fields.FieldByName(QStringLiteral("skey"))->AsString().trimmed().toUpper(),
+                           fields.FieldByName(QStringLiteral("svalue"))->AsString());
+    TFieldAssignment parsed;
+    QString error;
+    if (!ParseFieldAssignment(assignment, columnTypes, parsed, &error)) {
+        QMessageBox::critical(this, QApplication::applicationName(), error);
+        return;
+    }
+    if (QMessageBox::question(this, QApplication::applicationName(), QStringLiteral("Are You Sure You Want To UPDATE %1").arg(assignment),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const QString value = parsed.Type.startsWith(QLatin1Char('D'))   ? QStringLiteral("to_date(:value,'DD-MON-YYYY')")
+                          : parsed.Type.startsWith(QLatin1Char('N')) ? QStringLiteral("cast(:value as numeric)")
+                                                                     : QStringLiteral("cast(:value as varchar)");
+    const QString sql = QStringLiteral("update pl_inventory set %1=%2 where %3=:id").arg(parsed.Column.toLower(), value, GetKeyFieldName());
+    ForEachSelectedRow(QStringLiteral("Setting Field Value: %1 of %2..."), [&] {
+        ParamList params;
+        params.add(QStringLiteral("value"), parsed.Value);
+        params.add(QStringLiteral("id"), CurrentKey());
+        if (!dm->ExecSQL(sql, params)) {
+            const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
+                                                                                  : CurrentKey().toString();
+            QMessageBox::critical(this, QApplication::applicationName(),
+                                  QStringLiteral("Error was encountered during updating Stock # %1: \r\n%2").arg(stock, dm->LastSQLError()));
+        }
+    });
+    RefreshList(false);
+}
+
+// ---- Status actions -------------------------------------------------------------------------
+
+QString TfrmChildCarData::FutureAuctionDate(qint64 inventoryId) const
+{
+    TdmMain *dm = Dm();
+    if (!dm)
+        return QString();
+    ParamList params;
+    params.add(QStringLiteral("id"), inventoryId);
+    return dm->GetSQLValue(QStringLiteral(" select to_char(trunc(pl_auction.the_date),'MM/DD/YYYY') the_date  from pl_auction_inventory,pl_auction  "
+                                          "where pl_auction_inventory.inventory_id=:id  and pl_auction.id=pl_auction_inventory.auction_id  "
+                                          "and trunc(pl_auction.the_date) >= trunc(sysdate())  limit 1"),
+                           params);
+}
+
+void TfrmChildCarData::actSetLegalHoldExecute()
+{
+    const QVariant key = CurrentKey();
+    if (key.isNull())
+        return;
+    const QString auction = FutureAuctionDate(key.toLongLong());
+    if (!auction.isEmpty()) {
+        QMessageBox::information(this, QApplication::applicationName(),
+                                 QStringLiteral("You cannot Set Legal Hold as this Vehicle is in Auction on %1!!!").arg(auction));
+        return;
+    }
+    commentAction(QStringLiteral("Set Legal Hold"), QStringLiteral("LEGAL HOLD : "),
+                  QStringLiteral("update pl_inventory set legal_hold=1 where id=:id"), 0);
+}
+
+void TfrmChildCarData::commentAction(const QString &caption, const QString &prefix, const QString &sql, int privateFlag)
+{
+    const QVariant key = CurrentKey();
+    if (key.isNull() || !PromptLine)
+        return;
+    const std::optional<QString> text = PromptLine(caption, QStringLiteral("Please enter your comment"), QString());
+    if (!text)
+        return;
+    // The comment follows the change in one transaction, so it never tells of a change that
+    // was refused.
+    if (updateWithComment(sql, key.toLongLong(), prefix + *text, privateFlag, false))
+        RefreshEditedRecord();
+}
+
+void TfrmChildCarData::dateAction(const QString &caption, const QString &column)
+{
+    const QVariant key = CurrentKey();
+    if (key.isNull() || !PromptDate || !TdmMain::IsPlainIdentifier(column))
+        return;
+    const std::optional<QDate> date = PromptDate(caption);
+    if (!date || !date->isValid())
+        return;
+    if (execForRow(QStringLiteral("update pl_inventory set %1=to_date(:d,'DD-MON-YYYY') where id=:id").arg(column), key.toLongLong(),
+                   {{QStringLiteral("d"), boundDateText(*date)}}))
+        RefreshEditedRecord();
+}
+
+void TfrmChildCarData::clearAction(const QString &question, const QString &title, const QString &sql)
+{
+    const QVariant key = CurrentKey();
+    if (key.isNull() || QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (execForRow(sql, key.toLongLong()))
+        RefreshEditedRecord();
+}
+
+void TfrmChildCarData::finalTitleAction(bool approved)
+{
+    if (!PromptFilterPage)
+        return;
+    TFilterAnswer answer;
+    answer.Value = boundDateText(QDate::currentDate());
+    const QString dateLabel = approved ? QStringLiteral("Final Title Approved") : QStringLiteral("Final Title Out");
+    const QString textLabel = approved ? QStringLiteral("Approved By") : QStringLiteral("Comment");
+    if (!PromptFilterPage(9, QStringLiteral("Select..."), dateLabel, textLabel, QString(), true, answer))
+        return;
+    if (!parseBoundDate(answer.Value).isValid())
+        return;
+    const QString date = answer.Value.trimmed().toUpper();
+    const QString text = answer.Value2;
+    ForEachSelectedRow(QStringLiteral("Processing: %1 of %2..."), [&] {
+        const qint64 id = CurrentKey().toLongLong();
+        if (approved) {
+            execForRow(QStringLiteral("update pl_inventory set  final_title_approved_date=to_date(:d,'DD-MON-YYYY'),  "
+                                      "final_title_approved_by=:by,  readyforsale=1 where pool_id=:pool_id and id=:id"),
+                       id, {{QStringLiteral("d"), date}, {QStringLiteral("by"), text}});
+        } else {
+            updateWithComment(QStringLiteral("update pl_inventory set  title_buyer_sent_date=to_date(:d,'DD-MON-YYYY') "
+                                             "where pool_id=:pool_id and id=:id"),
+                              id, text, 1, false, {{QStringLiteral("d"), date}});
+        }
+    });
+    RefreshEditedRecord();
+}
+
+void TfrmChildCarData::actSetInternalStatusExecute()
+{
+    if (!PromptFilterPage)
+        return;
+    TFilterAnswer answer;
+    const QString sql = QStringLiteral("select row_number() over (order by upper(sdesc)) as key,sdesc as display from qx_string "
+                                       "where stringtype=20 and skey=%1 order by upper(sdesc) ")
+                            .arg(QuoteString(Session().LoginDomain.toUpper(), QStringLiteral("'")));
+    if (!PromptFilterPage(0, QStringLiteral("Select..."), QStringLiteral("Internal Status"), QString(), sql, false, answer))
+        return;
+    const QString status = answer.Value;
+    ForEachSelectedRow(QStringLiteral("Setting Car Internal Status: %1 of %2..."), [&] {
+        execForRow(QStringLiteral("update pl_inventory set internal_status=:status where id=:id and pool_id=:pool_id"),
+                   CurrentKey().toLongLong(), {{QStringLiteral("status"), status.left(50)}});
+    });
+    RefreshList(false);
+}
+
+void TfrmChildCarData::addCommentsExecute(int privateFlag)
+{
+    TdmMain *dm = Dm();
+    if (!dm || !PromptLine)
+        return;
+    const std::optional<QString> text = PromptLine(QStringLiteral("Car Comment"), QStringLiteral("Please enter you comment"), QString());
+    if (!text || text->trimmed().isEmpty())
+        return;
+    const QString comment = text->trimmed();
+    QStringList failed;
+    ForEachSelectedRow(privateFlag ? QStringLiteral("Setting Private Car Comment: %1 of %2...")
+                                   : QStringLiteral("Setting Public Car Comment: %1 of %2..."),
+                       [&] {
+                           if (!dm->AddInventoryComment(CurrentKey().toInt(), comment, privateFlag))
+                               failed << dm->LastSQLError();
+                       });
+    if (!failed.isEmpty())
+        QMessageBox::critical(this, QApplication::applicationName(), failed.constFirst());
+    RefreshEditedRecord();
+}
+
+void TfrmChildCarData::donationCancelExecute()
+{
+    TdmMain *dm = Dm();
+    const QVariant key = CurrentKey();
+    if (!dm || key.isNull() || !PromptLine)
+        return;
+    const std::optional<QString> reason = PromptLine(QStringLiteral("Cancel Donation"), QStringLiteral("Please Enter Cancel Reason"), QString());
+    if (!reason)
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), key);
+    params.add(QStringLiteral("pool_id"), PoolId());
+    bool numeric = false;
+    const double balance = dm->GetSQLValue(QStringLiteral("select pl_get_fin_result_current(id) as fin_result from pl_inventory "
+                                                          "where id=:id and pool_id=:pool_id"),
+                                           params)
+                               .toDouble(&numeric);
+    const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
+                                                                          : key.toString();
+    if (numeric && balance != 0
+        && QMessageBox::warning(this, QApplication::applicationName(),
+                                QStringLiteral("The Vehicle (Stock # %1) Is UnBalanced!\r\nDo You Want To Cancel This Donation Anyway?").arg(stock),
+                                QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    if (updateWithComment(QStringLiteral("update pl_inventory set   never_pickedup = 1,   action_pending = 0,   closed_date    = "
+                                         "nvl(closed_date,sysdate()) where id=:id and pickup_date is null"),
+                          key.toLongLong(), QStringLiteral("CANCEL REASON: ") + *reason, 0, false))
+        RefreshEditedRecord();
+}
+
+void TfrmChildCarData::donationReactivateExecute()
+{
+    const QVariant key = CurrentKey();
+    if (key.isNull() || !PromptLine)
+        return;
+    const std::optional<QString> reason =
+        PromptLine(QStringLiteral("Reactivate Donation"), QStringLiteral("Please Enter Reactivate Reason"), QString());
+    if (!reason)
+        return;
+    if (updateWithComment(QStringLiteral("update pl_inventory set   never_pickedup = null,   action_pending = 1,   closed_date    = null "
+                                         "where id=:id and nvl(never_pickedup,0)<>0"),
+                          key.toLongLong(), QStringLiteral("REACTIVATE REASON: ") + *reason, 0, false))
+        RefreshEditedRecord();
+}
+
+// ---- The detail pages -----------------------------------------------------------------------
+
+namespace {
+
+struct TDetailValue
+{
+    const char *Caption;
+    const char *Field;
+};
+
+// One group of captioned values, in columns of at most `rows` entries.
+QGroupBox *detailValueGroup(QWidget *page, const QString &title, std::initializer_list<TDetailValue> entries, int rows = 8)
+{
+    auto *group = new QGroupBox(title, page);
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setVerticalSpacing(1);
+    int index = 0;
+    for (const TDetailValue &entry : entries) {
+        auto *value = new QLabel(group);
+        value->setObjectName(QStringLiteral("lbl") + QLatin1String(entry.Field));
+        value->setProperty("field", QLatin1String(entry.Field));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *caption = new QLabel(QLatin1String(entry.Caption), group);
+        const int column = (index / rows) * 2;
+        grid->addWidget(caption, index % rows, column);
+        grid->addWidget(value, index % rows, column + 1);
+        ++index;
+    }
+    return group;
+}
+
+} // namespace
+
+void TfrmChildCarData::buildDetailPages()
+{
+    auto *details = new QHBoxLayout(tshDetail);
+    details->setContentsMargins(2, 2, 2, 2);
+    details->addWidget(detailValueGroup(tshDetail, QStringLiteral("Key Dates"),
+                                   {{"Loss Date:", "LOSS_DATE"}, {"Call In Date:", "CALL_DATE"}, {"Release Date:", "RELEASE_DATE"},
+                                    {"Pickup Date:", "PICKUP_DATE"}, {"Sale Date:", "SALE_DATE"}, {"Buyer Paid:", "PAID_DATE"},
+                                    {"Vendor Billed:", "VENDOR_BILLED_DATE"}, {"Vendor Paid:", "VENDOR_PAID_DATE"}}));
+    details->addWidget(detailValueGroup(tshDetail, QStringLiteral("Car Info"),
+                                   {{"Year:", "YEAR"}, {"Make:", "MAKE"}, {"Model:", "MODEL"}, {"Engine:", "ENGINE"},
+                                    {"Trim:", "TRIM_LEVEL"}, {"VIN:", "VIN"}, {"Color:", "COLOR"}, {"Mileage:", "MILEAGE_CURRENT"},
+                                    {"Yard:", "POOL_LOCATION"}, {"Row:", "LOT_ROW"}, {"Slot:", "LOT_SLOT"},
+                                    {"License:", "LICENSE_PLATE_NUM"}, {"Lic.State:", "LICENSE_PLATE_STATE"},
+                                    {"Claim #:", "CLAIM_NUM"}, {"Claimant:", "CLAIMANT"}, {"Insured:", "INSURED"},
+                                    {"Damage:", "PRIMARY_DAMAGE"}, {"ACV:", "ACV"}, {"Min Bid:", "MINIMUM_BID"},
+                                    {"Sale Amt:", "BID_PAID"}},
+                                   7),
+                       1);
+    auto *status = new QVBoxLayout;
+    lblClosed = new QLabel(tshDetail);
+    lblClosed->setObjectName(QStringLiteral("lblClosed"));
+    lblNeedsAttention = new QLabel(QStringLiteral("Needs Attention"), tshDetail);
+    lblNeedsAttention->setObjectName(QStringLiteral("lblNeedsAttention"));
+    lblNeedsAttention->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblNeedsAttention->hide();
+    auto *internalStatus = new QLabel(tshDetail);
+    internalStatus->setObjectName(QStringLiteral("lblINTERNAL_STATUS"));
+    internalStatus->setProperty("field", QStringLiteral("INTERNAL_STATUS"));
+    lblAuctionDate = new QLabel(tshDetail);
+    lblAuctionDate->setObjectName(QStringLiteral("lblAuctionDate"));
+    for (QWidget *w : {static_cast<QWidget *>(lblClosed), static_cast<QWidget *>(lblNeedsAttention),
+                       static_cast<QWidget *>(internalStatus), static_cast<QWidget *>(lblAuctionDate)})
+        status->addWidget(w);
+    pnlNetwork = detailValueGroup(tshDetail, QStringLiteral("Network"),
+                             {{"Total Charges:", "NETWORK_TOTAL_CHARGES"}, {"- Auct.Charges:", "NETWORK_POOL_CHARGES"},
+                              {"- Adv.Charges:", "NETWORK_ADV_CHARGES"}, {"Prepaids:", "NETWORK_ADV_CHARGES_PAID"},
+                              {"Result:", "NETWORK_PROCEED_RESULT"}});
+    pnlNetwork->setObjectName(QStringLiteral("pnlNetwork"));
+    pnlNetwork->hide();
+    status->addWidget(pnlNetwork);
+    pnlDovrel = new QWidget(tshDetail);
+    pnlDovrel->setObjectName(QStringLiteral("pnlDovrel"));
+    auto *dovrel = new QFormLayout(pnlDovrel);
+    dovrel->setContentsMargins(0, 0, 0, 0);
+    txtDovrelTotalCharges = new QLabel(pnlDovrel);
+    txtDovrelTotalCharges->setObjectName(QStringLiteral("txtDovrelTotalCharges"));
+    txtDovrelProceed = new QLabel(pnlDovrel);
+    txtDovrelProceed->setObjectName(QStringLiteral("txtDovrelProceed"));
+    dovrel->addRow(QStringLiteral("Charges:"), txtDovrelTotalCharges);
+    lblProceeds = new QLabel(QStringLiteral("Proceeds:"), pnlDovrel);
+    dovrel->addRow(lblProceeds, txtDovrelProceed);
+    pnlDovrel->hide();
+    status->addWidget(pnlDovrel);
+    status->addWidget(detailValueGroup(tshDetail, QStringLiteral("Proceeds"),
+                                  {{"Original Title In:", "TITLE_VENDOR_RECEIVED_DATE"}, {"Original Title Out:", "TITLE_STATE_SENT_DATE"},
+                                   {"Final Title In:", "TITLE_STATE_RECEIVED_DATE"}, {"Final Title Out:", "TITLE_BUYER_SENT_DATE"},
+                                   {"Sale Amount:", "BID_PAID"}, {"Total Charges:", "TOTAL_CHARGES"},
+                                   {"- Auct.Charges:", "POOL_CHARGES"}, {"- Adv.Charges:", "ADV_CHARGES"},
+                                   {"Prepaids:", "ADV_CHARGES_PAID"}, {"Result:", "PROCEED_RESULT"}},
+                                  10));
+    status->addStretch();
+    details->addLayout(status);
+
+    tshContact = new QWidget(PageControl1);
+    tshContact->setObjectName(QStringLiteral("tshContact"));
+    PageControl1->addTab(tshContact, QStringLiteral("Contact Info"));
+    auto *contact = new QHBoxLayout(tshContact);
+    contact->setContentsMargins(2, 2, 2, 2);
+    contact->addWidget(detailValueGroup(tshContact, QStringLiteral("Vendor Info"),
+                                   {{"Vendor:", "VENDOR_NAME"}, {"Office:", "FILING_ENTITY_NAME"}, {"Rep.:", "ADJUSTER_NAME"},
+                                    {"E-Mail:", "ADJUSTER_EMAIL"}, {"Phone:", "ADJUSTER_PHONE"}, {"Fax:", "ADJUSTER_FAX"},
+                                    {"Cell:", "ADJUSTER_CELLPHONE"}}));
+    QGroupBox *pickup = detailValueGroup(tshContact, QStringLiteral("Pickup Info"),
+                                    {{"Residential:", "LOCATION_PHONE"}, {"Name:", "LOCATION_NAME"}, {"Address:", "LOCATION_ADDRESS"},
+                                     {"City, St, Zip:", "LOCATION_CITY_STATE_ZIP"}, {"County:", "LOCATION_COUNTY"},
+                                     {"Contact:", "LOCATION_CONTACT"}, {"Zone:", "ZONE_NAME"}, {"Route:", "ROUTE_NAME"}});
+    if (auto *grid = qobject_cast<QGridLayout *>(pickup->layout()))
+        grid->itemAtPosition(0, 0)->widget()->setObjectName(QStringLiteral("lblBUSINESS_OR_RESIDENTIAL"));
+    contact->addWidget(pickup);
+    contact->addWidget(detailValueGroup(tshContact, QStringLiteral("Buyer Info"),
+                                   {{"Code:", "BUYER_CODE"}, {"Company:", "COMPANY_NAME"}, {"Bidder:", "BUYER_NAME"},
+                                    {"Phone:", "BUYER_PHONE"}, {"Cell:", "BUYER_CELLPHONE"}, {"Fax:", "BUYER_FAX"},
+                                    {"E-Mail:", "BUYER_EMAIL"}}));
+
+    tshDates = new QWidget(PageControl1);
+    tshDates->setObjectName(QStringLiteral("tshDates"));
+    PageControl1->addTab(tshDates, QStringLiteral("Key Dates"));
+    auto *dates = new QHBoxLayout(tshDates);
+    dates->setContentsMargins(2, 2, 2, 2);
+    dates->addWidget(detailValueGroup(tshDates, QStringLiteral("Assignment Dates"),
+                                 {{"Loss:", "LOSS_DATE"}, {"Recovery:", "RECOVERY_DATE"}, {"Entered:", "CREATED_DATE"},
+                                  {"Call In:", "CALL_DATE"}, {"Accepted:", "ACCEPTED_DATE"}, {"Release:", "RELEASE_DATE"},
+                                  {"Dispatch:", "DISPATCH_DATE"}, {"Pickup:", "PICKUP_DATE"},
+                                  {"Return Requested:", "RETURN_REQUEST_DATE"}, {"Abandonment:", "ABAND_VENDOR_DATE"},
+                                  {"Aband.Application:", "ABAND_APPLICATION_DATE"}, {"Move To Lot:", "MOVED_TO_LOT_DATE"}}));
+    dates->addWidget(detailValueGroup(tshDates, QStringLiteral("Payment Dates"),
+                                 {{"Buyer Paid:", "PAID_DATE"}, {"Delivery:", "DELIVERY_DATE"}, {"Off Lot:", "OFFLOT_DATE"},
+                                  {"Vendor Billed:", "VENDOR_BILLED_DATE"}, {"Vendor Paid:", "VENDOR_PAID_DATE"},
+                                  {"Closed Date:", "CLOSED_DATE"}}));
+    dates->addWidget(detailValueGroup(tshDates, QStringLiteral("Title Dates"),
+                                 {{"Non Exec.Title In:", "NON_EXEC_TITLE_IN_DATE"}, {"Original Title In:", "TITLE_VENDOR_RECEIVED_DATE"},
+                                  {"Original Title Out:", "TITLE_STATE_SENT_DATE"}, {"Final Title Appr.Req.:", "FINAL_TITLE_APPROVAL_REQ_DATE"},
+                                  {"Final Title Approved:", "FINAL_TITLE_APPROVED_DATE"}, {"Final Title In:", "TITLE_STATE_RECEIVED_DATE"},
+                                  {"Final Title Out:", "TITLE_BUYER_SENT_DATE"}}));
+    dates->addWidget(detailValueGroup(tshDates, QStringLiteral("Sale Dates"),
+                                 {{"Ready For Sale:", "DATE_MARKED_READYFORSALE"}, {"Auction Date:", "LAST_AUCTION_DATE"},
+                                  {"Auction Code:", "AUCTION_CODE"}, {"Sale Line:", "SALE_LINE_NAME"}, {"Run #:", "RUN_NUMBER"},
+                                  {"Sale Date:", "SALE_DATE"}}));
+}

@@ -1,0 +1,375 @@
+#include "inventory/inventorytab.h"
+
+#include "common/paramlist.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+QString inventoryPending(const QString &what)
+{
+    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
+}
+
+// The filter dialog's date ("05-JAN-2026") as the record filter compares dates ("2026/01/05").
+QString recordFilterDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    const QDate date = QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
+    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : t;
+}
+
+// The stored documents of the pool's vehicles of one category (the prompt's answer, quoted).
+QString scannedDocumentCondition(bool with, int poolId)
+{
+    return QStringLiteral("(id %1 (SELECT a.object_id FROM s3file a         WHERE upper(a.application)='ZELTO'         "
+                          "and upper(a.object_type)  ='CARPHOTOS'         and a.pool_id=%2         and upper(a.filecategory) "
+                          "like upper('%' || ?PROMPT_14_Document Type? || '%')))")
+        .arg(with ? QStringLiteral("in") : QStringLiteral("not in"))
+        .arg(poolId);
+}
+
+} // namespace
+
+TfrmActive::TfrmActive(QWidget *parent)
+    : TfrmChildCarData(parent)
+{
+    SetNames("frmActive", QStringLiteral("Inventory"));
+    adsMaster->SetSQL(QStringList{QStringLiteral("select V_PL_INVENTORY.*"), QStringLiteral("from V_PL_INVENTORY"),
+                                  QStringLiteral("where :Security "), QStringLiteral("and :SubFilter"),
+                                  QStringLiteral("and :SubLocation"), QStringLiteral("order by ctrl_num")});
+    SetColumns({{QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #"), 8},
+                {QStringLiteral("YARD_NAME"), QStringLiteral("Yard"), 6},
+                {QStringLiteral("CLAIM_NUM"), QStringLiteral("Claim #"), 14},
+                {QStringLiteral("ALT_STOCK_NUM"), QStringLiteral("Alt.Stock #"), 10},
+                {QStringLiteral("YEAR"), QStringLiteral("Year"), 5},
+                {QStringLiteral("MAKE"), QStringLiteral("Make"), 11},
+                {QStringLiteral("MODEL"), QStringLiteral("Model"), 14},
+                {QStringLiteral("COLOR"), QStringLiteral("Color"), 8},
+                {QStringLiteral("VIN"), QStringLiteral("VIN"), 19},
+                {QStringLiteral("ACV"), QStringLiteral("ACV"), 9},
+                {QStringLiteral("BOOK_VALUE"), QStringLiteral("Book Value"), 9},
+                {QStringLiteral("MINIMUM_BID"), QStringLiteral("Min.Bid"), 9},
+                {QStringLiteral("DRIVABLE"), QStringLiteral("Drivable"), 4},
+                {QStringLiteral("OPTION_RUN_DRIVES"), QStringLiteral("Runs-Drives"), 4},
+                {QStringLiteral("KEYS"), QStringLiteral("Keys"), 4},
+                {QStringLiteral("EARLY_TOWING"), QStringLiteral("Early Tow"), 4},
+                {QStringLiteral("CALL_DATE"), QStringLiteral("Call Date"), 17},
+                {QStringLiteral("PICKUP_DATE"), QStringLiteral("Pickup Date"), 17},
+                {QStringLiteral("MOVED_TO_LOT_DATE"), QStringLiteral("Moved To Lot"), 17},
+                {QStringLiteral("TITLE_STATE_RECEIVED_DATE"), QStringLiteral("Final Title In"), 17},
+                {QStringLiteral("SALE_DATE"), QStringLiteral("Sale Date"), 17},
+                {QStringLiteral("DELIVERY_NEEDED"), QStringLiteral("Delivery"), 4},
+                {QStringLiteral("LOT_ROW"), QStringLiteral("Row"), 4},
+                {QStringLiteral("LOT_SLOT"), QStringLiteral("Slot"), 4},
+                {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor"), 22},
+                {QStringLiteral("FILING_ENTITY_NAME"), QStringLiteral("Vendor Office"), 16},
+                {QStringLiteral("ADJUSTER_NAME"), QStringLiteral("Representative Name"), 16},
+                {QStringLiteral("ADJUSTER_EMAIL"), QStringLiteral("Representative E-Mail"), 16},
+                {QStringLiteral("ADJUSTER_PHONE"), QStringLiteral("Representative Phone"), 12},
+                {QStringLiteral("NEW_NOTES"), QStringLiteral("New Notes"), 4},
+                {QStringLiteral("AGE"), QStringLiteral("Age"), 5},
+                {QStringLiteral("NAME_FOR_TITLE"), QStringLiteral("Name For Title"), 16},
+                {QStringLiteral("BUYER_CODE"), QStringLiteral("Buyer #"), 8},
+                {QStringLiteral("BUYER_NAME"), QStringLiteral("Buyer Name"), 16},
+                {QStringLiteral("ICN"), QStringLiteral("Old Stock #"), 10},
+                {QStringLiteral("INTERNAL_STATUS"), QStringLiteral("Internal Status"), 16},
+                {QStringLiteral("VFP_NAME"), QStringLiteral("Vendor Fee Plan (VFP)"), 16},
+                {QStringLiteral("PAID_DATE"), QStringLiteral("Buyer Paid Date"), 17},
+                {QStringLiteral("TYPE"), QStringLiteral("Vehicle Type"), 10},
+                {QStringLiteral("SALVAGE_QUOTE"), QStringLiteral("Salvage Quote"), 9},
+                {QStringLiteral("DAMAGE_CODE"), QStringLiteral("Damage"), 12},
+                {QStringLiteral("LOSS_DATE"), QStringLiteral("Loss Date"), 17},
+                {QStringLiteral("TITLE_VENDOR_RECEIVED_DATE"), QStringLiteral("Orig.Title In"), 17},
+                {QStringLiteral("TITLE_STATE_SENT_DATE"), QStringLiteral("Orig.Title Out"), 17},
+                {QStringLiteral("FINAL_TITLE_APPROVED_DATE"), QStringLiteral("Final Title Approved"), 17},
+                {QStringLiteral("RECOVERY_DATE"), QStringLiteral("Recovery Date"), 17},
+                {QStringLiteral("AUCTION_DATE"), QStringLiteral("Auction Date"), 17},
+                {QStringLiteral("VENDOR_BILLED_DATE"), QStringLiteral("Vendor Billed"), 17},
+                {QStringLiteral("VENDOR_PAID_DATE"), QStringLiteral("Vendor Paid"), 17},
+                {QStringLiteral("LEGAL_HOLD"), QStringLiteral("Legal Hold"), 4},
+                {QStringLiteral("MISSING_PARTS"), QStringLiteral("Miss.Parts"), 4},
+                {QStringLiteral("ARBITRATION_FLAG"), QStringLiteral("Arbitration"), 4},
+                {QStringLiteral("MILEAGE_CURRENT"), QStringLiteral("Mileage"), 8},
+                {QStringLiteral("INSURANCE_CTRL_NUM"), QStringLiteral("Policy #"), 12},
+                {QStringLiteral("THIRD_PARTY_LOSS"), QStringLiteral("Third Party"), 4},
+                {QStringLiteral("DISPATCH_DRIVER"), QStringLiteral("Pickup Driver"), 12}});
+    gridMain->SetCheckBoxFields({QStringLiteral("KEYS"), QStringLiteral("DRIVABLE"), QStringLiteral("DELIVERY_NEEDED"),
+                                 QStringLiteral("EARLY_TOWING"), QStringLiteral("NEW_NOTES"), QStringLiteral("MISSING_PARTS"),
+                                 QStringLiteral("LEGAL_HOLD"), QStringLiteral("ARBITRATION_FLAG"), QStringLiteral("OPTION_RUN_DRIVES"),
+                                 QStringLiteral("THIRD_PARTY_LOSS")});
+    actEdit->setVisible(true);
+    actMarkComplete->setVisible(true);
+
+    // Vehicles ready for sale that no auction holds yet, after the four rules of every list.
+    const QColor green(0xA4, 0xF9, 0xCE);
+    const QColor navy(0x00, 0x00, 0x80);
+    AddGridHighlight(HighlightRules, TksGridHighLight(QStringLiteral("AUCTION_ID"), QStringLiteral("0"), 2, green, navy, navy, green));
+
+    MoveCarToLot = [this](qint64 inventoryId) { return ::MoveCarToLot(Dm(), inventoryId, this) == 1; };
+    buildFinds();
+    buildActionMenu();
+}
+
+void TfrmActive::AddSubFilters()
+{
+    AddSubFilter(QStringLiteral("No Inventory Selected"), QStringLiteral("(0=1)"));
+    TfrmChildCarData::AddSubFilters();
+    AddSubFilter(QStringLiteral("Waiting In Drop Zone"), QStringLiteral("(moved_to_lot_date is null)"));
+    AddSubFilter(QStringLiteral("No Title From Vendor or State"),
+                 QStringLiteral("((title_vendor_received_date is null)or(title_state_received_date is null))"));
+    const QString futureAuctions = QStringLiteral(
+        "(select inventory_id from pl_auction_inventory,pl_auction where pl_auction.id=pl_auction_inventory.auction_id and "
+        "trunc(pl_auction.the_date)>trunc(sysdate()))");
+    QMenu *ready = popSubFilter->addMenu(QStringLiteral("Ready For Sale"));
+    ready->setToolTip(QStringLiteral("Group of SubFilters to find READY FOR SALE Vehicles..."));
+    ready->setToolTipsVisible(true);
+    AddSubFilter(QStringLiteral("Final Title In Not Sold"), QStringLiteral("((title_state_received_date is not null)and(sale_date is null))"),
+                 ready);
+    AddSubFilter(QStringLiteral("Ready For Sale Not Sold"), QStringLiteral("((readyforsale=1)and(sale_date is null))"), ready);
+    AddSubFilter(QStringLiteral("Ready For Sale Not Next Auction"),
+                 QStringLiteral("((readyforsale=1)and(sale_date is null)and(id not in (select id from vw_pl_auction_inventory where "
+                                "trunc(the_date)=%s)))"),
+                 ready);
+    AddSubFilter(QStringLiteral("Ready For Sale Not Any Future Auction"),
+                 QStringLiteral("((readyforsale=1)and(sale_date is null)and(id not in %1))").arg(futureAuctions), ready);
+    AddSubFilter(QStringLiteral("Not In Any Auction"),
+                 QStringLiteral("((sale_date is null)and(id not in (select inventory_id from pl_auction_inventory)))"));
+    AddSubFilter(QStringLiteral("Not In Any Future Auction"), QStringLiteral("((sale_date is null)and(id not in %1))").arg(futureAuctions));
+    AddSubFilter(QStringLiteral("Sold, Still On Lot"), QStringLiteral("((sale_date is not null)and(offlot_date is null))"));
+    AddSubFilter(QStringLiteral("Sold, Buyer Not Paid"), QStringLiteral("((sale_date is not null)and(paid_date is null))"));
+    AddSubFilter(QStringLiteral("Missing Vendor Fee Plan"), QStringLiteral("((nvl(vfp_id,0)=0)or(length(trim(vfp_name))=0))"));
+    AddSubFilter(QStringLiteral("Missing Representative Or Office"),
+                 QStringLiteral("((adjuster_name is null)or(filing_entity_name is null)or(bad_office>0))"), nullptr,
+                 QStringLiteral("To Find Vehicles with Missing Representative or Missing Office OR with Representative and Office "
+                                "without proper relations (Reports To)..."));
+    const QString wrongHint = QStringLiteral("To Find Vehicles with wrong (not matching Zelto criterias) VFP...");
+    QMenu *wrong = popSubFilter->addMenu(QStringLiteral("Wrong Vendor Fee Plan"));
+    wrong->setToolTip(wrongHint);
+    wrong->setToolTipsVisible(true);
+    const QString calculated = QStringLiteral("(select IVFP.caclulated_vfp_id from v_pl_inventory_vfp IVFP where IVFP.id=V_PL_INVENTORY.id)");
+    const QString manual = QStringLiteral("(select nvl(IVFP.vfp_id_manually_set,0) from v_pl_inventory_vfp IVFP where IVFP.id=V_PL_INVENTORY.id)");
+    const QString manualHint = QStringLiteral("To Find Vehicles with wrong (not matching Zelto criterias) VFP (not filtering yet manually set)...");
+    AddSubFilter(QStringLiteral("Wrong VFP except manually set"),
+                 QStringLiteral("((vfp_id <> %1) and  (0 = %2))").arg(calculated, manual), wrong, manualHint);
+    AddSubFilter(QStringLiteral("Wrong VFP manually set"), QStringLiteral("((vfp_id <> %1) and  (0 <> %2))").arg(calculated, manual),
+                 wrong, manualHint);
+    AddSubFilter(QStringLiteral("Wrong VFP ALL"), QStringLiteral("(vfp_id <> %1)").arg(calculated), wrong, wrongHint);
+    QMenu *dpv = popSubFilter->addMenu(QStringLiteral("DPV Cars"));
+    dpv->setToolTip(QStringLiteral("DPV Related Cars..."));
+    dpv->setToolTipsVisible(true);
+    AddSubFilter(QStringLiteral("DPV 2nd Step Cars (100xxxxxx)"), QStringLiteral("(dpv_original_id > 0)"), dpv,
+                 QStringLiteral("To Find 2nd Step DPV Cars"));
+}
+
+void TfrmActive::InitAfterFirstOpen()
+{
+    TfrmChildCarData::InitAfterFirstOpen();
+    if (mnuScannedDocuments)
+        return;
+    mnuScannedDocuments = popSubFilter->addMenu(QStringLiteral("Scanned Documents"));
+    mnuScannedDocuments->setToolTip(QStringLiteral("To Find Vehicles with/without Scanned Documents..."));
+    mnuScannedDocuments->setToolTipsVisible(true);
+    AddSubFilter(QStringLiteral("Items have Scanned Document..."), scannedDocumentCondition(true, PoolId()), mnuScannedDocuments,
+                 QStringLiteral("To Find Vehicles with Specific Scanned Document..."));
+    AddSubFilter(QStringLiteral("Items have NO Scanned Document..."), scannedDocumentCondition(false, PoolId()), mnuScannedDocuments,
+                 QStringLiteral("To Find Vehicles without Specific Scanned Document..."));
+}
+
+QString TfrmActive::nextAuctionLiteral() const
+{
+    TdmMain *dm = Dm();
+    if (!dm)
+        return QStringLiteral("null");
+    ParamList params;
+    params.add(QStringLiteral("id"), PoolId());
+    const QString date = dm->GetSQLValue(QStringLiteral("select to_char(next_auction_date,'DD-MON-YYYY') from pl_pool where id=:id"),
+                                         params)
+                             .trimmed()
+                             .toUpper();
+    // A pool without a next auction compares with nothing, so no vehicle counts as in it.
+    return date.isEmpty() ? QStringLiteral("null") : QuoteString(date, QStringLiteral("'"));
+}
+
+QString TfrmActive::FormatSubFilter(const QString &text)
+{
+    if (!btnSubFilter->text().contains(QLatin1String("Next Auction")))
+        return text;
+    return QString(text).replace(QLatin1String("%s"), nextAuctionLiteral());
+}
+
+void TfrmActive::FindByDate(int tag)
+{
+    const QString column = tag == 50 ? QStringLiteral("title_state_received_date")
+                         : tag == 60 ? QStringLiteral("date_marked_readyforsale")
+                                     : QString();
+    if (column.isEmpty() || !PromptFilterPage)
+        return;
+    const QString caption = tag == 50 ? QStringLiteral("Final Title In Date...") : QStringLiteral("Date Marked Ready For Sale...");
+    TFilterAnswer answer;
+    answer.Value = answer.Value2 = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper();
+    if (!PromptFilterPage(5, QStringLiteral("Filter Dialog"), caption, QString(), QString(), false, answer))
+        return;
+    SetFieldFilter(column, recordFilterDate(answer.Value), recordFilterDate(answer.Value2), CarFilter::DateRange, 1);
+}
+
+void TfrmActive::buildFinds()
+{
+    using R = TActionRule;
+    QAction *before = actFindSelectedItems;
+    QMenu tabFinds;
+    actFindLicensePlate = AddFind(&tabFinds, "actFindLicensePlate", QStringLiteral("License Plate..."), R::Always, [this] {
+        if (!PromptValue)
+            return;
+        const std::optional<QString> value =
+            PromptValue(QStringLiteral("30"), QStringLiteral("Enter License Plate"), QStringLiteral("License Plate"), {});
+        if (value)
+            SetFieldFilter(QStringLiteral("LICENSE_PLATE_NUM"), value->trimmed(), QString(), CarFilter::Contains, 2);
+    });
+    const auto prompted = [this](QMenu *menu, const char *name, const QString &caption, int tag, const char *field, int kind,
+                                 int minLength) {
+        AddFind(menu, name, caption, R::Always, [this, caption, tag, field, kind, minLength] {
+            if (!PromptValue)
+                return;
+            const QString label = QString(caption).remove(QStringLiteral("..."));
+            const std::optional<QString> value = PromptValue(QString::number(tag), QStringLiteral("Enter ") + caption, label, {});
+            if (value)
+                SetFieldFilter(QLatin1String(field), value->trimmed(), QString(), kind, minLength);
+        });
+    };
+    prompted(&tabFinds, "VendorFeePlan1", QStringLiteral("Vendor Fee Plan..."), 223, "vfp_name", CarFilter::Contains, 3);
+    prompted(&tabFinds, "BuyerCompany1", QStringLiteral("Buyer Company #..."), 222, "buyer_code", CarFilter::Equals, 1);
+    tabFinds.addSeparator();
+    mnuDates = tabFinds.addMenu(QStringLiteral("Dates"));
+    mnuDates->setObjectName(QStringLiteral("mnuDates"));
+    AddFind(mnuDates, "itmFinalTitleIn", QStringLiteral("Final Title In Date..."), R::Always, [this] { FindByDate(50); });
+    AddFind(mnuDates, "itmDateMarkedReadyForSale", QStringLiteral("Date Marked Ready For Sale..."), R::Always, [this] { FindByDate(60); });
+    tabFinds.addSeparator();
+    PopMenu->insertActions(before, tabFinds.actions());
+
+    const auto flag = [this](QMenu *menu, const char *name, const QString &caption, const char *field, const QString &value, int kind) {
+        AddFind(menu, name, caption, R::Custom, [this, field, value, kind] {
+            SetFieldFilter(QLatin1String(field), value, QString(), kind, kind == CarFilter::Empty ? 0 : 1);
+        }, [this, field] { return ListHasField(QLatin1String(field)); });
+    };
+    flag(mnuStatus, "actFindRepoItems", QStringLiteral("Repossession Items"), "repo_car", QStringLiteral("1"), CarFilter::Equals);
+    flag(mnuStatus, "actFindDealerItems", QStringLiteral("Dealer Items"), "dealer_car", QStringLiteral("1"), CarFilter::Equals);
+    QMenu *third = mnuStatus->addMenu(QStringLiteral("Thrid Party Loss"));
+    flag(third, "actFindThirdPartyLoss", QStringLiteral("Third Party Loss"), "third_party_loss", QStringLiteral("1"), CarFilter::Equals);
+    flag(third, "actFindNotThirdPartyLoss", QStringLiteral("Not Third Party Loss"), "third_party_loss", QStringLiteral("1"),
+         CarFilter::Differs);
+    QMenu *keys = mnuStatus->addMenu(QStringLiteral("Keys"));
+    flag(keys, "actFindKeysExempt", QStringLiteral("Keys Exempt"), "keys_exempt", QStringLiteral("1"), CarFilter::Equals);
+    flag(keys, "actFindNoKeys", QStringLiteral("No Keys"), "keys", QStringLiteral("1"), CarFilter::Differs);
+    flag(keys, "actFindHasKeys", QStringLiteral("Has Keys"), "keys", QStringLiteral("1"), CarFilter::Equals);
+    flag(mnuSpecial, "actFindNoACV", QStringLiteral("No ACV"), "acv", QString(), CarFilter::Empty);
+    flag(mnuSpecial, "actFindNoMinimumBid", QStringLiteral("No Minimum Bid"), "minimum_bid", QString(), CarFilter::Empty);
+    for (const auto &[name, caption] : {std::pair{"actFindVehicleTypeList", "Vehicle Type (Dropdown Values)..."},
+                                        std::pair{"actFindVehicleType", "Vehicle Type..."},
+                                        std::pair{"actFindVehicleClass", "Vehicle Class..."}}) {
+        QAction *a = AddFind(mnuSpecial, name, QLatin1String(caption), R::Pending, {});
+        a->setToolTip(inventoryPending(QStringLiteral("the vehicle type finds")));
+        a->setStatusTip(a->toolTip());
+    }
+}
+
+void TfrmActive::buildActionMenu()
+{
+    using R = TActionRule;
+    const auto pending = [](const char *name, const QString &caption, const QString &what, const QString &menu = QString()) {
+        return TListAction(name, caption, R::Pending).Hint(inventoryPending(what)).Menu(menu);
+    };
+    const QList<QAction *> made = AddListActions({
+        TListAction::Separator(),
+        TListAction("actMoveCarToLot", QStringLiteral("Move Car To Lot..."), R::Custom, [this] {
+            const QVariant key = CurrentKey();
+            if (!key.isNull() && MoveCarToLot && MoveCarToLot(key.toLongLong()))
+                RefreshEditedRecord();
+        }).Test([this] {
+            TField *moved = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("moved_to_lot_date")) : nullptr;
+            return RuleHolds(TActionRule::OnlyOne) && moved && moved->Value().isNull();
+        }),
+    });
+    actMoveCarToLot = made.at(1);
+    AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
+    AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
+    AddToActionMenu(QString(), {actMarkOffLot});
+    AddListActions({
+        pending("actRenumberInventory", QStringLiteral("Update Row/Slot..."), QStringLiteral("the row and slot update")),
+        TListAction::Separator(),
+        pending("actDownloadDocs", QStringLiteral("Download All Documents..."), QStringLiteral("the document download")),
+        pending("actImportTrackerCars", QStringLiteral("Import Tracker Cars..."), QStringLiteral("the tracker import"),
+                QStringLiteral("Import Vehicles")),
+    });
+}
+
+// ---- TfrmMoveToLot ------------------------------------------------------------------------------
+
+TfrmMoveToLot::TfrmMoveToLot(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmMoveToLot"));
+    setWindowTitle(QStringLiteral("Move Car To Lot"));
+    adsMaster->SetSQL(QStringList{QStringLiteral("select * "), QStringLiteral("from pl_inventory"), QStringLiteral("where id = :key")});
+    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    auto *rows = new TFormRows(pnlClient);
+    dtpMovedToLot = rows->AddField<TDBDateEdit>(QStringLiteral("Move To Lot Date"), "dtpMovedToLot", adsMaster,
+                                                QStringLiteral("MOVED_TO_LOT_DATE"));
+    edtRow = rows->AddField<TDBEdit>(QStringLiteral("Row"), "edtRow", adsMaster, QStringLiteral("LOT_ROW"));
+    edtSlot = rows->AddField<TDBEdit>(QStringLiteral("Slot"), "edtSlot", adsMaster, QStringLiteral("LOT_SLOT"));
+    for (TDBEdit *edit : {edtRow, edtSlot}) {
+        edit->setMaxLength(3);
+        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+            if (text != text.toUpper()) {
+                const int at = edit->cursorPosition();
+                edit->setText(text.toUpper());
+                edit->setCursorPosition(at);
+            }
+        });
+    }
+    rows->Add(QString(), new QLabel(QStringLiteral("Please make sure that car passed inspection and you assigned row and slot #"),
+                                    pnlClient));
+    pnlClient->setLayout(rows);
+}
+
+void TfrmMoveToLot::LoadData()
+{
+    TfrmEditData::LoadData();
+    if (adsMaster->Active() && !adsMaster->IsEmpty()) {
+        adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("moved_to_lot_date"))->SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    }
+}
+
+bool TfrmMoveToLot::ValidateData()
+{
+    bool ok = TfrmEditData::ValidateData();
+    const auto empty = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->AsString().trimmed().isEmpty(); };
+    if (empty("lot_row")) {
+        ValidationMessages << QStringLiteral("Row must be specified");
+        ok = false;
+    }
+    if (empty("lot_slot")) {
+        ValidationMessages << QStringLiteral("Slot must be specified");
+        ok = false;
+    }
+    return ok;
+}
+
+int MoveCarToLot(TdmMain *dataModule, qint64 inventoryId, QWidget *parent)
+{
+    TfrmMoveToLot editor(parent, dataModule);
+    return editor.Execute(inventoryId, false);
+}

@@ -1,0 +1,379 @@
+// The Inventory tab and the vehicle actions of every vehicle list, over a scripted connection:
+// the tab opens empty, the next-auction sub-filter, the fifth row colour, which status action
+// is enabled for which vehicle, the legal-hold auction check and the order of its writes, and
+// the column-and-value text of "Set Vehicle Field Value...".
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
+#include "inventory/inventorytab.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+
+#include <QItemSelectionModel>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using ListDm = OfflineDataModule<ScriptedConnection>;
+
+const QList<ColumnDesc> kListColumns = {
+    {QStringLiteral("id"), ColumnType::Integer, 0},          {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+    {QStringLiteral("auction_id"), ColumnType::Integer, 0},  {QStringLiteral("accepted"), ColumnType::Integer, 0},
+    {QStringLiteral("legal_hold"), ColumnType::Integer, 0},  {QStringLiteral("arbitration_flag"), ColumnType::Integer, 0},
+    {QStringLiteral("needs_attention"), ColumnType::Integer, 0}, {QStringLiteral("moved_to_lot_date"), ColumnType::DateTime, 0},
+    {QStringLiteral("pickup_date"), ColumnType::DateTime, 0}, {QStringLiteral("never_pickedup"), ColumnType::Integer, 0},
+};
+
+const QDateTime kDay(QDate(2026, 3, 9), QTime(10, 0));
+
+QList<QVariantList> listRows()
+{
+    return {
+        {qint64(21), qint64(1021), -1, 1, 0, 0, 0, QVariant(), kDay, QVariant()},
+        {qint64(22), qint64(1022), 5, 1, 0, 0, 0, kDay, kDay, QVariant()},
+        {qint64(23), qint64(1023), 0, 1, 0, 0, 0, kDay, QVariant(), 1},
+    };
+}
+
+// The detail columns the status actions read, in this order.
+const char *const kDetailColumns[] = {"legal_hold", "auction_id", "sale_date", "arbitration_flag", "return_request_date",
+                                      "pickup_date", "never_pickedup", "aband_vendor_date", "aband_application_date",
+                                      "vendor_billed_date", "vendor_paid_date", "new_notes", "action_pending"};
+
+void prepare(ListDm &dm, const QVariantMap &detail = {})
+{
+    dm.DataAccessEnabled = true;
+    dm.connection.columns = kListColumns;
+    dm.connection.rows = listRows();
+    QList<ColumnDesc> columns{{QStringLiteral("id"), ColumnType::Integer, 0}};
+    QVariantList row{qint64(21)};
+    for (const char *name : kDetailColumns) {
+        const bool date = QByteArray(name).endsWith("_date");
+        columns.append({QLatin1String(name), date ? ColumnType::DateTime : ColumnType::Integer, 0});
+        row << detail.value(QLatin1String(name), date ? QVariant() : QVariant(0));
+    }
+    dm.connection.answer(QStringLiteral("V_PL_DETAIL"), columns, {row});
+    dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
+    dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}}, {});
+}
+
+// The auction of today or later that holds the vehicle, if any.
+void answerAuction(ListDm &dm, const QString &date)
+{
+    dm.connection.answer(QStringLiteral("from pl_auction_inventory,pl_auction"), {{QStringLiteral("the_date"), ColumnType::String, 10}},
+                         date.isEmpty() ? QList<QVariantList>{} : QList<QVariantList>{{date}});
+}
+
+QString lastQuery(const ListDm &dm, const QString &marker)
+{
+    for (qsizetype i = dm.connection.opened.size() - 1; i >= 0; --i) {
+        if (dm.connection.opened.at(i).sql.contains(marker))
+            return dm.connection.opened.at(i).sql;
+    }
+    return QString();
+}
+
+void selectRows(TfrmChildCarData &list, const QList<int> &rows)
+{
+    list.gridMain->clearSelection();
+    for (const int row : rows) {
+        list.adsMaster->SetRecNo(row + 1);
+        list.gridMain->selectionModel()->select(list.gridMain->model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    list.UpdateActions();
+}
+
+} // namespace
+
+class TestInventoryTab : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void opensEmptyUntilASubFilterIsChosen()
+    {
+        ListDm dm;
+        prepare(dm);
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        QCOMPARE(list.windowTitle(), QStringLiteral("Inventory"));
+        QCOMPARE(list.btnSubFilter->text(), QStringLiteral("No Inventory Selected"));
+        const QString sql = lastQuery(dm, QStringLiteral("from V_PL_INVENTORY"));
+        QVERIFY2(sql.contains(QLatin1String("and (0=1)")), qPrintable(sql));
+        QVERIFY(sql.contains(QLatin1String("order by ctrl_num")));
+        // The document sub-filters join after the first read.
+        QVERIFY(list.mnuScannedDocuments);
+        QCOMPARE(list.mnuScannedDocuments->actions().size(), 2);
+        list.SelectSubFilter(QStringLiteral("Waiting In Drop Zone"));
+        QVERIFY(lastQuery(dm, QStringLiteral("from V_PL_INVENTORY")).contains(QLatin1String("and (moved_to_lot_date is null)")));
+    }
+
+    void nextAuctionSubFilterTakesThePoolsNextAuctionDate()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("next_auction_date"), {{QStringLiteral("d"), ColumnType::String, 11}},
+                             {{QStringLiteral("05-JUN-2024")}});
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("Ready For Sale Not Next Auction"));
+        const QString sql = lastQuery(dm, QStringLiteral("from V_PL_INVENTORY"));
+        QVERIFY2(sql.contains(QLatin1String("(select id from vw_pl_auction_inventory where trunc(the_date)='05-JUN-2024')")),
+                 qPrintable(sql));
+        // Another sub-filter's "%s" would not be touched; the other ready-for-sale ones have none.
+        list.SelectSubFilter(QStringLiteral("Ready For Sale Not Sold"));
+        QVERIFY(lastQuery(dm, QStringLiteral("from V_PL_INVENTORY")).contains(QLatin1String("((readyforsale=1)and(sale_date is null))")));
+    }
+
+    void rowsReadyForSaleOutsideAuctionsAreGreen()
+    {
+        ListDm dm;
+        prepare(dm);
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        const TArrayOfGridHighlights rules = list.gridMain->HighlightRules();
+        QCOMPARE(rules.size(), 5);
+        const auto rule = [&list](int row) { return list.gridMain->Model()->MatchingRule(row, 0); };
+        QCOMPARE(rules.at(rule(0)).FieldName, QStringLiteral("AUCTION_ID"));
+        QCOMPARE(rules.at(rule(0)).Color, QColor(0xA4, 0xF9, 0xCE));
+        QCOMPARE(rule(1), -1); // in an auction
+        QCOMPARE(rule(2), -1); // neither
+        // Flag columns show as check boxes.
+        const QModelIndex legal = list.gridMain->model()->index(0, list.adsMaster->FieldByName(QStringLiteral("legal_hold"))->Index());
+        QCOMPARE(list.gridMain->model()->data(legal, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    }
+
+    void statusActionsFollowTheVehicle_data()
+    {
+        QTest::addColumn<QVariantMap>("detail");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        const QVariant day = kDay;
+        QTest::newRow("plain vehicle") << QVariantMap{{QStringLiteral("pickup_date"), day}}
+                                       << QStringList{"actSetLegalHold", "actSetArbitration", "actSetReturn", "actSetAbandVendor",
+                                                      "actSetVendorBilledDate", "actMarkComplete", "actSetFieldValue"}
+                                       << QStringList{"actClearLegalHold", "actClearArbitration", "actUndoReturn",
+                                                      "actMarkCarNeverPickedUp", "actUndoNeverPickedUp", "actSetApplDate",
+                                                      "actClearAbandDate", "actClearApplDate", "actClearVendorBilledDate",
+                                                      "actClearNewNotes", "actChecks", "actCharges", "actShowCarLayout"};
+        QTest::newRow("on hold, in arbitration, new notes")
+            << QVariantMap{{QStringLiteral("legal_hold"), 1}, {QStringLiteral("arbitration_flag"), 1}, {QStringLiteral("new_notes"), 1},
+                           {QStringLiteral("pickup_date"), day}}
+            << QStringList{"actClearLegalHold", "actClearArbitration", "actClearNewNotes"}
+            << QStringList{"actSetLegalHold", "actSetArbitration"};
+        QTest::newRow("in an auction, sold") << QVariantMap{{QStringLiteral("auction_id"), 7}, {QStringLiteral("sale_date"), day}}
+                                             << QStringList{"actMarkCarNeverPickedUp"}
+                                             << QStringList{"actSetLegalHold", "actSetReturn", "actUndoNeverPickedUp"};
+        QTest::newRow("return requested, never picked up")
+            << QVariantMap{{QStringLiteral("return_request_date"), day}, {QStringLiteral("never_pickedup"), 1}}
+            << QStringList{"actUndoReturn", "actUndoNeverPickedUp"} << QStringList{"actSetReturn", "actMarkCarNeverPickedUp"};
+        QTest::newRow("abandoned") << QVariantMap{{QStringLiteral("aband_vendor_date"), day}}
+                                   << QStringList{"actSetApplDate", "actClearAbandDate"}
+                                   << QStringList{"actSetAbandVendor", "actClearApplDate"};
+        QTest::newRow("abandonment applied")
+            << QVariantMap{{QStringLiteral("aband_vendor_date"), day}, {QStringLiteral("aband_application_date"), day}}
+            << QStringList{"actClearApplDate"} << QStringList{"actSetAbandVendor", "actSetApplDate", "actClearAbandDate"};
+        QTest::newRow("billed") << QVariantMap{{QStringLiteral("vendor_billed_date"), day}}
+                                << QStringList{"actClearVendorBilledDate"} << QStringList{"actSetVendorBilledDate"};
+        QTest::newRow("billed and paid")
+            << QVariantMap{{QStringLiteral("vendor_billed_date"), day}, {QStringLiteral("vendor_paid_date"), day}}
+            << QStringList{} << QStringList{"actClearVendorBilledDate", "actSetVendorBilledDate"};
+    }
+
+    void statusActionsFollowTheVehicle()
+    {
+        QFETCH(QVariantMap, detail);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+        ListDm dm;
+        prepare(dm, detail);
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0});
+        QVERIFY(list.adsDetail->Active());
+        for (const QString &name : enabled) {
+            QAction *a = list.findChild<QAction *>(name);
+            QVERIFY2(a, qPrintable(name));
+            QVERIFY2(a->isEnabled(), qPrintable(name + QStringLiteral(" should be enabled")));
+        }
+        for (const QString &name : disabled) {
+            QAction *a = list.findChild<QAction *>(name);
+            QVERIFY2(a, qPrintable(name));
+            QVERIFY2(!a->isEnabled(), qPrintable(name + QStringLiteral(" should be disabled")));
+        }
+    }
+
+    void manyRowsChangeTheOneRowRules()
+    {
+        ListDm dm;
+        prepare(dm, {{QStringLiteral("vendor_billed_date"), kDay}});
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0, 1, 2});
+        // Billing many vehicles is offered even when the current one is billed (those are kept).
+        QVERIFY(list.actSetVendorBilledDate->isEnabled());
+        QVERIFY(!list.actClearVendorBilledDate->isEnabled());
+        QVERIFY(!list.actSetLegalHold->isEnabled());
+        QVERIFY(!list.actMoveCarToLot->isEnabled());
+        QVERIFY(list.actMarkComplete->isEnabled());
+        // Moving to a lot: only a vehicle still in the drop zone.
+        selectRows(list, {1});
+        QVERIFY(!list.actMoveCarToLot->isEnabled());
+        selectRows(list, {0});
+        QVERIFY(list.actMoveCarToLot->isEnabled());
+        // The donation actions read the list's own row: picked up vehicles offer neither.
+        QVERIFY(!list.actDonationCancel->isEnabled());
+        selectRows(list, {2});
+        QVERIFY(list.actDonationCancel->isEnabled());
+        QVERIFY(list.actDonationReactivate->isEnabled());
+    }
+
+    void legalHoldWaitsForTheAuctionAndWritesItsCommentAfter()
+    {
+        ListDm dm;
+        prepare(dm, {{QStringLiteral("pickup_date"), kDay}});
+        answerAuction(dm, QStringLiteral("12/20/2026"));
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0});
+        int prompts = 0;
+        list.PromptLine = [&prompts](const QString &, const QString &, const QString &) -> std::optional<QString> {
+            ++prompts;
+            return QStringLiteral("court order");
+        };
+        ModalWatcher watcher;
+        QVERIFY(list.actSetLegalHold->isEnabled());
+        list.actSetLegalHold->trigger();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot Set Legal Hold as this Vehicle is in Auction on 12/20/2026!!!")});
+        QCOMPARE(prompts, 0);
+        QVERIFY(dm.connection.executed.isEmpty());
+
+        // Without an auction ahead: the hold, then its comment, in one transaction.
+        ListDm free;
+        prepare(free, {{QStringLiteral("pickup_date"), kDay}});
+        answerAuction(free, QString());
+        TfrmActive other;
+        other.SetDataModule(&free);
+        other.FormActivate();
+        selectRows(other, {0});
+        other.PromptLine = list.PromptLine;
+        other.actSetLegalHold->trigger();
+        QCOMPARE(prompts, 1);
+        const qsizetype begin = free.connection.log.indexOf(QStringLiteral("BEGIN"));
+        QVERIFY(begin >= 0);
+        QVERIFY2(free.connection.log.value(begin + 1).startsWith(QLatin1String("update pl_inventory set legal_hold=1 where id=:id")),
+                 qPrintable(free.connection.log.join(QLatin1Char('\n'))));
+        QVERIFY(free.connection.log.value(begin + 2).contains(QLatin1String("pl_inventory_comment")));
+        QCOMPARE(free.connection.log.value(begin + 3), QStringLiteral("COMMIT"));
+        const ScriptedConnection::Call comment = free.connection.executed.last();
+        QCOMPARE(comment.params.asString("cmts"), QStringLiteral("LEGAL HOLD : court order"));
+
+        // A refused hold leaves no comment behind and says why.
+        ListDm refused;
+        prepare(refused, {{QStringLiteral("pickup_date"), kDay}});
+        answerAuction(refused, QString());
+        refused.connection.failOn = QStringLiteral("set legal_hold=1");
+        refused.connection.failMessage = QStringLiteral("ERROR: This Vehicle is closed!!!");
+        TfrmActive third;
+        third.SetDataModule(&refused);
+        third.FormActivate();
+        selectRows(third, {0});
+        third.PromptLine = list.PromptLine;
+        watcher.texts.clear();
+        third.actSetLegalHold->trigger();
+        QVERIFY(refused.connection.log.contains(QStringLiteral("ROLLBACK")));
+        for (const ScriptedConnection::Call &call : std::as_const(refused.connection.executed))
+            QVERIFY(!call.sql.contains(QLatin1String("pl_inventory_comment")));
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY(watcher.texts.first().contains(QLatin1String("This Vehicle is closed")));
+    }
+
+    void fieldValueTextsBecomeABoundValue_data()
+    {
+        QTest::addColumn<QString>("assignment");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text") << QStringLiteral("internal_status='On Lot'") << true << QStringLiteral("INTERNAL_STATUS")
+                              << QVariant(QStringLiteral("On Lot"));
+        QTest::newRow("quote inside") << QStringLiteral("INTERNAL_STATUS='O''Hare; drop table x'") << true
+                                      << QStringLiteral("INTERNAL_STATUS") << QVariant(QStringLiteral("O'Hare; drop table x"));
+        QTest::newRow("number") << QStringLiteral("ACV=1500.5") << true << QStringLiteral("ACV") << QVariant(1500.5);
+        QTest::newRow("date") << QStringLiteral("OFFLOT_DATE=TO_DATE('05-JUN-2024','DD-MON-YYYY')") << true
+                              << QStringLiteral("OFFLOT_DATE") << QVariant(QStringLiteral("05-JUN-2024"));
+        QTest::newRow("null") << QStringLiteral("ACV=null") << true << QStringLiteral("ACV") << QVariant();
+        QTest::newRow("column outside the list") << QStringLiteral("action_pending=0") << false << QString() << QVariant();
+        QTest::newRow("text too long") << QStringLiteral("LOT_ROW='ABCD'") << false << QString() << QVariant();
+        QTest::newRow("unquoted text") << QStringLiteral("INTERNAL_STATUS=upper(vin)") << false << QString() << QVariant();
+        QTest::newRow("two literals") << QStringLiteral("INTERNAL_STATUS='a',action_pending='0'") << false << QString() << QVariant();
+        QTest::newRow("number that is not") << QStringLiteral("ACV=1;delete") << false << QString() << QVariant();
+        QTest::newRow("date expression") << QStringLiteral("OFFLOT_DATE=sysdate()") << false << QString() << QVariant();
+    }
+
+    void fieldValueTextsBecomeABoundValue()
+    {
+        QFETCH(QString, assignment);
+        QFETCH(bool, accepted);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        const QHash<QString, QString> columns{{QStringLiteral("INTERNAL_STATUS"), QStringLiteral("S50")},
+                                              {QStringLiteral("LOT_ROW"), QStringLiteral("S3")},
+                                              {QStringLiteral("ACV"), QStringLiteral("N")},
+                                              {QStringLiteral("OFFLOT_DATE"), QStringLiteral("D")}};
+        TfrmChildCarData::TFieldAssignment parsed;
+        QString error;
+        QCOMPARE(TfrmChildCarData::ParseFieldAssignment(assignment, columns, parsed, &error), accepted);
+        if (!accepted) {
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QCOMPARE(parsed.Column, column);
+        QCOMPARE(parsed.Value, value);
+    }
+
+    void setFieldValueBindsTheValueForEverySelectedRow()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("stringtype=27"),
+                             {{QStringLiteral("skey"), ColumnType::String, 30}, {QStringLiteral("svalue"), ColumnType::String, 5}},
+                             {{QStringLiteral("internal_status"), QStringLiteral("S50")}});
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0, 2});
+        list.PromptFilterPage = [](int kind, const QString &, const QString &, const QString &, const QString &, bool, TFilterAnswer &answer) {
+            if (kind != 10)
+                return false;
+            answer.Value = QStringLiteral("internal_status='x'' or 1=1 --'");
+            return true;
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        list.actSetFieldValue->trigger();
+        QList<ScriptedConnection::Call> updates;
+        for (const ScriptedConnection::Call &call : std::as_const(dm.connection.executed)) {
+            if (call.sql.startsWith(QLatin1String("update pl_inventory")))
+                updates << call;
+        }
+        QCOMPARE(updates.size(), 2);
+        QCOMPARE(updates.first().sql, QStringLiteral("update pl_inventory set internal_status=cast(:value as varchar) where ID=:id"));
+        QCOMPARE(updates.first().params.asString("value"), QStringLiteral("x' or 1=1 --"));
+        QCOMPARE(updates.first().params.asInteger("id"), 21);
+        QCOMPARE(updates.last().params.asInteger("id"), 23);
+    }
+};
+
+QTEST_MAIN(TestInventoryTab)
+#include "tst_inventorytab.moc"
