@@ -10,6 +10,7 @@
 #include "frame/dialogs/mruprompt.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
+#include "inventory/carprints.h"
 #include "inventory/editcarqa.h"
 #include "inventory/editcrdata.h"
 #include "modalwatcher.h"
@@ -369,6 +370,11 @@ private Q_SLOTS:
             Q_EMIT text->editingFinished();
             problem->btnOk->click();
         };
+        QString report;
+        CarEditorPrints().CRReport = [&](int which, int vehicle) {
+            report = QStringLiteral("%1:%2:").arg(which).arg(vehicle)
+                     + value(QStringLiteral("SELECT cr_inspector FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString();
+        };
         const int result = run(editor, id, false, [&] {
             editor.pcCarInfo->setCurrentWidget(editor.tsCRData);
             before = editor.adsCRData->RecordCount();
@@ -382,8 +388,14 @@ private Q_SLOTS:
             QVERIFY(editor.adsCRData->Locate(QStringLiteral("CR_DESCRIPTION"), QStringLiteral("Dent")));
             editor.actCRDelete->trigger();
             afterDelete = editor.adsCRData->RecordCount();
+            // A report shows what is stored: the vehicle's pending edit is saved first.
+            auto *inspector = editor.findChild<TDBEdit *>(QStringLiteral("txtCRInspector"));
+            inspector->setText(QStringLiteral("Ivan"));
+            Q_EMIT inspector->editingFinished();
+            editor.actCRSellerReport->trigger();
             editor.btnOk->click();
         }, watcher, problemEditor);
+        CarEditorPrints().CRReport = nullptr;
         QCOMPARE(result, 1);
         QCOMPARE(before, 1);
         QVERIFY(editEnabled);
@@ -392,6 +404,7 @@ private Q_SLOTS:
         QCOMPARE(edited, QStringLiteral("Deep scratch"));
         QCOMPARE(afterDelete, 1);
         QVERIFY(watcher.texts.contains(QStringLiteral("Do you really want to delete this CR Problem?")));
+        QCOMPARE(report, QStringLiteral("2:%1:Ivan").arg(id));
         QCOMPARE(value(QStringLiteral("SELECT string_agg(cr_description || ':' || (trunc(inspection_date) = current_date), ',') "
                                       "FROM quendrix.pl_inventory_cr WHERE inventory_id = %1").arg(id)).toString(),
                  QStringLiteral("Deep scratch:true"));
@@ -406,6 +419,8 @@ private Q_SLOTS:
         const qint64 id = newVehicle();
         TfrmEditCarAssignment editor(m_dm.get());
         ModalWatcher watcher(QMessageBox::Ok);
+        int letterFor = 0;
+        CarEditorPrints().GuaranteeLetterRequest = [&](int vehicle) { letterFor = vehicle; };
         int rowsWhileOpen = -1;
         bool changed = false, requestBefore = true, requestAfter = false;
         const int result = run(editor, id, false, [&] {
@@ -418,12 +433,15 @@ private Q_SLOTS:
             editor.cmbLienholder->setCurrentIndex(bankIndex);
             Q_EMIT editor.cmbLienholder->activated(bankIndex);
             requestAfter = editor.actLOGRequest->isEnabled();
+            editor.actLOGRequest->trigger();
             auto *payoff = editor.findChild<TDBEdit *>(QStringLiteral("txtPayoffAmount"));
             payoff->setText(QStringLiteral("1500.25"));
             Q_EMIT payoff->editingFinished();
             editor.btnOk->click();
         }, watcher);
+        CarEditorPrints().GuaranteeLetterRequest = nullptr;
         QCOMPARE(result, 1);
+        QCOMPARE(letterFor, int(id));
         QCOMPARE(rowsWhileOpen, 1);
         QVERIFY(changed);
         QVERIFY(!requestBefore);
