@@ -171,7 +171,7 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
 int TfrmAddressBook::PickAddress(int poolId)
 {
     PickFlag = true;
-    const int result = TfrmEditGrid::Execute(poolId);
+    const int result = Execute(poolId);
     PickFlag = false;
     return result == ModalResult::Ok && adsMaster->Active() && !adsMaster->IsEmpty() ? ModalResult::Ok : ModalResult::Cancel;
 }
@@ -233,6 +233,7 @@ TfrmPickupSchedule::TfrmPickupSchedule(TdmMain *dataModule, QWidget *parent)
                 {QStringLiteral("location_city"), QStringLiteral("City")}});
     listOnly(this);
     btnCancel = addCancel(this);
+    dtpDate->setDate(QDate::currentDate());
     dtpDate->setCalendarPopup(true);
     dtpDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     for (QSpinBox *slot : {speStartSlot, speEndSlot}) {
@@ -286,8 +287,6 @@ int TfrmPickupSchedule::FindPickupTime(int yardId, QDate &date, int &startSlot, 
 
 int TfrmPickupSchedule::Execute(int yardId)
 {
-    if (!dtpDate->date().isValid() || dtpDate->date() == QDate(2000, 1, 1))
-        dtpDate->setDate(QDate::currentDate());
     return run(yardId, false);
 }
 

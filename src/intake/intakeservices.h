@@ -60,7 +60,8 @@ public:
 
 // The pool's address book of pickup places (pl_address_book). In pick mode (PickAddress) OK
 // answers 1 and the readers give the chosen row; Execute(pool id) shows the book, positioned on
-// the entry with the preset home phone, else the preset business phone.
+// the entry with the preset home phone, else the preset business phone (both presets are
+// cleared when it closes).
 class TfrmAddressBook : public TfrmEditGrid
 {
     Q_OBJECT
