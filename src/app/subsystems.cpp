@@ -27,6 +27,15 @@ void BindCarEditorPrints()
     prints.PickupOrder = [](int id) { PrintPickupOrder(id, false); };
     prints.FileLabelReport = [](int id) { PrintFileLabelReport(id, 1); };
     prints.StorageInvoice = [](int id) { PrintStorageInvoice(id, false); };
+    prints.CRReport = [](int report, int id) {
+        switch (report) {
+        case 1: PrintCRMainReport(id, 0); break;
+        case 2: PrintCRSellerReport(id, 0); break;
+        case 3: PrintCRBuyerReport(id, 0); break;
+        default: PrintCRInternalReport(id, 0); break;
+        }
+    };
+    prints.GuaranteeLetterRequest = [](int id) { PreviewGuaranteeLetterRequest(id); };
     prints.Screen = [](const QImage &screen) {
         // One landscape page whose picture fills it.
         RenderedPage page;

@@ -2,6 +2,8 @@
 
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/slidepanel.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -9,6 +11,14 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QToolBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -109,51 +119,355 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
     rows->setRowStretch(5, 1);
 }
 
-// ---- The windows that are not part of this version -----------------------------------------
+// ---- Grid windows --------------------------------------------------------------------------
 
-int TfrmAddressBook::PickAddress(int, QWidget *parent)
+namespace {
+
+// A Cancel button beside the grid window's Ok, closing without a choice.
+QPushButton *addCancel(TfrmEditGrid *window)
 {
-    ShowIntakeNotAvailable(parent, QStringLiteral("the address book"));
-    return ModalResult::Cancel;
+    auto *cancel = NamedButton(window->pnlBottom, "btnCancel", QStringLiteral("Cancel"));
+    window->pnlBottom->layout()->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, window, &QDialog::reject);
+    return cancel;
 }
 
-int TfrmAddressBook::Execute(int, QWidget *parent)
+// A read-only list: the grid window without its navigator and edit panel.
+void listOnly(TfrmEditGrid *window)
 {
-    ShowIntakeNotAvailable(parent, QStringLiteral("the address book"));
-    return ModalResult::Cancel;
+    window->dbNavigator->hide();
+    window->pnlEdit->hide();
+    window->Grid->SetEditable(false);
 }
 
-int TfrmPickupSchedule::FindPickupTime(int, QDate &date, int &startSlot, int &endSlot, QWidget *parent)
+} // namespace
+
+// ---- TfrmAddressBook -----------------------------------------------------------------------
+
+TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
+    : TfrmEditGrid(parent, dataModule)
 {
-    ShowIntakeNotAvailable(parent, QStringLiteral("the pickup schedule"));
-    date = QDate();
-    startSlot = endSlot = 0;
-    return 0;
+    setObjectName(QStringLiteral("frmAddressBook"));
+    setWindowTitle(QStringLiteral("Address Book"));
+    resize(820, 480);
+    adsMaster->SetSQL(QStringLiteral("select * from pl_address_book where pool_id=:id order by upper(name)"));
+    SetColumns({{QStringLiteral("name"), QStringLiteral("Name")},
+                {QStringLiteral("contact"), QStringLiteral("Contact")},
+                {QStringLiteral("city"), QStringLiteral("City")},
+                {QStringLiteral("state"), QStringLiteral("State")},
+                {QStringLiteral("county"), QStringLiteral("County")},
+                {QStringLiteral("zip"), QStringLiteral("ZIP")},
+                {QStringLiteral("phone_business"), QStringLiteral("Phone Business")},
+                {QStringLiteral("phone_home"), QStringLiteral("Phone Home")},
+                {QStringLiteral("address"), QStringLiteral("Address")}});
+    listOnly(this);
+    btnCancel = addCancel(this);
+    connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (PickFlag)
+            btnOk->click();
+    });
 }
 
-void TfrmPickupSchedule::Execute(int, QWidget *parent)
+int TfrmAddressBook::PickAddress(int poolId)
 {
-    ShowIntakeNotAvailable(parent, QStringLiteral("the pickup schedule"));
+    PickFlag = true;
+    const int result = Execute(poolId);
+    PickFlag = false;
+    return result == ModalResult::Ok && adsMaster->Active() && !adsMaster->IsEmpty() ? ModalResult::Ok : ModalResult::Cancel;
 }
 
-int TfrmAcceptAssignment::Execute(qint64, bool, QWidget *parent)
+int TfrmAddressBook::Execute(int poolId)
 {
-    ShowIntakeNotAvailable(parent, QStringLiteral("accepting assignments"));
-    return ModalResult::Cancel;
+    const int result = TfrmEditGrid::Execute(poolId);
+    PresetPhoneBusiness.clear();
+    PresetPhoneHome.clear();
+    return result;
 }
 
-int TfrmNewCarWizard::Execute(qint64, bool, QWidget *parent)
+void TfrmAddressBook::showEvent(QShowEvent *event)
+{
+    TfrmEditGrid::showEvent(event);
+    btnCancel->setVisible(PickFlag);
+    btnOk->setToolTip(QStringLiteral("OK for Pool #%1...").arg(Id));
+    if (!adsMaster->Active())
+        return;
+    if (!PresetPhoneHome.isEmpty())
+        adsMaster->Locate(QStringLiteral("phone_home"), PresetPhoneHome);
+    else if (!PresetPhoneBusiness.isEmpty())
+        adsMaster->Locate(QStringLiteral("phone_business"), PresetPhoneBusiness);
+}
+
+QString TfrmAddressBook::value(const char *field) const
+{
+    const TField *f = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
+int TfrmAddressBook::GetBusinessLocation() const
+{
+    return value("business_location").toInt();
+}
+
+// ---- TfrmPickupSchedule --------------------------------------------------------------------
+
+TfrmPickupSchedule::TfrmPickupSchedule(TdmMain *dataModule, QWidget *parent)
+    : TfrmEditGrid(parent, dataModule)
+    , dtpDate(Named("dtpDate", new QDateEdit(pnlTop)))
+    , speStartSlot(Named("speStartSlot", new QSpinBox(pnlTop)))
+    , speEndSlot(Named("speEndSlot", new QSpinBox(pnlTop)))
+{
+    setObjectName(QStringLiteral("frmPickupSchedule"));
+    setWindowTitle(QStringLiteral("Pickup Schedule"));
+    resize(700, 460);
+    adsMaster->SetSQL(QStringLiteral("select I.id, I.ctrl_num, I.year, I.make, I.model, I.location_city, "
+                                     "I.sched_pickup_start_time, I.sched_pickup_end_time from pl_inventory I where "
+                                     "I.location_id=:id and trunc(I.sched_pickup_date)=:day order by "
+                                     "I.sched_pickup_start_time, I.ctrl_num"));
+    adsMaster->ParamByName(QStringLiteral("day"))->SetDataType(ParamType::DateTime);
+    SetColumns({{QStringLiteral("sched_pickup_start_time"), QStringLiteral("From")},
+                {QStringLiteral("sched_pickup_end_time"), QStringLiteral("To")},
+                {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                {QStringLiteral("year"), QStringLiteral("Year")},
+                {QStringLiteral("make"), QStringLiteral("Make")},
+                {QStringLiteral("model"), QStringLiteral("Model")},
+                {QStringLiteral("location_city"), QStringLiteral("City")}});
+    listOnly(this);
+    btnCancel = addCancel(this);
+    dtpDate->setDate(QDate::currentDate());
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    for (QSpinBox *slot : {speStartSlot, speEndSlot}) {
+        slot->setRange(0, 23);
+        slot->setSuffix(QStringLiteral(":00"));
+    }
+    auto *top = pnlTop->layout();
+    top->addWidget(new QLabel(QStringLiteral("Day:"), pnlTop));
+    top->addWidget(dtpDate);
+    top->addWidget(new QLabel(QStringLiteral("From:"), pnlTop));
+    top->addWidget(speStartSlot);
+    top->addWidget(new QLabel(QStringLiteral("To:"), pnlTop));
+    top->addWidget(speEndSlot);
+    connect(dtpDate, &QDateEdit::dateChanged, this, &TfrmPickupSchedule::showDay);
+    connect(speStartSlot, &QSpinBox::valueChanged, this, [this](int start) {
+        if (speEndSlot->value() < start)
+            speEndSlot->setValue(start);
+    });
+}
+
+void TfrmPickupSchedule::showDay()
+{
+    adsMaster->ParamByName(QStringLiteral("day"))->SetValue(dtpDate->date().startOfDay());
+    if (isVisible())
+        actRefreshGridExecute();
+}
+
+int TfrmPickupSchedule::run(int yardId, bool pick)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{speStartSlot, speEndSlot, btnCancel})
+        control->setVisible(pick);
+    adsMaster->ParamByName(QStringLiteral("day"))->SetValue(dtpDate->date().startOfDay());
+    return TfrmEditGrid::Execute(yardId);
+}
+
+int TfrmPickupSchedule::FindPickupTime(int yardId, QDate &date, int &startSlot, int &endSlot)
+{
+    dtpDate->setDate(date.isValid() ? date : QDate::currentDate());
+    speStartSlot->setValue(qBound(0, startSlot, 23));
+    speEndSlot->setValue(qBound(0, endSlot, 23));
+    if (run(yardId, true) != ModalResult::Ok) {
+        date = QDate();
+        startSlot = endSlot = 0;
+        return 0;
+    }
+    date = dtpDate->date();
+    startSlot = speStartSlot->value();
+    endSlot = qMax(speEndSlot->value(), startSlot);
+    return 1;
+}
+
+int TfrmPickupSchedule::Execute(int yardId)
+{
+    return run(yardId, false);
+}
+
+// ---- TfrmAcceptAssignment ------------------------------------------------------------------
+
+TfrmAcceptAssignment::TfrmAcceptAssignment(TdmMain *dataModule, QWidget *parent)
+    : TfrmEditData(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmAcceptAssignment"));
+    setWindowTitle(QStringLiteral("Accept Assignment"));
+    resize(440, 300);
+    adsMaster->SetSQL(QStringLiteral("select * from pl_inventory where id = :key"));
+    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    auto *rows = new TFormRows(pnlClient);
+    pnlClient->setLayout(rows);
+    rows->AddField<TDBEdit>(QStringLiteral("Stock #:"), "txtCtrlNum", adsMaster, QStringLiteral("CTRL_NUM"))
+        ->DataLink()
+        .SetReadOnly(true);
+    rows->AddField<TDBEdit>(QStringLiteral("Claim #:"), "txtClaimNum", adsMaster, QStringLiteral("CLAIM_NUM"));
+    rows->AddField<TDBEdit>(QStringLiteral("VIN:"), "txtVIN", adsMaster, QStringLiteral("VIN"));
+    rows->AddField<TDBEdit>(QStringLiteral("Year:"), "txtYear", adsMaster, QStringLiteral("YEAR"));
+    rows->AddField<TDBEdit>(QStringLiteral("Make:"), "txtMake", adsMaster, QStringLiteral("MAKE"));
+    rows->AddField<TDBEdit>(QStringLiteral("Model:"), "txtModel", adsMaster, QStringLiteral("MODEL"));
+    rows->setRowStretch(6, 1);
+}
+
+void TfrmAcceptAssignment::FinishEdit(int modalResult)
+{
+    if (modalResult == ModalResult::Ok && adsMaster->Active() && !adsMaster->IsEmpty()) {
+        adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("ACCEPTED"))->SetValue(1);
+        TField *accepted = adsMaster->FieldByName(QStringLiteral("ACCEPTED_DATE"));
+        if (accepted->IsNull())
+            accepted->SetValue(QDateTime::currentDateTime());
+    }
+    TfrmEditData::FinishEdit(modalResult);
+}
+
+// ---- TfrmNewCarWizard ----------------------------------------------------------------------
+
+TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
+    : QDialog(parent)
+    , Picker(new TfrmAdjusterVendorSelect(dataModule, this))
+    , txtVIN(Named("txtVIN", new QLineEdit(this)))
+    , txtYear(Named("txtYear", new QLineEdit(this)))
+    , txtMake(Named("txtMake", new QLineEdit(this)))
+    , txtModel(Named("txtModel", new QLineEdit(this)))
+    , txtClaimNum(Named("txtClaimNum", new QLineEdit(this)))
+    , m_dataModule(dataModule)
+{
+    setObjectName(QStringLiteral("frmNewCarWizard"));
+    setWindowTitle(QStringLiteral("New Assignment Wizard"));
+    txtVIN->setMaxLength(20);
+    txtYear->setMaxLength(4);
+    txtMake->setMaxLength(30);
+    txtModel->setMaxLength(50);
+    txtClaimNum->setMaxLength(30);
+    auto *rows = new TFormRows(this);
+    rows->Add(QStringLiteral("Claim #:"), txtClaimNum);
+    rows->Add(QStringLiteral("VIN:"), txtVIN);
+    rows->Add(QStringLiteral("Year:"), txtYear);
+    rows->Add(QStringLiteral("Make:"), txtMake);
+    rows->Add(QStringLiteral("Model:"), txtModel);
+    auto *finish = NamedButton(this, "btnFinish", QStringLiteral("Finish"));
+    auto *cancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(rows);
+    layout->addLayout(ButtonRow({}, {finish, cancel}));
+    connect(finish, &QPushButton::clicked, this, [this] {
+        try {
+            CreatedVehicleId = store();
+            done(ModalResult::Ok);
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, windowTitle(), e.message());
+        }
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
+}
+
+int TfrmNewCarWizard::Execute(qint64, bool)
 {
     CreatedVehicleId = 0;
-    ShowIntakeNotAvailable(parent, QStringLiteral("the new-assignment wizard"));
-    return ModalResult::Cancel;
+    for (QLineEdit *box : {txtVIN, txtYear, txtMake, txtModel, txtClaimNum})
+        box->clear();
+    // First the vendor, representative and office; then the vehicle.
+    Picker->PresetRepresentativeId = -1;
+    if (Picker->PickRepresentative(m_dataModule->Session.VendorDomainId) != ModalResult::Ok)
+        return ModalResult::Cancel;
+    if (Picker->RepresentativeId <= 0 || Picker->OfficeId <= 0) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("The representative and the office must be selected!"));
+        return ModalResult::Cancel;
+    }
+    return exec();
 }
 
-int TfrmCreateEmptyAssignments::Execute(qint64, QWidget *parent)
+qint64 TfrmNewCarWizard::store()
 {
-    ShowIntakeNotAvailable(parent, QStringLiteral("Create Empty Assignment(s) For ") + VendorName);
-    return ModalResult::Cancel;
+    TdmMain *dm = m_dataModule;
+    TAstaClientDataSet *next = dm->adsNextCtrlNum;
+    next->ParamByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
+    next->ExecProc();
+    const qint64 stock = next->ParamByName(QStringLiteral("RESULT"))->Value().toLongLong();
+    const qint64 id = dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_inventory') nextid")).toLongLong();
+    if (id <= 0)
+        throw EDatabaseError(QStringLiteral("No new vehicle id: ") + dm->LastSQLError());
+    ParamList params;
+    params.add(QStringLiteral("id"), id);
+    params.add(QStringLiteral("pool_id"), dm->Session.PoolId);
+    params.add(QStringLiteral("ctrl_num"), stock);
+    params.add(QStringLiteral("filing_id"), Picker->OfficeId);
+    params.add(QStringLiteral("adjuster_id"), Picker->RepresentativeId);
+    params.add(QStringLiteral("claim_num"), txtClaimNum->text().trimmed());
+    params.add(QStringLiteral("vin"), txtVIN->text().trimmed().toUpper());
+    bool isYear = false;
+    const int year = txtYear->text().trimmed().toInt(&isYear);
+    params.add(QStringLiteral("year"), isYear ? QVariant(year) : QVariant());
+    params.add(QStringLiteral("make"), txtMake->text().trimmed().toUpper());
+    params.add(QStringLiteral("model"), txtModel->text().trimmed().toUpper());
+    params.add(QStringLiteral("ready"), WholeCar() ? 1 : 0);
+    params.add(QStringLiteral("internal_status"), WholeCar() ? QVariant(QStringLiteral("Confirm with Seller")) : QVariant());
+    if (!dm->ExecSQL(QStringLiteral("insert into pl_inventory (id, pool_id, ctrl_num, filing_id, adjuster_id, claim_num, vin, "
+                                    "year, make, model, action_pending, mileage_actual, call_date, created_date, "
+                                    "internal_status, readyforsale) values (:id, :pool_id, :ctrl_num, :filing_id, "
+                                    ":adjuster_id, :claim_num, :vin, :year, :make, :model, 1, 1, sysdate(), sysdate(), "
+                                    ":internal_status, :ready)"),
+                     params))
+        throw EDatabaseError(QStringLiteral("The assignment was not stored: ") + dm->LastSQLError());
+    return id;
 }
+
+// ---- TfrmCreateEmptyAssignments ------------------------------------------------------------
+
+TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWidget *parent)
+    : TfrmEditGrid(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmCreateEmptyAssignments"));
+    setWindowTitle(QStringLiteral("Create Empty Assignment(s)"));
+    resize(760, 420);
+    adsMaster->SetSQL(QStringLiteral(
+        "select I.id,I.ctrl_num,I.year,I.make,I.model,I.color,I.vin, I.location_name,I.location_contact,"
+        "I.location_address,I.location_city, I.location_county,I.location_state,I.location_zip, Y.short_name as "
+        "yard_code,Y.name as yard_name from pl_inventory I left join pl_location Y on Y.id=I.location_id where "
+        "I.pool_id=:pool_id and I.filing_id in (select id from pl_orgbox where type=1 and company_id=:id) and "
+        "trunc(I.created_date)=trunc(sysdate()) and I.loss_date is null and I.call_date is null and I.release_date "
+        "is null and I.dispatch_date is null and I.pickup_date is null and nvl(I.action_pending,0)<>0 order by "
+        "I.ctrl_num"));
+    SetColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                {QStringLiteral("year"), QStringLiteral("Year")},
+                {QStringLiteral("make"), QStringLiteral("Make")},
+                {QStringLiteral("model"), QStringLiteral("Model")},
+                {QStringLiteral("color"), QStringLiteral("Color")},
+                {QStringLiteral("location_address"), QStringLiteral("Location Address")},
+                {QStringLiteral("location_city"), QStringLiteral("Location City")},
+                {QStringLiteral("location_state"), QStringLiteral("State")},
+                {QStringLiteral("location_zip"), QStringLiteral("ZIP")},
+                {QStringLiteral("yard_code"), QStringLiteral("Yard Code")}});
+    listOnly(this);
+}
+
+int TfrmCreateEmptyAssignments::Execute(int vendorId)
+{
+    setWindowTitle(QStringLiteral("Create Empty Assignment(s) For ") + VendorName);
+    TdmMain *dm = DataModule();
+    adsMaster->ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
+    if (Count > 0) {
+        TAstaClientDataSet create(nullptr, dm->DataConnection());
+        create.SetStoredProcName(QStringLiteral("PL_CREATE_EMPTY_ASSIGNMENTS"));
+        create.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(dm->Session.PoolId);
+        create.AddParam(QStringLiteral("IVENDORID"), ParamDirection::Input, ParamType::Integer)->SetValue(vendorId);
+        create.AddParam(QStringLiteral("ICOUNT"), ParamDirection::Input, ParamType::Integer)->SetValue(Count);
+        try {
+            create.ExecProc();
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, windowTitle(), e.message());
+        }
+    }
+    return TfrmEditGrid::Execute(vendorId);
+}
+
+// ---- The windows that are not part of this version -----------------------------------------
 
 int TfrmEditTFP::Execute(qint64, QWidget *parent)
 {

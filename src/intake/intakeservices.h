@@ -1,17 +1,22 @@
 #pragma once
 
 #include "frame/bases/editdata.h"
+#include "frame/bases/editgrid.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QString>
 
 class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
 class TdmMain;
 
 // The intake and towing windows the vehicle and party windows open, as far as those callers
-// need them: the representative picker and the tow-call editor work; the others are there with
-// their calls and say that their work is not part of this version yet.
+// need them: each does what its callers rely on; the vendor's tow-call fee plans say that they
+// are not part of this version yet.
 
 // Shows that a window of the intake subsystem is not part of this version.
 void ShowIntakeNotAvailable(QWidget *parent, const QString &what);
@@ -53,65 +58,133 @@ public:
     explicit TfrmEditTowCall(TdmMain *dataModule, QWidget *parent = nullptr);
 };
 
-// The pool's address book in pick mode; the readers give the chosen row.
-class TfrmAddressBook
+// The pool's address book of pickup places (pl_address_book). In pick mode (PickAddress) OK
+// answers 1 and the readers give the chosen row; Execute(pool id) shows the book, positioned on
+// the entry with the preset home phone, else the preset business phone (both presets are
+// cleared when it closes).
+class TfrmAddressBook : public TfrmEditGrid
 {
+    Q_OBJECT
+
 public:
+    explicit TfrmAddressBook(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
     bool PickFlag = false;
     QString PresetPhoneBusiness;
     QString PresetPhoneHome;
-    int PickAddress(int poolId, QWidget *parent = nullptr);
-    int Execute(int poolId, QWidget *parent = nullptr);
-    int GetBusinessLocation() const { return 0; }
-    QString GetName() const { return {}; }
-    QString GetContact() const { return {}; }
-    QString GetAddress() const { return {}; }
-    QString GetCity() const { return {}; }
-    QString GetState() const { return {}; }
-    QString GetZip() const { return {}; }
-    QString GetCounty() const { return {}; }
-    QString GetPhoneBusiness() const { return {}; }
-    QString GetPhoneHome() const { return {}; }
-    QString GetDirections() const { return {}; }
-    QString GetXStreets() const { return {}; }
+    QPushButton *btnCancel;
+
+    int PickAddress(int poolId);
+    int Execute(int poolId) override;
+    int GetBusinessLocation() const;
+    QString GetName() const { return value("name"); }
+    QString GetContact() const { return value("contact"); }
+    QString GetAddress() const { return value("address"); }
+    QString GetCity() const { return value("city"); }
+    QString GetState() const { return value("state"); }
+    QString GetZip() const { return value("zip"); }
+    QString GetCounty() const { return value("county"); }
+    QString GetPhoneBusiness() const { return value("phone_business"); }
+    QString GetPhoneHome() const { return value("phone_home"); }
+    QString GetDirections() const { return value("directions"); }
+    QString GetXStreets() const { return value("xstreets"); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString value(const char *field) const;
 };
 
-// A yard's pickup schedule; FindPickupTime answers 0 with everything zero when nothing is chosen.
-class TfrmPickupSchedule
+// A yard's pickup schedule: the vehicles booked on a day with their hours. In pick mode
+// (FindPickupTime) the user chooses a day and the start and end hours (slots 0 to 23); OK
+// answers 1 with them, anything else 0 with everything zero.
+class TfrmPickupSchedule : public TfrmEditGrid
 {
+    Q_OBJECT
+
 public:
-    static int FindPickupTime(int yardId, QDate &date, int &startSlot, int &endSlot, QWidget *parent = nullptr);
-    static void Execute(int yardId, QWidget *parent = nullptr);
+    explicit TfrmPickupSchedule(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
+    QDateEdit *dtpDate;
+    QSpinBox *speStartSlot;
+    QSpinBox *speEndSlot;
+    QPushButton *btnCancel;
+
+    int FindPickupTime(int yardId, QDate &date, int &startSlot, int &endSlot);
+    int Execute(int yardId) override;
+
+private:
+    void showDay();
+    int run(int yardId, bool pick);
 };
 
-// The acceptance editor of one new assignment, the new-assignment wizards (they offer the id of
-// the vehicle they made, 0 or less for none), empty assignments of a vendor and the vendor's
-// tow-call fee plans.
-class TfrmAcceptAssignment
+// The acceptance editor of one new assignment: OK marks it accepted (now, unless it already
+// was).
+class TfrmAcceptAssignment : public TfrmEditData
 {
+    Q_OBJECT
+
 public:
-    static int Execute(qint64 inventoryId, bool insert, QWidget *parent = nullptr);
+    explicit TfrmAcceptAssignment(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
+    void FinishEdit(int ModalResult) override;
 };
 
-class TfrmNewCarWizard
+// The new-assignment wizard: the vendor, representative and office, then the vehicle; Finish
+// stores the new vehicle with the pool's next stock number. CreatedVehicleId is its id after a
+// completed run (0 otherwise). The whole-car wizard also marks it ready for sale, to be
+// confirmed with the seller.
+class TfrmNewCarWizard : public QDialog
 {
+    Q_OBJECT
+
 public:
+    explicit TfrmNewCarWizard(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
     qint64 CreatedVehicleId = 0;
-    int Execute(qint64 key, bool insert, QWidget *parent = nullptr);
+    TfrmAdjusterVendorSelect *Picker;
+    QLineEdit *txtVIN, *txtYear, *txtMake, *txtModel, *txtClaimNum;
+
+    // Modal; 1 when a vehicle was stored.
+    int Execute(qint64 key, bool insert);
+
+protected:
+    virtual bool WholeCar() const { return false; }
+
+private:
+    qint64 store();
+    TdmMain *m_dataModule;
 };
 
 class TfrmNewWholeCarWizard : public TfrmNewCarWizard
 {
+    Q_OBJECT
+
+public:
+    using TfrmNewCarWizard::TfrmNewCarWizard;
+
+protected:
+    bool WholeCar() const override { return true; }
 };
 
-class TfrmCreateEmptyAssignments
+// "Create Empty Assignment(s) For" a vendor: makes Count placeholder vehicles of the vendor in
+// the login pool at its show (one server call), then lists the vendor's empty assignments of
+// the day.
+class TfrmCreateEmptyAssignments : public TfrmEditGrid
 {
+    Q_OBJECT
+
 public:
+    explicit TfrmCreateEmptyAssignments(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
     QString VendorName;
     int Count = 0;
-    int Execute(qint64 vendorId, QWidget *parent = nullptr);
+
+    int Execute(int vendorId) override;
 };
 
+// The vendor's tow-call fee plans.
 class TfrmEditTFP
 {
 public:

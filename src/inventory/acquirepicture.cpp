@@ -6,6 +6,8 @@
 
 #include <QCamera>
 #include <QCameraDevice>
+#include <QCameraFormat>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QVideoSink>
 
 namespace {
@@ -43,6 +46,8 @@ public:
     {
         Close();
         m_camera = std::make_unique<QCamera>(m_device);
+        if (!m_format.isNull())
+            m_camera->setCameraFormat(m_format);
         m_session.setCamera(m_camera.get());
         m_session.setVideoSink(&m_sink);
         QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
@@ -72,8 +77,49 @@ public:
 
     QImage CurrentFrame() const override { return m_frame; }
 
+    QStringList Sources() const override
+    {
+        QStringList names;
+        for (const QCameraDevice &device : QMediaDevices::videoInputs())
+            names << device.description();
+        return names;
+    }
+    int CurrentSource() const override { return int(QMediaDevices::videoInputs().indexOf(m_device)); }
+    void SelectSource(int index) override
+    {
+        const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
+        if (index < 0 || index >= devices.size() || devices.at(index) == m_device)
+            return;
+        m_device = devices.at(index);
+        m_format = QCameraFormat();
+    }
+
+    QStringList Formats() const override
+    {
+        QStringList names;
+        for (const QCameraFormat &format : m_device.videoFormats())
+            names << QStringLiteral("%1 x %2, %3 frames/s, %4")
+                         .arg(format.resolution().width())
+                         .arg(format.resolution().height())
+                         .arg(format.maxFrameRate(), 0, 'f', 0)
+                         .arg(QVideoFrameFormat::pixelFormatToString(format.pixelFormat()));
+        return names;
+    }
+    int CurrentFormat() const override
+    {
+        const QCameraFormat current = m_format.isNull() && m_camera ? m_camera->cameraFormat() : m_format;
+        return int(m_device.videoFormats().indexOf(current));
+    }
+    void SelectFormat(int index) override
+    {
+        const QList<QCameraFormat> formats = m_device.videoFormats();
+        if (index >= 0 && index < formats.size())
+            m_format = formats.at(index);
+    }
+
 private:
     QCameraDevice m_device;
+    QCameraFormat m_format;
     std::unique_ptr<QCamera> m_camera;
     QMediaCaptureSession m_session;
     QVideoSink m_sink;
@@ -385,9 +431,54 @@ bool TfrmVid::Save()
     return true;
 }
 
+bool TfrmVid::chooseSetting(const char *name, const QString &caption, const QString &label, const QStringList &items,
+                            int current, const std::function<void(int)> &select)
+{
+    if (items.isEmpty())
+        return false;
+    TdlgVideoSetting dialog(name, caption, label, items, current, this);
+    if (dialog.exec() == QDialog::Accepted)
+        select(dialog.cmbChoice->currentIndex());
+    return true;
+}
+
 void TfrmVid::setupVideo()
 {
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Video Source Setup procedure is not available"));
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Video Format Setup procedure is not available"));
+    // The camera is opened again with what was chosen.
+    if (m_source)
+        m_source->Close();
+    TPictureSource *source = m_source.get();
+    if (!source
+        || !chooseSetting("dlgVideoSource", QStringLiteral("Video Source"), QStringLiteral("Camera:"), source->Sources(),
+                          source->CurrentSource(), [source](int index) { source->SelectSource(index); }))
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Video Source Setup procedure is not available"));
+    if (!source
+        || !chooseSetting("dlgVideoFormat", QStringLiteral("Video Format"), QStringLiteral("Format:"), source->Formats(),
+                          source->CurrentFormat(), [source](int index) { source->SelectFormat(index); }))
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Video Format Setup procedure is not available"));
     StartPreview();
+}
+
+// ---- TdlgVideoSetting ----------------------------------------------------------------------
+
+TdlgVideoSetting::TdlgVideoSetting(const char *name, const QString &caption, const QString &label, const QStringList &items,
+                                   int current, QWidget *parent)
+    : QDialog(parent)
+    , cmbChoice(Named("cmbChoice", new QComboBox(this)))
+{
+    setObjectName(QLatin1String(name));
+    setWindowTitle(caption);
+    cmbChoice->addItems(items);
+    cmbChoice->setCurrentIndex(current >= 0 && current < items.size() ? current : 0);
+    cmbChoice->setMinimumContentsLength(32);
+    auto *rows = new TFormRows(this);
+    rows->Add(label, cmbChoice);
+    auto *ok = NamedButton(this, "btnOk", QStringLiteral("OK"));
+    auto *cancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
+    ok->setDefault(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(rows);
+    layout->addLayout(ButtonRow({}, {ok, cancel}));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

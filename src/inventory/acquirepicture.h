@@ -5,10 +5,13 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -29,8 +32,30 @@ public:
     // The frame the preview shows now; null before the first one arrives.
     virtual QImage CurrentFrame() const = 0;
 
+    // The sources (devices) and the picture formats the user may choose between, as texts;
+    // empty when the source offers no such choice. A choice takes effect at the next Open.
+    virtual QStringList Sources() const { return {}; }
+    virtual int CurrentSource() const { return -1; }
+    virtual void SelectSource(int) {}
+    virtual QStringList Formats() const { return {}; }
+    virtual int CurrentFormat() const { return -1; }
+    virtual void SelectFormat(int) {}
+
 Q_SIGNALS:
     void frameChanged();
+};
+
+// One setting of the camera chosen from a list: the video source or the video format. The
+// combo box cmbChoice shows the items with the current one selected.
+class TdlgVideoSetting : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TdlgVideoSetting(const char *name, const QString &caption, const QString &label, const QStringList &items, int current,
+                     QWidget *parent = nullptr);
+
+    QComboBox *cmbChoice;
 };
 
 // The image folder of [Camera] ImageFolder in the program INI; empty when not set.
@@ -117,6 +142,9 @@ protected:
 private:
     void showVideo();
     void setupVideo();
+    // Lets the user choose one setting; false when the source has no choice of it.
+    bool chooseSetting(const char *name, const QString &caption, const QString &label, const QStringList &items,
+                       int current, const std::function<void(int)> &select);
 
     std::unique_ptr<TPictureSource> m_source;
     QString m_target;

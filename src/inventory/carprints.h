@@ -15,6 +15,10 @@ struct TCarEditorPrints
     std::function<void(int inventoryId)> PickupOrder;
     std::function<void(int inventoryId)> FileLabelReport;
     std::function<void(int inventoryId)> StorageInvoice;
+    // Previews of the condition report (1 main, 2 seller, 3 buyer, 4 internal) and of the letter
+    // of guarantee request to the vehicle's lienholder.
+    std::function<void(int report, int inventoryId)> CRReport;
+    std::function<void(int inventoryId)> GuaranteeLetterRequest;
     // A picture of the editor on one page of the "DefaultReport" printer.
     std::function<void(const QImage &screen)> Screen;
 };

@@ -19,6 +19,7 @@ class TDBComboBox;
 class TDBDateEdit;
 class TDBEdit;
 class TDBLookupCombo;
+class TDBGrid;
 class TDBMemo;
 
 // The editor of one vehicle (a row of pl_inventory): a header panel, a row of sub-tabs, the
@@ -79,10 +80,23 @@ public:
     QLabel *lblTitleCode;
     QWidget *gbBuyerDelivery;
 
+    // CR Data: the inspector's condition and the vehicle's condition-report problems.
+    TDBComboBox *cmbGeneralCondition;
+    TDBGrid *grdCRData;
+    QToolButton *btnCRReports;
+    QMenu *popCRReports;
+    QAction *actCRAdd, *actCREdit, *actCRDelete, *actCRRefresh;
+    QAction *actCRMainReport, *actCRSellerReport, *actCRBuyerReport, *actCRInternalReport;
+    // Lien: the vehicle's lien row, opened when the tab is chosen.
+    TDBLookupCombo *cmbLienholder;
+    QAction *actLOGRequest, *actAssureSignDocs;
+
     // The look-ups.
     TAstaClientDataSet *adsVendor, *adsAdjuster, *adsFilingEntity, *adsVFP, *adsBuyer, *adsZone, *adsRoute, *adsLocation,
         *adsDriver, *adsDeliveryDriver, *adsTitleCode, *adsInternalStatus, *adsTitleSentTo, *adsVehicleType, *adsCounty,
         *adsDeliveryCounty, *adsDamage, *adsCauseOfLoss, *adsTemp;
+    // The condition-report problems, the lien row (posted with the vehicle) and the lienholders.
+    TAstaClientDataSet *adsCRData, *adsDMVData, *adsLienholder;
 
     // ---- Operations ----
     int Execute(const QVariant &Key, bool Insert) override;
@@ -108,6 +122,18 @@ public:
     // false (message shown, edits kept) when it failed.
     bool SaveInTransaction(bool rewriteDates = false);
 
+    // The condition-report problems: the problem editor adds or edits one (the list then shows
+    // it); Delete asks first; Refresh keeps the current problem.
+    void actCRAddExecute();
+    void actCREditExecute();
+    void actCRDeleteExecute();
+    void actCRRefreshExecute();
+    // Posts the vehicle row when it is being edited, then previews the report (1 main,
+    // 2 seller, 3 buyer, 4 internal).
+    void RunCRReport(int report);
+    // Opens the vehicle's lien row, making it (and marking the vehicle changed) when it has none.
+    void OpenLienRow();
+
 public Q_SLOTS:
     void btnApplyClick();
     void btnCancelClick();
@@ -125,6 +151,9 @@ protected:
     void RewriteDates();
     // The focus colour of the editor's data controls.
     void WatchFocus(QWidget *control);
+    // Runs the problem editor on a problem of the vehicle (a new one when insert); the modal
+    // result, the problem's id in *id.
+    virtual int EditCRProblem(qint64 *id, bool insert);
     // A text the caller shows about the vehicle ("Edit Car #..."); descendants build it.
     virtual void UpdateCaption() {}
     void FormActivate();
@@ -137,6 +166,13 @@ private:
     void buildHeader();
     void buildSubTabs();
     void buildBottom();
+    void buildCRData(QWidget *page);
+    void buildLien(QWidget *page);
+    void updateCRActions();
+    void updateLienActions();
+    // Reopens the problem list and moves to the problem with the id (when it is there).
+    void reopenCRData(const QVariant &id);
+    void subTabChanged();
     void openLookup(TAstaClientDataSet *dataSet, const QString &param, const QVariant &value, bool always);
     void vendorChosen();
     void adjusterChosen();

@@ -71,6 +71,7 @@ TfrmEditCarAssignment::TfrmEditCarAssignment(TdmMain *dataModule, QWidget *paren
     setObjectName(QStringLiteral("frmEditCarAssignment"));
     setWindowTitle(QStringLiteral("Edit Car"));
     pcMain->addTab(tsPhotos, QStringLiteral("Photos/Estimates"));
+    actLOGRequest->setText(QStringLiteral("LOG Request"));
     tsPhotos->Store = [this] { return m_store.get(); };
     tsPhotos->VehicleId = [this] { return Key.toLongLong(); };
     tsPhotos->AutoSetCounts = [this] {

@@ -2,13 +2,17 @@
 // the editor opens and Cancel deletes and logs it; the close box asks about unsaved changes
 // (also after an OK that failed validation) and returns OK after Apply; validation names what
 // is missing and fills the one fee plan; F8 finds a vehicle by part of its claim number; the
-// Photos/Estimates page sorts the stored files, swaps slots and auto-sets a batch of local photos.
+// Photos/Estimates page sorts the stored files, swaps slots and auto-sets a batch of local photos;
+// condition-report problems are added, edited and deleted from the CR Data tab; the Lien tab
+// makes the vehicle's lien row, which OK saves with the vehicle.
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
+#include "inventory/carprints.h"
 #include "inventory/editcarqa.h"
+#include "inventory/editcrdata.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -107,14 +111,15 @@ class TestCarEditorDb : public QObject
     }
 
     // Runs the editor modally on a vehicle; work runs once it shows.
+    // Other dialogs the work opens go to other, else they are cancelled.
     int run(TfrmEditCarAssignment &editor, const QVariant &key, bool insert, const std::function<void()> &work,
-            ModalWatcher &watcher)
+            ModalWatcher &watcher, const std::function<void(QWidget *)> &other = {})
     {
         // The work runs from the editor's own loop, so that the watcher answers what it opens.
         auto started = std::make_shared<bool>(false);
-        watcher.onDialog = [&editor, work, started](QWidget *dialog) {
+        watcher.onDialog = [&editor, work, started, other](QWidget *dialog) {
             if (dialog != &editor)
-                return qobject_cast<QDialog *>(dialog)->reject();
+                return other ? other(dialog) : qobject_cast<QDialog *>(dialog)->reject();
             if (!*started) {
                 *started = true;
                 QTimer::singleShot(0, &editor, work);
@@ -342,6 +347,108 @@ private Q_SLOTS:
                                       "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("local04.jpg,local05.jpg,local06.jpg,local07.jpg,local08.jpg,local03.jpg"));
         QVERIFY(QFileInfo::exists(store->folder(id) + QStringLiteral("/local03.jpg")));
+    }
+
+    void crProblemsAreAddedEditedAndDeleted()
+    {
+        const qint64 id = newVehicle();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_cr (inventory_id, inspection_date, "
+                                          "cr_description) VALUES (%1, sysdate() - 1, 'Dent')").arg(id)));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        int before = -1, afterAdd = -1, afterDelete = -1;
+        bool editEnabled = false;
+        QString added, edited;
+        QString description = QStringLiteral("Scratch");
+        // The problem editor: a description, then OK.
+        const auto problemEditor = [&description](QWidget *dialog) {
+            auto *problem = qobject_cast<TfrmEditCRData *>(dialog);
+            if (!problem)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            auto *text = problem->findChild<TDBEdit *>(QStringLiteral("txtCRDescription"));
+            text->setText(description);
+            Q_EMIT text->editingFinished();
+            problem->btnOk->click();
+        };
+        QString report;
+        CarEditorPrints().CRReport = [&](int which, int vehicle) {
+            report = QStringLiteral("%1:%2:").arg(which).arg(vehicle)
+                     + value(QStringLiteral("SELECT cr_inspector FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString();
+        };
+        const int result = run(editor, id, false, [&] {
+            editor.pcCarInfo->setCurrentWidget(editor.tsCRData);
+            before = editor.adsCRData->RecordCount();
+            editEnabled = editor.actCREdit->isEnabled();
+            editor.actCRAdd->trigger();
+            afterAdd = editor.adsCRData->RecordCount();
+            added = editor.adsCRData->FieldByName(QStringLiteral("CR_DESCRIPTION"))->AsString();
+            description = QStringLiteral("Deep scratch");
+            editor.actCREdit->trigger();
+            edited = editor.adsCRData->FieldByName(QStringLiteral("CR_DESCRIPTION"))->AsString();
+            QVERIFY(editor.adsCRData->Locate(QStringLiteral("CR_DESCRIPTION"), QStringLiteral("Dent")));
+            editor.actCRDelete->trigger();
+            afterDelete = editor.adsCRData->RecordCount();
+            // A report shows what is stored: the vehicle's pending edit is saved first.
+            auto *inspector = editor.findChild<TDBEdit *>(QStringLiteral("txtCRInspector"));
+            inspector->setText(QStringLiteral("Ivan"));
+            Q_EMIT inspector->editingFinished();
+            editor.actCRSellerReport->trigger();
+            editor.btnOk->click();
+        }, watcher, problemEditor);
+        CarEditorPrints().CRReport = nullptr;
+        QCOMPARE(result, 1);
+        QCOMPARE(before, 1);
+        QVERIFY(editEnabled);
+        QCOMPARE(afterAdd, 2);
+        QCOMPARE(added, QStringLiteral("Scratch"));
+        QCOMPARE(edited, QStringLiteral("Deep scratch"));
+        QCOMPARE(afterDelete, 1);
+        QVERIFY(watcher.texts.contains(QStringLiteral("Do you really want to delete this CR Problem?")));
+        QCOMPARE(report, QStringLiteral("2:%1:Ivan").arg(id));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(cr_description || ':' || (trunc(inspection_date) = current_date), ',') "
+                                      "FROM quendrix.pl_inventory_cr WHERE inventory_id = %1").arg(id)).toString(),
+                 QStringLiteral("Deep scratch:true"));
+    }
+
+    void lienTabMakesTheLienRowAndOkSavesIt()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (22, 'Lienholder') "
+                                          "ON CONFLICT (id) DO NOTHING")));
+        const qint64 bank = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, company_type_id) VALUES "
+                                                 "(%1, 'Harbor Bank', 22) RETURNING id").arg(m_domain)).toLongLong();
+        const qint64 id = newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        int letterFor = 0;
+        CarEditorPrints().GuaranteeLetterRequest = [&](int vehicle) { letterFor = vehicle; };
+        int rowsWhileOpen = -1;
+        bool changed = false, requestBefore = true, requestAfter = false;
+        const int result = run(editor, id, false, [&] {
+            editor.pcCarInfo->setCurrentWidget(editor.tsLien);
+            rowsWhileOpen = value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_dmv WHERE inventory_id = %1")
+                                      .arg(id)).toInt();
+            changed = editor.RecordChanged;
+            requestBefore = editor.actLOGRequest->isEnabled();
+            const int bankIndex = editor.cmbLienholder->findText(QStringLiteral("Harbor Bank"));
+            editor.cmbLienholder->setCurrentIndex(bankIndex);
+            Q_EMIT editor.cmbLienholder->activated(bankIndex);
+            requestAfter = editor.actLOGRequest->isEnabled();
+            editor.actLOGRequest->trigger();
+            auto *payoff = editor.findChild<TDBEdit *>(QStringLiteral("txtPayoffAmount"));
+            payoff->setText(QStringLiteral("1500.25"));
+            Q_EMIT payoff->editingFinished();
+            editor.btnOk->click();
+        }, watcher);
+        CarEditorPrints().GuaranteeLetterRequest = nullptr;
+        QCOMPARE(result, 1);
+        QCOMPARE(letterFor, int(id));
+        QCOMPARE(rowsWhileOpen, 1);
+        QVERIFY(changed);
+        QVERIFY(!requestBefore);
+        QVERIFY(requestAfter);
+        QCOMPARE(value(QStringLiteral("SELECT lienholder_id || ':' || payoff_amount FROM quendrix.pl_inventory_dmv "
+                                      "WHERE inventory_id = %1").arg(id)).toString(),
+                 QStringLiteral("%1:1500.25").arg(bank));
     }
 };
 

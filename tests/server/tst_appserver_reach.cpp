@@ -1,7 +1,8 @@
 // How far a hostile session reaches beyond its pool, tried over the protocol: a clerk of another
 // domain against the rows the pools of a domain share (companies, their people, licences,
 // badges, comments), the partner messages, the change history, the commit keys and the file
-// store; and the limits on sessions, on client files and on password guessing.
+// store, the empty assignments, lien rows and address book; and the limits on sessions, on
+// client files and on password guessing.
 #include "appserverprocess.h"
 #include "filestore.h"
 #include "common/messages.h"
@@ -276,6 +277,37 @@ private Q_SLOTS:
         QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM copart_xml_in")), qint64(0));
         QCOMPARE(m_carol->exec(QStringLiteral("UPDATE copart_xml_in SET processed = NULL, override = 1")).rows, qint64(0));
         QCOMPARE(m_alice->exec(QStringLiteral("UPDATE copart_xml_in SET processed = NULL, override = 1 WHERE carid = 'P-901'")).rows, qint64(1));
+    }
+
+    // Empty assignments are made only in the session's own pool and for a vendor it sees; lien
+    // rows and address book entries stay with their pool.
+    void intakeRowsStayInTheirPool()
+    {
+        const qint64 dom = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DOM'"));
+        const qint64 other = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'OTHER'"));
+        const QString create = QStringLiteral("SELECT pl_create_empty_assignments(%1, %2, 2)");
+        const QString made = QStringLiteral("SELECT count(*) FROM pl_inventory WHERE pool_id = %1");
+        const qint64 before = value(made.arg(dom));
+        QVERIFY(!m_carol->query(create.arg(dom).arg(m_companyA)).error.isEmpty());
+        QVERIFY(!m_carol->query(create.arg(other).arg(m_companyA)).error.isEmpty());
+        QCOMPARE(value(made.arg(other)), qint64(0));
+        QCOMPARE(value(made.arg(dom)), before);
+        QVERIFY(m_alice->query(create.arg(dom).arg(m_companyA)).error.isEmpty());
+        QCOMPARE(value(made.arg(dom)), before + 2);
+
+        QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_inventory_dmv (inventory_id) VALUES (901)")).error.isEmpty());
+        QCOMPARE(m_alice->exec(QStringLiteral("INSERT INTO pl_inventory_dmv (inventory_id, payoff_amount) VALUES (901, 10)")).rows,
+                 qint64(1));
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_inventory_dmv")), qint64(0));
+        QCOMPARE(m_carol->exec(QStringLiteral("UPDATE pl_inventory_dmv SET payoff_amount = 0")).rows, qint64(0));
+        QCOMPARE(count(*m_alice, QStringLiteral("SELECT count(*) FROM pl_inventory_dmv WHERE payoff_amount = 10")), qint64(1));
+
+        QCOMPARE(m_alice->exec(QStringLiteral("INSERT INTO pl_address_book (pool_id, name) VALUES (%1, 'Body shop')").arg(dom)).rows,
+                 qint64(1));
+        QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_address_book (pool_id, name) VALUES (%1, 'Planted')").arg(dom))
+                     .error.isEmpty());
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_address_book")), qint64(0));
+        QCOMPARE(count(*m_dave, QStringLiteral("SELECT count(*) FROM pl_address_book")), qint64(0));
     }
 
     // Commit keys are the server's: no session reads, writes or deletes them, and one user's
