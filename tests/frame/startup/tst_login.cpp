@@ -46,7 +46,9 @@ private:
                 seen.domains << dialog->cboDomain->itemText(i);
             seen.user = dialog->txtUser->text();
             seen.password = dialog->txtPassword->text();
-            seen.passwordFocused = dialog->txtPassword->hasFocus();
+            // The field the dialog gives the focus to: the window itself may not be active yet
+            // on a loaded machine, so hasFocus() would still be false.
+            seen.passwordFocused = dialog->focusWidget() == dialog->txtPassword;
             dialog->cboDomain->setCurrentText(domain);
             dialog->txtUser->setText(user);
             dialog->txtPassword->setText(password);
