@@ -8,13 +8,17 @@
 #include "frame/dialogs/mruprompt.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
+#include "intake/intakeservices.h"
 #include "inventory/editcarqa.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
@@ -342,6 +346,302 @@ private Q_SLOTS:
                                       "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("local04.jpg,local05.jpg,local06.jpg,local07.jpg,local08.jpg,local03.jpg"));
         QVERIFY(QFileInfo::exists(store->folder(id) + QStringLiteral("/local03.jpg")));
+    }
+
+    // ---- Header, damage and options ----------------------------------------------------------
+
+    void vinDecodeWarnsOfDuplicatesThenFillsTheRow()
+    {
+        const QString vin = QStringLiteral("1HGCM82633A004352");
+        const qint64 twin = newVehicle(QStringLiteral(", vin, claim_num, claimant"),
+                                       QStringLiteral(", '%1', 'CL-TWIN', 'Ann Twin'").arg(vin));
+        // A closed vehicle with the VIN is no duplicate.
+        newVehicle(QStringLiteral(", vin"), QStringLiteral(", '%1'").arg(vin)) ;
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET action_pending = 0 WHERE vin = '%1' AND id <> %2")
+                               .arg(vin)
+                               .arg(twin)));
+        const qint64 id = newVehicle(QStringLiteral(", year, model"), QStringLiteral(", 1999, 'Typed'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        QStringList decoded;
+        int code = -1;
+        editor.DecodeVin = [&](const QString &asked) {
+            decoded << asked;
+            ParamList answer;
+            answer.add(QStringLiteral("code"), code);
+            answer.add(QStringLiteral("Message"), QStringLiteral("The check digit is 9 but the VIN calls for 3"));
+            answer.add(QStringLiteral("Model Year"), QStringLiteral("n/a "));
+            answer.add(QStringLiteral("Make"), QStringLiteral("Honda"));
+            answer.add(QStringLiteral("Model"), QStringLiteral("Accord"));
+            answer.add(QStringLiteral("Body Type"), QStringLiteral("Sedan"));
+            answer.add(QStringLiteral("Engine Type"), QString());
+            return answer;
+        };
+        ModalWatcher watcher(QMessageBox::No);
+        QString modelAfterNo, modelAfterError;
+        const int result = run(editor, id, false, [&] {
+            editor.txtVIN->setText(vin.toLower());
+            // No to the duplicate question: nothing is decoded.
+            editor.btnVinDecode->click();
+            modelAfterNo = editor.txtModel->text();
+            watcher.setAnswer(QMessageBox::Yes);
+            // The server cannot decode it: its message, the row as it was.
+            editor.btnVinDecode->click();
+            modelAfterError = editor.txtModel->text();
+            code = 0;
+            editor.btnVinDecode->click();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(modelAfterNo, QStringLiteral("Typed"));
+        QCOMPARE(modelAfterError, QStringLiteral("Typed"));
+        QCOMPARE(decoded.size(), 2);
+        const QString duplicate = watcher.texts.value(0);
+        QVERIFY2(duplicate.startsWith(QStringLiteral("Duplicate Found:\r\n\r\nStock #   \t: %1\r\nClaim #   \t: CL-TWIN\r\n"
+                                                     "Vendor    \t: Acme Insurance\r\nRep.      \t: Rita Rep\r\nClaimant  \t: Ann Twin")
+                                          .arg(value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(twin)).toString())),
+             qPrintable(duplicate));
+        QVERIFY(watcher.texts.contains(QStringLiteral("The check digit is 9 but the VIN calls for 3")));
+        // The typed year stays (n/a), the empty engine too; the make brings its NICB code.
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', vin, year, make, model, body_type, coalesce(engine, '-'), "
+                                      "nicb_make) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("%1|1999|Honda|Accord|Sedan|-|HOND").arg(vin.toLower()));
+    }
+
+    void badCheckDigitAsksAndAppliesAtOnce()
+    {
+        const qint64 id = newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        editor.DecodeVin = [](const QString &) {
+            ParamList answer;
+            answer.add(QStringLiteral("code"), 1);
+            answer.add(QStringLiteral("Model Year"), QStringLiteral("2004"));
+            answer.add(QStringLiteral("Make"), QStringLiteral("Chevrolet Truck"));
+            answer.add(QStringLiteral("Model"), QStringLiteral("Silverado"));
+            answer.add(QStringLiteral("Engine Type"), QStringLiteral("V8"));
+            return answer;
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool savedWhileOpen = false;
+        run(editor, id, false, [&] {
+            editor.txtVIN->setText(QStringLiteral("1GCEK19T14E000001"));
+            editor.btnVinDecode->click();
+            // Yes applies the values and saves them (Apply) while the editor stays open.
+            savedWhileOpen = value(QStringLiteral("SELECT concat_ws('|', year, model, nicb_make) FROM quendrix.pl_inventory "
+                                                  "WHERE id = %1").arg(id)).toString()
+                             == QLatin1String("2004|Silverado|CHEV");
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n"
+                                                        "2004 Chevrolet Truck Silverado V8"));
+        QVERIFY(savedWhileOpen);
+    }
+
+    void vendorCascadeKeepsTheAssignmentConsistent()
+    {
+        const qint64 company2 = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, is_vendor) VALUES "
+                                                     "(%1, 'Best Mutual', 'BST', 1) RETURNING id").arg(m_domain)).toLongLong();
+        const qint64 rep2 = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, "
+                                                 "'Bert Rep') RETURNING id").arg(company2)).toLongLong();
+        const qint64 office2 = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, name_for_title) "
+                                                    "VALUES (%1, 1, 'Miami Office', 'Best Mutual Miami') RETURNING id")
+                                         .arg(company2)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox_relationship VALUES (%1, %2)").arg(office2).arg(rep2)));
+        const qint64 vfp2 = value(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_name, matching_order) VALUES "
+                                                 "(%1, 'Best Plan', 1) RETURNING id").arg(company2)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)").arg(vfp2).arg(office2)));
+        const qint64 id = newVehicle(QStringLiteral(", vfp_id"), QStringLiteral(", %1").arg(m_vfp));
+
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        const auto choose = [](QComboBox *combo, const QString &text) {
+            const int index = combo->findText(text);
+            QVERIFY2(index >= 0, qPrintable(text));
+            combo->setCurrentIndex(index);
+            Q_EMIT combo->activated(index);
+        };
+        QString keptAfterSameVendor, representativesOfBest;
+        qint64 clearedAdjuster = -1, clearedOffice = -1, clearedPlan = -1;
+        const int result = run(editor, id, false, [&] {
+            // The vendor shown again: representative, office and plan stay.
+            choose(editor.cmbVendor, QStringLiteral("Acme Insurance"));
+            keptAfterSameVendor = editor.cmbAdjuster->currentText() + QLatin1Char('/') + editor.cmbFilingEntity->currentText()
+                                  + QLatin1Char('/') + editor.cmbVFP->currentText();
+            choose(editor.cmbVendor, QStringLiteral("Best Mutual"));
+            clearedAdjuster = editor.adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->AsInteger();
+            clearedOffice = editor.adsMaster->FieldByName(QStringLiteral("FILING_ID"))->AsInteger();
+            clearedPlan = editor.adsMaster->FieldByName(QStringLiteral("VFP_ID"))->AsInteger();
+            for (int i = 0; i < editor.cmbAdjuster->count(); ++i)
+                representativesOfBest += editor.cmbAdjuster->itemText(i);
+            choose(editor.cmbAdjuster, QStringLiteral("Bert Rep"));
+            choose(editor.cmbFilingEntity, QStringLiteral("Miami Office"));
+            // The one plan of the new office is filled by OK.
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(result, 1);
+        QCOMPARE(keptAfterSameVendor, QStringLiteral("Rita Rep/Tampa Office/Standard"));
+        QCOMPARE(clearedAdjuster, 0);
+        QCOMPARE(clearedOffice, 0);
+        QCOMPARE(clearedPlan, 0);
+        QCOMPARE(representativesOfBest, QStringLiteral("Bert Rep"));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', adjuster_id, filing_id, name_for_title, vfp_id) FROM "
+                                      "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("%1|%2|Best Mutual Miami|%3").arg(rep2).arg(office2).arg(vfp2));
+
+        // "Rep?" brings back the first vendor's representative and office.
+        TfrmEditCarAssignment again(m_dm.get());
+        ModalWatcher pick(QMessageBox::Ok);
+        bool picked = false;
+        pick.onDialog = [&](QWidget *dialog) {
+            if (dialog == &again) {
+                if (!picked) {
+                    picked = true;
+                    QTimer::singleShot(0, &again, [&] {
+                        again.btnRepresentative->click();
+                        again.btnOk->click();
+                    });
+                }
+                return;
+            }
+            auto *picker = qobject_cast<TfrmAdjusterVendorSelect *>(dialog);
+            QVERIFY(picker);
+            // It opens on the vehicle's representative.
+            QCOMPARE(picker->cmbRepresentative->currentText(), QStringLiteral("Bert Rep"));
+            picker->cmbVendor->setCurrentIndex(picker->cmbVendor->findText(QStringLiteral("Acme Insurance")));
+            picker->cmbRepresentative->setCurrentIndex(picker->cmbRepresentative->findText(QStringLiteral("Rita Rep")));
+            picker->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        };
+        QCOMPARE(again.Execute(id, false), 1);
+        QCOMPARE(again.cmbVendor->currentText(), QStringLiteral("Acme Insurance"));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', adjuster_id, filing_id, vfp_id) FROM quendrix.pl_inventory "
+                                      "WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("%1|%2|%3").arg(m_rep).arg(m_office).arg(m_vfp));
+    }
+
+    void damageOptionsTiresAndOwnerRoundTrip()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET buyback_programs = '5,10,15' WHERE id = %1").arg(m_pool)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue) VALUES "
+                                          "(41, 'EDCAR', 'No Keys', 'NO KEYS.'), (41, 'EDCAR', 'Flood', 'FLOOD CAR.')")));
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+        const qint64 id = newVehicle(QStringLiteral(", claimant"), QStringLiteral(", NULL"));
+        const auto box = [](QWidget *owner, const char *column) {
+            auto *check = owner->findChild<QCheckBox *>(QStringLiteral("cbx") + QString::fromLatin1(column).toLower());
+            if (!check)
+                qWarning() << "no box for" << column;
+            return check;
+        };
+        const auto edit = [](QWidget *owner, const char *name, const QString &text) {
+            auto *line = owner->findChild<QLineEdit *>(QLatin1String(name));
+            QVERIFY2(line, name);
+            line->setText(text);
+            Q_EMIT line->textEdited(text);
+            Q_EMIT line->editingFinished();
+        };
+        QStringList sellerPicks, announcements;
+        QString primary;
+        bool floodGroupFollows = false;
+        {
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Yes);
+            const int result = run(editor, id, false, [&] {
+                for (const char *flag : {"OPTION_4X4", "OPTION_LEATHER_SEATS", "OPTION_T_TOP", "KEYS", "HAIL"})
+                    box(&editor, flag)->click();
+                editor.cbxWater->click();
+                floodGroupFollows = editor.gbFlood->isEnabled();
+                editor.cbxWater->click();
+                floodGroupFollows = floodGroupFollows && !editor.gbFlood->isEnabled();
+                editor.cbxCollision->click();
+                box(&editor, "FRONT")->click();
+                editor.btnCalculateDamage->click();
+                primary = editor.cmbPrimaryDamage->currentText();
+                edit(&editor, "txtTireLeftFront", QStringLiteral("Good"));
+                edit(&editor, "txtTireSpare", QStringLiteral("Flat"));
+                edit(&editor, "txtOwnerName", QStringLiteral("Olive Owner"));
+                edit(&editor, "txtOwnerZip", QStringLiteral("33601"));
+                // The claimant follows the insured while it is empty.
+                edit(&editor, "txtInsured", QStringLiteral(" Ivan Insured "));
+                auto *relation = editor.findChild<QComboBox *>(QStringLiteral("cmbOwnerCondition"));
+                relation->setCurrentIndex(relation->findText(QStringLiteral("OR")));
+                Q_EMIT relation->activated(relation->currentIndex());
+                editor.popAnnouncementsPopup();
+                for (QAction *item : editor.popAnnouncements->actions())
+                    announcements << item->text();
+                editor.popAnnouncements->actions().value(1)->trigger();
+                editor.popAnnouncements->actions().value(0)->trigger();
+                // Qualified 10 with the pool's 5, 10 and 15.
+                editor.cmbBuybackQualified->setCurrentIndex(editor.cmbBuybackQualified->findText(QStringLiteral("10")));
+                Q_EMIT editor.cmbBuybackQualified->activated(editor.cmbBuybackQualified->currentIndex());
+                for (int i = 0; i < editor.cmbBuybackSeller->count(); ++i)
+                    sellerPicks << editor.cmbBuybackSeller->itemText(i);
+                editor.cmbBuybackSeller->setCurrentIndex(editor.cmbBuybackSeller->findText(QStringLiteral("5")));
+                Q_EMIT editor.cmbBuybackSeller->activated(editor.cmbBuybackSeller->currentIndex());
+                // Unsold: nothing to execute.
+                QVERIFY(!editor.btnExecuteBuyback->isEnabled());
+                editor.btnOk->click();
+            }, watcher);
+            QCOMPARE(result, 1);
+        }
+        QVERIFY(floodGroupFollows);
+        QCOMPARE(primary, QStringLiteral("FRONT END"));
+        QCOMPARE(sellerPicks, QStringList({"0", "5", "10"}));
+        QCOMPARE(announcements, QStringList({"Flood", "No Keys"}));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', option_4x4, option_leather_seats, option_t_top, keys, hail, water, "
+                                      "primary_damage, tire_left_front, tire_spare, owner, owner_zip, owner_condition, "
+                                      "insured, claimant, buyback_qualified, buyback_seller_program, "
+                                      "replace(announcement, E'\\r\\n', '/')) FROM quendrix.pl_inventory WHERE id = %1")
+                           .arg(id)).toString(),
+                 QStringLiteral("1|1|1|1|1|0|FRONT END|Good|Flat|Olive Owner|33601|OR| Ivan Insured |Ivan Insured|10|5|"
+                                "NO KEYS. /FLOOD CAR."));
+
+        // Read back: the boxes, tires and programs show what was stored.
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        QStringList shown;
+        run(editor, id, false, [&] {
+            for (const char *flag : {"OPTION_4X4", "OPTION_LEATHER_SEATS", "OPTION_CLOTH_SEATS"})
+                shown << (box(&editor, flag)->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
+            shown << editor.findChild<QLineEdit *>(QStringLiteral("txtTireLeftFront"))->text()
+                  << editor.cmbBuybackSeller->currentText() << editor.cmbPrimaryDamage->currentText();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(shown, QStringList({"on", "on", "off", "Good", "5", "FRONT END"}));
+    }
+
+    void lossCodesAndNicbMakes_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("shortDescription");
+        QTest::addColumn<QString>("fullDescription");
+        QTest::newRow("nothing keeps the primary damage") << "primary_damage => 'HAIL'" << "HAIL" << "HAIL";
+        QTest::newRow("collision front") << "collision => 1, left_front => 1" << "FRONT END" << "FRONT END";
+        QTest::newRow("details without their kind") << "front => 1, roll => 1, engine_burn => 1" << "" << "";
+        QTest::newRow("fire before the collision")
+            << "collision => 1, rear => 1, fire => 1, hail => 1" << "BURN" << "BURN, REAR END, HAIL";
+        QTest::newRow("engine burn and flood") << "fire => 1, engine_burn => 1, water => 1, salt_water => 1"
+                                               << "BURN - ENGINE" << "BURN - ENGINE, WATER/FLOOD";
+        QTest::newRow("roll over all") << "collision => 1, roll => 1, all_over => 1, theft => 1"
+                                       << "ROLLOVER" << "ROLLOVER, ALL OVER, THEFT RECOVERY";
+        QTest::newRow("stripped and vandalized") << "stripped => 1, vandalized => 1, operable => 1"
+                                                 << "VANDALISM" << "VANDALISM, STRIPPED";
+    }
+
+    void lossCodesAndNicbMakes()
+    {
+        QFETCH(QString, flags);
+        QFETCH(QString, shortDescription);
+        QFETCH(QString, fullDescription);
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('#', coalesce(short_description, ''), coalesce(full_description, '')) "
+                                      "FROM quendrix.get_loss_codes(%1)").arg(flags)).toString(),
+                 shortDescription + QLatin1Char('#') + fullDescription);
+        // The make as decoded, typed or given by its code.
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws(',', quendrix.pl_get_nicb_make('ford'), "
+                                      "quendrix.pl_get_nicb_make(' Mercedes-Benz '), quendrix.pl_get_nicb_make('TOYT'), "
+                                      "quendrix.pl_get_nicb_make('Land Rover Defender'), "
+                                      "coalesce(quendrix.pl_get_nicb_make('Unknownmobile'), '-'), "
+                                      "coalesce(quendrix.pl_get_nicb_make(''), '-'))")).toString(),
+                 QStringLiteral("FORD,MERZ,TOYT,LNDR,-,-"));
     }
 };
 
