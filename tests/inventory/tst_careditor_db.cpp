@@ -3,6 +3,10 @@
 // (also after an OK that failed validation) and returns OK after Apply; validation names what
 // is missing and fills the one fee plan; F8 finds a vehicle by part of its claim number; the
 // Photos/Estimates page sorts the stored files, swaps slots and auto-sets a batch of local photos.
+// The header: a VIN decode warns of an open duplicate and fills the row with its NICB make; the
+// vendor, representative and office keep each other and the fee plan consistent, also through
+// "Rep?"; damage, options, tires, owner, announcements and buyback programs go to the database
+// and back; the damage description and NICB make functions of the schema.
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
@@ -422,18 +426,21 @@ private Q_SLOTS:
         };
         ModalWatcher watcher(QMessageBox::Yes);
         bool savedWhileOpen = false;
-        run(editor, id, false, [&] {
+        const int result = run(editor, id, false, [&] {
             editor.txtVIN->setText(QStringLiteral("1GCEK19T14E000001"));
             editor.btnVinDecode->click();
             // Yes applies the values and saves them (Apply) while the editor stays open.
             savedWhileOpen = value(QStringLiteral("SELECT concat_ws('|', year, model, nicb_make) FROM quendrix.pl_inventory "
                                                   "WHERE id = %1").arg(id)).toString()
                              == QLatin1String("2004|Silverado|CHEV");
-            editor.btnCancel->click();
+            // Saved: Cancel is off, and the close box returns OK.
+            QVERIFY(!editor.btnCancel->isEnabled());
+            editor.close();
         }, watcher);
         QCOMPARE(watcher.texts.value(0), QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n"
                                                         "2004 Chevrolet Truck Silverado V8"));
         QVERIFY(savedWhileOpen);
+        QCOMPARE(result, 1);
     }
 
     void vendorCascadeKeepsTheAssignmentConsistent()
@@ -451,42 +458,44 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)").arg(vfp2).arg(office2)));
         const qint64 id = newVehicle(QStringLiteral(", vfp_id"), QStringLiteral(", %1").arg(m_vfp));
 
-        TfrmEditCarAssignment editor(m_dm.get());
-        ModalWatcher watcher(QMessageBox::Ok);
-        const auto choose = [](QComboBox *combo, const QString &text) {
-            const int index = combo->findText(text);
-            QVERIFY2(index >= 0, qPrintable(text));
-            combo->setCurrentIndex(index);
-            Q_EMIT combo->activated(index);
-        };
-        QString keptAfterSameVendor, representativesOfBest;
-        qint64 clearedAdjuster = -1, clearedOffice = -1, clearedPlan = -1;
-        const int result = run(editor, id, false, [&] {
-            // The vendor shown again: representative, office and plan stay.
-            choose(editor.cmbVendor, QStringLiteral("Acme Insurance"));
-            keptAfterSameVendor = editor.cmbAdjuster->currentText() + QLatin1Char('/') + editor.cmbFilingEntity->currentText()
-                                  + QLatin1Char('/') + editor.cmbVFP->currentText();
-            choose(editor.cmbVendor, QStringLiteral("Best Mutual"));
-            clearedAdjuster = editor.adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->AsInteger();
-            clearedOffice = editor.adsMaster->FieldByName(QStringLiteral("FILING_ID"))->AsInteger();
-            clearedPlan = editor.adsMaster->FieldByName(QStringLiteral("VFP_ID"))->AsInteger();
-            for (int i = 0; i < editor.cmbAdjuster->count(); ++i)
-                representativesOfBest += editor.cmbAdjuster->itemText(i);
-            choose(editor.cmbAdjuster, QStringLiteral("Bert Rep"));
-            choose(editor.cmbFilingEntity, QStringLiteral("Miami Office"));
-            // The one plan of the new office is filled by OK.
-            editor.btnOk->click();
-        }, watcher);
-        QCOMPARE(watcher.texts, QStringList());
-        QCOMPARE(result, 1);
-        QCOMPARE(keptAfterSameVendor, QStringLiteral("Rita Rep/Tampa Office/Standard"));
-        QCOMPARE(clearedAdjuster, 0);
-        QCOMPARE(clearedOffice, 0);
-        QCOMPARE(clearedPlan, 0);
-        QCOMPARE(representativesOfBest, QStringLiteral("Bert Rep"));
-        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', adjuster_id, filing_id, name_for_title, vfp_id) FROM "
-                                      "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
-                 QStringLiteral("%1|%2|Best Mutual Miami|%3").arg(rep2).arg(office2).arg(vfp2));
+        {
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            const auto choose = [](QComboBox *combo, const QString &text) {
+                const int index = combo->findText(text);
+                QVERIFY2(index >= 0, qPrintable(text));
+                combo->setCurrentIndex(index);
+                Q_EMIT combo->activated(index);
+            };
+            QString keptAfterSameVendor, representativesOfBest;
+            qint64 clearedAdjuster = -1, clearedOffice = -1, clearedPlan = -1;
+            const int result = run(editor, id, false, [&] {
+                // The vendor shown again: representative, office and plan stay.
+                choose(editor.cmbVendor, QStringLiteral("Acme Insurance"));
+                keptAfterSameVendor = editor.cmbAdjuster->currentText() + QLatin1Char('/') + editor.cmbFilingEntity->currentText()
+                                      + QLatin1Char('/') + editor.cmbVFP->currentText();
+                choose(editor.cmbVendor, QStringLiteral("Best Mutual"));
+                clearedAdjuster = editor.adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->AsInteger();
+                clearedOffice = editor.adsMaster->FieldByName(QStringLiteral("FILING_ID"))->AsInteger();
+                clearedPlan = editor.adsMaster->FieldByName(QStringLiteral("VFP_ID"))->AsInteger();
+                for (int i = 0; i < editor.cmbAdjuster->count(); ++i)
+                    representativesOfBest += editor.cmbAdjuster->itemText(i);
+                choose(editor.cmbAdjuster, QStringLiteral("Bert Rep"));
+                choose(editor.cmbFilingEntity, QStringLiteral("Miami Office"));
+                // The one plan of the new office is filled by OK.
+                editor.btnOk->click();
+            }, watcher);
+            QCOMPARE(watcher.texts, QStringList());
+            QCOMPARE(result, 1);
+            QCOMPARE(keptAfterSameVendor, QStringLiteral("Rita Rep/Tampa Office/Standard"));
+            QCOMPARE(clearedAdjuster, 0);
+            QCOMPARE(clearedOffice, 0);
+            QCOMPARE(clearedPlan, 0);
+            QCOMPARE(representativesOfBest, QStringLiteral("Bert Rep"));
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', adjuster_id, filing_id, name_for_title, vfp_id) FROM "
+                                          "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                     QStringLiteral("%1|%2|Best Mutual Miami|%3").arg(rep2).arg(office2).arg(vfp2));
+        }
 
         // "Rep?" brings back the first vendor's representative and office.
         TfrmEditCarAssignment again(m_dm.get());

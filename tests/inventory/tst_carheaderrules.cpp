@@ -51,7 +51,7 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("Vendor    \t: Acme Insurance\r\nRep.      \t: Rita Rep\r\n")));
         QVERIFY(text.endsWith(QStringLiteral("Call Date \t: 01/03/2026\r\n\r\nDo you really want to proceed?")));
         // A value that looks like a place holder is shown as it is.
-        QVERIFY(VinDuplicateText({"%2", "x"}).contains(QStringLiteral("Stock #   \t: %2\r\nClaim #   \t: x")));
+        QVERIFY(VinDuplicateText({"%2", "x", "", "", "", "", "", ""}).contains(QStringLiteral("Stock #   \t: %2\r\nClaim #   \t: x")));
     }
 
     void buybackPickLists_data()
