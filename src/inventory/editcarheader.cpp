@@ -293,6 +293,7 @@ void TfrmEditCar::buildHeader()
     header->setContentsMargins(0, 0, 0, 0);
     for (TFormRows *column : {vehicle, values, vendor, dates}) {
         column->setRowStretch(column->rowCount(), 1);
+        column->setColumnStretch(1, 1);
         header->addLayout(column, 1);
     }
 

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -616,6 +617,42 @@ private Q_SLOTS:
             editor.btnCancel->click();
         }, watcher);
         QCOMPARE(shown, QStringList({"on", "on", "off", "Good", "5", "FRONT END"}));
+    }
+
+    void shortcutsMailAndBuyback()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET email = 'rita@acme.test' WHERE id = %1").arg(m_rep)));
+        // Bought three days ago for 1000, seller program 10, buyer program 5.
+        const qint64 id = newVehicle(QStringLiteral(", sale_date, bid_paid, buyback_qualified, buyback_seller_program, "
+                                                    "buyback_buyer_program"),
+                                     QStringLiteral(", now() - interval '3 days', 1000, 10, 10, 5"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        QList<QUrl> opened;
+        editor.OpenUrl = [&](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        QWidget *ownerPage = nullptr, *policyPage = nullptr;
+        bool executable = false;
+        run(editor, id, false, [&] {
+            QTest::mouseClick(editor.Label29, Qt::LeftButton);
+            editor.btnOwnerInfo->click();
+            ownerPage = editor.pcOptions->currentWidget();
+            editor.btnPolicyNum->click();
+            policyPage = editor.pcCarInfo->currentWidget();
+            executable = editor.btnExecuteBuyback->isEnabled();
+            editor.btnExecuteBuyback->click();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(opened, QList<QUrl>({QUrl(QStringLiteral("mailto:rita@acme.test"))}));
+        QCOMPARE(ownerPage, editor.tshOwnerInfo);
+        QCOMPARE(policyPage, editor.tsElecInfo);
+        QVERIFY(executable);
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("Are you sure you want to Execute Buyback?"));
+        QVERIFY2(watcher.texts.value(1).contains(QStringLiteral("1. This vehicle was purchased 3 ago.\r\n\r\n2. You need to create "
+                                                                "a buyer credit transaction for $100.00 = $1000.00 * 10%.")),
+                 qPrintable(watcher.texts.value(1)));
     }
 
     void lossCodesAndNicbMakes_data()

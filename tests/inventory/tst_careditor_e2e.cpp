@@ -216,6 +216,10 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', vin, year, make, nicb_make, primary_damage) FROM "
                                       "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("1HGCM82633A004352|2003|Honda|HOND|REAR END"));
+        // The make codes are shared by every pool: a session reads them and changes none.
+        QVERIFY(!m_clerk->ExecSQL(QStringLiteral("update pl_nicb_make set make = 'Changed' where code = 'FORD'"), ParamList()));
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_nicb_make WHERE code = 'FORD'")).toString(),
+                 QStringLiteral("Ford"));
     }
 
     void daemonStoresACompleteSet()
