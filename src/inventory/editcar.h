@@ -148,6 +148,7 @@ public:
 public Q_SLOTS:
     void btnVinDecodeClick();
     void txtNICBMakeBeforeDropDown();
+    void btnVendorClick();
     void cmbVendorCloseUp();
     void cmbAdjusterCloseUp();
     void cmbFilingEntityCloseUp();

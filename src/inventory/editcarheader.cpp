@@ -5,6 +5,7 @@
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -299,7 +300,7 @@ void TfrmEditCar::buildHeader()
 
     connect(btnVinDecode, &QPushButton::clicked, this, &TfrmEditCar::btnVinDecodeClick);
     connect(cmbVendor, &QComboBox::activated, this, &TfrmEditCar::cmbVendorCloseUp);
-    connect(btnVendor, &QPushButton::clicked, cmbVendor, &QComboBox::showPopup);
+    connect(btnVendor, &QPushButton::clicked, this, &TfrmEditCar::btnVendorClick);
     connect(cmbAdjuster, &QComboBox::activated, this, &TfrmEditCar::cmbAdjusterCloseUp);
     connect(cmbFilingEntity, &QComboBox::activated, this, &TfrmEditCar::cmbFilingEntityCloseUp);
     connect(adsFilingEntity, &TAstaClientDataSet::afterScroll, this, &TfrmEditCar::adsFilingEntityAfterScroll);
@@ -625,6 +626,24 @@ void TfrmEditCar::showVendor(const QVariant &vendorId)
         cmbVendor->addItem(adsVendor->CellValue(row, adsVendor->FieldByName(QStringLiteral("name"))->Index()).toString(),
                            adsVendor->CellValue(row, adsVendor->FieldByName(QStringLiteral("id"))->Index()));
     cmbVendor->setCurrentIndex(cmbVendor->findData(vendorId.toLongLong()));
+}
+
+void TfrmEditCar::btnVendorClick()
+{
+    // The vendor is picked from a searchable list and then treated as a choice in the combo.
+    TDBLookupDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgLookupVendor"));
+    dialog.setWindowTitle(QStringLiteral("Lookup Vendor"));
+    dialog.SetLookup(adsVendor, QStringLiteral("id"), QStringLiteral("name"));
+    if (adsVendor->Active())
+        adsVendor->Locate(QStringLiteral("id"), cmbVendor->currentData());
+    if (!dialog.Execute())
+        return;
+    const int index = cmbVendor->findData(dialog.SelectedKey());
+    if (index < 0)
+        return;
+    cmbVendor->setCurrentIndex(index);
+    cmbVendorCloseUp();
 }
 
 void TfrmEditCar::reloadFeePlans(const QVariant &officeId)

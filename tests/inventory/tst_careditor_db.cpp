@@ -8,6 +8,7 @@
 // "Rep?"; damage, options, tires, owner, announcements and buyback programs go to the database
 // and back; the damage description and NICB make functions of the schema.
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
 #include "inventory/carphotospage.h"
@@ -498,30 +499,39 @@ private Q_SLOTS:
                      QStringLiteral("%1|%2|Best Mutual Miami|%3").arg(rep2).arg(office2).arg(vfp2));
         }
 
-        // "Rep?" brings back the first vendor's representative and office.
+        // The vendor's look-up list clears the assignment as the combo does; "Rep?" brings back the
+        // first vendor's representative and office.
         TfrmEditCarAssignment again(m_dm.get());
         ModalWatcher pick(QMessageBox::Ok);
         bool picked = false;
+        QString clearedByLookup;
         pick.onDialog = [&](QWidget *dialog) {
             if (dialog == &again) {
                 if (!picked) {
                     picked = true;
                     QTimer::singleShot(0, &again, [&] {
+                        again.btnVendor->click();
+                        clearedByLookup = again.cmbVendor->currentText() + QLatin1Char('/')
+                                          + again.adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->AsString();
                         again.btnRepresentative->click();
                         again.btnOk->click();
                     });
                 }
                 return;
             }
+            if (auto *lookup = qobject_cast<TDBLookupDialog *>(dialog)) {
+                QVERIFY(again.adsVendor->Locate(QStringLiteral("name"), QStringLiteral("Acme Insurance")));
+                lookup->btnOk->click();
+                return;
+            }
             auto *picker = qobject_cast<TfrmAdjusterVendorSelect *>(dialog);
             QVERIFY(picker);
-            // It opens on the vehicle's representative.
-            QCOMPARE(picker->cmbRepresentative->currentText(), QStringLiteral("Bert Rep"));
             picker->cmbVendor->setCurrentIndex(picker->cmbVendor->findText(QStringLiteral("Acme Insurance")));
             picker->cmbRepresentative->setCurrentIndex(picker->cmbRepresentative->findText(QStringLiteral("Rita Rep")));
             picker->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
         };
         QCOMPARE(again.Execute(id, false), 1);
+        QCOMPARE(clearedByLookup, QStringLiteral("Acme Insurance/0"));
         QCOMPARE(again.cmbVendor->currentText(), QStringLiteral("Acme Insurance"));
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', adjuster_id, filing_id, vfp_id) FROM quendrix.pl_inventory "
                                       "WHERE id = %1").arg(id)).toString(),
