@@ -445,6 +445,40 @@ private Q_SLOTS:
         QCOMPARE(result, 1);
     }
 
+    void newVehicleDecodeSavesAndShowsAFailedSave()
+    {
+        TfrmEditCarAssignment editor(m_dm.get());
+        // A model longer than the column: the save after the decode fails.
+        editor.DecodeVin = [](const QString &) {
+            ParamList answer;
+            answer.add(QStringLiteral("code"), 0);
+            answer.add(QStringLiteral("Make"), QStringLiteral("Kia"));
+            answer.add(QStringLiteral("Model"), QString(60, QLatin1Char('M')));
+            return answer;
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        qint64 id = 0;
+        QString stored;
+        bool stillEditing = false;
+        const int result = run(editor, QVariant(), true, [&] {
+            id = editor.Key.toLongLong();
+            editor.txtVIN->setText(QStringLiteral("KNADE123456789012"));
+            editor.btnVinDecode->click();
+            stored = value(QStringLiteral("SELECT concat_ws('|', vin, coalesce(make, '-')) FROM quendrix.pl_inventory WHERE "
+                                          "id = %1").arg(id)).toString();
+            stillEditing = editor.isVisible() && editor.adsMaster->isEditing();
+            editor.close();
+        }, watcher);
+        // The VIN was saved before the decode; the failed save is shown and keeps nothing of it.
+        QCOMPARE(stored, QStringLiteral("KNADE123456789012|-"));
+        QVERIFY(stillEditing);
+        QVERIFY2(!watcher.texts.filter(QStringLiteral("too long")).isEmpty(), qPrintable(watcher.texts.join(QLatin1Char('\n'))));
+        // Unsaved changes after the failure: closing cancels, and the new vehicle goes.
+        QCOMPARE(result, 2);
+        QVERIFY(watcher.texts.contains(QStringLiteral("Do You Really want to DELETE this Vehicle?")));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt(), 0);
+    }
+
     void vendorCascadeKeepsTheAssignmentConsistent()
     {
         const qint64 company2 = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, is_vendor) VALUES "
@@ -634,8 +668,8 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET email = 'rita@acme.test' WHERE id = %1").arg(m_rep)));
         // Bought three days ago for 1000, seller program 10, buyer program 5.
         const qint64 id = newVehicle(QStringLiteral(", sale_date, bid_paid, buyback_qualified, buyback_seller_program, "
-                                                    "buyback_buyer_program"),
-                                     QStringLiteral(", now() - interval '3 days', 1000, 10, 10, 5"));
+                                                    "buyback_buyer_program, nicb_make"),
+                                     QStringLiteral(", now() - interval '3 days', 1000, 10, 10, 5, 'SUBA'"));
         TfrmEditCarAssignment editor(m_dm.get());
         QList<QUrl> opened;
         editor.OpenUrl = [&](const QUrl &url) {
@@ -644,7 +678,8 @@ private Q_SLOTS:
         };
         ModalWatcher watcher(QMessageBox::Yes);
         QWidget *ownerPage = nullptr, *policyPage = nullptr;
-        bool executable = false;
+        bool executable = false, nicbBefore = true;
+        QString nicbShown;
         run(editor, id, false, [&] {
             QTest::mouseClick(editor.Label29, Qt::LeftButton);
             editor.btnOwnerInfo->click();
@@ -652,6 +687,11 @@ private Q_SLOTS:
             editor.btnPolicyNum->click();
             policyPage = editor.pcCarInfo->currentWidget();
             executable = editor.btnExecuteBuyback->isEnabled();
+            // The make codes are read when their list first drops down.
+            nicbBefore = editor.adsNICBMake->Active();
+            editor.txtNICBMake->showPopup();
+            editor.txtNICBMake->hidePopup();
+            nicbShown = editor.txtNICBMake->currentText();
             editor.btnExecuteBuyback->click();
             editor.btnCancel->click();
         }, watcher);
@@ -659,6 +699,8 @@ private Q_SLOTS:
         QCOMPARE(ownerPage, editor.tshOwnerInfo);
         QCOMPARE(policyPage, editor.tsElecInfo);
         QVERIFY(executable);
+        QVERIFY(!nicbBefore);
+        QCOMPARE(nicbShown, QStringLiteral("Subaru"));
         QCOMPARE(watcher.texts.value(0), QStringLiteral("Are you sure you want to Execute Buyback?"));
         QVERIFY2(watcher.texts.value(1).contains(QStringLiteral("1. This vehicle was purchased 3 ago.\r\n\r\n2. You need to create "
                                                                 "a buyer credit transaction for $100.00 = $1000.00 * 10%.")),
