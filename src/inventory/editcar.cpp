@@ -498,7 +498,8 @@ void TfrmEditCar::LoadLookups()
     lblCtrlNum->setToolTip(number(adsMaster, "DOVREL_POOL_ID") < 1 ? QString()
                            : networkLocked                           ? QStringLiteral("Network Car Locked (Auction View)...")
                                                                      : QStringLiteral("Network Car Unlocked (Auction View)..."));
-    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, cmbLocation, cmbLocationTowIn})
+    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, dtpHeaderPickupDate, cmbLocation,
+                                                                  cmbLocationTowIn})
         control->setEnabled(!networkLocked);
     txtAltStockNum->DataLink().SetReadOnly(number(adsMaster, "NETWORK_ID") >= 1);
 

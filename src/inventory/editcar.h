@@ -93,6 +93,7 @@ public:
     TDBComboBox *cmbBuybackQualified, *cmbBuybackSeller, *cmbBuybackBuyer;
     QAction *actExecuteBuyback;
     QPushButton *btnExecuteBuyback;
+    TDBDateEdit *dtpHeaderPickupDate;
     TDBDateEdit *dtpPickupDate, *dtpTitleVendorReceived, *dtpTitleStateSent, *dtpTitleStateReceived, *dtpTitleBuyerSent;
     TDBEdit *txtTitleNum, *txtTowFee, *txtDPVPoolPrice, *txtExternalProvider, *txtExternalId;
     QLabel *lblTitleCode;

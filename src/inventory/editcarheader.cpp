@@ -277,12 +277,11 @@ void TfrmEditCar::buildHeader()
     date(QStringLiteral("Call Date"), "dtpCallDate", "CALL_DATE", false);
     date(QStringLiteral("Loss Date"), "dtpLossDate", "LOSS_DATE", false);
     date(QStringLiteral("Release Date"), "dtpReleaseDate", "RELEASE_DATE", false);
-    dtpPickupDate = date(QStringLiteral("Pickup Date"), "dtpPickupDate", "PICKUP_DATE", false);
+    // The Tow In and Title pages show the pickup and title dates too, under their own names.
+    dtpHeaderPickupDate = date(QStringLiteral("Pickup Date"), "dtpHeaderPickupDate", "PICKUP_DATE", false);
     date(QStringLiteral("Dispatch Date"), "dtpDispatchDate", "DISPATCH_DATE", false);
-    dtpTitleVendorReceived =
-        date(QStringLiteral("Original Title In"), "dtpTitleVendorReceived", "TITLE_VENDOR_RECEIVED_DATE", false);
-    dtpTitleStateReceived =
-        date(QStringLiteral("Final Title In"), "dtpTitleStateReceived", "TITLE_STATE_RECEIVED_DATE", false);
+    date(QStringLiteral("Original Title In"), "dtpHeaderTitleVendorReceived", "TITLE_VENDOR_RECEIVED_DATE", false);
+    date(QStringLiteral("Final Title In"), "dtpHeaderTitleStateReceived", "TITLE_STATE_RECEIVED_DATE", false);
     date(QStringLiteral("Moved To Lot"), "dtpMovedToLot", "MOVED_TO_LOT_DATE", false);
     date(QStringLiteral("Moved Off Lot"), "dtpOffLot", "OFFLOT_DATE", false);
     date(QStringLiteral("Sale Date"), "dtpSaleDate", "SALE_DATE", true);

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSet>
 #include <QLineEdit>
 #include <QMenu>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -598,6 +600,19 @@ private Q_SLOTS:
         bool floodGroupFollows = false;
         {
             TfrmEditCarAssignment editor(m_dm.get());
+            // Rights find controls by their names: no two share one.
+            QSet<QString> names;
+            QStringList twice;
+            for (const QWidget *child : editor.findChildren<QWidget *>()) {
+                const QString name = child->objectName();
+                // Qt's own parts (a tab bar's scroll buttons) are no components.
+                if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || qobject_cast<QTabBar *>(child->parentWidget()))
+                    continue;
+                if (names.contains(name))
+                    twice << name;
+                names.insert(name);
+            }
+            QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char(','))));
             ModalWatcher watcher(QMessageBox::Yes);
             const int result = run(editor, id, false, [&] {
                 for (const char *flag : {"OPTION_4X4", "OPTION_LEATHER_SEATS", "OPTION_T_TOP", "KEYS", "HAIL"})
