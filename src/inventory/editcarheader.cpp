@@ -109,12 +109,10 @@ void addFlags(QGridLayout *grid, QWidget *owner, TAstaClientDataSet *master,
 }
 
 // A drop-down list of captions over a column that stores a value for each.
-TDBLookupCombo *valueList(TFormRows *rows, QWidget *owner, const QString &caption, const char *name,
-                          TAstaClientDataSet *master, const char *field,
-                          const QList<std::pair<const char *, int>> &items)
+TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *master,
+                          const char *field, const QList<std::pair<const char *, int>> &items)
 {
     auto *combo = rows->AddField<TDBLookupCombo>(caption, name, master, QLatin1String(field));
-    Q_UNUSED(owner);
     for (const auto &[itemCaption, value] : items)
         combo->addItem(QString::fromLatin1(itemCaption), value);
     combo->DataLink().Refresh();
@@ -224,7 +222,7 @@ void TfrmEditCar::buildHeader()
     values->AddField<TDBEdit>(QStringLiteral("Salvage Quote"), "txtSalvageQuote", m, field("SALVAGE_QUOTE"));
     values->AddField<TDBEdit>(QStringLiteral("Quote By"), "txtSalvageQuoteBy", m, field("SALVAGE_QUOTE_BY"));
     txtAltStockNum = values->AddField<TDBEdit>(QStringLiteral("Alt.Stock#"), "txtAltStockNum", m, field("ALT_STOCK_NUM"));
-    cmbDPVStatus = valueList(values, pnlHeader, QStringLiteral("DPV Status"), "cmbDPVStatus", m, "DPV_READY_TO_PAY", kDpvStatus);
+    cmbDPVStatus = valueList(values, QStringLiteral("DPV Status"), "cmbDPVStatus", m, "DPV_READY_TO_PAY", kDpvStatus);
     cmbDPVStatus->DataLink().SetReadOnly(true);
 
     // The vendor assignment and the claim.
@@ -347,7 +345,7 @@ void TfrmEditCar::buildDamagePage()
     lossGroup("cbxWater", "gbFlood", QStringLiteral("Flood"), "WATER", cbxWater, gbFlood,
               {{"FRESH_WATER", "Fresh Water"}, {"SALT_WATER", "Salt Water"}}, 1);
     auto *levelRows = new TFormRows(gbFlood);
-    cmbWaterLevel = valueList(levelRows, gbFlood, QStringLiteral("Water Level:"), "cmbWaterLevel", m, "WATER_LEVEL",
+    cmbWaterLevel = valueList(levelRows, QStringLiteral("Water Level:"), "cmbWaterLevel", m, "WATER_LEVEL",
                               {{"None", 0}, {"Floor", 1}, {"Bottom Of Seat", 2}, {"Bottom Of Dash", 3},
                                {"Middle Dash", 4}, {"Over Dash", 5}});
     qobject_cast<QGridLayout *>(gbFlood->layout())->addLayout(levelRows, 2, 0);
@@ -657,7 +655,6 @@ void TfrmEditCar::cmbVendorCloseUp()
     openLookup(adsAdjuster, QStringLiteral("vendor_id"), cmbVendor->currentData(), false);
     if (cmbVendor->currentText() == VendorText)
         return;
-    editMaster();
     setMaster("ADJUSTER_ID", 0);
     setMaster("FILING_ID", 0);
     setMaster("NAME_FOR_TITLE", QVariant());
@@ -800,7 +797,6 @@ QString TfrmEditCar::GetDamageDescription()
 void TfrmEditCar::btnCalculateDamageClick()
 {
     try {
-        editMaster();
         const QString damage = GetDamageDescription();
         setMaster("PRIMARY_DAMAGE", damage.isEmpty() ? QVariant() : QVariant(damage));
     } catch (const ZException &e) {
