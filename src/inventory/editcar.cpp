@@ -10,6 +10,8 @@
 #include "frame/ucl/ucl.h"
 #include "inventory/carcomments.h"
 #include "inventory/editcrdata.h"
+#include "inventory/carheaderrules.h"
+#include "inventory/editcarparts.h"
 #include "inventory/poolsettings.h"
 #include "inventory/carprints.h"
 #include "common/zexception.h"
@@ -31,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace EditCarParts;
+
 namespace {
 
 constexpr const char *kMasterSql =
@@ -51,34 +55,6 @@ QString stringsOfType(int type, const QString &columns)
     return QStringLiteral("select %1 from qx_string where stringtype = %2 and skey = :domain_name order by upper(sdesc)")
         .arg(columns)
         .arg(type);
-}
-
-QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
-{
-    auto *widget = new QWidget(tabs);
-    widget->setObjectName(QLatin1String(name));
-    tabs->addTab(widget, caption);
-    return widget;
-}
-
-// Labelled rows as the page's layout.
-TFormRows *rowsOn(QWidget *page)
-{
-    auto *rows = new TFormRows(page);
-    page->setLayout(rows);
-    return rows;
-}
-
-qint64 number(const TAstaClientDataSet *dataSet, const char *field)
-{
-    const TField *f = dataSet->Active() ? dataSet->FindField(QLatin1String(field)) : nullptr;
-    return f && !f->IsNull() ? f->Value().toLongLong() : 0;
-}
-
-QString text(const TAstaClientDataSet *dataSet, const char *field)
-{
-    const TField *f = dataSet->Active() ? dataSet->FindField(QLatin1String(field)) : nullptr;
-    return f ? f->AsString() : QString();
 }
 
 // Runs a bound print, else says that printing is not part of this program.
@@ -169,61 +145,11 @@ TfrmEditCar::TfrmEditCar(TdmMain *dataModule, QWidget *parent)
         TfrmEditBase::btnCancelClick();
     });
 
+    createHeaderDataSets();
     buildHeader();
     buildSubTabs();
     buildBottom();
     connect(adsMaster, &TAstaClientDataSet::stateChanged, this, &TfrmEditCar::masterStateChanged);
-}
-
-void TfrmEditCar::buildHeader()
-{
-    pcMain = Named("pcMain", new QTabWidget(pnlClient));
-    tsCarInfo = page(pcMain, "tsCarInfo", QStringLiteral("Car Info"));
-    auto *clientLayout = new QVBoxLayout(pnlClient);
-    clientLayout->setContentsMargins(2, 2, 2, 2);
-    clientLayout->addWidget(pcMain);
-
-    pnlHeader = Named("pnlHeader", new QWidget(tsCarInfo));
-    auto *left = new TFormRows(pnlHeader);
-    txtCtrlNum = left->AddField<TDBEdit>(QStringLiteral("Stock #:"), "txtCtrlNum", adsMaster, QStringLiteral("CTRL_NUM"));
-    lblCtrlNum = qobject_cast<QLabel *>(left->itemAtPosition(0, 0)->widget());
-    txtAltStockNum = left->AddField<TDBEdit>(QStringLiteral("Alt.Stock #:"), "txtAltStockNum", adsMaster,
-                                             QStringLiteral("ALT_STOCK_NUM"));
-    txtClaimNum = left->AddField<TDBEdit>(QStringLiteral("Claim #:"), "txtClaimNum", adsMaster, QStringLiteral("CLAIM_NUM"));
-    txtVIN = left->AddField<TDBEdit>(QStringLiteral("VIN:"), "txtVIN", adsMaster, QStringLiteral("VIN"));
-    txtYear = left->AddField<TDBEdit>(QStringLiteral("Year:"), "txtYear", adsMaster, QStringLiteral("YEAR"));
-    txtMake = left->AddField<TDBEdit>(QStringLiteral("Make:"), "txtMake", adsMaster, QStringLiteral("MAKE"));
-    txtModel = left->AddField<TDBEdit>(QStringLiteral("Model:"), "txtModel", adsMaster, QStringLiteral("MODEL"));
-    txtColor = left->AddField<TDBEdit>(QStringLiteral("Color:"), "txtColor", adsMaster, QStringLiteral("COLOR"));
-
-    auto *right = new TFormRows(pnlHeader);
-    cmbVendor = right->Add(QStringLiteral("Vendor:"), Named("cmbVendor", new QComboBox(pnlHeader)));
-    cmbAdjuster = right->AddField<TDBLookupCombo>(QStringLiteral("Representative:"), "cmbAdjuster", adsMaster,
-                                                  QStringLiteral("ADJUSTER_ID"));
-    cmbAdjuster->SetLookup(adsAdjuster, QStringLiteral("id"), QStringLiteral("name"));
-    cmbFilingEntity = right->AddField<TDBLookupCombo>(QStringLiteral("Office:"), "cmbFilingEntity", adsMaster,
-                                                      QStringLiteral("FILING_ID"));
-    cmbFilingEntity->SetLookup(adsFilingEntity, QStringLiteral("id"), QStringLiteral("name"));
-    cmbVehicleType = right->AddField<TDBComboBox>(QStringLiteral("Vehicle Type:"), "cmbVehicleType", adsMaster,
-                                                  QStringLiteral("TYPE"));
-    right->AddField<TDBEdit>(QStringLiteral("Insured:"), "txtInsured", adsMaster, QStringLiteral("INSURED"));
-    right->AddField<TDBEdit>(QStringLiteral("Owner:"), "txtOwner", adsMaster, QStringLiteral("OWNER"));
-    right->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", adsMaster, QStringLiteral("MILEAGE_CURRENT"));
-    right->AddField<TDBEdit>(QStringLiteral("Internal Status:"), "txtInternalStatus", adsMaster,
-                             QStringLiteral("INTERNAL_STATUS"));
-
-    auto *header = new QHBoxLayout(pnlHeader);
-    header->setContentsMargins(0, 0, 0, 0);
-    header->addLayout(left, 1);
-    header->addLayout(right, 1);
-
-    connect(cmbVendor, &QComboBox::activated, this, [this] { vendorChosen(); });
-    connect(cmbAdjuster, &QComboBox::activated, this, [this] { adjusterChosen(); });
-
-    pcCarInfo = Named("pcCarInfo", new QTabWidget(tsCarInfo));
-    auto *carInfo = new QVBoxLayout(tsCarInfo);
-    carInfo->addWidget(pnlHeader);
-    carInfo->addWidget(pcCarInfo, 1);
 }
 
 void TfrmEditCar::buildSubTabs()
@@ -242,63 +168,8 @@ void TfrmEditCar::buildSubTabs()
     tsTowOut = page(pcCarInfo, "tsTowOut", QStringLiteral("Tow Out"));
     tsLien = page(pcCarInfo, "tsLien", QStringLiteral("Lien"));
 
-    // Damage: the loss groups and the primary damage; derived editors add the memos.
-    auto *damage = new QVBoxLayout(tsDamage);
-    auto *groups = new QHBoxLayout;
-    // A loss kind's details are enabled while its box is ticked.
-    const auto lossGroup = [this, groups](const char *boxName, const char *groupName, const QString &caption,
-                                          const char *field, TDBCheckBox *&check, QWidget *&group,
-                                          const QList<std::pair<const char *, const char *>> &details) {
-        auto *column = new QVBoxLayout;
-        check = Named(boxName, new TDBCheckBox(tsDamage));
-        check->setText(caption);
-        check->SetDataSource(adsMaster, QLatin1String(field));
-        group = Named(groupName, new QGroupBox(caption, tsDamage));
-        auto *box = new QVBoxLayout(group);
-        for (const auto &[detailField, detailCaption] : details) {
-            auto *detail = new TDBCheckBox(group);
-            detail->setObjectName(QStringLiteral("cbx") + QString::fromLatin1(detailField).toLower());
-            detail->setText(QString::fromLatin1(detailCaption));
-            detail->SetDataSource(adsMaster, QString::fromLatin1(detailField));
-            box->addWidget(detail);
-        }
-        column->addWidget(check);
-        column->addWidget(group);
-        groups->addLayout(column);
-        connect(check, &QCheckBox::toggled, group, &QWidget::setEnabled);
-    };
-    lossGroup("cbxCollision", "gbCollision", QStringLiteral("Collision"), "COLLISION", cbxCollision, gbCollision,
-              {{"FRONT", "Front"}, {"REAR", "Rear"}, {"RIGHT_SIDE", "Right Side"}, {"LEFT_SIDE", "Left Side"}, {"ROLL", "Roll"}});
-    lossGroup("cbxFire", "gbFire", QStringLiteral("Fire"), "FIRE", cbxFire, gbFire,
-              {{"ENGINE_BURN", "Engine Burn"}, {"INTERIOR_BURN", "Interior Burn"}, {"TOTAL_BURN", "Total Burn"}});
-    lossGroup("cbxWater", "gbFlood", QStringLiteral("Flood"), "WATER", cbxWater, gbFlood,
-              {{"FRESH_WATER", "Fresh Water"}, {"SALT_WATER", "Salt Water"}});
-    damage->addLayout(groups);
-    auto *damageRows = new TFormRows(tsDamage);
-    cmbPrimaryDamage = damageRows->AddField<TDBLookupCombo>(QStringLiteral("Primary Damage:"), "cmbPrimaryDamage",
-                                                            adsMaster, QStringLiteral("PRIMARY_DAMAGE"));
-    cmbPrimaryDamage->SetLookup(adsDamage, QStringLiteral("name"), QStringLiteral("name"));
-    damageRows->AddField<TDBEdit>(QStringLiteral("Secondary Damage:"), "txtSecondaryDamage", adsMaster,
-                                  QStringLiteral("SECONDARY_DAMAGE"));
-    damage->addLayout(damageRows);
-    damage->addStretch(1);
-
-    auto *options = new QGridLayout(tsOptions);
-    const QList<std::pair<const char *, const char *>> optionFields = {
-        {"OPTION_POWER_STEERING", "Power Steering"}, {"OPTION_POWER_WINDOWS", "Power Windows"},
-        {"OPTION_POWER_LOCKS", "Power Locks"},       {"OPTION_AIRBAGS", "Airbags"},
-        {"OPTION_CD", "CD"},                         {"OPTION_RADIO", "Radio"},
-        {"OPTION_CRUISE", "Cruise"},                 {"OPTION_4X4", "4x4"},
-        {"KEYS", "Keys"},                            {"AIR", "Air"},
-        {"DRIVABLE", "Drivable"},                    {"OPTION_RUN_DRIVES", "Runs and Drives"}};
-    for (int i = 0; i < optionFields.size(); ++i) {
-        auto *check = new TDBCheckBox(tsOptions);
-        check->setObjectName(QStringLiteral("cbx") + QString::fromLatin1(optionFields.at(i).first).toLower());
-        check->setText(QString::fromLatin1(optionFields.at(i).second));
-        check->SetDataSource(adsMaster, QString::fromLatin1(optionFields.at(i).first));
-        options->addWidget(check, i / 3, i % 3);
-    }
-    options->setRowStretch(4, 1);
+    buildDamagePage();
+    buildOptionsPage();
 
     buildCRData(tsCRData);
 
@@ -384,7 +255,14 @@ void TfrmEditCar::buildSubTabs()
                                                   QStringLiteral("EXTERNAL_PROVIDER"));
     txtExternalId = elec->AddField<TDBEdit>(QStringLiteral("External ID:"), "txtExternalId", adsMaster,
                                             QStringLiteral("EXTERNAL_ID"));
-    elec->setRowStretch(2, 1);
+    txtInsuranceCtrlNum = elec->AddField<TDBEdit>(QStringLiteral("Ins.Company Policy #"), "txtInsuranceCtrlNum",
+                                                  adsMaster, QStringLiteral("INSURANCE_CTRL_NUM"));
+    // The list of makes is read when it first drops down.
+    txtNICBMake = elec->Add(QStringLiteral("NICB Make"),
+                            Named("txtNICBMake", NewDropDownLookupCombo(tsElecInfo, [this] { txtNICBMakeBeforeDropDown(); })));
+    txtNICBMake->SetDataSource(adsMaster, QStringLiteral("NICB_MAKE"));
+    txtNICBMake->SetLookup(adsNICBMake, QStringLiteral("code"), QStringLiteral("make"));
+    elec->setRowStretch(4, 1);
 
     auto *qsale = rowsOn(tsQSale);
     qsale->AddField<TDBMemo>(QStringLiteral("QSale Notes:"), "txtQSaleNotes", adsMaster, QStringLiteral("QSALE_NOTES"));
@@ -718,10 +596,7 @@ void TfrmEditCar::LoadLookups()
     adsVFP->ParamByName(QStringLiteral("global_id"))->SetValue(-dm->Session.VendorDomainId);
     openLookup(adsVFP, QStringLiteral("office_id"), number(adsMaster, "FILING_ID"), true);
     openLookup(adsVendor, QStringLiteral("vendor_domain_id"), dm->Session.VendorDomainId, false);
-    cmbVendor->clear();
-    for (adsVendor->First(); !adsVendor->Eof(); adsVendor->Next())
-        cmbVendor->addItem(text(adsVendor, "name"), number(adsVendor, "id"));
-    cmbVendor->setCurrentIndex(cmbVendor->findData(number(adsMaster, "VENDOR_ID")));
+    showVendor(number(adsMaster, "VENDOR_ID"));
     openLookup(adsAdjuster, QStringLiteral("vendor_id"), number(adsMaster, "VENDOR_ID"), false);
     openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), number(adsMaster, "ADJUSTER_ID"), false);
     VendorText = cmbVendor->currentText();
@@ -746,6 +621,11 @@ void TfrmEditCar::LoadLookups()
         RefreshDataSet(adsDamage);
     openLookup(adsCauseOfLoss, QStringLiteral("domain_name"), dm->LoginDomain().toUpper(), true);
 
+    m_qualifiedItems = BuybackQualifiedItems(PoolText(dm, "buyback_programs"));
+    cmbBuybackQualified->SetItems(m_qualifiedItems);
+    FillBuybackProgramLists();
+    actExecuteBuybackUpdate();
+
     btnCancel->setEnabled(true);
     txtCtrlNum->setToolTip(QStringLiteral("Vehicle ID: %1...").arg(number(adsMaster, "ID")));
     lblTitleCode->setToolTip(QStringLiteral("Title Code ID: ") + text(adsMaster, "TITLE_CODE_ID"));
@@ -768,7 +648,8 @@ void TfrmEditCar::LoadLookups()
     lblCtrlNum->setToolTip(number(adsMaster, "DOVREL_POOL_ID") < 1 ? QString()
                            : networkLocked                           ? QStringLiteral("Network Car Locked (Auction View)...")
                                                                      : QStringLiteral("Network Car Unlocked (Auction View)..."));
-    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, cmbLocation, cmbLocationTowIn})
+    for (QWidget *control : std::initializer_list<QWidget *>{dtpPickupDate, dtpHeaderPickupDate, cmbLocation,
+                                                                  cmbLocationTowIn})
         control->setEnabled(!networkLocked);
     txtAltStockNum->DataLink().SetReadOnly(number(adsMaster, "NETWORK_ID") >= 1);
 
@@ -783,24 +664,6 @@ void TfrmEditCar::LoadLookups()
     const bool admin = dm->Session.IsAdmin;
     txtExternalProvider->DataLink().SetReadOnly(!admin);
     txtExternalId->DataLink().SetReadOnly(!admin);
-}
-
-void TfrmEditCar::vendorChosen()
-{
-    openLookup(adsAdjuster, QStringLiteral("vendor_id"), cmbVendor->currentData(), false);
-    adsMaster->Edit();
-    adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->Clear();
-    adsMaster->FieldByName(QStringLiteral("FILING_ID"))->Clear();
-    openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), QVariant(), false);
-}
-
-void TfrmEditCar::adjusterChosen()
-{
-    openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), cmbAdjuster->KeyValue(), false);
-    // One office: it is the vehicle's.
-    if (adsFilingEntity->RecordCount() == 1)
-        adsMaster->FieldByName(QStringLiteral("FILING_ID"))->SetValue(adsFilingEntity->FieldByName(QStringLiteral("id"))->Value());
-    openLookup(adsVFP, QStringLiteral("office_id"), number(adsMaster, "FILING_ID"), true);
 }
 
 // ---- Activation, focus and keys --------------------------------------------------------
@@ -1059,13 +922,7 @@ void TfrmEditCar::masterStateChanged()
 
 void TfrmEditCar::btnApplyClick()
 {
-    if (!adsMaster->isEditing())
-        return;
-    if (!SaveInTransaction())
-        return;
-    RefreshDataSet(adsMaster);
-    btnCancel->setEnabled(false);
-    RecordChanged = false;
+    applyEdits();
 }
 
 bool TfrmEditCar::OkPressed()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "frame/bases/editdata.h"
+#include "common/paramlist.h"
+
+#include <functional>
 
 #include <QColor>
 #include <QList>
@@ -21,6 +24,8 @@ class TDBEdit;
 class TDBLookupCombo;
 class TDBGrid;
 class TDBMemo;
+class TfrmAdjusterVendorSelect;
+class QUrl;
 
 // The editor of one vehicle (a row of pl_inventory): a header panel, a row of sub-tabs, the
 // vendor, representative, office and fee-plan look-ups, validation and the rules by which the
@@ -68,13 +73,28 @@ public:
     QTimer *tmrCloser;
 
     QLabel *lblCtrlNum;
-    TDBEdit *txtCtrlNum, *txtAltStockNum, *txtVIN, *txtYear, *txtMake, *txtModel, *txtColor, *txtClaimNum;
+    TDBEdit *txtCtrlNum, *txtAltStockNum, *txtVIN, *txtYear, *txtMake, *txtModel, *txtColor, *txtClaimNum, *txtInsured,
+        *txtClaimant, *txtOwner;
+    QPushButton *btnVinDecode, *btnVendor, *btnRepresentative, *btnOwnerInfo, *btnPolicyNum, *btnCalculateDamage;
+    QLabel *Label29;
     TDBComboBox *cmbVehicleType;
     QComboBox *cmbVendor;
     TDBLookupCombo *cmbAdjuster, *cmbFilingEntity, *cmbVFP, *cmbLocation, *cmbLocationTowIn, *cmbTitleCode,
-        *cmbPrimaryDamage, *cmbZone, *cmbRoute;
+        *cmbPrimaryDamage, *cmbSecondaryDamage, *cmbZone, *cmbRoute, *cmbWaterLevel, *cmbDPVStatus, *txtNICBMake;
+    TDBEdit *txtInsuranceCtrlNum;
     TDBCheckBox *cbxCollision, *cbxFire, *cbxWater;
     QWidget *gbCollision, *gbFire, *gbFlood;
+    // Options pages.
+    QTabWidget *pcOptions;
+    QWidget *tshOptions, *tshTires, *tshAnnouncements, *tshOwnerInfo, *tshBuyback;
+    TDBMemo *txtAnnouncement;
+    QToolButton *btnAddAnnouncement;
+    QMenu *popAnnouncements;
+    TDBEdit *txtOwnerName;
+    TDBComboBox *cmbBuybackQualified, *cmbBuybackSeller, *cmbBuybackBuyer;
+    QAction *actExecuteBuyback;
+    QPushButton *btnExecuteBuyback;
+    TDBDateEdit *dtpHeaderPickupDate;
     TDBDateEdit *dtpPickupDate, *dtpTitleVendorReceived, *dtpTitleStateSent, *dtpTitleStateReceived, *dtpTitleBuyerSent;
     TDBEdit *txtTitleNum, *txtTowFee, *txtDPVPoolPrice, *txtExternalProvider, *txtExternalId;
     QLabel *lblTitleCode;
@@ -97,6 +117,11 @@ public:
         *adsDeliveryCounty, *adsDamage, *adsCauseOfLoss, *adsTemp;
     // The condition-report problems, the lien row (posted with the vehicle) and the lienholders.
     TAstaClientDataSet *adsCRData, *adsDMVData, *adsLienholder;
+        *adsDeliveryCounty, *adsDamage, *adsCauseOfLoss, *adsTemp, *adsGetVINDups, *adsNICBMake, *adsNICBMakeProc,
+        *adsLossCodes;
+
+    // The VIN decode of the server (the data module's, unless a caller puts another in).
+    std::function<ParamList(const QString &vin)> DecodeVin;
 
     // ---- Operations ----
     int Execute(const QVariant &Key, bool Insert) override;
@@ -133,8 +158,38 @@ public:
     void RunCRReport(int report);
     // Opens the vehicle's lien row, making it (and marking the vehicle changed) when it has none.
     void OpenLienRow();
+    // Header, damage and options.
+    // The duplicate question for an open vehicle of the pool with the VIN, other than id; empty
+    // when there is none.
+    QString FindVinDuplicates(const QString &vin, qint64 id);
+    void ApplyVinDecode(const ParamList &values);
+    // The primary damage the server computes from the damage flags.
+    QString GetDamageDescription();
+    void FillBuybackProgramLists();
+    void AnnouncementClick(QAction *item);
+    // The representative picker of the intake windows ("Rep?"); made at its first use.
+    TfrmAdjusterVendorSelect *RepresentativePicker();
+    // Opens addresses (the representative's mail) through the desktop; tests put in their own.
+    std::function<bool(const QUrl &url)> OpenUrl;
 
 public Q_SLOTS:
+    void btnVinDecodeClick();
+    void txtNICBMakeBeforeDropDown();
+    void btnVendorClick();
+    void cmbVendorCloseUp();
+    void cmbAdjusterCloseUp();
+    void cmbFilingEntityCloseUp();
+    void adsFilingEntityAfterScroll();
+    void btnRepresentativeClick();
+    void txtInsuredExit();
+    void Label29Click();
+    void btnPolicyNumClick();
+    void btnOwnerInfoClick();
+    void btnCalculateDamageClick();
+    void popAnnouncementsPopup();
+    void cmbBuybackQualifiedCloseUp();
+    void actExecuteBuybackExecute();
+    void actExecuteBuybackUpdate();
     void btnApplyClick();
     void btnCancelClick();
     void btnCarCommentsClick();
@@ -165,6 +220,8 @@ protected:
 private:
     void buildHeader();
     void buildSubTabs();
+    void buildDamagePage();
+    void buildOptionsPage();
     void buildBottom();
     void buildCRData(QWidget *page);
     void buildLien(QWidget *page);
@@ -173,13 +230,25 @@ private:
     // Reopens the problem list and moves to the problem with the id (when it is there).
     void reopenCRData(const QVariant &id);
     void subTabChanged();
+    void createHeaderDataSets();
     void openLookup(TAstaClientDataSet *dataSet, const QString &param, const QVariant &value, bool always);
-    void vendorChosen();
-    void adjusterChosen();
+    // The fee plans of the office (FILING_ID) and the global plans of the vendor domain.
+    void reloadFeePlans(const QVariant &officeId);
+    // The vendor combo's items from the vendor look-up, showing the row's vendor.
+    void showVendor(const QVariant &vendorId);
+    // The row, put into edit when it is neither in edit nor in insert.
+    void editMaster();
+    void setMaster(const char *field, const QVariant &value);
+    // Apply: posts the row when it has changes; false (message shown) when that failed.
+    bool applyEdits();
     void masterStateChanged();
     void applyOpenMode();
     // The data controls that turn yellow while they have the focus.
     QSet<QObject *> m_focusWatched;
     bool m_finishingOk = false;
     bool m_cancelEnabledByLoad = false;
+    TfrmAdjusterVendorSelect *m_picker = nullptr;
+    QStringList m_qualifiedItems;
+    QString m_buybackQualified;
+    bool m_insuredChanged = false;
 };

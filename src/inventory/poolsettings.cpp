@@ -3,12 +3,28 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 
-double PoolNumber(TdmMain *dataModule, const char *column)
+namespace {
+
+const TField *poolField(TdmMain *dataModule, const char *column)
 {
     if (!dataModule || !dataModule->qryPool || !dataModule->qryPool->Active() || dataModule->qryPool->IsEmpty())
-        return 0;
+        return nullptr;
     const TField *field = dataModule->qryPool->FindField(QString::fromLatin1(column));
-    return field && !field->IsNull() ? field->Value().toDouble() : 0;
+    return field && !field->IsNull() ? field : nullptr;
+}
+
+} // namespace
+
+double PoolNumber(TdmMain *dataModule, const char *column)
+{
+    const TField *field = poolField(dataModule, column);
+    return field ? field->Value().toDouble() : 0;
+}
+
+QString PoolText(TdmMain *dataModule, const char *column)
+{
+    const TField *field = poolField(dataModule, column);
+    return field ? field->AsString() : QString();
 }
 
 TPhotoCounts PoolPhotoCounts(TdmMain *dataModule)

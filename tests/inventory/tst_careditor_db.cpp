@@ -4,13 +4,18 @@
 // is missing and fills the one fee plan; F8 finds a vehicle by part of its claim number; the
 // Photos/Estimates page sorts the stored files, swaps slots and auto-sets a batch of local photos;
 // condition-report problems are added, edited and deleted from the CR Data tab; the Lien tab
-// makes the vehicle's lien row, which OK saves with the vehicle.
+// makes the vehicle's lien row, which OK saves with the vehicle. The header: a VIN decode warns of an open duplicate and fills the row with its NICB make; the
+// vendor, representative and office keep each other and the fee plan consistent, also through
+// "Rep?"; damage, options, tires, owner, announcements and buyback programs go to the database
+// and back; the damage description and NICB make functions of the schema.
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
 #include "inventory/carprints.h"
+#include "intake/intakeservices.h"
 #include "inventory/editcarqa.h"
 #include "inventory/editcrdata.h"
 #include "modalwatcher.h"
@@ -18,16 +23,22 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSet>
+#include <QLineEdit>
+#include <QMenu>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -449,6 +460,405 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT lienholder_id || ':' || payoff_amount FROM quendrix.pl_inventory_dmv "
                                       "WHERE inventory_id = %1").arg(id)).toString(),
                  QStringLiteral("%1:1500.25").arg(bank));
+    // ---- Header, damage and options ----------------------------------------------------------
+
+    void vinDecodeWarnsOfDuplicatesThenFillsTheRow()
+    {
+        const QString vin = QStringLiteral("1HGCM82633A004352");
+        const qint64 twin = newVehicle(QStringLiteral(", vin, claim_num, claimant"),
+                                       QStringLiteral(", '%1', 'CL-TWIN', 'Ann Twin'").arg(vin));
+        // A closed vehicle with the VIN is no duplicate.
+        newVehicle(QStringLiteral(", vin"), QStringLiteral(", '%1'").arg(vin)) ;
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET action_pending = 0 WHERE vin = '%1' AND id <> %2")
+                               .arg(vin)
+                               .arg(twin)));
+        const qint64 id = newVehicle(QStringLiteral(", year, model"), QStringLiteral(", 1999, 'Typed'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        QStringList decoded;
+        int code = -1;
+        editor.DecodeVin = [&](const QString &asked) {
+            decoded << asked;
+            ParamList answer;
+            answer.add(QStringLiteral("code"), code);
+            answer.add(QStringLiteral("Message"), QStringLiteral("The check digit is 9 but the VIN calls for 3"));
+            answer.add(QStringLiteral("Model Year"), QStringLiteral("n/a "));
+            answer.add(QStringLiteral("Make"), QStringLiteral("Honda"));
+            answer.add(QStringLiteral("Model"), QStringLiteral("Accord"));
+            answer.add(QStringLiteral("Body Type"), QStringLiteral("Sedan"));
+            answer.add(QStringLiteral("Engine Type"), QString());
+            return answer;
+        };
+        ModalWatcher watcher(QMessageBox::No);
+        QString modelAfterNo, modelAfterError;
+        const int result = run(editor, id, false, [&] {
+            editor.txtVIN->setText(vin.toLower());
+            // No to the duplicate question: nothing is decoded.
+            editor.btnVinDecode->click();
+            modelAfterNo = editor.txtModel->text();
+            watcher.setAnswer(QMessageBox::Yes);
+            // The server cannot decode it: its message, the row as it was.
+            editor.btnVinDecode->click();
+            modelAfterError = editor.txtModel->text();
+            code = 0;
+            editor.btnVinDecode->click();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(modelAfterNo, QStringLiteral("Typed"));
+        QCOMPARE(modelAfterError, QStringLiteral("Typed"));
+        QCOMPARE(decoded.size(), 2);
+        const QString duplicate = watcher.texts.value(0);
+        QVERIFY2(duplicate.startsWith(QStringLiteral("Duplicate Found:\r\n\r\nStock #   \t: %1\r\nClaim #   \t: CL-TWIN\r\n"
+                                                     "Vendor    \t: Acme Insurance\r\nRep.      \t: Rita Rep\r\nClaimant  \t: Ann Twin")
+                                          .arg(value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(twin)).toString())),
+             qPrintable(duplicate));
+        QVERIFY(watcher.texts.contains(QStringLiteral("The check digit is 9 but the VIN calls for 3")));
+        // The typed year stays (n/a), the empty engine too; the make brings its NICB code.
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', vin, year, make, model, body_type, coalesce(engine, '-'), "
+                                      "nicb_make) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("%1|1999|Honda|Accord|Sedan|-|HOND").arg(vin.toLower()));
+    }
+
+    void badCheckDigitAsksAndAppliesAtOnce()
+    {
+        const qint64 id = newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        editor.DecodeVin = [](const QString &) {
+            ParamList answer;
+            answer.add(QStringLiteral("code"), 1);
+            answer.add(QStringLiteral("Model Year"), QStringLiteral("2004"));
+            answer.add(QStringLiteral("Make"), QStringLiteral("Chevrolet Truck"));
+            answer.add(QStringLiteral("Model"), QStringLiteral("Silverado"));
+            answer.add(QStringLiteral("Engine Type"), QStringLiteral("V8"));
+            return answer;
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool savedWhileOpen = false;
+        const int result = run(editor, id, false, [&] {
+            editor.txtVIN->setText(QStringLiteral("1GCEK19T14E000001"));
+            editor.btnVinDecode->click();
+            // Yes applies the values and saves them (Apply) while the editor stays open.
+            savedWhileOpen = value(QStringLiteral("SELECT concat_ws('|', year, model, nicb_make) FROM quendrix.pl_inventory "
+                                                  "WHERE id = %1").arg(id)).toString()
+                             == QLatin1String("2004|Silverado|CHEV");
+            // Saved: Cancel is off, and the close box returns OK.
+            QVERIFY(!editor.btnCancel->isEnabled());
+            editor.close();
+        }, watcher);
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n"
+                                                        "2004 Chevrolet Truck Silverado V8"));
+        QVERIFY(savedWhileOpen);
+        QCOMPARE(result, 1);
+    }
+
+    void newVehicleDecodeSavesAndShowsAFailedSave()
+    {
+        TfrmEditCarAssignment editor(m_dm.get());
+        // A model longer than the column: the save after the decode fails.
+        editor.DecodeVin = [](const QString &) {
+            ParamList answer;
+            answer.add(QStringLiteral("code"), 0);
+            answer.add(QStringLiteral("Make"), QStringLiteral("Kia"));
+            answer.add(QStringLiteral("Model"), QString(60, QLatin1Char('M')));
+            return answer;
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        qint64 id = 0;
+        QString stored;
+        bool stillEditing = false;
+        const int result = run(editor, QVariant(), true, [&] {
+            id = editor.Key.toLongLong();
+            editor.txtVIN->setText(QStringLiteral("KNADE123456789012"));
+            editor.btnVinDecode->click();
+            stored = value(QStringLiteral("SELECT concat_ws('|', vin, coalesce(make, '-')) FROM quendrix.pl_inventory WHERE "
+                                          "id = %1").arg(id)).toString();
+            stillEditing = editor.isVisible() && editor.adsMaster->isEditing();
+            editor.close();
+        }, watcher);
+        // The VIN was saved before the decode; the failed save is shown and keeps nothing of it.
+        QCOMPARE(stored, QStringLiteral("KNADE123456789012|-"));
+        QVERIFY(stillEditing);
+        QVERIFY2(!watcher.texts.filter(QStringLiteral("too long")).isEmpty(), qPrintable(watcher.texts.join(QLatin1Char('\n'))));
+        // Unsaved changes after the failure: closing cancels, and the new vehicle goes.
+        QCOMPARE(result, 2);
+        QVERIFY(watcher.texts.contains(QStringLiteral("Do You Really want to DELETE this Vehicle?")));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt(), 0);
+    }
+
+    void vendorCascadeKeepsTheAssignmentConsistent()
+    {
+        const qint64 company2 = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, is_vendor) VALUES "
+                                                     "(%1, 'Best Mutual', 'BST', 1) RETURNING id").arg(m_domain)).toLongLong();
+        const qint64 rep2 = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, "
+                                                 "'Bert Rep') RETURNING id").arg(company2)).toLongLong();
+        const qint64 office2 = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, name_for_title) "
+                                                    "VALUES (%1, 1, 'Miami Office', 'Best Mutual Miami') RETURNING id")
+                                         .arg(company2)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox_relationship VALUES (%1, %2)").arg(office2).arg(rep2)));
+        const qint64 vfp2 = value(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_name, matching_order) VALUES "
+                                                 "(%1, 'Best Plan', 1) RETURNING id").arg(company2)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)").arg(vfp2).arg(office2)));
+        const qint64 id = newVehicle(QStringLiteral(", vfp_id"), QStringLiteral(", %1").arg(m_vfp));
+
+        {
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            const auto choose = [](QComboBox *combo, const QString &text) {
+                const int index = combo->findText(text);
+                QVERIFY2(index >= 0, qPrintable(text));
+                combo->setCurrentIndex(index);
+                Q_EMIT combo->activated(index);
+            };
+            QString keptAfterSameVendor, representativesOfBest;
+            qint64 clearedAdjuster = -1, clearedOffice = -1, clearedPlan = -1;
+            const int result = run(editor, id, false, [&] {
+                // The vendor shown again: representative, office and plan stay.
+                choose(editor.cmbVendor, QStringLiteral("Acme Insurance"));
+                keptAfterSameVendor = editor.cmbAdjuster->currentText() + QLatin1Char('/') + editor.cmbFilingEntity->currentText()
+                                      + QLatin1Char('/') + editor.cmbVFP->currentText();
+                choose(editor.cmbVendor, QStringLiteral("Best Mutual"));
+                clearedAdjuster = editor.adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->AsInteger();
+                clearedOffice = editor.adsMaster->FieldByName(QStringLiteral("FILING_ID"))->AsInteger();
+                clearedPlan = editor.adsMaster->FieldByName(QStringLiteral("VFP_ID"))->AsInteger();
+                for (int i = 0; i < editor.cmbAdjuster->count(); ++i)
+                    representativesOfBest += editor.cmbAdjuster->itemText(i);
+                choose(editor.cmbAdjuster, QStringLiteral("Bert Rep"));
+                choose(editor.cmbFilingEntity, QStringLiteral("Miami Office"));
+                // The one plan of the new office is filled by OK.
+                editor.btnOk->click();
+            }, watcher);
+            QCOMPARE(watcher.texts, QStringList());
+            QCOMPARE(result, 1);
+            QCOMPARE(keptAfterSameVendor, QStringLiteral("Rita Rep/Tampa Office/Standard"));
+            QCOMPARE(clearedAdjuster, 0);
+            QCOMPARE(clearedOffice, 0);
+            QCOMPARE(clearedPlan, 0);
+            QCOMPARE(representativesOfBest, QStringLiteral("Bert Rep"));
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', adjuster_id, filing_id, name_for_title, vfp_id) FROM "
+                                          "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                     QStringLiteral("%1|%2|Best Mutual Miami|%3").arg(rep2).arg(office2).arg(vfp2));
+        }
+
+        // The vendor's look-up list clears the assignment as the combo does; "Rep?" brings back the
+        // first vendor's representative and office.
+        TfrmEditCarAssignment again(m_dm.get());
+        ModalWatcher pick(QMessageBox::Ok);
+        bool picked = false;
+        QString clearedByLookup;
+        pick.onDialog = [&](QWidget *dialog) {
+            if (dialog == &again) {
+                if (!picked) {
+                    picked = true;
+                    QTimer::singleShot(0, &again, [&] {
+                        again.btnVendor->click();
+                        clearedByLookup = again.cmbVendor->currentText() + QLatin1Char('/')
+                                          + again.adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->AsString();
+                        again.btnRepresentative->click();
+                        again.btnOk->click();
+                    });
+                }
+                return;
+            }
+            if (auto *lookup = qobject_cast<TDBLookupDialog *>(dialog)) {
+                QVERIFY(again.adsVendor->Locate(QStringLiteral("name"), QStringLiteral("Acme Insurance")));
+                lookup->btnOk->click();
+                return;
+            }
+            auto *picker = qobject_cast<TfrmAdjusterVendorSelect *>(dialog);
+            QVERIFY(picker);
+            picker->cmbVendor->setCurrentIndex(picker->cmbVendor->findText(QStringLiteral("Acme Insurance")));
+            picker->cmbRepresentative->setCurrentIndex(picker->cmbRepresentative->findText(QStringLiteral("Rita Rep")));
+            picker->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        };
+        QCOMPARE(again.Execute(id, false), 1);
+        QCOMPARE(clearedByLookup, QStringLiteral("Acme Insurance/0"));
+        QCOMPARE(again.cmbVendor->currentText(), QStringLiteral("Acme Insurance"));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', adjuster_id, filing_id, vfp_id) FROM quendrix.pl_inventory "
+                                      "WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("%1|%2|%3").arg(m_rep).arg(m_office).arg(m_vfp));
+    }
+
+    void damageOptionsTiresAndOwnerRoundTrip()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET buyback_programs = '5,10,15' WHERE id = %1").arg(m_pool)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue) VALUES "
+                                          "(41, 'EDCAR', 'No Keys', 'NO KEYS.'), (41, 'EDCAR', 'Flood', 'FLOOD CAR.')")));
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+        const qint64 id = newVehicle(QStringLiteral(", claimant"), QStringLiteral(", NULL"));
+        const auto box = [](QWidget *owner, const char *column) {
+            auto *check = owner->findChild<QCheckBox *>(QStringLiteral("cbx") + QString::fromLatin1(column).toLower());
+            if (!check)
+                qWarning() << "no box for" << column;
+            return check;
+        };
+        const auto edit = [](QWidget *owner, const char *name, const QString &text) {
+            auto *line = owner->findChild<QLineEdit *>(QLatin1String(name));
+            QVERIFY2(line, name);
+            line->setText(text);
+            Q_EMIT line->textEdited(text);
+            Q_EMIT line->editingFinished();
+        };
+        QStringList sellerPicks, announcements;
+        QString primary;
+        bool floodGroupFollows = false;
+        {
+            TfrmEditCarAssignment editor(m_dm.get());
+            // Rights find controls by their names: no two share one.
+            QSet<QString> names;
+            QStringList twice;
+            for (const QWidget *child : editor.findChildren<QWidget *>()) {
+                const QString name = child->objectName();
+                // Qt's own parts (a tab bar's scroll buttons) are no components.
+                if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || qobject_cast<QTabBar *>(child->parentWidget()))
+                    continue;
+                if (names.contains(name))
+                    twice << name;
+                names.insert(name);
+            }
+            QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char(','))));
+            ModalWatcher watcher(QMessageBox::Yes);
+            const int result = run(editor, id, false, [&] {
+                for (const char *flag : {"OPTION_4X4", "OPTION_LEATHER_SEATS", "OPTION_T_TOP", "KEYS", "HAIL"})
+                    box(&editor, flag)->click();
+                editor.cbxWater->click();
+                floodGroupFollows = editor.gbFlood->isEnabled();
+                editor.cbxWater->click();
+                floodGroupFollows = floodGroupFollows && !editor.gbFlood->isEnabled();
+                editor.cbxCollision->click();
+                box(&editor, "FRONT")->click();
+                editor.btnCalculateDamage->click();
+                primary = editor.cmbPrimaryDamage->currentText();
+                edit(&editor, "txtTireLeftFront", QStringLiteral("Good"));
+                edit(&editor, "txtTireSpare", QStringLiteral("Flat"));
+                edit(&editor, "txtOwnerName", QStringLiteral("Olive Owner"));
+                edit(&editor, "txtOwnerZip", QStringLiteral("33601"));
+                // The claimant follows the insured while it is empty.
+                edit(&editor, "txtInsured", QStringLiteral(" Ivan Insured "));
+                auto *relation = editor.findChild<QComboBox *>(QStringLiteral("cmbOwnerCondition"));
+                relation->setCurrentIndex(relation->findText(QStringLiteral("OR")));
+                Q_EMIT relation->activated(relation->currentIndex());
+                editor.popAnnouncementsPopup();
+                for (QAction *item : editor.popAnnouncements->actions())
+                    announcements << item->text();
+                editor.popAnnouncements->actions().value(1)->trigger();
+                editor.popAnnouncements->actions().value(0)->trigger();
+                // Qualified 10 with the pool's 5, 10 and 15.
+                editor.cmbBuybackQualified->setCurrentIndex(editor.cmbBuybackQualified->findText(QStringLiteral("10")));
+                Q_EMIT editor.cmbBuybackQualified->activated(editor.cmbBuybackQualified->currentIndex());
+                for (int i = 0; i < editor.cmbBuybackSeller->count(); ++i)
+                    sellerPicks << editor.cmbBuybackSeller->itemText(i);
+                editor.cmbBuybackSeller->setCurrentIndex(editor.cmbBuybackSeller->findText(QStringLiteral("5")));
+                Q_EMIT editor.cmbBuybackSeller->activated(editor.cmbBuybackSeller->currentIndex());
+                // Unsold: nothing to execute.
+                QVERIFY(!editor.btnExecuteBuyback->isEnabled());
+                editor.btnOk->click();
+            }, watcher);
+            QCOMPARE(result, 1);
+        }
+        QVERIFY(floodGroupFollows);
+        QCOMPARE(primary, QStringLiteral("FRONT END"));
+        QCOMPARE(sellerPicks, QStringList({"0", "5", "10"}));
+        QCOMPARE(announcements, QStringList({"Flood", "No Keys"}));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', option_4x4, option_leather_seats, option_t_top, keys, hail, water, "
+                                      "primary_damage, tire_left_front, tire_spare, owner, owner_zip, owner_condition, "
+                                      "insured, claimant, buyback_qualified, buyback_seller_program, "
+                                      "replace(announcement, E'\\r\\n', '/')) FROM quendrix.pl_inventory WHERE id = %1")
+                           .arg(id)).toString(),
+                 QStringLiteral("1|1|1|1|1|0|FRONT END|Good|Flat|Olive Owner|33601|OR| Ivan Insured |Ivan Insured|10|5|"
+                                "NO KEYS. /FLOOD CAR."));
+
+        // Read back: the boxes, tires and programs show what was stored.
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        QStringList shown;
+        run(editor, id, false, [&] {
+            for (const char *flag : {"OPTION_4X4", "OPTION_LEATHER_SEATS", "OPTION_CLOTH_SEATS"})
+                shown << (box(&editor, flag)->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
+            shown << editor.findChild<QLineEdit *>(QStringLiteral("txtTireLeftFront"))->text()
+                  << editor.cmbBuybackSeller->currentText() << editor.cmbPrimaryDamage->currentText();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(shown, QStringList({"on", "on", "off", "Good", "5", "FRONT END"}));
+    }
+
+    void shortcutsMailAndBuyback()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET email = 'rita@acme.test' WHERE id = %1").arg(m_rep)));
+        // Bought three days ago for 1000, seller program 10, buyer program 5.
+        const qint64 id = newVehicle(QStringLiteral(", sale_date, bid_paid, buyback_qualified, buyback_seller_program, "
+                                                    "buyback_buyer_program, nicb_make"),
+                                     QStringLiteral(", now() - interval '3 days', 1000, 10, 10, 5, 'SUBA'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        QList<QUrl> opened;
+        editor.OpenUrl = [&](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        QWidget *ownerPage = nullptr, *policyPage = nullptr;
+        bool executable = false, nicbBefore = true;
+        QString nicbShown;
+        run(editor, id, false, [&] {
+            QTest::mouseClick(editor.Label29, Qt::LeftButton);
+            editor.btnOwnerInfo->click();
+            ownerPage = editor.pcOptions->currentWidget();
+            editor.btnPolicyNum->click();
+            policyPage = editor.pcCarInfo->currentWidget();
+            executable = editor.btnExecuteBuyback->isEnabled();
+            // The make codes are read when their list first drops down.
+            nicbBefore = editor.adsNICBMake->Active();
+            editor.txtNICBMake->showPopup();
+            editor.txtNICBMake->hidePopup();
+            nicbShown = editor.txtNICBMake->currentText();
+            editor.btnExecuteBuyback->click();
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(opened, QList<QUrl>({QUrl(QStringLiteral("mailto:rita@acme.test"))}));
+        QCOMPARE(ownerPage, editor.tshOwnerInfo);
+        QCOMPARE(policyPage, editor.tsElecInfo);
+        QVERIFY(executable);
+        QVERIFY(!nicbBefore);
+        QCOMPARE(nicbShown, QStringLiteral("Subaru"));
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("Are you sure you want to Execute Buyback?"));
+        QVERIFY2(watcher.texts.value(1).contains(QStringLiteral("1. This vehicle was purchased 3 ago.\r\n\r\n2. You need to create "
+                                                                "a buyer credit transaction for $100.00 = $1000.00 * 10%.")),
+                 qPrintable(watcher.texts.value(1)));
+    }
+
+    void lossCodesAndNicbMakes_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("shortDescription");
+        QTest::addColumn<QString>("fullDescription");
+        QTest::newRow("nothing keeps the primary damage") << "primary_damage => 'HAIL'" << "HAIL" << "HAIL";
+        QTest::newRow("collision front") << "collision => 1, left_front => 1" << "FRONT END" << "FRONT END";
+        QTest::newRow("details without their kind") << "front => 1, roll => 1, engine_burn => 1" << "" << "";
+        QTest::newRow("fire before the collision")
+            << "collision => 1, rear => 1, fire => 1, hail => 1" << "BURN" << "BURN, REAR END, HAIL";
+        QTest::newRow("engine burn and flood") << "fire => 1, engine_burn => 1, water => 1, salt_water => 1"
+                                               << "BURN - ENGINE" << "BURN - ENGINE, WATER/FLOOD";
+        QTest::newRow("roll over all") << "collision => 1, roll => 1, all_over => 1, theft => 1"
+                                       << "ROLLOVER" << "ROLLOVER, ALL OVER, THEFT RECOVERY";
+        QTest::newRow("stripped and vandalized") << "stripped => 1, vandalized => 1, operable => 1"
+                                                 << "VANDALISM" << "VANDALISM, STRIPPED";
+    }
+
+    void lossCodesAndNicbMakes()
+    {
+        QFETCH(QString, flags);
+        QFETCH(QString, shortDescription);
+        QFETCH(QString, fullDescription);
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('#', coalesce(short_description, ''), coalesce(full_description, '')) "
+                                      "FROM quendrix.get_loss_codes(%1)").arg(flags)).toString(),
+                 shortDescription + QLatin1Char('#') + fullDescription);
+        // The make as decoded, typed or given by its code.
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws(',', quendrix.pl_get_nicb_make('ford'), "
+                                      "quendrix.pl_get_nicb_make(' Mercedes-Benz '), quendrix.pl_get_nicb_make('TOYT'), "
+                                      "quendrix.pl_get_nicb_make('Land Rover Defender'), "
+                                      "coalesce(quendrix.pl_get_nicb_make('Unknownmobile'), '-'), "
+                                      "coalesce(quendrix.pl_get_nicb_make(''), '-'))")).toString(),
+                 QStringLiteral("FORD,MERZ,TOYT,LNDR,-,-"));
     }
 };
 

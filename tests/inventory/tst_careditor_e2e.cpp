@@ -1,7 +1,8 @@
 // The car editor, the photos daemon and the camera against the running application server:
 // an edit goes to the database and back, a closed vehicle's change is refused by the server for
-// a clerk (and allowed for an administrator), the daemon stores a complete set of photos with
-// its vehicle, and a picture from the camera's image-folder source lands in the file store.
+// a clerk (and allowed for an administrator), a VIN is decoded and the damage computed by the
+// server, the daemon stores a complete set of photos with its vehicle, and a picture from the
+// camera's image-folder source lands in the file store.
 #include "appserverprocess.h"
 #include "loginsession.h"
 #include "frame/controls/radiogroup.h"
@@ -183,6 +184,34 @@ private Q_SLOTS:
         QVERIFY2(m_admin->ExecSQL(update, params), qPrintable(m_admin->LastSQLError()));
         QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("Changed"));
+    }
+
+    void vinDecodeAndDamageThroughTheServer()
+    {
+        const qint64 id = vehicle(1);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET collision = 1, rear = 1, hail = 1 WHERE id = %1")
+                               .arg(id)));
+        TfrmEditCarAssignment editor(m_clerk.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, &editor, [&] {
+                editor.txtVIN->setText(QStringLiteral("1HGCM82633A004352"));
+                editor.btnVinDecode->click();
+                editor.btnCalculateDamage->click();
+                editor.btnOk->click();
+            });
+        };
+        QCOMPARE(editor.Execute(id, false), 1);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', vin, year, make, nicb_make, primary_damage) FROM "
+                                      "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("1HGCM82633A004352|2003|Honda|HOND|REAR END"));
+        // The make codes are shared by every pool: a session reads them and changes none.
+        QVERIFY(!m_clerk->ExecSQL(QStringLiteral("update pl_nicb_make set make = 'Changed' where code = 'FORD'"), ParamList()));
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_nicb_make WHERE code = 'FORD'")).toString(),
+                 QStringLiteral("Ford"));
     }
 
     void daemonStoresACompleteSet()

@@ -902,12 +902,15 @@ void TdmMain::LogFileAction(const QString &action, qint64 ownerId, const QString
 
 // ---- Popup menus --------------------------------------------------------------------------
 
-void TdmMain::FillPopupMenu(const QString &sql, QMenu *menu, const std::function<void(QAction *item)> &onClick)
+void TdmMain::FillPopupMenu(const QString &sql, QMenu *menu, const std::function<void(QAction *item)> &onClick,
+                            const ParamList &params)
 {
     const auto closeTemp = qScopeGuard([this] { qryTemp->Close(); });
     qryTemp->Close();
     qryTemp->ClearParams();
     qryTemp->SetSQL(sql);
+    for (const ParamItem &param : params)
+        qryTemp->ParamByName(param.name())->SetValue(param.toVariant());
     qryTemp->Open();
 
     const auto addItem = [&](QMenu *parent) {

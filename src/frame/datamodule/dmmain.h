@@ -158,7 +158,8 @@ public:
     // Adds the query's rows to the menu (caption sDesc, hint sValue); with a column sValue1 the
     // rows are grouped under one sub-menu per run of equal sValue1. Clicking an item calls
     // onClick with it.
-    void FillPopupMenu(const QString &sql, QMenu *menu, const std::function<void(QAction *item)> &onClick);
+    void FillPopupMenu(const QString &sql, QMenu *menu, const std::function<void(QAction *item)> &onClick,
+                       const ParamList &params = {});
 
     // True unless the vehicle is sold and billed in that auction and the user declines.
     bool ConfirmClearBid(int inventoryId, int auctionId);

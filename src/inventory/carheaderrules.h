@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Rules of the car editor's header and its Options pages that need no window: what a VIN
+// decode writes into the vehicle, the duplicate-VIN warning and the buyback programs.
+
+// The vehicle's columns a decode fills, with their values, from the decoder's named values.
+// The model year is left out when it is "N/A" (any case, blanks ignored); a value the decoder
+// left empty is left out too, so that what the user typed stays.
+QList<QPair<QString, QString>> VinDecodeColumns(const std::function<QString(const QString &name)> &decoded);
+
+// The question shown when an open vehicle of the pool already carries the VIN.
+struct TVinDuplicate
+{
+    QString StockNum, ClaimNum, Vendor, Representative, Claimant, Insured, LossDate, CallDate;
+};
+QString VinDuplicateText(const TVinDuplicate &duplicate);
+
+// The items of the "qualified" program list: 0 and then the pool's comma list.
+QStringList BuybackQualifiedItems(const QString &poolPrograms);
+// The programs a seller or buyer may pick under the qualified one: those of the qualified list
+// that are at most it, in its order; only "0" when it is 0 or no number.
+QStringList BuybackPickItems(const QStringList &qualifiedItems, const QString &qualified);
+
+// What executing a buyback asks the user to do: the larger program p of seller and buyer, the
+// paid amount b (4 decimals), the credit b x p / 100 (4 decimals) and the days since the sale.
+struct TBuyback
+{
+    int Program = 0;
+    double Paid = 0;
+    double Credit = 0;
+    int Days = 0;
+};
+TBuyback BuybackFigures(double bidPaid, int sellerProgram, int buyerProgram, const QDateTime &saleDate,
+                        const QDateTime &now);
+QString BuybackInstructions(const TBuyback &buyback);

@@ -1,0 +1,48 @@
+#pragma once
+
+// Small helpers the car editor's units share: pages of a tab row and values of a dataset's
+// current row.
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+
+#include <QTabWidget>
+#include <QWidget>
+
+#include <functional>
+
+class TDBLookupCombo;
+
+// A look-up combo that runs beforeDropDown each time before its list drops down.
+TDBLookupCombo *NewDropDownLookupCombo(QWidget *parent, std::function<void()> beforeDropDown);
+
+namespace EditCarParts {
+
+inline QWidget *page(QTabWidget *tabs, const char *name, const QString &caption)
+{
+    auto *widget = new QWidget(tabs);
+    widget->setObjectName(QLatin1String(name));
+    tabs->addTab(widget, caption);
+    return widget;
+}
+
+// Labelled rows as the page's layout.
+inline TFormRows *rowsOn(QWidget *page)
+{
+    auto *rows = new TFormRows(page);
+    page->setLayout(rows);
+    return rows;
+}
+
+inline qint64 number(const TAstaClientDataSet *dataSet, const char *field)
+{
+    const TField *f = dataSet->Active() ? dataSet->FindField(QLatin1String(field)) : nullptr;
+    return f && !f->IsNull() ? f->Value().toLongLong() : 0;
+}
+
+inline QString text(const TAstaClientDataSet *dataSet, const char *field)
+{
+    const TField *f = dataSet->Active() ? dataSet->FindField(QLatin1String(field)) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
+} // namespace EditCarParts

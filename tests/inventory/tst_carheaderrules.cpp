@@ -1,0 +1,98 @@
+// The car editor's header rules that need no window: what a VIN decode writes, the duplicate
+// question, the buyback pick lists and what executing a buyback asks for.
+#include "inventory/carheaderrules.h"
+
+#include <QHash>
+#include <QTest>
+
+class TestCarHeaderRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void vinDecodeColumns_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("columns");
+        const QStringList all{"YEAR", "MAKE", "MODEL", "TYPE", "VIN_TYPE"};
+        QTest::newRow("all given") << "2003" << "Accord" << all;
+        // The typed year stays; the rest is still filled.
+        QTest::newRow("n/a in lower case with a blank") << "n/a " << "Accord"
+                                                        << QStringList{"MAKE", "MODEL", "TYPE", "VIN_TYPE"};
+        QTest::newRow("N/A") << "N/A" << "Accord" << QStringList{"MAKE", "MODEL", "TYPE", "VIN_TYPE"};
+        // What the decoder does not know is not wiped from the row.
+        QTest::newRow("model unknown") << "2003" << "" << QStringList{"YEAR", "MAKE", "TYPE", "VIN_TYPE"};
+    }
+
+    void vinDecodeColumns()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, model);
+        QFETCH(QStringList, columns);
+        const QHash<QString, QString> decoded{{"Model Year", year}, {"Make", "Honda"}, {"Model", model},
+                                              {"Vehicle Type", "Passenger Car"}};
+        QStringList written;
+        for (const auto &[column, value] : VinDecodeColumns([&](const QString &name) { return decoded.value(name); })) {
+            written << column;
+            if (column == QLatin1String("VIN_TYPE") || column == QLatin1String("TYPE"))
+                QCOMPARE(value, QStringLiteral("Passenger Car"));
+            if (column == QLatin1String("YEAR"))
+                QCOMPARE(value, year);
+        }
+        QCOMPARE(written, columns);
+    }
+
+    void duplicateText()
+    {
+        const QString text = VinDuplicateText({"1042", "CL-7", "Acme Insurance", "Rita Rep", "Ann", "Bob", "01/02/2026",
+                                               "01/03/2026"});
+        QVERIFY(text.startsWith(QStringLiteral("Duplicate Found:\r\n\r\nStock #   \t: 1042\r\nClaim #   \t: CL-7\r\n")));
+        QVERIFY(text.contains(QStringLiteral("Vendor    \t: Acme Insurance\r\nRep.      \t: Rita Rep\r\n")));
+        QVERIFY(text.endsWith(QStringLiteral("Call Date \t: 01/03/2026\r\n\r\nDo you really want to proceed?")));
+        // A value that looks like a place holder is shown as it is.
+        QVERIFY(VinDuplicateText({"%2", "x", "", "", "", "", "", ""}).contains(QStringLiteral("Stock #   \t: %2\r\nClaim #   \t: x")));
+    }
+
+    void buybackPickLists_data()
+    {
+        QTest::addColumn<QString>("pool");
+        QTest::addColumn<QString>("qualified");
+        QTest::addColumn<QStringList>("picks");
+        QTest::newRow("qualified 0") << "5,10,15" << "0" << QStringList{"0"};
+        QTest::newRow("qualified 10") << "5,10,15" << "10" << QStringList{"0", "5", "10"};
+        QTest::newRow("qualified 15") << "5,10,15" << "15" << QStringList{"0", "5", "10", "15"};
+        QTest::newRow("no number") << "5,10,15" << "" << QStringList{"0"};
+        QTest::newRow("pool without programs") << "" << "10" << QStringList{"0"};
+    }
+
+    void buybackPickLists()
+    {
+        QFETCH(QString, pool);
+        QFETCH(QString, qualified);
+        QFETCH(QStringList, picks);
+        QCOMPARE(BuybackPickItems(BuybackQualifiedItems(pool), qualified), picks);
+    }
+
+    void buybackInstructions()
+    {
+        const QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+        // Bought three days ago for 1000 with seller program 10 and buyer program 5.
+        const TBuyback buyback = BuybackFigures(1000, 10, 5, now.addDays(-3).addSecs(-3600), now);
+        QCOMPARE(buyback.Program, 10);
+        QCOMPARE(buyback.Days, 3);
+        QCOMPARE(buyback.Credit, 100.0);
+        QCOMPARE(BuybackInstructions(buyback),
+                 QStringLiteral("This is not an Automated Process!\r\n\r\n\r\n1. This vehicle was purchased 3 ago.\r\n\r\n2. "
+                                "You need to create a buyer credit transaction for $100.00 = $1000.00 * 10%.\r\n\r\n3. You "
+                                "need to create a new assignment under Buyback Seller of your Auction for this car."));
+        // Money to four decimals before the percentage.
+        const TBuyback rounded = BuybackFigures(1234.56789, 0, 10, now, now);
+        QCOMPARE(rounded.Paid, 1234.5679);
+        QCOMPARE(rounded.Credit, 123.4568);
+        QCOMPARE(BuybackFigures(1000, 0, 0, now, now).Program, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCarHeaderRules)
+#include "tst_carheaderrules.moc"
