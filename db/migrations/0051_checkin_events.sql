@@ -62,3 +62,48 @@ END
 $$;
 REVOKE ALL ON FUNCTION pl_inventory_checkin_events(integer, text, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION pl_inventory_checkin_events(integer, text, text) TO zelto_user, zelto_admin;
+
+-- Adds a vehicle of the session's pool to a sale line of an auction of the pool at a run
+-- number ('' for the end of the line). The refusal comes back in error_message, empty when
+-- the vehicle was added.
+CREATE FUNCTION usp_pl_addcar_to_sale_line(iinventory_id integer, iauction_id integer, isale_line_id integer,
+                                           irun_number text, OUT error_message text, OUT run_number text)
+LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
+DECLARE
+    pool integer := quendrix.session_pool_id();
+    run text := nullif(trim(coalesce(irun_number, '')), '');
+BEGIN
+    error_message := '';
+    PERFORM 1 FROM pl_inventory i WHERE i.id = iinventory_id AND (pool IS NULL OR i.pool_id = pool);
+    IF NOT FOUND THEN
+        error_message := format('Vehicle %s is not a vehicle of this pool', iinventory_id);
+        RETURN;
+    END IF;
+    PERFORM 1 FROM pl_auction a JOIN pl_sale_line l ON l.pool_id = a.pool_id
+    WHERE a.id = iauction_id AND l.id = isale_line_id AND (pool IS NULL OR a.pool_id = pool);
+    IF NOT FOUND THEN
+        error_message := 'The auction or sale line is not one of this pool';
+        RETURN;
+    END IF;
+    IF EXISTS (SELECT 1 FROM pl_auction_inventory ai WHERE ai.auction_id = iauction_id AND ai.inventory_id = iinventory_id) THEN
+        error_message := 'The vehicle is in this auction already';
+        RETURN;
+    END IF;
+    IF run IS NULL THEN
+        SELECT coalesce(max(nullif(regexp_replace(ai.run_number, '\D', '', 'g'), '')::integer), 0) + 1
+        INTO run FROM pl_auction_inventory ai WHERE ai.auction_id = iauction_id;
+    ELSIF length(run) > 6 THEN
+        error_message := format('Run #%s is too long', run);
+        RETURN;
+    ELSIF EXISTS (SELECT 1 FROM pl_auction_inventory ai WHERE ai.auction_id = iauction_id AND ai.run_number = run) THEN
+        error_message := format('Run #%s is taken', run);
+        RETURN;
+    END IF;
+    INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, run_number, entered_date)
+    VALUES (iauction_id, iinventory_id, isale_line_id, run, sysdate());
+    UPDATE pl_inventory SET auction_id = iauction_id WHERE id = iinventory_id;
+    run_number := run;
+END
+$$;
+REVOKE ALL ON FUNCTION usp_pl_addcar_to_sale_line(integer, integer, integer, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION usp_pl_addcar_to_sale_line(integer, integer, integer, text) TO zelto_user, zelto_admin;
