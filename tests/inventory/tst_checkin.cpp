@@ -12,6 +12,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/editcarcheckin.h"
 #include "inventory/readcheckinbarcode.h"
+#include "inventory/readtitlebarcode.h"
 #include "inventory/virtualkeyboard.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
@@ -20,6 +21,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -287,6 +289,56 @@ private Q_SLOTS:
         const auto *find = findCall(dm.connection.opened, QStringLiteral("I.sale_date is null"));
         QVERIFY(find);
         QCOMPARE(find->params.asString(QStringLiteral("key")), kVin);
+    }
+
+    // The title reader decodes the title's columns, finds the vehicle and stamps the mode's date
+    // column; every value goes bound, the date and title number only where none is set.
+    void titleReader()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        const QList<ColumnDesc> columns = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                                           {QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0},
+                                           {QStringLiteral("VIN"), ColumnType::String, 20}};
+        dm.connection.answer(QStringLiteral("from pl_inventory I where I.vin"), columns, {{qint64(501), qint64(1001), kVin}});
+        dm.connection.answer(QStringLiteral("stringtype=15"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("sdesc"), ColumnType::String, 40}},
+                             {{qint64(41), QStringLiteral("Salvage")}});
+        TfrmReadTitleBarcode reader(&dm);
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool updated = false;
+        int shows = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &reader || shows++ > 0)
+                return;
+            QTimer::singleShot(0, &reader, [&] {
+                reader.memoBarcode->setPlainText(kVin + QStringLiteral("   1999FORD         F150     PICKUP   087654")
+                                                 + QString(17, QLatin1Char('x')) + QStringLiteral("T123456789"));
+                reader.actDecodeBarcode->trigger();
+                reader.txtTitleState->setText(QStringLiteral("FL"));
+                reader.cmbTitleCode->setCurrentIndex(reader.cmbTitleCode->findText(QStringLiteral("Salvage")));
+                updated = reader.actUpdateInventoryExecute();
+                reader.reject();
+            });
+        };
+        reader.Execute(QStringLiteral("OTO"), false);
+        QCOMPARE(reader.windowTitle(), QStringLiteral("Read Title Barcode For OTO"));
+        QVERIFY(updated);
+        QCOMPARE(reader.txtTitleNum->text(), QStringLiteral("T123456789"));
+        const auto *find = findCall(dm.connection.opened, QStringLiteral("from pl_inventory I where I.vin"));
+        QVERIFY(find);
+        QCOMPARE(find->params.asString(QStringLiteral("key")), kVin);
+        const auto *update = findCall(dm.connection.executed, QStringLiteral("update pl_inventory set"));
+        QVERIFY(update);
+        QVERIFY(update->sql.contains(QStringLiteral("title_state_sent_date=nvl(title_state_sent_date,:title_date)")));
+        QVERIFY(update->sql.contains(QStringLiteral("title_num=nvl(title_num,:title_num)")));
+        QCOMPARE(update->params.asString(QStringLiteral("mileage")), QStringLiteral("087654"));
+        QCOMPARE(update->params.asString(QStringLiteral("title_num")), QStringLiteral("T123456789"));
+        QCOMPARE(update->params.asString(QStringLiteral("title_code")), QStringLiteral("Salvage"));
+        QCOMPARE(update->params.asInteger(QStringLiteral("title_code_id")), 41);
+        QCOMPARE(update->params.asString(QStringLiteral("title_state")), QStringLiteral("FL"));
+        QCOMPARE(update->params.asInteger(QStringLiteral("pool_id")), 3);
+        QCOMPARE(update->params.asInteger(QStringLiteral("id")), 501);
     }
 
     void virtualKeyboard()

@@ -58,6 +58,10 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three'), (4, 'P4', 'Pool four')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES (501, 3, 1001, 'FORD'), (601, 4, 2001, 'KIA')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) VALUES (502, 3, 1002, 'HONDA'), (503, 3, 1003, 'JEEP')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (801, 3, 'A3', trunc(sysdate()) + 2), "
+                                    "(802, 4, 'A4', trunc(sysdate()) + 2)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name) VALUES (811, 3, 'Lane A'), (812, 4, 'Lane B')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue, svalue1) VALUES "
                                     "(70001, 42, '*', 'Vendor Inspection', 'INSP', 'VENDOR'), "
                                     "(70002, 42, '*', 'Keys Copied', 'KEYS', 'VENDOR'), "
@@ -103,6 +107,46 @@ private Q_SLOTS:
         QSqlQuery seen(conn());
         QVERIFY(seen.exec(QStringLiteral("SELECT count(*) FROM pl_inventory_event WHERE inventory_id = 601")) && seen.next());
         QCOMPARE(seen.value(0).toInt(), 0);
+    }
+
+    // The sale-line assignment after check-in: the session's own vehicle, auction and sale line
+    // only; a taken run number is refused; no number takes the next one.
+    void saleLineAssignment_data()
+    {
+        QTest::addColumn<int>("vehicle");
+        QTest::addColumn<int>("auction");
+        QTest::addColumn<int>("saleLine");
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("own, run 7") << 501 << 801 << 811 << QStringLiteral("7") << QStringLiteral("|7");
+        QTest::newRow("run 7 taken") << 502 << 801 << 811 << QStringLiteral("7") << QStringLiteral("Run #7 is taken|");
+        QTest::newRow("next run") << 503 << 801 << 811 << QString() << QStringLiteral("|8");
+        QTest::newRow("twice") << 501 << 801 << 811 << QStringLiteral("9") << QStringLiteral("The vehicle is in this auction already|");
+        QTest::newRow("another pool's vehicle") << 601 << 801 << 811 << QStringLiteral("10")
+                                                << QStringLiteral("Vehicle 601 is not a vehicle of this pool|");
+        QTest::newRow("another pool's auction") << 502 << 802 << 811 << QStringLiteral("10")
+                                                << QStringLiteral("The auction or sale line is not one of this pool|");
+        QTest::newRow("another pool's sale line") << 502 << 801 << 812 << QStringLiteral("10")
+                                                  << QStringLiteral("The auction or sale line is not one of this pool|");
+    }
+    void saleLineAssignment()
+    {
+        QFETCH(int, vehicle);
+        QFETCH(int, auction);
+        QFETCH(int, saleLine);
+        QFETCH(QString, run);
+        QFETCH(QString, answer);
+        QVERIFY(becomeSession(3));
+        QSqlQuery q(conn());
+        q.prepare(QStringLiteral("SELECT error_message || '|' || coalesce(run_number, '') FROM usp_pl_addcar_to_sale_line(?, ?, ?, ?)"));
+        q.addBindValue(vehicle);
+        q.addBindValue(auction);
+        q.addBindValue(saleLine);
+        q.addBindValue(run);
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toString(), answer);
+        QSqlQuery(conn()).exec(QStringLiteral("RESET ROLE"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE auction_id = 802")).toInt(), 0);
     }
 
     void badListsRecordNothing_data()
