@@ -4,6 +4,7 @@
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
 #include "inventory/carprints.h"
+#include "inventory/editcarcheckin.h"
 #include "inventory/inventorywindows.h"
 #include "parties/partieswindows.h"
 #include "printing/documents/intakeprints.h"
@@ -34,6 +35,23 @@ void BindCarEditorPrints()
     };
 }
 
+// Check-in prints the sticker set and the condition reports of the vehicle it stored.
+void BindCheckInPrints()
+{
+    TCheckInPrints &prints = CheckInPrints();
+    prints.PreviewCarStickers = [](int id) { PreviewCarStickers(id); };
+    prints.PrintCarStickers = [](int id) { PrintCarStickers(id); };
+    prints.ConditionReport = [](int kind, int id, bool preview) {
+        const int mode = preview ? 0 : 1;
+        if (kind == 1)
+            PrintCRSellerReport(id, mode);
+        else if (kind == 2)
+            PrintCRBuyerReport(id, mode);
+        else
+            PrintCRMainReport(id, mode);
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -41,6 +59,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterReportsWindows(registry);
     RegisterInventoryWindows(registry);
     BindCarEditorPrints();
+    BindCheckInPrints();
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
