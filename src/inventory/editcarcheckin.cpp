@@ -11,6 +11,7 @@
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 #include "inventory/carphotostore.h"
+#include "inventory/editcar.h"
 #include "inventory/editcrdata.h"
 #include "inventory/photorules.h"
 #include "inventory/virtualkeyboard.h"
@@ -429,26 +430,8 @@ TfrmEditCRData *TfrmEditCarCheckIn::CRDataEditor()
 
 void TfrmEditCarCheckIn::SetNewRecordDefaults()
 {
-    TdmMain *dm = DataModule();
-    TAstaClientDataSet *next = dm->adsNextCtrlNum;
-    next->ParamByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
-    next->ExecProc();
-    const qint64 stock = next->ParamByName(QStringLiteral("RESULT"))->Value().toLongLong();
-    const qint64 id = dm->GetSQLValue(QStringLiteral("select nextval('seq_pl_inventory') nextid")).toLongLong();
-    if (id <= 0)
-        throw EDatabaseError(QStringLiteral("No new vehicle id: ") + dm->LastSQLError());
-    if (dm->Session.WholeCarAuction) {
-        adsMaster->FieldByName(QStringLiteral("INTERNAL_STATUS"))->SetValue(QStringLiteral("Confirm with Seller"));
-        adsMaster->FieldByName(QStringLiteral("READYFORSALE"))->SetValue(1);
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    adsMaster->FieldByName(QStringLiteral("ID"))->SetValue(id);
-    adsMaster->FieldByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
-    adsMaster->FieldByName(QStringLiteral("CTRL_NUM"))->SetValue(stock);
-    adsMaster->FieldByName(QStringLiteral("ACTION_PENDING"))->SetValue(1);
-    adsMaster->FieldByName(QStringLiteral("MILEAGE_ACTUAL"))->SetValue(1);
-    adsMaster->FieldByName(QStringLiteral("CALL_DATE"))->SetValue(now);
-    adsMaster->FieldByName(QStringLiteral("ACCEPTED_DATE"))->SetValue(now);
+    ApplyNewVehicleDefaults(DataModule(), adsMaster);
+    adsMaster->FieldByName(QStringLiteral("ACCEPTED_DATE"))->SetValue(adsMaster->FieldByName(QStringLiteral("CALL_DATE"))->Value());
 }
 
 void TfrmEditCarCheckIn::PrepareData()
