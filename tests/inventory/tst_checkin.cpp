@@ -10,7 +10,10 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/startup/handheldmode.h"
+#include "inventory/carphotostore.h"
 #include "inventory/editcarcheckin.h"
+#include "inventory/editcrdata.h"
 #include "inventory/readcheckinbarcode.h"
 #include "inventory/readtitlebarcode.h"
 #include "inventory/virtualkeyboard.h"
@@ -21,6 +24,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -43,7 +49,9 @@ QList<ColumnDesc> vehicleColumns()
                              "TITLE_STATE_SENT_DATE", "TITLE_STATE_RECEIVED_DATE", "FINAL_TITLE_APPROVED_DATE"})
         columns.append({QLatin1String(name), ColumnType::DateTime, 0});
     for (const char *name : {"VIN", "YEAR", "MAKE", "MODEL", "BODY_TYPE", "ENGINE", "TYPE", "VIN_TYPE", "CLASS", "VIN_CLASS",
-                             "TRANSMISSION", "TRIM_LEVEL", "NICB_MAKE", "INTERNAL_STATUS", "ANNOUNCEMENT", "PICTURE1"})
+                             "TRANSMISSION", "TRIM_LEVEL", "NICB_MAKE", "INTERNAL_STATUS", "ANNOUNCEMENT", "PICTURE1", "PICTURE2",
+                             "PICTURE3", "PICTURE4", "PICTURE5", "PICTURE6", "PICTURE7", "PICTURE8", "PICTURE9", "PICTURE10",
+                             "PICTURE11", "PICTURE12"})
         columns.append({QLatin1String(name), ColumnType::String, 100});
     return columns;
 }
@@ -339,6 +347,70 @@ private Q_SLOTS:
         QCOMPARE(update->params.asString(QStringLiteral("title_state")), QStringLiteral("FL"));
         QCOMPARE(update->params.asInteger(QStringLiteral("pool_id")), 3);
         QCOMPARE(update->params.asInteger(QStringLiteral("id")), 501);
+    }
+
+    // A double-clicked slot takes its picture with the camera, stores the reduced file with the
+    // vehicle's photos and keeps its name in the slot's column; a picture that cannot be
+    // reduced is refused with the reason.
+    void pictureSlot()
+    {
+        struct Store : TCarPhotoStore
+        {
+            QStringList added;
+            bool shrinks = true;
+            bool List(qint64, QList<TStoredFile> &) override { return true; }
+            bool Get(qint64, const QStringList &, const QStringList &) override { return false; }
+            bool Add(qint64 id, const QString &path) override
+            {
+                added << QString::number(id) + QLatin1Char(':') + QFileInfo(path).fileName();
+                return true;
+            }
+            bool Delete(qint64, const QString &) override { return true; }
+            QString Shrink(const QString &path) override { return shrinks ? path : QString(); }
+        } store;
+        const TCheckInCamera saved = CheckInCamera();
+        CheckInCamera().Store = [&store] { return &store; };
+        CheckInCamera().Acquire = [](const QString &file, int width, int height, QWidget *) {
+            QImage image(width, height, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            return image.save(file, "JPG");
+        };
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        TfrmEditCarCheckIn editor(&dm);
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.TakePicture(3);
+                store.shrinks = false;
+                editor.TakePicture(4);
+                editor.btnCancel->click();
+            });
+        };
+        editor.Execute(kNewId, false);
+        CheckInCamera() = saved;
+        QCOMPARE(store.added, QStringList{QStringLiteral("777:picture3.jpg")});
+        const auto *update = findCall(dm.connection.executed, QStringLiteral("PICTURE"));
+        QVERIFY(update);
+        QVERIFY(paramValues(update->params).contains(QStringLiteral("picture3.jpg")));
+        QVERIFY(watcher.texts.contains(QStringLiteral("Cannot compress this file/picture to Zelto standard!")));
+        QVERIFY(!editor.imgPic.at(2)->pixmap().isNull());
+        QVERIFY(editor.imgPic.at(3)->pixmap().isNull());
+    }
+
+    void handHeldModeOpensTheReader()
+    {
+        QStringList modes;
+        TfrmHandHeldMode::OpenCheckInReader() = [&modes](const QString &mode, QWidget *) { modes << mode; };
+        TfrmHandHeldMode dialog;
+        dialog.OKButtonClick();
+        dialog.rgJobs->SetItemIndex(1);
+        dialog.OKButtonClick();
+        TfrmHandHeldMode::OpenCheckInReader() = {};
+        QCOMPARE(modes, (QStringList{QStringLiteral("VIN"), QStringLiteral("TITLE")}));
     }
 
     void virtualKeyboard()
