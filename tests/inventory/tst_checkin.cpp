@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -399,6 +400,59 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.contains(QStringLiteral("Cannot compress this file/picture to Zelto standard!")));
         QVERIFY(!editor.imgPic.at(2)->pixmap().isNull());
         QVERIFY(editor.imgPic.at(3)->pixmap().isNull());
+    }
+
+    // Condition-report problems from check-in: a new one is stored as its editor opens and the
+    // grid moves to it; a delete the database refuses is shown, and the grid is read again.
+    void conditionReportProblems()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        const QList<ColumnDesc> problem = {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                                           {QStringLiteral("INVENTORY_ID"), ColumnType::Integer, 0},
+                                           {QStringLiteral("INSPECTION_DATE"), ColumnType::DateTime, 0},
+                                           {QStringLiteral("CR_CODE"), ColumnType::String, 128},
+                                           {QStringLiteral("PICTURE1"), ColumnType::String, 50}};
+        // The sequences answer kNewId: the new problem's id.
+        dm.connection.answer(QStringLiteral("from pl_inventory_cr where id"), problem,
+                             {{kNewId, kNewId, QVariant(), QVariant(), QVariant()}});
+        dm.connection.answer(QStringLiteral("from pl_inventory_cr CR"), problem,
+                             {{qint64(54), kNewId, QVariant(), QStringLiteral("WS1"), QVariant()},
+                              {kNewId, kNewId, QVariant(), QStringLiteral("FB1"), QVariant()}});
+        dm.connection.failOn = QStringLiteral("delete from pl_inventory_cr");
+        dm.connection.failMessage = QStringLiteral("ERROR: permission denied for table pl_inventory_cr");
+        TfrmEditCarCheckIn editor(&dm);
+        ModalWatcher watcher(QMessageBox::Yes);
+        qint64 current = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (auto *cr = qobject_cast<TfrmEditCRData *>(dialog)) {
+                QTimer::singleShot(0, cr, [cr] {
+                    cr->txtCRCode->setText(QStringLiteral("FB1"));
+                    Q_EMIT cr->txtCRCode->editingFinished();
+                    cr->btnOk->click();
+                });
+                return;
+            }
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.actCRAddExecute();
+                current = editor.adsCR->FieldByName(QStringLiteral("ID"))->AsInteger();
+                editor.actCRDeleteExecute();
+                editor.btnCancel->click();
+            });
+        };
+        editor.Execute(kNewId, false);
+        QCOMPARE(current, kNewId);
+        const auto *insert = findCall(dm.connection.executed, QStringLiteral("INSERT INTO PL_INVENTORY_CR"));
+        QVERIFY(insert);
+        QVERIFY(paramValues(insert->params).contains(kNewId));
+        const auto *del = findCall(dm.connection.executed, QStringLiteral("delete from pl_inventory_cr"));
+        QVERIFY(del);
+        QCOMPARE(del->params.asInteger(QStringLiteral("id")), kNewId);
+        QVERIFY(watcher.texts.contains(QStringLiteral(" Do you really want to delete this CR Problem?")));
+        QVERIFY(watcher.texts.join(QLatin1Char('\n')).contains(QStringLiteral("permission denied")));
     }
 
     void handHeldModeOpensTheReader()
