@@ -40,3 +40,12 @@ SELECT i.id, s.id, trunc(sysdate()) - interval '1 day'
 FROM pl_inventory i JOIN pl_pool p ON p.id = i.pool_id AND p.code = 'DEMO'
 JOIN qx_string s ON s.stringtype = 42 AND s.svalue = 'INSP'
 WHERE i.ctrl_num = 1005;
+
+-- The sale lines of next week's sale, so a vehicle checked in today can be assigned to it.
+INSERT INTO pl_auction_sale_line (auction_id, sale_line_id, sale_line_label)
+SELECT a.id, sl.id, NULL
+FROM pl_auction a
+JOIN pl_pool p ON p.id = a.pool_id AND p.code = 'DEMO'
+JOIN pl_sale_line sl ON sl.pool_id = p.id
+WHERE trunc(a.the_date) > trunc(sysdate()) AND upper(a.type) = 'REGULAR'
+ON CONFLICT DO NOTHING;
