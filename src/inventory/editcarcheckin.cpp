@@ -75,15 +75,18 @@ TCheckInPrints &CheckInPrints()
     return prints;
 }
 
+void ShowPrintNotAvailable(QWidget *parent)
+{
+    QMessageBox::information(parent, parent->windowTitle(), QStringLiteral("Not available yet: printing is not part of this program"));
+}
+
 TfrmEditCarCheckIn::TfrmEditCarCheckIn(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
 {
     setObjectName(QStringLiteral("frmEditCarCheckIn"));
     setWindowTitle(QStringLiteral("Car Check In"));
     resize(1000, 720);
-    QFont large = font();
-    large.setPointSize(qMax(12, large.pointSize() + 3));
-    setFont(large);
+    UseTouchFont(this, 12, 3);
     adsMaster->SetSQL(QStringLiteral("select a.*, (select company_id from pl_orgbox where pl_orgbox.id=a.filing_id) as "
                                      "vendor_id from pl_inventory a where a.id=:key"));
     adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
@@ -728,7 +731,7 @@ void TfrmEditCarCheckIn::conditionReport(int kind)
     if (CheckInPrints().ConditionReport)
         CheckInPrints().ConditionReport(kind, int(VehicleId), true);
     else
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Not available yet: printing is not part of this program"));
+        ShowPrintNotAvailable(this);
 }
 
 // ---- Pictures -----------------------------------------------------------------------------
@@ -853,9 +856,7 @@ void TfrmEditCarCheckIn::AfterFinishEdit()
     const int sticker = std::exchange(m_printSticker, 0);
     const int report = std::exchange(m_printReport, 0);
     const TCheckInPrints &prints = CheckInPrints();
-    const auto unavailable = [this] {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Not available yet: printing is not part of this program"));
-    };
+    const auto unavailable = [this] { ShowPrintNotAvailable(this); };
     if (sticker == 1 || sticker == 2) {
         const auto &print = sticker == 1 ? prints.PreviewCarStickers : prints.PrintCarStickers;
         print ? print(int(VehicleId)) : unavailable();

@@ -34,6 +34,8 @@ struct TCheckInPrints
     std::function<void(int kind, int inventoryId, bool preview)> ConditionReport;
 };
 TCheckInPrints &CheckInPrints();
+// What a print that is not bound says.
+void ShowPrintNotAvailable(QWidget *parent);
 
 // "Car Check In": a vehicle arriving at the yard, on a touch screen. Its identity with the
 // server's VIN decode, vendor, representative and office, dates, options, tires, announcement,

@@ -90,9 +90,7 @@ TfrmEditCRData::TfrmEditCRData(TdmMain *dataModule, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmEditCRData"));
     setWindowTitle(QStringLiteral("CR Problem"));
-    QFont large = font();
-    large.setPointSize(qMax(12, large.pointSize() + 3));
-    setFont(large);
+    UseTouchFont(this, 12, 3);
     adsMaster->SetSQL(QStringLiteral("select * from pl_inventory_cr where id=:key"));
     adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY_CR");
     adsMaster->PrimeFields = {QStringLiteral("ID")};

@@ -60,9 +60,7 @@ TfrmReadCheckInBarcode::TfrmReadCheckInBarcode(TdmMain *dataModule, QWidget *par
     setObjectName(QStringLiteral("frmReadCheckInBarcode"));
     setWindowTitle(QStringLiteral("Read Check-In Barcode"));
     resize(760, 560);
-    QFont large = font();
-    large.setPointSize(qMax(14, large.pointSize() + 6));
-    setFont(large);
+    UseTouchFont(this, 14, 6);
     adsMaster->SetSQL(QStringLiteral(
         "select I.id,I.ctrl_num,I.year,I.make,I.model,I.color,V.name as vendor_name from pl_inventory I, pl_orgbox O, "
         "pl_orgbox A, pl_company V where ((I.vin=upper(:key)) or (to_char(I.id)=:key)) and I.pool_id=:pool_id and "
@@ -328,7 +326,7 @@ void TfrmReadCheckInBarcode::actPrintCarStickerExecute()
     if (CheckInPrints().PrintCarStickers)
         CheckInPrints().PrintCarStickers(int(id));
     else
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Not available yet: printing is not part of this program"));
+        ShowPrintNotAvailable(this);
 }
 
 bool TfrmReadCheckInBarcode::CheckVinPosition(QLineEdit *box)

@@ -30,9 +30,7 @@ TfrmVirtualKeyboard::TfrmVirtualKeyboard(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmVirtualKeyboard"));
     setWindowTitle(QStringLiteral("Virtual Keyboard"));
-    QFont large = font();
-    large.setPointSize(qMax(14, large.pointSize() + 6));
-    setFont(large);
+    UseTouchFont(this, 14, 6);
 
     memoText = Named("memoText", new QPlainTextEdit(this));
     memoText->setAccessibleName(QStringLiteral("Text"));
@@ -150,6 +148,13 @@ void TfrmVirtualKeyboard::accept()
 {
     Value = memoText->toPlainText().trimmed();
     QDialog::accept();
+}
+
+void UseTouchFont(QWidget *window, int minPoints, int grow)
+{
+    QFont large = window->font();
+    large.setPointSize(qMax(minPoints, large.pointSize() + grow));
+    window->setFont(large);
 }
 
 bool VirtualKeyboardEdits(const QWidget *control)

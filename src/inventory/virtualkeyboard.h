@@ -50,6 +50,9 @@ private:
 
 class QWidget;
 
+// The touch screens of check-in: the window's font at least minPoints, else grown by grow points.
+void UseTouchFont(QWidget *window, int minPoints, int grow);
+
 // Edits a text control with the keyboard: starts from the control's text, titled with its
 // hint; on OK writes the value into the control (its data field for bound controls). A lookup
 // list takes the value only when it names one of its entries. Returns whether the value was
