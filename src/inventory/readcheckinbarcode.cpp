@@ -149,6 +149,8 @@ TfrmReadCheckInBarcode::TfrmReadCheckInBarcode(TdmMain *dataModule, QWidget *par
     const auto button = [this](const char *name, QAction *act, const QString &caption) {
         QPushButton *b = NamedButton(pnlClient, name, caption);
         b->setAutoDefault(false);
+        // Touched, a button leaves the focus where the scanner and the keyboard need it.
+        b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(48);
         connect(b, &QPushButton::clicked, act, &QAction::trigger);
         connect(act, &QAction::changed, b, [b, act] { b->setEnabled(act->isEnabled()); });
