@@ -455,6 +455,71 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.join(QLatin1Char('\n')).contains(QStringLiteral("permission denied")));
     }
 
+    // The server's VIN answers: 0 applies, 1 asks first, -1 says why; a year of "n/a" leaves
+    // the year alone but still sets make and model.
+    void vinDecodeAnswers_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("expectedYear");
+        QTest::addColumn<QString>("expectedMake");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("decoded") << 0 << QStringLiteral("1999") << int(QMessageBox::Yes) << QStringLiteral("1999")
+                                 << QStringLiteral("FORD") << QString();
+        QTest::newRow("year n/a") << 0 << QStringLiteral(" n/A ") << int(QMessageBox::Yes) << QStringLiteral("2001")
+                                  << QStringLiteral("FORD") << QString();
+        QTest::newRow("check digit, yes") << 1 << QStringLiteral("1999") << int(QMessageBox::Yes) << QStringLiteral("1999")
+                                          << QStringLiteral("FORD") << QStringLiteral("Check digit is invalid");
+        QTest::newRow("check digit, no") << 1 << QStringLiteral("1999") << int(QMessageBox::No) << QStringLiteral("2001")
+                                         << QStringLiteral("KIA") << QStringLiteral("Check digit is invalid");
+        QTest::newRow("error") << -1 << QStringLiteral("1999") << int(QMessageBox::Ok) << QStringLiteral("2001")
+                               << QStringLiteral("KIA") << QStringLiteral("Bad VIN");
+    }
+    void vinDecodeAnswers()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, year);
+        QFETCH(int, answer);
+        QFETCH(QString, expectedYear);
+        QFETCH(QString, expectedMake);
+        QFETCH(QString, box);
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        TfrmEditCarCheckIn editor(&dm);
+        editor.DecodeVin = [code, year](const QString &) {
+            ParamList reply = decodedFord();
+            reply.set(QStringLiteral("Code"), code);
+            reply.set(QStringLiteral("Model Year"), year);
+            reply.add(QStringLiteral("Message"), QStringLiteral("Bad VIN"));
+            return reply;
+        };
+        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        QString shownYear, shownMake;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.adsMaster->Edit();
+                editor.adsMaster->FieldByName(QStringLiteral("YEAR"))->SetValue(QStringLiteral("2001"));
+                editor.adsMaster->FieldByName(QStringLiteral("MAKE"))->SetValue(QStringLiteral("KIA"));
+                editor.actDecodeVINExecute();
+                shownYear = editor.adsMaster->FieldByName(QStringLiteral("YEAR"))->AsString();
+                shownMake = editor.adsMaster->FieldByName(QStringLiteral("MAKE"))->AsString();
+                editor.CancelAll();
+                editor.reject();
+            });
+        };
+        editor.Execute(kNewId, false);
+        QCOMPARE(shownYear, expectedYear);
+        QCOMPARE(shownMake, expectedMake);
+        if (box.isEmpty())
+            QVERIFY(watcher.texts.isEmpty());
+        else
+            QVERIFY2(watcher.texts.join(QLatin1Char('\n')).contains(box), qPrintable(watcher.texts.join(QLatin1Char('\n'))));
+    }
+
     void handHeldModeOpensTheReader()
     {
         QStringList modes;
