@@ -147,16 +147,82 @@ int TfrmSellAsNetworkVehicle::Execute(qint64, bool, QWidget *parent)
     return 0;
 }
 
-int TfrmCarAuctions::Execute(qint64, QWidget *parent)
+TAuctionRowsDialog::TAuctionRowsDialog(TdmMain *dataModule, const char *name, const QString &caption, const QString &sql,
+                                       const QList<std::pair<QString, QString>> &columns, QWidget *parent)
+    : QDialog(parent)
+    , m_dataModule(dataModule)
+    , m_columns(columns)
 {
-    ShowAuctionsNotAvailable(parent, QStringLiteral("Vehicle Auction(s)"));
-    return 0;
+    setObjectName(QLatin1String(name));
+    setWindowTitle(caption);
+    resize(720, 440);
+    adsRows = Named("adsRows", new TAstaClientDataSet(this));
+    adsRows->SetSQL(sql);
+    grdRows = Named("grdRows", new TDBGrid(this));
+    grdRows->SetDataSet(adsRows);
+    btnClose = NamedButton(this, "btnClose", QStringLiteral("Close"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grdRows, 1);
+    layout->addLayout(ButtonRow({}, {btnClose}));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(adsRows, &TAstaClientDataSet::afterOpen, this, [this] { grdRows->ShowColumns(m_columns); });
 }
 
-int TfrmReviewSaleLine::Execute(qint64, QWidget *parent)
+int TAuctionRowsDialog::run(const ParamList &values)
 {
-    ShowAuctionsNotAvailable(parent, QStringLiteral("Review Sale Line"));
-    return 0;
+    adsRows->SetConnection(m_dataModule->DataConnection());
+    for (const ParamItem &value : values)
+        adsRows->ParamByName(value.name())->SetValue(value.toVariant());
+    try {
+        RefreshDataSet(adsRows);
+    } catch (const ZException &e) {
+        QMessageBox::critical(parentWidget(), windowTitle(), e.message());
+        return Rejected;
+    }
+    return exec();
+}
+
+TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
+    : TAuctionRowsDialog(dataModule, "frmCarAuctions", QStringLiteral("Vehicle Auction(s)"),
+                         QStringLiteral("select A.the_date, A.code, A.type, AI.run_number, L.name as sale_line, AI.is_sold, "
+                                        "AI.sale_amount from pl_auction_inventory AI, pl_auction A, pl_sale_line L where "
+                                        "AI.inventory_id=:inventory_id and A.id=AI.auction_id and L.id(+)=AI.sale_line_id "
+                                        "order by A.the_date desc"),
+                         {{QStringLiteral("THE_DATE"), QStringLiteral("Auction Date")}, {QStringLiteral("CODE"), QStringLiteral("Auction")},
+                          {QStringLiteral("TYPE"), QStringLiteral("Type")}, {QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
+                          {QStringLiteral("SALE_LINE"), QStringLiteral("Sale Line")}, {QStringLiteral("IS_SOLD"), QStringLiteral("Sold")},
+                          {QStringLiteral("SALE_AMOUNT"), QStringLiteral("Sale Amount")}},
+                         parent)
+{
+}
+
+int TfrmCarAuctions::Execute(qint64 inventoryId)
+{
+    ParamList values;
+    values.add(QStringLiteral("inventory_id"), inventoryId);
+    return run(values);
+}
+
+TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
+    : TAuctionRowsDialog(dataModule, "frmReviewSaleLine", QStringLiteral("Review Sale Line"),
+                         QStringLiteral("select AI.run_number, I.ctrl_num, I.year, I.make, I.model, L.name as sale_line from "
+                                        "pl_auction_inventory AI, pl_inventory I, pl_sale_line L where AI.auction_id=:auction_id "
+                                        "and (:sale_line_id=0 or AI.sale_line_id=:sale_line_id) and I.id=AI.inventory_id and "
+                                        "L.id(+)=AI.sale_line_id order by length(AI.run_number), AI.run_number, I.ctrl_num"),
+                         {{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")}, {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")},
+                          {QStringLiteral("YEAR"), QStringLiteral("Year")}, {QStringLiteral("MAKE"), QStringLiteral("Make")},
+                          {QStringLiteral("MODEL"), QStringLiteral("Model")}, {QStringLiteral("SALE_LINE"), QStringLiteral("Sale Line")}},
+                         parent)
+{
+}
+
+int TfrmReviewSaleLine::Execute(qint64 auctionId)
+{
+    AuctionId = auctionId;
+    ParamList values;
+    values.add(QStringLiteral("auction_id"), auctionId);
+    values.add(QStringLiteral("sale_line_id"), SaleLineId);
+    return run(values);
 }
 
 int TfrmRunNumberReservation::Execute(int, QWidget *parent)

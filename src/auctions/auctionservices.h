@@ -2,7 +2,12 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
 #include <QString>
+
+#include "common/paramlist.h"
+
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -77,20 +82,49 @@ public:
     static int Execute(qint64 inventoryId, bool flag, QWidget *parent = nullptr);
 };
 
-// The auctions of one vehicle.
-class TfrmCarAuctions
+// A read-only list of auction rows in a window of its own: the query with its bound values,
+// the columns shown, and Close.
+class TAuctionRowsDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
-    static int Execute(qint64 inventoryId, QWidget *parent = nullptr);
+    TAuctionRowsDialog(TdmMain *dataModule, const char *name, const QString &caption, const QString &sql,
+                       const QList<std::pair<QString, QString>> &columns, QWidget *parent);
+
+    TAstaClientDataSet *adsRows;
+    TDBGrid *grdRows;
+    QPushButton *btnClose;
+
+protected:
+    // Reads the rows with the values bound and shows the window; the modal result.
+    int run(const ParamList &values);
+
+private:
+    TdmMain *m_dataModule;
+    QList<std::pair<QString, QString>> m_columns;
+};
+
+// The auctions of one vehicle, with run number, sale line and result.
+class TfrmCarAuctions : public TAuctionRowsDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmCarAuctions(TdmMain *dataModule, QWidget *parent = nullptr);
+    int Execute(qint64 inventoryId);
 };
 
 // The vehicles of an auction in run-number order, of one sale line when SaleLineId is not 0.
-class TfrmReviewSaleLine
+class TfrmReviewSaleLine : public TAuctionRowsDialog
 {
+    Q_OBJECT
+
 public:
+    explicit TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent = nullptr);
     qint64 AuctionId = 0;
     qint64 SaleLineId = 0;
-    int Execute(qint64 auctionId, QWidget *parent = nullptr);
+    int Execute(qint64 auctionId);
 };
 
 // The run number reservations of a pool.

@@ -10,6 +10,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "auctions/auctionservices.h"
 #include "frame/startup/handheldmode.h"
 #include "inventory/carphotostore.h"
 #include "inventory/editcarcheckin.h"
@@ -518,6 +519,66 @@ private Q_SLOTS:
             QVERIFY(watcher.texts.isEmpty());
         else
             QVERIFY2(watcher.texts.join(QLatin1Char('\n')).contains(box), qPrintable(watcher.texts.join(QLatin1Char('\n'))));
+    }
+
+    // The auction windows check-in hands over to: the layout of a date's sale lines assigns the
+    // vehicle or shows the server's refusal; the review lists one auction (or one of its sale
+    // lines) in run-number order; a vehicle's auctions by its id.
+    void auctionWindows()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("from pl_auction A, pl_auction_sale_line AL"),
+                             {{QStringLiteral("AUCTION_ID"), ColumnType::Integer, 0}, {QStringLiteral("SALE_LINE_ID"), ColumnType::Integer, 0},
+                              {QStringLiteral("AUCTION_CODE"), ColumnType::String, 30}},
+                             {{qint64(801), qint64(811), QStringLiteral("DEMO-261220")}});
+        ParamList refused;
+        refused.add(QStringLiteral("error_message"), QStringLiteral("Run #7 is taken"));
+        dm.connection.procResults.insert(QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), refused);
+        ModalWatcher watcher;
+        TfrmSaleLineLayout layout(&dm);
+        layout.VehicleId = QStringLiteral("777");
+        layout.AuctionDate = QStringLiteral("20-DEC-2026");
+        bool assigned = true;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &layout)
+                return;
+            QTimer::singleShot(0, &layout, [&] {
+                layout.txtRunNumber->setText(QStringLiteral("7"));
+                assigned = layout.AssignToAuction();
+                layout.reject();
+            });
+        };
+        QCOMPARE(layout.Execute(), int(QDialog::Rejected));
+        QVERIFY(!assigned);
+        QVERIFY(layout.RunNumber.isEmpty());
+        const auto *lines = findCall(dm.connection.opened, QStringLiteral("pl_auction_sale_line AL"));
+        QVERIFY(lines);
+        QCOMPARE(lines->params.value(QStringLiteral("the_date")).toDateTime().date(), QDate(2026, 12, 20));
+        const ParamList &call = dm.connection.called.last().params;
+        QCOMPARE(call.asInteger(QStringLiteral("iinventory_id")), 777);
+        QCOMPARE(call.asInteger(QStringLiteral("iauction_id")), 801);
+        QCOMPARE(call.asInteger(QStringLiteral("isale_line_id")), 811);
+        QCOMPARE(call.asString(QStringLiteral("irun_number")), QStringLiteral("7"));
+        QVERIFY2(watcher.texts.join(QLatin1Char('\n')).contains(QStringLiteral("into This Sale!\r\nError: Run #7 is taken...")),
+                 qPrintable(watcher.texts.join(QLatin1Char('\n'))));
+
+        watcher.onDialog = [](QWidget *dialog) {
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                QTimer::singleShot(0, d, &QDialog::accept);
+        };
+        TfrmReviewSaleLine review(&dm);
+        review.SaleLineId = 811;
+        review.Execute(801);
+        const auto *reviewed = findCall(dm.connection.opened, QStringLiteral("AI.auction_id=:auction_id"));
+        QVERIFY(reviewed);
+        QCOMPARE(reviewed->params.asInteger(QStringLiteral("auction_id")), 801);
+        QCOMPARE(reviewed->params.asInteger(QStringLiteral("sale_line_id")), 811);
+        TfrmCarAuctions auctions(&dm);
+        auctions.Execute(777);
+        const auto *ofVehicle = findCall(dm.connection.opened, QStringLiteral("AI.inventory_id=:inventory_id"));
+        QVERIFY(ofVehicle);
+        QCOMPARE(ofVehicle->params.asInteger(QStringLiteral("inventory_id")), 777);
     }
 
     void handHeldModeOpensTheReader()
