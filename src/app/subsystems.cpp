@@ -5,6 +5,7 @@
 #include "intake/intakewindows.h"
 #include "inventory/carcommentsreport.h"
 #include "inventory/carprints.h"
+#include "inventory/editcarcheckin.h"
 #include "inventory/inventorywindows.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/partieswindows.h"
@@ -58,6 +59,23 @@ void BindVehicleListPrints()
     };
 }
 
+// Check-in prints the sticker set and the condition reports of the vehicle it stored.
+void BindCheckInPrints()
+{
+    TCheckInPrints &prints = CheckInPrints();
+    prints.PreviewCarStickers = [](int id) { PreviewCarStickers(id); };
+    prints.PrintCarStickers = [](int id) { PrintCarStickers(id); };
+    prints.ConditionReport = [](int kind, int id, bool preview) {
+        const int mode = preview ? 0 : 1;
+        if (kind == 1)
+            PrintCRSellerReport(id, mode);
+        else if (kind == 2)
+            PrintCRBuyerReport(id, mode);
+        else
+            PrintCRMainReport(id, mode);
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -66,6 +84,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterInventoryWindows(registry);
     BindCarEditorPrints();
     BindVehicleListPrints();
+    BindCheckInPrints();
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);

@@ -3,6 +3,9 @@
 #include "frame/datamodule/dmmain.h"
 #include "inventory/editcarqa.h"
 #include "inventory/photosdaemon.h"
+#include "inventory/readcheckinbarcode.h"
+#include "inventory/readtitlebarcode.h"
+#include "auctions/auctionservices.h"
 
 #include <QPointer>
 
@@ -10,6 +13,19 @@ namespace {
 
 QPointer<TfrmEditCarAssignment> g_editor;
 QPointer<TCarPhotosDaemon> g_daemon;
+QPointer<TfrmReadCheckInBarcode> g_checkInReader;
+QPointer<TfrmReadTitleBarcode> g_titleReader;
+
+// The run's one window of a kind for the data module; it lives as long as the data module.
+template<class Window>
+Window *single(QPointer<Window> &window, TdmMain &dataModule)
+{
+    if (!window || window->DataModule() != &dataModule) {
+        window = new Window(&dataModule);
+        QObject::connect(&dataModule, &QObject::destroyed, window.data(), &QObject::deleteLater);
+    }
+    return window;
+}
 
 } // namespace
 
@@ -35,6 +51,22 @@ int AddCarWithEditor(TdmMain &dataModule, qint64 *newId)
     if (newId)
         *newId = editor->VehicleId;
     return result;
+}
+
+void OpenCheckInReader(TdmMain &dataModule, const QString &mode)
+{
+    TfrmReadCheckInBarcode *reader = single(g_checkInReader, dataModule);
+    if (!reader->AssignToAuction) {
+        reader->AssignToAuction = [reader](qint64 inventoryId, const QDate &date) {
+            return AssignToAuctionByLayout(*reader->DataModule(), inventoryId, date, reader);
+        };
+    }
+    reader->Execute(mode, false);
+}
+
+void OpenTitleReader(TdmMain &dataModule, const QString &mode)
+{
+    single(g_titleReader, dataModule)->Execute(mode, false);
 }
 
 void ShowCarPhotosDaemon(TdmMain &dataModule, QWidget *parent)

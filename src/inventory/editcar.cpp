@@ -509,9 +509,8 @@ void TfrmEditCar::PrepareData()
     }
 }
 
-void TfrmEditCar::SetNewRecordDefaults()
+void ApplyNewVehicleDefaults(TdmMain *dm, TAstaClientDataSet *master)
 {
-    TdmMain *dm = DataModule();
     TAstaClientDataSet *next = dm->adsNextCtrlNum;
     next->ParamByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
     next->ExecProc();
@@ -520,15 +519,20 @@ void TfrmEditCar::SetNewRecordDefaults()
     if (id <= 0)
         throw EDatabaseError(QStringLiteral("No new vehicle id: ") + dm->LastSQLError());
     if (dm->Session.WholeCarAuction) {
-        adsMaster->FieldByName(QStringLiteral("INTERNAL_STATUS"))->SetValue(QStringLiteral("Confirm with Seller"));
-        adsMaster->FieldByName(QStringLiteral("READYFORSALE"))->SetValue(1);
+        master->FieldByName(QStringLiteral("INTERNAL_STATUS"))->SetValue(QStringLiteral("Confirm with Seller"));
+        master->FieldByName(QStringLiteral("READYFORSALE"))->SetValue(1);
     }
-    adsMaster->FieldByName(QStringLiteral("ID"))->SetValue(id);
-    adsMaster->FieldByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
-    adsMaster->FieldByName(QStringLiteral("CTRL_NUM"))->SetValue(stock);
-    adsMaster->FieldByName(QStringLiteral("ACTION_PENDING"))->SetValue(1);
-    adsMaster->FieldByName(QStringLiteral("MILEAGE_ACTUAL"))->SetValue(1);
-    adsMaster->FieldByName(QStringLiteral("CALL_DATE"))->SetValue(QDateTime::currentDateTime());
+    master->FieldByName(QStringLiteral("ID"))->SetValue(id);
+    master->FieldByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
+    master->FieldByName(QStringLiteral("CTRL_NUM"))->SetValue(stock);
+    master->FieldByName(QStringLiteral("ACTION_PENDING"))->SetValue(1);
+    master->FieldByName(QStringLiteral("MILEAGE_ACTUAL"))->SetValue(1);
+    master->FieldByName(QStringLiteral("CALL_DATE"))->SetValue(QDateTime::currentDateTime());
+}
+
+void TfrmEditCar::SetNewRecordDefaults()
+{
+    ApplyNewVehicleDefaults(DataModule(), adsMaster);
 }
 
 void TfrmEditCar::showEvent(QShowEvent *event)

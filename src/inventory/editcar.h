@@ -11,6 +11,7 @@
 #include <QString>
 
 class QComboBox;
+class TAstaClientDataSet;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -26,6 +27,10 @@ class TDBGrid;
 class TDBMemo;
 class TfrmAdjusterVendorSelect;
 class QUrl;
+
+// A new vehicle of the login pool: its id, the pool's next stock number, open, actual mileage,
+// called in now; on a whole-car pool "Confirm with Seller" and ready for sale.
+void ApplyNewVehicleDefaults(TdmMain *dm, TAstaClientDataSet *master);
 
 // The editor of one vehicle (a row of pl_inventory): a header panel, a row of sub-tabs, the
 // vendor, representative, office and fee-plan look-ups, validation and the rules by which the

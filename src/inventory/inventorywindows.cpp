@@ -4,6 +4,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
+#include "frame/startup/handheldmode.h"
 
 void RegisterInventoryWindows(TFrameRegistry &registry)
 {
@@ -19,7 +20,21 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             EditCarComments(*dataModule, inventoryId);
     };
+    TfrmChildCarData::OpenBarcodeReader = [](TfrmChildCarData &list, const QString &mode) {
+        auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
+        if (!dataModule)
+            return;
+        if (mode == QLatin1String("VIN") || mode == QLatin1String("TITLE"))
+            OpenCheckInReader(*dataModule, mode);
+        else
+            OpenTitleReader(*dataModule, mode);
+        list.RefreshList(false);
+    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
+        TfrmHandHeldMode::OpenCheckInReader() = [dataModule](const QString &mode, QWidget *) {
+            if (dataModule)
+                OpenCheckInReader(*dataModule, mode);
+        };
         window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("itmCarPhotosDaemon"),
                                 QStringLiteral("Car Photos Daemon"), {}, {}, {},
                                 [&window, dataModule] { ShowCarPhotosDaemon(*dataModule, &window); }}});

@@ -376,9 +376,8 @@ private Q_SLOTS:
             auto *problem = qobject_cast<TfrmEditCRData *>(dialog);
             if (!problem)
                 return qobject_cast<QDialog *>(dialog)->reject();
-            auto *text = problem->findChild<TDBEdit *>(QStringLiteral("txtCRDescription"));
-            text->setText(description);
-            Q_EMIT text->editingFinished();
+            problem->adsMaster->Edit();
+            problem->adsMaster->FieldByName(QStringLiteral("CR_DESCRIPTION"))->SetAsString(description);
             problem->btnOk->click();
         };
         QString report;

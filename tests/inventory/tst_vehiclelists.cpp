@@ -456,6 +456,29 @@ private Q_SLOTS:
         QCOMPARE(locate.FilterRecords.at(1).Value2, QStringLiteral("2026/03/31"));
         QCOMPARE(visibleRows(locate), 1);
     }
+
+    // The five barcode readers of the "Check In" menu open in their modes.
+    void barcodeReadersOpenInTheirModes()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE"), kColumns, vehicles());
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        QStringList modes;
+        const auto saved = TfrmChildCarData::OpenBarcodeReader;
+        TfrmChildCarData::OpenBarcodeReader = [&modes](TfrmChildCarData &, const QString &mode) { modes << mode; };
+        for (QAction *reader : {locate.actReadOTIBarcode, locate.actReadOTOBarcode, locate.actReadFTIBarcode,
+                                locate.actReadCheckInVINBarcode, locate.actReadCheckInTitleBarcode}) {
+            QVERIFY(reader->isEnabled());
+            reader->trigger();
+        }
+        TfrmChildCarData::OpenBarcodeReader = saved;
+        QCOMPARE(modes, (QStringList{QStringLiteral("OTI"), QStringLiteral("OTO"), QStringLiteral("FTI"), QStringLiteral("VIN"),
+                                     QStringLiteral("TITLE")}));
+        QCOMPARE(locate.actReadCheckInVINBarcode->text(), QStringLiteral("Read Check-In VIN Barcode..."));
+    }
 };
 
 QTEST_MAIN(TestVehicleLists)

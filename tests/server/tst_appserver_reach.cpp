@@ -310,6 +310,42 @@ private Q_SLOTS:
         QCOMPARE(count(*m_dave, QStringLiteral("SELECT count(*) FROM pl_address_book")), qint64(0));
     }
 
+    // Check-in's server calls act on the session's own pool only: another pool of the same
+    // domain and a pool of another domain neither record events on the vehicle nor put it on
+    // a sale line of its auction.
+    void checkInCallsStayInTheirPool()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue, svalue1) "
+                                          "VALUES (90042, 42, '*', 'Vendor Inspection', 'INSP', 'VENDOR')")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) "
+                                          "SELECT 9011, id, 'A-901', trunc(sysdate()) + 1 FROM pl_pool WHERE code = 'DOM'")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name) SELECT 9012, id, 'Lane' FROM pl_pool WHERE code = 'DOM'")));
+        ParamList events;
+        events.add(QStringLiteral("iinventory_id"), 901);
+        events.add(QStringLiteral("iopen_events"), QStringLiteral("90042"));
+        events.add(QStringLiteral("ifinished_events"), QString());
+        ParamList sale;
+        sale.add(QStringLiteral("iinventory_id"), 901);
+        sale.add(QStringLiteral("iauction_id"), 9011);
+        sale.add(QStringLiteral("isale_line_id"), 9012);
+        sale.add(QStringLiteral("irun_number"), QStringLiteral("5"));
+        for (TestClient *stranger : {m_dave.get(), m_carol.get()}) {
+            const TestClient::Outcome recorded = stranger->call(QStringLiteral("PL_INVENTORY_CHECKIN_EVENTS"), events);
+            QVERIFY2(recorded.error.contains(QStringLiteral("not a vehicle of this pool")), qPrintable(recorded.error));
+            const TestClient::Outcome added = stranger->call(QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), sale);
+            QVERIFY(!added.error.isEmpty() || !added.values.asString(QStringLiteral("error_message")).isEmpty());
+        }
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory_event WHERE inventory_id = 901")), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE inventory_id = 901")), qint64(0));
+        // The pool's own clerk does both.
+        QCOMPARE(m_alice->call(QStringLiteral("PL_INVENTORY_CHECKIN_EVENTS"), events).error, QString());
+        const TestClient::Outcome added = m_alice->call(QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), sale);
+        QCOMPARE(added.error, QString());
+        QCOMPARE(added.values.asString(QStringLiteral("error_message")), QString());
+        QCOMPARE(added.values.asString(QStringLiteral("run_number")), QStringLiteral("5"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory_event WHERE inventory_id = 901")), qint64(1));
+    }
+
     // Commit keys are the server's: no session reads, writes or deletes them, and one user's
     // key means nothing to another; a resend under a key still runs once.
     void commitKeysAreOutOfReach()

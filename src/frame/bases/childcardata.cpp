@@ -254,6 +254,29 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     actAddToWatch = actions.at(2);
     actDeleteWatch = actions.at(3);
 
+    // ---- The barcode readers (the "Check In" menu) ----
+    const auto reader = [this](const char *name, const QString &caption, const char *mode) {
+        return TListAction(name, caption, R::Always, [this, mode] {
+                   if (OpenBarcodeReader)
+                       OpenBarcodeReader(*this, QString::fromLatin1(mode));
+                   else
+                       QMessageBox::information(this, windowTitle(), notYet(QStringLiteral("reading barcodes")));
+               })
+            .Menu(QStringLiteral("Check In"));
+    };
+    const QList<QAction *> readers = AddListActions({
+        reader("actReadOTIBarcode", QStringLiteral("Read Original Title In Barcode..."), "OTI"),
+        reader("actReadOTOBarcode", QStringLiteral("Read Original Title Out Barcode..."), "OTO"),
+        reader("actReadFTIBarcode", QStringLiteral("Read Final Title In Barcode..."), "FTI"),
+        reader("actReadCheckInVINBarcode", QStringLiteral("Read Check-In VIN Barcode..."), "VIN"),
+        reader("actReadCheckInTitleBarcode", QStringLiteral("Read Check-In Title Barcode..."), "TITLE"),
+    });
+    actReadOTIBarcode = readers.at(0);
+    actReadOTOBarcode = readers.at(1);
+    actReadFTIBarcode = readers.at(2);
+    actReadCheckInVINBarcode = readers.at(3);
+    actReadCheckInTitleBarcode = readers.at(4);
+
     if (OpenCarComments) {
         actEditComments->setToolTip(QStringLiteral("Edit Comments"));
         actEditComments->setStatusTip(QStringLiteral("Edit the comments of the vehicle"));
@@ -966,6 +989,7 @@ TArrayOfGridHighlights TfrmChildCarData::GridHighlightRules() const
 
 std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEditor;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
+std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
 
 bool TfrmChildCarData::CommentsEditable() const
 {

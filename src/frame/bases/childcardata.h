@@ -118,6 +118,9 @@ public:
     static std::function<void(TfrmChildCarData &list, const QString &inventoryIds)> ShowCommentsReport;
     // The vehicle comments editor, set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCarComments;
+    // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
+    // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
+    static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
     bool CommentsEditable() const override;
     void EditComments() override;
 
@@ -244,6 +247,11 @@ public:
     QAction *itmCopySelectedItems;
     QAction *actAddToWatch;
     QAction *actDeleteWatch;
+    QAction *actReadOTIBarcode;
+    QAction *actReadOTOBarcode;
+    QAction *actReadFTIBarcode;
+    QAction *actReadCheckInVINBarcode;
+    QAction *actReadCheckInTitleBarcode;
     QMenu *mnuStatus;
     QMenu *mnuSpecial;
 

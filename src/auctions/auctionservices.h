@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include "common/paramlist.h"
+
+#include <utility>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAstaClientDataSet;
+class TDBGrid;
+class TdmMain;
+
+// The auctions windows the vehicle and party windows open, as far as those callers need them:
+// the sale-line layout assigns a vehicle to an auction's sale line; the others are there with
+// their calls and say that their work is not part of this version yet.
+
+// Shows that a window of the auctions subsystem is not part of this version.
+void ShowAuctionsNotAvailable(QWidget *parent, const QString &what);
+
+// "Available Run #(s)": the sale lines of the pool's auctions on one date. The caller sets the
+// vehicle (id as text) and the date ("DD-MMM-YYYY"), runs it, and after OK reads RunNumber
+// (empty when none was assigned).
+class TfrmSaleLineLayout : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent = nullptr);
+
+    QString VehicleId;
+    QString AuctionDate;
+    QString RunNumber;
+
+    TAstaClientDataSet *adsSaleLines;
+    TDBGrid *grdSaleLines;
+    QLineEdit *txtRunNumber;
+    QPushButton *btnAssign;
+    QPushButton *btnCancel;
+
+    // Reads the sale lines and shows the window; the modal result.
+    int Execute();
+    // "Assign to Auction": adds the vehicle at the typed run number (empty: the next one);
+    // false (the reason shown) when the server refused it.
+    bool AssignToAuction();
+
+private:
+    TdmMain *m_dataModule;
+};
+
+// The sale-line layout for the vehicle on the date; the run number it assigned, empty for none.
+QString AssignToAuctionByLayout(TdmMain &dataModule, qint64 inventoryId, const QDate &date, QWidget *parent = nullptr);
+
+// The bid dialog: by bidder name or buyer number, or on its auction page. Modal result 1 on OK,
+// after which the chosen values are read from the fields.
+class TfrmBidFor
+{
+public:
+    qint64 OrgboxId = 0;
+    QString BidderText;
+    qint64 BidAmount = 0;
+    int BidWatch = 0;
+    qint64 AuctionId = 0;
+    qint64 SaleLineId = 0;
+    QString LookupText;
+    int RunNumber = 0;
+
+    int BidForBidder(qint64 inventoryId, qint64 bidderId, QWidget *parent = nullptr);
+    int BidForBuyerNumber(qint64 inventoryId, qint64 bidderId, QWidget *parent = nullptr);
+    int AssignToAuction(qint64 inventoryId, qint64 auctionId, qint64 saleLineId, int flag, QWidget *parent = nullptr);
+};
+
+// Sells a vehicle of a network yard as a network vehicle; 1 when done.
+class TfrmSellAsNetworkVehicle
+{
+public:
+    static int Execute(qint64 inventoryId, bool flag, QWidget *parent = nullptr);
+};
+
+// A read-only list of auction rows in a window of its own: the query with its bound values,
+// the columns shown, and Close.
+class TAuctionRowsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TAuctionRowsDialog(TdmMain *dataModule, const char *name, const QString &caption, const QString &sql,
+                       const QList<std::pair<QString, QString>> &columns, QWidget *parent);
+
+    TAstaClientDataSet *adsRows;
+    TDBGrid *grdRows;
+    QPushButton *btnClose;
+
+protected:
+    // Reads the rows with the values bound and shows the window; the modal result.
+    int run(const ParamList &values);
+
+private:
+    TdmMain *m_dataModule;
+    QList<std::pair<QString, QString>> m_columns;
+};
+
+// The auctions of one vehicle, with run number, sale line and result.
+class TfrmCarAuctions : public TAuctionRowsDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmCarAuctions(TdmMain *dataModule, QWidget *parent = nullptr);
+    int Execute(qint64 inventoryId);
+};
+
+// The vehicles of an auction in run-number order, of one sale line when SaleLineId is not 0.
+class TfrmReviewSaleLine : public TAuctionRowsDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent = nullptr);
+    qint64 AuctionId = 0;
+    qint64 SaleLineId = 0;
+    int Execute(qint64 auctionId);
+};
+
+// The run number reservations of a pool.
+class TfrmRunNumberReservation
+{
+public:
+    static int Execute(int poolId, QWidget *parent = nullptr);
+};
+
+// The payments of a pool's network vehicles.
+class TfrmNetworkCarsPayment
+{
+public:
+    static int Execute(int poolId, QWidget *parent = nullptr);
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "frame/bases/editdata.h"
+
+#include <functional>
+
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class TDBEdit;
+class TDBGrid;
+class TDBLookupCombo;
+
+// "Read Title Barcode": the barcode of a paper title decoded by its fixed columns, the pool's
+// vehicles with that VIN, and the title date of one step (original title in, out, final title
+// in), the title mileage, number, code and state stamped on one of them. Run with
+// Execute("OTI"), "OTO" or "FTI"; the title date and number are written only where the vehicle
+// has none.
+class TfrmReadTitleBarcode : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmReadTitleBarcode(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
+    QString Mode;
+    // The column the mode stamps.
+    static QString DateColumn(const QString &mode);
+
+    QPlainTextEdit *memoBarcode;
+    QLineEdit *txtVIN, *txtYear, *txtMake, *txtModel, *txtBodyType, *txtMileage, *txtTitleNum;
+    TDBGrid *grdInventory;
+    QDateEdit *dtpTitleDate;
+    TDBLookupCombo *cmbTitleCode;
+    QLineEdit *txtTitleState;
+    QToolButton *btnScan;
+    TAstaClientDataSet *adsTitleCode;
+    QAction *actDecodeBarcode, *actFindInInventory, *actUpdateInventory, *actClearAll, *actRefreshInventoryData;
+    QList<QAction *> ScanActions;
+
+    // Scans a title document (1 original, 2 salvage, 3 salvage pre-sale, 4 post-sale) for the
+    // vehicle through the vehicle lists; unset, the scan says it is not there.
+    static std::function<void(int kind, qint64 inventoryId)> &ScanTitle();
+
+    void PrepareData() override;
+    void LoadData() override;
+
+    void actDecodeBarcodeExecute();
+    void actFindInInventoryExecute();
+    // False when the user said No or the write failed (the failure is shown).
+    bool actUpdateInventoryExecute();
+    void actClearAllExecute();
+    void actRefreshInventoryDataExecute();
+    void UpdateActions();
+
+private:
+    void openMaster();
+};
