@@ -4,6 +4,8 @@
 #include "frame/datamodule/dmmain.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
+#include "inventory/docmanager.h"
+#include "inventory/pooldocs.h"
 
 void RegisterInventoryWindows(TFrameRegistry &registry)
 {
@@ -19,9 +21,20 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             EditCarComments(*dataModule, inventoryId);
     };
+    TfrmChildCarData::OpenDocuments = [](TfrmChildCarData &list, qint64 inventoryId, qint64 representativeId,
+                                         qint64 officeId, qint64 bidderId, const QString &excludeList) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ShowVehicleDocuments(*dataModule, inventoryId, representativeId, officeId, bidderId, excludeList);
+    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
-        window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("itmCarPhotosDaemon"),
-                                QStringLiteral("Car Photos Daemon"), {}, {}, {},
-                                [&window, dataModule] { ShowCarPhotosDaemon(*dataModule, &window); }}});
+        const QString tools = QStringLiteral("mnuTools");
+        window.AddMenuEntries({
+            {tools, QStringLiteral("itmCarPhotosDaemon"), QStringLiteral("Car Photos Daemon"), {}, {}, {},
+             [&window, dataModule] { ShowCarPhotosDaemon(*dataModule, &window); }},
+            {tools, QStringLiteral("actDomainDocs"), QStringLiteral("Domain Documents..."), {}, {}, {},
+             [&window, dataModule] { ShowDomainDocuments(*dataModule, &window); }},
+            {tools, QStringLiteral("actPoolDocs"), QStringLiteral("Auction Documents..."), {}, {}, {},
+             [&window, dataModule] { ShowPoolDocuments(*dataModule, &window); }},
+        });
     });
 }

@@ -259,6 +259,25 @@ private Q_SLOTS:
         QVERIFY(!add(otherCall, QStringLiteral("call.jpg"), "call", QStringLiteral("Zelto.TowCalls")));
     }
 
+    // A web domain's documents belong to the pools in its list, as whole items of the list.
+    void webDomainsOfThePool()
+    {
+        const qint64 elsewhere = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'ELSEWHERE'")).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.domain (domainid, pool_ids) VALUES (7001, '%1, %2'), "
+                                          "(7002, '%1'), (7003, '%2%2,1%2')")
+                               .arg(elsewhere)
+                               .arg(m_pool)));
+        const QString domains = QStringLiteral("Zelto.Domains");
+        QVERIFY(add(7001, QStringLiteral("terms.pdf"), "%PDF", domains));
+        QCOMPARE(list(7001, domains), QStringList({QStringLiteral("terms.pdf=4")}));
+        // Domains of other pools only, also where the pool id is only part of an item.
+        for (const qint64 other : {qint64(7002), qint64(7003), qint64(7999)}) {
+            QVERIFY(!add(other, QStringLiteral("terms.pdf"), "%PDF", domains));
+            QCOMPARE(list(other, domains), std::nullopt);
+        }
+        QVERIFY(!QDir(storeFolder()).exists(domains + QStringLiteral("/7002")));
+    }
+
     void hostileRequestsAreRefused_data()
     {
         QTest::addColumn<QString>("name");
