@@ -3,7 +3,10 @@
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/config/configuration.h"
 #include "inventory/carprints.h"
+#include "inventory/pooldocs.h"
 #include "inventory/inventorywindows.h"
 #include "parties/partieswindows.h"
 #include "printing/documents/intakeprints.h"
@@ -34,6 +37,14 @@ void BindCarEditorPrints()
     };
 }
 
+// The configuration editor's web pages open the web domain's documents.
+void BindConfigurationDocuments()
+{
+    TfrmConfiguration::OpenDomainDocuments = [](TdmMain &dataModule, QWidget *parent, qint64 domainId) {
+        ShowObjectDocuments(dataModule, QStringLiteral("Zelto.Domains"), domainId, parent);
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -41,6 +52,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterReportsWindows(registry);
     RegisterInventoryWindows(registry);
     BindCarEditorPrints();
+    BindConfigurationDocuments();
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);

@@ -165,20 +165,23 @@ void TfrmPoolDocs::done(int result)
     ParamsMissing = true;
 }
 
-void ShowPoolDocuments(TdmMain &dataModule, QWidget *parent)
+void ShowObjectDocuments(TdmMain &dataModule, const QString &objectType, qint64 objectId, QWidget *parent)
 {
     TfrmPoolDocs window(&dataModule, parent);
-    window.ObjectType = QStringLiteral("Zelto.Pools");
-    window.ObjectId = dataModule.Session.PoolId;
+    window.ObjectType = objectType;
+    window.ObjectId = objectId;
     window.exec();
+}
+
+void ShowPoolDocuments(TdmMain &dataModule, QWidget *parent)
+{
+    ShowObjectDocuments(dataModule, QStringLiteral("Zelto.Pools"), dataModule.Session.PoolId, parent);
 }
 
 void ShowDomainDocuments(TdmMain &dataModule, QWidget *parent)
 {
-    TfrmPoolDocs window(&dataModule, parent);
-    window.ObjectType = QStringLiteral("Zelto.Domains");
     ParamList params;
     params.add(QStringLiteral("pool"), qint64(dataModule.Session.PoolId));
-    window.ObjectId = dataModule.GetSQLValue(QStringLiteral("select web_domain_of(:pool)"), params).toLongLong();
-    window.exec();
+    ShowObjectDocuments(dataModule, QStringLiteral("Zelto.Domains"),
+                        dataModule.GetSQLValue(QStringLiteral("select web_domain_of(:pool)"), params).toLongLong(), parent);
 }

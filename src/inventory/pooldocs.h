@@ -52,6 +52,8 @@ private:
     std::unique_ptr<TDocumentStore> m_store;
 };
 
-// The pool's or its web domain's documents, shown modally (domain 0: the window says so).
+// The documents of an object shown modally (id 0: the window says there are none to show).
+void ShowObjectDocuments(TdmMain &dataModule, const QString &objectType, qint64 objectId, QWidget *parent);
+// The pool's or its web domain's documents.
 void ShowPoolDocuments(TdmMain &dataModule, QWidget *parent);
 void ShowDomainDocuments(TdmMain &dataModule, QWidget *parent);
