@@ -2,6 +2,7 @@
 // listed names (the key prefix, the exclusions), the history query per page, its file actions
 // and refusals; the pool and domain documents; the vehicle list's "Document Manager...".
 #include "frame/bases/childcardata.h"
+#include "frame/capture/dropfiles.h"
 #include "inventory/docmanager.h"
 #include "inventory/documentstore.h"
 #include "inventory/pooldocs.h"
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QComboBox>
 
 namespace {
 
@@ -327,6 +330,37 @@ private Q_SLOTS:
         QVERIFY(window.ObjectType.isEmpty());
         QCOMPARE(window.ObjectId, qint64(0));
         QVERIFY(window.ParamsMissing);
+    }
+
+    // The type dialog offers the sorted choices at the last chosen place; Cancel stores nothing
+    // and leaves that place.
+    void dropTypeDialogRemembersOnlyAChoice()
+    {
+        const QString types = QStringLiteral("Title,Bid,Misc");
+        QStringList offered;
+        int shownAt = -1;
+        ModalWatcher watcher;
+        const auto answer = [&](int pick, bool ok) {
+            watcher.onDialog = [&offered, &shownAt, pick, ok](QWidget *widget) {
+                auto *dialog = qobject_cast<TdlgGetDropFilePrefix *>(widget);
+                QVERIFY(dialog);
+                offered.clear();
+                for (int i = 0; i < dialog->cboDocType->count(); ++i)
+                    offered << dialog->cboDocType->itemText(i);
+                shownAt = dialog->cboDocType->currentIndex();
+                dialog->cboDocType->setCurrentIndex(pick);
+                QTimer::singleShot(0, dialog, ok ? &QDialog::accept : &QDialog::reject);
+            };
+        };
+        answer(1, true);
+        QCOMPARE(TdlgGetDropFilePrefix::AskDropFileDocType({QStringLiteral("/tmp/a.pdf")}, types), QStringLiteral("Misc"));
+        QCOMPARE(offered, (QStringList{"Bid", "Misc", "Title"}));
+        answer(2, false);
+        QCOMPARE(TdlgGetDropFilePrefix::AskDropFileDocType({QStringLiteral("/tmp/a.pdf")}, types), QString());
+        QCOMPARE(shownAt, 1);
+        answer(0, true);
+        QCOMPARE(TdlgGetDropFilePrefix::AskDropFileDocType({QStringLiteral("/tmp/a.pdf")}, types), QStringLiteral("Bid"));
+        QCOMPARE(shownAt, 1);
     }
 
     void vehicleListOpensTheManagerWithTheRowsParties()
