@@ -250,7 +250,7 @@ void TfrmDocManager::Refresh()
         adsMaster->ParamByName(QStringLiteral("key"))->SetValue(CurrentKey);
         adsMaster->ParamByName(QStringLiteral("root"))->SetValue(QStringLiteral("ZELTO.ROOT"));
         adsMaster->ParamByName(QStringLiteral("prefix"))->SetValue(kind);
-        adsMaster->ParamByName(QStringLiteral("directory"))->SetValue(QStringLiteral("ZELTO.") + kind);
+        adsMaster->ParamByName(QStringLiteral("directory"))->SetValue(QString(QStringLiteral("ZELTO.") + kind));
         if (adsMaster->Connection()) {
             RefreshDataSet(adsMaster);
             Grid->ShowColumns({{QStringLiteral("ACTION_DATE"), QStringLiteral("Date")},

@@ -67,8 +67,8 @@ QString DocumentTypeOfFile(const QString &localPath)
     QString type = QFileInfo(localPath).completeBaseName();
     type.remove(other);
     type = type.trimmed().left(60).trimmed();
-    // The type starts the stored name's middle part, which must begin with a letter or digit.
-    while (!type.isEmpty() && !type.at(0).isLetterOrNumber())
+    // The type starts the stored name's middle part: a letter, a digit or "(" as in "(P)Internal".
+    while (!type.isEmpty() && !type.at(0).isLetterOrNumber() && type.at(0) != u'(')
         type.remove(0, 1);
     return type.isEmpty() ? QStringLiteral("Misc") : type;
 }

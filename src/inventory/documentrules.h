@@ -30,8 +30,8 @@ QStringList DocumentExcludeList(const QString &commaList);
 QString SelectedDocumentName(const QString &line);
 
 // The document type a local file is stored under: its name without folder and extension, kept
-// to the characters a stored name may carry for it (letters, digits, blank, "&#()+-"), at
-// most 60 characters; "Misc" when nothing is left.
+// to the characters a stored name may carry for it (letters, digits, blank, "&#()+-"; no sign
+// but "(" first), at most 60 characters; "Misc" when nothing is left.
 QString DocumentTypeOfFile(const QString &localPath);
 
 // The caption of the pool or domain documents window for an object type: "Auction Documents"

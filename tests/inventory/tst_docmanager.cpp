@@ -3,6 +3,8 @@
 // and refusals; the pool and domain documents; the vehicle list's "Document Manager...".
 #include "frame/bases/childcardata.h"
 #include "frame/capture/dropfiles.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "inventory/docmanager.h"
 #include "inventory/documentstore.h"
 #include "inventory/pooldocs.h"

@@ -25,8 +25,8 @@ private Q_SLOTS:
         };
         const QStringList lines = StoredDocumentLines(files, 12, DocumentExcludeList(QStringLiteral(" 12_Stock.jpg ,,")));
         QCOMPARE(lines,
-                 (QStringList{QStringLiteral("12_misc_20240131120000_1.txt              :          5 bytes"),
-                              QStringLiteral("12_TITLE_20240131120000_1.pdf             :  1,234,567 bytes")}));
+                 (QStringList{QStringLiteral("12_misc_20240131120000_1.txt             :          5 bytes"),
+                              QStringLiteral("12_TITLE_20240131120000_1.pdf            :  1,234,567 bytes")}));
         // The prefix is compared as stored: a key is digits, so only the rest could differ.
         QCOMPARE(StoredDocumentLines({{QStringLiteral("7_x.pdf"), 1}}, 7, {}).size(), 1);
         QCOMPARE(StoredDocumentLines({{QStringLiteral("7_x.pdf"), 1}}, 0, {}).size(), 0);
@@ -64,6 +64,7 @@ private Q_SLOTS:
         QTest::newRow("underscore and dots") << QStringLiteral("/tmp/scan_2.v1.pdf") << QStringLiteral("scan2v1");
         QTest::newRow("kept signs") << QStringLiteral("/tmp/(P) A&B #1+2-3.tif") << QStringLiteral("(P) A&B #1+2-3");
         QTest::newRow("leading sign") << QStringLiteral("/tmp/-x.pdf") << QStringLiteral("x");
+        QTest::newRow("private type") << QStringLiteral("/tmp/(P)Internal.pdf") << QStringLiteral("(P)Internal");
         QTest::newRow("nothing left") << QStringLiteral("/tmp/___.pdf") << QStringLiteral("Misc");
         QTest::newRow("long") << QStringLiteral("/tmp/") + QString(70, u'a') + QStringLiteral(".pdf") << QString(60, u'a');
     }

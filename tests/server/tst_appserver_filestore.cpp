@@ -194,10 +194,15 @@ private Q_SLOTS:
         QVERIFY(named.match(second.values.asString("FileName")).hasMatch());
         QVERIFY(first.values.asString("FileName") != second.values.asString("FileName"));
         QCOMPARE(get(m_carA, first.values.asString("FileName")), QByteArray("%PDF-1.4"));
+        // The private document types of the drop and scan lists.
+        params.set(QStringLiteral("FileType"), QStringLiteral("(P)Enhancement"));
+        const TestClient::Outcome privateType = m_client->request(Msg::AddStoredDocuments, params);
+        QVERIFY2(privateType.values.asString("FileName").startsWith(QStringLiteral("%1_(P)ENHANCEMENT_").arg(m_carA)),
+                 qPrintable(privateType.values.asString("FileName")));
 
         // A type or extension that could leave the name's pattern or folder is refused.
         for (const auto &[type, extension] : {std::pair{"../x", ".pdf"}, std::pair{"A_B", ".pdf"}, std::pair{"TITLE", "/.pdf"},
-                                              std::pair{"", ".pdf"}, std::pair{"TITLE", ".p/df"}}) {
+                                              std::pair{"", ".pdf"}, std::pair{"-x", ".pdf"}, std::pair{"TITLE", ".p/df"}}) {
             params.set(QStringLiteral("FileType"), QString::fromLatin1(type));
             params.set(QStringLiteral("Extension"), QString::fromLatin1(extension));
             QVERIFY2(!m_client->request(Msg::AddStoredDocuments, params).values.asBoolean("Result"), type);
