@@ -13,6 +13,7 @@
 #include "testdatamodules.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -168,16 +169,25 @@ private Q_SLOTS:
         w.manager.CarId = car;
         w.manager.BidderId = bidder;
         w.manager.TowCallId = towCall;
-        w.manager.show();
-        QCOMPARE(visiblePages(w.manager), pages);
-        QCOMPARE(w.manager.PageControl1->toolTip(), hint);
-        if (pages.isEmpty()) {
-            QCOMPARE(w.manager.CurrentKey, qint64(0));
+        // What the window shows while it runs; then OK, the only button, closes it.
+        QStringList shown;
+        QString shownHint, current;
+        bool cancelHidden = false;
+        QTimer::singleShot(0, &w.manager, [&] {
+            shown = visiblePages(w.manager);
+            shownHint = w.manager.PageControl1->toolTip();
+            current = w.manager.PageControl1->tabText(w.manager.PageControl1->currentIndex());
+            cancelHidden = w.manager.btnCancel->isHidden();
+            w.manager.btnOk->click();
+        });
+        QCOMPARE(w.manager.ShowDocuments(QString()), 1);
+        QCOMPARE(shown, pages);
+        QCOMPARE(shownHint, hint);
+        QVERIFY(cancelHidden);
+        if (pages.isEmpty())
             QVERIFY(w.store->calls.isEmpty());
-        } else {
-            QCOMPARE(w.manager.PageControl1->tabText(w.manager.PageControl1->currentIndex()), pages.first());
-        }
-        w.manager.done(QDialog::Accepted);
+        else
+            QCOMPARE(current, pages.first());
         QCOMPARE(w.manager.CarId + w.manager.BidderId + w.manager.TowCallId + w.manager.DpvCarId, qint64(0));
     }
 
