@@ -1,6 +1,7 @@
 // The capture keys, the snap dialog and files dropped on the main window.
 #include "frame/bases/childcardata.h"
 #include "testwaits.h"
+#include "frame/capture/dropdescriptor.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/capture/screencapture.h"
 #include "frame/capture/snapedit.h"
@@ -283,6 +284,32 @@ private Q_SLOTS:
             QCOMPARE(stored.at(i).file, files.at(i));
             QCOMPARE(stored.at(i).objectType, QStringLiteral("Zelto.CarPhotos"));
         }
+    }
+
+    // A mail program that names its attachments without handing them over as files: the user
+    // is told, and no list is offered anything.
+    void attachmentNamesWithoutFilesAreTold()
+    {
+        DropMain main;
+        QList<StoredDocument> stored;
+        const TStoreDroppedDocument original = DroppedDocumentStore();
+        DroppedDocumentStore() = [&stored](TfrmMDIChildData *, const QString &type, qint64 key, const QString &file,
+                                           const QString &objectType) {
+            stored.append({type, key, file, objectType});
+            return true;
+        };
+        const auto restore = qScopeGuard([original] { DroppedDocumentStore() = original; });
+        QStringList dropped;
+        connect(&main, &TfrmMainBase::filesDropped, this, [&dropped](const QStringList &files) { dropped << files; });
+        QMimeData data;
+        data.setData(TDropOutlookTarget::DescriptorFormat(), QByteArray("\x01\0\0\0invoice.pdf\0\0", 17));
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        ModalWatcher watcher;
+        main.dropEvent(&event);
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.first().contains(QLatin1String("\ninvoice.pdf\n")), qPrintable(watcher.texts.first()));
+        QVERIFY(stored.isEmpty());
+        QVERIFY(dropped.isEmpty());
     }
 };
 
