@@ -97,7 +97,7 @@ TfrmDocManager::TfrmDocManager(TdmMain *dataModule, QWidget *parent)
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     lbFiles->setFont(fixed);
-    lbFiles->setSortingEnabled(true);
+    // The lines come sorted as the user reads them, whatever the case of the names.
     lbFiles->setToolTip(QStringLiteral("Double Click to View a File, Right Click for more options"));
     lbFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     adsMaster->setObjectName(QStringLiteral("adsMaster"));

@@ -27,7 +27,6 @@ TfrmPoolDocs::TfrmPoolDocs(TdmMain *dataModule, QWidget *parent)
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     lstFiles->setFont(fixed);
-    lstFiles->setSortingEnabled(true);
 
     const auto action = [this](const char *name, const QString &caption, void (TfrmPoolDocs::*handler)()) {
         auto *a = new QAction(caption, this);
@@ -96,8 +95,11 @@ void TfrmPoolDocs::FillList()
     QList<TStoredFileEntry> files;
     if (ParamsMissing || !m_store || !m_store->List(ObjectType, ObjectId, files))
         return;
+    QStringList names;
     for (const auto &file : std::as_const(files))
-        lstFiles->addItem(file.first);
+        names << file.first;
+    names.sort(Qt::CaseInsensitive);
+    lstFiles->addItems(names);
 }
 
 QString TfrmPoolDocs::selectedName() const

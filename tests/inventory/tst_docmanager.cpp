@@ -196,14 +196,17 @@ private Q_SLOTS:
         Window w;
         w.store->files[QStringLiteral("Zelto.CarPhotos 41")] = {
             {QStringLiteral("41_TITLE_20260101120000_1.pdf"), 2048}, {QStringLiteral("41_STOCK.jpg"), 10},
-            {QStringLiteral("Front.jpg"), 10},                       {QStringLiteral("410_MISC_20260101120000_1.pdf"), 10}};
+            {QStringLiteral("Front.jpg"), 10},                       {QStringLiteral("410_MISC_20260101120000_1.pdf"), 10},
+            {QStringLiteral("41_scan_20260101120000_1.pdf"), 1}};
         w.store->files[QStringLiteral("Zelto.People 6")] = {{QStringLiteral("6_LICENSE_20260101120000_1.pdf"), 1}};
         w.manager.CarId = 41;
         w.manager.BidderId = 6;
         w.manager.ExcludeList = DocumentExcludeList(QStringLiteral("41_stock.JPG,front.jpg"));
         w.manager.show();
+        // Sorted whatever the case, as read.
         QCOMPARE(lines(w.manager.lbFiles),
-                 QStringList{StoredDocumentLine(QStringLiteral("41_TITLE_20260101120000_1.pdf"), 2048)});
+                 (QStringList{StoredDocumentLine(QStringLiteral("41_scan_20260101120000_1.pdf"), 1),
+                              StoredDocumentLine(QStringLiteral("41_TITLE_20260101120000_1.pdf"), 2048)}));
         // The history of the vehicle's own folder and of the root's rows filed for vehicles.
         ScriptedConnection::Call history = lastHistory(w.dm);
         QCOMPARE(history.params.asString("domain"), QStringLiteral("DEMO"));
@@ -305,7 +308,7 @@ private Q_SLOTS:
         dm.DataAccessEnabled = true;
         TfrmPoolDocs window(&dm);
         auto *store = new MemoryStore;
-        store->files[QStringLiteral("Zelto.Pools 3")] = {{QStringLiteral("sale rules.pdf"), 5}, {QStringLiteral("map.png"), 5}};
+        store->files[QStringLiteral("Zelto.Pools 3")] = {{QStringLiteral("sale rules.pdf"), 5}, {QStringLiteral("Map.png"), 5}};
         window.SetStore(std::unique_ptr<TDocumentStore>(store));
         QStringList opened;
         window.OpenFile = [&opened](const QString &path) {
@@ -325,7 +328,7 @@ private Q_SLOTS:
         window.ObjectId = 3;
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Auction Documents"));
-        QCOMPARE(lines(window.lstFiles), (QStringList{"map.png", "sale rules.pdf"}));
+        QCOMPARE(lines(window.lstFiles), (QStringList{"Map.png", "sale rules.pdf"}));
         // A name with a blank is the whole line, for viewing as for deleting.
         window.lstFiles->setCurrentRow(1);
         window.actViewFile->trigger();
@@ -337,7 +340,7 @@ private Q_SLOTS:
             QCOMPARE(watcher.texts, QStringList{"Are You Sure You Want To Delete This File?"});
         }
         QCOMPARE(store->calls.filter(QStringLiteral("delete")), QStringList{"delete Zelto.Pools 3 sale rules.pdf"});
-        QCOMPARE(lines(window.lstFiles), QStringList{"map.png"});
+        QCOMPARE(lines(window.lstFiles), QStringList{"Map.png"});
         window.done(QDialog::Accepted);
         QVERIFY(window.ObjectType.isEmpty());
         QCOMPARE(window.ObjectId, qint64(0));
