@@ -55,6 +55,25 @@ struct StoredDocument
     QString objectType;
 };
 
+// What the lists store is recorded instead of stored while this lives.
+struct RecordedDrops
+{
+    QList<StoredDocument> stored;
+    const TStoreDroppedDocument original = DroppedDocumentStore();
+
+    RecordedDrops()
+    {
+        DroppedDocumentStore() = [this](TfrmMDIChildData *, const QString &type, qint64 key, const QString &file,
+                                        const QString &objectType) {
+            stored.append({type, key, file, objectType});
+            return true;
+        };
+    }
+    ~RecordedDrops() { DroppedDocumentStore() = original; }
+    RecordedDrops(const RecordedDrops &) = delete;
+    RecordedDrops &operator=(const RecordedDrops &) = delete;
+};
+
 void writeFile(const QString &path, const QByteArray &data = "x")
 {
     QFile file(path);
@@ -233,14 +252,8 @@ private Q_SLOTS:
         QCOMPARE(main.ActiveMDIChild(), list);
         list->FormActivate();
 
-        QList<StoredDocument> stored;
-        const TStoreDroppedDocument original = DroppedDocumentStore();
-        DroppedDocumentStore() = [&stored](TfrmMDIChildData *, const QString &type, qint64 key, const QString &file,
-                                           const QString &objectType) {
-            stored.append({type, key, file, objectType});
-            return true;
-        };
-        const auto restore = qScopeGuard([original] { DroppedDocumentStore() = original; });
+        RecordedDrops drops;
+        const QList<StoredDocument> &stored = drops.stored;
 
         QTemporaryDir dir;
         const QStringList files{dir.path() + QStringLiteral("/b.pdf"), dir.path() + QStringLiteral("/a.jpg")};
@@ -291,14 +304,8 @@ private Q_SLOTS:
     void attachmentNamesWithoutFilesAreTold()
     {
         DropMain main;
-        QList<StoredDocument> stored;
-        const TStoreDroppedDocument original = DroppedDocumentStore();
-        DroppedDocumentStore() = [&stored](TfrmMDIChildData *, const QString &type, qint64 key, const QString &file,
-                                           const QString &objectType) {
-            stored.append({type, key, file, objectType});
-            return true;
-        };
-        const auto restore = qScopeGuard([original] { DroppedDocumentStore() = original; });
+        RecordedDrops drops;
+        const QList<StoredDocument> &stored = drops.stored;
         QStringList dropped;
         connect(&main, &TfrmMainBase::filesDropped, this, [&dropped](const QStringList &files) { dropped << files; });
         QMimeData data;
