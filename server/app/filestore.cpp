@@ -314,7 +314,8 @@ bool matchesMask(const QString &fileName, const QString &mask)
 
 std::optional<QString> documentName(qint64 owner, const QString &type, const QDateTime &at, int n, const QString &extension)
 {
-    static const QRegularExpression plainType(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9 &#()+-]{0,59}$"));
+    // The private types ("(P)Enhancement", "(P)Internal") begin with a bracket.
+    static const QRegularExpression plainType(QStringLiteral("^[A-Za-z0-9(][A-Za-z0-9 &#()+-]{0,59}$"));
     static const QRegularExpression plainExtension(QStringLiteral("^\\.[A-Za-z0-9]{1,10}$"));
     if (!plainType.match(type).hasMatch() || !plainExtension.match(extension).hasMatch() || n < 1)
         return std::nullopt;

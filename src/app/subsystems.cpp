@@ -6,6 +6,9 @@
 #include "inventory/carcommentsreport.h"
 #include "inventory/carprints.h"
 #include "inventory/editcarcheckin.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/config/configuration.h"
+#include "inventory/pooldocs.h"
 #include "inventory/inventorywindows.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/partieswindows.h"
@@ -76,6 +79,14 @@ void BindCheckInPrints()
     };
 }
 
+// The configuration editor's web pages open the web domain's documents.
+void BindConfigurationDocuments()
+{
+    TfrmConfiguration::OpenDomainDocuments = [](TdmMain &dataModule, QWidget *parent, qint64 domainId) {
+        ShowObjectDocuments(dataModule, QStringLiteral("Zelto.Domains"), domainId, parent);
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -85,6 +96,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     BindCarEditorPrints();
     BindVehicleListPrints();
     BindCheckInPrints();
+    BindConfigurationDocuments();
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);

@@ -12,6 +12,7 @@
 #include "inventory/editcrdata.h"
 #include "inventory/carheaderrules.h"
 #include "inventory/editcarparts.h"
+#include "inventory/docmanager.h"
 #include "inventory/poolsettings.h"
 #include "inventory/carprints.h"
 #include "common/zexception.h"
@@ -438,6 +439,14 @@ void TfrmEditCar::buildBottom()
     btnCarComments = NamedButton(pnlBottom, "btnCarComments", QStringLiteral("Car Comments"));
     btnScan = NamedToolButton(pnlBottom, "btnScan", QStringLiteral("Scan"),
                               QStringLiteral("To Scan Specific Documents For Selected Vehicle..."));
+    popScan = Named("popScan", new QMenu(this));
+    actDocManagement = popScan->addAction(QStringLiteral("Document Manager..."));
+    actDocManagement->setObjectName(QStringLiteral("actDocManagement"));
+    actDocManagement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    addAction(actDocManagement);
+    connect(actDocManagement, &QAction::triggered, this, &TfrmEditCar::actDocManagementExecute);
+    btnScan->setMenu(popScan);
+    btnScan->setPopupMode(QToolButton::InstantPopup);
     btnOkAndPrint = NamedToolButton(pnlBottom, "btnOkAndPrint", QStringLiteral("OK and Print "));
     popOkAndPrint = Named("popOkAndPrint", new QMenu(this));
     btnOkAndPrint->setMenu(popOkAndPrint);
@@ -977,6 +986,19 @@ void TfrmEditCar::btnCarCommentsClick()
     if (!SaveInTransaction() || !DataModule())
         return;
     EditCarComments(*DataModule(), VehicleId);
+}
+
+void TfrmEditCar::actDocManagementExecute()
+{
+    if (!DataModule() || !adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    QStringList photos;
+    for (int slot = 1; slot <= 6; ++slot) {
+        if (adsMaster->FindField(QStringLiteral("PICTURE%1").arg(slot)))
+            photos << adsMaster->FieldByName(QStringLiteral("PICTURE%1").arg(slot))->AsString();
+    }
+    ShowVehicleDocuments(*DataModule(), number(adsMaster, "ID"), number(adsMaster, "ADJUSTER_ID"),
+                         number(adsMaster, "FILING_ID"), number(adsMaster, "BUYER_ID"), photos.join(QLatin1Char(',')));
 }
 
 void TfrmEditCar::okAndThen(const std::function<void(int id)> &print)

@@ -71,6 +71,8 @@ public:
     QPushButton *btnApply;
     QPushButton *btnCarComments;
     QToolButton *btnScan;
+    QMenu *popScan;
+    QAction *actDocManagement;
     QToolButton *btnOkAndPrint;
     QMenu *popOkAndPrint;
     QAction *SaveandPrintStickersSet1, *SaveandPrintFileLabels1, *SaveandPrintPickUpSheet1,
@@ -198,6 +200,8 @@ public Q_SLOTS:
     void btnApplyClick();
     void btnCancelClick();
     void btnCarCommentsClick();
+    // The stored documents of the editor's vehicle and its parties.
+    void actDocManagementExecute();
     void SaveandPrintStickersSet1Click(int tag);
     void SaveandPrintScreen1Click();
     void reject() override;

@@ -5,6 +5,8 @@
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
 #include "frame/startup/handheldmode.h"
+#include "inventory/docmanager.h"
+#include "inventory/pooldocs.h"
 
 void RegisterInventoryWindows(TFrameRegistry &registry)
 {
@@ -30,13 +32,24 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
             OpenTitleReader(*dataModule, mode);
         list.RefreshList(false);
     };
+    TfrmChildCarData::OpenDocuments = [](TfrmChildCarData &list, qint64 inventoryId, qint64 representativeId,
+                                         qint64 officeId, qint64 bidderId, const QString &excludeList) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ShowVehicleDocuments(*dataModule, inventoryId, representativeId, officeId, bidderId, excludeList);
+    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         TfrmHandHeldMode::OpenCheckInReader() = [dataModule](const QString &mode, QWidget *) {
             if (dataModule)
                 OpenCheckInReader(*dataModule, mode);
         };
-        window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("itmCarPhotosDaemon"),
-                                QStringLiteral("Car Photos Daemon"), {}, {}, {},
-                                [&window, dataModule] { ShowCarPhotosDaemon(*dataModule, &window); }}});
+        const QString tools = QStringLiteral("mnuTools");
+        window.AddMenuEntries({
+            {tools, QStringLiteral("itmCarPhotosDaemon"), QStringLiteral("Car Photos Daemon"), {}, {}, {},
+             [&window, dataModule] { ShowCarPhotosDaemon(*dataModule, &window); }},
+            {tools, QStringLiteral("actDomainDocs"), QStringLiteral("Domain Documents..."), {}, {}, {},
+             [&window, dataModule] { ShowDomainDocuments(*dataModule, &window); }},
+            {tools, QStringLiteral("actPoolDocs"), QStringLiteral("Auction Documents..."), {}, {}, {},
+             [&window, dataModule] { ShowPoolDocuments(*dataModule, &window); }},
+        });
     });
 }

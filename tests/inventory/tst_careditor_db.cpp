@@ -12,6 +12,7 @@
 #include "frame/controls/dblookupdialog.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
+#include "inventory/docmanager.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
 #include "inventory/carprints.h"
@@ -302,6 +303,37 @@ private Q_SLOTS:
         editor.Execute(first, false);
         QCOMPARE(shown, second);
         QVERIFY(editor.windowTitle().startsWith(QStringLiteral("Edit Car #")));
+    }
+
+    // "Document Manager..." of the "Scan" button: the editor's vehicle with its representative,
+    // its office and the office's company, its slot photos left out.
+    void documentManagerOpensOnTheVehiclesParties()
+    {
+        const qint64 id = newVehicle(QStringLiteral(", picture1"), QStringLiteral(", 'Stock.JPG'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QList<qint64> keys;
+        QStringList excluded;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog == &editor) {
+                if (keys.isEmpty())
+                    QTimer::singleShot(0, &editor, [&] {
+                        QCOMPARE(editor.btnScan->menu(), editor.popScan);
+                        QCOMPARE(editor.actDocManagement->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+                        editor.actDocManagement->trigger();
+                        editor.btnOk->click();
+                    });
+            } else if (auto *manager = qobject_cast<TfrmDocManager *>(dialog)) {
+                keys = {manager->CarId, manager->RepresentativeId, manager->OfficeId, manager->VendorId, manager->BidderId};
+                excluded = manager->ExcludeList;
+                manager->btnOk->click();
+            } else {
+                qobject_cast<QDialog *>(dialog)->reject();
+            }
+        };
+        editor.Execute(id, false);
+        QCOMPARE(keys, (QList<qint64>{id, m_rep, m_office, m_company, 0}));
+        QCOMPARE(excluded, QStringList{"STOCK.JPG"});
     }
 
     void photosPageSortsSwapsAndAutoSets()

@@ -194,10 +194,15 @@ private Q_SLOTS:
         QVERIFY(named.match(second.values.asString("FileName")).hasMatch());
         QVERIFY(first.values.asString("FileName") != second.values.asString("FileName"));
         QCOMPARE(get(m_carA, first.values.asString("FileName")), QByteArray("%PDF-1.4"));
+        // The private document types of the drop and scan lists.
+        params.set(QStringLiteral("FileType"), QStringLiteral("(P)Enhancement"));
+        const TestClient::Outcome privateType = m_client->request(Msg::AddStoredDocuments, params);
+        QVERIFY2(privateType.values.asString("FileName").startsWith(QStringLiteral("%1_(P)ENHANCEMENT_").arg(m_carA)),
+                 qPrintable(privateType.values.asString("FileName")));
 
         // A type or extension that could leave the name's pattern or folder is refused.
         for (const auto &[type, extension] : {std::pair{"../x", ".pdf"}, std::pair{"A_B", ".pdf"}, std::pair{"TITLE", "/.pdf"},
-                                              std::pair{"", ".pdf"}, std::pair{"TITLE", ".p/df"}}) {
+                                              std::pair{"", ".pdf"}, std::pair{"-x", ".pdf"}, std::pair{"TITLE", ".p/df"}}) {
             params.set(QStringLiteral("FileType"), QString::fromLatin1(type));
             params.set(QStringLiteral("Extension"), QString::fromLatin1(extension));
             QVERIFY2(!m_client->request(Msg::AddStoredDocuments, params).values.asBoolean("Result"), type);
@@ -257,6 +262,25 @@ private Q_SLOTS:
         QVERIFY(ownCall > 0 && otherCall > 0);
         QVERIFY(add(ownCall, QStringLiteral("call.jpg"), "call", QStringLiteral("Zelto.TowCalls")));
         QVERIFY(!add(otherCall, QStringLiteral("call.jpg"), "call", QStringLiteral("Zelto.TowCalls")));
+    }
+
+    // A web domain's documents belong to the pools in its list, as whole items of the list.
+    void webDomainsOfThePool()
+    {
+        const qint64 elsewhere = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'ELSEWHERE'")).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.domain (domainid, pool_ids) VALUES (7001, '%1, %2'), "
+                                          "(7002, '%1'), (7003, '%2%2,1%2')")
+                               .arg(elsewhere)
+                               .arg(m_pool)));
+        const QString domains = QStringLiteral("Zelto.Domains");
+        QVERIFY(add(7001, QStringLiteral("terms.pdf"), "%PDF", domains));
+        QCOMPARE(list(7001, domains), QStringList({QStringLiteral("terms.pdf=4")}));
+        // Domains of other pools only, also where the pool id is only part of an item.
+        for (const qint64 other : {qint64(7002), qint64(7003), qint64(7999)}) {
+            QVERIFY(!add(other, QStringLiteral("terms.pdf"), "%PDF", domains));
+            QCOMPARE(list(other, domains), std::nullopt);
+        }
+        QVERIFY(!QDir(storeFolder()).exists(domains + QStringLiteral("/7002")));
     }
 
     void hostileRequestsAreRefused_data()

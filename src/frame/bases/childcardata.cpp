@@ -248,11 +248,15 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
                     && adsDetail->FieldByName(QStringLiteral("needs_attention"))->AsInteger() == 1;
             })
             .Button("btnDelWatch"),
+        TListAction("actDocManagement", QStringLiteral("Document Manager..."), R::Custom, [this] { DocManagement(); })
+            .Test([this] { return OpenDocuments && RuleHolds(TActionRule::OnlyOne, {}); })
+            .Key(QKeySequence(Qt::CTRL | Qt::Key_D)),
     });
     itmRememberSelectedItems = actions.at(0);
     itmCopySelectedItems = actions.at(1);
     actAddToWatch = actions.at(2);
     actDeleteWatch = actions.at(3);
+    actDocManagement = actions.at(4);
 
     // ---- The barcode readers (the "Check In" menu) ----
     const auto reader = [this](const char *name, const QString &caption, const char *mode) {
@@ -990,6 +994,28 @@ TArrayOfGridHighlights TfrmChildCarData::GridHighlightRules() const
 std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEditor;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
 std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
+std::function<void(TfrmChildCarData &, qint64, qint64, qint64, qint64, const QString &)> TfrmChildCarData::OpenDocuments;
+
+void TfrmChildCarData::DocManagement()
+{
+    const QVariant key = CurrentKey();
+    if (!OpenDocuments || !key.isValid() || key.isNull() || !adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    // Each party only when the list has its column; empty or odd values count as unknown.
+    const auto number = [this](const char *field) -> qint64 {
+        const TField *column = adsMaster->FindField(QLatin1String(field));
+        bool ok = false;
+        const qint64 value = column ? column->AsString().trimmed().toLongLong(&ok) : 0;
+        return ok ? value : 0;
+    };
+    QStringList photos;
+    for (int slot = 1; slot <= 6; ++slot) {
+        if (const TField *column = adsMaster->FindField(QStringLiteral("picture%1").arg(slot)))
+            photos << column->AsString();
+    }
+    OpenDocuments(*this, key.toLongLong(), number("adjuster_id"), number("filing_id"), number("buyer_id"),
+                  photos.join(QLatin1Char(',')));
+}
 
 bool TfrmChildCarData::CommentsEditable() const
 {

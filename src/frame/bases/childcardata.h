@@ -123,6 +123,13 @@ public:
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
     bool CommentsEditable() const override;
     void EditComments() override;
+    // The stored documents of a vehicle and its parties (vehicle, representative, office,
+    // bidder: 0 when unknown), without the names of the comma list; set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId, qint64 representativeId, qint64 officeId,
+                              qint64 bidderId, const QString &excludeList)>
+        OpenDocuments;
+    // "Document Manager...": the documents of the current vehicle, its slot photos left out.
+    void DocManagement();
 
     // The dropped files become documents of the one selected vehicle.
     bool StoreDroppedFiles(const QStringList &files) override;
@@ -252,6 +259,7 @@ public:
     QAction *actReadFTIBarcode;
     QAction *actReadCheckInVINBarcode;
     QAction *actReadCheckInTitleBarcode;
+    QAction *actDocManagement;
     QMenu *mnuStatus;
     QMenu *mnuSpecial;
 

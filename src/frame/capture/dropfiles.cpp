@@ -1,5 +1,6 @@
 #include "frame/capture/dropfiles.h"
 
+#include "frame/capture/dropdescriptor.h"
 #include "frame/bases/mdichilddata.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -59,15 +60,9 @@ QString TdlgGetDropFilePrefix::AskDropFileDocType(const QStringList &files, cons
 
 QStringList DroppedFileNames(const QMimeData *data)
 {
-    QStringList files;
-    if (!data)
-        return files;
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
-            files << url.toLocalFile();
-    }
-    return files;
+    TDropOutlookTarget target;
+    target.Fetch(data);
+    return target.Files;
 }
 
 TStoreDroppedDocument &DroppedDocumentStore()

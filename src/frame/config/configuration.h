@@ -64,6 +64,14 @@ public:
     QLineEdit *edtDomainId = nullptr;
     QPushButton *btnGetData = nullptr;
     void btnGetDataClick();
+    // "Domain Documents" of Web Content (the pool's web domain) and of Web Editor (the current
+    // page's domain when it serves pools): the documents window for that domain (0: none).
+    QPushButton *btnDomainDocs = nullptr;
+    QPushButton *btnWebEditDomainDocs = nullptr;
+    void btnDomainDocsClick();
+    void btnWebEditDomainDocsClick();
+    // The window of a web domain's documents, set by the subsystem that has it.
+    static std::function<void(TdmMain &dataModule, QWidget *parent, qint64 domainId)> OpenDomainDocuments;
     // Opens the license type editor for the current license type and re-reads its row.
     void EditLicenseType();
 

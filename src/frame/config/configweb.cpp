@@ -56,6 +56,9 @@ void TfrmConfiguration::buildWebPages()
     pageTexts(pages);
     SetListCaption(pages, QStringLiteral("Web Pages"));
     contentMemo(content, pages, "memWebContent");
+    btnDomainDocs = NamedButton(content, "btnDomainDocs", QStringLiteral("Domain Documents"));
+    content->layout()->addWidget(btnDomainDocs);
+    connect(btnDomainDocs, &QPushButton::clicked, this, [this] { btnDomainDocsClick(); });
     // The field menu is offered here as on the links, but a page name takes no placeholder.
     AttachFieldPlaceholders(pages->Grid);
     m_pageLists[content] << pages;
@@ -76,6 +79,14 @@ void TfrmConfiguration::buildWebPages()
     pageTexts(anyPages);
     SetListCaption(anyPages, QStringLiteral("Web Pages"));
     contentMemo(editor, anyPages, "memWebEditor");
+    btnWebEditDomainDocs = NamedButton(editor, "btnWebEditDomainDocs", QStringLiteral("Domain Documents"));
+    editor->layout()->addWidget(btnWebEditDomainDocs);
+    connect(btnWebEditDomainDocs, &QPushButton::clicked, this, [this] { btnWebEditDomainDocsClick(); });
+    for (QPushButton *button : {btnDomainDocs, btnWebEditDomainDocs}) {
+        button->setEnabled(bool(OpenDomainDocuments));
+        if (!OpenDomainDocuments)
+            button->setToolTip(QStringLiteral("Not available yet: this version has no window for it"));
+    }
     AttachFieldPlaceholders(anyPages->Grid);
     connect(btnGetData, &QPushButton::clicked, this, [this] { btnGetDataClick(); });
 
@@ -122,6 +133,29 @@ void TfrmConfiguration::btnGetDataClick()
     } catch (const ZException &error) {
         QMessageBox::critical(this, QStringLiteral("Error"), error.message());
     }
+}
+
+std::function<void(TdmMain &, QWidget *, qint64)> TfrmConfiguration::OpenDomainDocuments;
+
+void TfrmConfiguration::btnDomainDocsClick()
+{
+    if (!OpenDomainDocuments || !DataModule())
+        return;
+    ParamList params;
+    params.add(QStringLiteral("pool"), qint64(DataModule()->Session.PoolId));
+    OpenDomainDocuments(*DataModule(), this, DataModule()->GetSQLValue(QStringLiteral("select web_domain_of(:pool)"), params).toLongLong());
+}
+
+void TfrmConfiguration::btnWebEditDomainDocsClick()
+{
+    TConfigList *list = Lists.value(QStringLiteral("WebEditor"));
+    if (!OpenDomainDocuments || !DataModule() || !list || !list->Data->Active() || list->Data->IsEmpty())
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), list->Data->FieldByName(QStringLiteral("domainid"))->Value().toLongLong());
+    const QString served = DataModule()->GetSQLValue(
+        QStringLiteral("select domainid from domain where domainid = :id and pool_ids is not null"), params);
+    OpenDomainDocuments(*DataModule(), this, served.toLongLong());
 }
 
 void TfrmConfiguration::EditLicenseType()

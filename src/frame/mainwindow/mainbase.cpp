@@ -1,4 +1,5 @@
 #include "frame/mainwindow/mainbase.h"
+#include "frame/capture/dropdescriptor.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/capture/screencapture.h"
 
@@ -681,16 +682,26 @@ void TfrmMainBase::showEvent(QShowEvent *event)
 
 void TfrmMainBase::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (TDropOutlookTarget::CanAccept(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void TfrmMainBase::dropEvent(QDropEvent *event)
 {
-    const QStringList fileNames = DroppedFileNames(event->mimeData());
-    if (fileNames.isEmpty())
+    TDropOutlookTarget target;
+    if (!target.Fetch(event->mimeData()))
         return;
     event->acceptProposedAction();
+    if (target.Files.isEmpty()) {
+        // Attachments that the mail program names but does not hand over as files cannot be
+        // stored; the user saves them from the mail and drops the files.
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("The mail program did not hand over the dropped attachments as files:"
+                                                "\n%1\nSave them to a folder first and drop the saved files.")
+                                     .arg(target.FileNames.join(QLatin1Char('\n'))));
+        return;
+    }
+    const QStringList fileNames = target.Files;
     // Only the window in front takes documents; the others ignore the drop.
     if (TfrmMDIChildBase *child = ActiveMDIChild())
         child->StoreDroppedFiles(fileNames);

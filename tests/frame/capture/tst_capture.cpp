@@ -1,6 +1,7 @@
 // The capture keys, the snap dialog and files dropped on the main window.
 #include "frame/bases/childcardata.h"
 #include "testwaits.h"
+#include "frame/capture/dropdescriptor.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/capture/screencapture.h"
 #include "frame/capture/snapedit.h"
@@ -52,6 +53,25 @@ struct StoredDocument
     qint64 key;
     QString file;
     QString objectType;
+};
+
+// What the lists store is recorded instead of stored while this lives.
+struct RecordedDrops
+{
+    QList<StoredDocument> stored;
+    const TStoreDroppedDocument original = DroppedDocumentStore();
+
+    RecordedDrops()
+    {
+        DroppedDocumentStore() = [this](TfrmMDIChildData *, const QString &type, qint64 key, const QString &file,
+                                        const QString &objectType) {
+            stored.append({type, key, file, objectType});
+            return true;
+        };
+    }
+    ~RecordedDrops() { DroppedDocumentStore() = original; }
+    RecordedDrops(const RecordedDrops &) = delete;
+    RecordedDrops &operator=(const RecordedDrops &) = delete;
 };
 
 void writeFile(const QString &path, const QByteArray &data = "x")
@@ -232,14 +252,8 @@ private Q_SLOTS:
         QCOMPARE(main.ActiveMDIChild(), list);
         list->FormActivate();
 
-        QList<StoredDocument> stored;
-        const TStoreDroppedDocument original = DroppedDocumentStore();
-        DroppedDocumentStore() = [&stored](TfrmMDIChildData *, const QString &type, qint64 key, const QString &file,
-                                           const QString &objectType) {
-            stored.append({type, key, file, objectType});
-            return true;
-        };
-        const auto restore = qScopeGuard([original] { DroppedDocumentStore() = original; });
+        RecordedDrops drops;
+        const QList<StoredDocument> &stored = drops.stored;
 
         QTemporaryDir dir;
         const QStringList files{dir.path() + QStringLiteral("/b.pdf"), dir.path() + QStringLiteral("/a.jpg")};
@@ -283,6 +297,26 @@ private Q_SLOTS:
             QCOMPARE(stored.at(i).file, files.at(i));
             QCOMPARE(stored.at(i).objectType, QStringLiteral("Zelto.CarPhotos"));
         }
+    }
+
+    // A mail program that names its attachments without handing them over as files: the user
+    // is told, and no list is offered anything.
+    void attachmentNamesWithoutFilesAreTold()
+    {
+        DropMain main;
+        RecordedDrops drops;
+        const QList<StoredDocument> &stored = drops.stored;
+        QStringList dropped;
+        connect(&main, &TfrmMainBase::filesDropped, this, [&dropped](const QStringList &files) { dropped << files; });
+        QMimeData data;
+        data.setData(TDropOutlookTarget::DescriptorFormat(), QByteArray("\x01\0\0\0invoice.pdf\0\0", 17));
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        ModalWatcher watcher;
+        main.dropEvent(&event);
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.first().contains(QLatin1String("\ninvoice.pdf\n")), qPrintable(watcher.texts.first()));
+        QVERIFY(stored.isEmpty());
+        QVERIFY(dropped.isEmpty());
     }
 };
 
