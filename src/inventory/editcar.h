@@ -121,11 +121,10 @@ public:
     // The look-ups.
     TAstaClientDataSet *adsVendor, *adsAdjuster, *adsFilingEntity, *adsVFP, *adsBuyer, *adsZone, *adsRoute, *adsLocation,
         *adsDriver, *adsDeliveryDriver, *adsTitleCode, *adsInternalStatus, *adsTitleSentTo, *adsVehicleType, *adsCounty,
-        *adsDeliveryCounty, *adsDamage, *adsCauseOfLoss, *adsTemp;
-    // The condition-report problems, the lien row (posted with the vehicle) and the lienholders.
-    TAstaClientDataSet *adsCRData, *adsDMVData, *adsLienholder;
         *adsDeliveryCounty, *adsDamage, *adsCauseOfLoss, *adsTemp, *adsGetVINDups, *adsNICBMake, *adsNICBMakeProc,
         *adsLossCodes;
+    // The condition-report problems, the lien row (posted with the vehicle) and the lienholders.
+    TAstaClientDataSet *adsCRData, *adsDMVData, *adsLienholder;
 
     // The VIN decode of the server (the data module's, unless a caller puts another in).
     std::function<ParamList(const QString &vin)> DecodeVin;

@@ -491,6 +491,8 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT lienholder_id || ':' || payoff_amount FROM quendrix.pl_inventory_dmv "
                                       "WHERE inventory_id = %1").arg(id)).toString(),
                  QStringLiteral("%1:1500.25").arg(bank));
+    }
+
     // ---- Header, damage and options ----------------------------------------------------------
 
     void vinDecodeWarnsOfDuplicatesThenFillsTheRow()
