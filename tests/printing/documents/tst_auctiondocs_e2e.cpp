@@ -323,10 +323,16 @@ private Q_SLOTS:
                                     .arg(otherCar)
                                     .arg(m_luis)));
 
-        QCOMPARE(sessionRows(QStringLiteral("select * from pl_inventory_cr")), 3);
+        // The pool's own inspections, as the database owner counts them.
+        const int ownInspections = m_docs.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_cr c "
+                                                               "JOIN quendrix.pl_inventory i ON i.id = c.inventory_id "
+                                                               "WHERE i.pool_id = %1").arg(m_docs.poolId))
+                                       .toInt();
+        QVERIFY(ownInspections > 0);
+        QCOMPARE(sessionRows(QStringLiteral("select * from pl_inventory_cr")), ownInspections);
         QCOMPARE(sessionRows(QStringLiteral("select * from pl_bid_history")), 4);
         TDataConnection *session = m_docs.dm->DataConnection();
-        QCOMPARE(session->ExecSQL(QStringLiteral("update pl_inventory_cr set severity = 'None'"), {}), 3);
+        QCOMPARE(session->ExecSQL(QStringLiteral("update pl_inventory_cr set severity = 'None'"), {}), ownInspections);
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  session->ExecSQL(QStringLiteral("insert into pl_inventory_cr (inventory_id) values (%1)").arg(otherCar), {}));
         QVERIFY_THROWS_EXCEPTION(std::exception, session->ExecSQL(QStringLiteral("update pl_bid_history set bid_amt = 1"), {}));
@@ -336,7 +342,8 @@ private Q_SLOTS:
                                                       .arg(m_auction)
                                                       .arg(m_car),
                                                   {}));
-        QCOMPARE(m_docs.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_cr WHERE severity = 'None'")).toInt(), 3);
+        QCOMPARE(m_docs.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_cr WHERE severity = 'None'")).toInt(),
+                 ownInspections);
         QCOMPARE(m_docs.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_bid_history WHERE bid_amt IN (1, 99999)")).toInt(), 0);
     }
 
