@@ -864,3 +864,10 @@ void TfrmEditCarCheckIn::AfterFinishEdit()
     if (report == 1 || report == 2)
         prints.ConditionReport ? prints.ConditionReport(0, int(VehicleId), report == 1) : unavailable();
 }
+
+TfrmEditCarCheckIn::~TfrmEditCarCheckIn()
+{
+    // The child widgets go before the keyboard's connection does: the focus moves while they
+    // are deleted, and its reaction would reach parts already gone.
+    QObject::disconnect(qApp, nullptr, Keyboard, nullptr);
+}

@@ -49,6 +49,7 @@ class TfrmEditCarCheckIn : public TfrmEditData
 
 public:
     explicit TfrmEditCarCheckIn(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+    ~TfrmEditCarCheckIn() override;
 
     // ---- Presets, applied once to empty columns at the show ----
     QString PresetVIN;

@@ -11,6 +11,7 @@
 #include "inventory/photorules.h"
 #include "inventory/virtualkeyboard.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -238,4 +239,11 @@ bool TfrmEditCRData::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return TfrmEditData::eventFilter(watched, event);
+}
+
+TfrmEditCRData::~TfrmEditCRData()
+{
+    // The child widgets go before this object's connections do: the focus moves while they
+    // are deleted, and a reaction to it would reach parts already gone.
+    QObject::disconnect(qApp, nullptr, Keyboard, nullptr);
 }

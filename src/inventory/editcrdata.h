@@ -40,6 +40,7 @@ class TfrmEditCRData : public TfrmEditData
 
 public:
     explicit TfrmEditCRData(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+    ~TfrmEditCRData() override;
 
     qint64 VehicleId = 0;
     // After OK with a new problem: its id.

@@ -346,3 +346,11 @@ bool TfrmReadCheckInBarcode::CheckVinPosition(QLineEdit *box)
     }
     return true;
 }
+
+TfrmReadCheckInBarcode::~TfrmReadCheckInBarcode()
+{
+    // The child widgets go before this object's connections do: the focus moves while they
+    // are deleted, and a reaction to it would reach parts already gone.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(qApp, nullptr, Keyboard, nullptr);
+}

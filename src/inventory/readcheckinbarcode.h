@@ -26,6 +26,7 @@ class TfrmReadCheckInBarcode : public TfrmEditData
 
 public:
     explicit TfrmReadCheckInBarcode(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+    ~TfrmReadCheckInBarcode() override;
 
     // "VIN", or any other text for the title barcode.
     QString Mode;
