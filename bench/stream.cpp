@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -155,11 +156,29 @@ int main(int argc, char *argv[])
     if (rows != kRows)
         fail(QStringLiteral("read %1 rows instead of %2").arg(rows).arg(kRows));
 
+    // A one-row query as a workstation sends it, each time a text the server has not seen, so
+    // the statement gate judges it afresh: the round trip the gate's cost is set against.
+    constexpr int kOneRowRuns = 400;
+    QList<qint64> oneRowNs;
+    for (int run = 0; run < kOneRowRuns; ++run) {
+        TAstaClientDataSet ds(nullptr, &connection);
+        ds.SetSQL(QStringLiteral("select id, ctrl_num, vin from quendrix.bench_cars where id = %1").arg(1 + run));
+        QElapsedTimer t;
+        t.start();
+        ds.Open();
+        oneRowNs << t.nsecsElapsed();
+        if (ds.RecordCount() != 1)
+            fail(QStringLiteral("the one-row query read %1 rows").arg(ds.RecordCount()));
+    }
+    std::sort(oneRowNs.begin(), oneRowNs.end());
+
     say(QStringLiteral("stream rows: %1 rows").arg(rows));
     say(QStringLiteral("stream columns: 30 columns"));
     say(QStringLiteral("stream psql: %1 ms").arg(psqlBest));
     say(QStringLiteral("stream zelto: %1 ms").arg(oursBest));
     say(QStringLiteral("stream first rows: %1 ms").arg(firstRowsBest));
+    say(QStringLiteral("stream one-row round trip: %1 us (median, each text new to the server)")
+            .arg(oneRowNs.at(oneRowNs.size() / 2) / 1000.0, 0, 'f', 1));
     say(QStringLiteral("stream ratio: %1").arg(double(oursBest) / double(qMax<qint64>(1, psqlBest)), 0, 'f', 2));
     socket.Close();
     return 0;

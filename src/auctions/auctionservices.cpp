@@ -33,12 +33,6 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
     setWindowTitle(QStringLiteral("Available Run #(s)"));
     resize(640, 420);
     adsSaleLines = Named("adsSaleLines", new TAstaClientDataSet(this));
-    adsSaleLines->SetSQL(QStringLiteral(
-        "select A.id as auction_id, L.id as sale_line_id, A.code as auction_code, A.type as auction_type, "
-        "L.name as sale_line, (select count(*) from pl_auction_inventory AI where AI.auction_id=A.id and "
-        "AI.sale_line_id=L.id) as vehicles from pl_auction A, pl_auction_sale_line AL, pl_sale_line L where "
-        "AL.auction_id=A.id and L.id=AL.sale_line_id and A.pool_id=:pool_id and trunc(A.the_date)=:the_date "
-        "order by A.code, L.order_pos, L.name"));
     grdSaleLines = Named("grdSaleLines", new TDBGrid(this));
     grdSaleLines->SetDataSet(adsSaleLines);
     txtRunNumber = Named("txtRunNumber", new QLineEdit(this));
@@ -69,10 +63,30 @@ int TfrmSaleLineLayout::Execute()
 {
     RunNumber.clear();
     txtRunNumber->clear();
-    const QDate date = QDate::fromString(AuctionDate, QLatin1String(kDateFormat));
+    // Only the limits the caller set: a date, an auction, a sale line.
+    QString limits;
+    if (!AuctionDate.isEmpty())
+        limits += QStringLiteral(" and trunc(A.the_date)=:the_date");
+    if (AuctionId != 0)
+        limits += QStringLiteral(" and A.id=:auction_id");
+    if (SaleLineId != 0)
+        limits += QStringLiteral(" and L.id=:sale_line_id");
+    adsSaleLines->SetSQL(QStringLiteral(
+        "select A.id as auction_id, L.id as sale_line_id, A.code as auction_code, A.type as auction_type, "
+        "L.name as sale_line, (select count(*) from pl_auction_inventory AI where AI.auction_id=A.id and "
+        "AI.sale_line_id=L.id) as vehicles from pl_auction A, pl_auction_sale_line AL, pl_sale_line L where "
+        "AL.auction_id=A.id and L.id=AL.sale_line_id and A.pool_id=:pool_id%1 "
+        "order by A.the_date, A.code, L.order_pos, L.name").arg(limits));
     adsSaleLines->SetConnection(m_dataModule->DataConnection());
     adsSaleLines->ParamByName(QStringLiteral("pool_id"))->SetValue(m_dataModule->Session.PoolId);
-    adsSaleLines->ParamByName(QStringLiteral("the_date"))->SetValue(QDateTime(date, QTime(0, 0)));
+    if (!AuctionDate.isEmpty()) {
+        const QDate date = QDate::fromString(AuctionDate, QLatin1String(kDateFormat));
+        adsSaleLines->ParamByName(QStringLiteral("the_date"))->SetValue(QDateTime(date, QTime(0, 0)));
+    }
+    if (AuctionId != 0)
+        adsSaleLines->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+    if (SaleLineId != 0)
+        adsSaleLines->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
     try {
         RefreshDataSet(adsSaleLines);
     } catch (const ZException &e) {
@@ -81,7 +95,8 @@ int TfrmSaleLineLayout::Execute()
     }
     if (adsSaleLines->IsEmpty()) {
         QMessageBox::information(parentWidget(), windowTitle(),
-                                 QStringLiteral("There is no auction with sale lines on %1.").arg(AuctionDate));
+                                 AuctionDate.isEmpty() ? QStringLiteral("There is no such auction sale line.")
+                                                       : QStringLiteral("There is no auction with sale lines on %1.").arg(AuctionDate));
         return Rejected;
     }
     return exec();
@@ -121,24 +136,6 @@ QString AssignToAuctionByLayout(TdmMain &dataModule, qint64 inventoryId, const Q
     layout.VehicleId = QString::number(inventoryId);
     layout.AuctionDate = date.toString(QLatin1String(kDateFormat)).toUpper();
     return layout.Execute() == QDialog::Accepted ? layout.RunNumber : QString();
-}
-
-int TfrmBidFor::BidForBidder(qint64, qint64, QWidget *parent)
-{
-    ShowAuctionsNotAvailable(parent, QStringLiteral("Place Bid For"));
-    return 0;
-}
-
-int TfrmBidFor::BidForBuyerNumber(qint64, qint64, QWidget *parent)
-{
-    ShowAuctionsNotAvailable(parent, QStringLiteral("Place Bid For Buyer #"));
-    return 0;
-}
-
-int TfrmBidFor::AssignToAuction(qint64, qint64, qint64, int, QWidget *parent)
-{
-    ShowAuctionsNotAvailable(parent, QStringLiteral("Assign Vehicle(s) to An Auction..."));
-    return 0;
 }
 
 int TfrmSellAsNetworkVehicle::Execute(qint64, bool, QWidget *parent)

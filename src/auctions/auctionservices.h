@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "auctions/bidfor.h"
 #include "common/paramlist.h"
 
 #include <utility>
@@ -17,7 +18,7 @@ class TDBGrid;
 class TdmMain;
 
 // The auctions windows the vehicle and party windows open, as far as those callers need them:
-// the sale-line layout assigns a vehicle to an auction's sale line; the others are there with
+// the bid dialog (bidfor.h) and the sale-line layout place a vehicle; the others are there with
 // their calls and say that their work is not part of this version yet.
 
 // Shows that a window of the auctions subsystem is not part of this version.
@@ -34,7 +35,10 @@ public:
     explicit TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent = nullptr);
 
     QString VehicleId;
+    // Empty for any date; AuctionId and SaleLineId 0 for any.
     QString AuctionDate;
+    qint64 AuctionId = 0;
+    qint64 SaleLineId = 0;
     QString RunNumber;
 
     TAstaClientDataSet *adsSaleLines;
@@ -55,25 +59,6 @@ private:
 
 // The sale-line layout for the vehicle on the date; the run number it assigned, empty for none.
 QString AssignToAuctionByLayout(TdmMain &dataModule, qint64 inventoryId, const QDate &date, QWidget *parent = nullptr);
-
-// The bid dialog: by bidder name or buyer number, or on its auction page. Modal result 1 on OK,
-// after which the chosen values are read from the fields.
-class TfrmBidFor
-{
-public:
-    qint64 OrgboxId = 0;
-    QString BidderText;
-    qint64 BidAmount = 0;
-    int BidWatch = 0;
-    qint64 AuctionId = 0;
-    qint64 SaleLineId = 0;
-    QString LookupText;
-    int RunNumber = 0;
-
-    int BidForBidder(qint64 inventoryId, qint64 bidderId, QWidget *parent = nullptr);
-    int BidForBuyerNumber(qint64 inventoryId, qint64 bidderId, QWidget *parent = nullptr);
-    int AssignToAuction(qint64 inventoryId, qint64 auctionId, qint64 saleLineId, int flag, QWidget *parent = nullptr);
-};
 
 // Sells a vehicle of a network yard as a network vehicle; 1 when done.
 class TfrmSellAsNetworkVehicle

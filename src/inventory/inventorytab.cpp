@@ -356,6 +356,11 @@ void TfrmMoveToLot::LoadData()
 bool TfrmMoveToLot::ValidateData()
 {
     bool ok = TfrmEditData::ValidateData();
+    if (!adsMaster->Active() || adsMaster->IsEmpty()) {
+        // Deleted by another workstation since the editor opened: nothing to move.
+        ValidationMessages << QStringLiteral("The vehicle is no longer in the inventory");
+        return false;
+    }
     const auto empty = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->AsString().trimmed().isEmpty(); };
     if (empty("lot_row")) {
         ValidationMessages << QStringLiteral("Row must be specified");

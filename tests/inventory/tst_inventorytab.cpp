@@ -5,6 +5,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
+#include "frame/controls/dbcontrols.h"
 #include "inventory/inventorytab.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
@@ -13,7 +14,10 @@
 #include <QItemSelectionModel>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -341,6 +345,58 @@ private Q_SLOTS:
         }
         QCOMPARE(parsed.Column, column);
         QCOMPARE(parsed.Value, value);
+    }
+
+    // "Move Car To Lot" needs the row and the slot: without them it stays open and says so; the
+    // typed row and slot are stored in capitals with today as the move date.
+    void moveToLotNeedsRowAndSlot()
+    {
+        ListDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("from pl_inventory"),
+                             {{QStringLiteral("ID"), ColumnType::Integer, 0},
+                              {QStringLiteral("MOVED_TO_LOT_DATE"), ColumnType::DateTime, 0},
+                              {QStringLiteral("LOT_ROW"), ColumnType::String, 3},
+                              {QStringLiteral("LOT_SLOT"), ColumnType::String, 3}},
+                             {{qint64(21), QVariant(), QVariant(), QVariant()}});
+        ModalWatcher watcher;
+        TfrmMoveToLot editor(nullptr, &dm);
+        bool stayedOpen = false;
+        bool acted = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            // The editor is modal again after each message box: act on its first showing only.
+            if (dialog != &editor || std::exchange(acted, true))
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.btnOk->click();
+                stayedOpen = editor.isVisible();
+                // Typed, then left, as the user goes from field to field.
+                QTest::keyClicks(editor.edtRow, QStringLiteral("b2"));
+                Q_EMIT editor.edtRow->editingFinished();
+                QTest::keyClicks(editor.edtSlot, QStringLiteral("7a"));
+                Q_EMIT editor.edtSlot->editingFinished();
+                editor.btnOk->click();
+                if (editor.isVisible())
+                    editor.reject();
+            });
+        };
+        const int result = editor.Execute(qint64(21), false);
+        QVERIFY2(result == 1, qPrintable(watcher.texts.join(QLatin1Char('|'))));
+        QVERIFY(stayedOpen);
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.first().contains(QStringLiteral("Row must be specified\nSlot must be specified")),
+                 qPrintable(watcher.texts.first()));
+        const ScriptedConnection::Call *update = nullptr;
+        for (const ScriptedConnection::Call &call : std::as_const(dm.connection.executed))
+            if (call.sql.contains(QStringLiteral("PL_INVENTORY"), Qt::CaseInsensitive))
+                update = &call;
+        QVERIFY(update);
+        QVariantList values;
+        for (const ParamItem &param : update->params)
+            values << param.toVariant();
+        QVERIFY(values.contains(QStringLiteral("B2")));
+        QVERIFY(values.contains(QStringLiteral("7A")));
+        QVERIFY(values.contains(QDateTime(QDate::currentDate(), QTime(0, 0))));
     }
 
     void setFieldValueBindsTheValueForEverySelectedRow()

@@ -1,0 +1,279 @@
+// The "Bid For..." dialog over a scripted connection: what each mode refuses, what it hands the
+// caller after OK (and what it clears), the reach of its sale-line list, and the sale-line layout
+// it opens, whose placement closes it as cancelled.
+#include "auctions/auctionservices.h"
+#include "auctions/bidfor.h"
+#include "frame/connection/modalresult.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+const ScriptedConnection::Call *findCall(const QList<ScriptedConnection::Call> &calls, const QString &part)
+{
+    for (const auto &call : calls)
+        if (call.sql.contains(part))
+            return &call;
+    return nullptr;
+}
+
+void script(ScriptedConnection &connection)
+{
+    connection.tables.insert(QStringLiteral("pl_inventory"),
+                             {{{QStringLiteral("ID"), ColumnType::Integer, 0}, {QStringLiteral("CTRL_NUM"), ColumnType::String, 20}},
+                              {{qint64(777), QStringLiteral("DEMO-1048")}}});
+    QList<ColumnDesc> bidders;
+    for (const char *name : {"ID", "COMPANY_ID", "DOMAIN_ID"})
+        bidders.append({QLatin1String(name), ColumnType::Integer, 0});
+    for (const char *name : {"NAME", "ADDRESS1", "CITY", "STATE", "ZIP", "COMPANY_CODE", "COMPANY_NAME"})
+        bidders.append({QLatin1String(name), ColumnType::String, 60});
+    connection.answer(QStringLiteral("VW_PL_BUYER_ORGBOX"), bidders,
+                      {{qint64(41), qint64(4), qint64(8), QStringLiteral("Ann Lee"), QStringLiteral("1 Main"), QStringLiteral("Ames"),
+                        QStringLiteral("IA"), QStringLiteral("50010"), QStringLiteral("B100"), QStringLiteral("Acme Salvage")},
+                       {qint64(42), qint64(5), qint64(8), QStringLiteral("Bo Diaz"), QStringLiteral("2 Oak"), QStringLiteral("Boone"),
+                        QStringLiteral("IA"), QStringLiteral("50036"), QStringLiteral("B200"), QStringLiteral("Best Parts")}});
+    QList<ColumnDesc> lines;
+    for (const char *name : {"POOL_ID", "AUCTION_ID", "SALE_LINE_ID"})
+        lines.append({QLatin1String(name), ColumnType::Integer, 0});
+    for (const char *name : {"AUCTION_CODE", "SALE_LINE_NAME", "AUCTION_SALELINE"})
+        lines.append({QLatin1String(name), ColumnType::String, 80});
+    connection.answer(QStringLiteral("pl_auction_sale_line ASL"), lines,
+                      {{qint64(3), qint64(801), qint64(811), QStringLiteral("DEMO-261220"), QStringLiteral("Lane A"),
+                        QStringLiteral("12/20/2026: (1) DEMO-261220 - Lane A")},
+                       {qint64(3), qint64(801), qint64(812), QStringLiteral("DEMO-261220"), QStringLiteral("Lane B"),
+                        QStringLiteral("12/20/2026: (1) DEMO-261220 - Lane B")}});
+    QList<ColumnDesc> layout;
+    for (const char *name : {"AUCTION_ID", "SALE_LINE_ID", "VEHICLES"})
+        layout.append({QLatin1String(name), ColumnType::Integer, 0});
+    for (const char *name : {"AUCTION_CODE", "AUCTION_TYPE", "SALE_LINE"})
+        layout.append({QLatin1String(name), ColumnType::String, 40});
+    connection.answer(QStringLiteral("pl_auction_sale_line AL"), layout,
+                      {{qint64(801), qint64(812), qint64(3), QStringLiteral("DEMO-261220"), QStringLiteral("1"), QStringLiteral("Lane B")}});
+}
+
+// Runs the dialog's entry while steps act on it once it shows; the entry's result.
+template<class Entry>
+int runWith(TfrmBidFor &dialog, ModalWatcher &watcher, Entry entry, std::function<void()> steps)
+{
+    // The dialog is modal again after each message box: the steps run on its first showing only.
+    auto acted = std::make_shared<bool>(false);
+    watcher.onDialog = [&dialog, steps, acted](QWidget *shown) {
+        if (shown == &dialog && !std::exchange(*acted, true))
+            QTimer::singleShot(0, &dialog, steps);
+        else if (shown == &dialog)
+            return;
+        else if (auto *other = qobject_cast<QDialog *>(shown))
+            QTimer::singleShot(0, other, &QDialog::reject);
+    };
+    return entry();
+}
+
+} // namespace
+
+class TestBidFor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Both bid modes: a blank or non-numeric amount and a blank bidder are refused with the
+    // dialog left open; OK hands over the bidder, its caption, the rounded amount and the tick,
+    // and clears the auction fields. The list is in the mode's order, of the login's buyer domain.
+    void bidModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<qint64>("rounded");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("by name, half down to even") << int(TfrmBidFor::BidByBidder) << QStringLiteral("12.5") << qint64(12)
+                                                   << QStringLiteral("order by upper(company_name),upper(name)");
+        QTest::newRow("by buyer number, half up to even") << int(TfrmBidFor::BidByBuyerNumber) << QStringLiteral("13.5") << qint64(14)
+                                                         << QStringLiteral("order by company_code,upper(company_name)");
+    }
+    void bidModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, amount);
+        QFETCH(qint64, rounded);
+        QFETCH(QString, order);
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        ModalWatcher watcher;
+        TfrmBidFor dialog(&dm);
+        dialog.AuctionId = 801;
+        dialog.SaleLineId = 811;
+        dialog.AuctionSaleLineText = QStringLiteral("left over");
+        bool blankFocus = false;
+        bool stayedOpen = false;
+        const int result = runWith(
+            dialog, watcher,
+            [&] { return mode == TfrmBidFor::BidByBidder ? dialog.BidForBidder(777, 0) : dialog.BidForBuyerNumber(777, 0); },
+            [&] {
+                blankFocus = dialog.cmbBidder->currentIndex() == -1 && dialog.focusWidget() == dialog.cmbBidder;
+                dialog.btnOk->click();
+                dialog.edtBidAmount->setText(QStringLiteral("twelve"));
+                dialog.btnOk->click();
+                dialog.edtBidAmount->setText(amount);
+                dialog.btnOk->click();
+                stayedOpen = dialog.isVisible();
+                dialog.cmbBidder->setCurrentIndex(1);
+                dialog.chkBidWatch->setChecked(false);
+                dialog.btnOk->click();
+            });
+        QCOMPARE(result, ModalResult::Ok);
+        QVERIFY(blankFocus);
+        QVERIFY(stayedOpen);
+        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Entered Value \"\" Is NOT a Number!!!"),
+                                             QStringLiteral("Entered Value \"twelve\" Is NOT a Number!!!"),
+                                             QStringLiteral("Bidder Is Blank!!!")}));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Bid For Stock/Ctrl # DEMO-1048..."));
+        const auto *list = findCall(dm.connection.opened, QStringLiteral("VW_PL_BUYER_ORGBOX"));
+        QVERIFY(list);
+        QVERIFY2(list->sql.contains(order), qPrintable(list->sql));
+        QCOMPARE(list->params.asInteger(QStringLiteral("domain_id")), 8);
+        QCOMPARE(dialog.BidderId, qint64(42));
+        QCOMPARE(dialog.BidderCaption, QStringLiteral("Best Parts, #B200"));
+        QCOMPARE(dialog.BidAmount, rounded);
+        QCOMPARE(dialog.BidWatch, 0);
+        QCOMPARE(dialog.AuctionId, qint64(0));
+        QCOMPARE(dialog.SaleLineId, qint64(0));
+        QVERIFY(dialog.AuctionSaleLineText.isEmpty());
+        QVERIFY(dm.connection.executed.isEmpty());
+    }
+
+    // A preset bidder is chosen and the amount has the focus.
+    void presetBidder()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        ModalWatcher watcher;
+        TfrmBidFor dialog(&dm);
+        bool amountFocus = false;
+        const int result = runWith(dialog, watcher, [&] { return dialog.BidForBidder(777, 41); }, [&] {
+            amountFocus = dialog.focusWidget() == dialog.edtBidAmount;
+            dialog.edtBidAmount->setText(QStringLiteral("1500"));
+            dialog.btnOk->click();
+        });
+        QCOMPARE(result, ModalResult::Ok);
+        QVERIFY(amountFocus);
+        QCOMPARE(dialog.BidderId, qint64(41));
+        QCOMPARE(dialog.BidAmount, qint64(1500));
+        QCOMPARE(dialog.BidWatch, 1);
+    }
+
+    void lookupDays()
+    {
+        QCOMPARE(TfrmBidFor::LookupDays(0, 0, true), 0);
+        QCOMPARE(TfrmBidFor::LookupDays(801, 811, true), 0);
+        QCOMPARE(TfrmBidFor::LookupDays(-1, -1, false), 30);
+        QCOMPARE(TfrmBidFor::LookupDays(-1, -1, true), 3650);
+    }
+
+    void runNumberText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("value");
+        QTest::newRow("end of line") << QStringLiteral("0") << QString() << 0;
+        QTest::newRow("highest") << QStringLiteral("999") << QString() << 999;
+        QTest::newRow("minus one") << QStringLiteral("-1") << QStringLiteral("Entered Value \"-1\" Is NOT a Number!!!") << -1;
+        QTest::newRow("too high") << QStringLiteral("1000") << QStringLiteral("Entered Value \"1000\" Is more than 999!!!") << 1000;
+        QTest::newRow("blank") << QString() << QStringLiteral("Entered Value \"\" Is NOT a Number!!!") << 0;
+        QTest::newRow("words") << QStringLiteral("7a") << QStringLiteral("Entered Value \"7a\" Is NOT a Number!!!") << 0;
+    }
+    void runNumberText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        QFETCH(int, value);
+        QCOMPARE(TfrmBidFor::RunNumberProblem(text), problem);
+        QCOMPARE(TfrmBidFor::RunNumberValue(text), value);
+    }
+
+    // The assign page: nothing chosen is refused; a preselected pair that is no longer listed
+    // shows the first sale line with OK focused; OK hands over the sale line, its text and the
+    // run number and clears the bid fields.
+    void assignToAuction()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        ModalWatcher watcher;
+        TfrmBidFor dialog(&dm);
+        dialog.BidderId = 41;
+        dialog.BidAmount = 900;
+        dialog.BidderCaption = QStringLiteral("left over");
+        int result = runWith(dialog, watcher, [&] { return dialog.AssignToAuction(777, 0, 0, 0); }, [&] {
+            dialog.btnOk->click();
+            dialog.reject();
+        });
+        QCOMPARE(result, ModalResult::Cancel);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Auction is not Selected!!!")});
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Assign Vehicle(s) to An Auction..."));
+        QCOMPARE(findCall(dm.connection.opened, QStringLiteral("pl_auction_sale_line ASL"))->params.asInteger(QStringLiteral("days")), 0);
+
+        bool firstShown = false;
+        result = runWith(dialog, watcher, [&] { return dialog.AssignToAuction(777, 950, 951, 0); }, [&] {
+            firstShown = dialog.cmbSaleLine->currentIndex() == 0 && dialog.focusWidget() == dialog.btnOk;
+            dialog.cmbSaleLine->setCurrentIndex(1);
+            Q_EMIT dialog.cmbSaleLine->activated(1);
+            dialog.edtRunNumber->setText(QStringLiteral("12"));
+            dialog.btnOk->click();
+        });
+        QCOMPARE(result, ModalResult::Ok);
+        QVERIFY(firstShown);
+        QCOMPARE(dialog.AuctionId, qint64(801));
+        QCOMPARE(dialog.SaleLineId, qint64(812));
+        QCOMPARE(dialog.AuctionSaleLineText, QStringLiteral("12/20/2026: (1) DEMO-261220 - Lane B"));
+        QCOMPARE(dialog.RunNumber, 12);
+        QCOMPARE(dialog.BidderId, qint64(0));
+        QCOMPARE(dialog.BidAmount, qint64(0));
+        QVERIFY(dialog.BidderCaption.isEmpty());
+        QVERIFY(dm.connection.called.isEmpty());
+    }
+
+    // "Sale Line Layout..." places the vehicle on the chosen sale line itself, so Bid For ends
+    // cancelled and its caller adds nothing more.
+    void layoutPlacesAndCancels()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        ParamList placed;
+        placed.add(QStringLiteral("run_number"), QStringLiteral("B007"));
+        dm.connection.procResults.insert(QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), placed);
+        ModalWatcher watcher;
+        TfrmBidFor dialog(&dm);
+        watcher.onDialog = [&](QWidget *shown) {
+            if (shown == &dialog) {
+                QTimer::singleShot(0, &dialog, [&] { dialog.btnSaleLineLayout->click(); });
+            } else if (auto *layout = qobject_cast<TfrmSaleLineLayout *>(shown)) {
+                QTimer::singleShot(0, layout, [layout] { layout->btnAssign->click(); });
+            }
+        };
+        const int result = dialog.AssignToAuction(777, 801, 812, 0);
+        QCOMPARE(result, ModalResult::Cancel);
+        const auto *lines = findCall(dm.connection.opened, QStringLiteral("pl_auction_sale_line AL"));
+        QVERIFY(lines);
+        QCOMPARE(lines->params.asInteger(QStringLiteral("auction_id")), 801);
+        QCOMPARE(lines->params.asInteger(QStringLiteral("sale_line_id")), 812);
+        QVERIFY(!lines->sql.contains(QStringLiteral("the_date)=")));
+        QCOMPARE(dm.connection.called.size(), 1);
+        QCOMPARE(dm.connection.called.first().params.asInteger(QStringLiteral("iinventory_id")), 777);
+    }
+};
+
+QTEST_MAIN(TestBidFor)
+#include "tst_bidfor.moc"
