@@ -321,6 +321,9 @@ private:
     void decodeZip(TDBEdit *zip, const char *city, const char *state, const char *county);
     bool openUrl(const QUrl &url);
     void showBusinessLocation();
+    // Before a yard list drops down: a vehicle on a sale whose auction is for one kind of yard
+    // hears that a change of yard may affect it (the change stays allowed).
+    void warnOfYardFilteredSale();
     // Adds to an address store after Yes to question, unless findSql finds an equal row.
     bool addToAddressStore(const QString &question, const QString &findSql, const QString &duplicate,
                            const QString &insertSql, const ParamList &values, const QString &failure);

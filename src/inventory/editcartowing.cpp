@@ -121,8 +121,9 @@ void TfrmEditCar::buildLocationPage()
     right->AddField<TDBEdit>(QStringLiteral("Pickup Payment Notes"), "txtPickupPmtNote", adsMaster,
                              QStringLiteral("PICKUP_PMT_NOTE"))
         ->setToolTip(QStringLiteral("It shows up on the rigth top corner of the pickup order"));
-    cmbLocation = right->AddField<TDBLookupCombo>(QStringLiteral("Auction Yard"), "cmbLocation", adsMaster,
-                                                  QStringLiteral("LOCATION_ID"));
+    cmbLocation = right->Add(QStringLiteral("Auction Yard"),
+                             Named("cmbLocation", NewDropDownLookupCombo(tsLocation, [this] { warnOfYardFilteredSale(); })));
+    cmbLocation->SetDataSource(adsMaster, QStringLiteral("LOCATION_ID"));
     cmbLocation->SetLookup(adsLocation, QStringLiteral("id"), QStringLiteral("name"));
     right->AddField<TDBCheckBox>(QStringLiteral("Tows"), "cbxOperable", adsMaster, QStringLiteral("OPERABLE"))
         ->setToolTip(QStringLiteral("If checked, the driver can tow this vehicle in. Otherwise a Flatbed is needed..."));
@@ -208,8 +209,9 @@ void TfrmEditCar::buildTowInPage()
     rows->AddField<TDBEdit>(QStringLiteral("Slot"), "txtTowInLotSlot", adsMaster, QStringLiteral("LOT_SLOT"));
     rows->AddField<TDBEdit>(QStringLiteral("Pickup Driver"), "txtDispatchDriver", adsMaster, QStringLiteral("DISPATCH_DRIVER"));
     rows->AddField<TDBEdit>(QStringLiteral("Tow Miles"), "txtTowMiles", adsMaster, QStringLiteral("TOW_MILES"));
-    cmbLocationTowIn = rows->AddField<TDBLookupCombo>(QStringLiteral("Auction Yard"), "cmbLocationTowIn", adsMaster,
-                                                      QStringLiteral("LOCATION_ID"));
+    cmbLocationTowIn = rows->Add(QStringLiteral("Auction Yard"),
+                                 Named("cmbLocationTowIn", NewDropDownLookupCombo(tsTowIn, [this] { warnOfYardFilteredSale(); })));
+    cmbLocationTowIn->SetDataSource(adsMaster, QStringLiteral("LOCATION_ID"));
     cmbLocationTowIn->SetLookup(adsLocation, QStringLiteral("id"), QStringLiteral("name"));
     rows->AddField<TDBCheckBox>(QStringLiteral("Tows"), "cbxTowInOperable", adsMaster, QStringLiteral("OPERABLE"));
     rows->setRowStretch(11, 1);
@@ -336,6 +338,19 @@ void TfrmEditCar::buildTowOutPages()
     release->AddField<TDBMemo>(QStringLiteral("Release Notes"), "txtReleaseToNotes", adsMaster, QStringLiteral("RELEASE_TO_NOTES"))
         ->setMaximumHeight(60);
     release->setRowStretch(6, 1);
+}
+
+void TfrmEditCar::warnOfYardFilteredSale()
+{
+    const qint64 auction = number(adsMaster, "AUCTION_ID");
+    if (auction <= 0)
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), auction);
+    if (DataModule()->GetSQLValue(QStringLiteral("select nvl(location_id,0) from pl_auction where id=:id"), params).toLongLong() != 0)
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("This Item is assigned to a SALE. Changing auction Yard may affect it,\r\nas Zelto "
+                                            "supports Yard Filtering for Auctions!!!"));
 }
 
 void TfrmEditCar::showBusinessLocation()
