@@ -78,6 +78,8 @@ void TfrmWorkflow::InitAfterFirstOpen()
 
 void TfrmWorkflow::ApplyNewUserConfigSettings1Click()
 {
+    // The groups are menus of their own: they go with the items.
+    qDeleteAll(popSubFilter->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
     popSubFilter->clear();
     AddSubFilters();
     addSavedSearches();

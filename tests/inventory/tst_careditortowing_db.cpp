@@ -76,15 +76,7 @@ class TestCarEditorTowingDb : public QObject
     int run(TfrmEditCarAssignment &editor, qint64 id, const std::function<void()> &work, ModalWatcher &watcher,
             const std::function<void(QWidget *)> &other = {})
     {
-        auto started = std::make_shared<bool>(false);
-        watcher.onDialog = [&editor, work, started, other](QWidget *dialog) {
-            if (dialog != &editor)
-                return other ? other(dialog) : qobject_cast<QDialog *>(dialog)->reject();
-            if (!*started) {
-                *started = true;
-                QTimer::singleShot(0, &editor, work);
-            }
-        };
+        RunWhenShown(watcher, editor, work, other);
         return editor.Execute(id, false);
     }
 
