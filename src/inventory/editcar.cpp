@@ -176,8 +176,8 @@ void TfrmEditCar::buildSubTabs()
 
     buildLocationPage();
     buildTowInPage();
-    buildBuyerPage();
     buildTitlePage();
+    buildBuyerPage();
 
     auto *dpv = rowsOn(tsDPV);
     txtDPVPoolPrice = dpv->AddField<TDBEdit>(QStringLiteral("Pool Price:"), "txtDPVPoolPrice", adsMaster,

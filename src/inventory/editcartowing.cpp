@@ -15,6 +15,7 @@
 #include "intake/intakeservices.h"
 #include "inventory/editcarparts.h"
 #include "inventory/poolsettings.h"
+#include "common/sqlparams.h"
 #include "common/zexception.h"
 
 #include <QGroupBox>
@@ -30,11 +31,12 @@ using namespace EditCarParts;
 namespace {
 
 // The look-ups compare upper-cased values with the stored ones in upper case; NULL matches NULL.
+// The value is cast so that nvl knows its type however the driver sends it.
 QString sameAddress(const QStringList &columns)
 {
     QString where;
     for (const QString &column : columns)
-        where += QStringLiteral(" and upper(nvl(%1,'<NULL>')) = nvl(:%1,'<NULL>')").arg(column);
+        where += QStringLiteral(" and upper(nvl(%1,'<NULL>')) = nvl(cast(:%1 as text),'<NULL>')").arg(column);
     return where;
 }
 
@@ -455,11 +457,21 @@ bool TfrmEditCar::addToAddressStore(const QString &question, const QString &find
 {
     if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
-    // The look-up compares in upper case; a failed look-up counts as "not found".
-    ParamList upper;
-    for (const ParamItem &value : values)
-        upper.add(value.name(), value.toVariant().isNull() ? QVariant() : QVariant(value.toVariant().toString().toUpper()));
-    if (!DataModule()->GetSQLValue(findSql, upper).isEmpty()) {
+    // The look-up compares texts in upper case; a failed look-up counts as "not found".
+    bool found = false;
+    TAstaClientDataSet find(nullptr, DataConnection());
+    find.SetSQL(findSql);
+    for (const QString &name : SqlParamNames(findSql)) {
+        const QVariant value = values.value(name);
+        find.ParamByName(name)->SetValue(value.typeId() == QMetaType::QString ? QVariant(value.toString().toUpper()) : value);
+    }
+    try {
+        find.Open();
+        found = !find.IsEmpty();
+    } catch (const ZException &) {
+        found = false;
+    }
+    if (found) {
         QMessageBox::information(this, windowTitle(), duplicate);
         return false;
     }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
@@ -72,11 +73,16 @@ class TestCarEditorTowingDb : public QObject
             .toLongLong();
     }
 
-    // Runs the editor on a vehicle; work runs once it shows, other dialogs go to other.
+    // Runs the editor on a vehicle; work runs once it shows, other dialogs go to other. An
+    // editor that the work left open (an OK that failed) is closed with result 0.
     int run(TfrmEditCarAssignment &editor, qint64 id, const std::function<void()> &work, ModalWatcher &watcher,
             const std::function<void(QWidget *)> &other = {})
     {
-        RunWhenShown(watcher, editor, work, other);
+        RunWhenShown(watcher, editor, [&editor, work] {
+            work();
+            if (editor.isVisible())
+                editor.QDialog::done(0);
+        }, other);
         return editor.Execute(id, false);
     }
 
@@ -96,6 +102,10 @@ private Q_SLOTS:
         m_office = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Bay "
                                         "Office') RETURNING id").arg(m_company)).toLongLong();
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox_relationship VALUES (%1, %2)").arg(m_office).arg(m_rep)));
+        // The office's one fee plan, which OK fills in.
+        const qint64 vfp = value(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_name, matching_order) VALUES (%1, "
+                                                "'Standard', 1) RETURNING id").arg(m_company)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)").arg(vfp).arg(m_office)));
         // Three ZIP centres about 0, 14 and 140 miles from the pool's, and one without a centre.
         QVERIFY(m_db->exec(QStringLiteral(
             "INSERT INTO quendrix.zip_codes (zip, city, county, state, latitude, longitude) VALUES "
@@ -148,7 +158,7 @@ private Q_SLOTS:
         int shownIndex = -1;
         const int result = run(editor, id, [&] {
             shownIndex = editor.rgBusinessLocation->ItemIndex();
-            editor.rgBusinessLocation->SetItemIndex(1);
+            editor.rgBusinessLocation->findChildren<QRadioButton *>().at(1)->click();
             setText(editor.txtLocationName, QStringLiteral("Harbor Body Shop"));
             setText(editor.findChild<TDBEdit *>(QStringLiteral("txtPoliceReportNum")), QStringLiteral("PR-77"));
             setText(editor.findChild<TDBEdit *>(QStringLiteral("txtReleaseToPhone")), QStringLiteral("555-0101"));
@@ -192,8 +202,8 @@ private Q_SLOTS:
             editor.btnOk->click();
         }, watcher);
         QCOMPARE(watcher.texts, message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', nvl((SELECT z.name FROM quendrix.pl_zone z WHERE z.id = i.zone_id), "
-                                      "i.zone_id::text), round(i.tow_fee)) FROM quendrix.pl_inventory i WHERE i.id = %1")
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', coalesce((SELECT z.name::text FROM quendrix.pl_zone z WHERE z.id = "
+                                      "i.zone_id), i.zone_id::text), round(i.tow_fee)) FROM quendrix.pl_inventory i WHERE i.id = %1")
                            .arg(id)).toString(),
                  expected.startsWith(QLatin1Char('|')) ? expected.mid(1) : expected);
     }
@@ -221,7 +231,7 @@ private Q_SLOTS:
             editor.btnCancel->click();
         }, watcher);
         QVERIFY(first[0] && first[1] && first[2]);
-        QVERIFY(!again[0] && !again[1] && !again[2]);
+        QVERIFY2(!again[0] && !again[1] && !again[2], qPrintable(QStringLiteral("%1%2%3 ").arg(again[0]).arg(again[1]).arg(again[2]) + watcher.texts.join(QLatin1Char('\n'))));
         QVERIFY(watcher.texts.contains(
             QStringLiteral("Address Book has the same Address you tried to add. This Location was not added.")));
         QVERIFY(watcher.texts.contains(
