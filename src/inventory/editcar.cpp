@@ -174,71 +174,10 @@ void TfrmEditCar::buildSubTabs()
 
     buildCRData(tsCRData);
 
-    auto *location = rowsOn(tsLocation);
-    cmbLocation = location->AddField<TDBLookupCombo>(QStringLiteral("Yard:"), "cmbLocation", adsMaster,
-                                                     QStringLiteral("LOCATION_ID"));
-    cmbLocation->SetLookup(adsLocation, QStringLiteral("id"), QStringLiteral("name"));
-    location->AddField<TDBEdit>(QStringLiteral("Row:"), "txtLotRow", adsMaster, QStringLiteral("LOT_ROW"));
-    location->AddField<TDBEdit>(QStringLiteral("Slot:"), "txtLotSlot", adsMaster, QStringLiteral("LOT_SLOT"));
-    location->AddField<TDBEdit>(QStringLiteral("Location Name:"), "txtLocationName", adsMaster,
-                                QStringLiteral("LOCATION_NAME"));
-    location->AddField<TDBEdit>(QStringLiteral("Address:"), "txtLocationAddress", adsMaster,
-                                QStringLiteral("LOCATION_ADDRESS"));
-    location->AddField<TDBEdit>(QStringLiteral("City:"), "txtLocationCity", adsMaster, QStringLiteral("LOCATION_CITY"));
-    location->AddField<TDBEdit>(QStringLiteral("State:"), "txtLocationState", adsMaster, QStringLiteral("LOCATION_STATE"));
-    location->AddField<TDBEdit>(QStringLiteral("ZIP:"), "txtLocationZip", adsMaster, QStringLiteral("LOCATION_ZIP"));
-    txtTowFee = location->AddField<TDBEdit>(QStringLiteral("Tow Fee:"), "txtTowFee", adsMaster, QStringLiteral("TOW_FEE"));
-    location->setRowStretch(9, 1);
-
-    auto *towIn = rowsOn(tsTowIn);
-    dtpPickupDate = towIn->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpPickupDate", adsMaster,
-                                                 QStringLiteral("PICKUP_DATE"));
-    cmbLocationTowIn = towIn->AddField<TDBLookupCombo>(QStringLiteral("Yard:"), "cmbLocationTowIn", adsMaster,
-                                                       QStringLiteral("LOCATION_ID"));
-    cmbLocationTowIn->SetLookup(adsLocation, QStringLiteral("id"), QStringLiteral("name"));
-    cmbZone = towIn->AddField<TDBLookupCombo>(QStringLiteral("Zone:"), "cmbZone", adsMaster, QStringLiteral("ZONE_ID"));
-    cmbZone->SetLookup(adsZone, QStringLiteral("id"), QStringLiteral("sdesc"));
-    cmbRoute = towIn->AddField<TDBLookupCombo>(QStringLiteral("Route:"), "cmbRoute", adsMaster, QStringLiteral("ROUTE_ID"));
-    cmbRoute->SetLookup(adsRoute, QStringLiteral("id"), QStringLiteral("name"));
-    towIn->AddField<TDBEdit>(QStringLiteral("Driver:"), "txtDispatchDriver", adsMaster, QStringLiteral("DISPATCH_DRIVER"));
-    towIn->setRowStretch(6, 1);
-
-    auto *buyer = new QVBoxLayout(tsBuyer);
-    auto *buyerRows = new TFormRows(tsBuyer);
-    auto *buyerId = buyerRows->AddField<TDBEdit>(QStringLiteral("Buyer ID:"), "txtBuyerId", adsMaster,
-                                                 QStringLiteral("BUYER_ID"));
-    buyerId->DataLink().SetReadOnly(true);
-    buyerRows->AddField<TDBEdit>(QStringLiteral("Sale Amount:"), "txtBidAmt", adsMaster, QStringLiteral("BID_AMT"));
-    buyer->addLayout(buyerRows);
-    gbBuyerDelivery = Named("gbBuyerDelivery", new QGroupBox(QStringLiteral("Buyer Delivery"), tsBuyer));
-    auto *delivery = new TFormRows(gbBuyerDelivery);
-    gbBuyerDelivery->setLayout(delivery);
-    delivery->AddField<TDBEdit>(QStringLiteral("Address:"), "txtDeliveryAddress", adsMaster,
-                                QStringLiteral("DELIVERY_ADDRESS"));
-    delivery->AddField<TDBEdit>(QStringLiteral("City:"), "txtDeliveryCity", adsMaster, QStringLiteral("DELIVERY_CITY"));
-    buyer->addWidget(gbBuyerDelivery);
-    buyer->addStretch(1);
-
-    auto *title = rowsOn(tsTitle);
-    txtTitleNum = title->AddField<TDBEdit>(QStringLiteral("Title #:"), "txtTitleNum", adsMaster, QStringLiteral("TITLE_NUM"));
-    title->AddField<TDBEdit>(QStringLiteral("Title State:"), "txtTitleState", adsMaster, QStringLiteral("TITLE_STATE"));
-    cmbTitleCode = title->AddField<TDBLookupCombo>(QStringLiteral("Title Code:"), "cmbTitleCode", adsMaster,
-                                                   QStringLiteral("TITLE_CODE"));
-    cmbTitleCode->SetLookup(adsTitleCode, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
-    lblTitleCode = qobject_cast<QLabel *>(title->itemAtPosition(2, 0)->widget());
-    dtpTitleVendorReceived = title->AddField<TDBDateEdit>(QStringLiteral("Original Title In:"), "dtpTitleVendorReceived",
-                                                          adsMaster, QStringLiteral("TITLE_VENDOR_RECEIVED_DATE"));
-    dtpTitleStateSent = title->AddField<TDBDateEdit>(QStringLiteral("Original Title Out:"), "dtpTitleStateSent", adsMaster,
-                                                     QStringLiteral("TITLE_STATE_SENT_DATE"));
-    dtpTitleStateReceived = title->AddField<TDBDateEdit>(QStringLiteral("Final Title In:"), "dtpTitleStateReceived",
-                                                         adsMaster, QStringLiteral("TITLE_STATE_RECEIVED_DATE"));
-    dtpTitleBuyerSent = title->AddField<TDBDateEdit>(QStringLiteral("Final Title Out:"), "dtpTitleBuyerSent", adsMaster,
-                                                     QStringLiteral("TITLE_BUYER_SENT_DATE"));
-    title->setRowStretch(7, 1);
-    connect(cmbTitleCode, &QComboBox::activated, this, [this] {
-        if (adsTitleCode->Active() && adsTitleCode->Locate(QStringLiteral("sdesc"), cmbTitleCode->currentText()))
-            adsMaster->FieldByName(QStringLiteral("TITLE_CODE_ID"))->SetValue(adsTitleCode->FieldByName(QStringLiteral("id"))->Value());
-    });
+    buildLocationPage();
+    buildTowInPage();
+    buildTitlePage();
+    buildBuyerPage();
 
     auto *dpv = rowsOn(tsDPV);
     txtDPVPoolPrice = dpv->AddField<TDBEdit>(QStringLiteral("Pool Price:"), "txtDPVPoolPrice", adsMaster,
@@ -265,18 +204,8 @@ void TfrmEditCar::buildSubTabs()
     txtNICBMake->SetLookup(adsNICBMake, QStringLiteral("code"), QStringLiteral("make"));
     elec->setRowStretch(4, 1);
 
-    auto *qsale = rowsOn(tsQSale);
-    qsale->AddField<TDBMemo>(QStringLiteral("QSale Notes:"), "txtQSaleNotes", adsMaster, QStringLiteral("QSALE_NOTES"));
-
-    pcTowOut = Named("pcTowOut", new QTabWidget(tsTowOut));
-    auto *towOutPage = page(pcTowOut, "tshTowOutRelease", QStringLiteral("Release"));
-    auto *release = rowsOn(towOutPage);
-    release->AddField<TDBEdit>(QStringLiteral("Release To:"), "txtReleaseToName", adsMaster, QStringLiteral("RELEASE_TO_NAME"));
-    release->AddField<TDBEdit>(QStringLiteral("Address:"), "txtReleaseToAddress", adsMaster,
-                               QStringLiteral("RELEASE_TO_ADDRESS"));
-    release->setRowStretch(2, 1);
-    auto *towOut = new QVBoxLayout(tsTowOut);
-    towOut->addWidget(pcTowOut);
+    buildQSalePage();
+    buildTowOutPages();
 
     buildLien(tsLien);
     connect(pcCarInfo, &QTabWidget::currentChanged, this, &TfrmEditCar::subTabChanged);
@@ -642,6 +571,7 @@ void TfrmEditCar::LoadLookups()
     btnCancel->setEnabled(true);
     txtCtrlNum->setToolTip(QStringLiteral("Vehicle ID: %1...").arg(number(adsMaster, "ID")));
     lblTitleCode->setToolTip(QStringLiteral("Title Code ID: ") + text(adsMaster, "TITLE_CODE_ID"));
+    ShowCurrentAuction();
     gbBuyerDelivery->setVisible(buyer.toLongLong() >= 1);
 
     // The yard changes only before the vehicle is on the lot and sold, unless the user may.
@@ -1125,6 +1055,8 @@ void TfrmEditCar::subTabChanged()
 {
     if (pcCarInfo->currentWidget() == tsLien && isVisible() && adsMaster->Active() && !adsMaster->IsEmpty())
         OpenLienRow();
+    if (pcCarInfo->currentWidget() == tsTitle && isVisible() && adsMaster->Active())
+        ShowCurrentAuction();
 }
 
 void TfrmEditCar::OpenLienRow()

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <QAction>
+
 #include <QColor>
 #include <QList>
 #include <QSet>
@@ -26,7 +28,20 @@ class TDBLookupCombo;
 class TDBGrid;
 class TDBMemo;
 class TfrmAdjusterVendorSelect;
+class TRadioGroup;
+class QLineEdit;
 class QUrl;
+
+// An item of the "Assign To Sale" menu: one sale line of an auction; its hint carries the sale.
+class TAuctionMenuItem : public QAction
+{
+    Q_OBJECT
+
+public:
+    using QAction::QAction;
+    int AuctionId = 0;
+    int SaleLineId = 0;
+};
 
 // A new vehicle of the login pool: its id, the pool's next stock number, open, actual mileage,
 // called in now; on a whole-car pool "Confirm with Seller" and ready for sale.
@@ -118,6 +133,28 @@ public:
     TDBLookupCombo *cmbLienholder;
     QAction *actLOGRequest, *actAssureSignDocs;
 
+    // Location, Tow In and Tow Out: the pickup place, its zone and route, the delivery after the
+    // sale, the police release and the release to a person.
+    TRadioGroup *rgBusinessLocation;
+    TDBEdit *txtLocationName, *txtLocationAddress, *txtLocationCity, *txtLocationState, *txtLocationZip;
+    TDBEdit *txtDeliveryAddress, *txtDeliveryCity, *txtDeliveryState, *txtDeliveryZip, *txtDeliveryCountry;
+    TDBLookupCombo *txtLocationCounty, *txtTowoutDelCounty, *cmbTowInZone, *cmbTowInRoute;
+    QPushButton *btnLocationZipDecode, *btnFindLocationZip, *btnDrivingDirections, *btnAddressBook, *btnAddToAddressBook,
+        *btnLocationBook, *btnAddToLocationBook, *btnCalcZone, *btnCalcZoneTowIn, *btnSetPickupTime,
+        *btnSetPickupTimeSimple, *btnTowoutDelZIPDecode, *btnTowoutDelFindZIP, *btnDelLocations, *btnDelAddLocation;
+    QAction *actSetPickupTime;
+    QWidget *tshTowOutDelivery, *tshTowOutPolice, *tshTowOutRelease;
+    TAstaClientDataSet *adsVendorLocations, *adsZoneFee;
+
+    // Title, Buyer and QSale: the title dates, the vehicle's place on a future sale line.
+    QToolButton *btnFutureAuctions;
+    QMenu *popFutureAuctions;
+    QPushButton *btnAssignToOldAuction, *btnDelFromAuction;
+    QLineEdit *txtCurrentAuction;
+    QAction *actCarAuctions, *actVendorCharges, *actVendorPayments, *actRecalcBuyerFees, *actClearBuyerFee,
+        *actBuyerFeePlans, *actQSaleCar;
+    TAstaClientDataSet *adsFutureAuctions, *adsGetAuctionName;
+
     // The look-ups.
     TAstaClientDataSet *adsVendor, *adsAdjuster, *adsFilingEntity, *adsVFP, *adsBuyer, *adsZone, *adsRoute, *adsLocation,
         *adsDriver, *adsDeliveryDriver, *adsTitleCode, *adsInternalStatus, *adsTitleSentTo, *adsVehicleType, *adsCounty,
@@ -178,7 +215,48 @@ public:
     // Opens addresses (the representative's mail) through the desktop; tests put in their own.
     std::function<bool(const QUrl &url)> OpenUrl;
 
+    // Towing pages.
+    // The cheapest route named like the pickup county: its fee and driver, and the route itself
+    // for a vehicle of the login pool.
+    void ApplyRouteForCounty();
+    // Adds the pickup place to the pool's address book, the vendor's pickup locations or the
+    // delivery place to the company's locations, unless an equal one (letter case aside) is
+    // there; false when nothing was added.
+    bool AddToAddressBook();
+    bool AddVendorPickupLocation();
+    bool AddCompanyDeliveryLocation();
+    // The company whose delivery locations the Delivery page uses: the buyer's once there is a
+    // buyer, else the vendor.
+    qint64 DeliveryCompanyId() const;
+    // The address book picker, the location picker and the pickup schedule; tests put in their
+    // own. Each answers true for OK and fills the vehicle's row itself.
+    std::function<bool()> PickFromAddressBook;
+    std::function<bool(qint64 companyId, const QString &type)> PickCompanyLocation;
+    // Sale pages.
+    // The current auction box from the vehicle's auction row.
+    virtual void ShowCurrentAuction();
+    // Rebuilds the "Assign To Sale" menu from the sale lines the vehicle may join.
+    void BuildFutureAuctionsMenu();
+    // Assigns the vehicle to the item's sale line after asking (a sold vehicle or one on legal
+    // hold is refused); true when it was assigned.
+    bool AuctionMenuClick(TAuctionMenuItem *item);
+
 public Q_SLOTS:
+    void btnLocationZipDecodeClick();
+    void btnFindLocationZipClick();
+    void btnDrivingDirectionsClick();
+    void btnAddressBookClick();
+    void btnLocationBookClick();
+    void btnCalcZoneClick();
+    void cmbZonesCloseUp(TDBLookupCombo *combo);
+    void cmbRoutesCloseUp(TDBLookupCombo *combo);
+    void actSetPickupTimeExecute();
+    void btnTowoutDelZIPDecodeClick();
+    void btnTowoutDelFindZIPClick();
+    void btnDelLocationsClick();
+    void btnAssignToOldAuctionClick();
+    void btnDelFromAuctionClick();
+    void actCarAuctionsExecute();
     void btnVinDecodeClick();
     void txtNICBMakeBeforeDropDown();
     void btnVendorClick();
@@ -233,6 +311,23 @@ private:
     void buildBottom();
     void buildCRData(QWidget *page);
     void buildLien(QWidget *page);
+    void buildLocationPage();
+    void buildTowInPage();
+    void buildTowOutPages();
+    void buildTitlePage();
+    void buildBuyerPage();
+    void buildQSalePage();
+    // Decodes the ZIP of the box into the three fields.
+    void decodeZip(TDBEdit *zip, const char *city, const char *state, const char *county);
+    bool openUrl(const QUrl &url);
+    void showBusinessLocation();
+    // Before a yard list drops down: a vehicle on a sale whose auction is for one kind of yard
+    // hears that a change of yard may affect it (the change stays allowed).
+    void warnOfYardFilteredSale();
+    // Adds to an address store after Yes to question, unless findSql finds an equal row.
+    bool addToAddressStore(const QString &question, const QString &findSql, const QString &duplicate,
+                           const QString &insertSql, const ParamList &values, const QString &failure);
+    bool assignToSale(int auctionId, int saleLineId, const QString &saleText);
     void updateCRActions();
     void updateLienActions();
     // Reopens the problem list and moves to the problem with the id (when it is there).

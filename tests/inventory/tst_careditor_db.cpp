@@ -127,16 +127,7 @@ class TestCarEditorDb : public QObject
     int run(TfrmEditCarAssignment &editor, const QVariant &key, bool insert, const std::function<void()> &work,
             ModalWatcher &watcher, const std::function<void(QWidget *)> &other = {})
     {
-        // The work runs from the editor's own loop, so that the watcher answers what it opens.
-        auto started = std::make_shared<bool>(false);
-        watcher.onDialog = [&editor, work, started, other](QWidget *dialog) {
-            if (dialog != &editor)
-                return other ? other(dialog) : qobject_cast<QDialog *>(dialog)->reject();
-            if (!*started) {
-                *started = true;
-                QTimer::singleShot(0, &editor, work);
-            }
-        };
+        RunWhenShown(watcher, editor, work, other);
         return editor.Execute(key, insert);
     }
 

@@ -15,6 +15,8 @@
 #include "inventory/editcarqa.h"
 #include "inventory/photosdaemon.h"
 #include "modalwatcher.h"
+#include "common/zexception.h"
+#include "frame/datamodule/dataconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
@@ -212,6 +214,78 @@ private Q_SLOTS:
         QVERIFY(!m_clerk->ExecSQL(QStringLiteral("update pl_nicb_make set make = 'Changed' where code = 'FORD'"), ParamList()));
         QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_nicb_make WHERE code = 'FORD'")).toString(),
                  QStringLiteral("Ford"));
+    }
+
+    void towingRowsStayWithTheirPool()
+    {
+        // The clerk stores a vendor pickup place and an address-book entry through the server.
+        const qint64 id = vehicle(1);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_name = 'Pier 4', location_address = "
+                                          "'4 Dock Rd', location_city = 'Tampa', location_state = 'FL', location_zip = "
+                                          "'33602' WHERE id = %1").arg(id)));
+        TfrmEditCarAssignment editor(m_clerk.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool stored[2] = {};
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return qobject_cast<QDialog *>(dialog)->reject();
+            QTimer::singleShot(0, &editor, [&] {
+                stored[0] = editor.AddVendorPickupLocation();
+                stored[1] = editor.AddToAddressBook();
+                editor.btnOk->click();
+            });
+        };
+        QCOMPARE(editor.Execute(id, false), 1);
+        QVERIFY2(stored[0] && stored[1], qPrintable(watcher.texts.join(QLatin1Char('\n'))));
+        const qint64 company = value(QStringLiteral("SELECT company_id FROM quendrix.pl_orgbox WHERE id = %1").arg(m_office)).toLongLong();
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_shipto WHERE company_id = %1 AND type = "
+                                      "'PICKUP' AND delivery_address = '4 Dock Rd'").arg(company)).toInt(), 1);
+
+        // The vehicle on a sale line of the pool's auction.
+        const qint64 auction = value(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES (%1, "
+                                                    "'E2E', trunc(now()) + interval '2 days') RETURNING id").arg(m_pool)).toLongLong();
+        const qint64 line = value(QStringLiteral("INSERT INTO quendrix.pl_sale_line (pool_id, name) VALUES (%1, 'Lane') "
+                                                 "RETURNING id").arg(m_pool)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, "
+                                          "run_number) VALUES (%1, %2, %3, '1')").arg(auction).arg(id).arg(line)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET auction_id = %1 WHERE id = %2").arg(auction).arg(id)));
+
+        // A clerk of another pool, speaking to the server directly, reaches none of it.
+        QString error;
+        const int otherId = AppServerProcess::createUser(*m_db, QStringLiteral("CAROTH"), QStringLiteral("olga"), kPassword,
+                                                         QStringLiteral("Clerk"), true, &error);
+        QVERIFY2(otherId > 0, qPrintable(error));
+        const int otherPool = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'CAROTH'")).toInt();
+        auto other = LoginSession(*m_server, QStringLiteral("CAROTH"), QStringLiteral("olga"), kPassword, otherId, otherPool, false);
+        QVERIFY(other);
+        QCOMPARE(other->GetSQLValue(QStringLiteral("select count(*) from pl_company_shipto")), QStringLiteral("0"));
+        QCOMPARE(other->GetSQLValue(QStringLiteral("select count(*) from pl_address_book")), QStringLiteral("0"));
+        ParamList shipto;
+        shipto.add(QStringLiteral("company_id"), company);
+        QVERIFY(!other->ExecSQL(QStringLiteral("insert into pl_company_shipto (company_id, delivery_address, type) values "
+                                               "(:company_id, '1 Rogue St', 'PICKUP')"), shipto));
+        // An update finds no row to change.
+        other->ExecSQL(QStringLiteral("update pl_company_shipto set delivery_address = 'Moved' where company_id = :company_id"),
+                       shipto);
+        ParamList off;
+        off.add(QStringLiteral("AUCTIONID"), auction);
+        off.addNull(QStringLiteral("SALELINEID"), ParamType::Integer);
+        off.add(QStringLiteral("INVENTORYID"), id);
+        off.add(QStringLiteral("RENUMBERING"), 0);
+        try {
+            other->DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE"), off);
+        } catch (const ZException &) {
+            // Refused outright is as good as reaching nothing.
+        }
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(id)).toInt(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT auction_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toLongLong(), auction);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_shipto WHERE delivery_address IN ('1 Rogue "
+                                      "St', 'Moved')")).toInt(), 0);
+
+        // The pool's own clerk takes it off the sale through the same call.
+        m_clerk->DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE"), off);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(id)).toInt(), 0);
+        QVERIFY(value(QStringLiteral("SELECT auction_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
     }
 
     void daemonStoresACompleteSet()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // Answers the modal windows that code under test opens: every message box gets the given
 // button and its text is recorded; any other modal dialog goes to onDialog (or is rejected).
@@ -32,3 +34,21 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_handled;
 };
+
+// Runs work once the modal window shows, from inside the window's own loop, so that the
+// watcher answers what the work opens; other modal dialogs go to other (else they are
+// rejected). The caller then runs the window (its Execute).
+inline void RunWhenShown(ModalWatcher &watcher, QWidget &window, const std::function<void()> &work,
+                         const std::function<void(QWidget *)> &other = {})
+{
+    auto started = std::make_shared<bool>(false);
+    QWidget *target = &window;
+    watcher.onDialog = [target, work, started, other](QWidget *dialog) {
+        if (dialog != target)
+            return other ? other(dialog) : qobject_cast<QDialog *>(dialog)->reject();
+        if (!*started) {
+            *started = true;
+            QTimer::singleShot(0, target, work);
+        }
+    };
+}

@@ -1,0 +1,422 @@
+// The car editor's towing and sale pages against the real schema: the Location, Tow Out and
+// Title pages store through the editor; the zone follows the distance between the pool's ZIP
+// and the pickup ZIP (with the messages for a missing or unknown ZIP); the address stores
+// refuse a place that differs only in letter case; a route named like the county brings its fee
+// and driver; "Assign To Sale" lists the future sale lines, refuses sold and held vehicles,
+// ticks the vehicle's line and offers the last sale only after a success; "Remove From Sale"
+// takes it off again. The Titles and User Items tabs open empty and their sub-filters run as
+// PostgreSQL; User Items offers only the saved searches the user is allowed.
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dblookupdialog.h"
+#include "frame/controls/radiogroup.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "inventory/editcarqa.h"
+#include "inventory/titlestab.h"
+#include "inventory/workflowtab.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+void setText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    Q_EMIT edit->editingFinished();
+}
+
+QList<TAuctionMenuItem *> saleItems(QMenu *menu)
+{
+    QList<TAuctionMenuItem *> items;
+    for (QAction *action : menu->actions())
+        if (auto *item = qobject_cast<TAuctionMenuItem *>(action); item && item->objectName().isEmpty())
+            items << item;
+    return items;
+}
+
+} // namespace
+
+class TestCarEditorTowingDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<Dm> m_dm;
+    qint64 m_pool = 0, m_company = 0, m_office = 0, m_rep = 0, m_auction = 0, m_line = 0, m_yard = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+
+    qint64 newVehicle(const QString &columns = QString(), const QString &values = QString())
+    {
+        return value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, adjuster_id, filing_id, "
+                                    "action_pending%1) VALUES (%2, (SELECT nvl(max(ctrl_num), 800) + 1 FROM "
+                                    "quendrix.pl_inventory), 'Ford', %3, %4, 1%5) RETURNING id")
+                         .arg(columns)
+                         .arg(m_pool)
+                         .arg(m_rep)
+                         .arg(m_office)
+                         .arg(values))
+            .toLongLong();
+    }
+
+    // Runs the editor on a vehicle; work runs once it shows, other dialogs go to other. An
+    // editor that the work left open (an OK that failed) is closed with result 0.
+    int run(TfrmEditCarAssignment &editor, qint64 id, const std::function<void()> &work, ModalWatcher &watcher,
+            const std::function<void(QWidget *)> &other = {})
+    {
+        RunWhenShown(watcher, editor, [&editor, work] {
+            work();
+            if (editor.isVisible())
+                editor.QDialog::done(0);
+        }, other);
+        return editor.Execute(id, false);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        const qint64 domain = value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Towing vendors') RETURNING id")).toLongLong();
+        m_pool = value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id, ctrl_num, zip) VALUES "
+                                      "('TOWED', 'Towing pool', %1, 100, '99901') RETURNING id").arg(domain)).toLongLong();
+        m_company = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, is_vendor) VALUES "
+                                         "(%1, 'Bay Mutual', 'BAY', 1) RETURNING id").arg(domain)).toLongLong();
+        m_rep = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, 'Rae Rep') "
+                                     "RETURNING id").arg(m_company)).toLongLong();
+        m_office = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Bay "
+                                        "Office') RETURNING id").arg(m_company)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox_relationship VALUES (%1, %2)").arg(m_office).arg(m_rep)));
+        // The office's one fee plan, which OK fills in.
+        const qint64 vfp = value(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_name, matching_order) VALUES (%1, "
+                                                "'Standard', 1) RETURNING id").arg(m_company)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)").arg(vfp).arg(m_office)));
+        // Three ZIP centres about 0, 14 and 140 miles from the pool's, and one without a centre.
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO quendrix.zip_codes (zip, city, county, state, latitude, longitude) VALUES "
+            "('99901', 'Yardton', 'Polk', 'FL', 28.0, -82.0), ('99902', 'Nearby', 'Polk', 'FL', 28.2, -82.0), "
+            "('99903', 'Faraway', 'Dade', 'FL', 30.0, -82.0), ('99904', 'Nowhere', 'Dade', 'FL', NULL, NULL)")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_zone (pool_id, name, min_distance, max_distance, fee) "
+                                          "VALUES (%1, 'Local', 0, 25, 45), (%1, 'County', 25, 60, 85)").arg(m_pool)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_route (pool_id, name, tow_fee, preferred_driver) VALUES "
+                                          "(%1, 'Polk', 65, 'Ray Castillo'), (%1, ' polk ', 90, 'Tom Becker'), "
+                                          "(%1, 'Free Run', 0, 'Ann Free')").arg(m_pool)));
+        m_yard = value(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name) VALUES (%1, 'Main Yard') RETURNING id")
+                           .arg(m_pool)).toLongLong();
+        m_auction = value(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date, type, location_id) VALUES "
+                                         "(%1, 'WED', trunc(now()) + interval '3 days', 'SALVAGE', 0) RETURNING id")
+                              .arg(m_pool)).toLongLong();
+        m_line = value(QStringLiteral("INSERT INTO quendrix.pl_sale_line (pool_id, name, order_pos) VALUES (%1, 'Lane A', 1) "
+                                      "RETURNING id").arg(m_pool)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_sale_line (auction_id, sale_line_id) VALUES (%1, %2)")
+                               .arg(m_auction).arg(m_line)));
+        // A past auction is never offered.
+        const qint64 past = value(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date, type) VALUES "
+                                                 "(%1, 'OLD', trunc(now()) - interval '3 days', 'SALVAGE') RETURNING id")
+                                      .arg(m_pool)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_sale_line (auction_id, sale_line_id) VALUES (%1, %2)")
+                               .arg(past).arg(m_line)));
+
+        m_dm = std::make_unique<Dm>(m_db->connection());
+        m_dm->DataAccessEnabled = true;
+        TSession session = m_dm->Session;
+        session.PoolId = int(m_pool);
+        session.PoolCode = QStringLiteral("TOWED");
+        session.LoginDomain = QStringLiteral("TOWED");
+        session.VendorDomainId = int(domain);
+        m_dm->SetSession(session);
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("TOWED"));
+        m_dm->qryPool->Open();
+    }
+
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    void towingPagesStoreThroughTheEditor()
+    {
+        const qint64 id = newVehicle(QStringLiteral(", business_location"), QStringLiteral(", 1"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        int shownIndex = -1;
+        const int result = run(editor, id, [&] {
+            shownIndex = editor.rgBusinessLocation->ItemIndex();
+            editor.rgBusinessLocation->findChildren<QRadioButton *>().at(1)->click();
+            setText(editor.txtLocationName, QStringLiteral("Harbor Body Shop"));
+            setText(editor.findChild<TDBEdit *>(QStringLiteral("txtPoliceReportNum")), QStringLiteral("PR-77"));
+            setText(editor.findChild<TDBEdit *>(QStringLiteral("txtReleaseToPhone")), QStringLiteral("555-0101"));
+            setText(editor.txtDeliveryCountry, QStringLiteral("USA"));
+            setText(editor.findChild<TDBEdit *>(QStringLiteral("txtTowCheckAmt")), QStringLiteral("125.5"));
+            setText(editor.findChild<TDBEdit *>(QStringLiteral("txtNameForTitle")), QStringLiteral("JOHN Q OWNER"));
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(shownIndex, 0);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', business_location, location_name, police_report_num, "
+                                      "release_to_phone, delivery_country, tow_check_amt, name_for_title) FROM "
+                                      "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("0|Harbor Body Shop|PR-77|555-0101|USA|125.50|JOHN Q OWNER"));
+    }
+
+    void zoneFollowsTheDistance_data()
+    {
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("inside the first zone") << "99902" << "Local|45" << "";
+        QTest::newRow("outside every zone") << "99903" << "0|0" << "";
+        QTest::newRow("no pickup ZIP") << "" << "|7" << " ERROR: Location of the Vehicle does not have ZIP.";
+        QTest::newRow("ZIP without a centre") << "99904" << "|7"
+                                              << "The distance between ZIP 99901 and ZIP 99904 is unknown.";
+    }
+
+    void zoneFollowsTheDistance()
+    {
+        QFETCH(QString, zip);
+        QFETCH(QString, expected);
+        QFETCH(QString, message);
+        const qint64 id = newVehicle(QStringLiteral(", location_zip, tow_fee"),
+                                     QStringLiteral(", %1, 7").arg(zip.isEmpty() ? QStringLiteral("NULL") : "'" + zip + "'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        run(editor, id, [&] {
+            editor.btnCalcZone->click();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(watcher.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', coalesce((SELECT z.name::text FROM quendrix.pl_zone z WHERE z.id = "
+                                      "i.zone_id), i.zone_id::text), round(i.tow_fee)) FROM quendrix.pl_inventory i WHERE i.id = %1")
+                           .arg(id)).toString(),
+                 expected.startsWith(QLatin1Char('|')) ? expected.mid(1) : expected);
+    }
+
+    void addressStoresRefuseCaseOnlyDuplicates()
+    {
+        const qint64 id = newVehicle(QStringLiteral(", location_name, location_address, location_city, location_state, "
+                                                    "location_zip, location_county, delivery_address, delivery_city"),
+                                     QStringLiteral(", 'Dock Seven', '7 Pier Rd', 'Tampa', 'FL', '33602', 'Polk', "
+                                                    "'1 Quay St', 'Tampa'"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool first[3] = {}, again[3] = {true, true, true};
+        run(editor, id, [&] {
+            first[0] = editor.AddToAddressBook();
+            first[1] = editor.AddVendorPickupLocation();
+            first[2] = editor.AddCompanyDeliveryLocation();
+            // The same places typed in another case.
+            setText(editor.txtLocationName, QStringLiteral("DOCK SEVEN"));
+            setText(editor.txtLocationAddress, QStringLiteral("7 pier rd"));
+            setText(editor.txtDeliveryCity, QStringLiteral("TAMPA"));
+            again[0] = editor.AddToAddressBook();
+            again[1] = editor.AddVendorPickupLocation();
+            again[2] = editor.AddCompanyDeliveryLocation();
+            editor.btnCancel->click();
+        }, watcher);
+        QVERIFY(first[0] && first[1] && first[2]);
+        QVERIFY2(!again[0] && !again[1] && !again[2], qPrintable(QStringLiteral("%1%2%3 ").arg(again[0]).arg(again[1]).arg(again[2]) + watcher.texts.join(QLatin1Char('\n'))));
+        QVERIFY(watcher.texts.contains(
+            QStringLiteral("Address Book has the same Address you tried to add. This Location was not added.")));
+        QVERIFY(watcher.texts.contains(
+            QStringLiteral("Vendor Locations have the same Address you tried to add. This Location was not added.")));
+        QVERIFY(watcher.texts.contains(
+            QStringLiteral("Company Locations have the same Address you tried to add. This Location was not added.")));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_address_book WHERE pool_id = %1 AND name = 'Dock Seven'")
+                           .arg(m_pool)).toInt(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(type || ':' || delivery_address, ',' ORDER BY type) FROM "
+                                      "quendrix.pl_company_shipto WHERE company_id = %1").arg(m_company)).toString(),
+                 QStringLiteral("DELIVERY:1 Quay St,PICKUP:7 Pier Rd"));
+    }
+
+    void pickedLocationBringsTheCheapestCountyRoute()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_shipto (company_id, type, delivery_address, "
+                                          "delivery_city, delivery_state, delivery_zip, delivery_county) VALUES (%1, NULL, "
+                                          "'9 Grove Ln', 'Bartow', 'FL', '99902', 'polk ')").arg(m_company)));
+        const qint64 id = newVehicle(QStringLiteral(", tow_fee"), QStringLiteral(", 12"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        run(editor, id, [&] {
+            editor.btnLocationBook->click();
+            editor.btnOk->click();
+        }, watcher, [&editor](QWidget *dialog) {
+            auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
+            QVERIFY(lookup);
+            QCOMPARE(lookup->objectName(), QStringLiteral("dlgLocateVendorLocation"));
+            QVERIFY(editor.adsVendorLocations->Locate(QStringLiteral("delivery_address"), QStringLiteral("9 Grove Ln")));
+            lookup->accept();
+        });
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', i.business_location, i.location_name, i.location_address, "
+                                      "i.location_zip, r.name, round(i.tow_fee), i.dispatch_driver) FROM quendrix.pl_inventory i "
+                                      "LEFT JOIN quendrix.pl_route r ON r.id = i.route_id WHERE i.id = %1").arg(id)).toString(),
+                 QStringLiteral("1|Bay Mutual|9 Grove Ln|99902|Polk|65|Ray Castillo"));
+    }
+
+    void routeWithoutFeeKeepsTheTypedFee()
+    {
+        const qint64 id = newVehicle(QStringLiteral(", tow_fee"), QStringLiteral(", 33"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        run(editor, id, [&] {
+            const int index = editor.cmbRoute->findText(QStringLiteral("Free Run"));
+            editor.cmbRoute->setCurrentIndex(index);
+            Q_EMIT editor.cmbRoute->activated(index);
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', round(tow_fee), dispatch_driver) FROM quendrix.pl_inventory WHERE "
+                                      "id = %1").arg(id)).toString(),
+                 QStringLiteral("33|Ann Free"));
+    }
+
+    void saleMenuAssignsRefusesAndRemoves()
+    {
+        const qint64 id = newVehicle(QStringLiteral(", location_id"), QStringLiteral(", %1").arg(m_yard));
+        const qint64 sold = newVehicle(QStringLiteral(", sale_date"), QStringLiteral(", now()"));
+        const qint64 held = newVehicle(QStringLiteral(", legal_hold"), QStringLiteral(", 1"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+
+        QStringList offered;
+        bool lastEnabledBefore = true, ticked = false, lastEnabledAfter = false;
+        QString current;
+        run(editor, id, [&] {
+            editor.BuildFutureAuctionsMenu();
+            const QList<TAuctionMenuItem *> items = saleItems(editor.popFutureAuctions);
+            for (TAuctionMenuItem *item : items)
+                offered << item->text().section(QLatin1Char(')'), 1).trimmed();
+            lastEnabledBefore = editor.popFutureAuctions->findChild<QAction *>(QStringLiteral("itmAssignToLastSale"))->isEnabled();
+            if (!items.isEmpty())
+                items.first()->trigger();
+            current = editor.txtCurrentAuction->text();
+            editor.BuildFutureAuctionsMenu();
+            const QList<TAuctionMenuItem *> again = saleItems(editor.popFutureAuctions);
+            ticked = !again.isEmpty() && again.first()->isChecked();
+            lastEnabledAfter = editor.popFutureAuctions->findChild<QAction *>(QStringLiteral("itmAssignToLastSale"))->isEnabled();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(offered, QStringList{QStringLiteral("WED - Lane A")});
+        QVERIFY(!lastEnabledBefore);
+        QVERIFY(ticked);
+        QVERIFY(lastEnabledAfter);
+        QVERIFY2(current.contains(QStringLiteral("WED - Lane A - 1")), qPrintable(current));
+        QCOMPARE(value(QStringLiteral("SELECT auction_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toLongLong(), m_auction);
+        QCOMPARE(editor.LastAuctionId, int(m_auction));
+
+        // The last sale is offered for the next vehicles; sold and held ones are refused.
+        for (const auto &[vehicle, refusal] :
+             {std::pair{sold, QStringLiteral("You Cannot Add This Sold Vehicle Into This Sale Line Of This Auction!!!")},
+              std::pair{held, QStringLiteral("You Cannot Add This Vehicle with Legal Hold Set Into This Sale Line Of This "
+                                             "Auction!!!")}}) {
+            watcher.texts.clear();
+            run(editor, vehicle, [&] {
+                editor.btnAssignToOldAuction->click();
+                editor.btnOk->click();
+            }, watcher);
+            QVERIFY2(watcher.texts.contains(refusal), qPrintable(watcher.texts.join(QLatin1Char('\n'))));
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1")
+                               .arg(vehicle)).toInt(), 0);
+        }
+
+        watcher.texts.clear();
+        run(editor, id, [&] {
+            editor.btnDelFromAuction->click();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(watcher.texts.size(), 1); // the question only
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(id)).toInt(), 0);
+        QVERIFY(value(QStringLiteral("SELECT auction_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
+    }
+
+    void titlesTabOpensEmptyAndFindsTitlesAwaitingCapture()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET require_final_title_approval = 1 WHERE id = %1")
+                               .arg(m_company)));
+        const QString finalIn = QStringLiteral(", title_state_received_date");
+        const qint64 waiting = newVehicle(finalIn, QStringLiteral(", now()"));
+        const qint64 held = newVehicle(finalIn + QStringLiteral(", legal_hold"), QStringLiteral(", now(), 1"));
+        const qint64 onSale = newVehicle(finalIn + QStringLiteral(", auction_id"), QStringLiteral(", now(), %1").arg(m_auction));
+        const qint64 offLot = newVehicle(QStringLiteral(", offlot_date"), QStringLiteral(", now()"));
+        TfrmTitles list;
+        list.SetDataModule(m_dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        QCOMPARE(list.adsMaster->RecordCount(), 0);
+        const auto listed = [&list] {
+            QSet<qint64> ids;
+            const int column = list.adsMaster->FieldByName(QStringLiteral("id"))->Index();
+            for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
+                ids << list.adsMaster->CellValue(row, column).toLongLong();
+            return ids;
+        };
+        list.SelectSubFilter(QStringLiteral("Final Title Awaiting Capture"));
+        QCOMPARE(listed(), QSet<qint64>{waiting});
+        list.SelectSubFilter(QStringLiteral("All, On Lot"));
+        QVERIFY(listed().contains(held) && listed().contains(onSale) && !listed().contains(offLot));
+        for (const QString &caption : {QStringLiteral("Vehicles in Future Sale"), QStringLiteral("Final Title Approval Issues"),
+                                       QStringLiteral("Original Title In, DPV-Ready To Pay"), QStringLiteral("Sold, FT In, FT Not OUT")}) {
+            list.SelectSubFilter(caption);
+            QVERIFY2(list.adsMaster->Active(), qPrintable(caption));
+        }
+        list.SelectSubFilter(QStringLiteral("Vehicles in Future Sale"));
+        QVERIFY(listed().contains(onSale));
+        QCOMPARE(watcher.texts, QStringList());
+    }
+
+    void userItemsOfferTheAllowedSearches()
+    {
+        const qint64 polk = newVehicle(QStringLiteral(", location_county"), QStringLiteral(", 'POLK'"));
+        const auto search = [this](const QString &group, const QString &caption, const QString &condition, int order) {
+            return value(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue, svalue1, svalue2) "
+                                        "VALUES (34, 'TOWED', '%1', %2, '%3', '%4') RETURNING id")
+                             .arg(caption, condition.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(condition),
+                                  group)
+                             .arg(order)).toLongLong();
+        };
+        const qint64 heading = search(QStringLiteral("A"), QStringLiteral("Pickups"), QString(), 0);
+        const qint64 county = search(QStringLiteral("A"), QStringLiteral("Polk pickups"), QStringLiteral("(location_county = ''POLK'')"), 1);
+        search(QStringLiteral("A"), QStringLiteral("Not allowed"), QStringLiteral("(1=1)"), 2);
+        TfrmWorkflow list;
+        list.SetDataModule(m_dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        QCOMPARE(list.adsMaster->RecordCount(), 0);
+        const auto captions = [&list] {
+            QStringList texts;
+            for (QAction *action : list.popSubFilter->actions())
+                if (!action->isSeparator())
+                    texts << action->text();
+            return texts;
+        };
+        QCOMPARE(captions(), QStringList{QStringLiteral("No Items Selected")});
+
+        QCOMPARE(m_dm->SetUserSetting(QStringLiteral("ALLOWED_USER_SEARCHES"), QStringLiteral("%1,%2,x)").arg(county).arg(heading)), 1);
+        list.ApplyNewUserConfigSettings1->trigger();
+        QCOMPARE(captions(), (QStringList{QStringLiteral("No Items Selected"), QStringLiteral("Pickups")}));
+        list.SelectSubFilter(QStringLiteral("Polk pickups"));
+        QCOMPARE(list.adsMaster->RecordCount(), 1);
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("id"))->Value().toLongLong(), polk);
+        QCOMPARE(watcher.texts, QStringList());
+        m_dm->SetUserSetting(QStringLiteral("ALLOWED_USER_SEARCHES"), QString());
+    }
+};
+
+QTEST_MAIN(TestCarEditorTowingDb)
+#include "tst_careditortowing_db.moc"
