@@ -4,9 +4,23 @@
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/intakeservices.h"
+#include "intake/newcarwizard.h"
+#include "frame/connection/modalresult.h"
 
 void RegisterIntakeWindows(TFrameRegistry &registry)
 {
+    // Whole-car pools take their assignments in the four-step twin.
+    TfrmChildCarData::NewAssignmentWizard = [](TfrmChildCarData &list) -> qint64 {
+        auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
+        if (!dm)
+            return 0;
+        if (dm->Session.WholeCarAuction) {
+            TfrmNewWholeCarWizard wizard(dm, &list);
+            return wizard.Execute(0, false) == ModalResult::Ok ? wizard.CreatedVehicleId : 0;
+        }
+        TfrmNewCarWizard wizard(dm, &list);
+        return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
+    };
     registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");
     registry.AddTabWindow<TfrmTowInventory>("TfrmTowInventory");
