@@ -3,6 +3,7 @@
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
+#include "intake/pickedup.h"
 #include "inventory/carcommentsreport.h"
 #include "inventory/carprints.h"
 #include "inventory/editcarcheckin.h"
@@ -68,6 +69,7 @@ void BindCheckInPrints()
     TCheckInPrints &prints = CheckInPrints();
     prints.PreviewCarStickers = [](int id) { PreviewCarStickers(id); };
     prints.PrintCarStickers = [](int id) { PrintCarStickers(id); };
+    TfrmPickedUp::PrintCarStickers = [](int id) { PrintCarStickers(id); };
     prints.ConditionReport = [](int kind, int id, bool preview) {
         const int mode = preview ? 0 : 1;
         if (kind == 1)

@@ -5,6 +5,9 @@
 #include "frame/tabs/frameregistry.h"
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
+#include "intake/pickedup.h"
+#include "frame/barcode/barcodedispatcher.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "frame/connection/modalresult.h"
 
 void RegisterIntakeWindows(TFrameRegistry &registry)
@@ -24,8 +27,13 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
     registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");
     registry.AddTabWindow<TfrmTowInventory>("TfrmTowInventory");
-    // The pool's address book, to look through (not to pick from).
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
+        // A scanned vehicle label of a pickup opens the pickup dialog.
+        if (auto *main = dynamic_cast<TfrmMain *>(&window); main && main->BarcodeDispatcher)
+            main->BarcodeDispatcher->Frame.MarkPickedUp = [&window, dataModule](qint64 inventoryId, bool keys) {
+                return TfrmPickedUp::MarkPickedUp(dataModule, inventoryId, keys, &window);
+            };
+        // The pool's address book, to look through (not to pick from).
         window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("itmAddressBook"), QStringLiteral("Address Book..."),
                                 {}, {}, {}, [&window, dataModule] {
                                     TfrmAddressBook book(dataModule, &window);
