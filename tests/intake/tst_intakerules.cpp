@@ -128,6 +128,31 @@ private Q_SLOTS:
         QCOMPARE(WizardDatesStatement({"pickup_date", "CALL_DATE"}, 3, 90),
                  QStringLiteral("update pl_inventory set call_date=call_date,pickup_date=pickup_date where pool_id=3 and id=90"));
     }
+
+    void dispatchFaxGoesToTheNumberAndSuffix_data()
+    {
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<QString>("recipient");
+        QTest::newRow("punctuation dropped") << "(813) 555-0199" << "8135550199@fax.example.com";
+        QTest::newRow("letters kept") << "1-800-TOW-NOW1" << "1800TOWNOW1@fax.example.com";
+        QTest::newRow("empty: refused") << "" << "";
+        QTest::newRow("no digit: refused") << " - " << "";
+    }
+
+    void dispatchFaxGoesToTheNumberAndSuffix()
+    {
+        QFETCH(QString, fax);
+        QFETCH(QString, recipient);
+        QCOMPARE(DispatchFaxRecipient(fax, QStringLiteral("@fax.example.com ")), recipient);
+    }
+
+    void dispatchDocumentNames()
+    {
+        QCOMPARE(DispatchDocumentName(QStringLiteral("Pickup_Order_"), QStringLiteral("1004"), QString()),
+                 QStringLiteral("Pickup_Order_1004"));
+        QCOMPARE(DispatchDocumentName(QStringLiteral("Sticker_Set_"), QStringLiteral("1004"), QStringLiteral("CL-9")),
+                 QStringLiteral("Sticker_Set_1004_Claim_CL-9"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestIntakeRules)
