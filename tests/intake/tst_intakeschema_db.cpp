@@ -1,6 +1,7 @@
 // The intake schema on the real database: which assignment plan a vehicle falls under (active,
 // dates, the vendor's plans before the domain's, matching order, the "in" and "not in" lists of
-// location and vehicle rules, the ranges), and the address book's phone search key.
+// location and vehicle rules, the ranges), the address book's phone search key, a tow call's
+// status from its event dates, and a removed call taking its trucks, items, charges and payments.
 #include "testdb.h"
 
 #include <QDate>
@@ -125,6 +126,68 @@ private Q_SLOTS:
         // An edit follows the phone; a residence without a home phone is found by the other.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_address_book SET phone_home = NULL WHERE id = %1").arg(home)));
         QCOMPARE(search(home), QStringLiteral("999"));
+    }
+
+    // Each row: statements on the call {C} (a truck or item added with its dates), the status.
+    void towCallStatusFollowsTheDates_data()
+    {
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("status");
+        const QString truck = QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, "
+                                             "dispatch_date, enroute_date, onscene_date) VALUES ");
+        const QString item = QStringLiteral(";INSERT INTO quendrix.pl_tow_call_details (tow_call_id, intow_date, arrived_date) "
+                                            "VALUES ");
+        QTest::newRow("no trucks") << "" << "CALL_NO_TRUCKS_REQUESTED";
+        QTest::newRow("truck not dispatched") << truck + "({C}, 'T1', NULL, NULL, NULL)" << "CALL_HOLDING";
+        QTest::newRow("dispatched") << truck + "({C}, 'T1', sysdate(), NULL, NULL), ({C}, 'T2', NULL, NULL, NULL)"
+                                    << "TRUCK_DISPATCHED";
+        QTest::newRow("en route") << truck + "({C}, 'T1', sysdate(), sysdate(), NULL)" << "TRUCK_ENROUTE";
+        QTest::newRow("on scene") << truck + "({C}, 'T1', sysdate(), sysdate(), sysdate())" << "TRUCK_ONSCENE";
+        QTest::newRow("in tow") << truck + "({C}, 'T1', sysdate(), NULL, NULL)" + item + "({C}, sysdate(), NULL)"
+                                << "CAR_INTOW";
+        QTest::newRow("arrived") << truck + "({C}, 'T1', sysdate(), NULL, NULL)" + item + "({C}, sysdate(), sysdate())"
+                                 << "CAR_ARRIVED";
+        QTest::newRow("items without a dispatched truck") << truck + "({C}, 'T1', NULL, NULL, NULL)" + item
+                                                                 + "({C}, sysdate(), sysdate())" << "CALL_HOLDING";
+        QTest::newRow("cancelled wins") << truck + "({C}, 'T1', sysdate(), NULL, NULL)" + item + "({C}, sysdate(), sysdate())"
+                                                 + ";UPDATE quendrix.pl_tow_call SET cancel_date = sysdate() WHERE id = {C}"
+                                        << "CALL_CANCELED";
+    }
+
+    void towCallStatusFollowsTheDates()
+    {
+        QFETCH(QString, marks);
+        QFETCH(QString, status);
+        const qint64 call = id(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, received_date) VALUES (%1, sysdate()) "
+                                              "RETURNING id").arg(m_pool));
+        marks.replace(QLatin1String("{C}"), QString::number(call));
+        for (const QString &statement : marks.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            QVERIFY2(m_db->exec(statement), qPrintable(m_db->error()));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT tow_call_status FROM quendrix.v_pl_tow_call WHERE id = %1").arg(call)).toString(),
+                 status);
+    }
+
+    void towCallTotalsAndRemoval()
+    {
+        const qint64 call = id(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id) VALUES (%1) RETURNING id").arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id) VALUES (%1)").arg(call)));
+        const qint64 item = id(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, pickup_city) VALUES (%1, "
+                                              "'Tampa') RETURNING id").arg(call));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_charges (tow_call_detail_id, amount) VALUES "
+                                          "(%1, 150), (%1, 25.50)").arg(item)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_payments (tow_call_detail_id, amount) VALUES "
+                                          "(%1, 100)").arg(item)));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws(':', total_amount, total_paid_amount, total_unpaid_amount, "
+                                            "tow_trucks_requested, tow_cars_to_tow, pickup_city) FROM quendrix.v_pl_tow_call "
+                                            "WHERE id = %1").arg(call)).toString(),
+                 QStringLiteral("175.50:100.00:75.50:1:1:Tampa"));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_tow_call WHERE id = %1").arg(call)));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT (SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1) + "
+                                            "(SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1) + "
+                                            "(SELECT count(*) FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %2) + "
+                                            "(SELECT count(*) FROM quendrix.pl_tow_call_payments WHERE tow_call_detail_id = %2)")
+                                 .arg(call).arg(item)).toInt(),
+                 0);
     }
 };
 
