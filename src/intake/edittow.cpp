@@ -25,7 +25,7 @@ TDispatchPrints &DispatchPrints()
 }
 
 TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
-    : TfrmEditData(parent, dataModule)
+    : TfrmIntakeEditor(parent, dataModule)
 {
     setObjectName(QStringLiteral("frmEditTow"));
     setWindowTitle(QStringLiteral("Edit Dispatch Information"));
@@ -33,12 +33,7 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     adsMaster->SetSQL(QStringLiteral("select a.* from pl_inventory a where a.id=:key"));
     adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
     adsMaster->PrimeFields = {QStringLiteral("ID")};
-    const auto list = [this](const char *name, const QString &sql) {
-        auto *ds = new TAstaClientDataSet(this);
-        ds->setObjectName(QLatin1String(name));
-        ds->SetSQL(sql);
-        return ds;
-    };
+    const auto list = [this](const char *name, const QString &sql) { return AddList(name, sql); };
     adsYards = list("adsYards", QStringLiteral("select Y.*,decode(nvl(Y.dovrel_pool_id,0),0,0,1) as zelto_yard from pl_location Y "
                                                "where Y.pool_id=:pool_id order by nvl(Y.network_pool,0),upper(Y.name)"));
     adsZones = list("adsZones", QStringLiteral("select id, name || ' ( ' || min_distance || '  -  ' || max_distance || '  miles )' "
@@ -70,14 +65,7 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     auto *right = new TFormRows(pnlClient);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
-    auto *type = left->Add(QStringLiteral("Location Type:"), Named("cmbLocationType", new QComboBox(pnlClient)));
-    type->addItem(QStringLiteral("Business"), 1);
-    type->addItem(QStringLiteral("Residence"), 0);
-    auto *typeLink = new TFieldDataLink(type);
-    typeLink->Show = [type](TField *f) { type->setCurrentIndex(f && !f->IsNull() ? type->findData(int(f->AsInteger())) : -1); };
-    typeLink->SetEditable = [type](bool editable) { type->setEnabled(editable); };
-    typeLink->SetDataSource(m, QStringLiteral("business_location"));
-    connect(type, &QComboBox::activated, typeLink, [type, typeLink](int i) { typeLink->Write(type->itemData(i)); });
+    left->Add(QStringLiteral("Location Type:"), LocationTypeBox(pnlClient));
     for (const auto &[caption, name, field] :
          {std::tuple{"Location Name:", "txtLocationName", "location_name"}, std::tuple{"Contact:", "txtLocationContact", "location_contact"},
           std::tuple{"Address:", "txtLocationAddress", "location_address"}, std::tuple{"City:", "txtLocationCity", "location_city"}})
@@ -191,12 +179,10 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
 
 void TfrmEditTow::PrepareData()
 {
-    TfrmEditData::PrepareData();
+    TfrmIntakeEditor::PrepareData();
     TdmMain *dm = DataModule();
     if (!dm)
         return;
-    for (TAstaClientDataSet *ds : {adsYards, adsZones, adsRoutes, adsDrivers, adsTowCompanies, adsCounties})
-        ds->SetConnection(dm->DataConnection());
     for (TAstaClientDataSet *ds : {adsYards, adsZones, adsRoutes})
         ds->ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
     adsDrivers->ParamByName(QStringLiteral("domain_name"))->SetValue(dm->LoginDomain().toUpper());
@@ -206,7 +192,7 @@ void TfrmEditTow::PrepareData()
 
 void TfrmEditTow::LoadData()
 {
-    TfrmEditData::LoadData();
+    TfrmIntakeEditor::LoadData();
     // The vehicle counts as dispatched from the moment the editor opens on it.
     if (adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->FieldByName(QStringLiteral("dispatch_date"))->IsNull()) {
         setMaster("dispatch_date", QDateTime::currentDateTime());
@@ -230,7 +216,7 @@ void TfrmEditTow::LoadData()
 
 void TfrmEditTow::showEvent(QShowEvent *event)
 {
-    TfrmEditData::showEvent(event);
+    TfrmIntakeEditor::showEvent(event);
     if (!event->spontaneous())
         findChild<QWidget *>(QStringLiteral("dtpDispatchDate"))->setFocus();
 }
@@ -285,12 +271,12 @@ void TfrmEditTow::ChooseTowCompany(int row)
 void TfrmEditTow::FinishEdit(int modalResult)
 {
     m_closedWithOk = modalResult == ModalResult::Ok;
-    TfrmEditData::FinishEdit(modalResult);
+    TfrmIntakeEditor::FinishEdit(modalResult);
 }
 
 void TfrmEditTow::AfterFinishEdit()
 {
-    TfrmEditData::AfterFinishEdit();
+    TfrmIntakeEditor::AfterFinishEdit();
     if (!m_closedWithOk)
         return;
     m_closedWithOk = false;
@@ -357,23 +343,4 @@ void TfrmEditTow::sendDocuments()
                 p.PrintCarStickers(i);
         },
         p.EmailCarStickers);
-}
-
-QString TfrmEditTow::text(const char *column) const
-{
-    const TField *field = adsMaster->Active() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
-    return field ? field->AsString() : QString();
-}
-
-qint64 TfrmEditTow::number(const char *column) const
-{
-    const TField *field = adsMaster->Active() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
-    return field ? field->AsInteger() : 0;
-}
-
-void TfrmEditTow::setMaster(const char *column, const QVariant &value)
-{
-    if (adsMaster->state() == TDataSet::dsBrowse)
-        adsMaster->Edit();
-    adsMaster->FieldByName(QLatin1String(column))->SetValue(value);
 }

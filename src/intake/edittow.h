@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/bases/editdata.h"
+#include "intake/intakeeditor.h"
 
 #include <functional>
 
@@ -30,7 +30,7 @@ TDispatchPrints &DispatchPrints();
 // under the pool's agreements or a driver), to which yard, and which pickup papers go out on OK
 // (printed, previewed, mailed or faxed to the tower). Opening an undispatched vehicle stores its
 // dispatch date at once.
-class TfrmEditTow : public TfrmEditData
+class TfrmEditTow : public TfrmIntakeEditor
 {
     Q_OBJECT
 
@@ -62,9 +62,6 @@ private:
     void readTowCompanies(bool always);
     void showTowCompany();
     void sendDocuments();
-    QString text(const char *column) const;
-    qint64 number(const char *column) const;
-    void setMaster(const char *column, const QVariant &value);
 
     bool m_closedWithOk = false;
     QVariantList m_towParams;

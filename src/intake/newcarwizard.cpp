@@ -63,7 +63,7 @@ QGroupBox *group(QWidget *parent, const char *name, const QString &caption)
 } // namespace
 
 TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
-    : TfrmEditData(parent, dataModule)
+    : TfrmIntakeEditor(parent, dataModule)
     , lblStep(Named("lblStep", new QLabel(pnlClient)))
     , btnPrevious(NamedButton(pnlBottom, "btnPrevious", QStringLiteral("<< Previous")))
     , btnNext(NamedButton(pnlBottom, "btnNext", QStringLiteral("Next >>")))
@@ -76,12 +76,7 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
     adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
     adsMaster->PrimeFields = {QStringLiteral("ID")};
 
-    const auto lookup = [this](const char *name, const QString &sql) {
-        auto *ds = new TAstaClientDataSet(this);
-        ds->setObjectName(QLatin1String(name));
-        ds->SetSQL(sql);
-        return ds;
-    };
+    const auto lookup = [this](const char *name, const QString &sql) { return AddList(name, sql); };
     adsRepresentatives = lookup("adsRepresentatives",
         QStringLiteral("select A.id,A.name,C.name as company_name,A.city,A.state,A.zip, A.phone,A.default_office from "
                        "vw_pl_adjuster A, pl_company C where C.id=A.company_id and nvl(A.active,0)>0 and "
@@ -328,17 +323,7 @@ void TfrmNewCarWizard::buildStep4(QWidget *page)
     btnAddressBook = NamedButton(page, "btnAddressBook", QStringLiteral("Address Book"));
     btnAddToAddressBook = NamedButton(page, "btnAddToAddressBook", QStringLiteral("Add To Address Book"));
     rows->Add(QString(), new QWidget(page))->setLayout(ButtonRow({btnAddressBook, btnAddToAddressBook}));
-    cmbLocationType = rows->Add(QStringLiteral("Location Type:"), Named("cmbLocationType", new QComboBox(page)));
-    cmbLocationType->addItem(QStringLiteral("Business"), 1);
-    cmbLocationType->addItem(QStringLiteral("Residence"), 0);
-    auto *typeLink = new TFieldDataLink(cmbLocationType);
-    typeLink->Show = [this](TField *field) {
-        cmbLocationType->setCurrentIndex(field && !field->IsNull() ? cmbLocationType->findData(int(field->AsInteger())) : -1);
-    };
-    typeLink->SetEditable = [this](bool editable) { cmbLocationType->setEnabled(editable); };
-    typeLink->SetDataSource(m, QStringLiteral("business_location"));
-    connect(cmbLocationType, &QComboBox::activated, typeLink,
-            [this, typeLink](int index) { typeLink->Write(cmbLocationType->itemData(index)); });
+    cmbLocationType = rows->Add(QStringLiteral("Location Type:"), LocationTypeBox(page));
     txtLocationName = rows->AddField<TDBEdit>(QStringLiteral("Location Name:"), "txtLocationName", m, QStringLiteral("location_name"));
     txtLocationContact = rows->AddField<TDBEdit>(QStringLiteral("Contact:"), "txtLocationContact", m, QStringLiteral("location_contact"));
     txtLocationAddress = rows->AddField<TDBEdit>(QStringLiteral("Address:"), "txtLocationAddress", m, QStringLiteral("location_address"));
@@ -419,13 +404,10 @@ void TfrmNewCarWizard::buildStep5(QWidget *page)
 
 void TfrmNewCarWizard::PrepareData()
 {
-    TfrmEditData::PrepareData();
+    TfrmIntakeEditor::PrepareData();
     TdmMain *dm = DataModule();
     if (!dm)
         return;
-    for (TAstaClientDataSet *ds : {adsRepresentatives, adsOffices, adsDamages, adsCauses, adsCounties, adsAddressBook,
-                                   adsYards, adsRbaYards, adsVfp})
-        ds->SetConnection(dm->DataConnection());
     adsRepresentatives->ParamByName(QStringLiteral("domain_id"))->SetValue(dm->Session.VendorDomainId);
     adsCauses->ParamByName(QStringLiteral("pool_code"))->SetValue(dm->LoginDomain().toUpper());
     adsAddressBook->ParamByName(QStringLiteral("id"))->SetValue(dm->Session.PoolId);
@@ -434,7 +416,7 @@ void TfrmNewCarWizard::PrepareData()
 
 void TfrmNewCarWizard::LoadData()
 {
-    TfrmEditData::LoadData();
+    TfrmIntakeEditor::LoadData();
     // Lists already read by an earlier run stay as they are; the causes of loss follow the pool.
     for (TAstaClientDataSet *ds : {adsOffices, adsRepresentatives, adsDamages, adsYards, adsCounties})
         reopen(ds, false);
@@ -451,7 +433,7 @@ void TfrmNewCarWizard::reopen(TAstaClientDataSet *dataSet, bool always)
 
 void TfrmNewCarWizard::showEvent(QShowEvent *event)
 {
-    TfrmEditData::showEvent(event);
+    TfrmIntakeEditor::showEvent(event);
     if (event->spontaneous())
         return;
     // From the right: Cancel, OK, Next, Previous.
@@ -747,7 +729,7 @@ bool TfrmNewCarWizard::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TfrmEditData::eventFilter(watched, event);
+    return TfrmIntakeEditor::eventFilter(watched, event);
 }
 
 void TfrmNewCarWizard::copyLocation(const std::function<QString(const char *column)> &value, int businessLocation)
@@ -918,12 +900,12 @@ void TfrmNewCarWizard::FinishEdit(int modalResult)
     m_closedWithOk = modalResult == ModalResult::Ok;
     if (m_closedWithOk && adsMaster->Active() && !adsMaster->IsEmpty())
         markVfpChoice();
-    TfrmEditData::FinishEdit(modalResult);
+    TfrmIntakeEditor::FinishEdit(modalResult);
 }
 
 void TfrmNewCarWizard::AfterFinishEdit()
 {
-    TfrmEditData::AfterFinishEdit();
+    TfrmIntakeEditor::AfterFinishEdit();
     if (!m_closedWithOk)
         return;
     m_closedWithOk = false;
@@ -944,25 +926,4 @@ void TfrmNewCarWizard::AfterFinishEdit()
     // Only touches the dates for the server's triggers; nothing the user typed hangs on it.
     if (!touch.isEmpty())
         dm->ExecSQL(touch);
-}
-
-// ---- Helpers ----------------------------------------------------------------------------------
-
-void TfrmNewCarWizard::setMaster(const char *column, const QVariant &value)
-{
-    if (adsMaster->state() == TDataSet::dsBrowse)
-        adsMaster->Edit();
-    adsMaster->FieldByName(QLatin1String(column))->SetValue(value);
-}
-
-QString TfrmNewCarWizard::text(const char *column) const
-{
-    const TField *field = adsMaster->Active() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
-    return field ? field->AsString() : QString();
-}
-
-qint64 TfrmNewCarWizard::number(const char *column) const
-{
-    const TField *field = adsMaster->Active() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
-    return field ? field->AsInteger() : 0;
 }

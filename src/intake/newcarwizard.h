@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/paramlist.h"
-#include "frame/bases/editdata.h"
+#include "intake/intakeeditor.h"
 
 #include <QColor>
 #include <QPointer>
@@ -44,7 +44,7 @@ private:
 // taken when the wizard opens; the record is stored, with the pool's next stock number drawn in
 // the same transaction, when the user moves from step 4 to step 5, and cannot be undone from
 // then on. Run with Execute(0, false); after OK the caller reads NewInventoryId.
-class TfrmNewCarWizard : public TfrmEditData
+class TfrmNewCarWizard : public TfrmIntakeEditor
 {
     Q_OBJECT
 
@@ -138,9 +138,6 @@ private:
     void storeVehicle();
     void offerToProvider();
     void markVfpChoice();
-    void setMaster(const char *column, const QVariant &value);
-    QString text(const char *column) const;
-    qint64 number(const char *column) const;
     void reopen(TAstaClientDataSet *dataSet, bool always);
     void updateDamageGroups();
     void readOffices();
