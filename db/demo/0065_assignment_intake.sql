@@ -46,3 +46,17 @@ FROM (VALUES ('SMI-FL', 1, 'LKM'), ('SMI-FL', 2, 'PCY'), ('GCA-NEW', 1, 'IAA ORL
 JOIN pl_rba r ON r.plan_code = v.plan
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_location l ON l.pool_id = p.id AND l.short_name = v.yard;
+
+-- Dispatch: the tow companies answer by mail and fax, the pool faxes through its mail-to-fax
+-- service, and a company-less agreement row offers every tow company of the domain for the
+-- vehicles in Pasco county.
+UPDATE pl_company SET email = 'dispatch@baytowing.example.com', fax = '(813) 555-0181'
+WHERE code = 'BTR' AND company_type_id = 13 AND email IS NULL;
+UPDATE pl_company SET email = 'calls@bayareawreckers.example.com', fax = '(813) 555-0182'
+WHERE code = 'T02' AND email IS NULL;
+UPDATE pl_pool SET fax_suffix = '@fax.demo.example.com' WHERE code = 'DEMO' AND fax_suffix IS NULL;
+INSERT INTO pl_tow_agreement_detail (tow_agreement_id, towerpayment, ispreferred, statecode, county, zip,
+                                     destination_location_id, tow_company_id)
+SELECT a.id, 90.00, 0, 'FL', 'Pasco', NULL, 0, NULL
+FROM pl_tow_agreement a
+WHERE a.agreementname = 'Bay Towing Rates';
