@@ -3,7 +3,11 @@
 #include "accounting/accountingwindows.h"
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
+#include "intake/edittow.h"
+#include "intake/pickedup.h"
+#include "inventory/carcomments.h"
 #include "inventory/carcommentsreport.h"
+#include "inventory/docmanager.h"
 #include "inventory/carprints.h"
 #include "inventory/editcarcheckin.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -68,6 +72,23 @@ void BindCheckInPrints()
     TCheckInPrints &prints = CheckInPrints();
     prints.PreviewCarStickers = [](int id) { PreviewCarStickers(id); };
     prints.PrintCarStickers = [](int id) { PrintCarStickers(id); };
+    TfrmPickedUp::PrintCarStickers = [](int id) { PrintCarStickers(id); };
+    TDispatchPrints &dispatch = DispatchPrints();
+    dispatch.PreviewPickupOrder = [](int id) { PreviewPickupOrder(id); };
+    dispatch.PrintPickupOrder = [](int id, bool second) { PrintPickupOrder(id, second); };
+    dispatch.EmailPickupOrder = [](int id, const QString &to, const QString &name) { EmailPickupOrder(id, to, name); };
+    dispatch.PreviewInventorySheet = [](int id) { PreviewInventorySheet(id); };
+    dispatch.PrintInventorySheet = [](int id, bool second) { PrintInventorySheet(id, second); };
+    dispatch.EmailInventorySheet = [](int id, const QString &to, const QString &name) { EmailInventorySheet(id, to, name); };
+    dispatch.PreviewCarStickers = [](int id) { PreviewCarStickers(id); };
+    dispatch.PrintCarStickers = [](int id) { PrintCarStickers(id); };
+    dispatch.EmailCarStickers = [](int id, const QString &to, const QString &name) { EmailCarStickers(id, to, name); };
+    dispatch.EmailPickupOrderAndStickers = [](int id, const QString &to, const QString &name) {
+        EmailPickupOrderAndStickers(id, to, name);
+    };
+    dispatch.OpenComments = [](TdmMain &dm, qint64 id) { EditCarComments(dm, id); };
+    dispatch.OpenDocuments = [](TdmMain &dm, qint64 id, qint64 representative, qint64 office, qint64 buyer,
+                                const QString &hide) { ShowVehicleDocuments(dm, id, representative, office, buyer, hide); };
     prints.ConditionReport = [](int kind, int id, bool preview) {
         const int mode = preview ? 0 : 1;
         if (kind == 1)

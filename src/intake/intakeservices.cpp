@@ -326,9 +326,9 @@ void TfrmAcceptAssignment::FinishEdit(int modalResult)
     TfrmEditData::FinishEdit(modalResult);
 }
 
-// ---- TfrmNewCarWizard ----------------------------------------------------------------------
+// ---- TfrmNewWholeCarWizard ----------------------------------------------------------------------
 
-TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
+TfrmNewWholeCarWizard::TfrmNewWholeCarWizard(TdmMain *dataModule, QWidget *parent)
     : QDialog(parent)
     , Picker(new TfrmAdjusterVendorSelect(dataModule, this))
     , txtVIN(Named("txtVIN", new QLineEdit(this)))
@@ -338,7 +338,7 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
     , txtClaimNum(Named("txtClaimNum", new QLineEdit(this)))
     , m_dataModule(dataModule)
 {
-    setObjectName(QStringLiteral("frmNewCarWizard"));
+    setObjectName(QStringLiteral("frmNewWholeCarWizard"));
     setWindowTitle(QStringLiteral("New Assignment Wizard"));
     txtVIN->setMaxLength(20);
     txtYear->setMaxLength(4);
@@ -367,7 +367,7 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
 }
 
-int TfrmNewCarWizard::Execute(qint64, bool)
+int TfrmNewWholeCarWizard::Execute(qint64, bool)
 {
     CreatedVehicleId = 0;
     for (QLineEdit *box : {txtVIN, txtYear, txtMake, txtModel, txtClaimNum})
@@ -383,7 +383,7 @@ int TfrmNewCarWizard::Execute(qint64, bool)
     return exec();
 }
 
-qint64 TfrmNewCarWizard::store()
+qint64 TfrmNewWholeCarWizard::store()
 {
     TdmMain *dm = m_dataModule;
     TAstaClientDataSet *next = dm->adsNextCtrlNum;
@@ -406,8 +406,8 @@ qint64 TfrmNewCarWizard::store()
     params.add(QStringLiteral("year"), isYear ? QVariant(year) : QVariant());
     params.add(QStringLiteral("make"), txtMake->text().trimmed().toUpper());
     params.add(QStringLiteral("model"), txtModel->text().trimmed().toUpper());
-    params.add(QStringLiteral("ready"), WholeCar() ? 1 : 0);
-    params.add(QStringLiteral("internal_status"), WholeCar() ? QVariant(QStringLiteral("Confirm with Seller")) : QVariant());
+    params.add(QStringLiteral("ready"), 1);
+    params.add(QStringLiteral("internal_status"), QStringLiteral("Confirm with Seller"));
     if (!dm->ExecSQL(QStringLiteral("insert into pl_inventory (id, pool_id, ctrl_num, filing_id, adjuster_id, claim_num, vin, "
                                     "year, make, model, action_pending, mileage_actual, call_date, created_date, "
                                     "internal_status, readyforsale) values (:id, :pool_id, :ctrl_num, :filing_id, "

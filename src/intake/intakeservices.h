@@ -131,16 +131,16 @@ public:
     void FinishEdit(int ModalResult) override;
 };
 
-// The new-assignment wizard: the vendor, representative and office, then the vehicle; Finish
-// stores the new vehicle with the pool's next stock number. CreatedVehicleId is its id after a
-// completed run (0 otherwise). The whole-car wizard also marks it ready for sale, to be
-// confirmed with the seller.
-class TfrmNewCarWizard : public QDialog
+// The whole-car new-assignment wizard: the vendor, representative and office, then the
+// vehicle; Finish stores the new vehicle with the pool's next stock number, marked ready for
+// sale, to be confirmed with the seller. CreatedVehicleId is its id after a completed run (0
+// otherwise).
+class TfrmNewWholeCarWizard : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmNewCarWizard(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+    explicit TfrmNewWholeCarWizard(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 
     qint64 CreatedVehicleId = 0;
     TfrmAdjusterVendorSelect *Picker;
@@ -149,23 +149,9 @@ public:
     // Modal; 1 when a vehicle was stored.
     int Execute(qint64 key, bool insert);
 
-protected:
-    virtual bool WholeCar() const { return false; }
-
 private:
     qint64 store();
     TdmMain *m_dataModule;
-};
-
-class TfrmNewWholeCarWizard : public TfrmNewCarWizard
-{
-    Q_OBJECT
-
-public:
-    using TfrmNewCarWizard::TfrmNewCarWizard;
-
-protected:
-    bool WholeCar() const override { return true; }
 };
 
 // "Create Empty Assignment(s) For" a vendor: makes Count placeholder vehicles of the vendor in

@@ -4,14 +4,36 @@
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
 #include "intake/intakeservices.h"
+#include "intake/newcarwizard.h"
+#include "intake/pickedup.h"
+#include "frame/barcode/barcodedispatcher.h"
+#include "frame/mainwindow/mainwindow.h"
+#include "frame/connection/modalresult.h"
 
 void RegisterIntakeWindows(TFrameRegistry &registry)
 {
+    // Whole-car pools take their assignments in the four-step twin.
+    TfrmChildCarData::NewAssignmentWizard = [](TfrmChildCarData &list) -> qint64 {
+        auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
+        if (!dm)
+            return 0;
+        if (dm->Session.WholeCarAuction) {
+            TfrmNewWholeCarWizard wizard(dm, &list);
+            return wizard.Execute(0, false) == ModalResult::Ok ? wizard.CreatedVehicleId : 0;
+        }
+        TfrmNewCarWizard wizard(dm, &list);
+        return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
+    };
     registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");
     registry.AddTabWindow<TfrmTowInventory>("TfrmTowInventory");
-    // The pool's address book, to look through (not to pick from).
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
+        // A scanned vehicle label of a pickup opens the pickup dialog.
+        if (auto *main = dynamic_cast<TfrmMain *>(&window); main && main->BarcodeDispatcher)
+            main->BarcodeDispatcher->Frame.MarkPickedUp = [&window, dataModule](qint64 inventoryId, bool keys) {
+                return TfrmPickedUp::MarkPickedUp(dataModule, inventoryId, keys, &window);
+            };
+        // The pool's address book, to look through (not to pick from).
         window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("itmAddressBook"), QStringLiteral("Address Book..."),
                                 {}, {}, {}, [&window, dataModule] {
                                     TfrmAddressBook book(dataModule, &window);

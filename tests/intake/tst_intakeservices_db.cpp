@@ -1,7 +1,7 @@
 // The intake windows other windows open, on the offscreen platform against the real schema: the
 // address book picks an entry (positioned by a preset phone) and gives its fields; the pickup
 // schedule answers the chosen day and hours, or zeros when cancelled; accepting an assignment
-// stamps it once; the wizard stores a vehicle with the pool's next stock number; empty
+// stamps it once; the whole-car wizard stores a vehicle with the pool's next stock number; empty
 // assignments are made for the vendor and only the day's pending ones are listed.
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -158,46 +158,36 @@ private Q_SLOTS:
                  QStringLiteral("2026-01-05"));
     }
 
-    void wizardStoresTheVehicle_data()
+    void wholeCarWizardStoresTheVehicle()
     {
-        QTest::addColumn<bool>("wholeCar");
-        QTest::newRow("regular") << false;
-        QTest::newRow("whole car") << true;
-    }
-
-    void wizardStoresTheVehicle()
-    {
-        QFETCH(bool, wholeCar);
-        std::unique_ptr<TfrmNewCarWizard> wizard(wholeCar ? new TfrmNewWholeCarWizard(m_dm.get())
-                                                          : new TfrmNewCarWizard(m_dm.get()));
+        TfrmNewWholeCarWizard wizard(m_dm.get());
         ModalWatcher watcher;
         watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog == wizard->Picker) {
-                TfrmAdjusterVendorSelect *picker = wizard->Picker;
+            if (dialog == wizard.Picker) {
+                TfrmAdjusterVendorSelect *picker = wizard.Picker;
                 picker->cmbVendor->setCurrentIndex(picker->cmbVendor->findData(m_company));
                 picker->cmbRepresentative->setCurrentIndex(picker->cmbRepresentative->findData(m_rep));
                 picker->cmbOffice->setCurrentIndex(picker->cmbOffice->findData(m_office));
                 picker->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
-            } else if (dialog == wizard.get()) {
-                wizard->txtClaimNum->setText(QStringLiteral("cl-77/1"));
-                wizard->txtVIN->setText(QStringLiteral("1fa6p8th5j5100001"));
-                wizard->txtYear->setText(QStringLiteral("2018"));
-                wizard->txtMake->setText(QStringLiteral("Ford"));
-                wizard->findChild<QPushButton *>(QStringLiteral("btnFinish"))->click();
+            } else if (dialog == &wizard) {
+                wizard.txtClaimNum->setText(QStringLiteral("cl-77/1"));
+                wizard.txtVIN->setText(QStringLiteral("1fa6p8th5j5100001"));
+                wizard.txtYear->setText(QStringLiteral("2018"));
+                wizard.txtMake->setText(QStringLiteral("Ford"));
+                wizard.findChild<QPushButton *>(QStringLiteral("btnFinish"))->click();
             }
         };
         const qint64 nextStock = value(QStringLiteral("SELECT ctrl_num + 1 FROM quendrix.pl_pool WHERE id = %1").arg(m_pool))
                                      .toLongLong();
-        QCOMPARE(wizard->Execute(0, false), 1);
-        QVERIFY(wizard->CreatedVehicleId > 0);
+        QCOMPARE(wizard.Execute(0, false), 1);
+        QVERIFY(wizard.CreatedVehicleId > 0);
         QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', ctrl_num, filing_id, adjuster_id, stripped_claim_num, vin, year, "
                                       "make, action_pending, readyforsale, internal_status) FROM quendrix.pl_inventory "
-                                      "WHERE id = %1").arg(wizard->CreatedVehicleId)).toString(),
-                 QStringLiteral("%1:%2:%3:CL771:1FA6P8TH5J5100001:2018:FORD:1:%4")
+                                      "WHERE id = %1").arg(wizard.CreatedVehicleId)).toString(),
+                 QStringLiteral("%1:%2:%3:CL771:1FA6P8TH5J5100001:2018:FORD:1:1:Confirm with Seller")
                      .arg(nextStock)
                      .arg(m_office)
-                     .arg(m_rep)
-                     .arg(wholeCar ? QStringLiteral("1:Confirm with Seller") : QStringLiteral("0")));
+                     .arg(m_rep));
     }
 
     void emptyAssignmentsAreMadeAndTheDaysAreListed()

@@ -361,7 +361,11 @@ void TfrmChildCarData::buildVehicleActions()
         later(bid, QLatin1String(caption), QStringLiteral("the bid entry"));
     popDo->addSeparator();
     later(popDo, QStringLiteral("Add New Assignment..."), QStringLiteral("new assignments from a vehicle list"));
-    later(popDo, QStringLiteral("New Assignment Wizard..."), QStringLiteral("new assignments from a vehicle list"));
+    QAction *wizard = popDo->addAction(QStringLiteral("New Assignment Wizard..."));
+    wizard->setObjectName(QStringLiteral("actNewCarWizard"));
+    connect(wizard, &QAction::triggered, this, &TfrmChildCarData::NewCarWizard);
+    connect(popDo, &QMenu::aboutToShow, wizard, [wizard] { wizard->setEnabled(bool(NewAssignmentWizard)); });
+    wizard->setEnabled(bool(NewAssignmentWizard));
     QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
     later(checkIn, QStringLiteral("Read Check-In VIN Barcode..."), QStringLiteral("the check-in barcode readers"));
     later(checkIn, QStringLiteral("Read Check-In Title Barcode..."), QStringLiteral("the check-in barcode readers"));

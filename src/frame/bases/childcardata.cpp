@@ -994,6 +994,18 @@ TArrayOfGridHighlights TfrmChildCarData::GridHighlightRules() const
 std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEditor;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
 std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
+std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
+
+void TfrmChildCarData::NewCarWizard()
+{
+    if (!NewAssignmentWizard)
+        return;
+    const qint64 id = NewAssignmentWizard(*this);
+    if (id <= 0 || objectName() != QLatin1String("frmNewAssignment"))
+        return;
+    RefreshList(true);
+    LocateCar(id);
+}
 std::function<void(TfrmChildCarData &, qint64, qint64, qint64, qint64, const QString &)> TfrmChildCarData::OpenDocuments;
 
 void TfrmChildCarData::DocManagement()

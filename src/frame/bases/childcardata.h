@@ -121,6 +121,10 @@ public:
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
+    // The new assignment wizard, set the same way; the new vehicle's id after OK, else 0. The
+    // Assignments tab then shows the new vehicle selected.
+    static std::function<qint64(TfrmChildCarData &list)> NewAssignmentWizard;
+    void NewCarWizard();
     bool CommentsEditable() const override;
     void EditComments() override;
     // The stored documents of a vehicle and its parties (vehicle, representative, office,

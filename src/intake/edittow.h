@@ -1,0 +1,68 @@
+#pragma once
+
+#include "intake/intakeeditor.h"
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TAstaClientDataSet;
+class TDBLookupCombo;
+class TDBEdit;
+
+// The documents a dispatch sends, which the program binds to the print engine at start; each
+// takes the vehicle id (mails also the recipient and the document's name).
+struct TDispatchPrints
+{
+    std::function<void(int id)> PreviewPickupOrder, PreviewInventorySheet, PreviewCarStickers, PrintCarStickers;
+    std::function<void(int id, bool secondCopy)> PrintPickupOrder, PrintInventorySheet;
+    std::function<void(int id, const QString &to, const QString &name)> EmailPickupOrder, EmailInventorySheet,
+        EmailCarStickers, EmailPickupOrderAndStickers;
+    // The vehicle's comments and stored documents (the inventory side's windows).
+    std::function<void(TdmMain &dm, qint64 id)> OpenComments;
+    std::function<void(TdmMain &dm, qint64 id, qint64 representative, qint64 office, qint64 buyer, const QString &hide)>
+        OpenDocuments;
+};
+TDispatchPrints &DispatchPrints();
+
+// "Edit Dispatch Information": where a vehicle stands, who tows it for how much (a tow company
+// under the pool's agreements or a driver), to which yard, and which pickup papers go out on OK
+// (printed, previewed, mailed or faxed to the tower). Opening an undispatched vehicle stores its
+// dispatch date at once.
+class TfrmEditTow : public TfrmIntakeEditor
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditTow(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
+    TAstaClientDataSet *adsYards, *adsZones, *adsRoutes, *adsDrivers, *adsTowCompanies, *adsCounties;
+    TDBLookupCombo *cmbYard;
+    QComboBox *cmbTowCompany;
+    QLineEdit *txtTowerEmail, *txtTowerFax;
+    TDBEdit *txtLocationState, *txtLocationZip;
+    // "Print On Exit": None, Preview, Print, Print 2 copies, E-Mail, FAX.
+    QComboBox *cmbPickupOrder, *cmbInventorySheet, *cmbCarSticker;
+
+    enum PrintChoice { pcNone, pcPreview, pcPrint, pcPrint2, pcEmail, pcFax };
+
+    void PrepareData() override;
+    void LoadData() override;
+    void AfterFinishEdit() override;
+    void FinishEdit(int ModalResult) override;
+
+    // Picks the tow company of that list row (as closing the drop-down on it does).
+    void ChooseTowCompany(int row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void readTowCompanies(bool always);
+    void showTowCompany();
+    void sendDocuments();
+
+    bool m_closedWithOk = false;
+    QVariantList m_towParams;
+};

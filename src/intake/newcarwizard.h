@@ -1,0 +1,149 @@
+#pragma once
+
+#include "common/paramlist.h"
+#include "intake/intakeeditor.h"
+
+#include <QColor>
+#include <QPointer>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAstaClientDataSet;
+class TDBCheckBox;
+class TDBEdit;
+class TDBLookupCombo;
+class TfrmAddressBook;
+class TfrmAdjusterVendorSelect;
+
+// Colours a focused entry control yellow and gives it back its own colour when it loses the
+// focus.
+class TEntryHighlight : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    void Watch(QWidget *control);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_control;
+    QPalette m_saved;
+};
+
+// "New Assignment Wizard": a vendor's assignment typed in five steps (representative and
+// claim, vehicle, damage, pickup location, stock number and fee plan). The vehicle's id is
+// taken when the wizard opens; the record is stored, with the pool's next stock number drawn in
+// the same transaction, when the user moves from step 4 to step 5, and cannot be undone from
+// then on. Run with Execute(0, false); after OK the caller reads NewInventoryId.
+class TfrmNewCarWizard : public TfrmIntakeEditor
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmNewCarWizard(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
+    int CurrentStep = 1;
+    qint64 NewInventoryId = 0;
+    qint64 ManualVfpId = 0;
+
+    QLabel *lblStep;
+    QPushButton *btnPrevious;
+    QPushButton *btnNext;
+    QGroupBox *grpSteps[5];
+    // Step 1.
+    TDBLookupCombo *cmbRepresentative;
+    TDBLookupCombo *cmbOffice;
+    QPushButton *btnFindRepresentative;
+    QPushButton *btnRefreshRepresentatives;
+    TDBEdit *txtClaimNum, *txtInsured, *txtClaimant, *txtInsurancePolicy;
+    // Step 2.
+    TDBEdit *txtVIN, *txtYear, *txtMake, *txtModel, *txtColor;
+    QPushButton *btnDecodeVin;
+    // Step 3.
+    QGroupBox *grpCollision, *grpFire, *grpFlood;
+    TDBCheckBox *chkCollision, *chkFire, *chkWater;
+    TDBEdit *txtPrimaryDamage;
+    QPushButton *btnDecodeDamage;
+    // Step 4.
+    QComboBox *cmbLocationType;
+    TDBEdit *txtLocationName, *txtLocationContact, *txtLocationAddress, *txtLocationCity, *txtLocationState,
+        *txtLocationZip, *txtPhoneBusiness, *txtPhoneHome;
+    TDBLookupCombo *cmbCounty;
+    QLineEdit *txtFindByPhone;
+    QPushButton *btnAddressBook, *btnAddToAddressBook, *btnDecodeZip;
+    // Step 5.
+    TDBEdit *txtCtrlNum;
+    TDBLookupCombo *cmbVfp;
+    TDBEdit *txtVfpNotes;
+    QLineEdit *txtVfpComments;
+    TDBLookupCombo *cmbYard, *cmbRbaYard;
+    QGroupBox *grpReporting;
+
+    TAstaClientDataSet *adsRepresentatives, *adsOffices, *adsDamages, *adsCauses, *adsCounties, *adsAddressBook,
+        *adsYards, *adsRbaYards, *adsVfp;
+
+    // The pickers, made on first use; tests may set them before.
+    TfrmAdjusterVendorSelect *Picker = nullptr;
+    TfrmAddressBook *AddressBook = nullptr;
+    // The server's decoders (tests replace them).
+    std::function<ParamList(const QString &vin)> DecodeVin;
+    std::function<bool(const QString &zip, QString &city, QString &county, QString &state)> DecodeZip;
+
+    void ShowStep(int step);
+    bool ValidateStep(int step);
+    // The question about a pending vehicle of the pool with the VIN, empty when there is none.
+    QString CheckInventoryVinDuplicates(const QString &vin, qint64 ownId);
+    void ApplyInventoryVinDecode(const ParamList &decoded);
+    QString DecodeDamage();
+    bool AddressExists();
+    bool AddLocationToAddressBook();
+
+    void PrepareData() override;
+    void LoadData() override;
+    bool ValidateData() override;
+    void ShowValidationMessages() override;
+    void FinishEdit(int ModalResult) override;
+    void AfterFinishEdit() override;
+
+public Q_SLOTS:
+    void btnNextClick();
+    void btnPreviousClick();
+    void btnDecodeVinClick();
+    void btnFindRepresentativeClick();
+    void FindByPhone();
+    void btnAddressBookClick();
+    void btnAddToAddressBookClick();
+    void btnDecodeZipClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildStep1(QWidget *page);
+    void buildStep2(QWidget *page);
+    void buildStep3(QWidget *page);
+    void buildStep4(QWidget *page);
+    void buildStep5(QWidget *page);
+    void start();
+    void storeVehicle();
+    void offerToProvider();
+    void markVfpChoice();
+    void reopen(TAstaClientDataSet *dataSet, bool always);
+    void updateDamageGroups();
+    void readOffices();
+    void copyLocation(const std::function<QString(const char *column)> &value, int businessLocation);
+
+    TEntryHighlight *m_highlight;
+    QVariant m_storedVfpId;
+    bool m_closedWithOk = false;
+};

@@ -1,0 +1,67 @@
+#include "intake/pickedup.h"
+
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QShowEvent>
+
+bool TfrmPickedUp::PrintStickerOnPickup = false;
+std::function<void(int)> TfrmPickedUp::PrintCarStickers;
+
+TfrmPickedUp::TfrmPickedUp(TdmMain *dataModule, QWidget *parent)
+    : TfrmEditData(parent, dataModule)
+    , chkPrintSticker(Named("chkPrintSticker", new QCheckBox(QStringLiteral("Print Car Sticker"), pnlClient)))
+{
+    setObjectName(QStringLiteral("frmPickedUp"));
+    setWindowTitle(QStringLiteral("Pickup Car"));
+    resize(360, 300);
+    adsMaster->SetSQL(QStringLiteral("select * from pl_inventory where id = :key"));
+    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    auto *rows = new TFormRows(pnlClient);
+    pnlClient->setLayout(rows);
+    rows->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpPickupDate", adsMaster, QStringLiteral("pickup_date"));
+    rows->AddField<TDBEdit>(QStringLiteral("Mileage:"), "txtMileage", adsMaster, QStringLiteral("mileage_current"))
+        ->setMaxLength(12);
+    rows->AddField<TDBComboBox>(QStringLiteral("Odometer:"), "cmbOdometerType", adsMaster, QStringLiteral("odometer_type"))
+        ->SetItems({QStringLiteral("Analog"), QStringLiteral("Digital")});
+    for (const auto &[name, field, caption] :
+         {std::tuple{"chkMileageActual", "mileage_actual", "Actual"}, std::tuple{"chkMileageExceeds", "mileage_exceeds", "Exceeds"},
+          std::tuple{"chkMileageExempt", "mileage_exempt", "Exempt"}, std::tuple{"chkKeys", "keys", "Keys"},
+          std::tuple{"chkDrivable", "drivable", "Drivable"}})
+        rows->AddField<TDBCheckBox>(QString(), name, adsMaster, QLatin1String(field))->setText(QLatin1String(caption));
+    rows->Add(QString(), chkPrintSticker);
+    rows->setRowStretch(rows->rowCount(), 1);
+}
+
+void TfrmPickedUp::showEvent(QShowEvent *event)
+{
+    TfrmEditData::showEvent(event);
+    if (event->spontaneous() || !adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    adsMaster->Edit();
+    adsMaster->FieldByName(QStringLiteral("pickup_date"))->SetValue(QDate::currentDate().startOfDay());
+    adsMaster->FieldByName(QStringLiteral("mileage_actual"))->SetValue(1);
+    adsMaster->FieldByName(QStringLiteral("odometer_type"))->SetValue(QStringLiteral("Digital"));
+    adsMaster->FieldByName(QStringLiteral("keys"))->SetValue(Keys ? 1 : 0);
+    chkPrintSticker->setChecked(PrintStickerOnPickup);
+}
+
+void TfrmPickedUp::FinishEdit(int modalResult)
+{
+    TfrmEditData::FinishEdit(modalResult);
+    PrintStickerOnPickup = chkPrintSticker->isChecked();
+    if (modalResult == ModalResult::Ok && PrintStickerOnPickup && PrintCarStickers)
+        PrintCarStickers(Key.toInt());
+}
+
+int TfrmPickedUp::MarkPickedUp(TdmMain *dataModule, qint64 inventoryId, bool keys, QWidget *parent)
+{
+    TfrmPickedUp dialog(dataModule, parent);
+    dialog.Keys = keys;
+    return dialog.Execute(inventoryId, false);
+}

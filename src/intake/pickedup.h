@@ -1,0 +1,33 @@
+#pragma once
+
+#include "frame/bases/editdata.h"
+
+#include <functional>
+
+class QCheckBox;
+
+// "Pickup Car": the pickup of one vehicle (the date, mileage, odometer, keys and whether it
+// drives), with an optional sticker print. Made for each use by MarkPickedUp.
+class TfrmPickedUp : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPickedUp(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
+    // Whether the keys came with the vehicle (a scanned label says so).
+    bool Keys = false;
+    QCheckBox *chkPrintSticker;
+    // Prints the vehicle's stickers; the program binds the print engine's at start.
+    static std::function<void(int inventoryId)> PrintCarStickers;
+
+    // The "Print Car Sticker" choice, remembered for the whole run.
+    static bool PrintStickerOnPickup;
+    // Runs the dialog on the vehicle; the modal result (1 = OK, the pickup stored).
+    static int MarkPickedUp(TdmMain *dataModule, qint64 inventoryId, bool keys, QWidget *parent = nullptr);
+
+    void FinishEdit(int ModalResult) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};

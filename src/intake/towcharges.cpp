@@ -1,0 +1,100 @@
+#include "intake/towcharges.h"
+
+#include <cmath>
+
+namespace {
+
+double value(const std::optional<double> &v)
+{
+    return v.value_or(0.0);
+}
+
+// Minutes per unit of a time step or rate; 0 for no unit.
+double minutesPer(const QString &unit)
+{
+    const QString u = unit.toUpper();
+    if (u == QLatin1String("DAYS"))
+        return 1440;
+    if (u == QLatin1String("HOURS"))
+        return 60;
+    if (u == QLatin1String("MINUTES"))
+        return 1;
+    return 0;
+}
+
+double milesPer(const QString &unit)
+{
+    return unit.toUpper() == QLatin1String("MILES") ? 1 : 0;
+}
+
+// Started minutes between the dates.
+double minutesBetween(const QDateTime &from, const QDateTime &to)
+{
+    const qint64 ms = std::llabs(from.msecsTo(to));
+    return double((ms + 59999) / 60000);
+}
+
+// The quantity raised to whole steps of size, at least least steps (no step: nothing counts).
+double stepped(double quantity, double size, double least)
+{
+    if (size <= 0)
+        return 0;
+    // A small tolerance keeps a quantity that is a whole number of steps where it is.
+    const double steps = std::ceil(quantity / size - 1e-9);
+    return std::max(steps * size, least * size);
+}
+
+// Half a cent rounds away from zero, also when the binary fraction falls just below it.
+double cents(double amount)
+{
+    return std::round(amount * 100.0 + (amount >= 0 ? 1e-7 : -1e-7)) / 100.0;
+}
+
+} // namespace
+
+void RecalcTowCharge(TTowCharge &c)
+{
+    const QString type = c.ChargeType;
+    double amount = 0;
+    if (type == QLatin1String("Global Fee") || type == QLatin1String("Flat Rate")) {
+        c.Amount = cents(value(c.FixedAmount));
+        return;
+    }
+    if (type == QLatin1String("Time") || type == QLatin1String("Custom Time")) {
+        const bool dates = c.FromDate.isValid() && c.ToDate.isValid();
+        const bool typed = value(c.DeltaHours) > 0 || value(c.DeltaMins) > 0;
+        double q = 0;
+        if (type == QLatin1String("Time") ? typed : !dates) {
+            q = value(c.DeltaHours) * 60 + value(c.DeltaMins);
+        } else {
+            q = dates ? minutesBetween(c.FromDate, c.ToDate) : 0;
+            c.DeltaHours = std::floor(q / 60);
+            c.DeltaMins = q - 60 * std::floor(q / 60);
+        }
+        const double perStep = minutesPer(c.StepUnit);
+        const double perRate = minutesPer(c.RateUnit);
+        q = stepped(q, value(c.StepSize) * perStep, value(c.StepMin));
+        // Multiplied before divided, so that a whole rate stays whole.
+        amount = perRate > 0 ? value(c.Rate) * q / perRate : 0;
+        amount += value(c.FixedAmount);
+    } else if (type == QLatin1String("Distance") || type == QLatin1String("Custom Distance")) {
+        const bool readings = c.FromMiles.has_value() && c.ToMiles.has_value();
+        const bool typed = value(c.DeltaMiles) >= 1;
+        double q = 0;
+        if (type == QLatin1String("Distance") ? typed : !readings) {
+            q = value(c.DeltaMiles);
+        } else {
+            q = readings ? std::fabs(*c.ToMiles - *c.FromMiles) : 0;
+            c.DeltaMiles = q;
+        }
+        q = stepped(q, value(c.StepSize) * milesPer(c.StepUnit), value(c.StepMin));
+        amount = value(c.Rate) * milesPer(c.RateUnit) * q + value(c.FixedAmount);
+    } else {
+        return;
+    }
+    if (c.MinAmount && amount < *c.MinAmount)
+        amount = *c.MinAmount;
+    if (c.MaxAmount && amount > *c.MaxAmount)
+        amount = *c.MaxAmount;
+    c.Amount = cents(amount);
+}

@@ -1,0 +1,143 @@
+// The dispatch editor against the real schema: opening an undispatched vehicle stores its
+// dispatch date at once (Cancel keeps it); the tow companies under agreement (a named company
+// and a company-less row standing for every tow company of the domain, preferred first) are
+// offered; choosing one sets the driver and the tow fee; on OK the pickup order is faxed to the
+// tower's number and the stickers mailed, named by stock and claim; FAX without a number sends
+// nothing.
+#include "common/zexception.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "intake/edittow.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class TestEditTowDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
+    qint64 m_vehicle = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        const qint64 domain = value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Tow vendors') RETURNING id")).toLongLong();
+        const qint64 pool = value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) VALUES ('TOW', "
+                                                 "'Tow pool', %1) RETURNING id").arg(domain)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (13, 'Tow Company') "
+                                          "ON CONFLICT (id) DO NOTHING")));
+        const qint64 ace = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, company_type_id, email, fax) "
+                                                "VALUES (%1, 'Ace Towing', 13, 'dispatch@ace.example.com', '(813) 555-0199') "
+                                                "RETURNING id").arg(domain)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, company_type_id) VALUES (%1, "
+                                          "'Bay Wreckers', 13)").arg(domain)));
+        const qint64 agreement = value(QStringLiteral("INSERT INTO quendrix.pl_tow_agreement (pool_id, agreementname) VALUES "
+                                                      "(%1, 'Hillsborough') RETURNING id").arg(pool)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_agreement_detail (tow_agreement_id, towerpayment, "
+                                          "ispreferred, statecode, tow_company_id) VALUES (%1, 85, 0, 'FL', NULL), "
+                                          "(%1, 95, 1, NULL, %2), (%1, 70, 1, 'GA', %2)").arg(agreement).arg(ace)));
+        m_vehicle = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, claim_num, location_state, "
+                                         "action_pending) VALUES (%1, 77, 'CL-9', 'FL', 1) RETURNING id").arg(pool)).toLongLong();
+        QVERIFY(m_vehicle > 0);
+        m_dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_db->connection());
+        m_dm->DataAccessEnabled = true;
+        TSession session = m_dm->Session;
+        session.PoolId = int(pool);
+        session.VendorDomainId = int(domain);
+        m_dm->SetSession(session);
+    }
+
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    void dispatchIsStoredAndThePapersSent()
+    {
+        QStringList sent;
+        TDispatchPrints &prints = DispatchPrints();
+        prints.EmailPickupOrder = [&sent](int, const QString &to, const QString &name) { sent << "order " + to + " " + name; };
+        prints.EmailCarStickers = [&sent](int, const QString &to, const QString &name) { sent << "stickers " + to + " " + name; };
+        TfrmEditTow editor(m_dm.get());
+        ModalWatcher watcher;
+        QStringList offered;
+        bool datedAtOpen = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            datedAtOpen = value(QStringLiteral("SELECT dispatch_date IS NOT NULL FROM quendrix.pl_inventory WHERE id = %1")
+                                    .arg(m_vehicle)).toBool();
+            for (int i = 0; i < editor.cmbTowCompany->count(); ++i)
+                offered << editor.cmbTowCompany->itemText(i);
+            editor.btnCancel->click();
+        };
+        int result = 0;
+        try {
+            result = editor.Execute(m_vehicle, false);
+        } catch (const ZException &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(result, 2);
+        QVERIFY(datedAtOpen);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1 AND dispatch_date IS NOT NULL")
+                           .arg(m_vehicle)).toInt(), 1);
+        // The preferred row of Ace first, then the company-less row as each tow company; the
+        // Georgia row does not match.
+        QCOMPARE(offered, QStringList({"Ace Towing", "Ace Towing", "Bay Wreckers"}));
+
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            editor.ChooseTowCompany(0);
+            editor.cmbPickupOrder->setCurrentIndex(TfrmEditTow::pcFax);
+            editor.cmbCarSticker->setCurrentIndex(TfrmEditTow::pcEmail);
+            editor.btnOk->click();
+        };
+        QCOMPARE(editor.Execute(m_vehicle, false), 1);
+        QCOMPARE(value(QStringLiteral("SELECT dispatch_driver || ':' || tow_fee FROM quendrix.pl_inventory WHERE id = %1")
+                           .arg(m_vehicle)).toString(),
+                 QStringLiteral("Ace Towing:95.00"));
+        QCOMPARE(sent, QStringList({"order 8135550199 Pickup_Order_77_Claim_CL-9",
+                                    "stickers dispatch@ace.example.com Sticker_Set_77_Claim_CL-9"}));
+
+        // The shown company follows the stored driver; without a fax number nothing is faxed.
+        sent.clear();
+        QString shownFax;
+        bool started = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor || started)
+                return;
+            // From the editor's own loop, so that the watcher answers the message on OK.
+            started = true;
+            QTimer::singleShot(0, &editor, [&] {
+                shownFax = editor.txtTowerFax->text();
+                editor.ChooseTowCompany(2);
+                editor.cmbCarSticker->setCurrentIndex(TfrmEditTow::pcNone);
+                editor.btnOk->click();
+            });
+        };
+        QCOMPARE(editor.Execute(m_vehicle, false), 1);
+        QCOMPARE(shownFax, QStringLiteral("(813) 555-0199"));
+        QVERIFY(sent.isEmpty());
+        QVERIFY(watcher.texts.contains(QStringLiteral("The Tower FAX is empty: nothing was faxed.")));
+        prints = TDispatchPrints();
+    }
+};
+
+QTEST_MAIN(TestEditTowDb)
+#include "tst_edittow_db.moc"

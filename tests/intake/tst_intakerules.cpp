@@ -1,0 +1,159 @@
+// The intake rules without a window: the phone search key, the order of the wizard's step checks
+// (only the last failing one is reported), what a VIN decode writes, and the dates statement.
+#include "intake/intakerules.h"
+
+#include <QTest>
+
+class TestIntakeRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void phoneSearchKeepsTheDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("parentheses, blanks, dash") << "(555) 123-4567" << "5551234567";
+        QTest::newRow("plus and blanks around") << "  +1 555 123 4567 " << "15551234567";
+        QTest::newRow("letters dropped") << "555-CALL-NOW 12" << "55512";
+        QTest::newRow("decimal separator kept") << "555.123.4567" << "555.123.4567";
+        QTest::newRow("nothing") << "   " << "";
+    }
+
+    void phoneSearchKeepsTheDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, search);
+        QCOMPARE(PhoneSearchText(typed, QLatin1Char('.')), search);
+    }
+
+    void stepChecksReportTheLastFailure_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<qint64>("office");
+        QTest::addColumn<qint64>("representative");
+        QTest::addColumn<int>("requirePolicy");
+        QTest::addColumn<QString>("policy");
+        QTest::addColumn<QStringList>("location"); // state, city, address, name
+        QTest::addColumn<QString>("message");
+        const QStringList full{"FL", "Tampa", "1 Main St", "Ace Body"};
+        QTest::newRow("no ids: only the representative") << 1 << qint64(0) << qint64(0) << 1 << "" << full
+                                                         << "REPRESENTATIVE must be selected!";
+        QTest::newRow("no office: no policy test") << 1 << qint64(0) << qint64(5) << 1 << "" << full
+                                                   << "OFFICE must be selected!";
+        QTest::newRow("policy required and empty") << 1 << qint64(7) << qint64(5) << 1 << "" << full
+                                                   << "INSURANCE POLICY # must be set!";
+        QTest::newRow("policy required and set") << 1 << qint64(7) << qint64(5) << 1 << "P-1" << full << "";
+        QTest::newRow("policy not required") << 1 << qint64(7) << qint64(5) << 0 << "" << full << "";
+        QTest::newRow("steps 2 and 3 have no checks") << 2 << qint64(0) << qint64(0) << 1 << "" << QStringList{"", "", "", ""}
+                                                      << "";
+        QTest::newRow("location: name is reported last") << 4 << qint64(0) << qint64(0) << 0 << ""
+                                                         << QStringList{"", "", "", ""} << "Location Name must be set!";
+        QTest::newRow("location: state only missing") << 4 << qint64(0) << qint64(0) << 0 << ""
+                                                      << QStringList{"", "Tampa", "1 Main St", "Ace Body"}
+                                                      << "Location State must be set!";
+        QTest::newRow("location complete") << 4 << qint64(0) << qint64(0) << 0 << "" << full << "";
+    }
+
+    void stepChecksReportTheLastFailure()
+    {
+        QFETCH(int, step);
+        QFETCH(qint64, office);
+        QFETCH(qint64, representative);
+        QFETCH(int, requirePolicy);
+        QFETCH(QString, policy);
+        QFETCH(QStringList, location);
+        QFETCH(QString, message);
+        TWizardStepValues values;
+        values.Step = step;
+        values.OfficeId = office;
+        values.RepresentativeId = representative;
+        int asked = 0;
+        values.RequirePolicy = [&] {
+            ++asked;
+            return requirePolicy;
+        };
+        values.PolicyNum = policy;
+        values.State = location.at(0);
+        values.City = location.at(1);
+        values.Address = location.at(2);
+        values.Name = location.at(3);
+        QCOMPARE(WizardStepMessage(values), message);
+        // The office's company is asked only on step 1 with an office.
+        QCOMPARE(asked, step == 1 && office != 0 ? 1 : 0);
+    }
+
+    void stockStepNeedsPlanAndNumber()
+    {
+        TWizardStepValues values;
+        values.Step = 5;
+        QCOMPARE(WizardStepMessage(values), QStringLiteral("Stock # must be set!"));
+        values.StockNum = 701;
+        QCOMPARE(WizardStepMessage(values), QStringLiteral("Vendor Fee Plan must be set!"));
+        values.VfpId = 3;
+        QCOMPARE(WizardStepMessage(values), QString());
+    }
+
+    void vinDecodeLeavesAnUnknownYear_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("a year") << "2018" << true;
+        QTest::newRow("N/A") << "N/A" << false;
+        QTest::newRow("n/a with blanks") << "  n/a " << false;
+        QTest::newRow("N/a") << "N/a" << false;
+    }
+
+    void vinDecodeLeavesAnUnknownYear()
+    {
+        QFETCH(QString, year);
+        QFETCH(bool, written);
+        const QHash<QString, QString> decoded{{"Model Year", year}, {"Make", "FORD"}, {"Vehicle Type", "Vehicle"},
+                                              {"Vehicle Class", "Sedan"}};
+        const auto columns = WizardVinColumns([&](const QString &name) { return decoded.value(name); });
+        QHash<QString, QString> written_;
+        for (const auto &[column, value] : columns)
+            written_.insert(column, value);
+        QCOMPARE(written_.contains(QStringLiteral("year")), written);
+        QCOMPARE(written_.value(QStringLiteral("make")), QStringLiteral("FORD"));
+        QCOMPARE(written_.value(QStringLiteral("type")), QStringLiteral("Vehicle"));
+        QCOMPARE(written_.value(QStringLiteral("vin_type")), QStringLiteral("Vehicle"));
+        QCOMPARE(written_.value(QStringLiteral("vin_class")), QStringLiteral("Sedan"));
+    }
+
+    void datesStatementListsThePresentDates()
+    {
+        QCOMPARE(WizardDatesStatement({}, 3, 90), QString());
+        QCOMPARE(WizardDatesStatement({"loss_date"}, 3, 90), QString());
+        QCOMPARE(WizardDatesStatement({"pickup_date", "CALL_DATE"}, 3, 90),
+                 QStringLiteral("update pl_inventory set call_date=call_date,pickup_date=pickup_date where pool_id=3 and id=90"));
+    }
+
+    void dispatchFaxGoesToTheNumberAndSuffix_data()
+    {
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<QString>("recipient");
+        QTest::newRow("punctuation dropped") << "(813) 555-0199" << "8135550199@fax.example.com";
+        QTest::newRow("letters kept") << "1-800-TOW-NOW1" << "1800TOWNOW1@fax.example.com";
+        QTest::newRow("empty: refused") << "" << "";
+        QTest::newRow("no digit: refused") << " - " << "";
+    }
+
+    void dispatchFaxGoesToTheNumberAndSuffix()
+    {
+        QFETCH(QString, fax);
+        QFETCH(QString, recipient);
+        QCOMPARE(DispatchFaxRecipient(fax, QStringLiteral("@fax.example.com ")), recipient);
+    }
+
+    void dispatchDocumentNames()
+    {
+        QCOMPARE(DispatchDocumentName(QStringLiteral("Pickup_Order_"), QStringLiteral("1004"), QString()),
+                 QStringLiteral("Pickup_Order_1004"));
+        QCOMPARE(DispatchDocumentName(QStringLiteral("Sticker_Set_"), QStringLiteral("1004"), QStringLiteral("CL-9")),
+                 QStringLiteral("Sticker_Set_1004_Claim_CL-9"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestIntakeRules)
+#include "tst_intakerules.moc"
