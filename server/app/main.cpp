@@ -6,6 +6,7 @@
 #include "pgtypes.h"
 #include "serverlog.h"
 #include "serverstatus.h"
+#include "tlsconfig.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSocketNotifier>
-#include <QSslKey>
-#include <QSslSocket>
 #include <QTextStream>
 
 #include <csignal>
@@ -63,38 +62,6 @@ int hashPasswordCommand()
     }
     QTextStream(stdout) << hashPassword(password) << '\n';
     return 0;
-}
-
-bool loadTls(const ServerSettings &settings, QSslConfiguration *configuration, QString *error)
-{
-    if (!QSslSocket::supportsSsl()) {
-        *error = QStringLiteral("this Qt has no TLS support");
-        return false;
-    }
-    const QList<QSslCertificate> chain = QSslCertificate::fromPath(settings.certificate, QSsl::Pem);
-    if (chain.isEmpty()) {
-        *error = QStringLiteral("no certificate in %1").arg(settings.certificate);
-        return false;
-    }
-    QFile keyFile(settings.key);
-    if (!keyFile.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the key %1").arg(settings.key);
-        return false;
-    }
-    const QByteArray pem = keyFile.readAll();
-    QSslKey key(pem, QSsl::Rsa);
-    if (key.isNull())
-        key = QSslKey(pem, QSsl::Ec);
-    if (key.isNull()) {
-        *error = QStringLiteral("%1 holds no RSA or EC private key").arg(settings.key);
-        return false;
-    }
-    *configuration = QSslConfiguration::defaultConfiguration();
-    configuration->setLocalCertificateChain(chain);
-    configuration->setPrivateKey(key);
-    configuration->setPeerVerifyMode(QSslSocket::VerifyNone);
-    configuration->setProtocol(QSsl::TlsV1_2OrLater);
-    return true;
 }
 
 // Resend keys are only needed while a client may still resend; old ones are cleared at start.
@@ -245,7 +212,7 @@ int main(int argc, char *argv[])
     if (error.isEmpty())
         error = settings.validate();
     if (error.isEmpty() && settings.tls)
-        loadTls(settings, &context.tls, &error);
+        loadServerTls(settings.certificate, settings.key, &context.tls, &error);
     if (!error.isEmpty()) {
         QTextStream(stderr) << "zelto-appserver: " << error << '\n';
         return 1;
