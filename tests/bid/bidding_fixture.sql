@@ -13,3 +13,6 @@ INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (961, 951), (
 INSERT INTO pl_inventory (id, pool_id, ctrl_num) VALUES (971, 91, 1), (972, 91, 2);
 INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES (961, 971, 951, 7), (961, 972, 951, 8);
 INSERT INTO pl_virbid_increment (pool_id, min_amount, max_amount, inc1, inc2, inc3) VALUES (91, 0, 999.99, 25, 50, 100), (91, 1000, NULL, 50, 100, 250);
+-- A second auction of pool 91 today, for clients that follow another auction.
+INSERT INTO pl_auction (id, pool_id, code, the_date, type, allow_vb) VALUES (962, 91, 'T2', trunc(sysdate()) + interval '11 hours', 'Regular', 1);
+INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (962, 952);
