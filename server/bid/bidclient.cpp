@@ -111,7 +111,7 @@ void BidClient::onReadyRead()
             switch (frame->kind) {
             case FrameKind::LoginVerdict: {
                 const LoginVerdict verdict = LoginVerdict::decode(body);
-                Q_EMIT loggedIn(verdict.accepted, verdict.message);
+                Q_EMIT loggedIn(verdict.accepted, verdict.message, verdict.details);
                 break;
             }
             case FrameKind::CodedParamList: {

@@ -36,7 +36,8 @@ public:
 Q_SIGNALS:
     void connected();
     void disconnected();
-    void loggedIn(bool accepted, const QString &message);
+    // details: Kind ("console" or "bidder") and, for a bidder, BidderId.
+    void loggedIn(bool accepted, const QString &message, const ParamList &details);
     void event(const ParamList &params);
     void registered(const ParamList &params);
     void bidAnswered(quint32 requestId, const ParamList &answer);

@@ -179,6 +179,8 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
     m_loggedIn = true;
     m_loginTimer->stop();
     verdict.details.add(QStringLiteral("Kind"), m_kind == Kind::Console ? QStringLiteral("console") : QStringLiteral("bidder"));
+    if (m_kind == Kind::Bidder)
+        verdict.details.add(QStringLiteral("BidderId"), qint64(m_bidderId));
     sendEncoded(Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
 }
 

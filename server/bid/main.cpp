@@ -1,5 +1,6 @@
 // zelto-bidserver: live bidding events for consoles and internet bidders, and its simulator.
 #include "bidserver.h"
+#include "simulator.h"
 #include "serverlog.h"
 #include "tlsconfig.h"
 
@@ -89,5 +90,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelto-bidserver"));
-    return serve(app, app.arguments());
+    QStringList arguments = app.arguments();
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("simulate")) {
+        arguments.removeAt(1);
+        return runSimulator(app, arguments);
+    }
+    return serve(app, arguments);
 }

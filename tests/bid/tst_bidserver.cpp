@@ -39,7 +39,7 @@ struct Follower
         client.setServerCertificate(certificate);
         QObject::connect(&client, &BidClient::connected, [this] { connected = true; });
         QObject::connect(&client, &BidClient::disconnected, [this] { disconnected = true; });
-        QObject::connect(&client, &BidClient::loggedIn, [this](bool ok, const QString &) {
+        QObject::connect(&client, &BidClient::loggedIn, [this](bool ok, const QString &, const ParamList &) {
             ++verdicts;
             accepted = ok;
         });
@@ -90,7 +90,8 @@ private:
         if (!follower)
             return nullptr;
         follower->client.login(name, password);
-        QTest::qWaitFor([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs);
+        if (!QTest::qWaitFor([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs))
+            qWarning("no login verdict");
         return follower;
     }
     // Logs in and follows the auction; null when either is refused.
