@@ -150,14 +150,34 @@ void BidServer::catchUp(int auctionId)
             return;
         room->lastSeq = events.constLast().seq;
         const int bidders = room->bidders;
+        // One write per member for the whole batch, in the events' order.
+        QByteArray frames;
+        for (const BidDatabase::Event &event : std::as_const(events)) {
+            frames += encodeEvent(event.params, event.seq, bidders);
+            noteBidding(auctionId, event.params);
+        }
         // A member dropped while sending leaves the room through forget(); send to a copy.
         const QSet<BidSession *> members = room->members;
-        for (const BidDatabase::Event &event : std::as_const(events)) {
-            const QByteArray frame = encodeEvent(event.params, event.seq, bidders);
-            for (BidSession *member : members) {
-                if (m_sessions.contains(member) && member->auctionId() == auctionId)
-                    member->sendEncoded(frame);
-            }
+        for (BidSession *member : members) {
+            if (m_sessions.contains(member) && member->auctionId() == auctionId)
+                member->sendEncoded(frames);
         }
     }
+}
+
+void BidServer::noteBidding(int auctionId, const QJsonObject &event)
+{
+    const qint64 inventoryId = event.value(QStringLiteral("inventory_id")).toInteger();
+    if (inventoryId <= 0 || !event.contains(QStringLiteral("bid1")))
+        return;
+    m_bidding[{auctionId, inventoryId}] = {event.value(QStringLiteral("bid1")).toInteger(),
+                                          event.value(QStringLiteral("bidderid")).toInteger()};
+}
+
+QString BidServer::quickRefusal(int auctionId, qint64 inventoryId, int bidderId, qint64 amount) const
+{
+    const auto known = m_bidding.constFind({auctionId, inventoryId});
+    if (known == m_bidding.cend() || known->holder == bidderId || amount >= known->bid1)
+        return {};
+    return QStringLiteral("The bid must be at least %1").arg(known->bid1);
 }

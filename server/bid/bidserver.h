@@ -36,6 +36,10 @@ public:
     // it gets the snapshot, and bidders count in UserCount. Raises EDatabaseError.
     void follow(BidSession *session, int auctionId);
     void unfollow(BidSession *session);
+    // The database's answer to a bid below the next bid amount the last event of that vehicle
+    // announced, given without asking it (the database refuses such a bid all the same; it
+    // also rules every bid this lets through). Empty when the bid must go to the database.
+    QString quickRefusal(int auctionId, qint64 inventoryId, int bidderId, qint64 amount) const;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -50,6 +54,13 @@ private:
     void catchUp(int auctionId);
     void sendUserCount(int auctionId);
     void forget(BidSession *session);
+    void noteBidding(int auctionId, const QJsonObject &event);
+
+    struct Bidding
+    {
+        qint64 bid1 = 0;
+        qint64 holder = 0;
+    };
 
     BidServerSettings m_settings;
     QSslConfiguration m_tls;
@@ -57,6 +68,7 @@ private:
     EventListener m_listener;
     LoginThrottle m_throttle;
     QHash<int, Room> m_rooms;
+    QHash<std::pair<int, qint64>, Bidding> m_bidding; // by auction and vehicle, from the events sent
     QSet<BidSession *> m_sessions;
 };
 

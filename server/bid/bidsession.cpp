@@ -253,6 +253,8 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
     if (amount <= 0 || amount > 1'000'000'000 || maximum < amount || maximum > 1'000'000'000 || inventoryId <= 0
         || inventoryId > INT_MAX)
         return refuse(QStringLiteral("Invalid bid"));
+    if (const QString refusal = m_server.quickRefusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
+        return refuse(refusal);
     try {
         const BidDatabase::Bid bid = m_server.database().placeBid(m_bidderId, m_auctionId, int(inventoryId), amount, maximum);
         answer.add(QStringLiteral("Result"), qint64(bid.taken ? 1 : 0));
