@@ -153,7 +153,7 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("cannot open the line: ") + db.error());
     const QString pgbench = run(QStringLiteral("pgbench"),
                                 {QStringLiteral("-n"), QStringLiteral("-h"), db.host(), QStringLiteral("-p"), QString::number(db.port()),
-                                 QStringLiteral("-U"), QStringLiteral("zelto_auth"), QStringLiteral("-c"), QStringLiteral("8"),
+                                 QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-c"), QStringLiteral("8"),
                                  QStringLiteral("-j"), QStringLiteral("4"), QStringLiteral("-T"), QStringLiteral("20"),
                                  QStringLiteral("-f"), script.fileName(), db.name()},
                                 120'000);

@@ -573,13 +573,13 @@ BEGIN
 END
 $$;
 
--- An internet bidder's bid, called by the bid server only, with the bidder it logged in. The
--- bidder must be an active, approved bidder of the buyer domain of the auction's pool, and the
+-- An internet bidder's bid, called by the bid server only, with the bidder it logged in; a bid
+-- taken answers with the new bid1 as well. The bidder must be an active, approved bidder of the buyer domain of the auction's pool, and the
 -- auction today's with virtual bidding allowed.
 CREATE FUNCTION pkg_pl_bidding.bidder_place_bid(ibidder integer, iauction integer, iinventory integer,
                                                 namt numeric, nmax numeric,
                                                 OUT rretval integer, OUT rmsg varchar, OUT ramt numeric,
-                                                OUT rwinnerid integer)
+                                                OUT rwinnerid integer, OUT rbid1 numeric)
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = quendrix, oracle, pg_catalog, public
 AS $$
@@ -592,7 +592,7 @@ BEGIN
         RETURN;
     END IF;
     SELECT * INTO r FROM pkg_pl_bidding.place_bid(false, ibidder, 1, iauction, iinventory, namt, nmax, 2, NULL);
-    rretval := r.rretval; rmsg := r.rmsg; ramt := r.ramt; rwinnerid := r.rwinnerid;
+    rretval := r.rretval; rmsg := r.rmsg; ramt := r.ramt; rwinnerid := r.rwinnerid; rbid1 := r.ramt + r.rinc;
 END
 $$;
 

@@ -52,12 +52,15 @@ public:
     {
         bool taken = false;
         QString message;
-        qint64 amount = 0;
+        qint64 amount = 0; // the high bid now, and its bidder
+        qint64 holder = 0;
+        qint64 bid1 = 0;   // the next bid amount
     };
     Bid placeBid(int bidderId, int auctionId, int inventoryId, qint64 amount, qint64 maximum);
 
 private:
     PgResultPtr run(const QString &sql, const BoundParams &params);
+    PgResultPtr read(const QString &sql, const BoundParams &params);
 
     DatabaseSettings m_settings;
     std::unique_ptr<PgConnection> m_db;

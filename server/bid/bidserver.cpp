@@ -174,6 +174,14 @@ void BidServer::noteBidding(int auctionId, const QJsonObject &event)
                                           event.value(QStringLiteral("bidderid")).toInteger()};
 }
 
+void BidServer::bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder)
+{
+    Bidding &known = m_bidding[{auctionId, inventoryId}];
+    // An event read later may already say more; the answer never takes its place.
+    if (bid1 > known.bid1)
+        known = {bid1, holder};
+}
+
 QString BidServer::quickRefusal(int auctionId, qint64 inventoryId, int bidderId, qint64 amount) const
 {
     const auto known = m_bidding.constFind({auctionId, inventoryId});

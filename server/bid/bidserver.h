@@ -40,6 +40,8 @@ public:
     // announced, given without asking it (the database refuses such a bid all the same; it
     // also rules every bid this lets through). Empty when the bid must go to the database.
     QString quickRefusal(int auctionId, qint64 inventoryId, int bidderId, qint64 amount) const;
+    // A bid the database has just taken: the bids racing it are refused at once from now on.
+    void bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder);
 
 protected:
     void incomingConnection(qintptr descriptor) override;

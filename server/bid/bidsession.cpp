@@ -257,6 +257,8 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
         return refuse(refusal);
     try {
         const BidDatabase::Bid bid = m_server.database().placeBid(m_bidderId, m_auctionId, int(inventoryId), amount, maximum);
+        if (bid.taken)
+            m_server.bidTaken(m_auctionId, inventoryId, bid.bid1, bid.holder);
         answer.add(QStringLiteral("Result"), qint64(bid.taken ? 1 : 0));
         answer.add(QStringLiteral("Message"), bid.message);
         answer.add(QStringLiteral("amt"), bid.amount);

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QMutex>
+#include <QThread>
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QTextStream>
@@ -49,20 +51,66 @@ struct Options
 };
 
 // The bids' fan-out: when each taken bid was sent and when each connection saw its event.
+// Shared by the bidders' threads.
 struct Stats
 {
     QElapsedTimer clock;
+    QMutex mutex;
     qint64 offered = 0;
     qint64 taken = 0;
     qint64 refused = 0;
     qint64 lateRefused = 0;
     qint64 drops = 0;
-    QHash<qint64, qint64> sentAt;        // event key -> ms
-    QHash<qint64, qint64> lastSeenAt;    // event key -> ms
-    QHash<qint64, int> seenBy;           // event key -> connections
-    QList<qint64> expect;                // event keys of the taken bids
+    std::atomic<int> following = 0;
+    QHash<qint64, qint64> sentAt;     // event key -> ms
+    QHash<qint64, qint64> lastSeenAt; // event key -> ms
+    QHash<qint64, int> seenBy;        // event key -> connections
+    QList<qint64> expect;             // event keys of the taken bids
+    double tokens = 0;
+    qint64 lastToken = 0;
 
     static qint64 key(qint64 inventoryId, qint64 amount) { return inventoryId * 10'000'000'000LL + amount; }
+
+    void seen(qint64 key)
+    {
+        const QMutexLocker lock(&mutex);
+        lastSeenAt[key] = clock.elapsed();
+        ++seenBy[key];
+    }
+    // One shared allowance of offered bids per second for all bidders (rate 0: no limit).
+    bool offer(double rate)
+    {
+        const QMutexLocker lock(&mutex);
+        if (rate > 0) {
+            const qint64 now = clock.elapsed();
+            tokens = std::min(rate, tokens + (now - lastToken) / 1000.0 * rate);
+            lastToken = now;
+            if (tokens < 1)
+                return false;
+            tokens -= 1;
+        }
+        ++offered;
+        return true;
+    }
+    void answered(bool wasTaken, bool late, qint64 key, qint64 sent)
+    {
+        const QMutexLocker lock(&mutex);
+        if (!wasTaken) {
+            ++refused;
+            lateRefused += late;
+            return;
+        }
+        ++taken;
+        if (!sentAt.contains(key)) {
+            sentAt.insert(key, sent);
+            expect.append(key);
+        }
+    }
+    void dropped()
+    {
+        const QMutexLocker lock(&mutex);
+        ++drops;
+    }
 };
 
 class SimBidder : public QObject
@@ -83,12 +131,20 @@ public:
             if (ok)
                 m_client.registerFor(m_options.auctionId);
         });
-        connect(&m_client, &BidClient::registered, this, [this](const ParamList &answer) { m_following = answer.asInteger("Registered") == 1; });
+        connect(&m_client, &BidClient::registered, this, [this](const ParamList &answer) {
+            const bool following = answer.asInteger("Registered") == 1;
+            if (following != m_following)
+                m_stats.following += following ? 1 : -1;
+            m_following = following;
+        });
         connect(&m_client, &BidClient::event, this, [this](const ParamList &event) { onEvent(event); });
         connect(&m_client, &BidClient::bidAnswered, this, [this](quint32 id, const ParamList &answer) { onAnswer(id, answer); });
         connect(&m_client, &BidClient::disconnected, this, [this] {
+            if (m_following)
+                --m_stats.following;
             m_following = false;
-            ++m_stats.drops;
+            m_pending = false;
+            m_stats.dropped();
             QTimer::singleShot(200 + int(m_random.bounded(800)), this, [this] { start(); });
         });
         if (m_strategy == Strategy::Flaky || m_strategy == Strategy::Garbage) {
@@ -106,18 +162,14 @@ public:
     }
 
     void start() { m_client.connectToServer(m_options.host, m_options.port); }
-    bool isFollowing() const { return m_following; }
 
 private:
     void onEvent(const ParamList &event)
     {
         const QString name = event.asString("MsgName");
         const qint64 inventoryId = event.asInteger("inventory_id");
-        if (name == QLatin1String("BID")) {
-            const qint64 key = Stats::key(inventoryId, event.asInteger("amt"));
-            m_stats.lastSeenAt[key] = m_stats.clock.elapsed();
-            ++m_stats.seenBy[key];
-        }
+        if (name == QLatin1String("BID"))
+            m_stats.seen(Stats::key(inventoryId, event.asInteger("amt")));
         if (inventoryId <= 0)
             return;
         const int status = int(event.asInteger("status", -1));
@@ -164,9 +216,8 @@ private:
 
     void bid(qint64 amount, qint64 maximum, bool late)
     {
-        if (!m_following || amount <= 0 || !takeOffer())
+        if (!m_following || amount <= 0 || !m_stats.offer(m_options.rate))
             return;
-        ++m_stats.offered;
         m_pending = true;
         m_late = late;
         m_sentAt = m_stats.clock.elapsed();
@@ -174,36 +225,10 @@ private:
         m_client.placeBid(m_vehicle, amount, maximum);
     }
 
-    bool takeOffer()
-    {
-        if (m_options.rate <= 0)
-            return true;
-        // One shared allowance of offered bids per second for all bidders.
-        static double tokens = 0;
-        static qint64 last = 0;
-        const qint64 now = m_stats.clock.elapsed();
-        tokens = std::min(m_options.rate, tokens + (now - last) / 1000.0 * m_options.rate);
-        last = now;
-        if (tokens < 1)
-            return false;
-        tokens -= 1;
-        return true;
-    }
-
     void onAnswer(quint32, const ParamList &answer)
     {
         m_pending = false;
-        if (answer.asInteger("Result") == 1) {
-            ++m_stats.taken;
-            const qint64 key = Stats::key(m_sentVehicle, answer.asInteger("amt"));
-            if (!m_stats.sentAt.contains(key)) {
-                m_stats.sentAt.insert(key, m_sentAt);
-                m_stats.expect.append(key);
-            }
-        } else {
-            ++m_stats.refused;
-            m_stats.lateRefused += m_late;
-        }
+        m_stats.answered(answer.asInteger("Result") == 1, m_late, Stats::key(m_sentVehicle, answer.asInteger("amt")), m_sentAt);
     }
 
     Strategy m_strategy;
@@ -483,20 +508,43 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     stats.clock.start();
     const int count = qMax(1, parser.value(bidders).toInt());
     const quint32 baseSeed = parser.value(seed).toUInt();
-    std::vector<std::unique_ptr<SimBidder>> simulated;
+    // The bidders' connections are spread over a few threads, so that reading a thousand TLS
+    // streams is not what the figures measure.
+    const int threadCount = qBound(1, QThread::idealThreadCount() / 2, 4);
+    QList<QThread *> threads;
+    QList<QObject *> crowds;
+    for (int t = 0; t < threadCount; ++t) {
+        auto *thread = new QThread;
+        auto *crowd = new QObject;
+        crowd->moveToThread(thread);
+        thread->start();
+        threads.append(thread);
+        crowds.append(crowd);
+    }
     for (int i = 0; i < count; ++i) {
-        simulated.push_back(std::make_unique<SimBidder>(i, options.strategies.at(i % options.strategies.size()), options, stats,
-                                                        baseSeed * 7919u + quint32(i)));
-        simulated.back()->start();
+        QObject *crowd = crowds.at(i % threadCount);
+        const Strategy strategy = options.strategies.at(i % options.strategies.size());
+        QMetaObject::invokeMethod(crowd, [crowd, i, strategy, &options, &stats, baseSeed] {
+            auto *bidder = new SimBidder(i, strategy, options, stats, baseSeed * 7919u + quint32(i));
+            bidder->setParent(crowd);
+            bidder->start();
+        });
     }
     QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
     app.exec();
+    for (int t = 0; t < threadCount; ++t) {
+        QObject *crowd = crowds.at(t);
+        QMetaObject::invokeMethod(crowd, [crowd] { delete crowd; }, Qt::BlockingQueuedConnection);
+        threads.at(t)->quit();
+        threads.at(t)->wait();
+        delete threads.at(t);
+    }
 
     // A taken bid counts once every connection that followed the auction has seen its event.
-    const int following = int(std::count_if(simulated.cbegin(), simulated.cend(), [](const auto &b) { return b->isFollowing(); }));
+    const int following = qMax(1, stats.following.load());
     QList<qint64> latencies;
     for (const qint64 key : std::as_const(stats.expect)) {
-        if (stats.seenBy.value(key) >= following && following > 0)
+        if (stats.seenBy.value(key) >= following)
             latencies.append(stats.lastSeenAt.value(key) - stats.sentAt.value(key));
     }
     QTextStream out(stdout);

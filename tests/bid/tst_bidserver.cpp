@@ -291,6 +291,60 @@ private Q_SLOTS:
         QVERIFY(!bystander->disconnected);
     }
 
+    // The bid server killed in the middle of a sale, and its database connections cut: no bid
+    // taken is lost, events made meanwhile reach the clients, and clients that come back get the
+    // current state and number.
+    void survivesACrashAndALostDatabase()
+    {
+        QVERIFY(m_clerk);
+        QCOMPARE(setStatus(0, 9), QString());
+        QCOMPARE(setStatus(971, 1), QString());
+        QCOMPARE(setStatus(971, 2), QString());
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(ann);
+        const qint64 before = m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toLongLong();
+        qint64 taken = 0;
+        for (const qint64 amount : {2000, 2100, 2200})
+            taken += internetBid(*ann, amount) == 1;
+        QCOMPARE(taken, 3);
+
+        m_bid->kill();
+        QVERIFY(QTest::qWaitFor([&] { return ann->disconnected; }, kHangMs));
+        // The sale goes on through the application server while the bid server is away.
+        QCOMPARE(floorBid(2300, 2), 1);
+        QVERIFY(m_bid->start());
+        const qint64 last = dbLastSeq();
+        std::unique_ptr<Follower> back = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(back);
+        const ParamList &snapshot = back->events.constFirst();
+        QCOMPARE(snapshot.asString("MsgName"), QStringLiteral("SNAPSHOT"));
+        QCOMPARE(snapshot.asInteger("EventSeq"), last);
+        QCOMPARE(snapshot.asInteger("amt"), 2300);
+        QCOMPARE(snapshot.asInteger("bidderid"), 1);
+
+        // Every connection of the bid server to the database ends, as at a restart of the database.
+        QVERIFY(m_db->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND application_name LIKE 'zelto-bidserver%'")));
+        QCOMPARE(floorBid(2400, 2), 1);
+        QVERIFY(QTest::qWaitFor([&] { return back->lastSeq() == last + 1; }, kHangMs));
+        QCOMPARE(back->events.constLast().asInteger("amt"), 2400);
+        // A bid answered as taken is in the history; one that met the broken connection was
+        // refused, and the next goes through again.
+        qint64 answeredTaken = 0;
+        for (const qint64 amount : {2500, 2600, 2700}) {
+            const qint64 result = internetBid(*back, amount);
+            QVERIFY(result == 0 || result == 1);
+            answeredTaken += result;
+        }
+        QVERIFY(answeredTaken >= 2);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE bidder_id = 9111 AND bid_amt >= 2500"))
+                     .toLongLong(),
+                 answeredTaken);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toLongLong(), before + 5 + answeredTaken);
+        QCOMPARE(setStatus(971, 8), QString());
+        QCOMPARE(setStatus(0, 0), QString());
+    }
+
     void refusedLoginsAndRegistrations()
     {
         QVERIFY(m_clerk);
