@@ -349,6 +349,20 @@ END
 $$;
 
 -- Turns light 1..5 of the lane on; CLEARLIGHTS sets all five from a text of 0 and 1.
+CREATE FUNCTION pkg_pl_bidding.put_lights(iauction integer, isale_line integer, iinventory integer, ilights varchar)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = quendrix, oracle, pg_catalog, public
+AS $$
+BEGIN
+    UPDATE pl_auction_sale_line asl SET lights = ilights
+    WHERE asl.auction_id = iauction AND asl.sale_line_id = isale_line;
+    PERFORM pkg_pl_bidding.write_event(iauction, isale_line, 'LIGHTS',
+        jsonb_build_object('Lights', ilights, 'inventory_id', nullif(coalesce(iinventory, 0), 0)));
+END
+$$;
+REVOKE ALL ON FUNCTION pkg_pl_bidding.put_lights(integer, integer, integer, varchar) FROM PUBLIC;
+
 CREATE FUNCTION pkg_pl_bidding.setlight(nauctionid integer, nslid integer, ninventoryid integer, nlightnum integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
@@ -356,16 +370,12 @@ SET search_path = quendrix, oracle, pg_catalog, public
 AS $$
 DECLARE
     line pl_auction_sale_line := pkg_pl_bidding.lock_sale_line(nauctionid, nslid);
-    new_lights varchar(5);
 BEGIN
     IF nlightnum IS NULL OR nlightnum NOT BETWEEN 1 AND 5 THEN
         RAISE EXCEPTION 'Light % does not exist', nlightnum;
     END IF;
-    new_lights := overlay(rpad(line.lights, 5, '0') PLACING '1' FROM nlightnum FOR 1);
-    UPDATE pl_auction_sale_line asl SET lights = new_lights
-    WHERE asl.auction_id = nauctionid AND asl.sale_line_id = nslid;
-    PERFORM pkg_pl_bidding.write_event(nauctionid, nslid, 'LIGHTS',
-        jsonb_build_object('Lights', new_lights, 'inventory_id', nullif(coalesce(ninventoryid, 0), 0)));
+    PERFORM pkg_pl_bidding.put_lights(nauctionid, nslid, ninventoryid,
+                                      overlay(rpad(line.lights, 5, '0') PLACING '1' FROM nlightnum FOR 1));
 END
 $$;
 
@@ -380,10 +390,7 @@ BEGIN
     IF coalesce(slights, '') !~ '^[01]{5}$' THEN
         RAISE EXCEPTION 'Lights are five characters of 0 and 1';
     END IF;
-    UPDATE pl_auction_sale_line asl SET lights = slights
-    WHERE asl.auction_id = nauctionid AND asl.sale_line_id = nslid;
-    PERFORM pkg_pl_bidding.write_event(nauctionid, nslid, 'LIGHTS',
-        jsonb_build_object('Lights', slights, 'inventory_id', nullif(coalesce(ninventoryid, 0), 0)));
+    PERFORM pkg_pl_bidding.put_lights(nauctionid, nslid, ninventoryid, slights);
 END
 $$;
 

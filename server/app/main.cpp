@@ -5,6 +5,7 @@
 #include "pgconnection.h"
 #include "pgtypes.h"
 #include "serverlog.h"
+#include "servercommandline.h"
 #include "serverstatus.h"
 #include "tlsconfig.h"
 
@@ -156,25 +157,13 @@ int main(int argc, char *argv[])
         "  broadcast \"text,seconds,kind\"   pause   resume   redirect host:port   end-of-work\n"
         "hash-password reads a password from standard input and prints its hash."));
     parser.addHelpOption();
-    const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Settings file (default <var>/appserver.ini)."),
-                                          QStringLiteral("file"));
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
-                                        QStringLiteral("n"));
-    const QCommandLineOption addressOption(QStringLiteral("address"), QStringLiteral("Address to listen on (default: all)."),
-                                           QStringLiteral("address"));
-    const QCommandLineOption varOption(QStringLiteral("var"), QStringLiteral("Folder of the settings, log and admin socket."),
-                                       QStringLiteral("dir"), QStringLiteral("var"));
-    const QCommandLineOption dbHostOption(QStringLiteral("db-host"), QStringLiteral("Database host or socket folder."),
-                                          QStringLiteral("host"));
-    const QCommandLineOption dbPortOption(QStringLiteral("db-port"), QStringLiteral("Database port."), QStringLiteral("port"));
-    const QCommandLineOption dbNameOption(QStringLiteral("db-name"), QStringLiteral("Database name."), QStringLiteral("name"));
-    const QCommandLineOption noTlsOption(QStringLiteral("no-tls"), QStringLiteral("Plain TCP, for local tests of the bare protocol."));
-    parser.addOptions({configOption, portOption, addressOption, varOption, dbHostOption, dbPortOption, dbNameOption, noTlsOption});
+    const ServerCommandLine options;
+    options.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("An operator command, or hash-password."),
                                  QStringLiteral("[command [argument]]"));
     parser.process(app);
 
-    const QString varDir = QDir(parser.value(varOption)).absolutePath();
+    const QString varDir = QDir(parser.value(options.var)).absolutePath();
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty()) {
         const QString &command = positional.constFirst();
@@ -195,20 +184,9 @@ int main(int argc, char *argv[])
         QDir().mkpath(varDir);
         QFile::setPermissions(varDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    const QString iniPath = parser.isSet(configOption) ? parser.value(configOption) : varDir + QStringLiteral("/appserver.ini");
+    const QString iniPath = options.iniPath(parser, varDir);
     QString error = settings.loadIni(iniPath);
-    if (parser.isSet(portOption))
-        settings.port = parser.value(portOption).toInt();
-    if (parser.isSet(addressOption))
-        settings.address = parser.value(addressOption);
-    if (parser.isSet(dbHostOption))
-        settings.database.host = parser.value(dbHostOption);
-    if (parser.isSet(dbPortOption))
-        settings.database.port = parser.value(dbPortOption).toInt();
-    if (parser.isSet(dbNameOption))
-        settings.database.name = parser.value(dbNameOption);
-    if (parser.isSet(noTlsOption))
-        settings.tls = false;
+    options.apply(parser, settings, &settings.port, &settings.address);
     if (error.isEmpty())
         error = settings.validate();
     if (error.isEmpty() && settings.tls)

@@ -1,6 +1,7 @@
 // zelto-bidserver: live bidding events for consoles and internet bidders, and its simulator.
 #include "bidserver.h"
 #include "simulator.h"
+#include "servercommandline.h"
 #include "serverlog.h"
 #include "tlsconfig.h"
 
@@ -18,40 +19,15 @@ int serve(QCoreApplication &app, const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral(
         "The Zelto bid server.\n\n\"zelto-bidserver simulate --help\" describes the bidder simulator."));
     parser.addHelpOption();
-    const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Settings file (default <var>/appserver.ini)."),
-                                          QStringLiteral("file"));
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
-                                        QStringLiteral("n"));
-    const QCommandLineOption addressOption(QStringLiteral("address"), QStringLiteral("Address to listen on (default: all)."),
-                                           QStringLiteral("address"));
-    const QCommandLineOption varOption(QStringLiteral("var"), QStringLiteral("Folder of the settings, log and port file."),
-                                       QStringLiteral("dir"), QStringLiteral("var"));
-    const QCommandLineOption dbHostOption(QStringLiteral("db-host"), QStringLiteral("Database host or socket folder."),
-                                          QStringLiteral("host"));
-    const QCommandLineOption dbPortOption(QStringLiteral("db-port"), QStringLiteral("Database port."), QStringLiteral("port"));
-    const QCommandLineOption dbNameOption(QStringLiteral("db-name"), QStringLiteral("Database name."), QStringLiteral("name"));
-    const QCommandLineOption noTlsOption(QStringLiteral("no-tls"), QStringLiteral("Plain TCP, for local tests of the bare protocol."));
-    parser.addOptions({configOption, portOption, addressOption, varOption, dbHostOption, dbPortOption, dbNameOption, noTlsOption});
+    const ServerCommandLine options;
+    options.addTo(parser);
     parser.process(arguments);
 
     BidServerSettings settings;
-    settings.shared.varDir = QDir(parser.value(varOption)).absolutePath();
+    settings.shared.varDir = QDir(parser.value(options.var)).absolutePath();
     QDir().mkpath(settings.shared.varDir);
-    const QString iniPath = parser.isSet(configOption) ? parser.value(configOption)
-                                                       : settings.shared.varDir + QStringLiteral("/appserver.ini");
-    QString error = settings.loadIni(iniPath);
-    if (parser.isSet(portOption))
-        settings.port = parser.value(portOption).toInt();
-    if (parser.isSet(addressOption))
-        settings.address = parser.value(addressOption);
-    if (parser.isSet(dbHostOption))
-        settings.shared.database.host = parser.value(dbHostOption);
-    if (parser.isSet(dbPortOption))
-        settings.shared.database.port = parser.value(dbPortOption).toInt();
-    if (parser.isSet(dbNameOption))
-        settings.shared.database.name = parser.value(dbNameOption);
-    if (parser.isSet(noTlsOption))
-        settings.shared.tls = false;
+    QString error = settings.loadIni(options.iniPath(parser, settings.shared.varDir));
+    options.apply(parser, settings.shared, &settings.port, &settings.address);
     QSslConfiguration tls;
     if (error.isEmpty() && settings.shared.tls && (settings.shared.certificate.isEmpty() || settings.shared.key.isEmpty()))
         error = QStringLiteral("TLS needs [Server] Certificate and Key (or --no-tls for local tests)");
