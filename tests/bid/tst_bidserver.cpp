@@ -291,6 +291,23 @@ private Q_SLOTS:
         QVERIFY(!bystander->disconnected);
     }
 
+    // A bidder who floods the server with bids is held to its rate; its connection stays.
+    void bidRateIsCapped()
+    {
+        QVERIFY(m_clerk);
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(ann);
+        QList<quint32> ids;
+        for (int i = 0; i < 30; ++i)
+            ids.append(ann->client.placeBid(971, 1, 1));
+        QVERIFY(QTest::qWaitFor([&] { return ann->answers.size() == ids.size(); }, kHangMs));
+        int capped = 0;
+        for (const quint32 id : std::as_const(ids))
+            capped += ann->answers.value(id).asString("Message") == QLatin1String("Too many bids");
+        QVERIFY2(capped >= 10, qPrintable(QString::number(capped)));
+        QVERIFY(!ann->disconnected);
+    }
+
     // The bid server killed in the middle of a sale, and its database connections cut: no bid
     // taken is lost, events made meanwhile reach the clients, and clients that come back get the
     // current state and number.
