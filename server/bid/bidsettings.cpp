@@ -23,7 +23,8 @@ QString BidServerSettings::loadIni(const QString &path)
         return decltype(fallback)(value);
     };
     port = number("Port", port);
-    address = ini.value(QStringLiteral("Address"), address).toString().trimmed();
+    // Without an address of its own it listens where the application server does.
+    address = ini.value(QStringLiteral("Address"), shared.address).toString().trimmed();
     maxFrameBytes = number("MaxFrameBytes", maxFrameBytes);
     maxQueueBytes = number("MaxQueueBytes", maxQueueBytes);
     bidsPerSecond = number("BidsPerSecond", bidsPerSecond);

@@ -7,7 +7,7 @@
 struct BidServerSettings
 {
     ServerSettings shared;     // TLS, certificate, key, database and the var folder
-    QString address;           // empty: every interface
+    QString address;           // empty: [Server] Address, and when that is empty every interface
     int port = 9202;
     int maxFrameBytes = 16 * 1024;     // a client's frame above this closes its connection
     qint64 maxQueueBytes = 1024 * 1024; // unsent bytes of one client above this drop it (too slow)
