@@ -66,6 +66,14 @@ public:
                                   &row);
         return error.isEmpty() ? outcome(row) : error;
     }
+    // Opens lane 951, puts the vehicle on the block and opens the bidding: the first error.
+    QString openBidding(int inventory)
+    {
+        QString error = status(0, 9);
+        for (const int next : {1, 2})
+            error += error.isEmpty() ? status(inventory, next) : QString();
+        return error;
+    }
     QString status(int inventory, int status, int saleLine = 951)
     {
         return run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, %1, %2, %3)").arg(saleLine).arg(inventory).arg(status));
@@ -165,9 +173,7 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         QFETCH(QStringList, steps);
         QFETCH(QString, expected);
-        QCOMPARE(m_console->status(0, 9), QString());
-        QCOMPARE(m_console->status(971, 1), QString());
-        QCOMPARE(m_console->status(971, 2), QString());
+        QCOMPARE(m_console->openBidding(971), QString());
         QString last;
         int taken = 0;
         for (const QString &step : std::as_const(steps)) {
@@ -214,9 +220,7 @@ private Q_SLOTS:
     void consoleBidsOnlyAsTheFloor()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_console->status(0, 9), QString());
-        QCOMPARE(m_console->status(971, 1), QString());
-        QCOMPARE(m_console->status(971, 2), QString());
+        QCOMPARE(m_console->openBidding(971), QString());
         QCOMPARE(bidderBid(9111, 971, 100, 800), QStringLiteral("100/9111"));
         // Another bidder's bid, or the high bidder at another amount: refused.
         QCOMPARE(m_console->placeBid(9112, 971, 800, 2), QStringLiteral("0:A console bids for the floor only"));
@@ -229,9 +233,7 @@ private Q_SLOTS:
     void anotherPoolsSessionReachesNothing()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_console->status(0, 9), QString());
-        QCOMPARE(m_console->status(971, 1), QString());
-        QCOMPARE(m_console->status(971, 2), QString());
+        QCOMPARE(m_console->openBidding(971), QString());
         Conn other(*m_db, QStringLiteral("other"), 92, 2);
         QCOMPARE(other.placeBid(1, 971, 100, 3), QStringLiteral("0:The vehicle is not in one of your pool's auctions"));
         QVERIFY(!other.status(0, 9).isEmpty());
@@ -315,9 +317,7 @@ private Q_SLOTS:
     void secondAuctioneerTakesTheLease()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_console->status(0, 9), QString());
-        QCOMPARE(m_console->status(971, 1), QString());
-        QCOMPARE(m_console->status(971, 2), QString());
+        QCOMPARE(m_console->openBidding(971), QString());
         QCOMPARE(m_console->placeBid(1, 971, 500, 3), QStringLiteral("500/1"));
         // The same user on a second console: a viewer until it reactivates.
         Conn second(*m_db, QStringLiteral("second"), 91, 1);
@@ -339,9 +339,7 @@ private Q_SLOTS:
     void splitIncrements()
     {
         REQUIRE_TESTDB(*m_db);
-        QCOMPARE(m_console->status(0, 9), QString());
-        QCOMPARE(m_console->status(971, 1), QString());
-        QCOMPARE(m_console->status(971, 2), QString());
+        QCOMPARE(m_console->openBidding(971), QString());
         QCOMPARE(m_console->placeBid(1, 971, 1000, 3), QStringLiteral("1000/1"));
         QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setbidinc(961, 951, 971, 10)")), QString());
         QCOMPARE(m_server->value(QStringLiteral("SELECT params->>'bid1' || '/' || (params->>'bid2') || '/' || (params->>'bid3') "
