@@ -7,6 +7,7 @@
 #include "passwordhash.h"
 #include "serverlog.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QSslSocket>
 #include <QThreadPool>
@@ -141,8 +142,10 @@ void BidSession::startLogin(const Frame &frame)
                 const bool right = !hash.isEmpty() && verifyPassword(password, hash);
                 if (hash.isEmpty())
                     spendPasswordCheckTime(password);
+                // The session may be gone by now: the answer goes through the application
+                // object and looks for it there.
                 QMetaObject::invokeMethod(
-                    self.data(),
+                    QCoreApplication::instance(),
                     [self, right, bidderId, requestId] {
                         if (!self)
                             return;
