@@ -29,11 +29,15 @@ Q_SIGNALS:
 
 private:
     void connectNow();
+    void watch(int polling);
+    void poll();
     void onReadable();
+    void retryLater();
     void drop();
 
     DatabaseSettings m_settings;
     PGconn *m_connection = nullptr;
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_retry;
+    QTimer m_connectDeadline;
 };

@@ -340,8 +340,10 @@ private Q_SLOTS:
         QCOMPARE(snapshot.asInteger("bidderid"), 1);
 
         // Every connection of the bid server to the database ends, as at a restart of the database.
-        QVERIFY(m_db->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                          "WHERE datname = current_database() AND application_name LIKE 'zelto-bidserver%'")));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity "
+                                            "WHERE datname = current_database() AND application_name LIKE 'zelto-bidserver%'"))
+                     .toInt(),
+                 2);
         QCOMPARE(floorBid(2400, 2), 1);
         QVERIFY(QTest::qWaitFor([&] { return back->lastSeq() == last + 1; }, kHangMs));
         QCOMPARE(back->events.constLast().asInteger("amt"), 2400);
