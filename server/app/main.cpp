@@ -5,7 +5,9 @@
 #include "pgconnection.h"
 #include "pgtypes.h"
 #include "serverlog.h"
+#include "servercommandline.h"
 #include "serverstatus.h"
+#include "tlsconfig.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,8 +15,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSocketNotifier>
-#include <QSslKey>
-#include <QSslSocket>
 #include <QTextStream>
 
 #include <csignal>
@@ -63,38 +63,6 @@ int hashPasswordCommand()
     }
     QTextStream(stdout) << hashPassword(password) << '\n';
     return 0;
-}
-
-bool loadTls(const ServerSettings &settings, QSslConfiguration *configuration, QString *error)
-{
-    if (!QSslSocket::supportsSsl()) {
-        *error = QStringLiteral("this Qt has no TLS support");
-        return false;
-    }
-    const QList<QSslCertificate> chain = QSslCertificate::fromPath(settings.certificate, QSsl::Pem);
-    if (chain.isEmpty()) {
-        *error = QStringLiteral("no certificate in %1").arg(settings.certificate);
-        return false;
-    }
-    QFile keyFile(settings.key);
-    if (!keyFile.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the key %1").arg(settings.key);
-        return false;
-    }
-    const QByteArray pem = keyFile.readAll();
-    QSslKey key(pem, QSsl::Rsa);
-    if (key.isNull())
-        key = QSslKey(pem, QSsl::Ec);
-    if (key.isNull()) {
-        *error = QStringLiteral("%1 holds no RSA or EC private key").arg(settings.key);
-        return false;
-    }
-    *configuration = QSslConfiguration::defaultConfiguration();
-    configuration->setLocalCertificateChain(chain);
-    configuration->setPrivateKey(key);
-    configuration->setPeerVerifyMode(QSslSocket::VerifyNone);
-    configuration->setProtocol(QSsl::TlsV1_2OrLater);
-    return true;
 }
 
 // Resend keys are only needed while a client may still resend; old ones are cleared at start.
@@ -189,25 +157,13 @@ int main(int argc, char *argv[])
         "  broadcast \"text,seconds,kind\"   pause   resume   redirect host:port   end-of-work\n"
         "hash-password reads a password from standard input and prints its hash."));
     parser.addHelpOption();
-    const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Settings file (default <var>/appserver.ini)."),
-                                          QStringLiteral("file"));
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
-                                        QStringLiteral("n"));
-    const QCommandLineOption addressOption(QStringLiteral("address"), QStringLiteral("Address to listen on (default: all)."),
-                                           QStringLiteral("address"));
-    const QCommandLineOption varOption(QStringLiteral("var"), QStringLiteral("Folder of the settings, log and admin socket."),
-                                       QStringLiteral("dir"), QStringLiteral("var"));
-    const QCommandLineOption dbHostOption(QStringLiteral("db-host"), QStringLiteral("Database host or socket folder."),
-                                          QStringLiteral("host"));
-    const QCommandLineOption dbPortOption(QStringLiteral("db-port"), QStringLiteral("Database port."), QStringLiteral("port"));
-    const QCommandLineOption dbNameOption(QStringLiteral("db-name"), QStringLiteral("Database name."), QStringLiteral("name"));
-    const QCommandLineOption noTlsOption(QStringLiteral("no-tls"), QStringLiteral("Plain TCP, for local tests of the bare protocol."));
-    parser.addOptions({configOption, portOption, addressOption, varOption, dbHostOption, dbPortOption, dbNameOption, noTlsOption});
+    const ServerCommandLine options;
+    options.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("An operator command, or hash-password."),
                                  QStringLiteral("[command [argument]]"));
     parser.process(app);
 
-    const QString varDir = QDir(parser.value(varOption)).absolutePath();
+    const QString varDir = QDir(parser.value(options.var)).absolutePath();
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty()) {
         const QString &command = positional.constFirst();
@@ -228,24 +184,13 @@ int main(int argc, char *argv[])
         QDir().mkpath(varDir);
         QFile::setPermissions(varDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    const QString iniPath = parser.isSet(configOption) ? parser.value(configOption) : varDir + QStringLiteral("/appserver.ini");
+    const QString iniPath = options.iniPath(parser, varDir);
     QString error = settings.loadIni(iniPath);
-    if (parser.isSet(portOption))
-        settings.port = parser.value(portOption).toInt();
-    if (parser.isSet(addressOption))
-        settings.address = parser.value(addressOption);
-    if (parser.isSet(dbHostOption))
-        settings.database.host = parser.value(dbHostOption);
-    if (parser.isSet(dbPortOption))
-        settings.database.port = parser.value(dbPortOption).toInt();
-    if (parser.isSet(dbNameOption))
-        settings.database.name = parser.value(dbNameOption);
-    if (parser.isSet(noTlsOption))
-        settings.tls = false;
+    options.apply(parser, settings, &settings.port, &settings.address);
     if (error.isEmpty())
         error = settings.validate();
     if (error.isEmpty() && settings.tls)
-        loadTls(settings, &context.tls, &error);
+        loadServerTls(settings.certificate, settings.key, &context.tls, &error);
     if (!error.isEmpty()) {
         QTextStream(stderr) << "zelto-appserver: " << error << '\n';
         return 1;

@@ -31,6 +31,11 @@ inline constexpr qint32 SessionAck = 4001;         // one-way: COMPRESSION, the 
 inline constexpr qint32 SessionBurner2 = 9998;     // request: two integers (sessions, delay) from the server test
 inline constexpr qint32 SessionBurner = 9999;      // request: likewise
 
+// Client to the bid server (after its login). 2221 and 2299 are one-way coded lists.
+inline constexpr qint32 BidRegister = 2221;  // AuctionID: follow the auction's events; no items: follow none
+inline constexpr qint32 BidHeartbeat = 2299; // dummy = 1; the server answers with a 2299 of its own
+inline constexpr qint32 PlaceBid = 2230;     // request of an internet bidder: inventory_id, amt, max (optional) → Result, Message, amt
+
 // Server to client: coded messages.
 inline constexpr qint32 Redirect = 2330;   // text: host ":" port of the server to move to
 inline constexpr qint32 Pause = 2331;      // any text
@@ -40,7 +45,8 @@ inline constexpr qint32 Heartbeat = -999;  // any text: no effect
 
 // Server to client: coded parameter lists.
 inline constexpr qint32 Notice = 2202;          // position 0: comma text of Type, PoolId, UserId pairs
-inline constexpr qint32 BidUpdate = 2210;       // a virtual-bidding event
+inline constexpr qint32 BidUpdate = 2210;       // a virtual-bidding event, with EventSeq and UserCount from the bid server
+inline constexpr qint32 BidRegistered = 2221;   // the bid server's answer to a register: AuctionID, Registered (0/1), Message
 inline constexpr qint32 UpdateOffer = 2500;     // DownloadURL, EXE, EXESIZE, DIFF, DIFFSIZE, PATCH, PATCHSIZE, PATCHTIMESTAMP
 inline constexpr qint32 UpdateFiles = 2501;     // DIFF and optionally PATCH, or EXE (streams)
 inline constexpr qint32 SharedFileOffer = 2503; // pairs of a DateTime integer and a filelist.ini stream

@@ -1,0 +1,137 @@
+#include "bidclient.h"
+
+#include "common/messages.h"
+#include "common/payload.h"
+#include "common/protocolerror.h"
+
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+BidClient::BidClient(QObject *parent)
+    : QObject(parent)
+    , m_socket(new QSslSocket(this))
+{
+    connect(m_socket, &QSslSocket::readyRead, this, &BidClient::onReadyRead);
+    connect(m_socket, &QSslSocket::disconnected, this, &BidClient::disconnected);
+    connect(m_socket, &QSslSocket::encrypted, this, &BidClient::connected);
+    connect(m_socket, &QSslSocket::connected, this, [this] {
+        if (m_trusted.isEmpty())
+            Q_EMIT connected();
+    });
+    connect(m_socket, &QSslSocket::errorOccurred, this, [this] {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            Q_EMIT disconnected();
+    });
+}
+
+BidClient::~BidClient() = default;
+
+void BidClient::connectToServer(const QString &host, quint16 port)
+{
+    m_reader = FrameReader();
+    if (m_trusted.isEmpty()) {
+        m_socket->connectToHost(host, port);
+        return;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(m_trusted);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_socket->setSslConfiguration(configuration);
+    m_socket->connectToHostEncrypted(host, port);
+}
+
+void BidClient::close()
+{
+    m_socket->abort();
+}
+
+bool BidClient::isConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void BidClient::sendRaw(const QByteArray &bytes)
+{
+    m_socket->write(bytes);
+}
+
+void BidClient::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody)
+{
+    sendRaw(Frame{kind, requestId, wrapOutgoing(plainBody)}.encode());
+}
+
+void BidClient::login(const QString &userName, const QString &password)
+{
+    LoginRequest request;
+    request.userName = userName;
+    request.password = password;
+    request.appName = QStringLiteral("zelto");
+    request.appVersion = QStringLiteral("1.00");
+    sendFrame(FrameKind::Login, m_nextId++, request.encode());
+}
+
+void BidClient::registerFor(int auctionId)
+{
+    sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, {}}.encode());
+    ParamList params;
+    params.add(QStringLiteral("AuctionID"), qint64(auctionId));
+    sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, params}.encode());
+}
+
+void BidClient::unregister()
+{
+    sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, {}}.encode());
+}
+
+void BidClient::heartbeat()
+{
+    ParamList params;
+    params.add(QStringLiteral("dummy"), qint64(1));
+    sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidHeartbeat, params}.encode());
+}
+
+quint32 BidClient::placeBid(qint64 inventoryId, qint64 amount, qint64 maximum)
+{
+    ParamList params;
+    params.add(QStringLiteral("inventory_id"), inventoryId);
+    params.add(QStringLiteral("amt"), amount);
+    if (maximum > 0)
+        params.add(QStringLiteral("max"), maximum);
+    const quint32 id = m_nextId++;
+    sendFrame(FrameKind::Request, id, CodedParams{Msg::PlaceBid, params}.encode());
+    return id;
+}
+
+void BidClient::onReadyRead()
+{
+    try {
+        m_reader.append(m_socket->readAll());
+        while (const std::optional<Frame> frame = m_reader.next()) {
+            const QByteArray body = unwrapIncoming(frame->body, EncryptionNone, {});
+            switch (frame->kind) {
+            case FrameKind::LoginVerdict: {
+                const LoginVerdict verdict = LoginVerdict::decode(body);
+                Q_EMIT loggedIn(verdict.accepted, verdict.message, verdict.details);
+                break;
+            }
+            case FrameKind::CodedParamList: {
+                const CodedParams list = CodedParams::decode(body);
+                if (list.number == Msg::BidUpdate)
+                    Q_EMIT event(list.params);
+                else if (list.number == Msg::BidRegistered)
+                    Q_EMIT registered(list.params);
+                else if (list.number == Msg::BidHeartbeat)
+                    Q_EMIT heartbeatAnswered();
+                break;
+            }
+            case FrameKind::Answer:
+                Q_EMIT bidAnswered(frame->requestId, CodedParams::decode(body).params);
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const ProtocolError &) {
+        m_socket->abort();
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/frame.h"
+
+#include <QObject>
+#include <QSslCertificate>
+
+class QSslSocket;
+
+// A client of the bid server's protocol (the simulator's bidders and auctioneer, the tests):
+// it wraps what it sends as the desktop client does and reports what arrives as signals.
+class BidClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BidClient(QObject *parent = nullptr);
+    ~BidClient() override;
+
+    // TLS that trusts only this certificate (the server's own); none: plain TCP.
+    void setServerCertificate(const QList<QSslCertificate> &certificates) { m_trusted = certificates; }
+    void connectToServer(const QString &host, quint16 port);
+    void close();
+    bool isConnected() const;
+
+    void login(const QString &userName, const QString &password);
+    void registerFor(int auctionId);
+    void unregister();
+    void heartbeat();
+    // An internet bidder's bid on the vehicle of the auction it follows; the request id.
+    quint32 placeBid(qint64 inventoryId, qint64 amount, qint64 maximum = 0);
+    // Bytes as they are, for tests of what the server does with garbage.
+    void sendRaw(const QByteArray &bytes);
+    void sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody);
+
+Q_SIGNALS:
+    void connected();
+    void disconnected();
+    // details: Kind ("console" or "bidder") and, for a bidder, BidderId.
+    void loggedIn(bool accepted, const QString &message, const ParamList &details);
+    void event(const ParamList &params);
+    void registered(const ParamList &params);
+    void bidAnswered(quint32 requestId, const ParamList &answer);
+    void heartbeatAnswered();
+
+private:
+    void onReadyRead();
+
+    QSslSocket *m_socket;
+    QList<QSslCertificate> m_trusted;
+    FrameReader m_reader;
+    quint32 m_nextId = 1;
+};

@@ -1,0 +1,150 @@
+#include "biddatabase.h"
+
+#include "pgtypes.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+BoundParams ints(std::initializer_list<qint64> values)
+{
+    BoundParams params;
+    for (const qint64 value : values)
+        params.add(PgType::Int8, QByteArray::number(value));
+    return params;
+}
+
+QString text(const PGresult *result, int row, int column)
+{
+    return QString::fromUtf8(PQgetvalue(result, row, column));
+}
+
+QJsonObject json(const PGresult *result, int row, int column)
+{
+    return QJsonDocument::fromJson(QByteArray(PQgetvalue(result, row, column))).object();
+}
+
+bool truth(const PgResultPtr &result)
+{
+    return PQntuples(result.get()) > 0 && PQgetvalue(result.get(), 0, 0)[0] == 't';
+}
+
+} // namespace
+
+BidDatabase::BidDatabase(const DatabaseSettings &settings)
+    : m_settings(settings)
+{
+}
+
+BidDatabase::~BidDatabase() = default;
+
+PgResultPtr BidDatabase::run(const QString &sql, const BoundParams &params)
+{
+    if (m_db && !m_db->isUsable())
+        m_db.reset();
+    if (!m_db) {
+        PgConnection::Options options{m_settings.host, m_settings.port, m_settings.name, m_settings.authUser,
+                                      QStringLiteral("zelto-bidserver")};
+        m_db = std::make_unique<PgConnection>(options);
+    }
+    try {
+        return m_db->exec(sql, params);
+    } catch (const EDatabaseError &) {
+        if (!m_db->isUsable())
+            m_db.reset();
+        throw;
+    }
+}
+
+PgResultPtr BidDatabase::read(const QString &sql, const BoundParams &params)
+{
+    // A connection that broke since its last use (a restarted database) fails its next
+    // statement; a read is safely asked again on a new one.
+    const bool hadConnection = m_db != nullptr;
+    try {
+        return run(sql, params);
+    } catch (const EDatabaseError &) {
+        if (!hadConnection || m_db)
+            throw;
+    }
+    return run(sql, params);
+}
+
+std::optional<BidDatabase::Console> BidDatabase::checkTicket(const QString &domain, const QString &user, const QString &ticket)
+{
+    BoundParams params;
+    params.add(PgType::Text, domain.toUtf8());
+    params.add(PgType::Text, user.toUtf8());
+    params.add(PgType::Text, ticket.toUtf8());
+    const PgResultPtr result = read(QStringLiteral("SELECT user_id, pool_id FROM pkg_pl_bidding.check_ticket($1, $2, $3)"), params);
+    if (PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
+        return std::nullopt;
+    return Console{text(result.get(), 0, 0).toInt(), text(result.get(), 0, 1).toInt()};
+}
+
+std::optional<BidDatabase::BidderLogin> BidDatabase::bidderLogin(const QString &loginName)
+{
+    BoundParams params;
+    params.add(PgType::Text, loginName.toUtf8());
+    const PgResultPtr result = read(QStringLiteral("SELECT bidder_id, password_hash FROM pkg_pl_bidding.bidder_login($1)"), params);
+    if (PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
+        return std::nullopt;
+    return BidderLogin{text(result.get(), 0, 0).toInt(), text(result.get(), 0, 1)};
+}
+
+bool BidDatabase::consoleMayFollow(int poolId, int auctionId)
+{
+    return truth(read(QStringLiteral("SELECT pkg_pl_bidding.console_may_follow($1::int, $2::int)"), ints({poolId, auctionId})));
+}
+
+bool BidDatabase::bidderMayFollow(int bidderId, int auctionId)
+{
+    return truth(read(QStringLiteral("SELECT pkg_pl_bidding.bidder_may_follow($1::int, $2::int)"), ints({bidderId, auctionId})));
+}
+
+void BidDatabase::noteBidderLogin(int auctionId, int bidderId, const QString &userName, bool connected)
+{
+    BoundParams params = ints({auctionId, bidderId});
+    params.add(PgType::Text, userName.toUtf8());
+    params.add(PgType::Bool, connected ? "true" : "false");
+    run(QStringLiteral("SELECT pkg_pl_bidding.note_bidder_login($1::int, $2::int, $3, $4)"), params);
+}
+
+QList<QJsonObject> BidDatabase::snapshot(int auctionId)
+{
+    const PgResultPtr result = read(QStringLiteral("SELECT params FROM pkg_pl_bidding.snapshot($1::int)"), ints({auctionId}));
+    QList<QJsonObject> lines;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        lines.append(json(result.get(), row, 0));
+    return lines;
+}
+
+QList<BidDatabase::Event> BidDatabase::eventsSince(int auctionId, qint64 seq)
+{
+    const PgResultPtr result =
+        read(QStringLiteral("SELECT event_seq, params FROM pkg_pl_bidding.events_since($1::int, $2)"), ints({auctionId, seq}));
+    QList<Event> events;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        events.append({text(result.get(), row, 0).toLongLong(), json(result.get(), row, 1)});
+    return events;
+}
+
+qint64 BidDatabase::lastEvent(int auctionId)
+{
+    const PgResultPtr result = read(QStringLiteral("SELECT pkg_pl_bidding.last_event($1::int)"), ints({auctionId}));
+    return text(result.get(), 0, 0).toLongLong();
+}
+
+BidDatabase::Bid BidDatabase::placeBid(int bidderId, int auctionId, int inventoryId, qint64 amount, qint64 maximum)
+{
+    const PgResultPtr result = run(QStringLiteral("SELECT rretval, rmsg, trunc(ramt)::bigint, rwinnerid, trunc(rbid1)::bigint FROM "
+                                                  "pkg_pl_bidding.bidder_place_bid($1::int, $2::int, $3::int, $4, $5)"),
+                                   ints({bidderId, auctionId, inventoryId, amount, maximum}));
+    Bid bid;
+    bid.taken = text(result.get(), 0, 0).toInt() > 0;
+    bid.message = text(result.get(), 0, 1);
+    bid.amount = text(result.get(), 0, 2).toLongLong();
+    bid.holder = text(result.get(), 0, 3).toLongLong();
+    bid.bid1 = text(result.get(), 0, 4).toLongLong();
+    return bid;
+}

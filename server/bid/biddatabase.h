@@ -1,0 +1,67 @@
+#pragma once
+
+#include "pgconnection.h"
+#include "serversettings.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The bid server's view of the database: the bidding routines it alone may call, through one
+// connection as the server's login role. The connection is opened when first needed and again
+// after it broke; every call raises EDatabaseError while the database cannot be reached.
+class BidDatabase
+{
+public:
+    explicit BidDatabase(const DatabaseSettings &settings);
+    ~BidDatabase();
+
+    struct Console
+    {
+        int userId = 0;
+        int poolId = 0;
+    };
+    // The user and pool of a console's ticket, when the ticket is valid for that DOMAIN\user.
+    std::optional<Console> checkTicket(const QString &domain, const QString &user, const QString &ticket);
+    struct BidderLogin
+    {
+        int bidderId = 0;
+        QString passwordHash;
+    };
+    // The bidder behind an approved login of an active bidder.
+    std::optional<BidderLogin> bidderLogin(const QString &loginName);
+    bool consoleMayFollow(int poolId, int auctionId);
+    bool bidderMayFollow(int bidderId, int auctionId);
+    void noteBidderLogin(int auctionId, int bidderId, const QString &userName, bool connected);
+
+    struct Event
+    {
+        qint64 seq = 0;
+        QJsonObject params;
+    };
+    // One list per sale line in bidding, as a client that starts following the auction needs it.
+    QList<QJsonObject> snapshot(int auctionId);
+    // The auction's events after seq, oldest first (at most 10,000 at a time).
+    QList<Event> eventsSince(int auctionId, qint64 seq);
+    qint64 lastEvent(int auctionId);
+
+    struct Bid
+    {
+        bool taken = false;
+        QString message;
+        qint64 amount = 0; // the high bid now, and its bidder
+        qint64 holder = 0;
+        qint64 bid1 = 0;   // the next bid amount
+    };
+    Bid placeBid(int bidderId, int auctionId, int inventoryId, qint64 amount, qint64 maximum);
+
+private:
+    PgResultPtr run(const QString &sql, const BoundParams &params);
+    PgResultPtr read(const QString &sql, const BoundParams &params);
+
+    DatabaseSettings m_settings;
+    std::unique_ptr<PgConnection> m_db;
+};

@@ -1,0 +1,191 @@
+#include "bidserver.h"
+
+#include "bidsession.h"
+#include "common/messages.h"
+#include "common/payload.h"
+#include "serverlog.h"
+
+#include <QJsonValue>
+
+ParamList eventParams(const QJsonObject &values, qint64 eventSeq, int userCount)
+{
+    ParamList params;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        if (value.isDouble())
+            params.add(it.key(), qint64(value.toDouble()));
+        else if (value.isBool())
+            params.add(it.key(), qint64(value.toBool() ? 1 : 0));
+        else if (value.isString())
+            params.add(it.key(), value.toString());
+    }
+    params.add(QStringLiteral("EventSeq"), eventSeq);
+    params.add(QStringLiteral("UserCount"), qint64(userCount));
+    return params;
+}
+
+QByteArray encodeEvent(const QJsonObject &values, qint64 eventSeq, int userCount)
+{
+    const QByteArray body =
+        serverWrapOutgoing(CodedParams{Msg::BidUpdate, eventParams(values, eventSeq, userCount)}.encode(), EncryptionNone, false, {});
+    return Frame{FrameKind::CodedParamList, 0, body}.encode();
+}
+
+BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration &tls, QObject *parent)
+    : QTcpServer(parent)
+    , m_settings(settings)
+    , m_tls(tls)
+    , m_database(settings.shared.database)
+    , m_listener(settings.shared.database)
+{
+    connect(&m_listener, &EventListener::notified, this, &BidServer::catchUp);
+    // After a lost database connection (or at start) nothing says what was missed: every room
+    // asks for what came after the last event it sent.
+    connect(&m_listener, &EventListener::listening, this, [this] {
+        const QList<int> auctions = m_rooms.keys();
+        for (const int auctionId : auctions)
+            catchUp(auctionId);
+    });
+}
+
+BidServer::~BidServer()
+{
+    const QSet<BidSession *> sessions = m_sessions;
+    for (BidSession *session : sessions)
+        session->disconnect(this);
+}
+
+void BidServer::incomingConnection(qintptr descriptor)
+{
+    auto *session = new BidSession(descriptor, *this);
+    m_sessions.insert(session);
+    connect(session, &BidSession::ended, this, &BidServer::forget);
+}
+
+void BidServer::forget(BidSession *session)
+{
+    unfollow(session);
+    m_sessions.remove(session);
+}
+
+void BidServer::follow(BidSession *session, int auctionId)
+{
+    unfollow(session);
+    const qint64 last = m_rooms.contains(auctionId) ? 0 : m_database.lastEvent(auctionId);
+    const QList<QJsonObject> lines = m_database.snapshot(auctionId);
+    auto room = m_rooms.find(auctionId);
+    if (room == m_rooms.end())
+        room = m_rooms.insert(auctionId, Room{{}, last, 0});
+    room->members.insert(session);
+    session->setAuctionId(auctionId);
+    if (session->isBidder()) {
+        ++room->bidders;
+        try {
+            m_database.noteBidderLogin(auctionId, session->bidderId(), session->userName(), true);
+        } catch (const EDatabaseError &error) {
+            ServerLog::warning(QStringLiteral("cannot note a bidder's login: ") + error.message());
+        }
+    }
+    if (lines.isEmpty()) {
+        QJsonObject empty{{QStringLiteral("MsgName"), QStringLiteral("SNAPSHOT")}, {QStringLiteral("auction_id"), auctionId},
+                          {QStringLiteral("sale_line_id"), 0}, {QStringLiteral("status"), 0}};
+        session->sendEncoded(encodeEvent(empty, room->lastSeq, room->bidders));
+    }
+    for (const QJsonObject &line : lines)
+        session->sendEncoded(encodeEvent(line, room->lastSeq, room->bidders));
+    if (session->isBidder())
+        sendUserCount(auctionId);
+}
+
+void BidServer::unfollow(BidSession *session)
+{
+    const int auctionId = session->auctionId();
+    if (auctionId == 0)
+        return;
+    session->setAuctionId(0);
+    auto room = m_rooms.find(auctionId);
+    if (room == m_rooms.end())
+        return;
+    room->members.remove(session);
+    if (session->isBidder()) {
+        --room->bidders;
+        try {
+            m_database.noteBidderLogin(auctionId, session->bidderId(), session->userName(), false);
+        } catch (const EDatabaseError &error) {
+            ServerLog::warning(QStringLiteral("cannot note a bidder's logout: ") + error.message());
+        }
+    }
+    if (room->members.isEmpty())
+        m_rooms.erase(room);
+    else if (session->isBidder())
+        sendUserCount(auctionId);
+}
+
+void BidServer::sendUserCount(int auctionId)
+{
+    const auto room = m_rooms.constFind(auctionId);
+    if (room == m_rooms.cend())
+        return;
+    const QByteArray frame = encodeEvent(QJsonObject{{QStringLiteral("auction_id"), auctionId}}, room->lastSeq, room->bidders);
+    const QSet<BidSession *> members = room->members;
+    for (BidSession *member : members)
+        member->sendEncoded(frame);
+}
+
+void BidServer::catchUp(int auctionId)
+{
+    for (;;) {
+        auto room = m_rooms.find(auctionId);
+        if (room == m_rooms.end())
+            return;
+        QList<BidDatabase::Event> events;
+        try {
+            events = m_database.eventsSince(auctionId, room->lastSeq);
+        } catch (const EDatabaseError &error) {
+            // The listener notices the lost database too and catches up once it is back.
+            ServerLog::warning(QStringLiteral("cannot read bidding events: ") + error.message());
+            return;
+        }
+        if (events.isEmpty())
+            return;
+        room->lastSeq = events.constLast().seq;
+        const int bidders = room->bidders;
+        // One write per member for the whole batch, in the events' order.
+        QByteArray frames;
+        for (const BidDatabase::Event &event : std::as_const(events)) {
+            frames += encodeEvent(event.params, event.seq, bidders);
+            noteBidding(auctionId, event.params);
+        }
+        // A member dropped while sending leaves the room through forget(); send to a copy.
+        const QSet<BidSession *> members = room->members;
+        for (BidSession *member : members) {
+            if (m_sessions.contains(member) && member->auctionId() == auctionId)
+                member->sendEncoded(frames);
+        }
+    }
+}
+
+void BidServer::noteBidding(int auctionId, const QJsonObject &event)
+{
+    const qint64 inventoryId = event.value(QStringLiteral("inventory_id")).toInteger();
+    if (inventoryId <= 0 || !event.contains(QStringLiteral("bid1")))
+        return;
+    m_bidding[{auctionId, inventoryId}] = {event.value(QStringLiteral("bid1")).toInteger(),
+                                          event.value(QStringLiteral("bidderid")).toInteger()};
+}
+
+void BidServer::bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder)
+{
+    Bidding &known = m_bidding[{auctionId, inventoryId}];
+    // An event read later may already say more; the answer never takes its place.
+    if (bid1 > known.bid1)
+        known = {bid1, holder};
+}
+
+QString BidServer::quickRefusal(int auctionId, qint64 inventoryId, int bidderId, qint64 amount) const
+{
+    const auto known = m_bidding.constFind({auctionId, inventoryId});
+    if (known == m_bidding.cend() || known->holder == bidderId || amount >= known->bid1)
+        return {};
+    return QStringLiteral("The bid must be at least %1").arg(known->bid1);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "biddatabase.h"
+#include "bidsettings.h"
+#include "eventlistener.h"
+#include "common/paramlist.h"
+#include "loginthrottle.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSslConfiguration>
+#include <QTcpServer>
+
+class BidSession;
+
+// zelto-bidserver: accepts consoles and internet bidders, lets each follow one auction, and hands
+// every bidding event of that auction to all its followers in the order of the auction's event
+// numbers (EventSeq), with the number of bidders connected (UserCount). Its state is only who
+// follows what and the last event number each auction was sent; both come back after a restart
+// from the clients' registrations and the database.
+class BidServer : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    BidServer(const BidServerSettings &settings, const QSslConfiguration &tls, QObject *parent = nullptr);
+    ~BidServer() override;
+
+    const BidServerSettings &settings() const { return m_settings; }
+    const QSslConfiguration &tls() const { return m_tls; }
+    BidDatabase &database() { return m_database; }
+    LoginThrottle &throttle() { return m_throttle; }
+    void startListening() { m_listener.start(); }
+
+    // A session (logged in, its right to the auction checked) follows the auction from now on:
+    // it gets the snapshot, and bidders count in UserCount. Raises EDatabaseError.
+    void follow(BidSession *session, int auctionId);
+    void unfollow(BidSession *session);
+    // The database's answer to a bid below the next bid amount the last event of that vehicle
+    // announced, given without asking it (the database refuses such a bid all the same; it
+    // also rules every bid this lets through). Empty when the bid must go to the database.
+    QString quickRefusal(int auctionId, qint64 inventoryId, int bidderId, qint64 amount) const;
+    // A bid the database has just taken: the bids racing it are refused at once from now on.
+    void bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder);
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    struct Room
+    {
+        QSet<BidSession *> members;
+        qint64 lastSeq = 0;
+        int bidders = 0;
+    };
+    void catchUp(int auctionId);
+    void sendUserCount(int auctionId);
+    void forget(BidSession *session);
+    void noteBidding(int auctionId, const QJsonObject &event);
+
+    struct Bidding
+    {
+        qint64 bid1 = 0;
+        qint64 holder = 0;
+    };
+
+    BidServerSettings m_settings;
+    QSslConfiguration m_tls;
+    BidDatabase m_database;
+    EventListener m_listener;
+    LoginThrottle m_throttle;
+    QHash<int, Room> m_rooms;
+    QHash<std::pair<int, qint64>, Bidding> m_bidding; // by auction and vehicle, from the events sent
+    QSet<BidSession *> m_sessions;
+};
+
+// The event list 2210 as the clients get it: the stored values by name, then EventSeq and
+// UserCount. Numbers travel as integers, everything else as text.
+ParamList eventParams(const QJsonObject &values, qint64 eventSeq, int userCount);
+QByteArray encodeEvent(const QJsonObject &values, qint64 eventSeq, int userCount);

@@ -1,0 +1,273 @@
+#include "bidsession.h"
+
+#include "bidserver.h"
+#include "common/messages.h"
+#include "common/payload.h"
+#include "common/protocolerror.h"
+#include "passwordhash.h"
+#include "serverlog.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QSslSocket>
+#include <QThreadPool>
+#include <QTimer>
+
+BidSession::BidSession(qintptr descriptor, BidServer &server)
+    : QObject(&server)
+    , m_server(server)
+    , m_socket(new QSslSocket(this))
+    , m_loginTimer(new QTimer(this))
+    , m_reader(server.settings().maxFrameBytes)
+    , m_bidTokens(server.settings().bidBurst)
+{
+    m_socket->setSocketDescriptor(descriptor);
+    m_address = m_socket->peerAddress().toString();
+    connect(m_socket, &QSslSocket::readyRead, this, &BidSession::onReadyRead);
+    connect(m_socket, &QSslSocket::disconnected, this, [this] { drop(QString()); });
+    connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            drop(QStringLiteral("socket error: ") + m_socket->errorString());
+    });
+    m_loginTimer->setSingleShot(true);
+    connect(m_loginTimer, &QTimer::timeout, this, [this] { drop(QStringLiteral("no login in time")); });
+    m_loginTimer->start(server.settings().loginTimeoutSeconds * 1000);
+    m_bidClock.start();
+    if (server.settings().shared.tls) {
+        m_socket->setSslConfiguration(server.tls());
+        m_socket->startServerEncryption();
+    }
+}
+
+BidSession::~BidSession() = default;
+
+void BidSession::drop(const QString &reason)
+{
+    if (m_dropped)
+        return;
+    m_dropped = true;
+    if (!reason.isEmpty())
+        ServerLog::info(QStringLiteral("%1 %2: closed, %3").arg(m_address, ServerLog::clean(m_userName), reason));
+    Q_EMIT ended(this);
+    m_socket->disconnect(this);
+    m_socket->abort();
+    deleteLater();
+}
+
+void BidSession::sendEncoded(const QByteArray &frame)
+{
+    if (m_dropped)
+        return;
+    m_socket->write(frame);
+    if (m_socket->bytesToWrite() > m_server.settings().maxQueueBytes)
+        drop(QStringLiteral("too slow to take its events"));
+}
+
+void BidSession::sendList(FrameKind kind, quint32 requestId, qint32 number, const ParamList &params)
+{
+    // Clients that have not asked for a wrapping get the plain payload.
+    const QByteArray body = serverWrapOutgoing(CodedParams{number, params}.encode(), EncryptionNone, false, {});
+    sendEncoded(Frame{kind, requestId, body}.encode());
+}
+
+void BidSession::onReadyRead()
+{
+    if (m_dropped)
+        return;
+    try {
+        m_reader.append(m_socket->readAll());
+        while (!m_dropped) {
+            const std::optional<Frame> frame = m_reader.next();
+            if (!frame)
+                break;
+            handle(*frame);
+        }
+    } catch (const ProtocolError &error) {
+        drop(QStringLiteral("bad frame: ") + error.message());
+    }
+}
+
+void BidSession::handle(const Frame &frame)
+{
+    if (!m_loggedIn) {
+        if (frame.kind == FrameKind::Login && !m_loggingIn)
+            startLogin(frame);
+        else
+            drop(QStringLiteral("frame before the login"));
+        return;
+    }
+    switch (frame.kind) {
+    case FrameKind::CodedParamList:
+        handleList(CodedParams::decode(serverUnwrapIncoming(frame.body)));
+        return;
+    case FrameKind::Request:
+        handleBid(frame.requestId, CodedParams::decode(serverUnwrapIncoming(frame.body)));
+        return;
+    case FrameKind::Ping:
+        sendEncoded(Frame{FrameKind::Pong, frame.requestId, {}}.encode());
+        return;
+    default:
+        drop(QStringLiteral("frame of kind %1 is not taken here").arg(int(frame.kind)));
+    }
+}
+
+void BidSession::startLogin(const Frame &frame)
+{
+    m_loggingIn = true;
+    const LoginRequest login = LoginRequest::decode(serverUnwrapIncoming(frame.body));
+    const QString name = login.userName.trimmed();
+    const int slash = name.indexOf(QLatin1Char('\\'));
+    m_kind = slash > 0 ? Kind::Console : Kind::Bidder;
+    m_userName = name.left(100);
+    const QString throttleKey = name.toLower();
+    const quint32 requestId = frame.requestId;
+    const int delay = m_server.throttle().delayMs(throttleKey, m_address);
+    QPointer<BidSession> self(this);
+    QTimer::singleShot(delay, this, [this, self, login, name, slash, requestId] {
+        try {
+            if (m_kind == Kind::Console) {
+                const auto console = m_server.database().checkTicket(name.left(slash), name.mid(slash + 1), login.password);
+                if (console) {
+                    m_userId = console->userId;
+                    m_poolId = console->poolId;
+                }
+                finishLogin(requestId, console.has_value(), QStringLiteral("wrong or expired ticket"));
+                return;
+            }
+            const auto bidder = m_server.database().bidderLogin(name);
+            const QString hash = bidder ? bidder->passwordHash : QString();
+            const int bidderId = bidder ? bidder->bidderId : 0;
+            // The slow hash runs beside the event loop, which keeps serving the others.
+            QThreadPool::globalInstance()->start([self, hash, bidderId, requestId, password = login.password] {
+                const bool right = !hash.isEmpty() && verifyPassword(password, hash);
+                if (hash.isEmpty())
+                    spendPasswordCheckTime(password);
+                // The session may be gone by now: the answer goes through the application
+                // object and looks for it there.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, right, bidderId, requestId] {
+                        if (!self)
+                            return;
+                        self->m_bidderId = right ? bidderId : 0;
+                        self->finishLogin(requestId, right, QStringLiteral("wrong login or password"));
+                    },
+                    Qt::QueuedConnection);
+            });
+        } catch (const EDatabaseError &error) {
+            ServerLog::warning(QStringLiteral("login check failed: ") + error.message());
+            finishLogin(requestId, false, QStringLiteral("the database cannot be reached"));
+        }
+    });
+}
+
+void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &reason)
+{
+    if (m_dropped)
+        return;
+    const QString key = m_userName.toLower();
+    LoginVerdict verdict;
+    verdict.accepted = accepted;
+    if (!accepted) {
+        if (reason != QLatin1String("the database cannot be reached"))
+            m_server.throttle().failed(key, m_address);
+        verdict.message = QStringLiteral("Login Failed!!!");
+        sendEncoded(Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
+        m_socket->flush();
+        m_socket->disconnectFromHost();
+        ServerLog::info(QStringLiteral("%1 %2: login refused, %3").arg(m_address, ServerLog::clean(m_userName), reason));
+        return;
+    }
+    m_server.throttle().succeeded(key, m_address);
+    m_loggedIn = true;
+    m_loginTimer->stop();
+    verdict.details.add(QStringLiteral("Kind"), m_kind == Kind::Console ? QStringLiteral("console") : QStringLiteral("bidder"));
+    if (m_kind == Kind::Bidder)
+        verdict.details.add(QStringLiteral("BidderId"), qint64(m_bidderId));
+    sendEncoded(Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
+}
+
+void BidSession::handleList(const CodedParams &list)
+{
+    if (list.number == Msg::BidHeartbeat) {
+        ParamList answer;
+        answer.add(QStringLiteral("dummy"), qint64(1));
+        sendList(FrameKind::CodedParamList, 0, Msg::BidHeartbeat, answer);
+        return;
+    }
+    if (list.number != Msg::BidRegister)
+        return;
+    const ParamItem *item = list.params.find(QStringLiteral("AuctionID"));
+    if (!item) {
+        m_server.unfollow(this);
+        return;
+    }
+    const int auctionId = int(item->toInteger());
+    ParamList answer;
+    answer.add(QStringLiteral("AuctionID"), qint64(auctionId));
+    try {
+        const bool allowed = m_kind == Kind::Console ? m_server.database().consoleMayFollow(m_poolId, auctionId)
+                                                     : m_server.database().bidderMayFollow(m_bidderId, auctionId);
+        if (!allowed) {
+            m_server.unfollow(this);
+            answer.add(QStringLiteral("Registered"), qint64(0));
+            answer.add(QStringLiteral("Message"), QStringLiteral("You may not follow this auction"));
+            sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
+            return;
+        }
+        answer.add(QStringLiteral("Registered"), qint64(1));
+        sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
+        m_server.follow(this, auctionId);
+    } catch (const EDatabaseError &error) {
+        answer.add(QStringLiteral("Registered"), qint64(0));
+        answer.add(QStringLiteral("Message"), QStringLiteral("The bid server cannot reach its database"));
+        sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
+        ServerLog::warning(QStringLiteral("registration failed: ") + error.message());
+    }
+}
+
+bool BidSession::takeBidToken()
+{
+    const BidServerSettings &settings = m_server.settings();
+    m_bidTokens = qMin<double>(settings.bidBurst, m_bidTokens + m_bidClock.restart() / 1000.0 * settings.bidsPerSecond);
+    if (m_bidTokens < 1)
+        return false;
+    m_bidTokens -= 1;
+    return true;
+}
+
+void BidSession::handleBid(quint32 requestId, const CodedParams &request)
+{
+    ParamList answer;
+    const auto refuse = [&](const QString &message) {
+        answer.add(QStringLiteral("Result"), qint64(0));
+        answer.add(QStringLiteral("Message"), message);
+        sendList(FrameKind::Answer, requestId, request.number, answer);
+    };
+    if (request.number != Msg::PlaceBid || m_kind != Kind::Bidder)
+        return refuse(QStringLiteral("Unknown request"));
+    if (m_auctionId <= 0)
+        return refuse(QStringLiteral("Register for an auction first"));
+    if (!takeBidToken())
+        return refuse(QStringLiteral("Too many bids"));
+    const qint64 amount = request.params.asInteger("amt", -1);
+    const qint64 maximum = request.params.asInteger("max", amount);
+    const qint64 inventoryId = request.params.asInteger("inventory_id", 0);
+    if (amount <= 0 || amount > 1'000'000'000 || maximum < amount || maximum > 1'000'000'000 || inventoryId <= 0
+        || inventoryId > INT_MAX)
+        return refuse(QStringLiteral("Invalid bid"));
+    if (const QString refusal = m_server.quickRefusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
+        return refuse(refusal);
+    try {
+        const BidDatabase::Bid bid = m_server.database().placeBid(m_bidderId, m_auctionId, int(inventoryId), amount, maximum);
+        if (bid.taken)
+            m_server.bidTaken(m_auctionId, inventoryId, bid.bid1, bid.holder);
+        answer.add(QStringLiteral("Result"), qint64(bid.taken ? 1 : 0));
+        answer.add(QStringLiteral("Message"), bid.message);
+        answer.add(QStringLiteral("amt"), bid.amount);
+        sendList(FrameKind::Answer, requestId, request.number, answer);
+    } catch (const EDatabaseError &error) {
+        ServerLog::warning(QStringLiteral("a bid failed: ") + error.message());
+        refuse(QStringLiteral("The bid was not taken: the bid server cannot reach its database"));
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "common/frame.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+class BidServer;
+class QSslSocket;
+class QTimer;
+
+// One client of the bid server: a console (DOMAIN\user with a ticket of its application-server
+// session) or an internet bidder (its web login). Nothing but the login is taken before the
+// login is accepted; a malformed or oversized frame, a frame out of place or a client that
+// cannot keep up closes this connection and no other.
+class BidSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { None, Console, Bidder };
+
+    BidSession(qintptr descriptor, BidServer &server);
+    ~BidSession() override;
+
+    Kind kind() const { return m_kind; }
+    bool isBidder() const { return m_kind == Kind::Bidder; }
+    int auctionId() const { return m_auctionId; }
+    void setAuctionId(int auctionId) { m_auctionId = auctionId; }
+    int bidderId() const { return m_bidderId; }
+    const QString &userName() const { return m_userName; }
+
+    // Sends a whole encoded frame; a client whose unsent data passes the limit is dropped.
+    void sendEncoded(const QByteArray &frame);
+    void sendList(FrameKind kind, quint32 requestId, qint32 number, const ParamList &params);
+    // Ends the connection (the reason goes to the log) and deletes the session later.
+    void drop(const QString &reason);
+
+Q_SIGNALS:
+    void ended(BidSession *session);
+
+private:
+    void onReadyRead();
+    void handle(const Frame &frame);
+    void startLogin(const Frame &frame);
+    void finishLogin(quint32 requestId, bool accepted, const QString &reason);
+    void handleList(const CodedParams &list);
+    void handleBid(quint32 requestId, const CodedParams &request);
+    bool takeBidToken();
+
+    BidServer &m_server;
+    QSslSocket *m_socket = nullptr;
+    QTimer *m_loginTimer = nullptr;
+    FrameReader m_reader;
+    QString m_address;
+    Kind m_kind = Kind::None;
+    bool m_loggingIn = false;
+    bool m_loggedIn = false;
+    bool m_dropped = false;
+    QString m_userName;
+    int m_userId = 0;
+    int m_poolId = 0;
+    int m_bidderId = 0;
+    int m_auctionId = 0;
+    double m_bidTokens = 0;
+    QElapsedTimer m_bidClock;
+};

@@ -1,0 +1,34 @@
+#include "bidsettings.h"
+
+#include <QFile>
+#include <QSettings>
+
+QString BidServerSettings::loadIni(const QString &path)
+{
+    QString error = shared.loadIni(path);
+    if (!error.isEmpty() || !QFile::exists(path))
+        return error;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("BidServer"));
+    const auto number = [&](const char *key, auto fallback) {
+        bool ok = false;
+        const QString text = ini.value(QLatin1String(key)).toString().trimmed();
+        const double value = text.toDouble(&ok);
+        if (text.isEmpty())
+            return fallback;
+        if (!ok || value <= 0) {
+            error = QStringLiteral("[BidServer] %1 must be a positive number").arg(QLatin1String(key));
+            return fallback;
+        }
+        return decltype(fallback)(value);
+    };
+    port = number("Port", port);
+    // Without an address of its own it listens where the application server does.
+    address = ini.value(QStringLiteral("Address"), shared.address).toString().trimmed();
+    maxFrameBytes = number("MaxFrameBytes", maxFrameBytes);
+    maxQueueBytes = number("MaxQueueBytes", maxQueueBytes);
+    bidsPerSecond = number("BidsPerSecond", bidsPerSecond);
+    bidBurst = number("BidBurst", bidBurst);
+    loginTimeoutSeconds = number("LoginTimeout", loginTimeoutSeconds);
+    return error;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "serversettings.h"
+
+// What zelto-bidserver reads: the application server's settings file for the certificate and the
+// database ([Server], [Database]), and its own section [BidServer]; the command line wins.
+struct BidServerSettings
+{
+    ServerSettings shared;     // TLS, certificate, key, database and the var folder
+    QString address;           // empty: [Server] Address, and when that is empty every interface
+    int port = 9202;
+    int maxFrameBytes = 16 * 1024;     // a client's frame above this closes its connection
+    qint64 maxQueueBytes = 1024 * 1024; // unsent bytes of one client above this drop it (too slow)
+    double bidsPerSecond = 5;           // an internet bidder's sustained bids ...
+    int bidBurst = 10;                  // ... and how many may come at once
+    int loginTimeoutSeconds = 30;       // a connection that has not logged in by then is closed
+
+    QString portFilePath() const { return shared.varDir + QStringLiteral("/bidserver.port"); }
+    QString logFilePath() const { return shared.varDir + QStringLiteral("/log/bidserver.log"); }
+    // Reads the file over the defaults (a missing file leaves them); an error text, else empty.
+    QString loadIni(const QString &path);
+};

@@ -1,0 +1,118 @@
+#include "eventlistener.h"
+
+#include "serverlog.h"
+
+#include <QSocketNotifier>
+
+EventListener::EventListener(const DatabaseSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+{
+    m_retry.setInterval(1000);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &EventListener::connectNow);
+    m_connectDeadline.setSingleShot(true);
+    connect(&m_connectDeadline, &QTimer::timeout, this, &EventListener::retryLater);
+}
+
+EventListener::~EventListener()
+{
+    drop();
+}
+
+void EventListener::start()
+{
+    connectNow();
+}
+
+void EventListener::connectNow()
+{
+    const QByteArray host = m_settings.host.toUtf8();
+    const QByteArray port = m_settings.port > 0 ? QByteArray::number(m_settings.port) : QByteArray();
+    const QByteArray name = m_settings.name.toUtf8();
+    const QByteArray user = m_settings.authUser.toUtf8();
+    const char *keys[] = {"host", "port", "dbname", "user", "application_name", nullptr};
+    const char *values[] = {host.isEmpty() ? nullptr : host.constData(),
+                            port.isEmpty() ? nullptr : port.constData(),
+                            name.constData(),
+                            user.constData(),
+                            "zelto-bidserver-listen",
+                            nullptr};
+    // Connecting without waiting, so that the clients are served while the database is away.
+    m_connection = PQconnectStartParams(keys, values, 0);
+    if (!m_connection || PQstatus(m_connection) == CONNECTION_BAD) {
+        retryLater();
+        return;
+    }
+    m_connectDeadline.start(10'000);
+    watch(PGRES_POLLING_WRITING);
+}
+
+void EventListener::watch(int polling)
+{
+    delete m_notifier;
+    m_notifier = new QSocketNotifier(PQsocket(m_connection),
+                                     polling == PGRES_POLLING_READING ? QSocketNotifier::Read : QSocketNotifier::Write, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &EventListener::poll);
+}
+
+void EventListener::poll()
+{
+    const PostgresPollingStatusType status = PQconnectPoll(m_connection);
+    if (status == PGRES_POLLING_FAILED) {
+        retryLater();
+        return;
+    }
+    if (status != PGRES_POLLING_OK) {
+        // The socket may change while connecting: watch it anew each time.
+        watch(status);
+        return;
+    }
+    m_connectDeadline.stop();
+    PGresult *result = PQexec(m_connection, "LISTEN zelto_vb");
+    const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    if (!ok) {
+        retryLater();
+        return;
+    }
+    delete m_notifier;
+    m_notifier = new QSocketNotifier(PQsocket(m_connection), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &EventListener::onReadable);
+    ServerLog::info(QStringLiteral("listening for bidding events"));
+    Q_EMIT listening();
+}
+
+void EventListener::retryLater()
+{
+    m_connectDeadline.stop();
+    drop();
+    m_retry.start();
+}
+
+void EventListener::onReadable()
+{
+    if (!m_connection)
+        return;
+    if (!PQconsumeInput(m_connection) || PQstatus(m_connection) != CONNECTION_OK) {
+        ServerLog::warning(QStringLiteral("the database connection for bidding events was lost"));
+        retryLater();
+        return;
+    }
+    while (PGnotify *note = PQnotifies(m_connection)) {
+        bool ok = false;
+        const int auctionId = QByteArray(note->extra).toInt(&ok);
+        PQfreemem(note);
+        if (ok)
+            Q_EMIT notified(auctionId);
+    }
+}
+
+void EventListener::drop()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_connection)
+        PQfinish(m_connection);
+    m_connection = nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "serversettings.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <libpq-fe.h>
+
+class QSocketNotifier;
+
+// Listens on the database for the bidding procedures' notifications (the auction's id on the
+// channel zelto_vb). A lost connection is tried again every second; each time the listening
+// (re)starts, listening() asks the server to catch up on what it may have missed.
+class EventListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EventListener(const DatabaseSettings &settings, QObject *parent = nullptr);
+    ~EventListener() override;
+
+    void start();
+    bool isListening() const { return m_connection != nullptr; }
+
+Q_SIGNALS:
+    void notified(int auctionId);
+    void listening();
+
+private:
+    void connectNow();
+    void watch(int polling);
+    void poll();
+    void onReadable();
+    void retryLater();
+    void drop();
+
+    DatabaseSettings m_settings;
+    PGconn *m_connection = nullptr;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer m_retry;
+    QTimer m_connectDeadline;
+};

@@ -1,0 +1,75 @@
+// zelto-bidserver: live bidding events for consoles and internet bidders, and its simulator.
+#include "bidserver.h"
+#include "simulator.h"
+#include "servercommandline.h"
+#include "serverlog.h"
+#include "tlsconfig.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+int serve(QCoreApplication &app, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The Zelto bid server.\n\n\"zelto-bidserver simulate --help\" describes the bidder simulator."));
+    parser.addHelpOption();
+    const ServerCommandLine options;
+    options.addTo(parser);
+    parser.process(arguments);
+
+    BidServerSettings settings;
+    settings.shared.varDir = QDir(parser.value(options.var)).absolutePath();
+    QDir().mkpath(settings.shared.varDir);
+    QString error = settings.loadIni(options.iniPath(parser, settings.shared.varDir));
+    options.apply(parser, settings.shared, &settings.port, &settings.address);
+    QSslConfiguration tls;
+    if (error.isEmpty() && settings.shared.tls && (settings.shared.certificate.isEmpty() || settings.shared.key.isEmpty()))
+        error = QStringLiteral("TLS needs [Server] Certificate and Key (or --no-tls for local tests)");
+    if (error.isEmpty() && settings.shared.tls)
+        loadServerTls(settings.shared.certificate, settings.shared.key, &tls, &error);
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << "zelto-bidserver: " << error << '\n';
+        return 1;
+    }
+    if (!ServerLog::openFile(settings.logFilePath()))
+        ServerLog::warning(QStringLiteral("cannot write the log file ") + settings.logFilePath());
+    QFile::remove(settings.portFilePath());
+
+    BidServer server(settings, tls);
+    const QHostAddress address = settings.address.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(settings.address);
+    if (!server.listen(address, quint16(settings.port))) {
+        ServerLog::error(QStringLiteral("cannot listen on port %1: %2").arg(settings.port).arg(server.errorString()));
+        return 1;
+    }
+    server.startListening();
+    QSaveFile portFile(settings.portFilePath());
+    if (portFile.open(QIODevice::WriteOnly)) {
+        portFile.write(QByteArray::number(server.serverPort()) + '\n');
+        portFile.commit();
+    }
+    ServerLog::info(QStringLiteral("bid server listening on %1:%2 (%3)")
+                        .arg(address.toString())
+                        .arg(server.serverPort())
+                        .arg(settings.shared.tls ? QStringLiteral("TLS") : QStringLiteral("plain TCP")));
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zelto-bidserver"));
+    QStringList arguments = app.arguments();
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("simulate")) {
+        arguments.removeAt(1);
+        return runSimulator(app, arguments);
+    }
+    return serve(app, arguments);
+}

@@ -1,0 +1,562 @@
+#include "simulator.h"
+
+#include "bidclient.h"
+#include "common/messages.h"
+#include "passwordhash.h"
+#include "pgconnection.h"
+#include "pgtypes.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QThread>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QTextStream>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// How each simulated bidder behaves: proxy leaves one bid with a maximum, increment answers
+// every higher bid with bid1, jump with bid2 or bid3, sniper waits for a while and then bids
+// like increment, late bids only after the vehicle is gone (and must be refused), flaky drops
+// its connection now and then and comes back, garbage sends a malformed frame now and then
+// (and is dropped for it) and comes back.
+enum class Strategy { Proxy, Increment, Jump, Sniper, Late, Flaky, Garbage };
+const QStringList kStrategies = {QStringLiteral("proxy"), QStringLiteral("increment"), QStringLiteral("jump"),
+                                 QStringLiteral("sniper"), QStringLiteral("late"),      QStringLiteral("flaky"),
+                                 QStringLiteral("garbage")};
+
+struct Options
+{
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 9202;
+    QList<QSslCertificate> certificate;
+    int auctionId = 0;
+    int seconds = 60;
+    double rate = 0; // offered bids per second in all; 0: as many as the bidders want
+    qint64 cap = 20000;
+    QList<Strategy> strategies;
+    QList<std::pair<QString, QString>> logins;
+};
+
+// The bids' fan-out: when each taken bid was sent and when each connection saw its event.
+// Shared by the bidders' threads.
+struct Stats
+{
+    QElapsedTimer clock;
+    QMutex mutex;
+    qint64 offered = 0;
+    qint64 taken = 0;
+    qint64 refused = 0;
+    qint64 lateRefused = 0;
+    qint64 drops = 0;
+    std::atomic<int> following = 0;
+    QHash<qint64, qint64> sentAt;     // event key -> ms
+    QHash<qint64, qint64> lastSeenAt; // event key -> ms
+    QHash<qint64, int> seenBy;        // event key -> connections
+    QList<qint64> expect;             // event keys of the taken bids
+    double tokens = 0;
+    qint64 lastToken = 0;
+
+    static qint64 key(qint64 inventoryId, qint64 amount) { return inventoryId * 10'000'000'000LL + amount; }
+
+    void seen(qint64 key)
+    {
+        const QMutexLocker lock(&mutex);
+        lastSeenAt[key] = clock.elapsed();
+        ++seenBy[key];
+    }
+    // One shared allowance of offered bids per second for all bidders (rate 0: no limit).
+    bool offer(double rate)
+    {
+        const QMutexLocker lock(&mutex);
+        if (rate > 0) {
+            const qint64 now = clock.elapsed();
+            tokens = std::min(rate, tokens + (now - lastToken) / 1000.0 * rate);
+            lastToken = now;
+            if (tokens < 1)
+                return false;
+            tokens -= 1;
+        }
+        ++offered;
+        return true;
+    }
+    void answered(bool wasTaken, bool late, qint64 key, qint64 sent)
+    {
+        const QMutexLocker lock(&mutex);
+        if (!wasTaken) {
+            ++refused;
+            lateRefused += late;
+            return;
+        }
+        ++taken;
+        if (!sentAt.contains(key)) {
+            sentAt.insert(key, sent);
+            expect.append(key);
+        }
+    }
+    void dropped()
+    {
+        const QMutexLocker lock(&mutex);
+        ++drops;
+    }
+};
+
+class SimBidder : public QObject
+{
+public:
+    SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, quint32 seed)
+        : m_strategy(strategy)
+        , m_options(options)
+        , m_stats(stats)
+        , m_random(seed)
+        , m_cap(options.cap / 2 + qint64(m_random.bounded(double(options.cap / 2 + 1))))
+        , m_login(options.logins.at(index % options.logins.size()))
+    {
+        m_client.setServerCertificate(options.certificate);
+        connect(&m_client, &BidClient::connected, this, [this] { m_client.login(m_login.first, m_login.second); });
+        connect(&m_client, &BidClient::loggedIn, this, [this](bool ok, const QString &, const ParamList &details) {
+            m_bidderId = details.asInteger("BidderId");
+            if (ok)
+                m_client.registerFor(m_options.auctionId);
+        });
+        connect(&m_client, &BidClient::registered, this, [this](const ParamList &answer) {
+            const bool following = answer.asInteger("Registered") == 1;
+            if (following != m_following)
+                m_stats.following += following ? 1 : -1;
+            m_following = following;
+        });
+        connect(&m_client, &BidClient::event, this, [this](const ParamList &event) { onEvent(event); });
+        connect(&m_client, &BidClient::bidAnswered, this, [this](quint32 id, const ParamList &answer) { onAnswer(id, answer); });
+        connect(&m_client, &BidClient::disconnected, this, [this] {
+            if (m_following)
+                --m_stats.following;
+            m_following = false;
+            m_pending = false;
+            m_stats.dropped();
+            QTimer::singleShot(200 + int(m_random.bounded(800)), this, [this] { start(); });
+        });
+        if (m_strategy == Strategy::Flaky || m_strategy == Strategy::Garbage) {
+            auto *misbehave = new QTimer(this);
+            connect(misbehave, &QTimer::timeout, this, [this] {
+                if (!m_client.isConnected())
+                    return;
+                if (m_strategy == Strategy::Flaky)
+                    m_client.close();
+                else
+                    m_client.sendRaw(QByteArray("\x03\x00\x00\x00\x63\x00\x00", 7));
+            });
+            misbehave->start(3000 + int(m_random.bounded(4000)));
+        }
+    }
+
+    void start() { m_client.connectToServer(m_options.host, m_options.port); }
+
+private:
+    void onEvent(const ParamList &event)
+    {
+        const QString name = event.asString("MsgName");
+        const qint64 inventoryId = event.asInteger("inventory_id");
+        if (name == QLatin1String("BID"))
+            m_stats.seen(Stats::key(inventoryId, event.asInteger("amt")));
+        if (inventoryId <= 0)
+            return;
+        const int status = int(event.asInteger("status", -1));
+        if (inventoryId != m_vehicle) {
+            m_vehicle = inventoryId;
+            m_proxyPlaced = false;
+            m_eventsSeen = 0;
+        }
+        ++m_eventsSeen;
+        if (m_strategy == Strategy::Late) {
+            if (status == 8 && !m_lateSent) {
+                m_lateSent = true;
+                bid(event.asInteger("bid1"), 0, true);
+            } else if (status == 2) {
+                m_lateSent = false;
+            }
+            return;
+        }
+        if (status != 2 || event.asInteger("bidderid") == m_bidderId || m_pending)
+            return;
+        const qint64 bid1 = event.asInteger("bid1");
+        switch (m_strategy) {
+        case Strategy::Proxy:
+            if (!m_proxyPlaced && bid1 <= m_cap) {
+                m_proxyPlaced = true;
+                bid(bid1, m_cap, false);
+            }
+            break;
+        case Strategy::Sniper:
+            if (m_eventsSeen > 10 && bid1 <= m_cap)
+                bid(bid1, 0, false);
+            break;
+        case Strategy::Jump: {
+            const qint64 amount = event.asInteger(m_random.bounded(2) ? "bid2" : "bid3");
+            if (amount <= m_cap)
+                bid(amount, 0, false);
+            break;
+        }
+        default:
+            if (bid1 <= m_cap)
+                bid(bid1, 0, false);
+        }
+    }
+
+    void bid(qint64 amount, qint64 maximum, bool late)
+    {
+        if (!m_following || amount <= 0 || !m_stats.offer(m_options.rate))
+            return;
+        m_pending = true;
+        m_late = late;
+        m_sentAt = m_stats.clock.elapsed();
+        m_sentVehicle = m_vehicle;
+        m_client.placeBid(m_vehicle, amount, maximum);
+    }
+
+    void onAnswer(quint32, const ParamList &answer)
+    {
+        m_pending = false;
+        m_stats.answered(answer.asInteger("Result") == 1, m_late, Stats::key(m_sentVehicle, answer.asInteger("amt")), m_sentAt);
+    }
+
+    Strategy m_strategy;
+    const Options &m_options;
+    Stats &m_stats;
+    QRandomGenerator m_random;
+    qint64 m_cap;
+    std::pair<QString, QString> m_login;
+    BidClient m_client;
+    qint64 m_bidderId = 0;
+    bool m_following = false;
+    qint64 m_vehicle = 0;
+    qint64 m_sentVehicle = 0;
+    int m_eventsSeen = 0;
+    bool m_proxyPlaced = false;
+    bool m_pending = false;
+    bool m_late = false;
+    bool m_lateSent = false;
+    qint64 m_sentAt = 0;
+};
+
+// The auctioneer: one sale line driven as the console does it, over a database connection that
+// carries the identity of the user's session, registered by the server's login role as the
+// application server registers its sessions. Each vehicle of the line in turn is put on the
+// block, opened for bidding for lotSeconds, then gone and not sold.
+class Auctioneer : public QObject
+{
+public:
+    Auctioneer(const PgConnection::Options &database, const QString &domainUser, int auctionId, int saleLineId, int lotSeconds)
+        : m_auctionId(auctionId)
+        , m_saleLineId(saleLineId)
+    {
+        PgConnection::Options authOptions = database;
+        authOptions.user = QStringLiteral("zelto_auth");
+        PgConnection auth(authOptions);
+        PgConnection::Options sessionOptions = database;
+        sessionOptions.user = QStringLiteral("zelto_session_user");
+        m_session = std::make_unique<PgConnection>(sessionOptions);
+        BoundParams who;
+        who.add(PgType::Text, domainUser.section(QLatin1Char('\\'), 0, 0).toUtf8());
+        who.add(PgType::Text, domainUser.section(QLatin1Char('\\'), 1).toUtf8());
+        who.add(PgType::Int4, QByteArray::number(m_session->backendPid()));
+        const PgResultPtr registered = auth.exec(
+            QStringLiteral("SELECT quendrix.register_session($3::int, u.id, u.username, p.id, p.code, NULL, false) "
+                           "FROM quendrix.app_users u JOIN quendrix.pl_pool p ON upper(p.code) = upper(u.logindomain) "
+                           "WHERE upper(u.logindomain) = upper($1) AND lower(u.username) = lower($2)"),
+            who);
+        if (PQntuples(registered.get()) != 1)
+            throw EDatabaseError(QStringLiteral("no user %1").arg(domainUser));
+        const PgResultPtr vehicles = m_session->exec(
+            QStringLiteral("SELECT inventory_id FROM quendrix.pl_auction_inventory WHERE auction_id = %1 AND sale_line_id = %2 "
+                           "ORDER BY seq_order, inventory_id")
+                .arg(auctionId)
+                .arg(saleLineId));
+        for (int row = 0; row < PQntuples(vehicles.get()); ++row)
+            m_vehicles.append(QByteArray(PQgetvalue(vehicles.get(), row, 0)).toInt());
+        if (m_vehicles.isEmpty())
+            throw EDatabaseError(QStringLiteral("the sale line holds no vehicle"));
+        status(0, 9);
+        connect(&m_timer, &QTimer::timeout, this, &Auctioneer::nextLot);
+        m_timer.start(lotSeconds * 1000);
+        QTimer::singleShot(0, this, &Auctioneer::nextLot);
+    }
+    ~Auctioneer() override
+    {
+        try {
+            status(0, 0);
+        } catch (const EDatabaseError &) {
+        }
+    }
+
+private:
+    void status(int vehicle, int value)
+    {
+        m_session->exec(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(%1, %2, %3, %4)")
+                            .arg(m_auctionId)
+                            .arg(m_saleLineId)
+                            .arg(vehicle)
+                            .arg(value));
+    }
+    void nextLot()
+    {
+        try {
+            if (m_current) {
+                status(m_current, 8);
+                status(m_current, 4);
+            }
+            m_current = m_vehicles.at(m_lot++ % m_vehicles.size());
+            status(m_current, 1);
+            status(m_current, 2);
+        } catch (const EDatabaseError &error) {
+            QTextStream(stderr) << "auctioneer: " << error.message() << '\n';
+        }
+    }
+
+    int m_auctionId;
+    int m_saleLineId;
+    std::unique_ptr<PgConnection> m_session;
+    QList<int> m_vehicles;
+    int m_current = 0;
+    int m_lot = 0;
+    QTimer m_timer;
+};
+
+QList<std::pair<QString, QString>> readLogins(const QString &path, QString *error)
+{
+    QFile file(path);
+    QList<std::pair<QString, QString>> logins;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the bidders' logins in %1 (make them with --make-bidders)").arg(path);
+        return logins;
+    }
+    while (!file.atEnd()) {
+        const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(' '));
+        if (parts.size() == 2)
+            logins.append({parts.at(0), parts.at(1)});
+    }
+    if (logins.isEmpty())
+        *error = QStringLiteral("no logins in %1").arg(path);
+    return logins;
+}
+
+// Creates count approved bidders of one company in the buyer domain of the pool, with random
+// passwords written to path (readable by the owner only). Their hashes use fewer rounds than
+// staff passwords, so that a thousand of them are made in seconds: they are test accounts.
+int makeBidders(const PgConnection::Options &database, const QString &poolCode, int count, const QString &path)
+{
+    PgConnection db(database);
+    BoundParams pool;
+    pool.add(PgType::Text, poolCode.toUpper().toUtf8());
+    const PgResultPtr company = db.exec(
+        QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                       "SELECT buyer_domain_id, 'SIM' || id, 'Simulated bidders of ' || code, 1 FROM quendrix.pl_pool "
+                       "WHERE code = $1 AND buyer_domain_id IS NOT NULL RETURNING id"),
+        pool);
+    if (PQntuples(company.get()) != 1) {
+        QTextStream(stderr) << "no pool " << poolCode << " with a buyer domain\n";
+        return 1;
+    }
+    const QByteArray companyId = PQgetvalue(company.get(), 0, 0);
+    QList<QString> passwords(count);
+    QList<QString> hashes(count);
+    std::atomic<int> done = 0;
+    for (int i = 0; i < count; ++i) {
+        passwords[i] = QString::fromLatin1(QByteArray::number(QRandomGenerator::system()->generate64(), 36)
+                                           + QByteArray::number(QRandomGenerator::system()->generate64(), 36));
+        QThreadPool::globalInstance()->start([&, i] {
+            hashes[i] = hashPassword(passwords.at(i), 10'000);
+            ++done;
+        });
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        QTextStream(stderr) << "cannot write " << path << '\n';
+        return 1;
+    }
+    db.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < count; ++i) {
+        BoundParams params;
+        params.add(PgType::Int4, companyId);
+        params.add(PgType::Text, QStringLiteral("Simulated bidder %1").arg(i + 1).toUtf8());
+        const QString login = QStringLiteral("sim%1-%2").arg(QString::fromLatin1(companyId)).arg(i + 1);
+        params.add(PgType::Text, login.toUtf8());
+        params.add(PgType::Text, hashes.at(i).toUtf8());
+        db.exec(QStringLiteral("WITH b AS (INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES ($1, 6, $2) RETURNING id) "
+                               "INSERT INTO quendrix.bc_vb_login (bidder_id, login_name, password_hash, vb_approved) "
+                               "SELECT id, $3, $4, 1 FROM b"),
+                params);
+        file.write((login + QLatin1Char(' ') + passwords.at(i) + QLatin1Char('\n')).toUtf8());
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    QTextStream(stdout) << "made " << count << " bidders; their logins are in " << path << '\n';
+    return 0;
+}
+
+qint64 percentile(QList<qint64> values, double p)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(qMin(values.size() - 1, qsizetype(std::ceil(p * values.size())) - 1));
+}
+
+} // namespace
+
+int runSimulator(QCoreApplication &app, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated internet bidders against a running bid server. Strategies: ") + kStrategies.join(QStringLiteral(", ")));
+    parser.addHelpOption();
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Bid server host."), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Bid server port."), QStringLiteral("n"), QStringLiteral("9202"));
+    const QCommandLineOption certificate(QStringLiteral("certificate"), QStringLiteral("The server's certificate (TLS); none: plain TCP."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption var(QStringLiteral("var"), QStringLiteral("Folder of the bidders' logins."), QStringLiteral("dir"),
+                                 QStringLiteral("var"));
+    const QCommandLineOption bidders(QStringLiteral("bidders"), QStringLiteral("Simulated bidders."), QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the bidders' choices."), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption auction(QStringLiteral("auction"), QStringLiteral("Auction to follow."), QStringLiteral("id"));
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("How long to bid."), QStringLiteral("n"), QStringLiteral("60"));
+    const QCommandLineOption rate(QStringLiteral("rate"), QStringLiteral("Offered bids per second in all (0: no limit)."),
+                                  QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption cap(QStringLiteral("cap"), QStringLiteral("Highest amount a bidder goes to."), QStringLiteral("n"),
+                                 QStringLiteral("20000"));
+    const QCommandLineOption strategies(QStringLiteral("strategies"), QStringLiteral("Comma list of strategies, used in turn."),
+                                        QStringLiteral("list"), kStrategies.join(QLatin1Char(',')));
+    const QCommandLineOption makeBiddersOption(QStringLiteral("make-bidders"), QStringLiteral("Create n bidders' logins and end."),
+                                               QStringLiteral("n"));
+    const QCommandLineOption pool(QStringLiteral("pool"), QStringLiteral("Pool whose buyer domain gets the bidders."),
+                                  QStringLiteral("code"), QStringLiteral("DEMO"));
+    const QCommandLineOption dbHost(QStringLiteral("db-host"), QStringLiteral("Database host."), QStringLiteral("host"));
+    const QCommandLineOption dbPort(QStringLiteral("db-port"), QStringLiteral("Database port."), QStringLiteral("port"));
+    const QCommandLineOption dbName(QStringLiteral("db-name"), QStringLiteral("Database name."), QStringLiteral("name"), QStringLiteral("zelto"));
+    const QCommandLineOption driveLine(QStringLiteral("drive-line"), QStringLiteral("Sale line the auctioneer drives."),
+                                       QStringLiteral("id"));
+    const QCommandLineOption auctioneer(QStringLiteral("auctioneer"), QStringLiteral("DOMAIN\\user the auctioneer works as."),
+                                        QStringLiteral("user"));
+    const QCommandLineOption lotSeconds(QStringLiteral("lot-seconds"), QStringLiteral("How long each vehicle is open for bids."),
+                                        QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption dbUser(QStringLiteral("db-user"), QStringLiteral("Database user that may create bidders."),
+                                    QStringLiteral("user"), QStringLiteral("postgres"));
+    parser.addOptions({host, port, certificate, var, bidders, seed, auction, seconds, rate, cap, strategies, makeBiddersOption, pool,
+                       dbHost, dbPort, dbName, dbUser, driveLine, auctioneer, lotSeconds});
+    parser.process(arguments);
+    const QString loginsPath = QDir(parser.value(var)).absoluteFilePath(QStringLiteral("sim-bidders.txt"));
+    const PgConnection::Options database{parser.value(dbHost), parser.value(dbPort).toInt(), parser.value(dbName),
+                                         parser.value(dbUser), QStringLiteral("zelto-bidserver-simulate")};
+
+    if (parser.isSet(makeBiddersOption)) {
+        try {
+            return makeBidders(database, parser.value(pool), qMax(1, parser.value(makeBiddersOption).toInt()), loginsPath);
+        } catch (const EDatabaseError &error) {
+            QTextStream(stderr) << "zelto-bidserver simulate: " << error.message() << '\n';
+            return 1;
+        }
+    }
+
+    Options options;
+    options.host = parser.value(host);
+    options.port = quint16(parser.value(port).toUInt());
+    if (parser.isSet(certificate))
+        options.certificate = QSslCertificate::fromPath(parser.value(certificate));
+    options.auctionId = parser.value(auction).toInt();
+    options.seconds = qMax(1, parser.value(seconds).toInt());
+    options.rate = parser.value(rate).toDouble();
+    options.cap = qMax<qint64>(100, parser.value(cap).toLongLong());
+    for (const QString &name : parser.value(strategies).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype index = kStrategies.indexOf(name.trimmed().toLower());
+        if (index < 0) {
+            QTextStream(stderr) << "zelto-bidserver simulate: unknown strategy " << name << '\n';
+            return 2;
+        }
+        options.strategies.append(Strategy(index));
+    }
+    QString error;
+    options.logins = readLogins(loginsPath, &error);
+    if (options.auctionId <= 0 || options.strategies.isEmpty() || !error.isEmpty()) {
+        QTextStream(stderr) << "zelto-bidserver simulate: " << (error.isEmpty() ? QStringLiteral("--auction is needed") : error) << '\n';
+        return 2;
+    }
+
+    std::unique_ptr<Auctioneer> driver;
+    if (parser.isSet(driveLine)) {
+        try {
+            driver = std::make_unique<Auctioneer>(database, parser.value(auctioneer), options.auctionId, parser.value(driveLine).toInt(),
+                                                  qMax(1, parser.value(lotSeconds).toInt()));
+        } catch (const EDatabaseError &error) {
+            QTextStream(stderr) << "zelto-bidserver simulate: the auctioneer cannot start: " << error.message() << '\n';
+            return 1;
+        }
+    }
+    Stats stats;
+    stats.clock.start();
+    const int count = qMax(1, parser.value(bidders).toInt());
+    const quint32 baseSeed = parser.value(seed).toUInt();
+    // The bidders' connections are spread over a few threads, so that reading a thousand TLS
+    // streams is not what the figures measure.
+    const int threadCount = qBound(1, QThread::idealThreadCount() / 2, 4);
+    QList<QThread *> threads;
+    QList<QObject *> crowds;
+    for (int t = 0; t < threadCount; ++t) {
+        auto *thread = new QThread;
+        auto *crowd = new QObject;
+        crowd->moveToThread(thread);
+        thread->start();
+        threads.append(thread);
+        crowds.append(crowd);
+    }
+    for (int i = 0; i < count; ++i) {
+        QObject *crowd = crowds.at(i % threadCount);
+        const Strategy strategy = options.strategies.at(i % options.strategies.size());
+        QMetaObject::invokeMethod(crowd, [crowd, i, strategy, &options, &stats, baseSeed] {
+            auto *bidder = new SimBidder(i, strategy, options, stats, baseSeed * 7919u + quint32(i));
+            bidder->setParent(crowd);
+            bidder->start();
+        });
+    }
+    QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
+    app.exec();
+    for (int t = 0; t < threadCount; ++t) {
+        QObject *crowd = crowds.at(t);
+        QMetaObject::invokeMethod(crowd, [crowd] { delete crowd; }, Qt::BlockingQueuedConnection);
+        threads.at(t)->quit();
+        threads.at(t)->wait();
+        delete threads.at(t);
+    }
+
+    // A taken bid counts once every connection that followed the auction has seen its event.
+    const int following = qMax(1, stats.following.load());
+    QList<qint64> latencies;
+    for (const qint64 key : std::as_const(stats.expect)) {
+        if (stats.seenBy.value(key) >= following)
+            latencies.append(stats.lastSeenAt.value(key) - stats.sentAt.value(key));
+    }
+    QTextStream out(stdout);
+    out << "bids offered: " << stats.offered << " bids\n"
+        << "bids taken: " << stats.taken << " bids\n"
+        << "bids refused: " << stats.refused << " bids\n"
+        << "late bids refused: " << stats.lateRefused << " bids\n"
+        << "connections dropped: " << stats.drops << " connections\n"
+        << "bids seen by all: " << latencies.size() << " bids\n"
+        << "bid-to-all p50: " << percentile(latencies, 0.5) << " ms\n"
+        << "bid-to-all p99: " << percentile(latencies, 0.99) << " ms\n"
+        << "bidserver: " << count << " bidders, bid-to-all p99 " << percentile(latencies, 0.99) << " ms, "
+        << qRound(stats.taken / double(options.seconds)) << " bids/s\n";
+    return 0;
+}

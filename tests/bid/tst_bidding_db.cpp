@@ -1,0 +1,424 @@
+// The bidding procedures against the real schema, called as the sessions of consoles (the
+// identity the application server registers) and as the bid server for internet bidders: the
+// rules of a bid, the status transitions, the auctioneer's lease, and one event per call.
+#include "testdb.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A database connection of its own (its own backend, so its own lease), optionally registered
+// as an ordinary session of a pool.
+class Conn
+{
+public:
+    Conn(const TestDb &db, const QString &name, int poolId = 0, int userId = 1)
+        : m_name(name)
+    {
+        m_db = QSqlDatabase::cloneDatabase(db.connection(), name);
+        m_db.open();
+        if (poolId > 0) {
+            run(QStringLiteral("SELECT register_session(pg_backend_pid(), %1, 'user%1', %2, 'P%2', 0, false)")
+                    .arg(userId)
+                    .arg(poolId));
+            run(QStringLiteral("SET ROLE zelto_session_user"));
+        }
+    }
+    ~Conn()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    // Runs the statement; the error text (empty when it succeeded) and the first row.
+    QString run(const QString &sql, QSqlRecord *row = nullptr)
+    {
+        QSqlQuery query(m_db);
+        if (!query.exec(sql))
+            return query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText();
+        if (row && query.next())
+            *row = query.record();
+        return {};
+    }
+    QVariant value(const QString &sql)
+    {
+        QSqlRecord row;
+        const QString error = run(sql, &row);
+        return error.isEmpty() && !row.isEmpty() ? row.value(0) : QVariant(error);
+    }
+    // A console's bid: "retval/amount/winner" or "0:message".
+    QString placeBid(int bidder, int inventory, double amount, int type, const QString &log = {})
+    {
+        QSqlRecord row;
+        const QString error = run(QStringLiteral("SELECT * FROM pkg_pl_bidding.pl_placebid(%1, 1, 961, %2, %3, 0, 3, '%4', %5)")
+                                      .arg(bidder)
+                                      .arg(inventory)
+                                      .arg(amount)
+                                      .arg(log)
+                                      .arg(type),
+                                  &row);
+        return error.isEmpty() ? outcome(row) : error;
+    }
+    // Opens lane 951, puts the vehicle on the block and opens the bidding: the first error.
+    QString openBidding(int inventory)
+    {
+        QString error = status(0, 9);
+        for (const int next : {1, 2})
+            error += error.isEmpty() ? status(inventory, next) : QString();
+        return error;
+    }
+    QString status(int inventory, int status, int saleLine = 951)
+    {
+        return run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, %1, %2, %3)").arg(saleLine).arg(inventory).arg(status));
+    }
+
+    static QString outcome(const QSqlRecord &row)
+    {
+        if (row.value(QStringLiteral("rretval")).toInt() <= 0)
+            return QStringLiteral("0:") + row.value(QStringLiteral("rmsg")).toString();
+        return QStringLiteral("%1/%2").arg(row.value(QStringLiteral("ramt")).toDouble()).arg(row.value(QStringLiteral("rwinnerid")).toInt());
+    }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+} // namespace
+
+class TestBiddingDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<Conn> m_server; // the bid server's side (its bids as its login role)
+    std::unique_ptr<Conn> m_console;
+
+    qint64 events() { return m_server->value(QStringLiteral("SELECT count(*) FROM pl_vb_event")).toLongLong(); }
+    QString bidderBid(int bidder, int inventory, double amount, double maximum)
+    {
+        QSqlRecord row;
+        m_server->run(QStringLiteral("SET ROLE zelto_auth"));
+        const QString error = m_server->run(
+            QStringLiteral("SELECT * FROM pkg_pl_bidding.bidder_place_bid(%1, 961, %2, %3, %4)").arg(bidder).arg(inventory).arg(amount).arg(maximum),
+            &row);
+        m_server->run(QStringLiteral("RESET ROLE"));
+        return error.isEmpty() ? Conn::outcome(row) : error;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            return;
+        QFile fixture(QStringLiteral(BID_FIXTURE));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
+        m_server = std::make_unique<Conn>(*m_db, QStringLiteral("server"));
+        m_console = std::make_unique<Conn>(*m_db, QStringLiteral("console"), 91, 1);
+    }
+    void cleanup()
+    {
+        m_console.reset();
+        m_server.reset();
+        m_db.reset();
+    }
+
+    // Each row: what the floor and the bidders do in order on vehicle 971 with bidding open,
+    // and what the last step gives.
+    void placeBid_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("expected");
+        // Steps: "f<type>:<amount>" a console's floor bid, "b<bidder>:<amount>:<max>" an internet
+        // bid through the bid server, "c:<amount>" the auctioneer's correction.
+        QTest::newRow("opening bid") << QStringList{QStringLiteral("f3:100")} << QStringLiteral("100/1");
+        QTest::newRow("below bid1") << QStringList{QStringLiteral("f3:100"), QStringLiteral("f2:110")}
+                                    << QStringLiteral("0:The bid must be at least 125");
+        QTest::newRow("bid1 reached") << QStringList{QStringLiteral("f3:100"), QStringLiteral("f2:125")} << QStringLiteral("125/1");
+        QTest::newRow("floor equal type 4") << QStringList{QStringLiteral("b9111:100:100"), QStringLiteral("f4:100")}
+                                            << QStringLiteral("100/1");
+        QTest::newRow("floor below type 4") << QStringList{QStringLiteral("b9111:100:100"), QStringLiteral("f4:75")}
+                                            << QStringLiteral("0:A floor bid must reach the current bid");
+        QTest::newRow("internet below bid1") << QStringList{QStringLiteral("f3:500"), QStringLiteral("b9112:510:510")}
+                                             << QStringLiteral("0:The bid must be at least 525");
+        QTest::newRow("internet opening below bid1") << QStringList{QStringLiteral("b9112:10:10")}
+                                                     << QStringLiteral("0:The bid must be at least 25");
+        QTest::newRow("proxy 2000 against 1500") << QStringList{QStringLiteral("b9111:100:2000"), QStringLiteral("b9112:1500:1500")}
+                                                 << QStringLiteral("1550/9111");
+        QTest::newRow("1500 against proxy 2000 later") << QStringList{QStringLiteral("b9112:1500:1500"), QStringLiteral("b9111:1550:2000")}
+                                                       << QStringLiteral("1550/9111");
+        QTest::newRow("proxy outbid") << QStringList{QStringLiteral("b9111:100:1000"), QStringLiteral("b9112:200:3000")}
+                                      << QStringLiteral("1050/9112");
+        QTest::newRow("proxy answers the floor") << QStringList{QStringLiteral("b9111:100:1000"), QStringLiteral("f2:500")}
+                                                 << QStringLiteral("525/9111");
+        QTest::newRow("floor beats the maximum") << QStringList{QStringLiteral("b9111:100:1000"), QStringLiteral("f2:1100")}
+                                                 << QStringLiteral("1100/1");
+        QTest::newRow("another pool's bidder") << QStringList{QStringLiteral("b9211:500:500")}
+                                               << QStringLiteral("0:You may not bid in this auction");
+        QTest::newRow("correction by the holder") << QStringList{QStringLiteral("f3:500"), QStringLiteral("c:300")}
+                                                  << QStringLiteral("300/1");
+    }
+    void placeBid()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, expected);
+        QCOMPARE(m_console->openBidding(971), QString());
+        QString last;
+        int taken = 0;
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList p = step.mid(1).split(QLatin1Char(':'));
+            const qint64 before = events();
+            if (step.startsWith(QLatin1Char('f')))
+                last = m_console->placeBid(1, 971, p.value(1).toDouble(), p.value(0).toInt());
+            else if (step.startsWith(QLatin1Char('c')))
+                last = m_console->placeBid(1, 971, p.value(1).toDouble(), 3, QStringLiteral("CORRECTION!"));
+            else
+                last = bidderBid(p.value(0).toInt(), 971, p.value(1).toDouble(), p.value(2).toDouble());
+            // One event for every bid taken, none for a refused one.
+            const bool ok = !last.startsWith(QLatin1String("0:"));
+            taken += ok;
+            QCOMPARE(events() - before, ok ? 1 : 0);
+        }
+        QCOMPARE(last, expected);
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toInt(), taken);
+        if (!expected.startsWith(QLatin1String("0:"))) {
+            QCOMPARE(m_server->value(QStringLiteral("SELECT biduserid || '/' || trunc(bidcurbid) FROM pl_auction_inventory "
+                                                    "WHERE auction_id = 961 AND inventory_id = 971"))
+                         .toString(),
+                     QStringLiteral("%1/%2").arg(expected.section(QLatin1Char('/'), 1), expected.section(QLatin1Char('/'), 0, 0)));
+        }
+    }
+
+    void bidOnlyWhileBiddingIsOpen()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(m_console->status(0, 9), QString());
+        QCOMPARE(m_console->status(971, 1), QString());
+        QCOMPARE(m_console->placeBid(1, 971, 100, 3), QStringLiteral("0:Bidding is not open for this vehicle"));
+        QCOMPARE(m_console->status(971, 2), QString());
+        QCOMPARE(m_console->placeBid(1, 971, 100, 3), QStringLiteral("100/1"));
+        // Only the vehicle on the block.
+        QCOMPARE(m_console->placeBid(1, 972, 100, 3), QStringLiteral("0:Bidding is not open for this vehicle"));
+        // Gone: a late bid, from the floor or the internet, is refused.
+        QCOMPARE(m_console->status(971, 8), QString());
+        QCOMPARE(m_console->placeBid(1, 971, 200, 2), QStringLiteral("0:Bidding is not open for this vehicle"));
+        QCOMPARE(bidderBid(9111, 971, 300, 300), QStringLiteral("0:Bidding is not open for this vehicle"));
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toInt(), 1);
+    }
+
+    void consoleBidsOnlyAsTheFloor()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(m_console->openBidding(971), QString());
+        QCOMPARE(bidderBid(9111, 971, 100, 800), QStringLiteral("100/9111"));
+        // Another bidder's bid, or the high bidder at another amount: refused.
+        QCOMPARE(m_console->placeBid(9112, 971, 800, 2), QStringLiteral("0:A console bids for the floor only"));
+        QCOMPARE(m_console->placeBid(9111, 971, 500, 2), QStringLiteral("0:A console bids for the floor only"));
+        // Repeating the high bidder's own maximum is allowed, and logged.
+        QCOMPARE(m_console->placeBid(9111, 971, 800, 2), QStringLiteral("100/9111"));
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_exception_event WHERE event_type = 'VB_REPEAT_BID'")).toInt(), 1);
+    }
+
+    void anotherPoolsSessionReachesNothing()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(m_console->openBidding(971), QString());
+        Conn other(*m_db, QStringLiteral("other"), 92, 2);
+        QCOMPARE(other.placeBid(1, 971, 100, 3), QStringLiteral("0:The vehicle is not in one of your pool's auctions"));
+        QVERIFY(!other.status(0, 9).isEmpty());
+        QVERIFY(!other.run(QStringLiteral("SELECT pkg_pl_bidding.sendmessage(961, 951, 0, 'MSG', 'Text=hi')")).isEmpty());
+        QVERIFY(!other.run(QStringLiteral("SELECT pkg_pl_bidding.setlight(961, 951, 0, 1)")).isEmpty());
+        // The bid server's own routines are not a session's to call; the tables are not its to write.
+        QVERIFY(!other.run(QStringLiteral("SELECT * FROM pkg_pl_bidding.bidder_place_bid(9211, 961, 971, 100, 100)")).isEmpty());
+        QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM pkg_pl_bidding.bidder_place_bid(9111, 961, 971, 100, 100)")).isEmpty());
+        QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM pkg_pl_bidding.write_event(961, 951, 'BID', '{}')")).isEmpty());
+        QVERIFY(!m_console->run(QStringLiteral("INSERT INTO pl_vb_event (auction_id, event_seq, msg_name, params) "
+                                               "VALUES (961, 99, 'BID', '{}')"))
+                     .isEmpty());
+        QVERIFY(!m_console->run(QStringLiteral("UPDATE pl_auction_sale_line SET virbid_status = 2")).isEmpty());
+        QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM bc_vb_login")).isEmpty());
+        QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM pl_vb_event")).toInt(), 0);
+        QCOMPARE(events(), 3);
+    }
+
+    void transitions_data()
+    {
+        QTest::addColumn<QList<int>>("path");
+        QTest::addColumn<bool>("lastAllowed");
+        QTest::newRow("open, car, bidding, gone, sold") << QList<int>{9, 1, 2, 8, 3} << true;
+        QTest::newRow("gone, continue") << QList<int>{9, 1, 2, 8, 2} << true;
+        QTest::newRow("no sale after sold") << QList<int>{9, 1, 2, 8, 3, 4} << true;
+        QTest::newRow("next car after no sale") << QList<int>{9, 1, 2, 8, 4, 1} << true;
+        QTest::newRow("bidding without a car") << QList<int>{9, 2} << false;
+        QTest::newRow("next car while bidding") << QList<int>{9, 1, 2, 1} << false;
+        QTest::newRow("sold without bidding") << QList<int>{9, 1, 3} << false;
+        QTest::newRow("close any time") << QList<int>{9, 1, 2, 0} << true;
+        QTest::newRow("nothing before opening") << QList<int>{1} << false;
+    }
+    void transitions()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QList<int>, path);
+        QFETCH(bool, lastAllowed);
+        for (int i = 0; i < path.size(); ++i) {
+            const int status = path.at(i);
+            const QString error = m_console->status(status == 9 || status == 0 ? 0 : 971, status);
+            if (i + 1 < path.size())
+                QVERIFY2(error.isEmpty(), qPrintable(error));
+            else
+                QCOMPARE(error.isEmpty(), lastAllowed);
+        }
+        const QString expectedEvents = QString::number(path.size() - (lastAllowed ? 0 : 1));
+        QCOMPARE(QString::number(events()), expectedEvents);
+        QCOMPARE(m_server->value(QStringLiteral("SELECT coalesce(max(event_seq), 0) FROM pl_vb_event")).toString(), expectedEvents);
+    }
+
+    void eventNamesAndTexts()
+    {
+        REQUIRE_TESTDB(*m_db);
+        for (const int status : {9, 1, 2, 8, 4, 1, 0})
+            QCOMPARE(m_console->status(status == 9 || status == 0 ? 0 : 971, status), QString());
+        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(msg_name, ',' ORDER BY event_seq) FROM pl_vb_event")).toString(),
+                 QStringLiteral("SALE_LINE_OPEN,PENDING_CAR,BIDDING_OPEN,SALE_LINE_PAUSED,NO_SALE,PENDING_CAR,SALE_LINE_CLOSED"));
+        QCOMPARE(m_console->status(0, 9), QString());
+        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.sendmessage(961, 951, 0, 'MSG', 'Text=Lot 7' || chr(10) || 'next')")),
+                 QString());
+        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.sendmessage(961, 951, 0, 'PRN', 'Defer=1')")), QString());
+        for (const QString &bad : {QStringLiteral("'MSG', 'Lot 7'"), QStringLiteral("'PRN', 'Defer=2'"),
+                                   QStringLiteral("'PRN', 'Defer=1;x'"), QStringLiteral("'XYZ', 'Text=a'")})
+            QVERIFY(!m_console->run(QStringLiteral("SELECT pkg_pl_bidding.sendmessage(961, 951, 0, %1)").arg(bad)).isEmpty());
+        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setlight(961, 951, 0, 3)")), QString());
+        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(coalesce(params->>'text', params->>'Defer', params->>'Lights'), '|' "
+                                                "ORDER BY event_seq) FROM pl_vb_event WHERE event_seq > 8"))
+                     .toString(),
+                 QStringLiteral("Lot 7 next|1|00100"));
+        // The buyer number, or "Internet" when the pool hides it.
+        QCOMPARE(m_console->status(971, 1), QString());
+        QCOMPARE(m_console->status(971, 2), QString());
+        QCOMPARE(bidderBid(9111, 971, 100, 100), QStringLiteral("100/9111"));
+        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_pool SET bc_do_not_show_buyer_num = 1 WHERE id = 91")), QString());
+        QCOMPARE(bidderBid(9112, 971, 200, 200), QStringLiteral("200/9112"));
+        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(params->>'text', '|' ORDER BY event_seq) FROM pl_vb_event WHERE msg_name = 'BID'"))
+                     .toString(),
+                 QStringLiteral("Bid 7001|Bid Internet"));
+    }
+
+    void secondAuctioneerTakesTheLease()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(m_console->openBidding(971), QString());
+        QCOMPARE(m_console->placeBid(1, 971, 500, 3), QStringLiteral("500/1"));
+        // The same user on a second console: a viewer until it reactivates.
+        Conn second(*m_db, QStringLiteral("second"), 91, 1);
+        QVERIFY(!second.status(971, 8).isEmpty());
+        QCOMPARE(second.placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")),
+                 QStringLiteral("0:Only the auctioneer of the sale line corrects a bid"));
+        QCOMPARE(second.status(0, 9), QString());
+        // From now on the old holder is refused, the new one drives the sale line.
+        QVERIFY(!m_console->status(971, 1).isEmpty());
+        QCOMPARE(m_console->placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")),
+                 QStringLiteral("0:Bidding is not open for this vehicle"));
+        QCOMPARE(second.status(971, 1), QString());
+        QCOMPARE(second.status(971, 2), QString());
+        QCOMPARE(second.placeBid(1, 971, 100, 3, QStringLiteral("CORRECTION!")), QStringLiteral("100/1"));
+        QVERIFY(!m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setbidinc(961, 951, 971, 25)")).isEmpty());
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_exception_event WHERE event_type = 'VB_REACTIVATE'")).toInt(), 1);
+    }
+
+    void splitIncrements()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(m_console->openBidding(971), QString());
+        QCOMPARE(m_console->placeBid(1, 971, 1000, 3), QStringLiteral("1000/1"));
+        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setbidinc(961, 951, 971, 10)")), QString());
+        QCOMPARE(m_server->value(QStringLiteral("SELECT params->>'bid1' || '/' || (params->>'bid2') || '/' || (params->>'bid3') "
+                                                "FROM pl_vb_event WHERE msg_name = 'BIDINC'"))
+                     .toString(),
+                 QStringLiteral("1010/1020/1030"));
+        QCOMPARE(m_console->placeBid(1, 971, 1010, 2), QStringLiteral("1010/1"));
+        QVERIFY(!m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setbidinc(961, 951, 971, 30)")).isEmpty());
+    }
+
+    // The increments by amount, with the pool's steps and without any.
+    void increments_data()
+    {
+        QTest::addColumn<int>("pool");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("split");
+        QTest::addColumn<QString>("bids");
+        QTest::newRow("first step") << 91 << 0.0 << 0 << QStringLiteral("25/50/100");
+        QTest::newRow("top of the first step") << 91 << 999.0 << 0 << QStringLiteral("1024/1049/1099");
+        QTest::newRow("second step") << 91 << 1000.0 << 0 << QStringLiteral("1050/1100/1250");
+        QTest::newRow("split 25") << 91 << 1000.0 << 25 << QStringLiteral("1025/1050/1075");
+        QTest::newRow("pool without steps") << 92 << 300.0 << 0 << QStringLiteral("301/302/303");
+    }
+    void increments()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(int, pool);
+        QFETCH(double, amount);
+        QFETCH(int, split);
+        QFETCH(QString, bids);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT trunc(bid1) || '/' || trunc(bid2) || '/' || trunc(bid3) "
+                                            "FROM pkg_pl_bidding.next_bids(%1, %2, %3)")
+                                 .arg(pool)
+                                 .arg(amount)
+                                 .arg(split))
+                     .toString(),
+                 bids);
+    }
+
+    void ticketsAndRunNumbers()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const QString ticket = m_console->value(QStringLiteral("SELECT sticket FROM pkg_pl_bidding.issue_ticket()")).toString();
+        QCOMPARE(ticket.size(), 48);
+        QCOMPARE(m_server->value(QStringLiteral("SELECT user_id || '/' || pool_id FROM pkg_pl_bidding.check_ticket('p91', 'USER1', '%1')")
+                                     .arg(ticket))
+                     .toString(),
+                 QStringLiteral("1/91"));
+        QVERIFY(m_server->value(QStringLiteral("SELECT user_id FROM pkg_pl_bidding.check_ticket('P92', 'user1', '%1')").arg(ticket)).isNull());
+        QVERIFY(m_server->value(QStringLiteral("SELECT user_id FROM pkg_pl_bidding.check_ticket('P91', 'user2', '%1')").arg(ticket)).isNull());
+        // Only the hash is kept, and sessions cannot read it.
+        QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM bc_ticket")).isEmpty());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM bc_ticket WHERE encode(ticket_hash, 'hex') = '%1'").arg(ticket)).toInt(), 0);
+
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(run_number, ',' ORDER BY inventory_id) FROM pl_auction_inventory")).toString(),
+                 QStringLiteral("A007,A008"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_auction_inventory SET seq_order = 999 WHERE inventory_id = 971")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_auction_inventory SET seq_order = 10008 WHERE inventory_id = 972")));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(run_number, ',' ORDER BY inventory_id) FROM pl_auction_inventory")).toString(),
+                 QStringLiteral("A999,A008"));
+    }
+
+    void vehiclesOfALineInBiddingAskForARefresh()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_auction_inventory SET seq_order = 9 WHERE inventory_id = 972")));
+        QCOMPARE(events(), 0);
+        QCOMPARE(m_console->status(0, 9), QString());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_auction_inventory SET seq_order = 10 WHERE inventory_id = 972")));
+        // A bid changes no position: no refresh.
+        QCOMPARE(m_console->status(972, 1), QString());
+        QCOMPARE(m_console->status(972, 2), QString());
+        QCOMPARE(m_console->placeBid(1, 972, 100, 3), QStringLiteral("100/1"));
+        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(msg_name || coalesce(params->>'Refresh', ''), ',' ORDER BY event_seq) "
+                                                "FROM pl_vb_event"))
+                     .toString(),
+                 QStringLiteral("SALE_LINE_OPEN,SALE_LINE1,PENDING_CAR,BIDDING_OPEN,BID"));
+    }
+};
+
+QTEST_MAIN(TestBiddingDb)
+#include "tst_bidding_db.moc"

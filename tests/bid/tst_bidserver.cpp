@@ -1,0 +1,404 @@
+// zelto-bidserver through its protocol, with the application server issuing the consoles'
+// tickets and driving the sale line: events reach every follower of the auction in EventSeq
+// order and nobody else, bidders are counted, bids are taken or refused as the database rules,
+// and a hostile or broken client loses only its own connection.
+#include "appserverprocess.h"
+#include "bidclient.h"
+#include "bidserverprocess.h"
+#include "common/frame.h"
+#include "common/messages.h"
+#include "testclient.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw-for-bid-tests");
+const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
+
+// One client of the bid server and everything it received.
+struct Follower
+{
+    BidClient client;
+    bool connected = false;
+    bool disconnected = false;
+    int verdicts = 0;
+    bool accepted = false;
+    int heartbeats = 0;
+    QList<ParamList> events;
+    QList<ParamList> registrations;
+    QHash<quint32, ParamList> answers;
+
+    explicit Follower(const QList<QSslCertificate> &certificate)
+    {
+        client.setServerCertificate(certificate);
+        QObject::connect(&client, &BidClient::connected, [this] { connected = true; });
+        QObject::connect(&client, &BidClient::disconnected, [this] { disconnected = true; });
+        QObject::connect(&client, &BidClient::loggedIn, [this](bool ok, const QString &, const ParamList &) {
+            ++verdicts;
+            accepted = ok;
+        });
+        QObject::connect(&client, &BidClient::event, [this](const ParamList &params) { events.append(params); });
+        QObject::connect(&client, &BidClient::registered, [this](const ParamList &params) { registrations.append(params); });
+        QObject::connect(&client, &BidClient::bidAnswered, [this](quint32 id, const ParamList &answer) { answers.insert(id, answer); });
+        QObject::connect(&client, &BidClient::heartbeatAnswered, [this] { ++heartbeats; });
+    }
+
+    // The events that carry a bidding change (not the snapshot, not a user count alone).
+    QList<qint64> changeSeqs() const
+    {
+        QList<qint64> seqs;
+        for (const ParamList &event : events) {
+            const QString name = event.asString("MsgName");
+            if (!name.isEmpty() && name != QLatin1String("SNAPSHOT"))
+                seqs.append(event.asInteger("EventSeq"));
+        }
+        return seqs;
+    }
+    qint64 lastSeq() const { return events.isEmpty() ? -1 : events.constLast().asInteger("EventSeq"); }
+};
+
+} // namespace
+
+class TestBidServer : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_app;
+    std::unique_ptr<BidServerProcess> m_bid;
+    std::unique_ptr<TestClient> m_clerk; // the auctioneer's application-server session
+    QList<QSslCertificate> m_certificate;
+
+    std::unique_ptr<Follower> connectClient()
+    {
+        auto follower = std::make_unique<Follower>(m_certificate);
+        follower->client.connectToServer(QStringLiteral("127.0.0.1"), m_bid->port());
+        if (!QTest::qWaitFor([&] { return follower->connected || follower->disconnected; }, kHangMs) || !follower->connected)
+            return nullptr;
+        return follower;
+    }
+    std::unique_ptr<Follower> logIn(const QString &name, const QString &password)
+    {
+        std::unique_ptr<Follower> follower = connectClient();
+        if (!follower)
+            return nullptr;
+        follower->client.login(name, password);
+        if (!QTest::qWaitFor([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs))
+            qWarning("no login verdict");
+        return follower;
+    }
+    // Logs in and follows the auction; null when either is refused.
+    std::unique_ptr<Follower> follow(const QString &name, const QString &password, int auctionId)
+    {
+        std::unique_ptr<Follower> follower = logIn(name, password);
+        if (!follower || !follower->accepted)
+            return nullptr;
+        follower->client.registerFor(auctionId);
+        if (!QTest::qWaitFor([&] { return !follower->registrations.isEmpty() && !follower->events.isEmpty(); }, kHangMs))
+            return nullptr;
+        return follower;
+    }
+    QString ticket(TestClient &session)
+    {
+        ParamList params;
+        params.addNull(QStringLiteral("STICKET"), ParamType::String, ParamDirection::Output);
+        const TestClient::Outcome outcome = session.call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.ISSUE_TICKET"), params);
+        return outcome.values.asString("STICKET");
+    }
+    QString setStatus(int inventoryId, int status, int saleLine = 951)
+    {
+        ParamList params;
+        params.add(QStringLiteral("NAUCTIONID"), qint64(961));
+        params.add(QStringLiteral("NSLID"), qint64(saleLine));
+        params.add(QStringLiteral("NINVENTORYID"), qint64(inventoryId));
+        params.add(QStringLiteral("NSTATUS"), qint64(status));
+        return m_clerk->call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS"), params).error;
+    }
+    // A floor bid of the auctioneer's console through the application server: RRETVAL.
+    qint64 floorBid(double amount, int type)
+    {
+        ParamList params;
+        const QList<std::pair<QString, QVariant>> inputs = {
+            {QStringLiteral("NBIDDERID"), qint64(1)},      {QStringLiteral("NALIASID"), qint64(1)},
+            {QStringLiteral("NAUCTIONID"), qint64(961)},   {QStringLiteral("NINVENTORYID"), qint64(971)},
+            {QStringLiteral("NBIDAMT"), amount},           {QStringLiteral("NISBIDAGENT"), qint64(0)},
+            {QStringLiteral("NISINTERNAL"), qint64(3)},    {QStringLiteral("SLOGINTERNAL"), QString()},
+            {QStringLiteral("NVBID_TYPE"), qint64(type)}};
+        for (const auto &[name, value] : inputs)
+            params.add(name, value);
+        params.addNull(QStringLiteral("RRETVAL"), ParamType::Integer, ParamDirection::Output);
+        return m_clerk->call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), params).values.asInteger("RRETVAL", -1);
+    }
+    // An internet bid through the bid server: the answer's Result, or -1 without an answer.
+    qint64 internetBid(Follower &bidder, qint64 amount, qint64 maximum = 0)
+    {
+        const quint32 id = bidder.client.placeBid(971, amount, maximum);
+        if (!QTest::qWaitFor([&] { return bidder.answers.contains(id); }, kHangMs))
+            return -1;
+        return bidder.answers.value(id).asInteger("Result", -1);
+    }
+    qint64 dbLastSeq() { return m_db->value(QStringLiteral("SELECT pkg_pl_bidding.last_event(961)")).toLongLong(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            QSKIP(qPrintable(m_db->error()));
+        QFile fixture(QStringLiteral(BID_FIXTURE));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("P91"), QStringLiteral("clerk"), kPassword, QStringLiteral("Clerk"),
+                                              true, &error) > 0,
+                 qPrintable(error));
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("P92"), QStringLiteral("other"), kPassword, QStringLiteral("Clerk"),
+                                              true, &error) > 0,
+                 qPrintable(error));
+        const QString hash = AppServerProcess::hashPassword(kBidderPassword);
+        QVERIFY(!hash.isEmpty());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE bc_vb_login SET password_hash = '%1'").arg(hash)));
+        m_app = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_app->start(), qPrintable(m_app->error()));
+        m_certificate = QSslCertificate::fromPath(m_app->certificatePath());
+        m_bid = std::make_unique<BidServerProcess>(*m_db, m_app->certificatePath(),
+                                                   m_app->varPath() + QStringLiteral("/tls/server.key"));
+        QVERIFY(m_bid->start());
+        m_clerk = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
+        QVERIFY(m_clerk->isConnected());
+    }
+    void cleanupTestCase()
+    {
+        m_clerk.reset();
+        m_bid.reset();
+        m_app.reset();
+    }
+
+    void eventsReachTheAuctionsFollowersInOrder()
+    {
+        QVERIFY(m_clerk);
+        const QString consoleTicket = ticket(*m_clerk);
+        QCOMPARE(consoleTicket.size(), 48);
+        std::unique_ptr<Follower> console = follow(QStringLiteral("P91\\clerk"), consoleTicket, 961);
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        std::unique_ptr<Follower> bob = follow(QStringLiteral("BOB"), kBidderPassword, 961);
+        std::unique_ptr<Follower> elsewhere = follow(QStringLiteral("P91\\clerk"), consoleTicket, 962);
+        QVERIFY(console && ann && bob && elsewhere);
+
+        QCOMPARE(setStatus(0, 9), QString());
+        QCOMPARE(setStatus(971, 1), QString());
+        // Not open yet: the bid server passes on the database's refusal.
+        QCOMPARE(internetBid(*ann, 100), 0);
+        QCOMPARE(setStatus(971, 2), QString());
+        QCOMPARE(internetBid(*ann, 100, 400), 1);
+        QCOMPARE(floorBid(300, 2), 1);  // the proxy answers: Ann at 325
+        QCOMPARE(internetBid(*bob, 350, 350), 1);
+        QCOMPARE(internetBid(*bob, 360), 0); // below bid1
+        QCOMPARE(floorBid(600, 2), 1);
+        QCOMPARE(setStatus(971, 8), QString());
+        // Gone: a late bid is refused.
+        QCOMPARE(internetBid(*ann, 1000, 1000), 0);
+
+        const qint64 last = dbLastSeq();
+        for (Follower *follower : {console.get(), ann.get(), bob.get()})
+            QVERIFY(QTest::qWaitFor([&] { return follower->lastSeq() >= last; }, kHangMs));
+        QList<qint64> expected;
+        for (qint64 seq = 1; seq <= last; ++seq)
+            expected.append(seq);
+        QCOMPARE(console->changeSeqs(), expected);
+        QCOMPARE(ann->changeSeqs(), expected);
+        QCOMPARE(bob->changeSeqs(), expected);
+        const ParamList &bid = console->events.at(console->events.size() - 2);
+        QCOMPARE(bid.asString("MsgName"), QStringLiteral("BID"));
+        QCOMPARE(bid.asInteger("amt"), 600);
+        QCOMPARE(bid.asInteger("bidderid"), 1);
+        QCOMPARE(bid.asString("text"), QStringLiteral("Bid Floor"));
+        QCOMPARE(console->events.constLast().asString("MsgName"), QStringLiteral("SALE_LINE_PAUSED"));
+        QCOMPARE(console->events.constLast().asInteger("UserCount"), 2);
+
+        // The other auction's follower got its snapshot and nothing of auction 961.
+        for (const ParamList &event : std::as_const(elsewhere->events))
+            QCOMPARE(event.asInteger("auction_id"), 962);
+        QVERIFY(elsewhere->changeSeqs().isEmpty());
+
+        // Every bid the clients saw taken is in the history.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(bidder_id || ':' || trunc(bid_amt), ',' ORDER BY id) FROM pl_bid_history"))
+                     .toString(),
+                 QStringLiteral("9111:100,1:300,9112:350,1:600"));
+        // The bidders' logins are kept for the logging history.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(username || '/' || connect_attempts, ',' ORDER BY username) "
+                                            "FROM v_bc_auction_login WHERE auction_id = 961"))
+                     .toString(),
+                 QStringLiteral("BOB/1,ann/1"));
+        QCOMPARE(setStatus(0, 0), QString());
+    }
+
+    void userCountOnJoinAndLeave()
+    {
+        QVERIFY(m_clerk);
+        std::unique_ptr<Follower> console = follow(QStringLiteral("P91\\clerk"), ticket(*m_clerk), 961);
+        QVERIFY(console);
+        QCOMPARE(console->events.constLast().asInteger("UserCount"), 0);
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(ann);
+        QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 1; }, kHangMs));
+        std::unique_ptr<Follower> bob = follow(QStringLiteral("bob"), kBidderPassword, 961);
+        QVERIFY(bob);
+        QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 2; }, kHangMs));
+        bob->client.close();
+        QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 1; }, kHangMs));
+        ann->client.unregister();
+        QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 0; }, kHangMs));
+    }
+
+    // Each row: what a client sends; the server closes that connection and only that one.
+    void hostileFramesCloseOnlyTheirConnection_data()
+    {
+        QTest::addColumn<bool>("logInFirst");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("garbage") << false << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        QTest::newRow("list before the login")
+            << false << Frame{FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, {}}.encode()}.encode();
+        QTest::newRow("bid before the login")
+            << false << Frame{FrameKind::Request, 1, CodedParams{Msg::PlaceBid, {}}.encode()}.encode();
+        QByteArray oversized = Frame{FrameKind::CodedParamList, 0, QByteArray(64 * 1024, 'x')}.encode();
+        QTest::newRow("oversized frame") << true << oversized;
+        QTest::newRow("malformed list") << true << Frame{FrameKind::CodedParamList, 0, QByteArray("\xff\xff\xff\xff", 4)}.encode();
+        QTest::newRow("unknown frame kind") << true << QByteArray("\x05\x00\x00\x00\x63\x00\x00\x00\x00", 9);
+        QTest::newRow("a second login") << true << Frame{FrameKind::Login, 9, LoginRequest{}.encode()}.encode();
+    }
+    void hostileFramesCloseOnlyTheirConnection()
+    {
+        QVERIFY(m_clerk);
+        QFETCH(bool, logInFirst);
+        QFETCH(QByteArray, bytes);
+        std::unique_ptr<Follower> bystander = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(bystander);
+        std::unique_ptr<Follower> hostile = logInFirst ? logIn(QStringLiteral("bob"), kBidderPassword) : connectClient();
+        QVERIFY(hostile);
+        QCOMPARE(hostile->accepted, logInFirst);
+        hostile->client.sendRaw(bytes);
+        QVERIFY(QTest::qWaitFor([&] { return hostile->disconnected; }, kHangMs));
+        bystander->client.heartbeat();
+        QVERIFY(QTest::qWaitFor([&] { return bystander->heartbeats == 1; }, kHangMs));
+        QVERIFY(!bystander->disconnected);
+    }
+
+    // A bidder who floods the server with bids is held to its rate; its connection stays.
+    void bidRateIsCapped()
+    {
+        QVERIFY(m_clerk);
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(ann);
+        QList<quint32> ids;
+        for (int i = 0; i < 30; ++i)
+            ids.append(ann->client.placeBid(971, 1, 1));
+        QVERIFY(QTest::qWaitFor([&] { return ann->answers.size() == ids.size(); }, kHangMs));
+        int capped = 0;
+        for (const quint32 id : std::as_const(ids))
+            capped += ann->answers.value(id).asString("Message") == QLatin1String("Too many bids");
+        QVERIFY2(capped >= 10, qPrintable(QString::number(capped)));
+        QVERIFY(!ann->disconnected);
+    }
+
+    // The bid server killed in the middle of a sale, and its database connections cut: no bid
+    // taken is lost, events made meanwhile reach the clients, and clients that come back get the
+    // current state and number.
+    void survivesACrashAndALostDatabase()
+    {
+        QVERIFY(m_clerk);
+        QCOMPARE(setStatus(0, 9), QString());
+        QCOMPARE(setStatus(971, 1), QString());
+        QCOMPARE(setStatus(971, 2), QString());
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(ann);
+        const qint64 before = m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toLongLong();
+        qint64 taken = 0;
+        for (const qint64 amount : {2000, 2100, 2200})
+            taken += internetBid(*ann, amount) == 1;
+        QCOMPARE(taken, 3);
+
+        m_bid->kill();
+        QVERIFY(QTest::qWaitFor([&] { return ann->disconnected; }, kHangMs));
+        // The sale goes on through the application server while the bid server is away.
+        QCOMPARE(floorBid(2300, 2), 1);
+        QVERIFY(m_bid->start());
+        const qint64 last = dbLastSeq();
+        std::unique_ptr<Follower> back = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(back);
+        const ParamList &snapshot = back->events.constFirst();
+        QCOMPARE(snapshot.asString("MsgName"), QStringLiteral("SNAPSHOT"));
+        QCOMPARE(snapshot.asInteger("EventSeq"), last);
+        QCOMPARE(snapshot.asInteger("amt"), 2300);
+        QCOMPARE(snapshot.asInteger("bidderid"), 1);
+
+        // Every connection of the bid server to the database ends, as at a restart of the database.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity "
+                                            "WHERE datname = current_database() AND application_name LIKE 'zelto-bidserver%'"))
+                     .toInt(),
+                 2);
+        QCOMPARE(floorBid(2400, 2), 1);
+        QVERIFY(QTest::qWaitFor([&] { return back->lastSeq() == last + 1; }, kHangMs));
+        QCOMPARE(back->events.constLast().asInteger("amt"), 2400);
+        // A bid answered as taken is in the history; one that met the broken connection was
+        // refused, and the next goes through again.
+        qint64 answeredTaken = 0;
+        for (const qint64 amount : {2500, 2600, 2700}) {
+            const qint64 result = internetBid(*back, amount);
+            QVERIFY(result == 0 || result == 1);
+            answeredTaken += result;
+        }
+        QVERIFY(answeredTaken >= 2);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE bidder_id = 9111 AND bid_amt >= 2500"))
+                     .toLongLong(),
+                 answeredTaken);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toLongLong(), before + 5 + answeredTaken);
+        QCOMPARE(setStatus(971, 8), QString());
+        QCOMPARE(setStatus(0, 0), QString());
+    }
+
+    void refusedLoginsAndRegistrations()
+    {
+        QVERIFY(m_clerk);
+        const QString consoleTicket = ticket(*m_clerk);
+        // Wrong or foreign tickets, wrong passwords, unknown bidders: refused and closed.
+        for (const auto &[name, password] : {std::pair{QStringLiteral("P91\\clerk"), QStringLiteral("0123456789abcdef")},
+                                            std::pair{QStringLiteral("P91\\somebody"), consoleTicket},
+                                            std::pair{QStringLiteral("P92\\clerk"), consoleTicket},
+                                            std::pair{QStringLiteral("ann"), QStringLiteral("wrong")},
+                                            std::pair{QStringLiteral("nobody"), kBidderPassword}}) {
+            std::unique_ptr<Follower> client = logIn(name, password);
+            QVERIFY(client);
+            QCOMPARE(client->verdicts, 1);
+            QVERIFY2(!client->accepted, qPrintable(name));
+            QVERIFY(QTest::qWaitFor([&] { return client->disconnected; }, kHangMs));
+        }
+        // A bidder of another pool's domain and a console of another pool log in, but may not
+        // follow this pool's auction.
+        const std::unique_ptr<TestClient> otherSession = loggedInClient(*m_app, QStringLiteral("P92\\other"), kPassword);
+        QVERIFY(otherSession->isConnected());
+        for (const auto &[name, password] : {std::pair{QStringLiteral("olga"), kBidderPassword},
+                                            std::pair{QStringLiteral("P92\\other"), ticket(*otherSession)}}) {
+            std::unique_ptr<Follower> client = logIn(name, password);
+            QVERIFY(client && client->accepted);
+            client->client.registerFor(961);
+            QVERIFY(QTest::qWaitFor([&] { return !client->registrations.isEmpty(); }, kHangMs));
+            QCOMPARE(client->registrations.constFirst().asInteger("Registered"), 0);
+            QVERIFY(client->events.isEmpty());
+            // Not following anything, it cannot bid either.
+            const quint32 id = client->client.placeBid(971, 5000, 5000);
+            QVERIFY(QTest::qWaitFor([&] { return client->answers.contains(id); }, kHangMs));
+            QCOMPARE(client->answers.value(id).asInteger("Result"), 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestBidServer)
+#include "tst_bidserver.moc"
