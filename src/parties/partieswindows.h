@@ -2,6 +2,7 @@
 
 #include "frame/bases/notcardata.h"
 #include "frame/capture/dropfiles.h"
+#include "parties/vendorstab.h"
 
 class TFrameRegistry;
 
@@ -24,26 +25,6 @@ public:
     }
 };
 
-// The "Vendors" tab window. The vendor companies of the login's vendor domain.
-class TfrmInsCompanies : public TfrmNotCarData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmInsCompanies(QWidget *parent = nullptr)
-        : TfrmNotCarData(parent)
-    {
-        SetNames("frmInsCompanies", QStringLiteral("Vendors"));
-    }
-    // Dropped files become documents of the one selected company (also on the Dealers tab).
-    bool StoreDroppedFiles(const QStringList &files) override
-    {
-        return StoreDroppedDocuments(this, files,
-                                     QStringLiteral("PowerOfAtty,HoldHarmless,CompanyMisc,TitleApproval,LetterOfGuarantee"),
-                                     QStringLiteral("Zelto.Companies"));
-    }
-};
-
 // The "Dealers" tab window. The companies that both consign and buy vehicles.
 class TfrmDealers : public TfrmInsCompanies
 {
@@ -54,6 +35,10 @@ public:
         : TfrmInsCompanies(parent)
     {
         SetNames("frmDealers", QStringLiteral("Dealers"));
+        // The dealers' own list comes later: until then the tab lists nothing.
+        adsMaster->SetSQL(QString());
+        actAdd->setVisible(false);
+        actEdit->setVisible(false);
     }
 };
 
