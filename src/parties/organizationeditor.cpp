@@ -1,5 +1,7 @@
 #include "parties/organizationeditor.h"
 
+#include "common/zexception.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
@@ -16,10 +18,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QOverrideCursor>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QUrl>
@@ -90,23 +92,27 @@ TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
     rows->AddField<TDBEdit>(QStringLiteral("Address 2"), "edtAddress2", adsMaster, QStringLiteral("address2"));
     rows->AddField<TDBEdit>(QStringLiteral("City"), "edtCity", adsMaster, QStringLiteral("city"));
     rows->AddField<TDBEdit>(QStringLiteral("State"), "edtState", adsMaster, QStringLiteral("state"));
-    auto *zip = new QHBoxLayout;
-    auto *zipEdit = Named("edtZip", new TDBEdit(tshGeneral));
+    auto *zipBox = new QWidget(tshGeneral);
+    auto *zip = new QHBoxLayout(zipBox);
+    zip->setContentsMargins(0, 0, 0, 0);
+    auto *zipEdit = Named("edtZip", new TDBEdit(zipBox));
     zipEdit->SetDataSource(adsMaster, QStringLiteral("zip"));
-    QPushButton *zipButton = NamedButton(tshGeneral, "btnZipDecode", QStringLiteral("..."), QStringLiteral("Decode ZIP"));
+    QPushButton *zipButton = NamedButton(zipBox, "btnZipDecode", QStringLiteral("..."), QStringLiteral("Decode ZIP"));
     zip->addWidget(zipEdit);
     zip->addWidget(zipButton);
-    rows->addWidget(new QLabel(QStringLiteral("ZIP"), tshGeneral), rows->rowCount(), 0);
-    rows->addLayout(zip, rows->rowCount() - 1, 1);
+    rows->Add(QStringLiteral("ZIP"), zipBox);
     rows->AddField<TDBEdit>(QStringLiteral("Country"), "edtCountry", adsMaster, QStringLiteral("country"));
     rows->AddField<TDBEdit>(QStringLiteral("Phone"), "edtPhone", adsMaster, QStringLiteral("phone"));
     rows->AddField<TDBEdit>(QStringLiteral("Fax"), "edtFax", adsMaster, QStringLiteral("fax"));
-    LabelEmail = Named("LabelEmail", new QLabel(QStringLiteral("<a href=\"#\">E-Mail</a>"), tshGeneral));
-    auto *email = Named("edtEmail", new TDBEdit(tshGeneral));
+    auto *emailBox = new QWidget(tshGeneral);
+    auto *emailRow = new QHBoxLayout(emailBox);
+    emailRow->setContentsMargins(0, 0, 0, 0);
+    auto *email = Named("edtEmail", new TDBEdit(emailBox));
     email->SetDataSource(adsMaster, QStringLiteral("email"));
-    const int emailRow = rows->rowCount();
-    rows->addWidget(LabelEmail, emailRow, 0);
-    rows->addWidget(email, emailRow, 1);
+    LabelEmail = Named("LabelEmail", new QLabel(QStringLiteral("<a href=\"#\">E-Mail</a>"), emailBox));
+    emailRow->addWidget(email);
+    emailRow->addWidget(LabelEmail);
+    rows->Add(QStringLiteral("E-Mail"), emailBox);
     auto *type = rows->AddField<TDBLookupCombo>(QStringLiteral("Company Type"), "cmbCompanyType", adsMaster,
                                                 QStringLiteral("company_type_id"));
     if (dataModule)
@@ -369,7 +375,7 @@ void TfrmEditOrganization::btnStoreFileClick()
     if (file.isEmpty())
         return;
     {
-        const QOverrideCursor wait(Qt::WaitCursor);
+        const WaitCursor wait;
         DataModule()->AddStoredDocuments(QFileInfo(file).completeBaseName(), CompanyId(), file, StoreType);
     }
     ListDocuments();

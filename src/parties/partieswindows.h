@@ -31,15 +31,7 @@ class TfrmDealers : public TfrmInsCompanies
     Q_OBJECT
 
 public:
-    explicit TfrmDealers(QWidget *parent = nullptr)
-        : TfrmInsCompanies(parent)
-    {
-        SetNames("frmDealers", QStringLiteral("Dealers"));
-        // The dealers' own list comes later: until then the tab lists nothing.
-        adsMaster->SetSQL(QString());
-        actAdd->setVisible(false);
-        actEdit->setVisible(false);
-    }
+    explicit TfrmDealers(QWidget *parent = nullptr);
 };
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.

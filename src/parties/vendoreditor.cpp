@@ -1,5 +1,7 @@
 #include "parties/vendoreditor.h"
 
+#include "common/zexception.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -11,7 +13,6 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QOverrideCursor>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -384,7 +385,7 @@ bool TfrmEditVendor::CombineOrgboxes()
     combine.AddParam(QStringLiteral("KEEP_ORGBOX_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(CombineKeepId);
     combine.AddParam(QStringLiteral("REMOVE_ORGBOX_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(CombineRemoveId);
     try {
-        const QOverrideCursor wait(Qt::WaitCursor);
+        const WaitCursor wait;
         combine.ExecProc();
     } catch (const ZException &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
@@ -514,7 +515,7 @@ bool TfrmEditVendor::runScratch(const QString &sql)
 {
     bool done = false;
     {
-        const QOverrideCursor wait(Qt::WaitCursor);
+        const WaitCursor wait;
         done = DataModule()->ExecSQL(sql);
     }
     if (!done)

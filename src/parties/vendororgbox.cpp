@@ -1,5 +1,7 @@
 #include "parties/vendororgbox.h"
 
+#include "common/zexception.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QOverrideCursor>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -294,7 +295,7 @@ bool TfrmEditVendorOrgbox::runStatement(const QString &sql)
         return false;
     bool done = false;
     {
-        const QOverrideCursor wait(Qt::WaitCursor);
+        const WaitCursor wait;
         done = DataModule()->ExecSQL(sql);
     }
     if (!done)

@@ -1,6 +1,8 @@
 #include "parties/vendorstab.h"
 
 #include "frame/capture/dropfiles.h"
+#include "common/zexception.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -8,6 +10,7 @@
 #include "inventory/companycomments.h"
 #include "intake/intakeservices.h"
 #include "inventory/docmanager.h"
+#include "parties/diagram.h"
 #include "parties/vendoreditor.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/statements.h"
@@ -15,7 +18,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QOverrideCursor>
 
 namespace {
 
@@ -141,7 +143,8 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
                     [this] { PrintVendorCompanyStatement(int(currentVendor())); })
             .Menu(QStringLiteral("Reports")),
         TListAction::Separator(),
-        TListAction("actDiagramVendor", QStringLiteral("Diagram"), R::Pending).Hint(pending(QStringLiteral("the organisation chart"))),
+        TListAction("actDiagramVendor", QStringLiteral("Diagram"), R::OnlyOne, [this] { actDiagramVendorExecute(); })
+            .Hint(QStringLiteral("Relationship Diagram for Selected Vendor...")),
         TListAction("actScanPowerOfAtty", QStringLiteral("Company Power of Attorney"), R::Pending)
             .Hint(pending(QStringLiteral("scanning")))
             .Menu(QStringLiteral("Scan")),
@@ -351,7 +354,7 @@ bool TfrmInsCompanies::CombineVendors(qint64 keep)
     combine.AddParam(QStringLiteral("NEW_VENDOR_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(keep);
     combine.AddParam(QStringLiteral("OLD_VENDOR_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(gone);
     try {
-        const QOverrideCursor wait(Qt::WaitCursor);
+        const WaitCursor wait;
         combine.ExecProc();
     } catch (const ZException &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
@@ -462,4 +465,52 @@ void TfrmInsCompanies::SetPoolVendor(const QString &kind)
         // The pool row is read again at the next login.
     }
     UpdateActions();
+}
+
+QStringList TfrmInsCompanies::DiagramLines(TDataConnection *connection, qint64 companyId)
+{
+    TAstaClientDataSet entities(nullptr, connection);
+    entities.SetSQL(QStringLiteral(
+        "select O.id, O.name, O.login_info_id, T.name as type_memo from pl_orgbox O left join pl_orgbox_type T on T.id = O.type "
+        "where O.company_id = :company_id and nvl(O.active,0) > 0 order by T.name, upper(O.name)"));
+    entities.ParamByName(QStringLiteral("company_id"))->SetValue(companyId);
+    entities.Open();
+    TAstaClientDataSet links(nullptr, connection);
+    links.SetSQL(QStringLiteral("select child_orgbox_id, parent_orgbox_id from vw_pl_orgbox_parent_child where company_id = :company_id "
+                                "and nvl(parent_active,0) > 0 and nvl(child_active,0) > 0 order by child_orgbox_id, parent_orgbox_id"));
+    links.ParamByName(QStringLiteral("company_id"))->SetValue(companyId);
+    links.Open();
+    QHash<qint64, QStringList> parents;
+    for (links.First(); !links.Eof(); links.Next())
+        parents[links.FieldByName(QStringLiteral("child_orgbox_id"))->AsInteger()]
+            << links.FieldByName(QStringLiteral("parent_orgbox_id"))->AsString();
+    QStringList lines;
+    for (entities.First(); !entities.Eof(); entities.Next()) {
+        const qint64 id = entities.FieldByName(QStringLiteral("id"))->AsInteger();
+        QString type = entities.FieldByName(QStringLiteral("type_memo"))->AsString();
+        if (!entities.FieldByName(QStringLiteral("login_info_id"))->IsNull())
+            type = QStringLiteral("**") + type + QStringLiteral("**");
+        QString text = type + QStringLiteral("||") + entities.FieldByName(QStringLiteral("name"))->AsString();
+        text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        QStringList fields{QString::number(id), QLatin1Char('"') + text + QLatin1Char('"')};
+        fields << parents.value(id);
+        lines << fields.join(QLatin1Char(','));
+    }
+    return lines;
+}
+
+void TfrmInsCompanies::actDiagramVendorExecute()
+{
+    const qint64 company = currentVendor();
+    if (company <= 0)
+        return;
+    QStringList lines;
+    try {
+        const WaitCursor wait;
+        lines = DiagramLines(adsMaster->Connection(), company);
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return;
+    }
+    ShowDiagram(adsMaster->FieldByName(QStringLiteral("name"))->AsString(), lines, true, this);
 }

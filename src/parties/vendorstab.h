@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class TDataConnection;
 class TdmMain;
 class TfrmEditVendor;
 
@@ -69,6 +70,10 @@ public:
     // The pool's group vendor of that kind (0 when none).
     qint64 PoolGroupVendor(const QString &kind) const;
     void SelectedItemsClick(bool selected);
+    void actDiagramVendorExecute();
+    // The chart's lines of a company: its active entities with their type (between "**" when
+    // the entity has a web login) and name, and the active entities each reports to.
+    static QStringList DiagramLines(TDataConnection *connection, qint64 companyId);
 
 protected:
     void adsMasterBeforeOpen() override;

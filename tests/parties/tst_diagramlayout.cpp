@@ -56,9 +56,10 @@ private Q_SLOTS:
 
     void layout()
     {
-        QFETCH(QList<std::pair<int, QList<int>>>, entities);
-        using Place = std::tuple<int, int, int, int>;
-        QFETCH(QList<Place>, places);
+        using Entities = QList<std::pair<int, QList<int>>>;
+        using Places = QList<std::tuple<int, int, int, int>>;
+        QFETCH(Entities, entities);
+        QFETCH(Places, places);
         TDiagramLayout chart;
         chart.BuildFromLines(lines(entities));
         QCOMPARE(chart.Nodes.size(), entities.size());
@@ -91,5 +92,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDiagramLayout)
+QTEST_GUILESS_MAIN(TestDiagramLayout)
 #include "tst_diagramlayout.moc"

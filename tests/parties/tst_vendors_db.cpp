@@ -7,6 +7,7 @@
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "parties/diagram.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
 #include "parties/vendorstab.h"
@@ -22,7 +23,9 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QImageReader>
 
 #include <memory>
 #include <thread>
@@ -107,6 +110,33 @@ private Q_SLOTS:
         m_vendorDomain = int(value(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE code = 'DEMO'")));
         m_insurer = value(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE code = 'CSI'"));
         QVERIFY(m_insurer > 0);
+    }
+
+    // The chart of the insurer: a line per active entity with the entities it reports to, laid
+    // out and saved as a picture in both formats.
+    void organisationChartOfTheInsurer()
+    {
+        auto dm = dataModule();
+        const QStringList lines = TfrmInsCompanies::DiagramLines(&dm->connection, m_insurer);
+        QCOMPARE(lines.size(), int(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE company_id = %1 AND active = 1")
+                                             .arg(m_insurer))));
+        TfrmDiagram window;
+        window.Diagram->BuildFromLines(QStringLiteral("Coastal Shield Insurance"), lines);
+        const TDiagramLayout &chart = window.Diagram->Layout();
+        const int rita = chart.FindNode(int(entity(QStringLiteral("Rita Chen"))));
+        QVERIFY(rita >= 0);
+        QCOMPARE(chart.Nodes.at(rita).Text, QStringLiteral("Representative||Rita Chen"));
+        QCOMPARE(chart.Nodes.at(rita).Parents.size(), 2);
+        // The regional manager heads the chart; the representatives stand below their offices.
+        QCOMPARE(chart.Nodes.at(chart.FindNode(int(entity(QStringLiteral("Dana Whitfield"))))).Level, 1);
+        QVERIFY(chart.Nodes.at(rita).Level > chart.Nodes.at(chart.FindNode(int(entity(QStringLiteral("Coastal Shield - Orlando Claims"))))).Level);
+        QTemporaryDir folder;
+        for (const auto &[name, filter, format] : {std::tuple{"chart.jpg", "JPEG files (*.jpg)", "jpeg"},
+                                                   std::tuple{"chart.bmp", "Bitmap files (*.bmp)", "bmp"}}) {
+            const QString file = folder.filePath(QLatin1String(name));
+            QVERIFY(window.SaveTo(file, QLatin1String(filter)));
+            QCOMPARE(QImageReader(file).format(), QByteArray(format));
+        }
     }
 
     void vendorsTabListsAndFindsTheDomainsVendors()
