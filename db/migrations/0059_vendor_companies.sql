@@ -122,6 +122,23 @@ SELECT public.declare_owner('vb_billing_item', 'domain');
 CREATE TRIGGER pl_orgbox_translog AFTER INSERT OR UPDATE OR DELETE ON pl_orgbox
     FOR EACH ROW EXECUTE FUNCTION translog_row();
 
+-- The web logins entities share. The badges-and-logins work owns this table; a schema without it
+-- yet gets the columns the vendor lists read (a login name per entity).
+DO $$
+BEGIN
+    IF to_regclass('quendrix.pl_login_info') IS NULL THEN
+        CREATE SEQUENCE quendrix.seq_pl_login_info;
+        CREATE TABLE quendrix.pl_login_info (
+            id integer PRIMARY KEY DEFAULT nextval('quendrix.seq_pl_login_info'),
+            login_name varchar(100)
+        );
+        PERFORM public.restrict_to_pool('quendrix.pl_login_info',
+                                        'EXISTS (SELECT 1 FROM quendrix.pl_orgbox o WHERE o.login_info_id = pl_login_info.id)');
+        PERFORM public.declare_owner('quendrix.pl_login_info', 'domain');
+    END IF;
+END
+$$;
+
 -- ---- Views ----------------------------------------------------------------------------------
 -- The vendor list: the company with the names of its type and payment settings.
 CREATE VIEW v_pl_vendors WITH (security_invoker = true) AS
@@ -178,7 +195,8 @@ DECLARE
     used bigint;
     next bigint;
 BEGIN
-    IF quendrix.session_pool_id() IS NOT NULL AND NOT dom = ANY (quendrix.session_domain_ids()) THEN
+    -- A pool without a buyer domain has a NULL in its list: only a true match counts.
+    IF quendrix.session_pool_id() IS NOT NULL AND NOT coalesce(dom = ANY (quendrix.session_domain_ids()), false) THEN
         RAISE EXCEPTION 'The domain % is not one of the session''s', dom USING ERRCODE = 'insufficient_privilege';
     END IF;
     SELECT coalesce(max(c.code::bigint), 0) INTO used
@@ -315,7 +333,7 @@ BEGIN
     SELECT domain_id INTO keep_domain FROM pl_company WHERE id = keep;
     SELECT domain_id INTO gone_domain FROM pl_company WHERE id = gone;
     IF keep_domain IS NULL OR gone_domain IS NULL OR keep_domain <> gone_domain
-       OR (session_pool_id() IS NOT NULL AND NOT keep_domain = ANY (session_domain_ids())) THEN
+       OR (session_pool_id() IS NOT NULL AND NOT coalesce(keep_domain = ANY (session_domain_ids()), false)) THEN
         RAISE EXCEPTION 'No such vendor' USING ERRCODE = 'insufficient_privilege';
     END IF;
     -- The kept company's default bank stays the one default.

@@ -3,6 +3,7 @@
 // structure's default offices and reports-to shortcuts, the type guard and the allowed yards
 // of offices, combines that leave nothing pointing at the removed row, and company numbers
 // asked for at the same moment.
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -188,6 +189,7 @@ private Q_SLOTS:
             editor.navLocations->nbInsert->trigger();
             firstLocationDefault = editor.adsShipTo->FieldByName(QStringLiteral("default_address"))->Value();
             firstLocationCity = editor.adsShipTo->FieldByName(QStringLiteral("delivery_city"))->Value();
+            editor.navLocations->nbPost->trigger();
             editor.navLocations->nbInsert->trigger();
             secondLocationDefault = editor.adsShipTo->FieldByName(QStringLiteral("default_address"))->Value();
             editor.adsShipTo->FieldByName(QStringLiteral("delivery_city"))->SetValue(QStringLiteral("Largo"));
