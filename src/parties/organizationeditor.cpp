@@ -53,6 +53,18 @@ QWidget *detailPage(QWidget *page, TDBGrid *grid, TDBNavigator *navigator, QLayo
 
 } // namespace
 
+bool RunProcedure(TAstaClientDataSet &procedure, QWidget *parent)
+{
+    try {
+        const WaitCursor wait;
+        procedure.ExecProc();
+    } catch (const ZException &e) {
+        QMessageBox::critical(parent, parent->windowTitle(), e.message());
+        return false;
+    }
+    return true;
+}
+
 TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
     , adsBanks(Named("adsBanks", new TAstaClientDataSet(this)))

@@ -13,6 +13,9 @@ class QTabWidget;
 class TDBGrid;
 class TDBNavigator;
 
+// Runs a stored procedure under the hourglass; its error is shown over parent. False when it failed.
+bool RunProcedure(TAstaClientDataSet &procedure, QWidget *parent);
+
 // One company: its general data, the documents stored for it, its banks (one of them the
 // default) and its locations. Banks and locations are posted and cancelled with the company.
 // Execute takes the company id, or inserts a new company of DomainId.

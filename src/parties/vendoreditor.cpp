@@ -7,6 +7,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/mruprompt.h"
+#include "parties/orgboxhistory.h"
 #include "parties/vendororgbox.h"
 #include "printing/dialogs/selectdialogs.h"
 
@@ -137,8 +138,7 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
            &TfrmEditVendor::actAddAllOfficesAsParentExecute);
     action(actAddManagesAllAdjusters, "actAddManagesAllAdjusters", QStringLiteral("Add Manages All Representatives"),
            &TfrmEditVendor::actAddManagesAllAdjustersExecute);
-    action(actLogHistory, "actLogHistory", QStringLiteral("Change History"), nullptr,
-           pending(QStringLiteral("the change history of an entity")));
+    action(actLogHistory, "actLogHistory", QStringLiteral("Change History"), &TfrmEditVendor::actLogHistoryExecute);
     action(actSwitchToBuyer, "actSwitchToBuyer", QStringLiteral("Switch To Buyer"), &TfrmEditVendor::actSwitchToBuyerExecute);
     action(actOfficeARCharges, "actOfficeARCharges", QStringLiteral("Office A/R Charges"), nullptr,
            pending(QStringLiteral("the vendor A/R charges")));
@@ -185,6 +185,7 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
         return TdlgMRUPrompt::PromptWithHistory(QStringLiteral("113"), caption, label, value, this);
     };
     RunEntityEditor = [](TfrmEditVendorOrgbox &editor, const QVariant &key, bool insert) { return editor.Execute(key, insert); };
+    RunHistory = [](TfrmLogHistoryOrgbox &history, qint64 id) { history.Execute(id, false); };
 }
 
 TfrmEditVendor::~TfrmEditVendor() = default;
@@ -287,7 +288,8 @@ void TfrmEditVendor::UpdateStructureActions()
     actAddManagesAllAdjusters->setEnabled(relationRows && currentType(adsRelations) == 1);
     const TSession *session = DataModule() ? &DataModule()->Session : nullptr;
     actSwitchToBuyer->setEnabled(SwitchAllowed && session && session->BuyerDomainId == session->VendorDomainId);
-    for (QAction *a : {actLogHistory, actOfficeARCharges, actCompanyARCharges})
+    actLogHistory->setEnabled(rows);
+    for (QAction *a : {actOfficeARCharges, actCompanyARCharges})
         a->setEnabled(false);
 }
 
@@ -308,6 +310,18 @@ TfrmEditVendorOrgbox &TfrmEditVendor::EntityEditor(int type)
     return *editor;
 }
 
+TfrmEditVendorOrgbox &TfrmEditVendor::PrepareEntityEditor(int type)
+{
+    // The entity editors read the company as it is stored.
+    if (adsMaster->state() != TDataSet::dsBrowse)
+        adsMaster->Post();
+    TfrmEditVendorOrgbox &editor = EntityEditor(type);
+    editor.PresetType = type;
+    editor.DomainId = DataModule()->Session.VendorDomainId;
+    editor.CompanyId = int(CompanyId());
+    return editor;
+}
+
 void TfrmEditVendor::reopenLocate(TAstaClientDataSet *dataSet, qint64 id)
 {
     dataSet->Close();
@@ -321,13 +335,7 @@ void TfrmEditVendor::actEditOrgboxExecute()
 {
     if (!actEditOrgbox->isEnabled())
         return;
-    if (adsMaster->state() != TDataSet::dsBrowse)
-        adsMaster->Post();
-    const int tag = ActiveTag();
-    TfrmEditVendorOrgbox &editor = EntityEditor(tag);
-    editor.PresetType = tag;
-    editor.DomainId = DataModule()->Session.VendorDomainId;
-    editor.CompanyId = int(CompanyId());
+    TfrmEditVendorOrgbox &editor = PrepareEntityEditor(ActiveTag());
     if (RunEntityEditor(editor, currentId(adsOrgbox), false) == ModalResult::Ok)
         actRefreshOrgboxExecute();
 }
@@ -336,13 +344,7 @@ void TfrmEditVendor::actAddOrgboxExecute()
 {
     if (!actAddOrgbox->isEnabled())
         return;
-    if (adsMaster->state() != TDataSet::dsBrowse)
-        adsMaster->Post();
-    const int tag = ActiveTag();
-    TfrmEditVendorOrgbox &editor = EntityEditor(tag);
-    editor.PresetType = tag;
-    editor.DomainId = DataModule()->Session.VendorDomainId;
-    editor.CompanyId = int(CompanyId());
+    TfrmEditVendorOrgbox &editor = PrepareEntityEditor(ActiveTag());
     const auto company = [this](const char *name) { return adsMaster->FieldByName(QLatin1String(name))->AsString(); };
     editor.PresetNameForTitle = company("name");
     editor.PresetAddress = {company("address"), company("address2"), company("city"), company("state"),
@@ -384,13 +386,8 @@ bool TfrmEditVendor::CombineOrgboxes()
     combine.SetStoredProcName(QStringLiteral("USP_PL_COMBINE_ORGBOXES"));
     combine.AddParam(QStringLiteral("KEEP_ORGBOX_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(CombineKeepId);
     combine.AddParam(QStringLiteral("REMOVE_ORGBOX_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(CombineRemoveId);
-    try {
-        const WaitCursor wait;
-        combine.ExecProc();
-    } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+    if (!RunProcedure(combine, this))
         return false;
-    }
     reopenLocate(adsOrgbox, CombineKeepId);
     return true;
 }
@@ -460,12 +457,8 @@ bool TfrmEditVendor::copyEntity(const QString &name)
     copy.AddParam(QStringLiteral("SOURCE_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(source);
     copy.AddParam(QStringLiteral("TARGET_NAME"), ParamDirection::Input, ParamType::String)->SetValue(name.trimmed());
     copy.AddParam(QStringLiteral("NEW_ADJUSTER_ID"), ParamDirection::Output, ParamType::Integer);
-    try {
-        copy.ExecProc();
-    } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+    if (!RunProcedure(copy, this))
         return false;
-    }
     reopenLocate(adsOrgbox, copy.ParamByName(QStringLiteral("NEW_ADJUSTER_ID"))->AsInteger());
     return true;
 }
@@ -490,10 +483,7 @@ void TfrmEditVendor::actAddAdjusterUnderExecute()
     if (!actAddAdjusterUnder->isEnabled())
         return;
     const qint64 office = currentId(adsOrgbox);
-    TfrmEditVendorOrgbox &editor = EntityEditor(3);
-    editor.PresetType = 3;
-    editor.DomainId = DataModule()->Session.VendorDomainId;
-    editor.CompanyId = int(CompanyId());
+    TfrmEditVendorOrgbox &editor = PrepareEntityEditor(3);
     editor.PresetNameForTitle = currentText("name");
     editor.PresetAddress = {currentText("address1"), currentText("address2"), currentText("city"), currentText("state"),
                             currentText("zip"), currentText("phone"), currentText("fax"), currentText("email")};
@@ -580,12 +570,8 @@ void TfrmEditVendor::actEditRelationsExecute()
     const qint64 id = currentId(adsRelations);
     if (id <= 0)
         return;
-    const int type = currentType(adsRelations);
-    TfrmEditVendorOrgbox &editor = EntityEditor(type);
+    TfrmEditVendorOrgbox &editor = PrepareEntityEditor(currentType(adsRelations));
     editor.StartPage = 3;
-    editor.PresetType = type;
-    editor.DomainId = DataModule()->Session.VendorDomainId;
-    editor.CompanyId = int(CompanyId());
     RunEntityEditor(editor, id, false);
     actRefreshRelationsExecute();
 }
@@ -617,4 +603,13 @@ void TfrmEditVendor::actSwitchToBuyerExecute()
         return;
     SwitchFlag = 1;
     btnOk->click();
+}
+
+void TfrmEditVendor::actLogHistoryExecute()
+{
+    const qint64 id = currentId(adsOrgbox);
+    if (id <= 0 || !DataModule())
+        return;
+    TfrmLogHistoryOrgbox history(this, DataModule());
+    RunHistory(history, id);
 }

@@ -10,6 +10,7 @@ class QStackedWidget;
 class QStatusBar;
 class QTabBar;
 class TfrmEditVendorOrgbox;
+class TfrmLogHistoryOrgbox;
 
 // The vendor company with its structure: one grid per kind of entity (offices, representatives,
 // managers, regions, regional managers, others) and the reports-to relations, with the tools
@@ -72,6 +73,7 @@ public:
     std::function<int(const QString &caption, const QString &sql, QString &text)> SelectId;
     std::function<bool(const QString &caption, const QString &label, QString &value)> PromptName;
     std::function<int(TfrmEditVendorOrgbox &editor, const QVariant &key, bool insert)> RunEntityEditor;
+    std::function<void(TfrmLogHistoryOrgbox &history, qint64 id)> RunHistory;
 
     void LoadData() override;
     void AfterFinishEdit() override;
@@ -82,6 +84,8 @@ public:
     // The editor of an entity type (offices, regions, representatives, managers, regional
     // managers; any other type: the plain one).
     TfrmEditVendorOrgbox &EntityEditor(int type);
+    // The editor of the type with the company's keys and the type preset.
+    TfrmEditVendorOrgbox &PrepareEntityEditor(int type);
     void UpdateStructureActions();
 
     void actEditOrgboxExecute();
@@ -101,6 +105,7 @@ public:
     void actAddAllOfficesAsParentExecute();
     void actAddManagesAllAdjustersExecute();
     void actSwitchToBuyerExecute();
+    void actLogHistoryExecute();
 
 private:
     void PageControl1Change();

@@ -182,6 +182,12 @@ void TfrmEditVendorOrgbox::HideField(const char *name)
         label->hide();
 }
 
+void TfrmEditVendorOrgbox::HidePayeeAndTitleFields()
+{
+    for (const char *name : {"edtCompanyName", "edtNameForTitle", "cmbDefaultOffice", "edtNicbCode", "edtAttnName"})
+        HideField(name);
+}
+
 qint64 TfrmEditVendorOrgbox::EntityId() const
 {
     return Key.toLongLong();
@@ -448,8 +454,7 @@ TfrmEditVendorRegion::TfrmEditVendorRegion(QWidget *parent, TdmMain *dataModule)
 {
     setObjectName(QStringLiteral("frmEditVendorRegion"));
     setWindowTitle(QStringLiteral("Edit Vendor Region"));
-    for (const char *name : {"edtCompanyName", "edtNameForTitle", "cmbDefaultOffice", "edtNicbCode", "edtAttnName"})
-        HideField(name);
+    HidePayeeAndTitleFields();
 }
 
 TfrmEditVendorAdjuster::TfrmEditVendorAdjuster(QWidget *parent, TdmMain *dataModule)
@@ -457,8 +462,10 @@ TfrmEditVendorAdjuster::TfrmEditVendorAdjuster(QWidget *parent, TdmMain *dataMod
 {
     setObjectName(QStringLiteral("frmEditVendorAdjuster"));
     setWindowTitle(QStringLiteral("Edit Vendor Representative"));
-    for (const char *name : {"edtCompanyName", "edtNameForTitle", "edtNicbCode", "edtAttnName"})
-        HideField(name);
+    HidePayeeAndTitleFields();
+    // A representative keeps its default office.
+    cmbDefaultOffice->show();
+    m_labels.value(QStringLiteral("cmbDefaultOffice"))->show();
 }
 
 void TfrmEditVendorAdjuster::LoadData()
@@ -491,8 +498,7 @@ TfrmEditVendorManager::TfrmEditVendorManager(QWidget *parent, TdmMain *dataModul
 {
     setObjectName(QStringLiteral("frmEditVendorManager"));
     setWindowTitle(QStringLiteral("Edit Vendor Manager"));
-    for (const char *name : {"edtCompanyName", "edtNameForTitle", "cmbDefaultOffice", "edtNicbCode", "edtAttnName"})
-        HideField(name);
+    HidePayeeAndTitleFields();
 }
 
 TfrmEditVendorRegionalManager::TfrmEditVendorRegionalManager(QWidget *parent, TdmMain *dataModule)
@@ -500,6 +506,5 @@ TfrmEditVendorRegionalManager::TfrmEditVendorRegionalManager(QWidget *parent, Td
 {
     setObjectName(QStringLiteral("frmEditVendorRegionalManager"));
     setWindowTitle(QStringLiteral("Edit Vendor Regional Manager"));
-    for (const char *name : {"edtCompanyName", "edtNameForTitle", "cmbDefaultOffice", "edtNicbCode", "edtAttnName"})
-        HideField(name);
+    HidePayeeAndTitleFields();
 }

@@ -2,6 +2,7 @@
 
 #include "frame/bases/editdata.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -87,10 +88,12 @@ protected:
     qint64 EntityId() const;
     // Hides a control and its label on the General tab.
     void HideField(const char *name);
+    // The payee, title name, NICB code, attention name and default office: an office's and an
+    // other's fields only.
+    void HidePayeeAndTitleFields();
     void reopenRelations();
     bool runStatement(const QString &sql);
 
-private:
     QHash<QString, QWidget *> m_labels;
 };
 

@@ -353,13 +353,8 @@ bool TfrmInsCompanies::CombineVendors(qint64 keep)
     combine.SetStoredProcName(QStringLiteral("USP_PL_COMBINE_VENDORS"));
     combine.AddParam(QStringLiteral("NEW_VENDOR_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(keep);
     combine.AddParam(QStringLiteral("OLD_VENDOR_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(gone);
-    try {
-        const WaitCursor wait;
-        combine.ExecProc();
-    } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+    if (!RunProcedure(combine, this))
         return false;
-    }
     RefreshList(true);
     adsMaster->Locate(GetKeyFieldName(), keep);
     return true;

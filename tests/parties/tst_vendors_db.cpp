@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "parties/diagram.h"
+#include "parties/orgboxhistory.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
 #include "parties/vendorstab.h"
@@ -285,6 +286,40 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), orlando);
         QCOMPARE(addedFirst, qint64(1));
         QCOMPARE(addedSecond, qint64(0));
+    }
+
+    // Changes of an entity and of its links reach its change history, and only its own.
+    void entityHistoryShowsItsChanges()
+    {
+        auto dm = dataModule();
+        const qint64 elena = entity(QStringLiteral("Elena Ortiz"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET phone = '(813) 555-0199' WHERE id = %1").arg(elena)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET phone = '(813) 555-0198' WHERE id = %1")
+                               .arg(entity(QStringLiteral("Sam Okafor")))));
+        TfrmEditVendor editor(nullptr, dm.get());
+        int rows = -1;
+        QString kind;
+        editor.RunHistory = [&](TfrmLogHistoryOrgbox &history, qint64 id) {
+            ModalWatcher inner;
+            runInside(history, id, false, [&] {
+                rows = history.adsTransLog->RecordCount();
+                kind = history.adsTransLog->FieldByName(QStringLiteral("fk_type"))->AsString();
+                history.btnOk->click();
+            }, inner);
+        };
+        ModalWatcher watcher;
+        runInside(editor, m_insurer, false, [&] {
+            editor.SelectStructureTab(3);
+            QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), elena));
+            editor.UpdateStructureActions();
+            editor.actLogHistory->trigger();
+            editor.btnCancel->click();
+        }, watcher);
+        // Its insert, the demo's default office and the new phone: newest first.
+        QCOMPARE(rows, int(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_translog WHERE inventory_id = %1 "
+                                                "AND fk_type = 'PL_ORGBOX'").arg(elena))));
+        QVERIFY(rows >= 2);
+        QCOMPARE(kind, QStringLiteral("Orgbox"));
     }
 
     void officeKeepsItsTypeWhileItFilesVehiclesAndItsYardsUnlessShown()
