@@ -2,6 +2,7 @@
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
+#include "frame/bases/gridprinthook.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -12,6 +13,8 @@
 #include "printing/dialogs/selectdialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -145,10 +148,15 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
     action(actCompanyARCharges, "actCompanyARCharges", QStringLiteral("A/R Charges"), nullptr,
            pending(QStringLiteral("the vendor A/R charges")));
     actLogHistory->setShortcut(Qt::CTRL | Qt::Key_H);
+    action(actPrintGrid, "btnPrintGrid", QStringLiteral("Print"), &TfrmEditVendor::btnPrintGridClick);
+    chkCombineMode = Named("chkCombineMode", new QCheckBox(QStringLiteral("Combine Mode"), tshStructure));
+    chkCombineMode->setToolTip(QStringLiteral("To Enable Drag-And-Drop Combine Mode in Orgbox Grid..."));
+    gridOrgbox->viewport()->installEventFilter(this);
     for (QAction *a : {actEditOrgbox, actAddOrgbox, actRefreshOrgbox, actCombineOrgbox, actCombineOrgboxAgain, actAddCopyOrgbox,
                        actAddAdjusterUnder, actAddCopyOfAdjuster, actSetDefaultOffice, actSetDefaultOfficeAgain, actLogHistory,
-                       actOfficeARCharges})
+                       actOfficeARCharges, actPrintGrid})
         tools->addAction(a);
+    tools->addWidget(chkCombineMode);
     // The grids' popup menus.
     gridOrgbox->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QAction *a : {actEditOrgbox, actCombineOrgbox, actCombineOrgboxAgain, actAddOrgbox, actAddCopyOrgbox,
@@ -243,6 +251,7 @@ void TfrmEditVendor::PageControl1Change()
         adsOrgbox->Close();
         adsOrgbox->Open();
         gridOrgbox->ShowColumns(entityColumns(tag));
+        chkCombineMode->setChecked(false);
         CombineRemoveId = CombineKeepId = 0;
         LastKeptId = 0;
         LastKeptTab = -1;
@@ -289,6 +298,10 @@ void TfrmEditVendor::UpdateStructureActions()
     const TSession *session = DataModule() ? &DataModule()->Session : nullptr;
     actSwitchToBuyer->setEnabled(SwitchAllowed && session && session->BuyerDomainId == session->VendorDomainId);
     actLogHistory->setEnabled(rows);
+    // The typed grids print; "Others" and the relations do not.
+    actPrintGrid->setVisible(!relations && ActiveTag() != 0);
+    actPrintGrid->setEnabled(rows && bool(GridPrinter()));
+    actPrintGrid->setToolTip(QStringLiteral("Print ") + PageControl1->tabText(PageControl1->currentIndex()));
     for (QAction *a : {actOfficeARCharges, actCompanyARCharges})
         a->setEnabled(false);
 }
@@ -612,4 +625,48 @@ void TfrmEditVendor::actLogHistoryExecute()
         return;
     TfrmLogHistoryOrgbox history(this, DataModule());
     RunHistory(history, id);
+}
+
+void TfrmEditVendor::btnPrintGridClick()
+{
+    if (!actPrintGrid->isEnabled() || !GridPrinter() || !DataModule())
+        return;
+    GridPrinter()(this, gridOrgbox, windowTitle(), windowTitle() + QStringLiteral("->") + actPrintGrid->toolTip(),
+                  DataModule()->Session.FullName);
+}
+
+int TfrmEditVendor::gridRowAt(const QPoint &point) const
+{
+    const int row = gridOrgbox->rowAt(point.y());
+    return row >= 0 && row < adsOrgbox->RecordCount() ? row : -1;
+}
+
+bool TfrmEditVendor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != gridOrgbox->viewport() || !chkCombineMode->isChecked())
+        return TfrmEditVendorOrganization::eventFilter(watched, event);
+    // Combine Mode: the row pressed is the one that goes, the row released on the one kept.
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int row = mouse->button() == Qt::LeftButton ? gridRowAt(mouse->position().toPoint()) : -1;
+        if (row >= 0) {
+            adsOrgbox->SetRecNo(row + 1);
+            CombineRemoveId = currentId(adsOrgbox);
+            StatusBar1->showMessage(QStringLiteral("Combining \"%1\", %2 %3 %4 %5 ...")
+                                        .arg(currentText("name"), currentText("address1"), currentText("city"),
+                                             currentText("state"), currentText("zip")));
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease && CombineRemoveId > 0) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int row = gridRowAt(mouse->position().toPoint());
+        if (row >= 0) {
+            adsOrgbox->SetRecNo(row + 1);
+            CombineKeepId = currentId(adsOrgbox);
+            if (CombineKeepId == CombineRemoveId || Confirm(QStringLiteral("Are You Sure You Want TO COMBINE These two Orgboxes?")))
+                CombineOrgboxes();
+        }
+        StatusBar1->clearMessage();
+        CombineKeepId = CombineRemoveId = 0;
+    }
+    return TfrmEditVendorOrganization::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
 class QStackedWidget;
 class QStatusBar;
 class QTabBar;
@@ -66,6 +67,8 @@ public:
     QAction *actSwitchToBuyer;
     QAction *actOfficeARCharges;
     QAction *actCompanyARCharges;
+    QAction *actPrintGrid;
+    QCheckBox *chkCombineMode;
 
     // Seams for the tests: the pick lists (caption, query, chosen text; the id, 0 for none),
     // the prompt of a representative's name (nullopt when cancelled), Yes/No questions, and the
@@ -106,9 +109,14 @@ public:
     void actAddManagesAllAdjustersExecute();
     void actSwitchToBuyerExecute();
     void actLogHistoryExecute();
+    void btnPrintGridClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void PageControl1Change();
+    int gridRowAt(const QPoint &point) const;
     qint64 currentId(TAstaClientDataSet *dataSet) const;
     int currentType(TAstaClientDataSet *dataSet) const;
     QString currentText(const char *field) const;

@@ -439,6 +439,38 @@ private Q_SLOTS:
         QVERIFY(!list.adsMaster->Locate(QStringLiteral("id"), gone));
     }
 
+    // Combine Mode: a row dropped on itself is refused, a row dropped on another goes into it.
+    void combineModeDragsOneEntityOntoAnother()
+    {
+        auto dm = dataModule();
+        TfrmEditVendor editor(nullptr, dm.get());
+        editor.Confirm = [](const QString &) { return true; };
+        const qint64 sam = entity(QStringLiteral("Sam Okafor"));
+        const qint64 rita = entity(QStringLiteral("Rita Chen"));
+        ModalWatcher watcher;
+        runInside(editor, m_insurer, false, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshStructure);
+            editor.SelectStructureTab(3);
+            editor.chkCombineMode->setChecked(true);
+            QWidget *viewport = editor.gridOrgbox->viewport();
+            const auto rowPoint = [&](qint64 id) {
+                editor.adsOrgbox->Locate(QStringLiteral("id"), id);
+                const int column = editor.gridOrgbox->ColumnOfField(QStringLiteral("name"));
+                return editor.gridOrgbox->visualRect(editor.gridOrgbox->model()->index(editor.adsOrgbox->RecNo() - 1, column)).center();
+            };
+            const QPoint samPoint = rowPoint(sam);
+            QTest::mousePress(viewport, Qt::LeftButton, {}, samPoint);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, samPoint);
+            const QPoint ritaPoint = rowPoint(rita);
+            QTest::mousePress(viewport, Qt::LeftButton, {}, rowPoint(sam));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, ritaPoint);
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot combine Orgbox with itself!!!")});
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(rita)), qint64(1));
+    }
+
     // Workstations that ask for the next number at the same moment each get their own.
     void companyNumbersStayUniqueUnderLoad()
     {
