@@ -6,6 +6,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/services/scanning.h"
 #include "inventory/commentmanager.h"
 #include "inventory/companycomments.h"
 #include "intake/intakeservices.h"
@@ -145,20 +146,20 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         TListAction::Separator(),
         TListAction("actDiagramVendor", QStringLiteral("Diagram"), R::OnlyOne, [this] { actDiagramVendorExecute(); })
             .Hint(QStringLiteral("Relationship Diagram for Selected Vendor...")),
-        TListAction("actScanPowerOfAtty", QStringLiteral("Company Power of Attorney"), R::Pending)
-            .Hint(pending(QStringLiteral("scanning")))
+        TListAction("actScanPowerOfAtty", QStringLiteral("Company Power of Attorney"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("PowerOfAtty")); })
+            .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actScanHoldHarmless", QStringLiteral("Company Hold Harmless"), R::Pending)
-            .Hint(pending(QStringLiteral("scanning")))
+        TListAction("actScanHoldHarmless", QStringLiteral("Company Hold Harmless"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("HoldHarmless")); })
+            .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actScanCompanyMisc", QStringLiteral("Company Miscellaneous"), R::Pending)
-            .Hint(pending(QStringLiteral("scanning")))
+        TListAction("actScanCompanyMisc", QStringLiteral("Company Miscellaneous"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("CompanyMisc")); })
+            .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actScanTitleApproval", QStringLiteral("Company Title Approval"), R::Pending)
-            .Hint(pending(QStringLiteral("scanning")))
+        TListAction("actScanTitleApproval", QStringLiteral("Company Title Approval"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("TitleApproval")); })
+            .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actScanLetterOfGuarantee", QStringLiteral("Company Letter Of Guarantee"), R::Pending)
-            .Hint(pending(QStringLiteral("scanning")))
+        TListAction("actScanLetterOfGuarantee", QStringLiteral("Company Letter Of Guarantee"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("LetterOfGuarantee")); })
+            .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
         TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Pending).Hint(pending(QStringLiteral("the vendor fee plans"))),
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
@@ -508,4 +509,14 @@ void TfrmInsCompanies::actDiagramVendorExecute()
         return;
     }
     ShowDiagram(adsMaster->FieldByName(QStringLiteral("name"))->AsString(), lines, true, this);
+}
+
+void TfrmInsCompanies::ScanCompanyDocument(const QString &documentType)
+{
+    if (!Dm() || currentVendor() <= 0)
+        return;
+    TScanService scanner(Dm());
+    scanner.ScanDocuments(int(currentVendor()),
+                          QStringLiteral("PaperSize=3,DPI=150,Duplex=0,Print=0,Color=0,ShowPrintDlg=0,ShowPreview=0,SourceQuality=1"),
+                          documentType, QStringLiteral("Companies"), false);
 }

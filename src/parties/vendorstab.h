@@ -71,6 +71,8 @@ public:
     qint64 PoolGroupVendor(const QString &kind) const;
     void SelectedItemsClick(bool selected);
     void actDiagramVendorExecute();
+    // Scans pages into a document of the current company (PowerOfAtty, HoldHarmless, ...).
+    void ScanCompanyDocument(const QString &documentType);
     // The chart's lines of a company: its active entities with their type (between "**" when
     // the entity has a web login) and name, and the active entities each reports to.
     static QStringList DiagramLines(TDataConnection *connection, qint64 companyId);
