@@ -549,3 +549,28 @@ void TfrmEditVendorOrganization::ClearVFP(const QString &fieldName)
     adsMaster->FieldByName(fieldName)->Clear();
     adsMaster->Post();
 }
+
+void TfrmEditVendorOrganization::FinishEdit(int modalResult)
+{
+    TfrmEditOrganization::FinishEdit(modalResult);
+    m_storedNew = InsertMode && modalResult != ModalResult::Cancel;
+}
+
+void TfrmEditVendorOrganization::AfterFinishEdit()
+{
+    TfrmEditOrganization::AfterFinishEdit();
+    const bool storedNew = m_storedNew;
+    m_storedNew = false;
+    TdmMain *dm = DataModule();
+    const TField *model = dm && dm->qryPool->Active() && !dm->qryPool->IsEmpty()
+                            ? dm->qryPool->FindField(QStringLiteral("vfp_model_vendor_id"))
+                            : nullptr;
+    if (!storedNew || !model || model->AsInteger() <= 0 || !Confirm
+        || !Confirm(QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")))
+        return;
+    TAstaClientDataSet copy(nullptr, dm->DataConnection());
+    copy.SetStoredProcName(QStringLiteral("USP_PL_COPY_VFP_TO_ONE"));
+    copy.AddParam(QStringLiteral("ASID"), ParamDirection::Input, ParamType::Integer)->SetValue(model->AsInteger());
+    copy.AddParam(QStringLiteral("ADID"), ParamDirection::Input, ParamType::Integer)->SetValue(CompanyId());
+    RunProcedure(copy, this);
+}

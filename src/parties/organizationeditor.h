@@ -104,6 +104,12 @@ public:
 
     void SetNewRecordDefaults() override;
     void PrepareData() override;
+    void FinishEdit(int modalResult) override;
+    // After a new vendor was stored: offers the fee plans of the pool's model vendor.
+    void AfterFinishEdit() override;
     // Clears one of the two default fee plans (vfp_id, non_vehicle_vfp_id) and stores it.
     void ClearVFP(const QString &field);
+
+private:
+    bool m_storedNew = false;
 };

@@ -178,7 +178,16 @@ private Q_SLOTS:
     void newCompanyGetsItsNumberFirstLocationAndOneDefaultBank()
     {
         auto dm = dataModule();
+        // The pool has a model vendor: the new vendor is offered its fee plans.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = %1 WHERE id = %2").arg(m_insurer).arg(m_pool)));
+        dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        dm->qryPool->Open();
         TfrmEditVendor editor(nullptr, dm.get());
+        QStringList questions;
+        editor.Confirm = [&questions](const QString &question) {
+            questions << question;
+            return false;
+        };
         ModalWatcher watcher;
         QVariant firstLocationDefault, secondLocationDefault, firstLocationCity;
         const int result = runInside(editor, QVariant(), true, [&] {
@@ -204,6 +213,8 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(result, int(ModalResult::Ok));
         const qint64 id = editor.Key.toLongLong();
+        QCOMPARE(questions, QStringList{QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")});
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = NULL WHERE id = %1").arg(m_pool)));
         QCOMPARE(firstLocationDefault.toInt(), 1);
         QCOMPARE(firstLocationCity.toString(), QStringLiteral("Clearwater"));
         QCOMPARE(secondLocationDefault.toInt(), 0);
