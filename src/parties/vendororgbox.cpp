@@ -11,6 +11,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -64,6 +67,7 @@ TfrmEditVendorOrgbox::TfrmEditVendorOrgbox(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
     , adsDefaultOffice(Named("adsDefaultOffice", new TAstaClientDataSet(this)))
     , adsRelations(Named("adsRelations", new TAstaClientDataSet(this)))
+    , adsVBLogin(Named("adsVBLogin", new TAstaClientDataSet(this)))
     , pgTabs(Named("pgTabs", new QTabWidget(pnlClient)))
 {
     setObjectName(QStringLiteral("frmEditVendorOrgbox"));
@@ -141,6 +145,21 @@ TfrmEditVendorOrgbox::TfrmEditVendorOrgbox(QWidget *parent, TdmMain *dataModule)
     auto *titles = rows->AddField<TDBCheckBox>(QString(), "chkCanApproveTitles", adsMaster, QStringLiteral("can_approve_titles"));
     titles->setText(QStringLiteral("Can Approve Titles"));
     rows->AddField<TDBMemo>(QStringLiteral("Notes"), "memNotes", adsMaster, QStringLiteral("notes"));
+    adsVBLogin->SetSQL(QStringLiteral("select BI.* from vb_billing_item BI where BI.pl_orgbox_id=:orgbox_id order by BI.id limit 1"));
+    adsVBLogin->UpdateTableName = QStringLiteral("VB_BILLING_ITEM");
+    adsVBLogin->PrimeFields = {QStringLiteral("ID")};
+    grpVBLogin = Named("grpVBLogin", new QGroupBox(QStringLiteral("VB login (View Mode)"), tshGeneral));
+    auto *vbEnabled = Named("chkVBEnabled", new TDBCheckBox(grpVBLogin));
+    vbEnabled->setText(QStringLiteral("Enabled"));
+    vbEnabled->SetDataSource(adsVBLogin, QStringLiteral("enabled"));
+    btnSaveVBLogin = NamedButton(grpVBLogin, "btnSaveVBLogin", QStringLiteral("Save"));
+    auto *vb = new QHBoxLayout(grpVBLogin);
+    vb->addWidget(vbEnabled);
+    vb->addWidget(btnSaveVBLogin);
+    rows->Add(QString(), grpVBLogin);
+    connect(btnSaveVBLogin, &QPushButton::clicked, this, &TfrmEditVendorOrgbox::btnSaveVBLoginClick);
+    connect(adsVBLogin, &TAstaClientDataSet::stateChanged, btnSaveVBLogin,
+            [this] { btnSaveVBLogin->setEnabled(adsVBLogin->state() == TDataSet::dsEdit); });
 
     // ---- Reports To ----
     tshReportsTo = Named("tshReportsTo", new QWidget(pgTabs));
@@ -231,6 +250,18 @@ void TfrmEditVendorOrgbox::LoadData()
     TypeAtShow = adsMaster->FieldByName(QStringLiteral("type"))->AsInteger();
     lblCompany->setText(adsMaster->FieldByName(QStringLiteral("company_name_of_entity"))->AsString());
     reopenRelations();
+    // The login group works only when the entity has a virtual-bidding login.
+    grpVBLogin->setEnabled(false);
+    btnSaveVBLogin->setEnabled(false);
+    try {
+        adsVBLogin->SetConnection(adsMaster->Connection());
+        adsVBLogin->ParamByName(QStringLiteral("orgbox_id"))->SetValue(Key);
+        adsVBLogin->Close();
+        adsVBLogin->Open();
+        grpVBLogin->setEnabled(!adsVBLogin->IsEmpty());
+    } catch (const ZException &) {
+        // Left disabled.
+    }
     pgTabs->setCurrentIndex(StartPage == 3 || StartPage == 1 ? pgTabs->indexOf(tshReportsTo) : 0);
 }
 
@@ -238,6 +269,17 @@ void TfrmEditVendorOrgbox::reopenRelations()
 {
     adsRelations->Close();
     adsRelations->Open();
+}
+
+void TfrmEditVendorOrgbox::btnSaveVBLoginClick()
+{
+    if (adsVBLogin->state() != TDataSet::dsEdit)
+        return;
+    try {
+        adsVBLogin->Post();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    }
 }
 
 void TfrmEditVendorOrgbox::UpdateRelationActions()
@@ -286,6 +328,7 @@ void TfrmEditVendorOrgbox::AfterFinishEdit()
 {
     TfrmEditData::AfterFinishEdit();
     adsRelations->Close();
+    adsVBLogin->Close();
     DomainId = 0;
     CompanyId = 0;
     PresetType = 0;

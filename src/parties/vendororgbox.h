@@ -10,6 +10,7 @@
 
 class QAction;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -50,6 +51,10 @@ public:
 
     TAstaClientDataSet *adsDefaultOffice;
     TAstaClientDataSet *adsRelations;
+    // The entity's virtual-bidding login: only its switch is edited, and saved by its own button.
+    TAstaClientDataSet *adsVBLogin;
+    QGroupBox *grpVBLogin;
+    QPushButton *btnSaveVBLogin;
     QTabWidget *pgTabs;
     QWidget *tshGeneral;
     QWidget *tshReportsTo;
@@ -79,6 +84,7 @@ public:
     void actAddAllOfficesAsParentExecute();
     void actAddManagesAllAdjustersExecute();
     void UpdateRelationActions();
+    void btnSaveVBLoginClick();
 
     // The statements of the two "all" shortcuts, which add only the links that are missing.
     static QString ReportsToAllOfficesSql(qint64 entityId);

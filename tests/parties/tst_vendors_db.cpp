@@ -369,6 +369,19 @@ private Q_SLOTS:
         }, watcher);
         QVERIFY(yardsShown > 0);
         QVERIFY(m_db->value(QStringLiteral("SELECT allowed_yard_ids FROM quendrix.pl_orgbox WHERE id = %1").arg(tampa)).isNull());
+
+        // The virtual-bidding login is switched off by its own Save, even when the edit is cancelled.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.vb_billing_item (pl_orgbox_id, enabled) VALUES (%1, 1)").arg(tampa)));
+        bool groupEnabled = false;
+        runInside(office, tampa, false, [&] {
+            groupEnabled = office.grpVBLogin->isEnabled();
+            office.adsVBLogin->Edit();
+            office.adsVBLogin->FieldByName(QStringLiteral("enabled"))->SetValue(0);
+            office.btnSaveVBLogin->click();
+            office.btnCancel->click();
+        }, watcher);
+        QVERIFY(groupEnabled);
+        QCOMPARE(value(QStringLiteral("SELECT enabled FROM quendrix.vb_billing_item WHERE pl_orgbox_id = %1").arg(tampa)), qint64(0));
     }
 
     void combinesLeaveNothingPointingAtTheRemovedRow()
