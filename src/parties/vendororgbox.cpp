@@ -1,0 +1,553 @@
+#include "parties/vendororgbox.h"
+
+#include "common/zexception.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "printing/dialogs/selectdialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<std::pair<int, QString>> kVendorTypes{{1, QStringLiteral("OFFICE")},
+                                                  {2, QStringLiteral("REGION")},
+                                                  {3, QStringLiteral("REPRESENTATIVE")},
+                                                  {4, QStringLiteral("OTHER")},
+                                                  {5, QStringLiteral("MANAGER")},
+                                                  {7, QStringLiteral("REGIONAL MANAGER")}};
+
+QList<int> numbers(const QString &commaList)
+{
+    QList<int> result;
+    for (const QString &part : commaList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int value = part.trimmed().toInt(&ok);
+        if (ok)
+            result << value;
+    }
+    return result;
+}
+
+QString joined(const QList<int> &values)
+{
+    QStringList parts;
+    for (int v : values)
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QList<int> ReportToTypes(const QString &canReport)
+{
+    return numbers(canReport);
+}
+
+QList<int> YardIds(const QString &commaList)
+{
+    return numbers(commaList);
+}
+
+TfrmEditVendorOrgbox::TfrmEditVendorOrgbox(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , adsDefaultOffice(Named("adsDefaultOffice", new TAstaClientDataSet(this)))
+    , adsRelations(Named("adsRelations", new TAstaClientDataSet(this)))
+    , adsVBLogin(Named("adsVBLogin", new TAstaClientDataSet(this)))
+    , pgTabs(Named("pgTabs", new QTabWidget(pnlClient)))
+{
+    setObjectName(QStringLiteral("frmEditVendorOrgbox"));
+    setWindowTitle(QStringLiteral("Vendor Unknown Orgbox"));
+    resize(640, 600);
+    adsMaster->SetSQL(QStringLiteral("select o.*, c.code num, c.name company_name_of_entity, ot.can_report from pl_orgbox o "
+                                     "left join pl_company c on c.id = o.company_id left join pl_orgbox_type ot on ot.id = o.type "
+                                     "where o.id = :key"));
+    adsMaster->UpdateTableName = QStringLiteral("PL_ORGBOX");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    adsDefaultOffice->SetSQL(QStringLiteral(
+        "select id,name||' '||address1||' '||city||' '||state||' '||zip as name from pl_orgbox where company_id in (select "
+        "O.company_id from pl_orgbox O where O.id=:id) and id in (select R.parent_orgbox_id from pl_orgbox_relationship R "
+        "where R.child_orgbox_id=:id) and id<>:id and type=1 order by upper(name)"));
+    adsRelations->SetSQL(QStringLiteral(
+        "select O.id, OT.name as type_name, O.name, O.city, O.state, OT.can_manage, OT.can_report, OT.is_vendor_orgbox "
+        "from pl_orgbox_relationship R join pl_orgbox O on O.id = R.parent_orgbox_id join pl_orgbox_type OT on OT.id = O.type "
+        "where R.child_orgbox_id = :id and nvl(OT.is_vendor_orgbox, 0) > 0 order by OT.is_vendor_orgbox, upper(O.name)"));
+
+    auto *client = new QVBoxLayout(pnlClient);
+    client->addWidget(pgTabs);
+
+    // ---- General ----
+    tshGeneral = Named("tshGeneral", new QWidget(pgTabs));
+    pgTabs->addTab(tshGeneral, QStringLiteral("General"));
+    auto *rows = new TFormRows(tshGeneral);
+    tshGeneral->setLayout(rows);
+    lblCompany = rows->Add(QStringLiteral("Company"), Named("lblCompany", new QLabel(tshGeneral)));
+    cmbType = Named("cmbType", new QComboBox(tshGeneral));
+    for (const auto &[id, name] : kVendorTypes)
+        cmbType->addItem(name, id);
+    auto *typeLink = new TFieldDataLink(cmbType);
+    typeLink->Show = [this](TField *f) {
+        // An entity without a type is an "other".
+        const int type = f && !f->IsNull() && f->AsInteger() != 0 ? int(f->AsInteger()) : 4;
+        cmbType->setCurrentIndex(cmbType->findData(type));
+    };
+    typeLink->SetEditable = [this](bool editable) { cmbType->setEnabled(editable && PresetType < 1); };
+    typeLink->SetDataSource(adsMaster, QStringLiteral("type"));
+    connect(cmbType, &QComboBox::activated, cmbType, [this, typeLink] {
+        if (!typeLink->Updating())
+            typeLink->Write(cmbType->currentData());
+    });
+    rows->Add(QStringLiteral("Type"), cmbType);
+    const auto edit = [&](const char *caption, const char *name, const char *column) {
+        auto *control = rows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(column));
+        m_labels.insert(QLatin1String(name), rows->itemAtPosition(rows->rowCount() - 1, 0)
+                                                 ? rows->itemAtPosition(rows->rowCount() - 1, 0)->widget()
+                                                 : nullptr);
+        return control;
+    };
+    edit("Name", "edtName", "name");
+    edit("Address 1", "edtAddress1", "address1");
+    edit("Address 2", "edtAddress2", "address2");
+    edit("City", "edtCity", "city");
+    edit("State", "edtState", "state");
+    edit("ZIP", "edtZip", "zip");
+    edit("Phone", "edtPhone", "phone");
+    edit("Fax", "edtFax", "fax");
+    edit("Cell Phone", "edtCellPhone", "cell_phone");
+    edit("E-Mail", "edtEmail", "email");
+    edit("Payee", "edtCompanyName", "company_name")
+        ->setToolTip(QStringLiteral("This is Payee that will be used on Checks, \nif it is blank, Name will be used instead"));
+    edit("Name For Title", "edtNameForTitle", "name_for_title");
+    edit("NICB Code", "edtNicbCode", "nicb_code");
+    edit("Attn. Name", "edtAttnName", "attn_name")
+        ->setToolTip(QStringLiteral("If this field is not empty it will be displayed on all nvoices and confirmation letter "
+                                    "otherwise adjuster name will be displayed..."));
+    cmbDefaultOffice = rows->AddField<TDBLookupCombo>(QStringLiteral("Default Office"), "cmbDefaultOffice", adsMaster,
+                                                      QStringLiteral("default_office"));
+    m_labels.insert(QStringLiteral("cmbDefaultOffice"), rows->itemAtPosition(rows->rowCount() - 1, 0)->widget());
+    cmbDefaultOffice->SetLookup(adsDefaultOffice, QStringLiteral("id"), QStringLiteral("name"));
+    auto *active = rows->AddField<TDBCheckBox>(QString(), "chkActive", adsMaster, QStringLiteral("active"));
+    active->setText(QStringLiteral("Active"));
+    auto *titles = rows->AddField<TDBCheckBox>(QString(), "chkCanApproveTitles", adsMaster, QStringLiteral("can_approve_titles"));
+    titles->setText(QStringLiteral("Can Approve Titles"));
+    rows->AddField<TDBMemo>(QStringLiteral("Notes"), "memNotes", adsMaster, QStringLiteral("notes"));
+    adsVBLogin->SetSQL(QStringLiteral("select BI.* from vb_billing_item BI where BI.pl_orgbox_id=:orgbox_id order by BI.id limit 1"));
+    adsVBLogin->UpdateTableName = QStringLiteral("VB_BILLING_ITEM");
+    adsVBLogin->PrimeFields = {QStringLiteral("ID")};
+    grpVBLogin = Named("grpVBLogin", new QGroupBox(QStringLiteral("VB login (View Mode)"), tshGeneral));
+    auto *vbEnabled = Named("chkVBEnabled", new TDBCheckBox(grpVBLogin));
+    vbEnabled->setText(QStringLiteral("Enabled"));
+    vbEnabled->SetDataSource(adsVBLogin, QStringLiteral("enabled"));
+    btnSaveVBLogin = NamedButton(grpVBLogin, "btnSaveVBLogin", QStringLiteral("Save"));
+    auto *vb = new QHBoxLayout(grpVBLogin);
+    vb->addWidget(vbEnabled);
+    vb->addWidget(btnSaveVBLogin);
+    rows->Add(QString(), grpVBLogin);
+    connect(btnSaveVBLogin, &QPushButton::clicked, this, &TfrmEditVendorOrgbox::btnSaveVBLoginClick);
+    connect(adsVBLogin, &TAstaClientDataSet::stateChanged, btnSaveVBLogin,
+            [this] { btnSaveVBLogin->setEnabled(adsVBLogin->state() == TDataSet::dsEdit); });
+
+    // ---- Reports To ----
+    tshReportsTo = Named("tshReportsTo", new QWidget(pgTabs));
+    pgTabs->addTab(tshReportsTo, QStringLiteral("Reports To"));
+    gridRelations = Named("gridRelations", new TDBGrid(tshReportsTo));
+    gridRelations->SetDataSet(adsRelations);
+    gridRelations->ShowColumns({{QStringLiteral("type_name"), QStringLiteral("Type")},
+                                {QStringLiteral("name"), QStringLiteral("Reports To")},
+                                {QStringLiteral("city"), QStringLiteral("City")},
+                                {QStringLiteral("state"), QStringLiteral("State")}});
+    auto *tools = new QToolBar(tshReportsTo);
+    actAddParent = Named("actAddParent", tools->addAction(QStringLiteral("Add Relation")));
+    actDeleteParent = Named("actDeleteParent", tools->addAction(QStringLiteral("Delete Relation")));
+    actAddAllOfficesAsParent = Named("actAddAllOfficesAsParent", tools->addAction(QStringLiteral("Add Reports To All Offices")));
+    actAddManagesAllAdjusters = Named("actAddManagesAllAdjusters", tools->addAction(QStringLiteral("Add Manages All Adjusters")));
+    auto *relations = new QVBoxLayout(tshReportsTo);
+    relations->addWidget(tools);
+    relations->addWidget(gridRelations, 1);
+    connect(actAddParent, &QAction::triggered, this, &TfrmEditVendorOrgbox::actAddParentExecute);
+    connect(actDeleteParent, &QAction::triggered, this, &TfrmEditVendorOrgbox::actDeleteParentExecute);
+    connect(actAddAllOfficesAsParent, &QAction::triggered, this, &TfrmEditVendorOrgbox::actAddAllOfficesAsParentExecute);
+    connect(actAddManagesAllAdjusters, &QAction::triggered, this, &TfrmEditVendorOrgbox::actAddManagesAllAdjustersExecute);
+    connect(adsRelations, &TAstaClientDataSet::afterOpen, this, &TfrmEditVendorOrgbox::UpdateRelationActions);
+
+    SelectId = [this](const QString &caption, const QString &sql) {
+        QString chosen;
+        return DataModule() ? SelectIDFromQuery(DataModule(), caption, sql, chosen, this) : 0;
+    };
+    Confirm = [this](const QString &question) {
+        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+}
+
+void TfrmEditVendorOrgbox::HideField(const char *name)
+{
+    if (QWidget *control = findChild<QWidget *>(QLatin1String(name)))
+        control->hide();
+    if (QWidget *label = m_labels.value(QLatin1String(name)))
+        label->hide();
+}
+
+void TfrmEditVendorOrgbox::HidePayeeAndTitleFields()
+{
+    for (const char *name : {"edtCompanyName", "edtNameForTitle", "cmbDefaultOffice", "edtNicbCode", "edtAttnName"})
+        HideField(name);
+}
+
+qint64 TfrmEditVendorOrgbox::EntityId() const
+{
+    return Key.toLongLong();
+}
+
+void TfrmEditVendorOrgbox::SetNewRecordDefaults()
+{
+    TfrmEditData::SetNewRecordDefaults();
+    const auto set = [this](const char *column, const QVariant &value) { adsMaster->FieldByName(QLatin1String(column))->SetValue(value); };
+    const qint64 id = DataModule()->NextSequenceValue(QStringLiteral("seq_pl_orgbox"));
+    set("id", id);
+    set("company_id", CompanyId);
+    set("active", 1);
+    set("type", PresetType > 0 ? PresetType : 4);
+    set("name", PresetNameForTitle.isEmpty() ? QStringLiteral("New Entity") : PresetNameForTitle);
+    set("name_for_title", PresetNameForTitle);
+    const char *columns[] = {"address1", "address2", "city", "state", "zip", "phone", "fax", "email"};
+    for (int i = 0; i < 8 && i < PresetAddress.size(); ++i)
+        set(columns[i], PresetAddress.at(i));
+    if (PresetDefaultOffice > 0)
+        set("default_office", PresetDefaultOffice);
+    NewOrgboxId = id;
+}
+
+void TfrmEditVendorOrgbox::PrepareData()
+{
+    if (DomainId == 0 && DataModule())
+        DomainId = DataModule()->Session.VendorDomainId;
+    TfrmEditData::PrepareData();
+    for (TAstaClientDataSet *dataSet : {adsDefaultOffice, adsRelations}) {
+        dataSet->SetConnection(adsMaster->Connection());
+        dataSet->ParamByName(QStringLiteral("id"))->SetValue(Key);
+    }
+}
+
+void TfrmEditVendorOrgbox::LoadData()
+{
+    adsDefaultOffice->Close();
+    adsDefaultOffice->Open();
+    TfrmEditData::LoadData();
+    TypeAtShow = adsMaster->FieldByName(QStringLiteral("type"))->AsInteger();
+    lblCompany->setText(adsMaster->FieldByName(QStringLiteral("company_name_of_entity"))->AsString());
+    reopenRelations();
+    // The login group works only when the entity has a virtual-bidding login.
+    grpVBLogin->setEnabled(false);
+    btnSaveVBLogin->setEnabled(false);
+    try {
+        adsVBLogin->SetConnection(adsMaster->Connection());
+        adsVBLogin->ParamByName(QStringLiteral("orgbox_id"))->SetValue(Key);
+        adsVBLogin->Close();
+        adsVBLogin->Open();
+        grpVBLogin->setEnabled(!adsVBLogin->IsEmpty());
+    } catch (const ZException &) {
+        // Left disabled.
+    }
+    pgTabs->setCurrentIndex(StartPage == 3 || StartPage == 1 ? pgTabs->indexOf(tshReportsTo) : 0);
+}
+
+void TfrmEditVendorOrgbox::reopenRelations()
+{
+    adsRelations->Close();
+    adsRelations->Open();
+}
+
+void TfrmEditVendorOrgbox::btnSaveVBLoginClick()
+{
+    if (adsVBLogin->state() != TDataSet::dsEdit)
+        return;
+    try {
+        adsVBLogin->Post();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    }
+}
+
+void TfrmEditVendorOrgbox::UpdateRelationActions()
+{
+    actDeleteParent->setEnabled(adsRelations->Active() && !adsRelations->IsEmpty());
+    actAddAllOfficesAsParent->setEnabled(TypeAtShow == 3);
+    actAddManagesAllAdjusters->setEnabled(TypeAtShow == 1);
+}
+
+bool TfrmEditVendorOrgbox::ValidateData()
+{
+    bool valid = TfrmEditData::ValidateData();
+    const int type = adsMaster->FieldByName(QStringLiteral("type"))->AsInteger();
+    if (!InsertMode && type != TypeAtShow && (TypeAtShow == 1 || TypeAtShow == 3) && DataModule()) {
+        // Vehicles are filed under offices and assigned to representatives: those keep their type.
+        ParamList params;
+        params.add(QStringLiteral("id"), EntityId());
+        const QString count = DataModule()->GetSQLValue(
+            TypeAtShow == 1 ? QStringLiteral("select count(1) as orgbox_count from pl_inventory where filing_id = :id")
+                            : QStringLiteral("select count(1) as orgbox_count from pl_inventory where adjuster_id = :id"),
+            params);
+        if (count != QStringLiteral("0")) {
+            AddValidationMessage(QStringLiteral("You cannot change the type of this Entity as there is/are %1 vehicles for this "
+                                                "Entity in Auction Inventory!!!")
+                                     .arg(count));
+            cmbType->setFocus();
+            valid = false;
+        }
+    }
+    return valid;
+}
+
+void TfrmEditVendorOrgbox::FinishEdit(int modalResult)
+{
+    // A default office the entity no longer reports to is shown as none, and stored as none.
+    if (modalResult != ModalResult::Cancel && cmbDefaultOffice->isVisible() && cmbDefaultOffice->currentIndex() < 0
+        && adsMaster->Active() && !adsMaster->FieldByName(QStringLiteral("default_office"))->IsNull()) {
+        if (adsMaster->state() == TDataSet::dsBrowse)
+            adsMaster->Edit();
+        adsMaster->FieldByName(QStringLiteral("default_office"))->Clear();
+    }
+    TfrmEditData::FinishEdit(modalResult);
+}
+
+void TfrmEditVendorOrgbox::AfterFinishEdit()
+{
+    TfrmEditData::AfterFinishEdit();
+    adsRelations->Close();
+    adsVBLogin->Close();
+    DomainId = 0;
+    CompanyId = 0;
+    PresetType = 0;
+    PresetNameForTitle.clear();
+    PresetAddress.clear();
+    PresetDefaultOffice = 0;
+    StartPage = 0;
+}
+
+bool TfrmEditVendorOrgbox::runStatement(const QString &sql)
+{
+    if (!DataModule())
+        return false;
+    bool done = false;
+    {
+        const WaitCursor wait;
+        done = DataModule()->ExecSQL(sql);
+    }
+    if (!done)
+        QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
+    return done;
+}
+
+void TfrmEditVendorOrgbox::actAddParentExecute()
+{
+    const qint64 id = EntityId();
+    const QList<int> types = ReportToTypes(adsMaster->FieldByName(QStringLiteral("can_report"))->AsString());
+    if (types.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("An entity of this type reports to no other entity."));
+        return;
+    }
+    const QString sql =
+        QStringLiteral("select O.id,OT.name||': '||O.name||', '||O.address1||' '||O.city||' '||O.state||' '||O.zip as name from "
+                       "pl_orgbox O, pl_orgbox_type OT where O.id<>%1 and OT.id=O.type and O.type in (%2) and O.id not in (select "
+                       "ORS.parent_orgbox_id from pl_orgbox_relationship ORS where ORS.child_orgbox_id=%1) and O.id in (select T.id "
+                       "from pl_orgbox T where T.company_id = (select T.company_id from pl_orgbox T where T.id=%1)) order by "
+                       "OT.is_vendor_orgbox,upper(O.name)")
+            .arg(id)
+            .arg(joined(types));
+    const int parent = SelectId ? SelectId(QStringLiteral("Select Parent Entity"), sql) : 0;
+    if (parent <= 0)
+        return;
+    if (runStatement(QStringLiteral("Insert into PL_ORGBOX_RELATIONSHIP (PARENT_ORGBOX_ID,CHILD_ORGBOX_ID) values (%1,%2)")
+                         .arg(parent)
+                         .arg(id)))
+        reopenRelations();
+}
+
+void TfrmEditVendorOrgbox::actDeleteParentExecute()
+{
+    if (!adsRelations->Active() || adsRelations->IsEmpty() || !Confirm
+        || !Confirm(QStringLiteral("Are you sure you want to DELETE this Parent?")))
+        return;
+    const qint64 parent = adsRelations->FieldByName(QStringLiteral("id"))->AsInteger();
+    if (runStatement(QStringLiteral("delete from PL_ORGBOX_RELATIONSHIP where child_orgbox_id=%1 and parent_orgbox_id=%2 ")
+                         .arg(EntityId())
+                         .arg(parent)))
+        reopenRelations();
+}
+
+QString TfrmEditVendorOrgbox::ReportsToAllOfficesSql(qint64 id)
+{
+    return QStringLiteral("insert into pl_orgbox_relationship (parent_orgbox_id,child_orgbox_id) select O.id,%1 from pl_orgbox O "
+                          "where O.id<>%1 and O.type=1 and O.id in (select T.id from pl_orgbox T where T.company_id = (select "
+                          "TT.company_id from pl_orgbox TT where TT.id=%1)) and O.id not in (select T.parent_orgbox_id from "
+                          "pl_orgbox_relationship T where T.child_orgbox_id=%1)")
+        .arg(id);
+}
+
+QString TfrmEditVendorOrgbox::ManagesAllRepresentativesSql(qint64 id)
+{
+    return QStringLiteral("insert into pl_orgbox_relationship (parent_orgbox_id,child_orgbox_id) select %1,O.id from pl_orgbox O "
+                          "where O.id<>%1 and O.type=3 and O.id in (select T.id from pl_orgbox T where T.company_id = (select "
+                          "TT.company_id from pl_orgbox TT where TT.id=%1)) and O.id not in (select T.child_orgbox_id from "
+                          "pl_orgbox_relationship T where T.parent_orgbox_id=%1)")
+        .arg(id);
+}
+
+void TfrmEditVendorOrgbox::actAddAllOfficesAsParentExecute()
+{
+    if (TypeAtShow != 3 || !Confirm || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Reports To All Offices?")))
+        return;
+    if (runStatement(ReportsToAllOfficesSql(EntityId())))
+        reopenRelations();
+}
+
+void TfrmEditVendorOrgbox::actAddManagesAllAdjustersExecute()
+{
+    if (TypeAtShow != 1 || !Confirm || !Confirm(QStringLiteral("Are you sure you want to ADD Relations Manages All Adjusters?")))
+        return;
+    runStatement(ManagesAllRepresentativesSql(EntityId()));
+}
+
+// ---- The type editors ------------------------------------------------------------------------
+
+TfrmEditVendorOffice::TfrmEditVendorOffice(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditVendorOrgbox(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmEditVendorOffice"));
+    setWindowTitle(QStringLiteral("Edit Vendor Office"));
+    HideField("cmbDefaultOffice");
+    tshAllowedYards = Named("tshAllowedYards", new QWidget(pgTabs));
+    pgTabs->addTab(tshAllowedYards, QStringLiteral("Allowed Yards"));
+    lstAllowedYards = Named("lstAllowedYards", new QListWidget(tshAllowedYards));
+    (new QVBoxLayout(tshAllowedYards))->addWidget(lstAllowedYards);
+    connect(pgTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pgTabs->widget(index) == tshAllowedYards)
+            LoadAllowedYards();
+    });
+}
+
+void TfrmEditVendorOffice::LoadAllowedYards()
+{
+    if (!DataModule() || !adsMaster->Active() || adsMaster->IsEmpty() || YardsLoadedFor == EntityId())
+        return;
+    lstAllowedYards->clear();
+    TAstaClientDataSet yards(nullptr, adsMaster->Connection());
+    yards.SetSQL(QStringLiteral("select id, short_name, name from pl_location where pool_id = :pool_id order by short_name"));
+    yards.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule()->Session.PoolId);
+    yards.Open();
+    const QList<int> allowed = YardIds(adsMaster->FieldByName(QStringLiteral("allowed_yard_ids"))->AsString());
+    for (yards.First(); !yards.Eof(); yards.Next()) {
+        const int id = int(yards.FieldByName(QStringLiteral("id"))->AsInteger());
+        auto *item = new QListWidgetItem(QStringLiteral("[%1] %2 (%3)")
+                                             .arg(yards.FieldByName(QStringLiteral("short_name"))->AsString(),
+                                                  yards.FieldByName(QStringLiteral("name"))->AsString())
+                                             .arg(id),
+                                         lstAllowedYards);
+        item->setData(Qt::UserRole, id);
+        item->setCheckState(allowed.contains(id) ? Qt::Checked : Qt::Unchecked);
+    }
+    YardsLoadedFor = EntityId();
+}
+
+void TfrmEditVendorOffice::FinishEdit(int modalResult)
+{
+    // Only a list loaded for this office in this edit speaks for its yards.
+    if (modalResult != ModalResult::Cancel && YardsLoadedFor == EntityId() && adsMaster->Active() && !adsMaster->IsEmpty()) {
+        QList<int> checked;
+        for (int i = 0; i < lstAllowedYards->count(); ++i)
+            if (lstAllowedYards->item(i)->checkState() == Qt::Checked)
+                checked << lstAllowedYards->item(i)->data(Qt::UserRole).toInt();
+        const QString value = joined(checked);
+        TField *yards = adsMaster->FieldByName(QStringLiteral("allowed_yard_ids"));
+        if (yards->AsString() != value) {
+            if (adsMaster->state() == TDataSet::dsBrowse)
+                adsMaster->Edit();
+            if (value.isEmpty())
+                yards->Clear();
+            else
+                yards->SetValue(value);
+        }
+    }
+    TfrmEditVendorOrgbox::FinishEdit(modalResult);
+}
+
+void TfrmEditVendorOffice::AfterFinishEdit()
+{
+    TfrmEditVendorOrgbox::AfterFinishEdit();
+    YardsLoadedFor = 0;
+    lstAllowedYards->clear();
+}
+
+TfrmEditVendorRegion::TfrmEditVendorRegion(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditVendorOrgbox(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmEditVendorRegion"));
+    setWindowTitle(QStringLiteral("Edit Vendor Region"));
+    HidePayeeAndTitleFields();
+}
+
+TfrmEditVendorAdjuster::TfrmEditVendorAdjuster(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditVendorOrgbox(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmEditVendorAdjuster"));
+    setWindowTitle(QStringLiteral("Edit Vendor Representative"));
+    HidePayeeAndTitleFields();
+    // A representative keeps its default office.
+    cmbDefaultOffice->show();
+    m_labels.value(QStringLiteral("cmbDefaultOffice"))->show();
+}
+
+void TfrmEditVendorAdjuster::LoadData()
+{
+    TfrmEditVendorOrgbox::LoadData();
+    const bool technical = adsMaster->FindField(QStringLiteral("interchange_id"))
+                        && adsMaster->FieldByName(QStringLiteral("interchange_id"))->AsString().toUpper().contains(QStringLiteral("_MITCHELL"));
+    const bool locked = technical && DataModule() && !DataModule()->IsPrivilegedUser();
+    if (locked) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("You cannot edit this technical Representative. It supports electronic data transmission."));
+        pgTabs->setCurrentIndex(0);
+    }
+    for (int i = 0; i < pgTabs->count(); ++i)
+        pgTabs->widget(i)->setEnabled(!locked);
+    pgTabs->setTabVisible(pgTabs->indexOf(tshReportsTo), !SimpleMode);
+    cmbDefaultOffice->setEnabled(!SimpleMode && !locked);
+    if (SimpleMode)
+        pgTabs->setCurrentIndex(0);
+}
+
+void TfrmEditVendorAdjuster::AfterFinishEdit()
+{
+    TfrmEditVendorOrgbox::AfterFinishEdit();
+    SimpleMode = false;
+}
+
+TfrmEditVendorManager::TfrmEditVendorManager(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditVendorOrgbox(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmEditVendorManager"));
+    setWindowTitle(QStringLiteral("Edit Vendor Manager"));
+    HidePayeeAndTitleFields();
+}
+
+TfrmEditVendorRegionalManager::TfrmEditVendorRegionalManager(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditVendorOrgbox(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmEditVendorRegionalManager"));
+    setWindowTitle(QStringLiteral("Edit Vendor Regional Manager"));
+    HidePayeeAndTitleFields();
+}

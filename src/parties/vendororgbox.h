@@ -1,0 +1,158 @@
+#pragma once
+
+#include "frame/bases/editdata.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class TDBGrid;
+class TDBLookupCombo;
+
+// The type ids of an entity type's can_report list ("1,5, 2"); anything that is not a whole
+// number is left out, so the list can only ever hold numbers.
+QList<int> ReportToTypes(const QString &canReport);
+// The yard ids of a comma list (allowed_yard_ids), numbers only.
+QList<int> YardIds(const QString &commaList);
+
+// One vendor-side entity of a company (office, region, representative, manager, regional
+// manager or other): its record, the entities it reports to, and for offices the yards its
+// web users may see. Callers set DomainId, CompanyId and the presets, then Execute(id, insert).
+class TfrmEditVendorOrgbox : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditVendorOrgbox(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    // ---- Set by callers before Execute; cleared when the edit ends ----
+    int DomainId = 0;
+    int CompanyId = 0;
+    int PresetType = 0;
+    QString PresetNameForTitle;
+    // address1, address2, city, state, zip, phone, fax, e-mail of a new entity.
+    QStringList PresetAddress;
+    int PresetDefaultOffice = 0;
+    // The tab shown first (0 General, 1 Reports To).
+    int StartPage = 0;
+    // The id given to a new entity.
+    qint64 NewOrgboxId = 0;
+    // The entity's type when the editor was shown.
+    int TypeAtShow = 0;
+
+    TAstaClientDataSet *adsDefaultOffice;
+    TAstaClientDataSet *adsRelations;
+    // The entity's virtual-bidding login: only its switch is edited, and saved by its own button.
+    TAstaClientDataSet *adsVBLogin;
+    QGroupBox *grpVBLogin;
+    QPushButton *btnSaveVBLogin;
+    QTabWidget *pgTabs;
+    QWidget *tshGeneral;
+    QWidget *tshReportsTo;
+    QComboBox *cmbType;
+    QLabel *lblCompany;
+    TDBLookupCombo *cmbDefaultOffice;
+    TDBGrid *gridRelations;
+    QAction *actAddParent;
+    QAction *actDeleteParent;
+    QAction *actAddAllOfficesAsParent;
+    QAction *actAddManagesAllAdjusters;
+
+    // Seams: the pick list of "Add Relation" (caption, query; the chosen id, 0 for none) and the
+    // Yes/No questions.
+    std::function<int(const QString &caption, const QString &sql)> SelectId;
+    std::function<bool(const QString &question)> Confirm;
+
+    void PrepareData() override;
+    void LoadData() override;
+    void SetNewRecordDefaults() override;
+    bool ValidateData() override;
+    void FinishEdit(int modalResult) override;
+    void AfterFinishEdit() override;
+
+    void actAddParentExecute();
+    void actDeleteParentExecute();
+    void actAddAllOfficesAsParentExecute();
+    void actAddManagesAllAdjustersExecute();
+    void UpdateRelationActions();
+    void btnSaveVBLoginClick();
+
+    // The statements of the two "all" shortcuts, which add only the links that are missing.
+    static QString ReportsToAllOfficesSql(qint64 entityId);
+    static QString ManagesAllRepresentativesSql(qint64 officeId);
+
+protected:
+    qint64 EntityId() const;
+    // Hides a control and its label on the General tab.
+    void HideField(const char *name);
+    // The payee, title name, NICB code, attention name and default office: an office's and an
+    // other's fields only.
+    void HidePayeeAndTitleFields();
+    void reopenRelations();
+    bool runStatement(const QString &sql);
+
+    QHash<QString, QWidget *> m_labels;
+};
+
+class TfrmEditVendorOffice : public TfrmEditVendorOrgbox
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditVendorOffice(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    QWidget *tshAllowedYards;
+    QListWidget *lstAllowedYards;
+    // The office whose yards the list shows, 0 when it was not loaded in this edit: only then
+    // is allowed_yard_ids rewritten from it.
+    qint64 YardsLoadedFor = 0;
+
+    void LoadAllowedYards();
+    void FinishEdit(int modalResult) override;
+    void AfterFinishEdit() override;
+};
+
+class TfrmEditVendorRegion : public TfrmEditVendorOrgbox
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditVendorRegion(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+};
+
+class TfrmEditVendorAdjuster : public TfrmEditVendorOrgbox
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditVendorAdjuster(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+    // Set by the representative picker: the record only, without the structure tabs.
+    bool SimpleMode = false;
+    void LoadData() override;
+    void AfterFinishEdit() override;
+};
+
+class TfrmEditVendorManager : public TfrmEditVendorOrgbox
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditVendorManager(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+};
+
+class TfrmEditVendorRegionalManager : public TfrmEditVendorOrgbox
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditVendorRegionalManager(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+};

@@ -1,0 +1,536 @@
+// The Vendors tab, the vendor company editor and the entity editors against the schema and the
+// demo data: new companies with their number, first location and one default bank, the
+// structure's default offices and reports-to shortcuts, the type guard and the allowed yards
+// of offices, combines that leave nothing pointing at the removed row, and company numbers
+// asked for at the same moment.
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/dbnavigator.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "parties/diagram.h"
+#include "parties/orgboxhistory.h"
+#include "parties/vendoreditor.h"
+#include "parties/vendororgbox.h"
+#include "parties/vendorstab.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QImageReader>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+// Runs the editor modally; body acts inside it and ends it.
+template<class Editor>
+int runInside(Editor &editor, const QVariant &key, bool insert, const std::function<void()> &body, ModalWatcher &watcher)
+{
+    watcher.onDialog = [&editor, body](QWidget *dialog) {
+        if (dialog != &editor)
+            return;
+        QTimer::singleShot(0, &editor, body);
+    };
+    return editor.Execute(key, insert);
+}
+
+} // namespace
+
+class TestVendorsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    int m_vendorDomain = 0;
+    int m_pool = 0;
+    qint64 m_insurer = 0;
+
+    qint64 value(const QString &sql) { return m_db->value(sql).toLongLong(); }
+    qint64 entity(const QString &name)
+    {
+        return value(QStringLiteral("SELECT id FROM quendrix.pl_orgbox WHERE company_id = %1 AND name = '%2'").arg(m_insurer).arg(name));
+    }
+
+    std::unique_ptr<Dm> dataModule()
+    {
+        auto dm = std::make_unique<Dm>(m_db->connection());
+        dm->DataAccessEnabled = true;
+        TSession session = dm->Session;
+        session.PoolId = m_pool;
+        session.VendorDomainId = m_vendorDomain;
+        session.BuyerDomainId = m_vendorDomain + 1000;
+        dm->SetSession(session);
+        return dm;
+    }
+
+    // Every row of the schema that still names the id: the foreign keys to the table and the
+    // columns that name it without one.
+    QStringList references(const QString &table, qint64 id, const QStringList &loose)
+    {
+        QStringList found;
+        QStringList columns = loose;
+        QSqlQuery fks(m_db->connection());
+        fks.exec(QStringLiteral("SELECT c.conrelid::regclass::text || '.' || a.attname FROM pg_constraint c "
+                                "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
+                                "WHERE c.contype = 'f' AND c.confrelid = 'quendrix.%1'::regclass").arg(table));
+        while (fks.next())
+            columns << fks.value(0).toString();
+        for (const QString &column : std::as_const(columns)) {
+            const QString tbl = column.section(QLatin1Char('.'), 0, -2);
+            const QString col = column.section(QLatin1Char('.'), -1);
+            if (value(QStringLiteral("SELECT count(*) FROM quendrix.%1 WHERE %2 = %3").arg(tbl, col).arg(id)) > 0)
+                found << column;
+        }
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        int exitCode = -1;
+        const QString output = m_db->applyDemoData(&exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        m_pool = int(value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")));
+        m_vendorDomain = int(value(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE code = 'DEMO'")));
+        m_insurer = value(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE code = 'CSI'"));
+        QVERIFY(m_insurer > 0);
+    }
+
+    // The chart of the insurer: a line per active entity with the entities it reports to, laid
+    // out and saved as a picture in both formats.
+    void organisationChartOfTheInsurer()
+    {
+        auto dm = dataModule();
+        const QStringList lines = TfrmInsCompanies::DiagramLines(&dm->connection, m_insurer);
+        QCOMPARE(lines.size(), int(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE company_id = %1 AND active = 1")
+                                             .arg(m_insurer))));
+        TfrmDiagram window;
+        window.Diagram->BuildFromLines(QStringLiteral("Coastal Shield Insurance"), lines);
+        const TDiagramLayout &chart = window.Diagram->Layout();
+        const int rita = chart.FindNode(int(entity(QStringLiteral("Rita Chen"))));
+        QVERIFY(rita >= 0);
+        QCOMPARE(chart.Nodes.at(rita).Text, QStringLiteral("Representative||Rita Chen"));
+        QCOMPARE(chart.Nodes.at(rita).Parents.size(), 2);
+        // The regional manager heads the chart; the representatives stand below their offices.
+        QCOMPARE(chart.Nodes.at(chart.FindNode(int(entity(QStringLiteral("Dana Whitfield"))))).Level, 1);
+        QVERIFY(chart.Nodes.at(rita).Level > chart.Nodes.at(chart.FindNode(int(entity(QStringLiteral("Coastal Shield - Orlando Claims"))))).Level);
+        QTemporaryDir folder;
+        for (const auto &[name, filter, format] : {std::tuple{"chart.jpg", "JPEG files (*.jpg)", "jpeg"},
+                                                   std::tuple{"chart.bmp", "Bitmap files (*.bmp)", "bmp"}}) {
+            const QString file = folder.filePath(QLatin1String(name));
+            QVERIFY(window.SaveTo(file, QLatin1String(filter)));
+            QCOMPARE(QImageReader(file).format(), QByteArray(format));
+        }
+    }
+
+    void vendorsTabListsAndFindsTheDomainsVendors()
+    {
+        auto dm = dataModule();
+        TfrmInsCompanies list;
+        list.SetDataModule(dm.get());
+        list.FormActivate();
+        QVERIFY(list.adsMaster->Active());
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), m_insurer));
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("vendor_check_grouping_name"))->AsString(),
+                 QStringLiteral("All Proceeds Vehicles For One Payee - One Check/EFT"));
+        const int all = list.adsMaster->RecordCount();
+        list.ApplyMenuFilter(1202, QStringLiteral("shield"));
+        QCOMPARE(list.FilteredCount, 1);
+        list.ApplyMenuFilter(1203, QStringLiteral("CSI"));
+        QCOMPARE(list.FilteredCount, 1);
+        list.SetFieldFilter(QString(), QString(), QString(), 0);
+        QCOMPARE(list.adsMaster->RecordCount(), all);
+        // The group combines follow the pool's group vendors (the demo sets dealers and individuals).
+        dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        dm->qryPool->Open();
+        QVERIFY(list.PoolGroupVendor(QStringLiteral("DEALERS")) > 0);
+        QCOMPARE(list.PoolGroupVendor(QStringLiteral("NONAUTO")), qint64(0));
+        list.gridMain->clearSelection();
+        list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
+        list.UpdateActions();
+        QVERIFY(list.actCombineDlr->isEnabled());
+        QVERIFY(!list.actCombineNonAuto->isEnabled());
+        // The group vendor itself cannot be combined into its group.
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), list.PoolGroupVendor(QStringLiteral("DEALERS"))));
+        ModalWatcher watcher(QMessageBox::Yes);
+        list.CombineIntoGroup(QStringLiteral("DEALERS"));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot combine vendor with itself.")});
+    }
+
+    void newCompanyGetsItsNumberFirstLocationAndOneDefaultBank()
+    {
+        auto dm = dataModule();
+        // The pool has a model vendor: the new vendor is offered its fee plans.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = %1 WHERE id = %2").arg(m_insurer).arg(m_pool)));
+        dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        dm->qryPool->Open();
+        TfrmEditVendor editor(nullptr, dm.get());
+        QStringList questions;
+        editor.Confirm = [&questions](const QString &question) {
+            questions << question;
+            return false;
+        };
+        ModalWatcher watcher;
+        QVariant firstLocationDefault, secondLocationDefault, firstLocationCity;
+        const int result = runInside(editor, QVariant(), true, [&] {
+            editor.adsMaster->Edit();
+            editor.adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Harbor Mutual"));
+            editor.adsMaster->FieldByName(QStringLiteral("address"))->SetValue(QStringLiteral("9 Dock St"));
+            editor.adsMaster->FieldByName(QStringLiteral("city"))->SetValue(QStringLiteral("Clearwater"));
+            editor.adsMaster->Post();
+            editor.navLocations->nbInsert->trigger();
+            firstLocationDefault = editor.adsShipTo->FieldByName(QStringLiteral("default_address"))->Value();
+            firstLocationCity = editor.adsShipTo->FieldByName(QStringLiteral("delivery_city"))->Value();
+            editor.navLocations->nbPost->trigger();
+            editor.navLocations->nbInsert->trigger();
+            secondLocationDefault = editor.adsShipTo->FieldByName(QStringLiteral("default_address"))->Value();
+            editor.adsShipTo->FieldByName(QStringLiteral("delivery_city"))->SetValue(QStringLiteral("Largo"));
+            for (const char *bank : {"First Bank", "Second Bank"}) {
+                editor.navBanks->nbInsert->trigger();
+                editor.adsBanks->FieldByName(QStringLiteral("bank_name"))->SetValue(QLatin1String(bank));
+                editor.btnSetDefaultBank->click();
+            }
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(result, int(ModalResult::Ok));
+        const qint64 id = editor.Key.toLongLong();
+        QCOMPARE(questions, QStringList{QStringLiteral("Do you want to add All VFPs From The VFP Vendor Model?")});
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET vfp_model_vendor_id = NULL WHERE id = %1").arg(m_pool)));
+        QCOMPARE(firstLocationDefault.toInt(), 1);
+        QCOMPARE(firstLocationCity.toString(), QStringLiteral("Clearwater"));
+        QCOMPARE(secondLocationDefault.toInt(), 0);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_shipto WHERE company_id = %1").arg(id)), qint64(2));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_bank WHERE company_id = %1 AND is_default = 1").arg(id)),
+                 qint64(1));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT bank_name FROM quendrix.pl_company_bank WHERE company_id = %1 AND is_default = 1")
+                                 .arg(id))
+                     .toString(),
+                 QStringLiteral("Second Bank"));
+        // A numeric code of its own in the domain, and the vendor role.
+        const QString code = m_db->value(QStringLiteral("SELECT code FROM quendrix.pl_company WHERE id = %1").arg(id)).toString();
+        QVERIFY(code.toLongLong() > 0);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE domain_id = %1 AND code = '%2'")
+                           .arg(m_vendorDomain)
+                           .arg(code)),
+                 qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT is_vendor FROM quendrix.pl_company WHERE id = %1").arg(id)), qint64(1));
+    }
+
+    void documentNamesStayInsideTheirFolder()
+    {
+        QCOMPARE(TfrmEditOrganization::LocalDocumentPath(QStringLiteral("/tmp/Companies_5"), QStringLiteral("a.pdf")),
+                 QStringLiteral("/tmp/Companies_5/a.pdf"));
+        for (const QString &name : {QStringLiteral("../x"), QStringLiteral("..\\x"), QStringLiteral("/etc/passwd"), QStringLiteral(".."),
+                                    QString()})
+            QCOMPARE(TfrmEditOrganization::LocalDocumentPath(QStringLiteral("/tmp/Companies_5"), name), QString());
+    }
+
+    void structureOffersReportedToOfficesAndAddsMissingLinksOnly()
+    {
+        auto dm = dataModule();
+        TfrmEditVendor editor(nullptr, dm.get());
+        const qint64 rita = entity(QStringLiteral("Rita Chen"));
+        const qint64 sam = entity(QStringLiteral("Sam Okafor"));
+        const qint64 tampa = entity(QStringLiteral("Coastal Shield - Tampa Claims"));
+        const qint64 orlando = entity(QStringLiteral("Coastal Shield - Orlando Claims"));
+        QSet<qint64> offered;
+        editor.SelectId = [&](const QString &, const QString &sql, QString &text) -> int {
+            QSqlQuery q(m_db->connection());
+            q.exec(QStringLiteral("SET search_path = quendrix, oracle, pg_catalog, public"));
+            if (!q.exec(sql))
+                qWarning("%s", qPrintable(q.lastError().text()));
+            while (q.next())
+                offered << q.value(0).toLongLong();
+            text = QStringLiteral("Coastal Shield - Orlando Claims");
+            return int(orlando);
+        };
+        editor.Confirm = [](const QString &) { return true; };
+        ModalWatcher watcher;
+        qint64 addedFirst = -1, addedSecond = -1;
+        runInside(editor, m_insurer, false, [&] {
+            editor.SelectStructureTab(3);
+            QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), rita));
+            editor.UpdateStructureActions();
+            editor.actSetDefaultOffice->trigger();
+            // Sam reports to Orlando only: the remembered Orlando applies; Tampa would not.
+            QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), sam));
+            editor.UpdateStructureActions();
+            editor.LastDefaultOfficeId = tampa;
+            editor.LastDefaultOfficeName = QStringLiteral("Coastal Shield - Tampa Claims");
+            editor.UpdateStructureActions();
+            editor.actSetDefaultOfficeAgain->trigger();
+            // Reports To All Offices twice: the second run finds nothing missing.
+            editor.SelectStructureTab(TfrmEditVendor::RelationshipTag);
+            QVERIFY(editor.adsRelations->Locate(QStringLiteral("id"), sam));
+            editor.UpdateStructureActions();
+            const qint64 before = value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox_relationship"));
+            editor.actAddAllOfficesAsParent->trigger();
+            addedFirst = value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox_relationship")) - before;
+            QVERIFY(editor.adsRelations->Locate(QStringLiteral("id"), sam));
+            editor.UpdateStructureActions();
+            editor.actAddAllOfficesAsParent->trigger();
+            addedSecond = value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox_relationship")) - before - addedFirst;
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(offered, (QSet<qint64>{tampa, orlando}));
+        QCOMPARE(value(QStringLiteral("SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1").arg(rita)), orlando);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("This representative does not report to \"Coastal Shield - Tampa Claims\".")});
+        QCOMPARE(value(QStringLiteral("SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), orlando);
+        QCOMPARE(addedFirst, qint64(1));
+        QCOMPARE(addedSecond, qint64(0));
+    }
+
+    // Changes of an entity and of its links reach its change history, and only its own.
+    void entityHistoryShowsItsChanges()
+    {
+        auto dm = dataModule();
+        const qint64 elena = entity(QStringLiteral("Elena Ortiz"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET phone = '(813) 555-0199' WHERE id = %1").arg(elena)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET phone = '(813) 555-0198' WHERE id = %1")
+                               .arg(entity(QStringLiteral("Sam Okafor")))));
+        TfrmEditVendor editor(nullptr, dm.get());
+        int rows = -1;
+        QString kind;
+        editor.RunHistory = [&](TfrmLogHistoryOrgbox &history, qint64 id) {
+            ModalWatcher inner;
+            runInside(history, id, false, [&] {
+                rows = history.adsTransLog->RecordCount();
+                kind = history.adsTransLog->FieldByName(QStringLiteral("fk_type"))->AsString();
+                history.btnOk->click();
+            }, inner);
+        };
+        ModalWatcher watcher;
+        runInside(editor, m_insurer, false, [&] {
+            editor.SelectStructureTab(3);
+            QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), elena));
+            editor.UpdateStructureActions();
+            editor.actLogHistory->trigger();
+            editor.btnCancel->click();
+        }, watcher);
+        // Its insert, the demo's default office and the new phone: newest first.
+        QCOMPARE(rows, int(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_translog WHERE inventory_id = %1 "
+                                                "AND fk_type = 'PL_ORGBOX'").arg(elena))));
+        QVERIFY(rows >= 2);
+        QCOMPARE(kind, QStringLiteral("Orgbox"));
+    }
+
+    void officeKeepsItsTypeWhileItFilesVehiclesAndItsYardsUnlessShown()
+    {
+        auto dm = dataModule();
+        const qint64 tampa = entity(QStringLiteral("Coastal Shield - Tampa Claims"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, filing_id) VALUES (%1, 990001, %2)")
+                               .arg(m_pool)
+                               .arg(tampa)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET allowed_yard_ids = '999' WHERE id = %1").arg(tampa)));
+        TfrmEditVendorOffice office(nullptr, dm.get());
+        ModalWatcher watcher;
+        // The type change is refused: the office files a vehicle.
+        runInside(office, tampa, false, [&] {
+            office.adsMaster->Edit();
+            office.adsMaster->FieldByName(QStringLiteral("type"))->SetValue(2);
+            office.btnOk->click();
+            QVERIFY(office.isVisible());
+            office.btnCancel->click();
+        }, watcher);
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY(watcher.texts.first().contains(QStringLiteral("there is/are 1 vehicles")));
+        QCOMPARE(value(QStringLiteral("SELECT type FROM quendrix.pl_orgbox WHERE id = %1").arg(tampa)), qint64(1));
+
+        // OK without showing the yards keeps them; unchecking every shown yard empties them.
+        runInside(office, tampa, false, [&] { office.btnOk->click(); }, watcher);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT allowed_yard_ids FROM quendrix.pl_orgbox WHERE id = %1").arg(tampa)).toString(),
+                 QStringLiteral("999"));
+        int yardsShown = -1;
+        runInside(office, tampa, false, [&] {
+            office.pgTabs->setCurrentWidget(office.tshAllowedYards);
+            yardsShown = office.lstAllowedYards->count();
+            for (int i = 0; i < office.lstAllowedYards->count(); ++i)
+                office.lstAllowedYards->item(i)->setCheckState(Qt::Unchecked);
+            office.btnOk->click();
+        }, watcher);
+        QVERIFY(yardsShown > 0);
+        QVERIFY(m_db->value(QStringLiteral("SELECT allowed_yard_ids FROM quendrix.pl_orgbox WHERE id = %1").arg(tampa)).isNull());
+
+        // The virtual-bidding login is switched off by its own Save, even when the edit is cancelled.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.vb_billing_item (pl_orgbox_id, enabled) VALUES (%1, 1)").arg(tampa)));
+        bool groupEnabled = false;
+        runInside(office, tampa, false, [&] {
+            groupEnabled = office.grpVBLogin->isEnabled();
+            office.adsVBLogin->Edit();
+            office.adsVBLogin->FieldByName(QStringLiteral("enabled"))->SetValue(0);
+            office.btnSaveVBLogin->click();
+            office.btnCancel->click();
+        }, watcher);
+        QVERIFY(groupEnabled);
+        QCOMPARE(value(QStringLiteral("SELECT enabled FROM quendrix.vb_billing_item WHERE pl_orgbox_id = %1").arg(tampa)), qint64(0));
+    }
+
+    void combinesLeaveNothingPointingAtTheRemovedRow()
+    {
+        // Two vendors of the domain, each with an office, a representative, a bank and a fee plan.
+        const auto insert = [this](const QString &sql) { return value(sql + QStringLiteral(" RETURNING id")); };
+        const qint64 keep = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) "
+                                                  "VALUES (%1, 'K1', 'Keep Vendor', 1)").arg(m_vendorDomain));
+        const qint64 gone = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) "
+                                                  "VALUES (%1, 'G1', 'Gone Vendor', 1)").arg(m_vendorDomain));
+        qint64 offices[2], reps[2];
+        for (int i = 0; i < 2; ++i) {
+            const qint64 company = i == 0 ? keep : gone;
+            offices[i] = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Office %2')")
+                                    .arg(company)
+                                    .arg(i));
+            reps[i] = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, default_office) "
+                                            "VALUES (%1, 3, 'Rep %2', %3)").arg(company).arg(i).arg(offices[i]));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox_relationship VALUES (%1, %2)").arg(offices[i]).arg(reps[i])));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_bank (company_id, bank_name, is_default) "
+                                              "VALUES (%1, 'Bank', 1)").arg(company)));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_name) VALUES (%1, 'Plan')").arg(company)));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, filing_id, adjuster_id) "
+                                              "VALUES (%1, %2, %3, %4)").arg(m_pool).arg(990100 + i).arg(offices[i]).arg(reps[i])));
+        }
+        const QStringList looseOrgbox{QStringLiteral("pl_buyer_payment.orgbox_id"), QStringLiteral("pl_company_charges.filing_id"),
+                                      QStringLiteral("pl_pool.dpv_filing_id")};
+        const QStringList looseCompany{QStringLiteral("pl_vfp.vendor_id"), QStringLiteral("pl_pool.dealer_group_id"),
+                                       QStringLiteral("pl_buyer_payment.company_id")};
+
+        auto dm = dataModule();
+        // The second office goes into the first through the editor's combine (same company first).
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET company_id = %1 WHERE id IN (%2, %3)")
+                               .arg(keep)
+                               .arg(offices[1])
+                               .arg(reps[1])));
+        TfrmEditVendor editor(nullptr, dm.get());
+        editor.SelectId = [&](const QString &, const QString &, QString &text) -> int {
+            text = QStringLiteral("Office 0");
+            return int(offices[0]);
+        };
+        ModalWatcher watcher;
+        runInside(editor, keep, false, [&] {
+            editor.SelectStructureTab(1);
+            QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), offices[1]));
+            editor.UpdateStructureActions();
+            editor.actCombineOrgbox->trigger();
+            QCOMPARE(editor.LastKeptId, offices[0]);
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(watcher.texts, QStringList());
+        QCOMPARE(references(QStringLiteral("pl_orgbox"), offices[1], looseOrgbox), QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox_relationship WHERE parent_orgbox_id = %1").arg(offices[0])),
+                 qint64(2));
+        QCOMPARE(value(QStringLiteral("SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1").arg(reps[1])), offices[0]);
+
+        // The vendors through the list.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dealer_group_id = %1 WHERE id = %2").arg(gone).arg(m_pool)));
+        TfrmInsCompanies list;
+        list.SetDataModule(dm.get());
+        list.SelectId = [&](const QString &, const QString &, QString &text) -> int {
+            text = QStringLiteral("Keep Vendor");
+            return int(keep);
+        };
+        list.Confirm = [](const QString &) { return true; };
+        list.FormActivate();
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), gone));
+        list.gridMain->clearSelection();
+        list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
+        list.UpdateActions();
+        QVERIFY(list.actCombineVendor->isEnabled());
+        list.actCombineVendor->trigger();
+        QCOMPARE(references(QStringLiteral("pl_company"), gone, looseCompany), QStringList());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE id = %1").arg(gone)), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company_bank WHERE company_id = %1 AND is_default = 1").arg(keep)),
+                 qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT dealer_group_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)), keep);
+        QCOMPARE(list.LastCombinedVendorId, keep);
+        QVERIFY(!list.adsMaster->Locate(QStringLiteral("id"), gone));
+    }
+
+    // Combine Mode: a row dropped on itself is refused, a row dropped on another goes into it.
+    void combineModeDragsOneEntityOntoAnother()
+    {
+        auto dm = dataModule();
+        TfrmEditVendor editor(nullptr, dm.get());
+        editor.Confirm = [](const QString &) { return true; };
+        const qint64 sam = entity(QStringLiteral("Sam Okafor"));
+        const qint64 rita = entity(QStringLiteral("Rita Chen"));
+        ModalWatcher watcher;
+        runInside(editor, m_insurer, false, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshStructure);
+            editor.SelectStructureTab(3);
+            editor.chkCombineMode->setChecked(true);
+            QWidget *viewport = editor.gridOrgbox->viewport();
+            const auto rowPoint = [&](qint64 id) {
+                editor.adsOrgbox->Locate(QStringLiteral("id"), id);
+                const int column = editor.gridOrgbox->ColumnOfField(QStringLiteral("name"));
+                return editor.gridOrgbox->visualRect(editor.gridOrgbox->model()->index(editor.adsOrgbox->RecNo() - 1, column)).center();
+            };
+            const QPoint samPoint = rowPoint(sam);
+            QTest::mousePress(viewport, Qt::LeftButton, {}, samPoint);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, samPoint);
+            const QPoint ritaPoint = rowPoint(rita);
+            QTest::mousePress(viewport, Qt::LeftButton, {}, rowPoint(sam));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, ritaPoint);
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot combine Orgbox with itself!!!")});
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(sam)), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE id = %1").arg(rita)), qint64(1));
+    }
+
+    // Workstations that ask for the next number at the same moment each get their own.
+    void companyNumbersStayUniqueUnderLoad()
+    {
+        constexpr int workers = 6;
+        constexpr int calls = 20;
+        std::vector<QStringList> codes(workers);
+        std::vector<std::thread> threads;
+        const QString source = m_db->connection().connectionName();
+        const int domain = m_vendorDomain;
+        for (int w = 0; w < workers; ++w) {
+            threads.emplace_back([source, domain, w, &codes] {
+                const QString name = QStringLiteral("codes%1").arg(w);
+                {
+                    QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+                    if (db.open()) {
+                        QSqlQuery q(db);
+                        for (int i = 0; i < calls; ++i)
+                            if (q.exec(QStringLiteral("SELECT result FROM quendrix.pl_get_next_company_code(%1)").arg(domain))
+                                && q.next())
+                                codes[w] << q.value(0).toString();
+                    }
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        QSet<QString> all;
+        for (const QStringList &list : codes) {
+            QCOMPARE(list.size(), calls);
+            for (const QString &code : list)
+                all << code;
+        }
+        QCOMPARE(all.size(), workers * calls);
+    }
+};
+
+QTEST_MAIN(TestVendorsDb)
+#include "tst_vendors_db.moc"
