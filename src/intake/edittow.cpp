@@ -124,6 +124,7 @@ TfrmEditTow::TfrmEditTow(TdmMain *dataModule, QWidget *parent)
     right->Add(QString(), new QWidget(pnlClient))->setLayout(ButtonRow({comments, scanned, mailBoth}));
 
     connect(cmbTowCompany, &QComboBox::activated, this, [this](int row) { ChooseTowCompany(row); });
+    cmbTowCompany->installEventFilter(this);
     connect(txtLocationState, &QLineEdit::textChanged, this, [this](const QString &state) {
         if (state.trimmed().size() != 2)
             return;
@@ -219,6 +220,13 @@ void TfrmEditTow::showEvent(QShowEvent *event)
     TfrmIntakeEditor::showEvent(event);
     if (!event->spontaneous())
         findChild<QWidget *>(QStringLiteral("dtpDispatchDate"))->setFocus();
+}
+
+bool TfrmEditTow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cmbTowCompany && event->type() == QEvent::MouseButtonPress)
+        RefreshTowCompanies();
+    return TfrmIntakeEditor::eventFilter(watched, event);
 }
 
 void TfrmEditTow::readTowCompanies(bool always)

@@ -54,9 +54,12 @@ public:
 
     // Picks the tow company of that list row (as closing the drop-down on it does).
     void ChooseTowCompany(int row);
+    // Before the list drops down: read again when the vehicle's yard or place changed.
+    void RefreshTowCompanies() { readTowCompanies(false); }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void readTowCompanies(bool always);

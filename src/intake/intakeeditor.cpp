@@ -25,7 +25,7 @@ TAstaClientDataSet *TfrmIntakeEditor::AddList(const char *name, const QString &s
     return list;
 }
 
-QComboBox *TfrmIntakeEditor::LocationTypeBox(QWidget *parent)
+QComboBox *LocationTypeBox(QWidget *parent, TAstaClientDataSet *dataSet)
 {
     auto *box = Named("cmbLocationType", new QComboBox(parent));
     box->addItem(QStringLiteral("Business"), 1);
@@ -33,8 +33,8 @@ QComboBox *TfrmIntakeEditor::LocationTypeBox(QWidget *parent)
     auto *link = new TFieldDataLink(box);
     link->Show = [box](TField *f) { box->setCurrentIndex(f && !f->IsNull() ? box->findData(int(f->AsInteger())) : -1); };
     link->SetEditable = [box](bool editable) { box->setEnabled(editable); };
-    link->SetDataSource(adsMaster, QStringLiteral("business_location"));
-    connect(box, &QComboBox::activated, link, [box, link](int index) { link->Write(box->itemData(index)); });
+    link->SetDataSource(dataSet, QStringLiteral("business_location"));
+    QObject::connect(box, &QComboBox::activated, link, [box, link](int index) { link->Write(box->itemData(index)); });
     return box;
 }
 

@@ -8,6 +8,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
+#include "frame/services/mapslinks.h"
+#include "intake/intakeeditor.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -159,13 +161,70 @@ TfrmAddressBook::TfrmAddressBook(TdmMain *dataModule, QWidget *parent)
                 {QStringLiteral("zip"), QStringLiteral("ZIP")},
                 {QStringLiteral("phone_business"), QStringLiteral("Phone Business")},
                 {QStringLiteral("phone_home"), QStringLiteral("Phone Home")},
-                {QStringLiteral("address"), QStringLiteral("Address")}});
-    listOnly(this);
+                {QStringLiteral("address"), QStringLiteral("Address")},
+                {QStringLiteral("fax"), QStringLiteral("FAX")},
+                {QStringLiteral("federal_tax_id"), QStringLiteral("Federal Tax ID")},
+                {QStringLiteral("code"), QStringLiteral("Code")}});
+    // An entry keeps its id when edited; a new one takes the next of the sequence.
+    adsMaster->UpdateTableName = QStringLiteral("pl_address_book");
+    adsMaster->PrimeFields = {QStringLiteral("id")};
+    SequenceName = QStringLiteral("seq_pl_addressbook");
+    Grid->SetEditable(false);
+    auto *rows = new TFormRows(pnlEdit);
+    pnlEdit->setLayout(rows);
+    rows->Add(QStringLiteral("Location Type:"), LocationTypeBox(pnlEdit, adsMaster));
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Name:", "edtName", "name"}, std::tuple{"Contact:", "edtContact", "contact"},
+          std::tuple{"Code:", "edtCode", "code"}, std::tuple{"Address:", "edtAddress", "address"},
+          std::tuple{"City:", "edtCity", "city"}, std::tuple{"State:", "edtState", "state"}, std::tuple{"ZIP:", "edtZip", "zip"},
+          std::tuple{"Phone Business:", "edtPhoneBusiness", "phone_business"},
+          std::tuple{"Phone Home:", "edtPhoneHome", "phone_home"}, std::tuple{"FAX:", "edtFax", "fax"},
+          std::tuple{"Tax ID:", "edtTaxId", "federal_tax_id"}, std::tuple{"Cross Streets:", "edtXStreets", "xstreets"},
+          std::tuple{"Directions:", "edtDirections", "directions"}})
+        rows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field));
+    findChild<TDBEdit *>(QStringLiteral("edtState"))->setMaxLength(2);
+    auto *zip = NamedButton(pnlEdit, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
+    auto *findZip = NamedButton(pnlEdit, "btnFindZip", QStringLiteral("Find ZIP - Internet"),
+                                QStringLiteral("To Find Address Book Entry ZIP on the Internet Web Site..."));
+    rows->Add(QString(), new QWidget(pnlEdit))->setLayout(ButtonRow({zip, findZip}));
     btnCancel = addCancel(this);
+    // Cancel leaves without storing what is being typed.
+    disconnect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        if (adsMaster->isEditing())
+            adsMaster->Cancel();
+        reject();
+    });
+    connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] {
+        adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(Id);
+        adsMaster->FieldByName(QStringLiteral("business_location"))->SetValue(1);
+    });
+    const auto field = [this](const char *name) { return adsMaster->FieldByName(QLatin1String(name)); };
+    connect(zip, &QPushButton::clicked, this, [this, field] {
+        QString city, county, state;
+        if (!DataModule() || !DataModule()->DecodeZip(field("zip")->AsString(), city, county, state) || city.isEmpty())
+            return;
+        if (!adsMaster->isEditing())
+            adsMaster->Edit();
+        field("city")->SetValue(city);
+        field("county")->SetValue(county);
+        field("state")->SetValue(state);
+    });
+    connect(findZip, &QPushButton::clicked, this, [this, field] {
+        ShowMap(DataModule(), field("address")->AsString(), field("city")->AsString(), field("state")->AsString(), QString());
+    });
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (PickFlag)
             btnOk->click();
     });
+    ReloadFilters();
+}
+
+void TfrmAddressBook::AddFilters()
+{
+    TfrmEditGrid::AddFilters();
+    AddFilter(QStringLiteral("Business"), QStringLiteral("business_location=1"));
+    AddFilter(QStringLiteral("Residence"), QStringLiteral("business_location=0"));
 }
 
 int TfrmAddressBook::PickAddress(int poolId)

@@ -76,6 +76,7 @@ public:
 
     int PickAddress(int poolId);
     int Execute(int poolId) override;
+    void AddFilters() override;
     int GetBusinessLocation() const;
     QString GetName() const { return value("name"); }
     QString GetContact() const { return value("contact"); }

@@ -77,6 +77,8 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QStringList offered;
         bool datedAtOpen = false;
+        int georgia = 0;
+        QString georgiaFee;
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &editor)
                 return;
@@ -84,6 +86,13 @@ private Q_SLOTS:
                                     .arg(m_vehicle)).toBool();
             for (int i = 0; i < editor.cmbTowCompany->count(); ++i)
                 offered << editor.cmbTowCompany->itemText(i);
+            // A vehicle standing in Georgia gets the Georgia rate first (and loses the change on Cancel).
+            editor.adsMaster->Edit();
+            editor.adsMaster->FieldByName(QStringLiteral("location_state"))->SetValue(QStringLiteral("GA"));
+            editor.RefreshTowCompanies();
+            georgia = editor.cmbTowCompany->count();
+            editor.ChooseTowCompany(0);
+            georgiaFee = editor.adsMaster->FieldByName(QStringLiteral("tow_fee"))->AsString();
             editor.btnCancel->click();
         };
         int result = 0;
@@ -99,6 +108,8 @@ private Q_SLOTS:
         // The preferred row of Ace first, then the company-less row as each tow company; the
         // Georgia row does not match.
         QCOMPARE(offered, QStringList({"Ace Towing", "Ace Towing", "Bay Wreckers"}));
+        QCOMPARE(georgia, 2);
+        QCOMPARE(georgiaFee.toDouble(), 70.0);
 
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &editor)

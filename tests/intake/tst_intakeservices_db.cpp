@@ -102,6 +102,36 @@ private Q_SLOTS:
         QCOMPARE(book.PickAddress(int(m_pool)), 2);
     }
 
+    void addressBookEditKeepsItsIdAndCancelDiscards()
+    {
+        const qint64 entry = value(QStringLiteral("INSERT INTO quendrix.pl_address_book (pool_id, business_location, name, "
+                                                  "contact) VALUES (%1, 1, 'Edit Me', 'Old') RETURNING id").arg(m_pool)).toLongLong();
+        TfrmAddressBook book(m_dm.get());
+        ModalWatcher watcher;
+        QString typed;
+        bool ok = true;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &book)
+                return;
+            QVERIFY(book.adsMaster->Locate(QStringLiteral("id"), entry));
+            book.adsMaster->Edit();
+            book.adsMaster->FieldByName(QStringLiteral("contact"))->SetValue(typed);
+            (ok ? book.btnOk : book.btnCancel)->click();
+        };
+        const auto contact = [&] {
+            return value(QStringLiteral("SELECT string_agg(contact, ',') FROM quendrix.pl_address_book WHERE name = 'Edit Me'"))
+                .toString();
+        };
+        typed = QStringLiteral("New");
+        QCOMPARE(book.Execute(int(m_pool)), 1);
+        QCOMPARE(contact(), QStringLiteral("New"));
+        QCOMPARE(value(QStringLiteral("SELECT id FROM quendrix.pl_address_book WHERE name = 'Edit Me'")).toLongLong(), entry);
+        typed = QStringLiteral("Discarded");
+        ok = false;
+        book.Execute(int(m_pool));
+        QCOMPARE(contact(), QStringLiteral("New"));
+    }
+
     void pickupScheduleAnswersTheChosenTimeOrZeros()
     {
         const QDate day = QDate::currentDate().addDays(3);
