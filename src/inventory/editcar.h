@@ -327,7 +327,7 @@ private:
     // Adds to an address store after Yes to question, unless findSql finds an equal row.
     bool addToAddressStore(const QString &question, const QString &findSql, const QString &duplicate,
                            const QString &insertSql, const ParamList &values, const QString &failure);
-    bool assignToSale(int auctionId, int saleLineId, const QString &saleText);
+    bool assignToSale(int auctionId, int saleLineId, const QString &saleText, int runNumber = 0);
     void updateCRActions();
     void updateLienActions();
     // Reopens the problem list and moves to the problem with the id (when it is there).

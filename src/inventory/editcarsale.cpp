@@ -295,9 +295,9 @@ void TfrmEditCar::BuildFutureAuctionsMenu()
     QAction *withRun = popFutureAuctions->addAction(QStringLiteral("Assign to Sale with Run #..."));
     withRun->setObjectName(QStringLiteral("itmAssignToSaleWithRunNumber"));
     connect(withRun, &QAction::triggered, this, [this] {
-        TfrmBidFor bidFor;
-        if (bidFor.AssignToAuction(number(adsMaster, "ID"), 0, 0, 0, this) == 1)
-            assignToSale(int(bidFor.AuctionId), int(bidFor.SaleLineId), QString());
+        TfrmBidFor bidFor(DataModule(), this);
+        if (bidFor.AssignToAuction(number(adsMaster, "ID"), 0, 0, 0) == 1)
+            assignToSale(int(bidFor.AuctionId), int(bidFor.SaleLineId), QString(), bidFor.RunNumber);
     });
     popFutureAuctions->addSeparator();
     const qint64 vehicleAuction = number(adsMaster, "AUCTION_ID");
@@ -355,7 +355,7 @@ bool TfrmEditCar::AuctionMenuClick(TAuctionMenuItem *item)
     return assignToSale(item->AuctionId, item->SaleLineId, QStringLiteral("!!"));
 }
 
-bool TfrmEditCar::assignToSale(int auctionId, int saleLineId, const QString &emphasis)
+bool TfrmEditCar::assignToSale(int auctionId, int saleLineId, const QString &emphasis, int runNumber)
 {
     const QString stock = text(adsMaster, "CTRL_NUM");
     ParamList params;
@@ -363,7 +363,7 @@ bool TfrmEditCar::assignToSale(int auctionId, int saleLineId, const QString &emp
     params.add(QStringLiteral("iauction_id"), auctionId);
     params.add(QStringLiteral("isale_line_id"), saleLineId);
     // No run number: the vehicle goes to the end of the line.
-    params.add(QStringLiteral("irun_number"), QString());
+    params.add(QStringLiteral("irun_number"), runNumber > 0 ? QString::number(runNumber) : QString());
     QString error;
     try {
         error = DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), params)
