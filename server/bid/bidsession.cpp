@@ -58,9 +58,13 @@ void BidSession::sendEncoded(const QByteArray &frame)
 {
     if (m_dropped)
         return;
-    m_socket->write(frame);
-    if (m_socket->bytesToWrite() > m_server.settings().maxQueueBytes)
+    // What is still unsent from before decides, so that one large batch (a catch-up after the
+    // database was away) drops nobody who keeps reading.
+    if (m_socket->bytesToWrite() > m_server.settings().maxQueueBytes) {
         drop(QStringLiteral("too slow to take its events"));
+        return;
+    }
+    m_socket->write(frame);
 }
 
 void BidSession::sendList(FrameKind kind, quint32 requestId, qint32 number, const ParamList &params)

@@ -31,7 +31,7 @@ public:
     int bidderId() const { return m_bidderId; }
     const QString &userName() const { return m_userName; }
 
-    // Sends a whole encoded frame; a client whose unsent data passes the limit is dropped.
+    // Sends a whole encoded frame; a client whose data still unsent passes the limit is dropped.
     void sendEncoded(const QByteArray &frame);
     void sendList(FrameKind kind, quint32 requestId, qint32 number, const ParamList &params);
     // Ends the connection (the reason goes to the log) and deletes the session later.
