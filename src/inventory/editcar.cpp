@@ -429,6 +429,9 @@ int TfrmEditCar::OpenVehicle(const QVariant &Key, bool Insert, int mode)
 void TfrmEditCar::InitOnFirstShow()
 {
     TfrmEditData::InitOnFirstShow();
+    // Registered datasets are read again for the next vehicle: the lien row needs its
+    // connection from the start, not only once its tab was shown.
+    adsDMVData->SetConnection(DataConnection());
     RegisterDataSet(adsDMVData);
     const QList<QWidget *> controls = findChildren<QWidget *>();
     for (QWidget *control : controls) {

@@ -58,7 +58,7 @@ void TfrmEditCar::buildTitlePage()
         "SL.name as sale_line_name,A.the_date||': ('||A.type||') '||A.code||' - '||SL.name as Auction_SaleLine, "
         "nvl(A.location_id,0) as location_id, decode(nvl(A.location_id,0),-22,'@All Network Yards'::text,-11,'@All "
         "Non-Network Yards'::text, 0,'@All'::text,(select name::text from pl_location where id=A.location_id)) as yard_name, "
-        "nvl(:yard_id,0) as yard_id, nvl((select decode(nvl(network_pool,0),0,-11,-22) from pl_location where id=:yard_id "
+        "nvl(cast(:yard_id as integer),0) as yard_id, nvl((select decode(nvl(network_pool,0),0,-11,-22) from pl_location where id=:yard_id "
         "and pool_id=A.pool_id),-33) as yard_type from pl_auction_sale_line ASL, pl_auction A, pl_sale_line SL, pl_pool P "
         "where A.pool_id=:pool_id and A.id=ASL.auction_id and SL.id=ASL.sale_line_id and P.id=A.pool_id and "
         "trunc(A.the_date)>trunc(sysdate())-decode(nvl(P.allow_add_car_in_today_auction,0),0,0,1) ) RRR where ( "
@@ -314,7 +314,7 @@ void TfrmEditCar::BuildFutureAuctionsMenu()
             params.add(QStringLiteral("inventory_id"), number(adsMaster, "ID"));
             item->setCheckable(true);
             item->setChecked(!DataModule()
-                                   ->GetSQLValue(QStringLiteral("select seq_order from pl_auction_inventory where "
+                                   ->GetSQLValue(QStringLiteral("select nvl(seq_order,0) from pl_auction_inventory where "
                                                                 "auction_id=:auction_id and sale_line_id=:sale_line_id and "
                                                                 "inventory_id=:inventory_id"),
                                                  params)

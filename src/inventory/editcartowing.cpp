@@ -55,7 +55,7 @@ void TfrmEditCar::buildLocationPage()
     adsVendorLocations = Named("adsVendorLocations", new TAstaClientDataSet(this));
     adsVendorLocations->SetSQL(QStringLiteral(
         "select VS.* from pl_company_shipto VS where VS.company_id=:company_id and ( "
-        "(upper(nvl(VS.type,'<NULL>'))=upper(nvl(:location_type,'<NULL>'))) or (upper(nvl(VS.type,'<NULL>'))='<NULL>') ) "
+        "(upper(nvl(VS.type,'<NULL>'))=upper(nvl(cast(:location_type as text),'<NULL>'))) or (upper(nvl(VS.type,'<NULL>'))='<NULL>') ) "
         "order by upper(VS.delivery_country),upper(VS.delivery_state), upper(VS.delivery_zip),upper(VS.delivery_city), "
         "upper(VS.delivery_address)"));
     adsZoneFee = Named("adsZoneFee", new TAstaClientDataSet(this));
@@ -184,9 +184,13 @@ void TfrmEditCar::buildLocationPage()
         return true;
     };
     PickCompanyLocation = [this](qint64 companyId, const QString &type) {
-        openLookup(adsVendorLocations, QStringLiteral("company_id"), companyId, true);
         adsVendorLocations->ParamByName(QStringLiteral("location_type"))->SetValue(type);
-        RefreshDataSet(adsVendorLocations);
+        try {
+            openLookup(adsVendorLocations, QStringLiteral("company_id"), companyId, true);
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, windowTitle(), e.message());
+            return false;
+        }
         TDBLookupDialog dialog(this);
         dialog.setObjectName(QStringLiteral("dlgLocateVendorLocation"));
         dialog.setWindowTitle(QStringLiteral("Lookup Company Location"));

@@ -98,7 +98,7 @@ void TfrmWorkflow::addSavedSearches()
     TAstaClientDataSet searches(nullptr, adsMaster->Connection());
     // The ids are whole numbers checked above.
     searches.SetSQL(QStringLiteral("select * from qx_string where stringtype=34 and upper(skey)=upper(:pool_code) and id "
-                                   "in (%1) order by svalue1,decode(nvl(svalue,'@'::text),'@'::text,1,2),svalue2")
+                                   "in (%1) order by svalue1,decode(nvl(svalue::text,'@'::text),'@'::text,1,2),svalue2")
                         .arg(ids.join(QLatin1Char(','))));
     searches.ParamByName(QStringLiteral("pool_code"))->SetValue(dm->Session.PoolCode.trimmed().toUpper());
     QList<std::tuple<QString, QString, QString>> rows;

@@ -226,15 +226,12 @@ private Q_SLOTS:
         TfrmEditCarAssignment editor(m_clerk.get());
         ModalWatcher watcher(QMessageBox::Yes);
         bool stored[2] = {};
-        watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog != &editor)
-                return qobject_cast<QDialog *>(dialog)->reject();
-            QTimer::singleShot(0, &editor, [&] {
-                stored[0] = editor.AddVendorPickupLocation();
-                stored[1] = editor.AddToAddressBook();
-                editor.btnOk->click();
-            });
-        };
+        // The look-ups wait for the server, so the work must start only once.
+        RunWhenShown(watcher, editor, [&] {
+            stored[0] = editor.AddVendorPickupLocation();
+            stored[1] = editor.AddToAddressBook();
+            editor.btnOk->click();
+        });
         QCOMPARE(editor.Execute(id, false), 1);
         QVERIFY2(stored[0] && stored[1], qPrintable(watcher.texts.join(QLatin1Char('\n'))));
         const qint64 company = value(QStringLiteral("SELECT company_id FROM quendrix.pl_orgbox WHERE id = %1").arg(m_office)).toLongLong();

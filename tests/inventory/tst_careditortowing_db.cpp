@@ -10,6 +10,7 @@
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/startup/startupsettings.h"
 #include "inventory/editcarqa.h"
 #include "inventory/titlestab.h"
 #include "inventory/workflowtab.h"
@@ -46,6 +47,12 @@ QList<TAuctionMenuItem *> saleItems(QMenu *menu)
         if (auto *item = qobject_cast<TAuctionMenuItem *>(action); item && item->objectName().isEmpty())
             items << item;
     return items;
+}
+
+bool lastSaleEnabled(QMenu *menu)
+{
+    const QAction *last = menu->findChild<QAction *>(QStringLiteral("itmAssignToLastSale"));
+    return last && last->isEnabled();
 }
 
 } // namespace
@@ -90,6 +97,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        SetAppName(QStringLiteral("Zelto"));
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         const qint64 domain = value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Towing vendors') RETURNING id")).toLongLong();
@@ -302,17 +310,18 @@ private Q_SLOTS:
             const QList<TAuctionMenuItem *> items = saleItems(editor.popFutureAuctions);
             for (TAuctionMenuItem *item : items)
                 offered << item->text().section(QLatin1Char(')'), 1).trimmed();
-            lastEnabledBefore = editor.popFutureAuctions->findChild<QAction *>(QStringLiteral("itmAssignToLastSale"))->isEnabled();
+            lastEnabledBefore = lastSaleEnabled(editor.popFutureAuctions);
             if (!items.isEmpty())
                 items.first()->trigger();
             current = editor.txtCurrentAuction->text();
             editor.BuildFutureAuctionsMenu();
             const QList<TAuctionMenuItem *> again = saleItems(editor.popFutureAuctions);
             ticked = !again.isEmpty() && again.first()->isChecked();
-            lastEnabledAfter = editor.popFutureAuctions->findChild<QAction *>(QStringLiteral("itmAssignToLastSale"))->isEnabled();
+            lastEnabledAfter = lastSaleEnabled(editor.popFutureAuctions);
             editor.btnOk->click();
         }, watcher);
-        QCOMPARE(offered, QStringList{QStringLiteral("WED - Lane A")});
+        QVERIFY2(offered == QStringList{QStringLiteral("WED - Lane A")},
+                 qPrintable(offered.join(QLatin1Char(',')) + QLatin1Char('/') + watcher.texts.join(QLatin1Char('\n'))));
         QVERIFY(!lastEnabledBefore);
         QVERIFY(ticked);
         QVERIFY(lastEnabledAfter);
@@ -407,9 +416,12 @@ private Q_SLOTS:
         };
         QCOMPARE(captions(), QStringList{QStringLiteral("No Items Selected")});
 
-        QCOMPARE(m_dm->SetUserSetting(QStringLiteral("ALLOWED_USER_SEARCHES"), QStringLiteral("%1,%2,x)").arg(county).arg(heading)), 1);
+        QVERIFY2(m_dm->SetUserSetting(QStringLiteral("ALLOWED_USER_SEARCHES"), QStringLiteral("%1,%2,x)").arg(county).arg(heading)) == 1,
+                 qPrintable(m_dm->LastSQLError()));
         list.ApplyNewUserConfigSettings1->trigger();
-        QCOMPARE(captions(), (QStringList{QStringLiteral("No Items Selected"), QStringLiteral("Pickups")}));
+        QVERIFY2(captions() == (QStringList{QStringLiteral("No Items Selected"), QStringLiteral("Pickups")}),
+                 qPrintable(captions().join(QLatin1Char(',')) + QLatin1Char('/') + watcher.texts.join(QLatin1Char('\n')) + QLatin1Char('/')
+                            + m_dm->GetUserSetting(QStringLiteral("ALLOWED_USER_SEARCHES"))));
         list.SelectSubFilter(QStringLiteral("Polk pickups"));
         QCOMPARE(list.adsMaster->RecordCount(), 1);
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("id"))->Value().toLongLong(), polk);
