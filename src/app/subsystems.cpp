@@ -11,7 +11,12 @@
 #include "inventory/pooldocs.h"
 #include "inventory/inventorywindows.h"
 #include "frame/datamodule/dmmain.h"
+#include "parties/buyersignin.h"
 #include "parties/partieswindows.h"
+#include "printing/dialogs/selectdialogs.h"
+#include "printing/documents/documentflow.h"
+#include "printing/host/frlist.h"
+#include "printing/labels/printcard.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/towcalls.h"
 #include "printing/documents/vehiclereports.h"
@@ -87,6 +92,27 @@ void BindConfigurationDocuments()
     };
 }
 
+// The buyer windows pick companies and print paper badges through the printing library.
+void BindBuyerPrints()
+{
+    TfrmBuyers::SelectId() = [](TdmMain *dataModule, const QString &caption, const QString &sql, QWidget *parent) {
+        QString name;
+        return SelectIDFromQuery(dataModule, caption, sql, name, parent);
+    };
+    TfrmBuyerSignIn::PrintPaperBadge() = [](TdmMain *, const TPaperBadge &badge, bool showDialog) {
+        TfrmPrint_Label *label = frmPrint_Label();
+        label->TemplateFile = frmFRList()->FindReportFile(badge.ReportFile);
+        label->PrinterName = QStringLiteral("Paper_Badge");
+        label->Variables = QStringList{
+            QStringLiteral("Type=") + badge.Type,         QStringLiteral("MidText=") + badge.MidText,
+            QStringLiteral("Company=") + badge.Company,   QStringLiteral("Name=") + badge.Name,
+            QStringLiteral("TempCode=") + badge.TempCode, QStringLiteral("CodePrefix=") + badge.CodePrefix,
+            QStringLiteral("ID=") + badge.ID,             QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
+        label->Execute(!showDialog);
+        return label->Printed;
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -101,4 +127,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     RegisterPartiesWindows(registry);
+    BindBuyerPrints();
 }

@@ -2,27 +2,9 @@
 
 #include "frame/bases/notcardata.h"
 #include "frame/capture/dropfiles.h"
+#include "parties/buyers.h"
 
 class TFrameRegistry;
-
-// The "Buyers" tab window. The buyers of the login's buyer domain.
-class TfrmBuyers : public TfrmNotCarData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmBuyers(QWidget *parent = nullptr)
-        : TfrmNotCarData(parent)
-    {
-        SetNames("frmBuyers", QStringLiteral("Buyers"));
-    }
-    // Dropped files become documents of the one selected bidder.
-    bool StoreDroppedFiles(const QStringList &files) override
-    {
-        return StoreDroppedDocuments(this, files, QStringLiteral("DriverLicense,PermToBid,BuyerMisc"),
-                                     QStringLiteral("Zelto.People"));
-    }
-};
 
 // The "Vendors" tab window. The vendor companies of the login's vendor domain.
 class TfrmInsCompanies : public TfrmNotCarData
