@@ -1,5 +1,7 @@
 #include "parties/buyers.h"
 
+#include "parties/editorgbox.h"
+
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
@@ -169,9 +171,11 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     // The editors of bidders and buyer companies and the money windows come with their own
     // windows; until then their items say so.
     const QList<QAction *> actions = AddListActions({
-        TListAction("actEditBidder", QStringLiteral("Edit Bidder..."), R::Pending).Hint(notYet(QStringLiteral("the bidder editor"))),
-        TListAction("actEditBidderComplex", QStringLiteral("Edit/Move Bidder ..."), R::Pending)
-            .Hint(notYet(QStringLiteral("the bidder editor"))),
+        TListAction("actEditBidder", QStringLiteral("Edit Bidder..."), R::Custom, [this] { EditBidder(true); }).Test(notEmpty),
+        TListAction("actEditBidderComplex", QStringLiteral("Edit/Move Bidder ..."), R::Custom, [this] { EditBidder(false); })
+            .Test(notEmpty),
+        TListAction("actAddBidder", QStringLiteral("Add Bidder..."), R::DataSetOpen, [this] { AddBidder(); })
+            .Hint(QStringLiteral("Add New Bidder (Existing Buyer Number)...")),
         TListAction("actAddBuyer", QStringLiteral("Add Buyer Company..."), R::Pending)
             .Hint(notYet(QStringLiteral("the buyer company editor"))),
         TListAction::Separator(),
@@ -199,11 +203,9 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     });
     actEditBidder = actions.at(0);
     actEditBidderComplex = actions.at(1);
-    actAddBuyer = actions.at(2);
-    actCombineBuyerCompany = actions.at(12);
-    actBuyerOrganizations = actions.at(13);
-    actAdd->setText(QStringLiteral("Add Bidder..."));
-    actAdd->setToolTip(QStringLiteral("Add New Bidder (Existing Buyer Number)..."));
+    actAddBuyer = actions.at(3);
+    actCombineBuyerCompany = actions.at(13);
+    actBuyerOrganizations = actions.at(14);
     actEdit->setText(QStringLiteral("Edit Buyer Company..."));
     addFindMenu();
 }
@@ -720,4 +722,29 @@ void TfrmBuyers::actCombineBuyerCompanyExecute()
     QGuiApplication::restoreOverrideCursor();
     RefreshList(true);
     UpdateActions();
+}
+
+void TfrmBuyers::EditBidder(bool fixedCompany)
+{
+    TField *id = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
+    TField *company = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("COMPANY_ID")) : nullptr;
+    if (!id || !company || adsMaster->IsEmpty() || !dataModule())
+        return;
+    TfrmEditBuyerOrgbox editor(this, dataModule());
+    editor.SetDomainId(Session().BuyerDomainId);
+    editor.CompanyId = fixedCompany ? company->AsInteger() : 0;
+    if (editor.Execute(id->AsInteger(), false) == 1)
+        RefreshEditedRecord();
+}
+
+void TfrmBuyers::AddBidder()
+{
+    if (!adsMaster->Active() || !dataModule())
+        return;
+    TfrmEditBuyerOrgbox editor(this, dataModule());
+    editor.SetDomainId(Session().BuyerDomainId);
+    if (editor.Execute(QVariant(), true) != 1)
+        return;
+    RefreshList(true);
+    selectBidder(editor.NewOrgboxId);
 }

@@ -49,6 +49,10 @@ public:
     // Re-reads the rows of the current row's company (a company of ten or fewer people row by
     // row, a larger one by reopening the list).
     void RefreshCompanyRows();
+    // The bidder editor on the current row (the company fixed, or open to move the bidder), and
+    // on a new bidder; the edited row is read again.
+    void EditBidder(bool fixedCompany);
+    void AddBidder();
     // Merges the current row's company into one the user picks.
     void actCombineBuyerCompanyExecute();
 

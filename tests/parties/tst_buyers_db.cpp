@@ -5,16 +5,20 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
+#include "parties/editorgbox.h"
+#include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 #include <set>
 
 namespace {
@@ -371,6 +375,77 @@ private Q_SLOTS:
             QVERIFY2(registerValue(bidder, check).toBool(), qPrintable(check));
             QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), m_bidders.value(bidder)));
         }
+    }
+
+    // OK refuses an entity without a name; a stored one without a type is an "Other" (4). The
+    // badge page then makes cards: each new card is the only valid one, an invalid badge does
+    // not print, and the card's barcode carries the bidder prefix and the stored check.
+    void entityEditorAndBadges()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmEditOrgbox editor(nullptr, &dm);
+        editor.SetDomainId(m_domain);
+        editor.CompanyId = m_acme;
+        ModalWatcher watcher;
+        bool once = false;
+        watcher.onDialog = [&editor, &once](QWidget *dialog) {
+            // The editor comes back after each message box; the steps run once.
+            if (dialog != &editor || std::exchange(once, true))
+                return;
+            QTimer::singleShot(0, &editor, [&editor] {
+                editor.btnOk->click();
+                editor.adsMaster->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Olive Other"));
+                editor.adsMaster->FieldByName(QStringLiteral("type"))->SetValue(0);
+                editor.btnOk->click();
+            });
+        };
+        QCOMPARE(editor.Execute(QVariant(), true), 1);
+        QVERIFY2(watcher.texts.join(u'|').contains(QStringLiteral("Name can not be blank!")), qPrintable(watcher.texts.join(u'|')));
+        const qint64 id = editor.NewOrgboxId;
+        QVERIFY(id > 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT type || '/' || name FROM quendrix.pl_orgbox WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("4/Olive Other"));
+
+        TfrmEditBuyerOrgbox bidderEditor(nullptr, &dm);
+        QStringList messages;
+        bidderEditor.ShowMessage = [&messages](const QString &text) { messages << text; };
+        bidderEditor.Confirm = [](const QString &) { return true; };
+        int printed = 0;
+        auto &print = TfrmEditOrgbox::PrintBadgeCard();
+        const auto saved = print;
+        QString barcode;
+        print = [&printed, &barcode](TdmMain *, const TBadgeCard &card) {
+            ++printed;
+            barcode = card.BarcodeValue;
+            return true;
+        };
+        once = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &bidderEditor || std::exchange(once, true))
+                return;
+            QTimer::singleShot(0, &bidderEditor, [&] {
+                bidderEditor.pgTabs->setCurrentWidget(bidderEditor.tshPhotoCard);
+                bidderEditor.NewCard();
+                bidderEditor.NewCard();
+                bidderEditor.adsBadge->First(); // the first card, now invalid
+                QVERIFY(!bidderEditor.PrintCard());
+                bidderEditor.adsBadge->Last();
+                QVERIFY(bidderEditor.PrintCard());
+                bidderEditor.btnOk->click();
+            });
+        };
+        QCOMPARE(bidderEditor.Execute(id, false), 1);
+        print = saved;
+        QCOMPARE(messages, QStringList{QStringLiteral("CANNOT PRINT Invalid Badge")});
+        QCOMPARE(printed, 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE valid = 1) || '/' || count(*) FROM quendrix.pl_badge "
+                                            "WHERE orgbox_id = %1").arg(id)).toString(),
+                 QStringLiteral("1/2"));
+        const QString expected = m_db->value(QStringLiteral("SELECT '22' || lpad(id::text, 9, '0') || lpad(hash::text, 5, '0') "
+                                                            "FROM quendrix.pl_badge WHERE orgbox_id = %1 AND valid = 1").arg(id))
+                                     .toString();
+        QCOMPARE(barcode, expected);
     }
 
     void cancelledGuestLabelKeepsTheCount()

@@ -239,7 +239,7 @@ private Q_SLOTS:
                                       << QStringList{QStringLiteral("message: Vendor Badge: 21000012345.")};
         QTest::newRow("badge at sign-in") << "22000012345" << "sign-in" << qint64(0)
                                           << QStringList{QStringLiteral("SignIn.ProcessBadge(12345,-1)")};
-        QTest::newRow("badge, sign-in open behind") << "220000123459999" << "Locate" << qint64(0)
+        QTest::newRow("badge, sign-in open behind") << "2200001234559999" << "Locate" << qint64(0)
                                                     << QStringList{QStringLiteral("Buyers.LocateBadge(12345,59999)")};
         QTest::newRow("badge in a dialog") << "22000012345" << "dialog" << qint64(0) << QStringList{notSupported("Edit Charges")};
         QTest::newRow("buyer at sign-in") << "23000000077" << "sign-in" << qint64(0)
