@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "accounting/accountingwindows.h"
+#include "accounting/buyerpayments.h"
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
 #include "inventory/carcommentsreport.h"
@@ -12,6 +13,7 @@
 #include "inventory/inventorywindows.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/buyersignin.h"
+#include "parties/editorgbox.h"
 #include "parties/partieswindows.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/documentflow.h"
@@ -110,6 +112,25 @@ void BindBuyerPrints()
             QStringLiteral("ID=") + badge.ID,             QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
         label->Execute(!showDialog);
         return label->Printed;
+    };
+    // The buyer payment desk of the sign-in desk and the Buyers list.
+    TfrmBuyerSignIn::OpenBuyerPayments() = [](TdmMain *dataModule, qint64 buyerId, QWidget *parent) {
+        TfrmBuyerPayments payments(parent, dataModule);
+        payments.Execute(buyerId, false);
+    };
+    TfrmEditOrgbox::PrintBadgeCard() = [](TdmMain *, const TBadgeCard &badge) {
+        TfrmPrint_Card *card = frmPrint_Card();
+        card->TemplateFile = frmFRList()->FindReportFile(QStringLiteral("PrintCard_New.frf"));
+        card->LogoFile = frmFRList()->Folders().GetPoolCustomDir() + QStringLiteral("CardLogo.jpg");
+        card->PhotoFile = badge.PhotoFile;
+        card->BackgroundColor = badge.Background;
+        card->PrinterName = QStringLiteral("Card_Printer");
+        card->Variables = QStringList{
+            QStringLiteral("Company=") + badge.Company, QStringLiteral("Type=") + badge.Type,
+            QStringLiteral("Name=") + badge.Name,       QStringLiteral("Phone=") + badge.Phone,
+            QStringLiteral("FAX=") + badge.Fax,         QStringLiteral("Email=") + badge.Email,
+            QStringLiteral("ID=") + badge.ID,           QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
+        return card->Execute(false);
     };
 }
 

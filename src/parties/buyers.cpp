@@ -1,5 +1,6 @@
 #include "parties/buyers.h"
 
+#include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
 
 #include "frame/bases/listfilter.h"
@@ -184,8 +185,14 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
         TListAction("actBuyerARPayments", QStringLiteral("Buyer A/R Payments..."), R::Pending)
             .Hint(notYet(QStringLiteral("the company A/R payments"))),
         TListAction::Separator(),
-        TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Pending)
-            .Hint(notYet(QStringLiteral("the buyer payment desk"))),
+        TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] {
+            TField *id = adsMaster->FindField(QStringLiteral("ID"));
+            if (id && TfrmBuyerSignIn::OpenBuyerPayments())
+                TfrmBuyerSignIn::OpenBuyerPayments()(dataModule(), id->AsInteger(), this);
+        })
+            .Test([oneRow] { return oneRow() && TfrmBuyerSignIn::OpenBuyerPayments(); })
+            .Hint(TfrmBuyerSignIn::OpenBuyerPayments() ? QStringLiteral("Buyer Payment...")
+                                                       : notYet(QStringLiteral("the buyer payment desk"))),
         TListAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."), R::Pending)
             .Hint(notYet(QStringLiteral("the company A/R payments"))),
         TListAction::Separator(),

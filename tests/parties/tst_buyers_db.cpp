@@ -3,6 +3,7 @@
 // Buyers list's finds and sub-filters, and the sign-in desk.
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "accounting/buyerpayments.h"
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
@@ -446,6 +447,38 @@ private Q_SLOTS:
                                                             "FROM quendrix.pl_badge WHERE orgbox_id = %1 AND valid = 1").arg(id))
                                      .toString();
         QCOMPARE(barcode, expected);
+    }
+
+    // The payment desk a processed bidder opens lists the bidder's unpaid vehicles of the pool.
+    void paymentDeskListsUnpaidVehicles()
+    {
+        const qint64 bidder = m_bidders.value(QStringLiteral("Tina Today"));
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, sale_date, make) "
+                                                 "VALUES (%1, %2, sysdate(), 'FORD')").arg(m_pool).arg(bidder));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, "
+                                          "sale_amount) VALUES (%1, %2, %3, 1, 900), (%1, %4, %3, 1, 100)")
+                               .arg(m_auction)
+                               .arg(car)
+                               .arg(bidder)
+                               .arg(insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, make) VALUES "
+                                                          "(%1, %2, 'PAID')").arg(m_pool).arg(bidder)))));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = 1 WHERE inventory_id <> %1 AND buyer_id = %2")
+                               .arg(car)
+                               .arg(bidder)));
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerPayments payments(nullptr, &dm);
+        ModalWatcher watcher;
+        QStringList makes;
+        watcher.onDialog = [&payments, &makes](QWidget *dialog) {
+            if (dialog != &payments)
+                return;
+            for (payments.adsUnpaid->First(); !payments.adsUnpaid->Eof(); payments.adsUnpaid->Next())
+                makes << payments.adsUnpaid->FieldByName(QStringLiteral("make"))->AsString();
+            QTimer::singleShot(0, &payments, [&payments] { payments.btnOk->click(); });
+        };
+        payments.Execute(bidder, false);
+        QCOMPARE(makes, QStringList{QStringLiteral("FORD")});
     }
 
     void cancelledGuestLabelKeepsTheCount()
