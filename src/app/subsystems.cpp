@@ -11,6 +11,7 @@
 #include "frame/config/configuration.h"
 #include "inventory/pooldocs.h"
 #include "inventory/inventorywindows.h"
+#include "inventory/orgboxcomments.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
@@ -113,6 +114,8 @@ void BindBuyerPrints()
         label->Execute(!showDialog);
         return label->Printed;
     };
+    // The comments of a bidder, in the vehicle subsystem's orgbox comments editor.
+    TfrmBuyers::OpenOrgboxComments() = [](TdmMain &dataModule, qint64 orgboxId) { EditOrgboxComments(dataModule, orgboxId); };
     // The buyer payment desk of the sign-in desk and the Buyers list.
     TfrmBuyerSignIn::OpenBuyerPayments() = [](TdmMain *dataModule, qint64 buyerId, QWidget *parent) {
         TfrmBuyerPayments payments(parent, dataModule);

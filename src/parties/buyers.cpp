@@ -115,6 +115,26 @@ std::function<int(TdmMain *, const QString &, const QString &, QWidget *)> &Tfrm
     return select;
 }
 
+std::function<void(TdmMain &, qint64)> &TfrmBuyers::OpenOrgboxComments()
+{
+    static std::function<void(TdmMain &, qint64)> open;
+    return open;
+}
+
+bool TfrmBuyers::CommentsEditable() const
+{
+    return OpenOrgboxComments() && dataModule() && adsMaster->Active() && !adsMaster->IsEmpty();
+}
+
+void TfrmBuyers::EditComments()
+{
+    TField *id = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
+    if (!id || !CommentsEditable())
+        return;
+    OpenOrgboxComments()(*dataModule(), id->AsInteger());
+    RefreshDetail();
+}
+
 TfrmBuyers::TfrmBuyers(QWidget *parent)
     : TfrmNotCarData(parent)
 {

@@ -61,7 +61,10 @@ public:
     QString GetServerFilterCondition() const override;
     void AddSubFilters() override;
     void SubFilterClick(TSubFilterMenuItem *item) override;
-    bool CommentsEditable() const override { return false; }
+    // The comments editor of a bidder (the vehicle subsystem's), set at start.
+    static std::function<void(TdmMain &dataModule, qint64 orgboxId)> &OpenOrgboxComments();
+    bool CommentsEditable() const override;
+    void EditComments() override;
 
     // Whether finds go to the server (on from creation and under "Find Buyers...").
     bool ServerFindMode() const { return !ServerSQL.isEmpty(); }

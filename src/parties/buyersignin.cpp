@@ -5,6 +5,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "parties/badgecodes.h"
+#include "parties/buyers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,8 +202,12 @@ void TfrmBuyerSignIn::buildActions()
     actRegisterRefresh = make("actRegisterRefresh", QStringLiteral("Refresh"), [this] { RefreshRegister(); });
     actRegisterRefresh->setShortcut(Qt::Key_F5);
     actRegisterDelete = make("actRegisterDelete", QStringLiteral("Delete"), [this] { deleteRegisterRow(); });
-    actBuyerComments = make("actBuyerComments", QStringLiteral("Buyer Comments"), [] {});
-    actBuyerComments->setToolTip(notYet(QStringLiteral("the bidder comments editor")));
+    actBuyerComments = make("actBuyerComments", QStringLiteral("Buyer Comments"), [this] {
+        if (TfrmBuyers::OpenOrgboxComments() && dm() && m_shownBuyerId > 0)
+            TfrmBuyers::OpenOrgboxComments()(*dm(), m_shownBuyerId);
+    });
+    if (!TfrmBuyers::OpenOrgboxComments())
+        actBuyerComments->setToolTip(notYet(QStringLiteral("the bidder comments editor")));
     actCheckOut = make("actCheckOut", QStringLiteral("CheckOut"), [this] {
         if (registerRow())
             SignOutBuyer(currentRegisterBuyer());
@@ -298,8 +303,9 @@ void TfrmBuyerSignIn::buildSignInPage()
     auto *tryAgain = button("btnTrySignAgain", actTrySignAgain->text());
     connect(tryAgain, &QPushButton::clicked, actTrySignAgain, &QAction::trigger);
     auto *comments = button("btnBuyerComments", actBuyerComments->text());
-    comments->setEnabled(false);
     comments->setToolTip(actBuyerComments->toolTip());
+    connect(comments, &QPushButton::clicked, actBuyerComments, &QAction::trigger);
+    connect(actBuyerComments, &QAction::changed, comments, [this, comments] { comments->setEnabled(actBuyerComments->isEnabled()); });
     cbxAutoPrint = new QCheckBox(QStringLiteral("Auto Print"), tshSignIn);
     cbxAutoPrint->setObjectName(QStringLiteral("cbxAutoPrint"));
     cbxAutoPrint->setChecked(true);
@@ -862,7 +868,7 @@ void TfrmBuyerSignIn::updateActions()
     actCheckOut->setEnabled(checkout && checkout->IsNull());
     actTrySignAgain->setEnabled(!SignOutMode && shown);
     actEditBuyerInfo->setEnabled(false);
-    actBuyerComments->setEnabled(false);
+    actBuyerComments->setEnabled(shown && TfrmBuyers::OpenOrgboxComments());
 }
 
 void TfrmBuyerSignIn::btnToggleModeClick()
