@@ -1,7 +1,6 @@
 -- Demo: the buyer side for the Buyers list and the sign-in desk. More bidders with notes, dues
 -- and fees; a badge for each (one replaced); a web login two bidders share (no password: it is
--- set by the server when a login is made); today's auction with a bidder checked in, one
--- bidding online and one with a will-call.
+-- set by the server when a login is made); a bidder checked in at today's auction.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 UPDATE pl_company SET contact_method = 'EMail', send_sale_list_method = 'EMail', auto_delivery = 1,
@@ -51,17 +50,11 @@ UPDATE pl_orgbox o SET login_info_id = (SELECT id FROM pl_login_info WHERE login
 FROM pl_company c
 WHERE c.id = o.company_id AND c.code = '5004' AND c.is_buyer = 1;
 
--- Today's regular auction of DEMO: Amy checked in an hour ago, Luis bids online, Grace bought a
--- vehicle that waits as a will-call.
+-- Today's regular auction of DEMO: Amy checked in an hour ago (Luis and Grace are registered as
+-- online bidders, and the will-calls of the sale, by the earlier demo files).
 INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder, checkin_date)
 SELECT a.id, o.id, v.paddle, v.online, CASE WHEN v.online = 0 THEN sysdate() - interval '1 hour' END
-FROM (VALUES ('Amy Benson', 201, 0), ('Luis Ortega', 202, 1), ('Grace Okafor', 203, 0)) AS v (name, paddle, online)
+FROM (VALUES ('Amy Benson', 201, 0)) AS v (name, paddle, online)
 JOIN pl_orgbox o ON o.name = v.name AND o.type = 6
 JOIN pl_auction a ON a.code = 'DEMO-' || to_char(trunc(sysdate()), 'YYMMDD')
 ON CONFLICT DO NOTHING;
-
-UPDATE pl_auction_inventory ai SET buyer_id = o.id, willcall = 'Yes', bid_amount = 1200
-FROM pl_orgbox o, pl_auction a
-WHERE o.name = 'Grace Okafor' AND o.type = 6
-  AND a.code = 'DEMO-' || to_char(trunc(sysdate()), 'YYMMDD') AND ai.auction_id = a.id
-  AND ai.id = (SELECT min(x.id) FROM pl_auction_inventory x WHERE x.auction_id = a.id);
