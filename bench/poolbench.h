@@ -72,8 +72,8 @@ inline qint64 psqlMs(const TestDb &db, const QString &sql)
     });
 }
 
-// The demo data with the DEMO pool grown to this many vehicles; the pool's id.
-inline int GeneratedDemoPool(TestDb &db, int vehicles)
+// The demo data; the DEMO pool's id.
+inline int DemoPool(TestDb &db)
 {
     if (!db.isValid())
         fail(QStringLiteral("no test database: ") + db.error());
@@ -81,7 +81,13 @@ inline int GeneratedDemoPool(TestDb &db, int vehicles)
     const QString output = db.applyDemoData(&exitCode);
     if (exitCode != 0)
         fail(QStringLiteral("demo data: ") + output);
-    const int pool = db.value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+    return db.value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+}
+
+// The demo data with the DEMO pool grown to this many vehicles; the pool's id.
+inline int GeneratedDemoPool(TestDb &db, int vehicles)
+{
+    const int pool = DemoPool(db);
     const int existing = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE pool_id = %1").arg(pool)).toInt();
     QElapsedTimer generate;
     generate.start();

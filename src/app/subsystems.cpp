@@ -1,6 +1,7 @@
 #include "app/subsystems.h"
 
 #include "accounting/accountingwindows.h"
+#include "accounting/buyerpayments.h"
 #include "auctions/auctionswindows.h"
 #include "intake/intakewindows.h"
 #include "intake/edittow.h"
@@ -14,8 +15,15 @@
 #include "frame/config/configuration.h"
 #include "inventory/pooldocs.h"
 #include "inventory/inventorywindows.h"
+#include "inventory/orgboxcomments.h"
 #include "frame/datamodule/dmmain.h"
+#include "parties/buyersignin.h"
+#include "parties/editorgbox.h"
 #include "parties/partieswindows.h"
+#include "printing/dialogs/selectdialogs.h"
+#include "printing/documents/documentflow.h"
+#include "printing/host/frlist.h"
+#include "printing/labels/printcard.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/documents/towcalls.h"
 #include "printing/documents/vehiclereports.h"
@@ -108,6 +116,48 @@ void BindConfigurationDocuments()
     };
 }
 
+// The buyer windows pick companies and print paper badges through the printing library.
+void BindBuyerPrints()
+{
+    TfrmBuyers::SelectId() = [](TdmMain *dataModule, const QString &caption, const QString &sql, QWidget *parent) {
+        QString name;
+        return SelectIDFromQuery(dataModule, caption, sql, name, parent);
+    };
+    TfrmBuyerSignIn::PrintPaperBadge() = [](TdmMain *, const TPaperBadge &badge, bool showDialog) {
+        TfrmPrint_Label *label = frmPrint_Label();
+        label->TemplateFile = frmFRList()->FindReportFile(badge.ReportFile);
+        label->PrinterName = QStringLiteral("Paper_Badge");
+        label->Variables = QStringList{
+            QStringLiteral("Type=") + badge.Type,         QStringLiteral("MidText=") + badge.MidText,
+            QStringLiteral("Company=") + badge.Company,   QStringLiteral("Name=") + badge.Name,
+            QStringLiteral("TempCode=") + badge.TempCode, QStringLiteral("CodePrefix=") + badge.CodePrefix,
+            QStringLiteral("ID=") + badge.ID,             QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
+        label->Execute(!showDialog);
+        return label->Printed;
+    };
+    // The comments of a bidder, in the vehicle subsystem's orgbox comments editor.
+    TfrmBuyers::OpenOrgboxComments() = [](TdmMain &dataModule, qint64 orgboxId) { EditOrgboxComments(dataModule, orgboxId); };
+    // The buyer payment desk of the sign-in desk and the Buyers list.
+    TfrmBuyerSignIn::OpenBuyerPayments() = [](TdmMain *dataModule, qint64 buyerId, QWidget *parent) {
+        TfrmBuyerPayments payments(parent, dataModule);
+        payments.Execute(buyerId, false);
+    };
+    TfrmEditOrgbox::PrintBadgeCard() = [](TdmMain *, const TBadgeCard &badge) {
+        TfrmPrint_Card *card = frmPrint_Card();
+        card->TemplateFile = frmFRList()->FindReportFile(QStringLiteral("PrintCard_New.frf"));
+        card->LogoFile = frmFRList()->Folders().GetPoolCustomDir() + QStringLiteral("CardLogo.jpg");
+        card->PhotoFile = badge.PhotoFile;
+        card->BackgroundColor = badge.Background;
+        card->PrinterName = QStringLiteral("Card_Printer");
+        card->Variables = QStringList{
+            QStringLiteral("Company=") + badge.Company, QStringLiteral("Type=") + badge.Type,
+            QStringLiteral("Name=") + badge.Name,       QStringLiteral("Phone=") + badge.Phone,
+            QStringLiteral("FAX=") + badge.Fax,         QStringLiteral("Email=") + badge.Email,
+            QStringLiteral("ID=") + badge.ID,           QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
+        return card->Execute(false);
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -122,4 +172,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     RegisterPartiesWindows(registry);
+    BindBuyerPrints();
 }

@@ -879,7 +879,7 @@ FROM v;
                                       << QStringList{"run_number", "make"} << "A001,FORD;A002,TOYOTA";
         QTest::newRow("registered for today") << "select paddle_num, online_bidder from pl_auction_buyers AB join pl_auction A on "
                                                  "A.id = AB.auction_id where trunc(A.the_date) = trunc(sysdate()) order by 1"
-                                              << QStringList{"paddle_num", "online_bidder"} << "101,0;102,1;103,1";
+                                              << QStringList{"paddle_num", "online_bidder"} << "101,0;102,1;103,1;201,0";
         QTest::newRow("stock numbers follow the vehicles") << "select code, ctrl_num from pl_pool order by code"
                                                            << QStringList{"code", "ctrl_num"} << "DEMO,1048;DEMOW,2012";
         QTest::newRow("dashboard of the vendor domain")

@@ -159,9 +159,9 @@ void TBarcodeDispatcher::route(const TBarcode &barcode)
         return;
     case TBarcodeRoute::BuyerBadge:
         if (auto *signIn = shownAs<IBarcodeBuyerSignIn>(form))
-            return signIn->ProcessBadge(id);
+            return signIn->ProcessBadgeCard(id, barcode.Check);
         requireTabWindow();
-        return tabTarget<IBarcodeBuyerList>(Frame, QStringLiteral("Buyers"))->LocateBadge(id);
+        return tabTarget<IBarcodeBuyerList>(Frame, QStringLiteral("Buyers"))->LocateBadgeCard(id, barcode.Check);
     case TBarcodeRoute::Buyer:
         if (auto *signIn = shownAs<IBarcodeBuyerSignIn>(form))
             return signIn->LocateBuyer(id);

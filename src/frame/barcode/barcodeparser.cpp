@@ -27,13 +27,21 @@ TBarcode route(TBarcodeRoute route, const QString &code, qsizetype idLength = 10
 
 TBarcode badge(const QString &code)
 {
-    // A badge's id is nine digits; the check part after it is not read.
+    // A badge's id is nine digits; the five-digit check after it goes to the readers, which
+    // compare it with the badge's stored check number.
     constexpr qsizetype kBadgeIdLength = 9;
     switch (code.size() > 1 ? code.at(1).unicode() : 0) {
     case '1':
         return message(QStringLiteral("Vendor Badge: "), code);
-    case '2':
-        return route(TBarcodeRoute::BuyerBadge, code, kBadgeIdLength);
+    case '2': {
+        TBarcode card = route(TBarcodeRoute::BuyerBadge, code, kBadgeIdLength);
+        const QStringView check = QStringView(code).mid(2 + kBadgeIdLength, 5);
+        bool isNumber = check.size() == 5;
+        for (const QChar c : check)
+            isNumber = isNumber && c >= u'0' && c <= u'9';
+        card.Check = isNumber ? check.toInt() : -1;
+        return card;
+    }
     case '3':
         return route(TBarcodeRoute::Buyer, code, kBadgeIdLength);
     default:

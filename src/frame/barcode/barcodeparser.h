@@ -25,6 +25,8 @@ struct TBarcode
     // The id the code carries: characters 3 to 11 of a badge, 3 to 102 of the others; 0 when
     // that is not a number.
     qint64 Id = 0;
+    // A badge's check number (characters 12 to 16); -1 when they are not five digits.
+    int Check = -1;
     // "42": the pickup is marked with keys.
     bool Keys = false;
     // The message of a Message route.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -46,6 +47,8 @@ class IBarcodeBuyerSignIn
 public:
     virtual ~IBarcodeBuyerSignIn() = default;
     virtual void ProcessBadge(qint64 badgeId) = 0;
+    // A scanned card with its check number (-1: none); readers that test it override this.
+    virtual void ProcessBadgeCard(qint64 badgeId, int check) { Q_UNUSED(check) ProcessBadge(badgeId); }
     virtual void LocateBuyer(qint64 orgboxId) = 0;
 };
 
@@ -55,6 +58,7 @@ class IBarcodeBuyerList
 public:
     virtual ~IBarcodeBuyerList() = default;
     virtual void LocateBadge(qint64 badgeId) = 0;
+    virtual void LocateBadgeCard(qint64 badgeId, int check) { Q_UNUSED(check) LocateBadge(badgeId); }
     virtual void LocateBuyer(qint64 orgboxId) = 0;
 };
 

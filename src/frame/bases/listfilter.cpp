@@ -76,6 +76,18 @@ QString Caption(int kind, const QString &field, const QString &value, const QStr
     }
 }
 
+QString LikeLiteral(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 TServerCondition ServerCondition(int kind, const QString &field, const QString &value, const QString &value2)
 {
     TServerCondition c;
@@ -93,10 +105,10 @@ TServerCondition ServerCondition(int kind, const QString &field, const QString &
     case Contains:
     case NotContains:
         // The pattern is built on the client so the typed text never meets a LIKE wildcard of ours
-        // in the SQL text.
+        // in the SQL text; a typed % or _ is a plain character.
         c.Sql = QStringLiteral(" Where Upper(") + field
               + (kind == Contains ? QStringLiteral(") Like ") : QStringLiteral(") Not Like ")) + v;
-        c.Params.insert(ValueParam, QString(QStringLiteral("%") + value.toUpper() + QStringLiteral("%")));
+        c.Params.insert(ValueParam, QString(QStringLiteral("%") + LikeLiteral(value.toUpper()) + QStringLiteral("%")));
         break;
     case Between:
         c.Sql = QStringLiteral(" Where (Upper(") + field + QStringLiteral(") >= ") + v + QStringLiteral(" and Upper(")

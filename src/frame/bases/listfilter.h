@@ -51,6 +51,9 @@ QString DateKey(const QVariant &value);
 // What lblFilter shows for a filter.
 QString Caption(int kind, const QString &field, const QString &value, const QString &value2);
 
+// The text as a LIKE pattern that matches it literally (backslash, % and _ escaped with a backslash,
+// the default escape character).
+QString LikeLiteral(const QString &text);
 // The WHERE condition sent with a list's ServerSQL. Id lists of kinds 13 to 15 must pass
 // IsIdList (callers check first); kind 22 takes field as a condition built by code.
 TServerCondition ServerCondition(int kind, const QString &field, const QString &value, const QString &value2);

@@ -68,6 +68,10 @@ class FakeBuyers : public TfrmMDIChildBase, public IBarcodeBuyerList
 public:
     FakeBuyers() { SetCaption(QStringLiteral("Buyers")); }
     void LocateBadge(qint64 badgeId) override { calls << QStringLiteral("Buyers.LocateBadge(%1)").arg(badgeId); }
+    void LocateBadgeCard(qint64 badgeId, int check) override
+    {
+        calls << QStringLiteral("Buyers.LocateBadge(%1,%2)").arg(badgeId).arg(check);
+    }
     void LocateBuyer(qint64 orgboxId) override { calls << QStringLiteral("Buyers.LocateBuyer(%1)").arg(orgboxId); }
 };
 
@@ -76,6 +80,10 @@ class FakeSignIn : public QDialog, public IBarcodeBuyerSignIn
 public:
     FakeSignIn() { setWindowTitle(QStringLiteral("Buyer Sign In")); }
     void ProcessBadge(qint64 badgeId) override { calls << QStringLiteral("SignIn.ProcessBadge(%1)").arg(badgeId); }
+    void ProcessBadgeCard(qint64 badgeId, int check) override
+    {
+        calls << QStringLiteral("SignIn.ProcessBadge(%1,%2)").arg(badgeId).arg(check);
+    }
     void LocateBuyer(qint64 orgboxId) override { calls << QStringLiteral("SignIn.LocateBuyer(%1)").arg(orgboxId); }
 };
 
@@ -230,9 +238,9 @@ private Q_SLOTS:
         QTest::newRow("vendor badge") << "21000012345" << "dialog" << qint64(0)
                                       << QStringList{QStringLiteral("message: Vendor Badge: 21000012345.")};
         QTest::newRow("badge at sign-in") << "22000012345" << "sign-in" << qint64(0)
-                                          << QStringList{QStringLiteral("SignIn.ProcessBadge(12345)")};
-        QTest::newRow("badge, sign-in open behind") << "220000123459999" << "Locate" << qint64(0)
-                                                    << QStringList{QStringLiteral("Buyers.LocateBadge(12345)")};
+                                          << QStringList{QStringLiteral("SignIn.ProcessBadge(12345,-1)")};
+        QTest::newRow("badge, sign-in open behind") << "2200001234559999" << "Locate" << qint64(0)
+                                                    << QStringList{QStringLiteral("Buyers.LocateBadge(12345,59999)")};
         QTest::newRow("badge in a dialog") << "22000012345" << "dialog" << qint64(0) << QStringList{notSupported("Edit Charges")};
         QTest::newRow("buyer at sign-in") << "23000000077" << "sign-in" << qint64(0)
                                           << QStringList{QStringLiteral("SignIn.LocateBuyer(77)")};

@@ -67,6 +67,15 @@ private Q_SLOTS:
         QCOMPARE(barcode.Keys, keys);
         QCOMPARE(barcode.Text, text);
     }
+
+    // A badge hands its five-digit check part to the readers, which compare it with the stored one.
+    void badgeCheck()
+    {
+        QCOMPARE(ParseBarcode(QStringLiteral("2200000123400567")).Check, 567);
+        QCOMPARE(ParseBarcode(QStringLiteral("22000001234")).Check, -1);
+        QCOMPARE(ParseBarcode(QStringLiteral("220000012340056X")).Check, -1);
+        QCOMPARE(ParseBarcode(QStringLiteral("23000000077")).Check, -1);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestBarcodeParser)

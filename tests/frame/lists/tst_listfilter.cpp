@@ -23,6 +23,8 @@ private Q_SLOTS:
                                  << QVariantMap{{"FilterValue", "O'BRIEN"}};
         QTest::newRow("contains") << 3 << "o'b" << "" << " Where Upper(name) Like :FilterValue"
                                   << QVariantMap{{"FilterValue", "%O'B%"}};
+        QTest::newRow("contains a typed wildcard") << 3 << "50%_a\\b" << "" << " Where Upper(name) Like :FilterValue"
+                                                   << QVariantMap{{"FilterValue", "%50\\%\\_A\\\\B%"}};
         QTest::newRow("between") << 4 << "a'" << "m" << " Where (Upper(name) >= :FilterValue and Upper(name) <= :FilterValue2)"
                                  << QVariantMap{{"FilterValue", "A'"}, {"FilterValue2", "M"}};
         QTest::newRow("not contains") << 7 << "smith" << "" << " Where Upper(name) Not Like :FilterValue"

@@ -1,0 +1,63 @@
+#include "accounting/buyerpayments.h"
+
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , adsUnpaid(new TAstaClientDataSet(this))
+{
+    setObjectName(QStringLiteral("frmBuyerPayments"));
+    setWindowTitle(QStringLiteral("Buyer Payments"));
+    resize(820, 480);
+    adsMaster->SetSQL(QStringLiteral("select o.id, o.name, c.name as company_name, o.on_account, o.credit_limit, "
+                                     "c.on_account as company_on_account, c.credit_limit as company_credit_limit "
+                                     "from pl_orgbox o join pl_company c on c.id = o.company_id where o.id = :Key"));
+    adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
+    adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
+    adsUnpaid->SetSQL(QStringLiteral(
+        "select I.ctrl_num, I.year, I.make, I.model, I.vin, A.code as auction, AI.sale_amount, AI.buyer_fee, I.sale_date "
+        "from pl_auction_inventory AI join pl_inventory I on I.id = AI.inventory_id join pl_auction A on A.id = AI.auction_id "
+        "where AI.buyer_id = :bidder and I.pool_id = :pool_id and nvl(AI.is_sold, 0) > 0 and nvl(AI.is_paid, 0) = 0 "
+        "order by I.sale_date, I.ctrl_num"));
+    adsUnpaid->ParamByName(QStringLiteral("bidder"))->SetDataType(ParamType::Integer);
+    adsUnpaid->ParamByName(QStringLiteral("pool_id"))->SetDataType(ParamType::Integer);
+    auto *layout = new QVBoxLayout(pnlClient);
+    lblBalances = Named("lblBalances", new QLabel(pnlClient));
+    layout->addWidget(lblBalances);
+    gridUnpaid = Named("gridUnpaid", new TDBGrid(pnlClient));
+    gridUnpaid->SetDataSet(adsUnpaid);
+    layout->addWidget(gridUnpaid);
+    btnOk->setText(QStringLiteral("Close"));
+    btnCancel->hide();
+}
+
+void TfrmBuyerPayments::PrepareData()
+{
+    TfrmEditData::PrepareData();
+    adsMaster->Close();
+    adsMaster->Open();
+    adsUnpaid->SetConnection(adsMaster->Connection());
+    adsUnpaid->Close();
+    adsUnpaid->ParamByName(QStringLiteral("bidder"))->SetValue(Key);
+    adsUnpaid->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
+    adsUnpaid->Open();
+    if (adsMaster->IsEmpty()) {
+        lblBalances->clear();
+        return;
+    }
+    const auto money = [this](const char *field) {
+        TField *f = adsMaster->FieldByName(QLatin1String(field));
+        return f->IsNull() ? QStringLiteral("-") : QLocale::system().toString(f->AsFloat(), 'f', 2);
+    };
+    setWindowTitle(QStringLiteral("Buyer Payments: ") + adsMaster->FieldByName(QStringLiteral("name"))->AsString());
+    lblBalances->setText(QStringLiteral("%1 - On Account: %2, Credit Limit: %3; Company On Account: %4, Credit Limit: %5")
+                             .arg(adsMaster->FieldByName(QStringLiteral("company_name"))->AsString(), money("on_account"),
+                                  money("credit_limit"), money("company_on_account"), money("company_credit_limit")));
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "frame/barcode/barcodetargets.h"
+#include "frame/bases/notcardata.h"
+#include "frame/capture/dropfiles.h"
+
+#include <functional>
+
+class TdmMain;
+
+// The "Buyers" tab window: every bidder of the login pool's buyer domain with its company.
+// It opens empty under "Find Buyers...": finds then go to the server over the whole domain;
+// under any other sub-filter the rows are read with it and finds filter them on the client.
+class TfrmBuyers : public TfrmNotCarData, public IBarcodeBuyerList
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmBuyers(QWidget *parent = nullptr);
+
+    // The list's own statement and the head of a server find.
+    static const QString ListSQL;
+    static const QString FindSQL;
+
+    QAction *actEditBidder;
+    QAction *actEditBidderComplex;
+    QAction *actAddBuyer;
+    QAction *actCombineBuyerCompany;
+    QAction *actBuyerOrganizations;
+
+    // Picks one row (ID, NAME) of the statement; 0 when cancelled. The printing library's pick
+    // dialog, set at start.
+    static std::function<int(TdmMain *dataModule, const QString &caption, const QString &sql, QWidget *parent)> &
+    SelectId();
+
+    // Dropped files become documents of the one selected bidder.
+    bool StoreDroppedFiles(const QStringList &files) override
+    {
+        return StoreDroppedDocuments(this, files, QStringLiteral("DriverLicense,PermToBid,BuyerMisc"),
+                                     QStringLiteral("Zelto.People"));
+    }
+
+    // ---- Barcode readers ----
+    void LocateBadge(qint64 badgeId) override;
+    // A scanned card whose check number is not the badge's own is an invalid badge.
+    void LocateBadgeCard(qint64 badgeId, int check) override;
+    void LocateBuyer(qint64 orgboxId) override;
+
+    // Re-reads the rows of the current row's company (a company of ten or fewer people row by
+    // row, a larger one by reopening the list).
+    void RefreshCompanyRows();
+    // The bidder editor on the current row (the company fixed, or open to move the bidder), and
+    // on a new bidder; the edited row is read again.
+    void EditBidder(bool fixedCompany);
+    void AddBidder();
+    // Merges the current row's company into one the user picks.
+    void actCombineBuyerCompanyExecute();
+
+    void ApplyMenuFilter(int code, const QString &value, const QString &value2 = QString()) override;
+    QString GetSecurityCondition() const override;
+    QString GetServerFilterCondition() const override;
+    void AddSubFilters() override;
+    void SubFilterClick(TSubFilterMenuItem *item) override;
+    // The comments editor of a bidder (the vehicle subsystem's), set at start.
+    static std::function<void(TdmMain &dataModule, qint64 orgboxId)> &OpenOrgboxComments();
+    bool CommentsEditable() const override;
+    void EditComments() override;
+
+    // Whether finds go to the server (on from creation and under "Find Buyers...").
+    bool ServerFindMode() const { return !ServerSQL.isEmpty(); }
+
+protected:
+    void InitAfterFirstOpen() override;
+    void adsMasterBeforeOpen() override;
+
+private:
+    TdmMain *dataModule() const;
+    void addFindMenu();
+    void addDataSubFilters();
+    // Makes the row of that bidder the one selected row, when it is loaded.
+    void selectBidder(qint64 orgboxId);
+    void showInvalidBadge();
+    void dateFind(const QString &label, const QString &field);
+
+    QMenu *m_status = nullptr;
+    bool m_dataSubFiltersAdded = false;
+};

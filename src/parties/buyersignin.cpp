@@ -1,0 +1,970 @@
+#include "parties/buyersignin.h"
+
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+#include "parties/badgecodes.h"
+#include "parties/buyers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QPointer>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QString kNotFound = QStringLiteral("Error Registering Buyer!!! This Buyer has the Card from another auction!!!");
+
+QString notYet(const QString &what)
+{
+    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
+}
+
+ParamList keys(int auctionId, qint64 buyerId)
+{
+    ParamList params;
+    params.add(QStringLiteral("auction_id"), qint64(auctionId));
+    params.add(QStringLiteral("buyer_id"), buyerId);
+    return params;
+}
+
+// The register filters of cmbFilter: which rows each keeps.
+bool passesFilter(int filter, int bought, int willCalls)
+{
+    switch (filter) {
+    case 1:
+        return bought > 0;
+    case 2:
+        return willCalls > 0;
+    case 3:
+        return bought > 0 && willCalls == 0;
+    default:
+        return true;
+    }
+}
+
+// A plain pick list over the lookup rows (only those listed, when a list is given).
+qint64 chooseFromGrid(QWidget *parent, const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *grid = new TDBGrid(&dialog);
+    grid->SetDataSet(rows);
+    for (int row = 0; !shown.isEmpty() && row < rows->RecordCount(); ++row)
+        grid->setRowHidden(row, !shown.contains(row));
+    layout->addWidget(grid);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, &dialog, &QDialog::accept);
+    dialog.resize(640, 420);
+    const int row = dialog.exec() == QDialog::Accepted ? grid->currentIndex().row() : -1;
+    TField *id = rows->FindField(QStringLiteral("ID"));
+    if (row < 0 || !id || grid->isRowHidden(row))
+        return 0;
+    return rows->CellValue(row, id->Index()).toLongLong();
+}
+
+} // namespace
+
+const QColor TfrmBuyerSignIn::StatusNone = QColor(0xF0, 0xF0, 0xF0);
+const QColor TfrmBuyerSignIn::StatusOk = QColor(Qt::green);
+const QColor TfrmBuyerSignIn::StatusWarning = QColor(Qt::yellow);
+const QColor TfrmBuyerSignIn::StatusRefused = QColor(Qt::red);
+const QColor TfrmBuyerSignIn::StatusOther = QColor(Qt::magenta);
+
+std::function<bool(TdmMain *, const TPaperBadge &, bool)> &TfrmBuyerSignIn::PrintPaperBadge()
+{
+    static std::function<bool(TdmMain *, const TPaperBadge &, bool)> print;
+    return print;
+}
+
+std::function<void(TdmMain *, qint64, QWidget *)> &TfrmBuyerSignIn::OpenBuyerPayments()
+{
+    static std::function<void(TdmMain *, qint64, QWidget *)> open;
+    return open;
+}
+
+std::function<bool(TdmMain *, qint64 &, qint64 &, QWidget *)> &TfrmBuyerSignIn::AddNewBidder()
+{
+    static std::function<bool(TdmMain *, qint64 &, qint64 &, QWidget *)> add;
+    return add;
+}
+
+TfrmBuyerSignIn::TfrmBuyerSignIn(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmBuyerSignIn"));
+    setWindowTitle(QStringLiteral("Auction Buyers: Sign In/Sign Out"));
+    adsMaster->SetSQL(QStringLiteral(
+        "select B.*, (select AB.paddle_num from vw_pl_auction_buyers AB where AB.buyer_id = B.id and "
+        "AB.auction_id = :auction_id) as paddle_num from vw_pl_buyer_orgbox B where B.id = :Key and "
+        "B.domain_id = :domain_id"));
+    adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
+    adsMaster->ParamByName(QStringLiteral("auction_id"))->SetDataType(ParamType::Integer);
+    adsMaster->ParamByName(QStringLiteral("domain_id"))->SetDataType(ParamType::Integer);
+
+    adsAllBuyers = new TAstaClientDataSet(this);
+    adsAllBuyers->setObjectName(QStringLiteral("adsAllBuyers"));
+    adsAllBuyers->SetSQL(QStringLiteral(
+        "select B.id,B.name,B.num,B.company_name,B.orgbox_active,B.bidder_notes from vw_pl_buyer_orgbox B "
+        "where B.domain_id = :domain_id and upper(B.company_name) <> 'DELETED BUYERS' and "
+        "nvl(B.num,'0') <> '9999999999'"));
+    adsAllBuyers->ParamByName(QStringLiteral("domain_id"))->SetDataType(ParamType::Integer);
+
+    adsRegister = new TAstaClientDataSet(this);
+    adsRegister->setObjectName(QStringLiteral("adsRegister"));
+    adsRegister->SetSQL(QStringLiteral("select * from vw_pl_auction_buyers where auction_id = :auction_id "
+                                       "order by paddle_num, company_name, name"));
+    adsRegister->ParamByName(QStringLiteral("auction_id"))->SetDataType(ParamType::Integer);
+
+    adsCheckBidderBadge = new TAstaClientDataSet(this);
+    adsCheckBidderBadge->setObjectName(QStringLiteral("adsCheckBidderBadge"));
+    adsCheckBidderBadge->SetStoredProcName(QStringLiteral("QUENDRIX.PL_CHECK_BIDDER_BADGE"));
+    adsCheckBidderBadge->AddParam(QStringLiteral("IBIDDERID"), ParamDirection::Input, ParamType::Integer);
+    adsCheckBidderBadge->AddParam(QStringLiteral("IAUCTIONID"), ParamDirection::Input, ParamType::Integer);
+    adsCheckBidderBadge->AddParam(QStringLiteral("IREGSTATUS"), ParamDirection::Output, ParamType::Integer);
+    adsCheckBidderBadge->AddParam(QStringLiteral("SREGDESC"), ParamDirection::Output, ParamType::String);
+
+    Confirm = [this](const QString &text) {
+        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowWarning = [this](const QString &text) { QMessageBox::warning(this, QStringLiteral("Warning"), text); };
+    Beep = [] { QApplication::beep(); };
+    ChooseBuyer = [this](const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown) {
+        return chooseFromGrid(this, caption, rows, shown);
+    };
+    AskText = [this](const QString &caption, const QString &label, const QString &start) -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, caption, label, QLineEdit::Normal, start, &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    };
+
+    pgMain = new QTabWidget(pnlClient);
+    pgMain->setObjectName(QStringLiteral("pgMain"));
+    auto *clientLayout = new QVBoxLayout(pnlClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->addWidget(pgMain);
+    buildActions();
+    buildSignInPage();
+    buildBuyersPage();
+    connect(pgMain, &QTabWidget::currentChanged, this, [this] { updateActions(); });
+    connect(adsRegister, &TAstaClientDataSet::afterOpen, this, [this] { ApplyRegisterFilter(); });
+    connect(adsRegister, &TAstaClientDataSet::reset, this, [this] { ApplyRegisterFilter(); });
+    connect(adsRegister, &TAstaClientDataSet::afterScroll, this, [this] { updateActions(); });
+    setStatus(StatusNone);
+    resize(900, 600);
+}
+
+void TfrmBuyerSignIn::buildActions()
+{
+    const auto make = [this](const char *name, const QString &caption, const std::function<void()> &run) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+        return action;
+    };
+    actEditBuyerInfo = make("actEditBuyerInfo", QStringLiteral("Edit Buyer Info"), [] {});
+    actEditBuyerInfo->setToolTip(notYet(QStringLiteral("the buyer company editor")));
+    actPrintBuyerLabel = make("actPrintBuyerLabel", QStringLiteral("Print Buyer Label"), [this] { PrintBuyerLabel(true); });
+    actPrintGuestLabel = make("actPrintGuestLabel", QStringLiteral("Print Guest Label"), [this] { PrintGuestLabel(); });
+    actProcessBuyer = make("actProcessBuyer", QStringLiteral("Process"), [this] {
+        if (OpenBuyerPayments() && registerRow())
+            OpenBuyerPayments()(dm(), currentRegisterBuyer(), this);
+    });
+    if (!OpenBuyerPayments())
+        actProcessBuyer->setToolTip(notYet(QStringLiteral("the buyer payment desk")));
+    actRegisterRefresh = make("actRegisterRefresh", QStringLiteral("Refresh"), [this] { RefreshRegister(); });
+    actRegisterRefresh->setShortcut(Qt::Key_F5);
+    actRegisterDelete = make("actRegisterDelete", QStringLiteral("Delete"), [this] { deleteRegisterRow(); });
+    actBuyerComments = make("actBuyerComments", QStringLiteral("Buyer Comments"), [this] {
+        if (TfrmBuyers::OpenOrgboxComments() && dm() && m_shownBuyerId > 0)
+            TfrmBuyers::OpenOrgboxComments()(*dm(), m_shownBuyerId);
+    });
+    if (!TfrmBuyers::OpenOrgboxComments())
+        actBuyerComments->setToolTip(notYet(QStringLiteral("the bidder comments editor")));
+    actCheckOut = make("actCheckOut", QStringLiteral("CheckOut"), [this] {
+        if (registerRow())
+            SignOutBuyer(currentRegisterBuyer());
+    });
+    actTrySignAgain = make("actTrySignAgain", QStringLiteral("Try Sign In Again"), [this] {
+        if (m_shownBuyerId > 0)
+            ProcessBuyer(m_shownBuyerId);
+    });
+}
+
+void TfrmBuyerSignIn::buildSignInPage()
+{
+    tshSignIn = new QWidget(pgMain);
+    tshSignIn->setObjectName(QStringLiteral("tshSignIn"));
+    pgMain->addTab(tshSignIn, QStringLiteral("Sign In/Sign Out"));
+    auto *layout = new QHBoxLayout(tshSignIn);
+
+    auto *left = new QVBoxLayout;
+    lblAuctionName = new QLabel(tshSignIn);
+    lblAuctionName->setObjectName(QStringLiteral("lblAuctionName"));
+    left->addWidget(lblAuctionName);
+    shpActive1 = new QFrame(tshSignIn);
+    shpActive1->setObjectName(QStringLiteral("shpActive1"));
+    shpActive1->setAutoFillBackground(true);
+    shpActive1->setMinimumHeight(60);
+    auto *statusLayout = new QVBoxLayout(shpActive1);
+    lblActive1 = new QLabel(QStringLiteral("Registration Status"), shpActive1);
+    lblActive1->setObjectName(QStringLiteral("lblActive1"));
+    lblActive1->setWordWrap(true);
+    statusLayout->addWidget(lblActive1);
+    left->addWidget(shpActive1);
+
+    auto *form = new QFormLayout;
+    const auto field = [this, form](const char *name, const QString &caption) {
+        auto *label = new QLabel(tshSignIn);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(caption, label);
+        return label;
+    };
+    lblNum = field("lblNum", QStringLiteral("Buyer Number"));
+    lblName = field("lblName", QStringLiteral("Bidder Name"));
+    lblCompanyName = field("lblCompanyName", QStringLiteral("Company Name"));
+    lblPhone = field("lblPhone", QStringLiteral("Phone"));
+    lblFax = field("lblFax", QStringLiteral("FAX"));
+    lblEmail = field("lblEmail", QStringLiteral("E-Mail"));
+    lblBalance = field("lblBalance", QStringLiteral("Account Balance"));
+    lblCreditLimit = field("lblCreditLimit", QStringLiteral("Credit Limit"));
+    left->addLayout(form);
+    left->addStretch(1);
+    layout->addLayout(left, 2);
+
+    imgPhoto = new QLabel(tshSignIn);
+    imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
+    imgPhoto->setMinimumSize(200, 240);
+    imgPhoto->setAlignment(Qt::AlignCenter);
+    layout->addWidget(imgPhoto, 1);
+
+    auto *buttons = new QVBoxLayout;
+    const auto button = [this, buttons](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, tshSignIn);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    btnToggleMode = button("btnToggleMode", QStringLiteral("Sign &In Mode"));
+    connect(btnToggleMode, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnToggleModeClick);
+    btnFindByNumber = button("btnFindByNumber", QStringLiteral("Find By #"));
+    connect(btnFindByNumber, &QPushButton::clicked, this, [this] { FindBuyer(QStringLiteral("NUM")); });
+    btnFindByBidder = button("btnFindByBidder", QStringLiteral("Find By Bidder"));
+    connect(btnFindByBidder, &QPushButton::clicked, this, [this] { FindBuyer(QStringLiteral("NAME")); });
+    btnFindByCompany = button("btnFindByCompany", QStringLiteral("Find By Company"));
+    connect(btnFindByCompany, &QPushButton::clicked, this, [this] { FindBuyer(QStringLiteral("COMPANY_NAME")); });
+    btnSearch = button("btnSearch", QStringLiteral("Search..."));
+    popSearch = new QMenu(btnSearch);
+    popSearch->setObjectName(QStringLiteral("popSearch"));
+    connect(popSearch->addAction(QStringLiteral("Search By Buyer Company Name")), &QAction::triggered, this,
+            [this] { SearchBuyer(QStringLiteral("COMPANY_NAME")); });
+    connect(popSearch->addAction(QStringLiteral("Search By Bidder Name")), &QAction::triggered, this,
+            [this] { SearchBuyer(QStringLiteral("NAME")); });
+    connect(popSearch->addAction(QStringLiteral("Search By Bidder Notes")), &QAction::triggered, this,
+            [this] { SearchBuyer(QStringLiteral("BIDDER_NOTES")); });
+    btnSearch->setMenu(popSearch);
+    btnAddNewBuyer = button("btnAddNewBuyer", QStringLiteral("Add New Bidder"));
+    connect(btnAddNewBuyer, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnAddNewBuyerClick);
+    if (!AddNewBidder())
+        btnAddNewBuyer->setToolTip(notYet(QStringLiteral("the bidder editor")));
+    btnRefreshBuyerList = button("btnRefreshBuyerList", QStringLiteral("Refresh Buyer List"));
+    connect(btnRefreshBuyerList, &QPushButton::clicked, this, [this] {
+        adsAllBuyers->Close();
+        openAllBuyers();
+    });
+    auto *tryAgain = button("btnTrySignAgain", actTrySignAgain->text());
+    connect(tryAgain, &QPushButton::clicked, actTrySignAgain, &QAction::trigger);
+    auto *comments = button("btnBuyerComments", actBuyerComments->text());
+    comments->setToolTip(actBuyerComments->toolTip());
+    connect(comments, &QPushButton::clicked, actBuyerComments, &QAction::trigger);
+    connect(actBuyerComments, &QAction::changed, comments, [this, comments] { comments->setEnabled(actBuyerComments->isEnabled()); });
+    cbxAutoPrint = new QCheckBox(QStringLiteral("Auto Print"), tshSignIn);
+    cbxAutoPrint->setObjectName(QStringLiteral("cbxAutoPrint"));
+    cbxAutoPrint->setChecked(true);
+    buttons->addWidget(cbxAutoPrint);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+}
+
+void TfrmBuyerSignIn::buildBuyersPage()
+{
+    tshBuyers = new QWidget(pgMain);
+    tshBuyers->setObjectName(QStringLiteral("tshBuyers"));
+    pgMain->addTab(tshBuyers, QStringLiteral("Buyers"));
+    auto *layout = new QVBoxLayout(tshBuyers);
+    auto *top = new QHBoxLayout;
+    cmbFilter = new QComboBox(tshBuyers);
+    cmbFilter->setObjectName(QStringLiteral("cmbFilter"));
+    cmbFilter->addItems({QStringLiteral("All"), QStringLiteral("Purchased Cars"), QStringLiteral("Will Calls"),
+                         QStringLiteral("Ready To Go")});
+    connect(cmbFilter, &QComboBox::currentIndexChanged, this, [this] { ApplyRegisterFilter(); });
+    top->addWidget(cmbFilter);
+    const auto button = [this, top](const char *name, QAction *action) {
+        auto *b = new QPushButton(action->text(), tshBuyers);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, action, [this, action] {
+            updateActions();
+            if (action->isEnabled())
+                action->trigger();
+        });
+        top->addWidget(b);
+        return b;
+    };
+    button("btnCheckOut", actCheckOut);
+    button("btnProcess", actProcessBuyer);
+    button("btnDelete", actRegisterDelete);
+    button("btnRefresh", actRegisterRefresh);
+    auto *print = new QPushButton(QStringLiteral("Print"), tshBuyers);
+    print->setObjectName(QStringLiteral("btnPrint"));
+    auto *popPrint = new QMenu(print);
+    popPrint->setObjectName(QStringLiteral("popBuyerCarList"));
+    QMenu *labels = popPrint->addMenu(QStringLiteral("Labels/Badges"));
+    labels->addAction(actPrintBuyerLabel);
+    labels->addAction(actPrintGuestLabel);
+    print->setMenu(popPrint);
+    top->addWidget(print);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    gridRegister = new TDBGrid(tshBuyers);
+    gridRegister->setObjectName(QStringLiteral("gridRegister"));
+    gridRegister->SetDataSet(adsRegister);
+    gridRegister->SetMultiSelect(true);
+    gridRegister->SetCheckBoxFields({QStringLiteral("ONLINE_BIDDER")});
+    gridRegister->SetHighlightRules({TksGridHighLight(QStringLiteral("car_num_willcall"), 0, 3, QColor(Qt::yellow),
+                                                      QColor(Qt::darkBlue), QColor(Qt::black), QColor(Qt::yellow))});
+    connect(gridRegister, &QAbstractItemView::doubleClicked, this, [this] {
+        updateActions();
+        if (actProcessBuyer->isEnabled())
+            actProcessBuyer->trigger();
+    });
+    // Title sort in memory; the current bidder stays current.
+    connect(gridRegister, &TDBGrid::TitleButtonClicked, this, [this] {
+        const qint64 current = currentRegisterBuyer();
+        ApplyRegisterFilter();
+        if (current > 0)
+            locateRegister(current);
+    });
+    layout->addWidget(gridRegister);
+}
+
+void TfrmBuyerSignIn::SetAuctionName(const QString &name)
+{
+    AuctionName = name;
+    lblAuctionName->setText(name);
+}
+
+void TfrmBuyerSignIn::setStatus(const QColor &color)
+{
+    m_statusColor = color;
+    QPalette palette = shpActive1->palette();
+    palette.setColor(QPalette::Window, color);
+    shpActive1->setPalette(palette);
+}
+
+void TfrmBuyerSignIn::PrepareData()
+{
+    TfrmEditData::PrepareData();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    adsAllBuyers->SetConnection(adsMaster->Connection());
+    adsRegister->SetConnection(adsMaster->Connection());
+    adsCheckBidderBadge->SetConnection(adsMaster->Connection());
+    lblActive1->clear();
+    setStatus(StatusNone);
+    imgPhoto->clear();
+    cmbFilter->setCurrentIndex(0);
+    try {
+        openAllBuyers();
+        RefreshRegister();
+        if (m_shownBuyerId > 0)
+            locateRegister(m_shownBuyerId);
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    updateActions();
+}
+
+void TfrmBuyerSignIn::CloseAll()
+{
+    TfrmEditData::CloseAll();
+    adsMaster->Close();
+    adsRegister->Close();
+}
+
+void TfrmBuyerSignIn::openAllBuyers()
+{
+    if (adsAllBuyers->Active() || !adsAllBuyers->Connection() || !dm())
+        return;
+    adsAllBuyers->ParamByName(QStringLiteral("domain_id"))->SetValue(dm()->Session.BuyerDomainId);
+    adsAllBuyers->Open();
+}
+
+void TfrmBuyerSignIn::RefreshRegister()
+{
+    if (!adsRegister->Connection())
+        return;
+    const qint64 current = currentRegisterBuyer();
+    adsRegister->Close();
+    adsRegister->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+    adsRegister->Open();
+    if (current > 0)
+        locateRegister(current);
+    updateActions();
+}
+
+void TfrmBuyerSignIn::ApplyRegisterFilter()
+{
+    if (!adsRegister->Active())
+        return;
+    TField *bought = adsRegister->FindField(QStringLiteral("car_num_bought"));
+    TField *willCalls = adsRegister->FindField(QStringLiteral("car_num_willcall"));
+    const int filter = cmbFilter->currentIndex();
+    for (int row = 0; row < adsRegister->RecordCount(); ++row) {
+        const int b = bought ? adsRegister->CellValue(row, bought->Index()).toInt() : 0;
+        const int w = willCalls ? adsRegister->CellValue(row, willCalls->Index()).toInt() : 0;
+        gridRegister->setRowHidden(row, !passesFilter(filter, b, w));
+    }
+    updateActions();
+}
+
+bool TfrmBuyerSignIn::RegisterRowHidden(qint64 buyerId) const
+{
+    TField *buyer = adsRegister->Active() ? adsRegister->FindField(QStringLiteral("buyer_id")) : nullptr;
+    if (!buyer)
+        return true;
+    for (int row = 0; row < adsRegister->RecordCount(); ++row) {
+        if (adsRegister->CellValue(row, buyer->Index()).toLongLong() == buyerId)
+            return gridRegister->isRowHidden(row);
+    }
+    return true;
+}
+
+bool TfrmBuyerSignIn::locateRegister(qint64 buyerId)
+{
+    if (!adsRegister->Active() || !adsRegister->Locate(QStringLiteral("buyer_id"), buyerId))
+        return false;
+    if (!gridRegister->isRowHidden(adsRegister->RecNo() - 1))
+        gridRegister->selectRow(adsRegister->RecNo() - 1);
+    return true;
+}
+
+qint64 TfrmBuyerSignIn::currentRegisterBuyer() const
+{
+    if (!adsRegister->Active() || adsRegister->IsEmpty())
+        return 0;
+    TField *buyer = adsRegister->FindField(QStringLiteral("buyer_id"));
+    return buyer ? buyer->AsInteger() : 0;
+}
+
+bool TfrmBuyerSignIn::registerRow() const
+{
+    return adsRegister->Active() && !adsRegister->IsEmpty();
+}
+
+std::optional<int> TfrmBuyerSignIn::registerValue(const char *field) const
+{
+    TField *f = registerRow() ? adsRegister->FindField(QLatin1String(field)) : nullptr;
+    if (!f)
+        return std::nullopt;
+    return int(f->AsInteger());
+}
+
+void TfrmBuyerSignIn::rereadRegisterRow(qint64 buyerId)
+{
+    if (!adsRegister->Active()) {
+        RefreshRegister();
+        return;
+    }
+    TAstaClientDataSet row(nullptr, adsRegister->Connection());
+    row.SetSQL(QStringLiteral("select * from vw_pl_auction_buyers where auction_id = :auction_id and buyer_id = :buyer_id"));
+    row.ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+    row.ParamByName(QStringLiteral("buyer_id"))->SetValue(buyerId);
+    row.Open();
+    if (row.IsEmpty() || !locateRegister(buyerId) || row.FieldCount() != adsRegister->FieldCount()) {
+        RefreshRegister();
+        locateRegister(buyerId);
+        return;
+    }
+    QVariantList values;
+    for (int i = 0; i < adsRegister->FieldCount(); ++i) {
+        TField *f = row.FindField(adsRegister->Field(i)->FieldName());
+        values << (f ? f->Value() : QVariant());
+    }
+    adsRegister->ReplaceCurrentRow(values);
+    ApplyRegisterFilter();
+    locateRegister(buyerId);
+}
+
+void TfrmBuyerSignIn::clearBuyer()
+{
+    m_shownBuyerId = 0;
+    m_shownPaddle.clear();
+    for (QLabel *label : {lblNum, lblName, lblCompanyName, lblPhone, lblFax, lblEmail, lblBalance, lblCreditLimit})
+        label->clear();
+}
+
+void TfrmBuyerSignIn::showBuyer()
+{
+    const auto text = [this](const char *field) {
+        TField *f = adsMaster->FindField(QLatin1String(field));
+        return f ? f->AsString() : QString();
+    };
+    const auto money = [this](const char *field) {
+        TField *f = adsMaster->FindField(QLatin1String(field));
+        return f && !f->IsNull() ? QLocale::system().toString(f->AsFloat(), 'f', 2) : QString();
+    };
+    m_shownBuyerId = adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+    m_shownPaddle = text("paddle_num");
+    lblNum->setText(text("num"));
+    lblName->setText(text("name"));
+    lblCompanyName->setText(text("company_name"));
+    lblPhone->setText(text("phone"));
+    lblFax->setText(text("fax"));
+    lblEmail->setText(text("email"));
+    lblBalance->setText(money("company_on_account"));
+    lblCreditLimit->setText(money("company_credit_limit"));
+}
+
+void TfrmBuyerSignIn::ProcessBadge(qint64 badgeId)
+{
+    ParamList params;
+    params.add(QStringLiteral("id"), badgeId);
+    const QString orgbox =
+        dm() ? dm()->GetSQLValue(QStringLiteral("select orgbox_id from pl_badge where id = :id and valid = 1"), params)
+             : QString();
+    ProcessBuyer(orgbox.toLongLong());
+}
+
+void TfrmBuyerSignIn::ProcessBadgeCard(qint64 badgeId, int check)
+{
+    // A card whose check number is not its badge's own is not accepted: the id alone can be
+    // guessed or copied from another card.
+    ParamList params;
+    params.add(QStringLiteral("id"), badgeId);
+    params.add(QStringLiteral("hash"), qint64(check));
+    const QString orgbox =
+        dm() && check >= 0
+            ? dm()->GetSQLValue(QStringLiteral("select orgbox_id from pl_badge where id = :id and valid = 1 and hash = :hash"),
+                                params)
+            : QString();
+    ProcessBuyer(orgbox.toLongLong());
+}
+
+void TfrmBuyerSignIn::LocateBuyer(qint64 orgboxId)
+{
+    if (!adsRegister->Active())
+        return;
+    pgMain->setCurrentWidget(tshBuyers);
+    gridRegister->clearSelection();
+    locateRegister(orgboxId);
+    gridRegister->setFocus();
+}
+
+void TfrmBuyerSignIn::ProcessBuyer(qint64 orgboxId)
+{
+    adsMaster->Close();
+    adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(orgboxId);
+    adsMaster->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+    adsMaster->ParamByName(QStringLiteral("domain_id"))->SetValue(dm() ? dm()->Session.BuyerDomainId : 0);
+    setStatus(StatusOk);
+    lblActive1->clear();
+    imgPhoto->clear();
+    clearBuyer();
+    if (orgboxId > 0 && adsMaster->Connection())
+        adsMaster->Open();
+    if (!adsMaster->Active() || adsMaster->IsEmpty()) {
+        setStatus(StatusNone);
+        ShowError(kNotFound);
+        updateActions();
+        return;
+    }
+    showBuyer();
+
+    // The photo from the file store.
+    const QString folder = QDir(RunTempFolder()).filePath(QStringLiteral("People_%1").arg(orgboxId));
+    QDir().mkpath(folder);
+    const QString photo = QDir(folder).filePath(QStringLiteral("photo.jpg"));
+    QFile::remove(photo);
+    if (dm())
+        dm()->GetStoredFiles(orgboxId, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People"));
+    if (QFile::exists(photo)) {
+        imgPhoto->setPixmap(QPixmap(photo).scaled(imgPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        setStatus(StatusWarning);
+        lblActive1->setText(QStringLiteral("Bidder has no Photo..."));
+    }
+
+    // The badge check decides whether the bidder may sign in.
+    bool mayIn = false;
+    try {
+        adsCheckBidderBadge->ParamByName(QStringLiteral("IBIDDERID"))->SetValue(orgboxId);
+        adsCheckBidderBadge->ParamByName(QStringLiteral("IAUCTIONID"))->SetValue(AuctionId);
+        adsCheckBidderBadge->ExecProc();
+        const int status = int(adsCheckBidderBadge->ParamByName(QStringLiteral("IREGSTATUS"))->AsInteger());
+        lblActive1->setText(lblActive1->text() + QLatin1Char('\n')
+                            + adsCheckBidderBadge->ParamByName(QStringLiteral("SREGDESC"))->AsString());
+        switch (status) {
+        case 0:
+            mayIn = true;
+            setStatus(StatusOk);
+            break;
+        case 1:
+            mayIn = true;
+            setStatus(StatusWarning);
+            break;
+        case 2:
+            setStatus(StatusRefused);
+            break;
+        default:
+            setStatus(StatusOther);
+            break;
+        }
+    } catch (...) {
+        setStatus(StatusOther);
+        lblActive1->setText(lblActive1->text() + QLatin1Char('\n') + QStringLiteral("Exception checking the bidder badge..."));
+    }
+    repaint();
+
+    if (SignOutMode) {
+        if (SignOutBuyer(orgboxId)) {
+            updateActions();
+            if (actProcessBuyer->isEnabled())
+                actProcessBuyer->trigger();
+        } else {
+            ShowWarning(QStringLiteral("Can not checkout this buyer. This buyer is not checked in for this auction."));
+        }
+        updateActions();
+        return;
+    }
+    if (!mayIn) {
+        updateActions();
+        return;
+    }
+    if (m_statusColor == StatusWarning) {
+        Beep();
+        if (!Confirm(QStringLiteral("This Buyer has warnings!!! Do You want to Sign him In?"))) {
+            updateActions();
+            return;
+        }
+    }
+    if (SignInBuyer(orgboxId)) {
+        if (cbxAutoPrint->isChecked())
+            PrintBuyerLabel(false);
+    } else {
+        Beep();
+        locateRegister(orgboxId);
+    }
+    updateActions();
+}
+
+bool TfrmBuyerSignIn::SignInBuyer(qint64 buyerId)
+{
+    TdmMain *d = dm();
+    if (!d)
+        return false;
+    try {
+        const ParamList params = keys(AuctionId, buyerId);
+        // An internet bidder who comes to the floor.
+        const int online = d->GetSQLValue(QStringLiteral("select online_bidder from pl_auction_buyers where "
+                                                         "auction_id = :auction_id and buyer_id = :buyer_id"),
+                                          params)
+                               .toInt();
+        if (online >= 1) {
+            if (!d->ExecSQL(QStringLiteral("update pl_auction_buyers set online_bidder = 0, checkin_date = sysdate() "
+                                           "where auction_id = :auction_id and buyer_id = :buyer_id"),
+                            params))
+                return false;
+            rereadRegisterRow(buyerId);
+            return true;
+        }
+        // Checked in on an earlier day.
+        const int delta = d->GetSQLValue(QStringLiteral("select (trunc(sysdate())::date - trunc(coalesce(checkin_date, sysdate()))::date) as delta "
+                                                        "from vw_pl_auction_buyers where auction_id = :auction_id and "
+                                                        "buyer_id = :buyer_id"),
+                                         params)
+                              .toInt();
+        if (delta >= 1) {
+            if (!d->ExecSQL(QStringLiteral("update pl_auction_buyers set checkin_date = sysdate() where "
+                                           "auction_id = :auction_id and buyer_id = :buyer_id"),
+                            params))
+                return false;
+            rereadRegisterRow(buyerId);
+            return true;
+        }
+        const int count = d->GetSQLValue(QStringLiteral("select count(1) as bidder_count from pl_auction_buyers where "
+                                                        "auction_id = :auction_id and buyer_id = :buyer_id"),
+                                         params)
+                              .toInt();
+        if (count != 0)
+            return false;
+        const QString error = d->RegisterBidder(AuctionId, int(buyerId), 0);
+        if (!error.isEmpty()) {
+            ShowError(error);
+            return false;
+        }
+        // A first registration on the floor is a check-in, at the server's time.
+        d->ExecSQL(QStringLiteral("update pl_auction_buyers set checkin_date = sysdate() where auction_id = :auction_id "
+                                  "and buyer_id = :buyer_id and checkin_date is null"),
+                   params);
+        RefreshRegister();
+        locateRegister(buyerId);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TfrmBuyerSignIn::SignOutBuyer(qint64 buyerId)
+{
+    // The bidder is looked up in the auction's register itself, not in the rows the register
+    // filter happens to show.
+    TdmMain *d = dm();
+    if (!d)
+        return false;
+    try {
+        const ParamList params = keys(AuctionId, buyerId);
+        const int count = d->GetSQLValue(QStringLiteral("select count(1) from pl_auction_buyers where "
+                                                        "auction_id = :auction_id and buyer_id = :buyer_id"),
+                                         params)
+                              .toInt();
+        if (count == 0)
+            return false;
+        if (!d->ExecSQL(QStringLiteral("update pl_auction_buyers set checkout_date = sysdate() where "
+                                       "auction_id = :auction_id and buyer_id = :buyer_id"),
+                        params))
+            return false;
+        rereadRegisterRow(buyerId);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+TPaperBadge TfrmBuyerSignIn::BuyerBadge(const QString &company, const QString &name, const QString &paddle,
+                                        const QString &number, qint64 buyerId, const QDate &today)
+{
+    TPaperBadge badge;
+    badge.ReportFile = QStringLiteral("PrintLabel.frf");
+    badge.Type = QStringLiteral("BUYER");
+    badge.MidText = QLocale::system().toString(today, QLocale::ShortFormat);
+    badge.Company = company;
+    badge.Name = name;
+    badge.TempCode = BadgeCodes::PaddleText(paddle);
+    badge.CodePrefix = BadgeCodes::DayPrefix(today);
+    badge.ID = number;
+    badge.BarcodeValue = BadgeCodes::BuyerLabelBarcode(buyerId);
+    return badge;
+}
+
+bool TfrmBuyerSignIn::PrintBuyerLabel(bool showDialog)
+{
+    if (!registerRow() || !PrintPaperBadge())
+        return false;
+    const auto text = [this](const char *field) {
+        TField *f = adsRegister->FindField(QLatin1String(field));
+        return f ? f->AsString() : QString();
+    };
+    const TPaperBadge badge = BuyerBadge(text("company_name"), text("name"), text("paddle_num"), text("num"),
+                                         currentRegisterBuyer(), QDate::currentDate());
+    return PrintPaperBadge()(dm(), badge, showDialog);
+}
+
+bool TfrmBuyerSignIn::PrintGuestLabel()
+{
+    TdmMain *d = dm();
+    if (!registerRow() || !d || !PrintPaperBadge())
+        return false;
+    const qint64 buyer = currentRegisterBuyer();
+    const ParamList params = keys(AuctionId, buyer);
+    d->ExecSQL(QStringLiteral("update pl_auction_buyers set guests = nvl(guests,0)+1 where auction_id = :auction_id and "
+                              "buyer_id = :buyer_id"),
+               params);
+    const QString guests = d->GetSQLValue(
+        QStringLiteral("select guests from pl_auction_buyers where auction_id = :auction_id and buyer_id = :buyer_id"), params);
+    const auto text = [this](const char *field) {
+        TField *f = adsRegister->FindField(QLatin1String(field));
+        return f ? f->AsString() : QString();
+    };
+    TPaperBadge badge = BuyerBadge(text("company_name"), text("name"), text("paddle_num"), text("num"), buyer,
+                                   QDate::currentDate());
+    badge.ReportFile = QStringLiteral("PrintGuestLabel.frf");
+    badge.Type = QStringLiteral("GUEST # %1").arg(guests);
+    badge.BarcodeValue = badge.TempCode;
+    const bool printed = PrintPaperBadge()(d, badge, true);
+    if (printed) {
+        Beep();
+    } else {
+        d->ExecSQL(QStringLiteral("update pl_auction_buyers set guests = guests-1 where auction_id = :auction_id and "
+                                  "buyer_id = :buyer_id"),
+                   params);
+    }
+    rereadRegisterRow(buyer);
+    return printed;
+}
+
+void TfrmBuyerSignIn::deleteRegisterRow()
+{
+    TdmMain *d = dm();
+    if (!registerRow() || !d)
+        return;
+    if (QMessageBox::question(this, QStringLiteral("Delete"), QStringLiteral("Do you really want to delete this Buyer from Auction List?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    // The rule of the button holds in the statement too: a bidder who bought, has a will-call
+    // or bids online stays registered.
+    d->ExecSQL(QStringLiteral("delete from pl_auction_buyers AB where AB.auction_id = :auction_id and AB.buyer_id = :buyer_id "
+                              "and nvl(AB.online_bidder,0) = 0 and not exists (select 1 from pl_auction_inventory AI "
+                              "where AI.auction_id = AB.auction_id and AI.buyer_id = AB.buyer_id and "
+                              "(nvl(AI.is_sold,0) > 0 or AI.willcall = 'Yes'))"),
+               keys(AuctionId, currentRegisterBuyer()));
+    RefreshRegister();
+}
+
+void TfrmBuyerSignIn::updateActions()
+{
+    const bool onBuyers = pgMain->currentWidget() == tshBuyers;
+    const bool row = registerRow();
+    const bool shown = m_shownBuyerId > 0;
+    const bool shownIsCurrent = shown && currentRegisterBuyer() == m_shownBuyerId;
+    const bool labels = PrintPaperBadge() && (onBuyers ? row : shownIsCurrent);
+    actPrintBuyerLabel->setEnabled(labels);
+    actPrintGuestLabel->setEnabled(labels);
+    actProcessBuyer->setEnabled(row && OpenBuyerPayments());
+    actRegisterDelete->setEnabled(row && registerValue("car_num_bought").value_or(0) <= 0
+                                  && registerValue("car_num_willcall").value_or(0) <= 0
+                                  && registerValue("online_bidder").value_or(0) <= 0);
+    TField *checkout = row ? adsRegister->FindField(QStringLiteral("checkout_date")) : nullptr;
+    actCheckOut->setEnabled(checkout && checkout->IsNull());
+    actTrySignAgain->setEnabled(!SignOutMode && shown);
+    actEditBuyerInfo->setEnabled(false);
+    actBuyerComments->setEnabled(shown && TfrmBuyers::OpenOrgboxComments());
+}
+
+void TfrmBuyerSignIn::btnToggleModeClick()
+{
+    SignOutMode = !SignOutMode;
+    btnToggleMode->setText(SignOutMode ? QStringLiteral("Sign &Out Mode") : QStringLiteral("Sign &In Mode"));
+    updateActions();
+}
+
+std::vector<int> TfrmBuyerSignIn::SortedRows(TAstaClientDataSet *rows, const QString &field)
+{
+    std::vector<int> order(size_t(rows->RecordCount()));
+    std::iota(order.begin(), order.end(), 0);
+    TField *f = rows->FindField(field);
+    if (!f)
+        return order;
+    const int column = f->Index();
+    std::stable_sort(order.begin(), order.end(), [rows, column](int a, int b) {
+        return rows->CellValue(a, column).toString().compare(rows->CellValue(b, column).toString(), Qt::CaseInsensitive) < 0;
+    });
+    return order;
+}
+
+void TfrmBuyerSignIn::FindBuyer(const QString &field)
+{
+    openAllBuyers();
+    if (!adsAllBuyers->Active())
+        return;
+    adsAllBuyers->ReorderRows(SortedRows(adsAllBuyers, field));
+    adsAllBuyers->First();
+    const QString caption = field == QLatin1String("NUM")    ? QStringLiteral("Lookup By Bidder #")
+                          : field == QLatin1String("NAME") ? QStringLiteral("Lookup By Bidder Name")
+                                                           : QStringLiteral("Lookup By Buyer Company Name");
+    const qint64 id = ChooseBuyer ? ChooseBuyer(caption, adsAllBuyers, {}) : 0;
+    if (id > 0)
+        ProcessBuyer(id);
+}
+
+void TfrmBuyerSignIn::SearchBuyer(const QString &field)
+{
+    static const QHash<QString, std::pair<const char *, const char *>> prompts{
+        {QStringLiteral("COMPANY_NAME"), {"Enter Part of Buyer Company Name", "Buyer Name"}},
+        {QStringLiteral("NAME"), {"Enter Part of Bidder Name", "Bidder Name"}},
+        {QStringLiteral("BIDDER_NOTES"), {"Enter Part of Bidder Notes", "Bidder Notes"}}};
+    static const QHash<QString, const char *> captions{{QStringLiteral("COMPANY_NAME"), "Search by %1 in Buyer Company Name"},
+                                                       {QStringLiteral("NAME"), "Search by %1 in Bidder Name"},
+                                                       {QStringLiteral("BIDDER_NOTES"), "Search by %1 in Bidder Notes"}};
+    if (!prompts.contains(field) || !AskText)
+        return;
+    const QString start = SearchField == field ? SearchText : QString();
+    SearchField = field;
+    const std::optional<QString> typed =
+        AskText(QLatin1String(prompts.value(field).first), QLatin1String(prompts.value(field).second), start);
+    if (!typed)
+        return;
+    SearchText = typed->toUpper();
+    openAllBuyers();
+    if (!adsAllBuyers->Active())
+        return;
+    adsAllBuyers->ReorderRows(SortedRows(adsAllBuyers, field));
+    adsAllBuyers->First();
+    QList<int> shown;
+    TField *f = adsAllBuyers->FindField(field);
+    for (int row = 0; f && row < adsAllBuyers->RecordCount(); ++row) {
+        if (adsAllBuyers->CellValue(row, f->Index()).toString().toUpper().contains(SearchText))
+            shown << row;
+    }
+    const qint64 id = ChooseBuyer ? ChooseBuyer(QString::fromLatin1(captions.value(field)).arg(SearchText), adsAllBuyers,
+                                                shown.isEmpty() ? QList<int>{-1} : shown)
+                                  : 0;
+    if (id > 0)
+        ProcessBuyer(id);
+}
+
+void TfrmBuyerSignIn::btnAddNewBuyerClick()
+{
+    if (!AddNewBidder())
+        return;
+    qint64 buyer = 0;
+    qint64 company = LastCompanyId;
+    if (!AddNewBidder()(dm(), buyer, company, this))
+        return;
+    CurrentBuyerId = buyer;
+    LastCompanyId = company;
+    adsAllBuyers->Close();
+    openAllBuyers();
+    ProcessBuyer(buyer);
+}
+
+void ShowBuyerSignIn(TdmMain &dataModule, QWidget *parent)
+{
+    // One desk for the program's run: its mode stays as the clerk left it.
+    static QPointer<TfrmBuyerSignIn> desk;
+    if (!desk)
+        desk = new TfrmBuyerSignIn(parent, &dataModule);
+    desk->SetAuctionId(dataModule.Session.ActiveAuctionId);
+    desk->SetAuctionName(dataModule.Session.ActiveAuctionCaption);
+    desk->Execute(QVariant(), false);
+}

@@ -1,0 +1,537 @@
+// The buyer side against the database: the sign-in check of a bidder, badges that keep their
+// check number with one valid badge per person, logins that go with their last person, the
+// Buyers list's finds and sub-filters, and the sign-in desk.
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "accounting/buyerpayments.h"
+#include "parties/buyers.h"
+#include "parties/buyersignin.h"
+#include "parties/editorgbox.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+#include <set>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+TSubFilterMenuItem *subFilter(TfrmBuyers &list, const QString &caption)
+{
+    const QList<TSubFilterMenuItem *> items = list.popSubFilter->findChildren<TSubFilterMenuItem *>();
+    for (TSubFilterMenuItem *item : items) {
+        if (item->text() == caption)
+            return item;
+    }
+    return nullptr;
+}
+
+// The ids of the rows the list shows (loaded and not filtered out).
+std::set<qint64> shownIds(TfrmBuyers &list)
+{
+    std::set<qint64> ids;
+    const int id = list.adsMaster->FieldByName(QStringLiteral("ID"))->Index();
+    for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
+        if (list.RowPassesFilter(row))
+            ids.insert(list.adsMaster->CellValue(row, id).toLongLong());
+    }
+    return ids;
+}
+
+} // namespace
+
+class TestBuyersDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    int m_domain = 0;
+    int m_otherDomain = 0;
+    int m_pool = 0;
+    int m_auction = 0;
+    qint64 m_acme = 0;     // company of the domain, with auto delivery
+    qint64 m_best = 0;     // company of the domain, an alarm message
+    qint64 m_foreign = 0;  // company of the other domain
+    QHash<QString, qint64> m_bidders;
+
+    qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+
+    qint64 bidder(const QString &name, qint64 company, int active = 1)
+    {
+        const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, active) "
+                                                "VALUES (%1, 6, '%2', %3)")
+                                     .arg(company)
+                                     .arg(name)
+                                     .arg(active));
+        m_bidders.insert(name, id);
+        return id;
+    }
+
+    void session(Dm &dm) const
+    {
+        TSession s = dm.Session;
+        s.PoolId = m_pool;
+        s.BuyerDomainId = m_domain;
+        s.ActiveAuctionId = m_auction;
+        dm.SetSession(s);
+        dm.DataAccessEnabled = true;
+    }
+
+    QVariant registerValue(const QString &name, const QString &column)
+    {
+        return m_db->value(QStringLiteral("SELECT %1 FROM quendrix.pl_auction_buyers WHERE auction_id = %2 AND buyer_id = %3")
+                               .arg(column)
+                               .arg(m_auction)
+                               .arg(m_bidders.value(name)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        m_domain = int(insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Buyers Test')")));
+        m_otherDomain = int(insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Other Buyers')")));
+        m_pool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id) "
+                                           "VALUES ('BT', 'Buyers Test Pool', %1)")
+                                .arg(m_domain)));
+        m_auction = int(insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                              "VALUES (%1, 'BT-TODAY', trunc(sysdate()) + interval '10 hours')")
+                                   .arg(m_pool)));
+        m_acme = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, auto_delivery) "
+                                       "VALUES (%1, '7001', 'Acme Salvage', 1, 1)")
+                            .arg(m_domain));
+        m_best = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, manual_alarm) "
+                                       "VALUES (%1, '7002', 'Best Autos', 1, 'Call the office')")
+                            .arg(m_domain));
+        m_foreign = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, auto_delivery) "
+                                          "VALUES (%1, '7003', 'Acme Abroad', 1, 1)")
+                               .arg(m_otherDomain));
+        bidder(QStringLiteral("Ann Acme"), m_acme);
+        bidder(QStringLiteral("Ivan Idle"), m_acme, 0);
+        bidder(QStringLiteral("Bob Best"), m_best);
+        bidder(QStringLiteral("Olga Online"), m_acme);
+        bidder(QStringLiteral("Yuri Yesterday"), m_acme);
+        bidder(QStringLiteral("Tina Today"), m_acme);
+        bidder(QStringLiteral("Fred Foreign"), m_foreign);
+        QVERIFY(m_db->exec(QStringLiteral(
+                               "INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder, checkin_date) "
+                               "VALUES (%1, %2, 301, 1, NULL), (%1, %3, 302, 0, trunc(sysdate()) - interval '1 day'), "
+                               "(%1, %4, 303, 0, sysdate() - interval '1 minute')")
+                               .arg(m_auction)
+                               .arg(m_bidders.value(QStringLiteral("Olga Online")))
+                               .arg(m_bidders.value(QStringLiteral("Yuri Yesterday")))
+                               .arg(m_bidders.value(QStringLiteral("Tina Today")))));
+    }
+
+    // The sign-in check by the bidder's state: 2 refuses, 1 warns, 0 lets in.
+    void bidderBadgeCheck_data()
+    {
+        QTest::addColumn<QString>("setup"); // statements on bidder {b} of company {c}
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("nothing to say") << "" << 0 << "OK";
+        QTest::newRow("alarm message") << "UPDATE quendrix.pl_company SET manual_alarm = 'Stop' WHERE id = {c}" << 1 << "Alarm: Stop";
+        QTest::newRow("company licence expired")
+            << "INSERT INTO quendrix.pl_license (object_id, object_type, expiration_date) VALUES ({c}, 1, sysdate() - interval '2 days')"
+            << 1 << "License expired";
+        QTest::newRow("bidder licence expired")
+            << "INSERT INTO quendrix.pl_license (object_id, object_type, expiration_date) VALUES ({b}, 2, sysdate() - interval '2 days')"
+            << 1 << "License expired";
+        QTest::newRow("licence still valid")
+            << "INSERT INTO quendrix.pl_license (object_id, object_type, expiration_date) VALUES ({b}, 2, sysdate() + interval '2 days')"
+            << 0 << "OK";
+        QTest::newRow("dues expired") << "UPDATE quendrix.pl_orgbox SET paid_amount = 100, paid_thru = sysdate() - interval '1 day' WHERE id = {b}"
+                                      << 1 << "Registration dues expired";
+        QTest::newRow("no dues paid at all") << "UPDATE quendrix.pl_orgbox SET paid_thru = sysdate() - interval '1 day' WHERE id = {b}"
+                                             << 0 << "OK";
+        QTest::newRow("unpaid purchase")
+            << "INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, sale_date) SELECT id, {b}, sysdate() FROM quendrix.pl_pool WHERE code = 'BT'"
+            << 1 << "Has unpaid purchases";
+        QTest::newRow("bidder inactive") << "UPDATE quendrix.pl_orgbox SET active = 0 WHERE id = {b}" << 2 << "Bidder is not active";
+        QTest::newRow("company inactive, with an alarm")
+            << "UPDATE quendrix.pl_company SET active = 0, manual_alarm = 'Stop' WHERE id = {c}" << 2 << "Buyer company is not active";
+    }
+
+    void bidderBadgeCheck()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) "
+                                                     "VALUES (%1, 'CHK', 'Check Co')")
+                                          .arg(m_domain));
+        const qint64 person = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Chuck')")
+                                         .arg(company));
+        if (!setup.isEmpty())
+            QVERIFY2(m_db->exec(QString(setup).replace(QStringLiteral("{b}"), QString::number(person))
+                                    .replace(QStringLiteral("{c}"), QString::number(company))),
+                     qPrintable(m_db->error()));
+        const QString call = QStringLiteral("FROM quendrix.pl_check_bidder_badge(%1, %2)").arg(person).arg(m_auction);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT iregstatus ") + call).toInt(), status);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT sregdesc ") + call).toString(), reason);
+    }
+
+    void unknownBidderOrAuctionIsRefused()
+    {
+        QCOMPARE(m_db->value(QStringLiteral("SELECT iregstatus FROM quendrix.pl_check_bidder_badge(-5, %1)").arg(m_auction)).toInt(), 2);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT iregstatus FROM quendrix.pl_check_bidder_badge(%1, -5)")
+                                 .arg(m_bidders.value(QStringLiteral("Ann Acme"))))
+                     .toInt(),
+                 2);
+    }
+
+    // Whatever the client sends, the database gives the id and check number, keeps the check
+    // number, and leaves one valid badge per person after any badge action.
+    void badgesKeepTheirCheckAndOneIsValid()
+    {
+        const qint64 person = bidder(QStringLiteral("Bea Badge"), m_acme);
+        const qint64 first = insert(QStringLiteral("INSERT INTO quendrix.pl_badge (id, orgbox_id, valid, hash) "
+                                                   "VALUES (999999, %1, 1, 12345)")
+                                        .arg(person));
+        QVERIFY(first != 999999);
+        const qint64 check = m_db->value(QStringLiteral("SELECT hash FROM quendrix.pl_badge WHERE id = %1").arg(first)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_badge SET hash = %1 WHERE id = %2").arg((check + 1) % 100000).arg(first)));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT hash FROM quendrix.pl_badge WHERE id = %1").arg(first)).toLongLong(), check);
+
+        const auto valid = [this, person] {
+            return m_db->value(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM quendrix.pl_badge "
+                                              "WHERE orgbox_id = %1 AND valid = 1")
+                                   .arg(person))
+                .toString();
+        };
+        // New Card: the new badge alone is valid, even without the statement that voids the others.
+        const qint64 second = insert(QStringLiteral("INSERT INTO quendrix.pl_badge (orgbox_id, valid) VALUES (%1, 1)").arg(person));
+        QCOMPARE(valid(), QString::number(second));
+        // Enable: the chosen badge becomes the only valid one.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_badge SET valid = decode(id, %1, 1, 0) WHERE orgbox_id = %2")
+                               .arg(first)
+                               .arg(person)));
+        QCOMPARE(valid(), QString::number(first));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_badge SET valid = 1 WHERE id = %1").arg(second)));
+        QCOMPARE(valid(), QString::number(second));
+    }
+
+    // A login goes with the last person who uses it, however the link goes.
+    void loginGoesWithItsLastPerson()
+    {
+        const qint64 login = insert(QStringLiteral("INSERT INTO quendrix.pl_login_info (domain_id, login_name) VALUES (%1, 'shared')")
+                                        .arg(m_domain));
+        const qint64 one = bidder(QStringLiteral("Lou One"), m_acme);
+        const qint64 two = bidder(QStringLiteral("Lou Two"), m_acme);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET login_info_id = %1 WHERE id IN (%2, %3)")
+                               .arg(login)
+                               .arg(one)
+                               .arg(two)));
+        const auto exists = [this, login] {
+            return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_login_info WHERE id = %1").arg(login)).toInt() == 1;
+        };
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET login_info_id = NULL WHERE id = %1").arg(one)));
+        QVERIFY(exists());
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id = %1").arg(two)));
+        QVERIFY(!exists());
+        // The name check: a name is free once its login is gone, taken while another has it.
+        const qint64 other = insert(QStringLiteral("INSERT INTO quendrix.pl_login_info (domain_id, login_name) VALUES (%1, 'taken')")
+                                        .arg(m_domain));
+        Q_UNUSED(other)
+        QCOMPARE(m_db->value(QStringLiteral("SELECT iresult FROM quendrix.pl_check_login_info(%1, 'shared', 'x')").arg(one)).toInt(), 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT iresult FROM quendrix.pl_check_login_info(%1, ' TAKEN ', 'x')").arg(one)).toInt(), 0);
+    }
+
+    // The tab opens empty; a find then spans the whole buyer domain (and a typed wildcard is
+    // a plain character); under "Active Buyers" the same find filters the loaded rows, and
+    // "Find Buyers..." empties the list again.
+    void buyersListFinds()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        QVERIFY(list.adsMaster->Active());
+        QCOMPARE(list.adsMaster->RecordCount(), 0);
+        QCOMPARE(list.btnSubFilter->text(), QStringLiteral("Find Buyers..."));
+        QVERIFY(list.ServerFindMode());
+
+        list.ApplyMenuFilter(201, QStringLiteral("acme"));
+        const std::set<qint64> acme = shownIds(list);
+        QVERIFY(acme.count(m_bidders.value(QStringLiteral("Ann Acme"))));
+        QVERIFY(acme.count(m_bidders.value(QStringLiteral("Ivan Idle"))));
+        QVERIFY(!acme.count(m_bidders.value(QStringLiteral("Bob Best"))));
+        QVERIFY(!acme.count(m_bidders.value(QStringLiteral("Fred Foreign")))); // another domain
+        list.ApplyMenuFilter(202, QStringLiteral("%"));
+        QCOMPARE(list.adsMaster->RecordCount(), 0);
+
+        TSubFilterMenuItem *active = subFilter(list, QStringLiteral("Active Buyers"));
+        QVERIFY(active);
+        list.SubFilterClick(active);
+        QVERIFY(!list.ServerFindMode());
+        const int loaded = list.adsMaster->RecordCount();
+        QVERIFY(loaded >= 5);
+        list.ApplyMenuFilter(201, QStringLiteral("best"));
+        QCOMPARE(list.adsMaster->RecordCount(), loaded); // filtered on the client
+        QCOMPARE(shownIds(list), std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
+
+        list.SubFilterClick(subFilter(list, QStringLiteral("Find Buyers...")));
+        QVERIFY(list.ServerFindMode());
+        QCOMPARE(list.adsMaster->RecordCount(), 0);
+    }
+
+    void autoDeliveryFindsSplitTheList()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.SubFilterClick(subFilter(list, QStringLiteral("All")));
+        const std::set<qint64> all = shownIds(list);
+        list.ApplyMenuFilter(301, QString());
+        const std::set<qint64> with = shownIds(list);
+        list.ApplyMenuFilter(312, QString());
+        const std::set<qint64> without = shownIds(list);
+        QVERIFY(with.count(m_bidders.value(QStringLiteral("Ann Acme"))));
+        QVERIFY(without.count(m_bidders.value(QStringLiteral("Bob Best"))));
+        for (const qint64 id : with)
+            QVERIFY(!without.count(id));
+        QCOMPARE(with.size() + without.size(), all.size());
+    }
+
+    // The desk: what a processed bidder ends as, by its state.
+    void signInDesk_data()
+    {
+        QTest::addColumn<QString>("bidder");
+        QTest::addColumn<bool>("signOut");
+        QTest::addColumn<QString>("error");   // part of the error shown; empty: none
+        QTest::addColumn<bool>("asked");      // the warning question
+        QTest::addColumn<bool>("beeped");
+        QTest::addColumn<QString>("check");   // SQL over the bidder's register row that must be true
+        QTest::newRow("status 0, no photo: in, unasked") << "Ann Acme" << false << "" << false << false
+                                                         << "checkin_date IS NOT NULL AND online_bidder = 0";
+        QTest::newRow("status 1: asked, then in") << "Bob Best" << false << "" << true << true << "checkin_date IS NOT NULL";
+        QTest::newRow("status 2: not in") << "Ivan Idle" << false << "" << false << false << "";
+        QTest::newRow("online: to the floor") << "Olga Online" << false << "" << false << false
+                                              << "online_bidder = 0 AND checkin_date IS NOT NULL";
+        QTest::newRow("earlier day: today") << "Yuri Yesterday" << false << "" << false << false
+                                            << "trunc(checkin_date) = trunc(sysdate())";
+        QTest::newRow("today: beep, unchanged") << "Tina Today" << false << "" << false << true
+                                                << "checkin_date < sysdate() - interval '30 seconds'";
+        QTest::newRow("other domain: error") << "Fred Foreign" << false << "another auction" << false << false << "";
+        QTest::newRow("filtered-out bidder signs out") << "Tina Today" << true << "" << false << false
+                                                       << "checkout_date IS NOT NULL";
+    }
+
+    void signInDesk()
+    {
+        QFETCH(QString, bidder);
+        QFETCH(bool, signOut);
+        QFETCH(QString, error);
+        QFETCH(bool, asked);
+        QFETCH(bool, beeped);
+        QFETCH(QString, check);
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        QStringList errors;
+        bool wasAsked = false;
+        bool didBeep = false;
+        desk.ShowError = [&errors](const QString &text) { errors << text; };
+        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
+        desk.Confirm = [&wasAsked](const QString &) { return wasAsked = true; };
+        desk.Beep = [&didBeep] { didBeep = true; };
+        desk.SetAuctionId(m_auction);
+        desk.adsMaster->SetConnection(dm.DataConnection());
+        desk.adsRegister->SetConnection(dm.DataConnection());
+        desk.adsCheckBidderBadge->SetConnection(dm.DataConnection());
+        desk.adsAllBuyers->SetConnection(dm.DataConnection());
+        desk.RefreshRegister();
+        if (signOut) {
+            desk.btnToggleModeClick();
+            desk.cmbFilter->setCurrentIndex(1); // Purchased Cars: this bidder bought nothing
+            QVERIFY(desk.RegisterRowHidden(m_bidders.value(bidder)));
+        }
+        const bool registered = registerValue(bidder, QStringLiteral("count(*)")).toInt() > 0;
+        desk.ProcessBuyer(m_bidders.value(bidder));
+        if (error.isEmpty())
+            QCOMPARE(errors, QStringList());
+        else
+            QVERIFY2(errors.join(u'|').contains(error), qPrintable(errors.join(u'|')));
+        QCOMPARE(wasAsked, asked);
+        QCOMPARE(didBeep, beeped);
+        if (check.isEmpty()) {
+            QCOMPARE(registerValue(bidder, QStringLiteral("count(*)")).toInt() > 0, registered);
+        } else {
+            QVERIFY2(registerValue(bidder, check).toBool(), qPrintable(check));
+            QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), m_bidders.value(bidder)));
+        }
+    }
+
+    // OK refuses an entity without a name; a stored one without a type is an "Other" (4). The
+    // badge page then makes cards: each new card is the only valid one, an invalid badge does
+    // not print, and the card's barcode carries the bidder prefix and the stored check.
+    void entityEditorAndBadges()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmEditOrgbox editor(nullptr, &dm);
+        editor.SetDomainId(m_domain);
+        editor.CompanyId = m_acme;
+        ModalWatcher watcher;
+        bool once = false;
+        watcher.onDialog = [&editor, &once](QWidget *dialog) {
+            // The editor comes back after each message box; the steps run once.
+            if (dialog != &editor || std::exchange(once, true))
+                return;
+            QTimer::singleShot(0, &editor, [&editor] {
+                editor.btnOk->click();
+                editor.adsMaster->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Olive Other"));
+                editor.adsMaster->FieldByName(QStringLiteral("type"))->SetValue(0);
+                editor.btnOk->click();
+            });
+        };
+        QCOMPARE(editor.Execute(QVariant(), true), 1);
+        QVERIFY2(watcher.texts.join(u'|').contains(QStringLiteral("Name can not be blank!")), qPrintable(watcher.texts.join(u'|')));
+        const qint64 id = editor.NewOrgboxId;
+        QVERIFY(id > 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT type || '/' || name FROM quendrix.pl_orgbox WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("4/Olive Other"));
+
+        TfrmEditBuyerOrgbox bidderEditor(nullptr, &dm);
+        QStringList messages;
+        bidderEditor.ShowMessage = [&messages](const QString &text) { messages << text; };
+        bidderEditor.Confirm = [](const QString &) { return true; };
+        int printed = 0;
+        auto &print = TfrmEditOrgbox::PrintBadgeCard();
+        const auto saved = print;
+        QString barcode;
+        print = [&printed, &barcode](TdmMain *, const TBadgeCard &card) {
+            ++printed;
+            barcode = card.BarcodeValue;
+            return true;
+        };
+        once = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &bidderEditor || std::exchange(once, true))
+                return;
+            QTimer::singleShot(0, &bidderEditor, [&] {
+                bidderEditor.pgTabs->setCurrentWidget(bidderEditor.tshPhotoCard);
+                bidderEditor.NewCard();
+                bidderEditor.NewCard();
+                bidderEditor.adsBadge->First(); // the first card, now invalid
+                QVERIFY(!bidderEditor.PrintCard());
+                bidderEditor.adsBadge->Last();
+                QVERIFY(bidderEditor.PrintCard());
+                bidderEditor.btnOk->click();
+            });
+        };
+        QCOMPARE(bidderEditor.Execute(id, false), 1);
+        print = saved;
+        QCOMPARE(messages, QStringList{QStringLiteral("CANNOT PRINT Invalid Badge")});
+        QCOMPARE(printed, 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE valid = 1) || '/' || count(*) FROM quendrix.pl_badge "
+                                            "WHERE orgbox_id = %1").arg(id)).toString(),
+                 QStringLiteral("1/2"));
+        const QString expected = m_db->value(QStringLiteral("SELECT '22' || lpad(id::text, 9, '0') || lpad(hash::text, 5, '0') "
+                                                            "FROM quendrix.pl_badge WHERE orgbox_id = %1 AND valid = 1").arg(id))
+                                     .toString();
+        QCOMPARE(barcode, expected);
+    }
+
+    // The payment desk a processed bidder opens lists the bidder's unpaid vehicles of the pool.
+    void paymentDeskListsUnpaidVehicles()
+    {
+        const qint64 bidder = m_bidders.value(QStringLiteral("Tina Today"));
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, sale_date, make) "
+                                                 "VALUES (%1, %2, sysdate(), 'FORD')").arg(m_pool).arg(bidder));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, "
+                                          "sale_amount) VALUES (%1, %2, %3, 1, 900), (%1, %4, %3, 1, 100)")
+                               .arg(m_auction)
+                               .arg(car)
+                               .arg(bidder)
+                               .arg(insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, make) VALUES "
+                                                          "(%1, %2, 'PAID')").arg(m_pool).arg(bidder)))));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_paid = 1 WHERE inventory_id <> %1 AND buyer_id = %2")
+                               .arg(car)
+                               .arg(bidder)));
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerPayments payments(nullptr, &dm);
+        ModalWatcher watcher;
+        QStringList makes;
+        watcher.onDialog = [&payments, &makes](QWidget *dialog) {
+            if (dialog != &payments)
+                return;
+            for (payments.adsUnpaid->First(); !payments.adsUnpaid->Eof(); payments.adsUnpaid->Next())
+                makes << payments.adsUnpaid->FieldByName(QStringLiteral("make"))->AsString();
+            QTimer::singleShot(0, &payments, [&payments] { payments.btnOk->click(); });
+        };
+        payments.Execute(bidder, false);
+        QCOMPARE(makes, QStringList{QStringLiteral("FORD")});
+    }
+
+    void cancelledGuestLabelKeepsTheCount()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        desk.SetAuctionId(m_auction);
+        desk.adsRegister->SetConnection(dm.DataConnection());
+        desk.RefreshRegister();
+        const QString name = QStringLiteral("Olga Online");
+        QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), m_bidders.value(name)));
+        const int before = registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt();
+        QStringList types;
+        auto &print = TfrmBuyerSignIn::PrintPaperBadge();
+        const auto saved = print;
+        bool printIt = false;
+        print = [&types, &printIt](TdmMain *, const TPaperBadge &badge, bool) {
+            types << badge.Type + QLatin1Char('/') + badge.BarcodeValue;
+            return printIt;
+        };
+        QVERIFY(!desk.PrintGuestLabel());
+        QCOMPARE(registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt(), before);
+        printIt = true;
+        QVERIFY(desk.PrintGuestLabel());
+        QCOMPARE(registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt(), before + 1);
+        print = saved;
+        QCOMPARE(types, (QStringList{QStringLiteral("GUEST # %1/301").arg(before + 1), QStringLiteral("GUEST # %1/301").arg(before + 1)}));
+    }
+
+    // A scanned card must carry its badge's check number.
+    void cardWithAWrongCheckIsRefused()
+    {
+        const qint64 person = m_bidders.value(QStringLiteral("Ann Acme"));
+        const qint64 badge = insert(QStringLiteral("INSERT INTO quendrix.pl_badge (orgbox_id, valid) VALUES (%1, 1)").arg(person));
+        const int check = m_db->value(QStringLiteral("SELECT hash FROM quendrix.pl_badge WHERE id = %1").arg(badge)).toInt();
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        QStringList errors;
+        desk.ShowError = [&errors](const QString &text) { errors << text; };
+        desk.SetAuctionId(m_auction);
+        desk.adsMaster->SetConnection(dm.DataConnection());
+        desk.adsCheckBidderBadge->SetConnection(dm.DataConnection());
+        desk.adsRegister->SetConnection(dm.DataConnection());
+        desk.ProcessBadgeCard(badge, (check + 1) % 100000);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(desk.ShownBuyerId(), qint64(0));
+        desk.ProcessBadgeCard(badge, check);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(desk.ShownBuyerId(), person);
+    }
+};
+
+QTEST_MAIN(TestBuyersDb)
+#include "tst_buyers_db.moc"

@@ -1,0 +1,233 @@
+// The buyer side as a hostile session of another pool and buyer domain sees it over the
+// protocol: the Buyers list's view, the sign-in check, combining buyer companies, web logins
+// and their passwords, badges and the auction's register.
+#include "appserverprocess.h"
+#include "testclient.h"
+#include "testdb.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw-for-buyer-tests");
+
+} // namespace
+
+class TestAppServerBuyers : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    std::unique_ptr<TestClient> m_alice; // clerk of DOM (buyer domain A)
+    std::unique_ptr<TestClient> m_carol; // clerk of OTHER (buyer domain B)
+    qint64 m_companyA1 = 0;
+    qint64 m_companyA2 = 0;
+    qint64 m_companyB = 0;
+    qint64 m_bidderA1 = 0;
+    qint64 m_bidderA2 = 0;
+    qint64 m_bidderB = 0;
+    qint64 m_auctionA = 0;
+    qint64 m_auctionB = 0;
+
+    qint64 value(const QString &sql) { return m_db->value(sql).toLongLong(); }
+
+    static qint64 count(TestClient &client, const QString &sql)
+    {
+        const TestClient::Query result = client.query(sql);
+        return result.error.isEmpty() ? result.rows.value(0).value(0).toLongLong() : -1;
+    }
+
+    static ParamList check(qint64 bidder, qint64 auction)
+    {
+        ParamList params;
+        params.add(QStringLiteral("IBIDDERID"), bidder);
+        params.add(QStringLiteral("IAUCTIONID"), auction);
+        return params;
+    }
+
+    static ParamList combine(qint64 into, qint64 from)
+    {
+        ParamList params;
+        params.add(QStringLiteral("NEW_BUYER_ID"), into);
+        params.add(QStringLiteral("OLD_BUYER_ID"), from);
+        return params;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QString error;
+        for (const auto &[pool, user] : {std::pair{"DOM", "alice"}, std::pair{"OTHER", "carol"}})
+            QVERIFY2(AppServerProcess::createUser(*m_db, QLatin1String(pool), QLatin1String(user), kPassword,
+                                                  QStringLiteral("Clerk"), true, &error) > 0,
+                     qPrintable(error));
+        QVERIFY(m_db->exec(QStringLiteral("SELECT setval('seq_pl_domain', 10), setval('seq_pl_company', 100), "
+                                          "setval('seq_pl_orgbox', 200)")));
+        const qint64 domainA = value(QStringLiteral("INSERT INTO pl_domain (name) VALUES ('Buyers A') RETURNING id"));
+        const qint64 domainB = value(QStringLiteral("INSERT INTO pl_domain (name) VALUES ('Buyers B') RETURNING id"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_pool SET buyer_domain_id = %1 WHERE code = 'DOM'").arg(domainA)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_pool SET buyer_domain_id = %1 WHERE code = 'OTHER'").arg(domainB)));
+        const auto company = [this](qint64 domain, const char *code) {
+            return value(QStringLiteral("INSERT INTO pl_company (domain_id, code, name, is_buyer) VALUES (%1, '%2', 'Co %2', 1) "
+                                        "RETURNING id")
+                             .arg(domain)
+                             .arg(QLatin1String(code)));
+        };
+        const auto bidder = [this](qint64 company) {
+            return value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Bidder %1') RETURNING id")
+                             .arg(company));
+        };
+        m_companyA1 = company(domainA, "A1");
+        m_companyA2 = company(domainA, "A2");
+        m_companyB = company(domainB, "B1");
+        m_bidderA1 = bidder(m_companyA1);
+        m_bidderA2 = bidder(m_companyA2);
+        m_bidderB = bidder(m_companyB);
+        for (const QString &sql :
+             {QStringLiteral("INSERT INTO pl_company_comment (company_id, cmts) VALUES (%1, 'pays late')").arg(m_companyA1),
+              QStringLiteral("INSERT INTO pl_license (object_id, object_type, license_num) VALUES (%1, 1, 'L-A1')").arg(m_companyA1),
+              QStringLiteral("INSERT INTO pl_badge (orgbox_id) VALUES (%1), (%2)").arg(m_bidderA1).arg(m_bidderB)})
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        m_auctionA = value(QStringLiteral("INSERT INTO pl_auction (pool_id, code, the_date) SELECT id, 'A-TODAY', trunc(sysdate()) "
+                                          "FROM pl_pool WHERE code = 'DOM' RETURNING id"));
+        m_auctionB = value(QStringLiteral("INSERT INTO pl_auction (pool_id, code, the_date) SELECT id, 'B-TODAY', trunc(sysdate()) "
+                                          "FROM pl_pool WHERE code = 'OTHER' RETURNING id"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num) VALUES (%1, %2, 101)")
+                               .arg(m_auctionA)
+                               .arg(m_bidderA1)));
+
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        m_alice = loggedInClient(*m_server, QStringLiteral("DOM\\alice"), kPassword);
+        m_carol = loggedInClient(*m_server, QStringLiteral("OTHER\\carol"), kPassword);
+        QVERIFY(m_alice->isConnected());
+        QVERIFY(m_carol->isConnected());
+    }
+
+    void cleanupTestCase()
+    {
+        m_alice.reset();
+        m_carol.reset();
+        m_server.reset();
+        m_db.reset();
+    }
+
+    // The list's views show each domain its own bidders and companies only.
+    void viewsStayInTheirDomain()
+    {
+        for (const QString &view : {QStringLiteral("v_pl_buyers"), QStringLiteral("vw_pl_company_buyer"),
+                                    QStringLiteral("vw_pl_buyer_orgbox")}) {
+            QCOMPARE(count(*m_alice, QStringLiteral("SELECT count(*) FROM %1").arg(view)), qint64(2));
+            QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM %1").arg(view)), qint64(1));
+        }
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM vw_pl_auction_buyers")), qint64(0));
+        QCOMPARE(count(*m_alice, QStringLiteral("SELECT count(*) FROM vw_pl_auction_buyers")), qint64(1));
+    }
+
+    // Another domain's bidder, or another pool's auction, is refused like an unknown one.
+    void badgeCheckKnowsOnlyTheSessionsBidders()
+    {
+        const TestClient::Outcome foreign = m_carol->call(QStringLiteral("QUENDRIX.PL_CHECK_BIDDER_BADGE"), check(m_bidderA1, m_auctionB));
+        QCOMPARE(foreign.error, QString());
+        QCOMPARE(foreign.values.asInteger(QStringLiteral("IREGSTATUS")), qint64(2));
+        const TestClient::Outcome otherAuction =
+            m_carol->call(QStringLiteral("PL_CHECK_BIDDER_BADGE"), check(m_bidderB, m_auctionA));
+        QCOMPARE(otherAuction.values.asInteger(QStringLiteral("IREGSTATUS")), qint64(2));
+        const TestClient::Outcome own = m_carol->call(QStringLiteral("PL_CHECK_BIDDER_BADGE"), check(m_bidderB, m_auctionB));
+        QCOMPARE(own.values.asInteger(QStringLiteral("IREGSTATUS")), qint64(0));
+    }
+
+    // Badges, the register and the sign-in statements of the desk reach nothing of another pool.
+    void badgesAndRegisterStayPut()
+    {
+        QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_badge (orgbox_id) VALUES (%1)").arg(m_bidderA1)).error.isEmpty());
+        QCOMPARE(m_carol->exec(QStringLiteral("UPDATE pl_badge SET valid = 1 WHERE orgbox_id = %1").arg(m_bidderA1)).rows, qint64(0));
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_badge WHERE orgbox_id = %1").arg(m_bidderA1)), qint64(0));
+        const TestClient::Outcome signIn =
+            m_carol->exec(QStringLiteral("UPDATE pl_auction_buyers SET checkin_date = sysdate(), online_bidder = 0 "
+                                         "WHERE auction_id = %1")
+                              .arg(m_auctionA));
+        QCOMPARE(signIn.rows, qint64(0));
+        QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num) VALUES (%1, %2, 7)")
+                                   .arg(m_auctionA)
+                                   .arg(m_bidderB))
+                     .error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE auction_id = %1 AND checkin_date IS NOT NULL")
+                           .arg(m_auctionA)),
+                 qint64(0));
+    }
+
+    // Web logins: passwords only as a hash that no session reads; another domain's person
+    // gets no login from a stranger.
+    void loginPasswordsStayWithTheServer()
+    {
+        ParamList stranger;
+        stranger.add(QStringLiteral("IORGBOXID"), m_bidderA1);
+        stranger.add(QStringLiteral("SLOGINNAME"), QStringLiteral("intruder"));
+        QVERIFY(!m_carol->call(QStringLiteral("PL_CREATE_LOGIN_INFO"), stranger).error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_login_info")), qint64(0));
+
+        ParamList create;
+        create.add(QStringLiteral("IORGBOXID"), m_bidderA1);
+        create.add(QStringLiteral("SLOGINNAME"), QStringLiteral("a1web"));
+        const TestClient::Outcome made = m_alice->call(QStringLiteral("PL_CREATE_LOGIN_INFO"), create);
+        QCOMPARE(made.error, QString());
+        const QString password = made.values.asString(QStringLiteral("SPASSWORD"));
+        QVERIFY(password.size() >= 10);
+        const qint64 login = made.values.asInteger(QStringLiteral("OLOGININFOID"));
+        QCOMPARE(value(QStringLiteral("SELECT login_info_id FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)), login);
+        const QString hash = m_db->value(QStringLiteral("SELECT password_hash FROM pl_login_secret WHERE login_info_id = %1").arg(login)).toString();
+        QVERIFY(hash.startsWith(QStringLiteral("$2")));
+        QVERIFY(!hash.contains(password));
+        QVERIFY(m_db->value(QStringLiteral("SELECT password_hash = crypt('%1', password_hash) FROM pl_login_secret").arg(password)).toBool());
+        for (TestClient *client : {m_alice.get(), m_carol.get()})
+            QVERIFY(!client->query(QStringLiteral("SELECT * FROM pl_login_secret")).error.isEmpty());
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_login_info")), qint64(0));
+        ParamList reset;
+        reset.add(QStringLiteral("ILOGININFOID"), login);
+        QVERIFY(!m_carol->call(QStringLiteral("PL_RESET_LOGIN_PASSWORD"), reset).error.isEmpty());
+        // The same name again in the domain is refused.
+        ParamList twice;
+        twice.add(QStringLiteral("IORGBOXID"), m_bidderA2);
+        twice.add(QStringLiteral("SLOGINNAME"), QStringLiteral("A1WEB"));
+        QVERIFY(!m_alice->call(QStringLiteral("PL_CREATE_LOGIN_INFO"), twice).error.isEmpty());
+    }
+
+    // Combining: a stranger moves nothing; the domain's clerk merges one company into another
+    // and nothing refers to the old company afterwards.
+    void combiningBuyerCompanies()
+    {
+        QVERIFY(!m_carol->call(QStringLiteral("USP_PL_COMBINE_BUYERS"), combine(m_companyB, m_companyA1)).error.isEmpty());
+        QVERIFY(!m_carol->call(QStringLiteral("USP_PL_COMBINE_BUYERS"), combine(m_companyA2, m_companyA1)).error.isEmpty());
+        QVERIFY(!m_alice->call(QStringLiteral("USP_PL_COMBINE_BUYERS"), combine(m_companyB, m_companyA1)).error.isEmpty());
+        QVERIFY(!m_alice->call(QStringLiteral("USP_PL_COMBINE_BUYERS"), combine(m_companyA1, m_companyA1)).error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE id IN (%1, %2, %3)")
+                           .arg(m_companyA1)
+                           .arg(m_companyA2)
+                           .arg(m_companyB)),
+                 qint64(3));
+
+        QCOMPARE(m_alice->call(QStringLiteral("USP_PL_COMBINE_BUYERS"), combine(m_companyA2, m_companyA1)).error, QString());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE id = %1").arg(m_companyA1)), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)), m_companyA2);
+        QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_company_comment WHERE cmts = 'pays late'")), m_companyA2);
+        QCOMPARE(value(QStringLiteral("SELECT object_id FROM pl_license WHERE license_num = 'L-A1'")), m_companyA2);
+        // No column of the schema named company_id holds the old id any more.
+        QCOMPARE(value(QStringLiteral(
+                     "SELECT sum((xpath('/row/n/text()', query_to_xml(format('SELECT count(*) AS n FROM quendrix.%I "
+                     "WHERE company_id = %s', c.relname, %1), false, true, '')))[1]::text::int) "
+                     "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = 'quendrix'::regnamespace "
+                     "AND c.relkind = 'r' AND a.attname = 'company_id' AND NOT a.attisdropped")
+                           .arg(m_companyA1)),
+                 qint64(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppServerBuyers)
+#include "tst_appserver_buyers.moc"
