@@ -1,0 +1,178 @@
+// The fee plan lists against the schema, as an administrator of pool P1 sees them: the global
+// assignments of the pool's levels ("Add Company Types" twice adds nothing), the VFP list with
+// the domain's global plans under "@GLOBAL VFPs", and a schedule's brackets keyed to their schedule.
+#include "common/zexception.h"
+#include "frame/config/vfplist.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/ucl/ucl.h"
+#include "modalwatcher.h"
+#include "parties/feeplanlists.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+constexpr int kPool = 651;
+constexpr int kDomain = 65;
+
+} // namespace
+
+class TestFeePlanWindowsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase m_admin;
+
+    std::unique_ptr<Dm> dataModule()
+    {
+        auto dm = std::make_unique<Dm>(m_admin);
+        dm->DataAccessEnabled = true;
+        TSession session = dm->Session;
+        session.PoolId = kPool;
+        session.VendorDomainId = kDomain;
+        session.BuyerDomainId = kDomain;
+        session.IsAdmin = true;
+        dm->SetSession(session);
+        return dm;
+    }
+
+    // Shows the window modally, runs step while it is up, then presses OK.
+    template<class Window>
+    void run(Window &window, const std::function<void()> &show, const std::function<void()> &step)
+    {
+        ModalWatcher watcher;
+        bool done = false;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &window || done)
+                return;
+            done = true;
+            QTimer::singleShot(0, &window, [&] {
+                step();
+                window.btnOk->click();
+            });
+        };
+        show();
+        QVERIFY(done);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        for (const QString &sql : {
+                 QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (%1, 'D')").arg(kDomain),
+                 QStringLiteral("INSERT INTO pl_pool (id, code, name, vendor_domain_id, buyer_domain_id) VALUES (%1, 'P1', 'Pool', %2, %2)")
+                     .arg(kPool)
+                     .arg(kDomain),
+                 QStringLiteral("INSERT INTO pl_company_type (id, name) VALUES (1, 'Insurance'), (2, 'Rental')"),
+                 QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name, company_type_id, is_vendor) VALUES "
+                                "(100, %1, 'A1', 'Alpha', 1, 1)")
+                     .arg(kDomain),
+                 QStringLiteral("INSERT INTO pl_vfp (id, vendor_id, plan_code, plan_name, active) VALUES "
+                                "(10, 100, 'STD', 'Alpha Standard', 1), (11, -%1, 'GLB', 'Global Standard', 1)")
+                     .arg(kDomain),
+                 QStringLiteral("UPDATE pl_pool SET vfp_id = 11 WHERE id = %1").arg(kPool),
+                 QStringLiteral("INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES (40, %1, 'Buyer fees')").arg(kPool),
+             })
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error() + QLatin1Char(' ') + sql));
+        m_admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        m_admin.setHostName(m_db->host());
+        m_admin.setPort(m_db->port());
+        m_admin.setDatabaseName(m_db->name());
+        m_admin.setUserName(QStringLiteral("zelto_session_admin"));
+        m_admin.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+        QVERIFY2(m_admin.open(), qPrintable(m_admin.lastError().text()));
+        QSqlQuery pid(m_admin);
+        QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+        QVERIFY2(m_db->exec(QStringLiteral("SELECT register_session(%1, 1, 'root', %2, 'P1', 1, true)").arg(pid.value(0).toInt()).arg(kPool)),
+                 qPrintable(m_db->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_admin.close();
+        m_admin = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        m_db.reset();
+    }
+
+    void globalAssignments()
+    {
+        auto dm = dataModule();
+        TfrmEditGlobalFP window(nullptr, dm.get());
+        int typeRows = -1;
+        int typeRowsAgain = -1;
+        QString poolPlan;
+        run(window, [&] { window.Execute(kPool, false); }, [&] {
+            poolPlan = window.adsMaster->FieldByName(QStringLiteral("vfp_name"))->AsString();
+            QVERIFY(window.actAddTypes->isEnabled());
+            window.actAddTypes->trigger();
+            typeRows = window.adsTypes->RecordCount();
+            window.actAddTypes->trigger();
+            typeRowsAgain = window.adsTypes->RecordCount();
+            // A plan assigned on the company type level is stored with OK.
+            window.adsTypes->First();
+            window.adsTypes->Edit();
+            window.adsTypes->FieldByName(QStringLiteral("vfp_id"))->SetValue(11);
+        });
+        QCOMPARE(poolPlan, QStringLiteral("Global Standard"));
+        QCOMPARE(typeRows, 2);
+        QCOMPARE(typeRowsAgain, 2);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_company_type_fp WHERE pool_id = %1 AND vfp_id = 11").arg(kPool)).toInt(),
+                 1);
+    }
+
+    // The global plans show as "@GLOBAL VFPs" with minus the domain id as code; with no plan
+    // window bound, the plan actions stay disabled and say why.
+    void vfpListShowsTheGlobalPlans()
+    {
+        auto dm = dataModule();
+        TfrmEditVFP list(nullptr, dm.get());
+        QString companies;
+        bool editEnabled = true;
+        run(list, [&] { list.Execute(kDomain); }, [&] {
+            for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
+                companies += list.adsMaster->CellValue(row, list.adsMaster->FieldByName(QStringLiteral("company_name"))->Index()).toString() +
+                             QLatin1Char('/') +
+                             list.adsMaster->CellValue(row, list.adsMaster->FieldByName(QStringLiteral("company_code"))->Index()).toString() +
+                             QLatin1Char(';');
+            editEnabled = list.actEditVFP->isEnabled();
+        });
+        QCOMPARE(companies, QStringLiteral("@GLOBAL VFPs/-%1;Alpha/A1;").arg(kDomain));
+        QVERIFY(!editEnabled);
+        QVERIFY(list.actEditVFP->toolTip().startsWith(QStringLiteral("Not available yet")));
+    }
+
+    // A new bracket belongs to the schedule the window was opened for.
+    void scheduleBracketsBelongToTheirSchedule()
+    {
+        auto dm = dataModule();
+        TfrmEditBuyerFeeSchedule window(nullptr, dm.get());
+        run(window, [&] { window.Execute(40); }, [&] {
+            QVERIFY(window.InsertRow());
+            window.adsMaster->FieldByName(QStringLiteral("min_amount"))->SetValue(0);
+            window.adsMaster->FieldByName(QStringLiteral("max_amount"))->SetValue(999.99);
+            window.adsMaster->FieldByName(QStringLiteral("fee"))->SetValue(35);
+            QVERIFY(window.PostRow());
+        });
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(schedule_id || ':' || fee, ',') FROM pl_buyer_fee_schedule_details")).toString(),
+                 QStringLiteral("40:35.000"));
+    }
+};
+
+QTEST_MAIN(TestFeePlanWindowsDb)
+#include "tst_feeplanwindows_db.moc"
