@@ -1,6 +1,6 @@
 // The fee plan lists against the schema, as an administrator of pool P1 sees them: the global
-// assignments of the pool's levels ("Add Company Types" twice adds nothing), the VFP list with
-// the domain's global plans under "@GLOBAL VFPs", and a schedule's brackets keyed to their schedule.
+// assignments of the pool's levels ("Add Company Types" twice adds nothing), the VFP list's
+// plan actions, and a schedule's brackets keyed to their schedule.
 #include "common/zexception.h"
 #include "frame/config/vfplist.h"
 #include "frame/controls/dbgrid.h"
@@ -136,25 +136,23 @@ private Q_SLOTS:
                  1);
     }
 
-    // The global plans show as "@GLOBAL VFPs" with minus the domain id as code; with no plan
-    // window bound, the plan actions stay disabled and say why.
-    void vfpListShowsTheGlobalPlans()
+    // With no plan window bound, the list's plan actions stay disabled and say why; the
+    // assignments open once bound.
+    void vfpListActions()
     {
         auto dm = dataModule();
         TfrmEditVFP list(nullptr, dm.get());
-        QString companies;
         bool editEnabled = true;
+        int assigned = 0;
+        TfrmEditVFP::OpenGlobalAssignments = [&assigned](TdmMain *, QWidget *, int pool) { assigned = pool; };
         run(list, [&] { list.Execute(kDomain); }, [&] {
-            for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
-                companies += list.adsMaster->CellValue(row, list.adsMaster->FieldByName(QStringLiteral("company_name"))->Index()).toString() +
-                             QLatin1Char('/') +
-                             list.adsMaster->CellValue(row, list.adsMaster->FieldByName(QStringLiteral("company_code"))->Index()).toString() +
-                             QLatin1Char(';');
-            editEnabled = list.actEditVFP->isEnabled();
+            editEnabled = list.actEditVFP->isEnabled() || list.actEditGlobalVFP->isEnabled();
+            list.actAssignGlobalVFP->trigger();
         });
-        QCOMPARE(companies, QStringLiteral("@GLOBAL VFPs/-%1;Alpha/A1;").arg(kDomain));
+        TfrmEditVFP::OpenGlobalAssignments = nullptr;
         QVERIFY(!editEnabled);
         QVERIFY(list.actEditVFP->toolTip().startsWith(QStringLiteral("Not available yet")));
+        QCOMPARE(assigned, kPool);
     }
 
     // A new bracket belongs to the schedule the window was opened for.
