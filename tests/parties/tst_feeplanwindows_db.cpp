@@ -7,6 +7,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
+#include "parties/buyerfeeplans.h"
 #include "parties/feeplanlists.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -51,9 +52,10 @@ private:
 
     // Shows the window modally, runs step while it is up, then presses OK.
     template<class Window>
-    void run(Window &window, const std::function<void()> &show, const std::function<void()> &step)
+    void run(Window &window, const std::function<void()> &show, const std::function<void()> &step,
+             QMessageBox::StandardButton answer = QMessageBox::Yes)
     {
-        ModalWatcher watcher;
+        ModalWatcher watcher(answer);
         bool done = false;
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog != &window || done)
@@ -153,6 +155,46 @@ private Q_SLOTS:
         QVERIFY(!editEnabled);
         QVERIFY(list.actEditVFP->toolTip().startsWith(QStringLiteral("Not available yet")));
         QCOMPARE(assigned, kPool);
+    }
+
+    // The domain's first buyer plan is "DFLT" and the default, the next "NEW", each with the
+    // five fees unused; the default is refused while another plan exists. A charge shows the
+    // page of its formula type only; a misspelt type shows none.
+    void buyerPlans()
+    {
+        auto dm = dataModule();
+        TfrmBFP window(nullptr, dm.get());
+        QStringList plans;
+        QStringList fees;
+        QString refusal;
+        QStringList pages;
+        run(window, [&] { window.Execute(kDomain, false); }, [&] {
+            window.actAddBFP->trigger();
+            window.actAddBFP->trigger();
+            for (int row = 0; row < window.adsMaster->RecordCount(); ++row)
+                plans << window.adsMaster->CellValue(row, window.adsMaster->FieldByName(QStringLiteral("plan_code"))->Index()).toString() +
+                             window.adsMaster->CellValue(row, window.adsMaster->FieldByName(QStringLiteral("isdefault"))->Index()).toString();
+            for (int row = 0; row < window.adsFees->RecordCount(); ++row)
+                fees << window.adsFees->CellValue(row, window.adsFees->FieldByName(QStringLiteral("fee_name"))->Index()).toString() +
+                            window.adsFees->CellValue(row, window.adsFees->FieldByName(QStringLiteral("not_calculated"))->Index()).toString();
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("plan_code"), QStringLiteral("DFLT")));
+            window.actDeleteBFP->trigger();
+            refusal = window.LastMessage;
+            const QVariant plan = window.adsMaster->FieldByName(QStringLiteral("id"))->Value();
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_bfp_charge (bfp_id, formula_type, chargename) VALUES "
+                                              "(%1, 'Sliding', 'Slide'), (%1, 'SLIDNG', 'Typo'), (%1, 'FIXED', 'Flat')")
+                                   .arg(plan.toInt())));
+            window.actRefreshBFPExecute();
+            for (const QString &charge : {QStringLiteral("Slide"), QStringLiteral("Typo"), QStringLiteral("Flat")}) {
+                QVERIFY(window.adsCharges->Locate(QStringLiteral("chargename"), charge));
+                pages << charge + QLatin1Char(':') + window.ShownFormulaPage();
+            }
+        });
+        QCOMPARE(plans, QStringList({QStringLiteral("DFLT1"), QStringLiteral("NEW0")}));
+        QCOMPARE(fees, QStringList({QStringLiteral("Storage Fee1"), QStringLiteral("Late Fee1"), QStringLiteral("Misc Fee1"),
+                                    QStringLiteral("Gate Fee1"), QStringLiteral("Load Fee1")}));
+        QCOMPARE(refusal, QStringLiteral("You cannot DELETE DEFAULT Buyer Fee Plan!!!"));
+        QCOMPARE(pages, QStringList({QStringLiteral("Slide:SLIDING"), QStringLiteral("Typo:"), QStringLiteral("Flat:FIXED")}));
     }
 
     // A new bracket belongs to the schedule the window was opened for.
