@@ -8,6 +8,7 @@
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
 #include "parties/buyerfeeplans.h"
+#include "parties/feeplancharges.h"
 #include "parties/feeplanlists.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -186,8 +187,8 @@ private Q_SLOTS:
                                    .arg(plan.toInt())));
             window.actRefreshBFPExecute();
             for (const QString &charge : {QStringLiteral("Slide"), QStringLiteral("Typo"), QStringLiteral("Flat")}) {
-                QVERIFY(window.adsCharges->Locate(QStringLiteral("chargename"), charge));
-                pages << charge + QLatin1Char(':') + window.ShownFormulaPage();
+                QVERIFY(window.lstCharges->Charges->Locate(QStringLiteral("chargename"), charge));
+                pages << charge + QLatin1Char(':') + window.lstCharges->ShownFormulaPage();
             }
         });
         QCOMPARE(plans, QStringList({QStringLiteral("DFLT1"), QStringLiteral("NEW0")}));
