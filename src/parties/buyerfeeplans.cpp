@@ -1,6 +1,7 @@
 #include "parties/buyerfeeplans.h"
 
 #include "parties/feeplancharges.h"
+#include "parties/feeplanhelpers.h"
 
 #include "common/zexception.h"
 #include "frame/bases/mdichilddata.h"
@@ -17,38 +18,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-TAstaClientDataSet *detailData(QObject *owner, const char *name, const QString &sql, const QString &table)
-{
-    auto *data = new TAstaClientDataSet(owner);
-    data->setObjectName(QLatin1String(name));
-    data->SetSQL(sql);
-    data->UpdateTableName = table;
-    data->PrimeFields = {QStringLiteral("id")};
-    return data;
-}
-
-TDBGrid *gridOver(QWidget *parent, const char *name, TAstaClientDataSet *data, const QList<TListColumn> &columns)
-{
-    auto *grid = Named(name, new TDBGrid(parent));
-    grid->SetDataSet(data);
-    QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns] { ApplyListColumns(data, grid, columns); });
-    return grid;
-}
-
-QVariant current(TAstaClientDataSet *data, const char *field)
-{
-    return data->Active() && !data->IsEmpty() ? data->FieldByName(QLatin1String(field))->Value() : QVariant();
-}
-
-} // namespace
 
 TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
-    , adsFees(detailData(this, "adsFees", QStringLiteral("select * from pl_bfp_fee where bfp_id = :plan order by id"),
+    , adsFees(FeePlanData(this, "adsFees", QStringLiteral("select * from pl_bfp_fee where bfp_id = :plan order by id"),
                          QStringLiteral("pl_bfp_fee")))
-    , adsFeeRates(detailData(this, "adsFeeRates", QStringLiteral("select * from pl_bfp_fee_calc where bfp_fee_id = :fee order by id"),
+    , adsFeeRates(FeePlanData(this, "adsFeeRates", QStringLiteral("select * from pl_bfp_fee_calc where bfp_fee_id = :fee order by id"),
                              QStringLiteral("pl_bfp_fee_calc")))
     , lstCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::Buyer))
 {
@@ -74,14 +49,14 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
 
     auto *split = new QSplitter(Qt::Vertical, pnlClient);
     layout->addWidget(split);
-    grdPlans = gridOver(split, "grdPlans", adsMaster,
+    grdPlans = FeePlanGrid(split, "grdPlans", adsMaster,
                         {{QStringLiteral("plan_code"), QStringLiteral("Plan Code")}, {QStringLiteral("plan_name"), QStringLiteral("Plan Name"), 24},
                          {QStringLiteral("description"), QStringLiteral("Description"), 30},
                          {QStringLiteral("isdefault"), QStringLiteral("Default")}, {QStringLiteral("not_vehicle_flag"), QStringLiteral("Non-Vehicle")}});
     auto *pages = Named("pgcBFP", new QTabWidget(split));
     auto *feesPage = Named("tshFees", new QWidget(pages));
     auto *fees = new QVBoxLayout(feesPage);
-    grdFees = gridOver(feesPage, "grdFees", adsFees,
+    grdFees = FeePlanGrid(feesPage, "grdFees", adsFees,
                        {{QStringLiteral("fee_name"), QStringLiteral("Fee Name"), 14}, {QStringLiteral("description"), QStringLiteral("Description"), 20},
                         {QStringLiteral("not_calculated"), QStringLiteral("Not Used")}, {QStringLiteral("fixed_amount"), QStringLiteral("Fixed Fee")},
                         {QStringLiteral("min_amount"), QStringLiteral("Min.")}, {QStringLiteral("max_amount"), QStringLiteral("Max.")},
@@ -89,7 +64,7 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
                         {QStringLiteral("date_start_plus_periods"), QStringLiteral("Periods #")},
                         {QStringLiteral("period_name"), QStringLiteral("Period Name"), 14},
                         {QStringLiteral("date_end"), QStringLiteral("End Date"), 14}, {QStringLiteral("include_last_date"), QStringLiteral("Last Day")}});
-    grdFeeRates = gridOver(feesPage, "grdFeeRates", adsFeeRates,
+    grdFeeRates = FeePlanGrid(feesPage, "grdFeeRates", adsFeeRates,
                            {{QStringLiteral("period_name"), QStringLiteral("Period Name"), 14},
                             {QStringLiteral("free_periods"), QStringLiteral("Free Periods #")},
                             {QStringLiteral("unit_amount"), QStringLiteral("Fee Units #")}, {QStringLiteral("unit_name"), QStringLiteral("Unit Name")},
@@ -104,11 +79,11 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
 
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmBFP::reopenDetails);
     connect(adsFees, &TAstaClientDataSet::afterScroll, this, [this] {
-        adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(current(adsFees, "id"));
+        adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(CurrentValue(adsFees, "id"));
         RefreshDataSet(adsFeeRates);
     });
     connect(adsFeeRates, &TAstaClientDataSet::newRecord, this,
-            [this] { adsFeeRates->FieldByName(QStringLiteral("bfp_fee_id"))->SetValue(current(adsFees, "id")); });
+            [this] { adsFeeRates->FieldByName(QStringLiteral("bfp_fee_id"))->SetValue(CurrentValue(adsFees, "id")); });
     connect(actAddBFP, &QAction::triggered, this, &TfrmBFP::actAddBFPExecute);
     connect(actDeleteBFP, &QAction::triggered, this, &TfrmBFP::actDeleteBFPExecute);
     connect(actRefreshBFP, &QAction::triggered, this, &TfrmBFP::actRefreshBFPExecute);
@@ -133,10 +108,10 @@ void TfrmBFP::LoadData()
 
 void TfrmBFP::reopenDetails()
 {
-    const QVariant plan = current(adsMaster, "id");
+    const QVariant plan = CurrentValue(adsMaster, "id");
     adsFees->ParamByName(QStringLiteral("plan"))->SetValue(plan);
     RefreshDataSet(adsFees);
-    adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(current(adsFees, "id"));
+    adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(CurrentValue(adsFees, "id"));
     RefreshDataSet(adsFeeRates);
     lstCharges->SetPlan(plan);
     grdPlans->setToolTip(plan.isValid() ? QStringLiteral("BFP ID: %1...").arg(plan.toInt()) : QString());
@@ -148,18 +123,15 @@ void TfrmBFP::fail(const QString &message)
     QMessageBox::critical(this, QStringLiteral("Error"), message);
 }
 
-// Runs one server function of the plans and reads one value of its answer; false (shown) when
-// the server refused or failed.
+// Posts the window's edits, then runs one server function of the plans and reads one value of
+// its answer; false (shown) when the server refused or failed.
 bool TfrmBFP::serverStep(const QString &sql, const QString &valueField, QVariant *value)
 {
     try {
         PostDataSets(DataSets);
-        TAstaClientDataSet step(this);
-        step.SetConnection(adsMaster->Connection());
-        step.SetSQL(sql);
-        step.Open();
-        if (value && !step.IsEmpty())
-            *value = step.FieldByName(valueField)->Value();
+        const QVariant answer = ServerValue(adsMaster, sql, {}, valueField);
+        if (value)
+            *value = answer;
         return true;
     } catch (const ZException &error) {
         fail(error.message());
@@ -200,7 +172,7 @@ void TfrmBFP::actDeleteBFPExecute()
 
 void TfrmBFP::actRefreshBFPExecute()
 {
-    const QVariant plan = current(adsMaster, "id");
+    const QVariant plan = CurrentValue(adsMaster, "id");
     RefreshDataSet(adsMaster);
     if (plan.isValid())
         adsMaster->Locate(QStringLiteral("id"), plan);

@@ -1,5 +1,7 @@
 #include "parties/feeplancharges.h"
 
+#include "parties/feeplanhelpers.h"
+
 #include "common/zexception.h"
 #include "frame/bases/mdichilddata.h"
 #include "frame/controls/dbcontrols.h"
@@ -84,11 +86,6 @@ QList<TFormulaPage> pagesOf(TFeePlanChargeList::Kind kind)
 
 const QString kPerformanceTriggers = QStringLiteral("('Close Sale Line', 'Close Auction')");
 
-QVariant current(TAstaClientDataSet *data, const char *field)
-{
-    return data->Active() && !data->IsEmpty() ? data->FieldByName(QLatin1String(field))->Value() : QVariant();
-}
-
 } // namespace
 
 TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind)
@@ -165,7 +162,7 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind)
     connect(Charges, &TAstaClientDataSet::afterPost, this, &TFeePlanChargeList::chargeMoved);
     connect(Charges, &TAstaClientDataSet::fieldChanged, this, &TFeePlanChargeList::triggerChanged);
     connect(Calc, &TAstaClientDataSet::newRecord, this, [this, prefix] {
-        Calc->FieldByName(prefix + QStringLiteral("_charge_id"))->SetValue(current(Charges, "id"));
+        Calc->FieldByName(prefix + QStringLiteral("_charge_id"))->SetValue(CurrentValue(Charges, "id"));
     });
     connect(actAdd, &QAction::triggered, this, &TFeePlanChargeList::actAddExecute);
     connect(actDelete, &QAction::triggered, this, &TFeePlanChargeList::actDeleteExecute);
@@ -180,7 +177,7 @@ void TFeePlanChargeList::SetPlan(const QVariant &planId)
 
 void TFeePlanChargeList::Refresh()
 {
-    const QVariant charge = current(Charges, "id");
+    const QVariant charge = CurrentValue(Charges, "id");
     Charges->ParamByName(QStringLiteral("plan"))->SetValue(m_plan);
     RefreshDataSet(Charges);
     if (charge.isValid())
@@ -191,7 +188,7 @@ void TFeePlanChargeList::Refresh()
 // Only the page of the charge's formula type shows; an empty or misspelt type shows none.
 void TFeePlanChargeList::chargeMoved()
 {
-    const QString type = current(Charges, "formula_type").toString().trimmed().toUpper();
+    const QString type = CurrentValue(Charges, "formula_type").toString().trimmed().toUpper();
     pgcFormula->setVisible(false);
     int shown = -1;
     for (int i = 0; i < pgcFormula->count(); ++i) {
@@ -209,7 +206,7 @@ void TFeePlanChargeList::chargeMoved()
         if (QLatin1String(formula.type) == m_shownType)
             columns = formula.table;
     grdCalc->setVisible(!columns.isEmpty());
-    Calc->ParamByName(QStringLiteral("charge"))->SetValue(current(Charges, "id"));
+    Calc->ParamByName(QStringLiteral("charge"))->SetValue(CurrentValue(Charges, "id"));
     RefreshDataSet(Calc);
     if (!columns.isEmpty() && Calc->Active())
         ApplyListColumns(Calc, grdCalc, columns);

@@ -1,5 +1,7 @@
 #include "parties/feeplanlists.h"
 
+#include "parties/feeplanhelpers.h"
+
 #include "common/zexception.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -103,30 +105,20 @@ QList<TListColumn> assignmentColumns()
             {QStringLiteral("buyer_auto_fee_name"), QStringLiteral("Auto Fee Schedule Name"), 20}};
 }
 
-TAstaClientDataSet *levelData(QObject *owner, const char *name, const QString &sql, const QString &table)
-{
-    auto *data = new TAstaClientDataSet(owner);
-    data->setObjectName(QLatin1String(name));
-    data->SetSQL(sql);
-    data->UpdateTableName = table;
-    data->PrimeFields = {QStringLiteral("id")};
-    return data;
-}
-
 } // namespace
 
 TfrmEditGlobalFP::TfrmEditGlobalFP(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
     , pgcLevels(Named("pgcLevels", new QTabWidget(pnlClient)))
-    , adsYards(levelData(this, "adsYards",
+    , adsYards(FeePlanData(this, "adsYards",
                          QStringLiteral("select R.*, %1 from pl_location R where R.pool_id = :pool order by upper(R.name)")
                              .arg(assignmentNames()),
                          QStringLiteral("pl_location")))
-    , adsSaleLines(levelData(this, "adsSaleLines",
+    , adsSaleLines(FeePlanData(this, "adsSaleLines",
                              QStringLiteral("select R.*, %1 from pl_sale_line R where R.pool_id = :pool order by upper(R.name)")
                                  .arg(assignmentNames()),
                              QStringLiteral("pl_sale_line")))
-    , adsTypes(levelData(this, "adsTypes",
+    , adsTypes(FeePlanData(this, "adsTypes",
                          QStringLiteral("select R.*, T.name as type_name, %1 from pl_company_type_fp R "
                                         "left join pl_company_type T on T.id = R.type_id where R.pool_id = :pool "
                                         "order by T.name, R.id")

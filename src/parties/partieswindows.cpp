@@ -5,6 +5,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/feeplanlists.h"
+#include "parties/vendorfeeplans.h"
 
 void RegisterPartiesWindows(TFrameRegistry &registry)
 {
@@ -14,6 +15,7 @@ void RegisterPartiesWindows(TFrameRegistry &registry)
 
     // The buyer plans and the global plan assignments open from the Tools menu, the
     // assignments also from the VFP list.
+    TfrmEditVFP::OpenVendorPlans = OpenVendorPlanWindow;
     TfrmEditVFP::OpenGlobalAssignments = [](TdmMain *dataModule, QWidget *parent, int) { ShowGlobalFeePlans(parent, dataModule); };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("actAssignGlobalFP"), QStringLiteral("Assign Global FPs..."),

@@ -10,6 +10,7 @@
 #include "parties/buyerfeeplans.h"
 #include "parties/feeplancharges.h"
 #include "parties/feeplanlists.h"
+#include "parties/vendorfeeplans.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -196,6 +197,59 @@ private Q_SLOTS:
                                     QStringLiteral("Gate Fee1"), QStringLiteral("Load Fee1")}));
         QCOMPARE(refusal, QStringLiteral("You cannot DELETE DEFAULT Buyer Fee Plan!!!"));
         QCOMPARE(pages, QStringList({QStringLiteral("Slide:SLIDING"), QStringLiteral("Typo:"), QStringLiteral("Flat:FIXED")}));
+    }
+
+    // A vendor's plans: each charge in its own list; a trigger switched from "Buyback Purchased"
+    // empties the vendor charge's buyback program; a plan a vehicle uses stays; a company type
+    // that is no whole number of 0 or more runs nothing, 0 copies the plan to the other vendor.
+    void vendorPlans()
+    {
+        for (const QString &sql : {
+                 QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name, company_type_id, is_vendor) VALUES "
+                                "(101, %1, 'B1', 'Beta', 2, 1)").arg(kDomain),
+                 QStringLiteral("INSERT INTO pl_vfp (id, vendor_id, plan_code, plan_name, active) VALUES (12, 100, 'FREE', 'Unused', 1)"),
+                 QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, formula_type, event_trigger, chargename, buyback_program) VALUES "
+                                "(12, 'FIXED', 'Buyback Purchased', 'Buyback', 5), (12, 'NO SHOW', 'Close Sale Line', 'No Show', NULL)"),
+                 QStringLiteral("INSERT INTO pl_inventory (id, pool_id, vfp_id) VALUES (9001, %1, 10)").arg(kPool),
+             })
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        auto dm = dataModule();
+        TfrmVFP window(nullptr, dm.get());
+        QStringList typed;
+        window.PromptText = [&typed](QWidget *, const QString &, const QString &, QString &text) {
+            text = typed.isEmpty() ? QString() : typed.takeFirst();
+            return true;
+        };
+        QStringList lists;
+        QVariant program;
+        QString refusal;
+        QStringList copies;
+        run(window, [&] { window.Execute(100, false); }, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("plan_code"), QStringLiteral("FREE")));
+            for (TFeePlanChargeList *list : {window.lstVehicleCharges, window.lstPerformanceCharges})
+                lists << list->Charges->FieldByName(QStringLiteral("chargename"))->AsString() +
+                             QStringLiteral(" %1").arg(list->Charges->RecordCount());
+            TAstaClientDataSet *charges = window.lstVehicleCharges->Charges;
+            charges->Edit();
+            charges->FieldByName(QStringLiteral("event_trigger"))->SetValue(QStringLiteral("Sold"));
+            program = charges->FieldByName(QStringLiteral("buyback_program"))->Value();
+            charges->Post();
+
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("plan_code"), QStringLiteral("STD")));
+            window.actDeleteVFP->trigger();
+            refusal = window.LastMessage;
+
+            for (const QString &type : {QStringLiteral("abc"), QStringLiteral("-1"), QStringLiteral("0")}) {
+                typed = {type};
+                window.actCopyToAllVendors->trigger();
+                copies << type + QLatin1Char('=') + m_db->value(QStringLiteral("SELECT count(*) FROM pl_vfp WHERE vendor_id = 101")).toString();
+            }
+        });
+        QCOMPARE(lists, QStringList({QStringLiteral("Buyback 1"), QStringLiteral("No Show 1")}));
+        QVERIFY(program.isNull());
+        QCOMPARE(refusal, QStringLiteral("You cannot DELETE this Vendor Fee Plan. It assigned to several Vehicles!!!"));
+        QCOMPARE(copies, QStringList({QStringLiteral("abc=0"), QStringLiteral("-1=0"), QStringLiteral("0=1")}));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT buyback_program IS NULL FROM pl_vfp_charge WHERE chargename = 'Buyback'")).toBool(), true);
     }
 
     // A new bracket belongs to the schedule the window was opened for.
