@@ -170,6 +170,7 @@ private Q_SLOTS:
         QStringList fees;
         QString refusal;
         QStringList pages;
+        QVariant buyback;
         run(window, [&] { window.Execute(kDomain, false); }, [&] {
             window.actAddBFP->trigger();
             window.actAddBFP->trigger();
@@ -191,12 +192,21 @@ private Q_SLOTS:
                 QVERIFY(window.lstCharges->Charges->Locate(QStringLiteral("chargename"), charge));
                 pages << charge + QLatin1Char(':') + window.lstCharges->ShownFormulaPage();
             }
+            // A buyer charge switched from "Buyback Purchased" keeps its program.
+            TAstaClientDataSet *charges = window.lstCharges->Charges;
+            charges->Edit();
+            charges->FieldByName(QStringLiteral("event_trigger"))->SetValue(QStringLiteral("Buyback Purchased"));
+            charges->FieldByName(QStringLiteral("buyback_program"))->SetValue(5);
+            charges->FieldByName(QStringLiteral("event_trigger"))->SetValue(QStringLiteral("Sold"));
+            buyback = charges->FieldByName(QStringLiteral("buyback_program"))->Value();
+            charges->Post();
         });
         QCOMPARE(plans, QStringList({QStringLiteral("DFLT1"), QStringLiteral("NEW0")}));
         QCOMPARE(fees, QStringList({QStringLiteral("Storage Fee1"), QStringLiteral("Late Fee1"), QStringLiteral("Misc Fee1"),
                                     QStringLiteral("Gate Fee1"), QStringLiteral("Load Fee1")}));
         QCOMPARE(refusal, QStringLiteral("You cannot DELETE DEFAULT Buyer Fee Plan!!!"));
         QCOMPARE(pages, QStringList({QStringLiteral("Slide:SLIDING"), QStringLiteral("Typo:"), QStringLiteral("Flat:FIXED")}));
+        QCOMPARE(buyback.toInt(), 5);
     }
 
     // A vendor's plans: each charge in its own list; a trigger switched from "Buyback Purchased"
