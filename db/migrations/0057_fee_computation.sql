@@ -96,25 +96,20 @@ LANGUAGE sql STABLE AS $$
                      LIMIT 1), 0)
 $$;
 
--- A tow plan's fee for a pickup (or delivery) area and destination yard: exact state, county,
--- ZIP and yard before "<Any>".
-CREATE FUNCTION pl_fee_tow_plan(itow_plan integer, istate text, icounty text, izip text, iyard integer) RETURNS numeric
-LANGUAGE sql STABLE AS $$
-    SELECT coalesce((SELECT nvl(D.fee, 0) FROM quendrix.pl_tow_plan_detail D
-                     WHERE D.tow_plan_id = itow_plan
-                       AND (quendrix.pl_fee_any(D.statecode) OR upper(D.statecode) = upper(istate))
-                       AND (quendrix.pl_fee_any(D.county) OR upper(D.county) = upper(icounty))
-                       AND (quendrix.pl_fee_any(D.zip) OR D.zip = izip)
-                       AND nvl(D.destination_location_id, 0) IN (0, iyard)
-                     ORDER BY quendrix.pl_fee_any(D.zip), quendrix.pl_fee_any(D.county), quendrix.pl_fee_any(D.statecode),
-                              nvl(D.destination_location_id, 0) = 0, D.id
-                     LIMIT 1), 0)
-$$;
+-- The tow rows of tow plans ('PLAN') and of vendor plans' pickup-county tables ('VFP') in one shape.
+CREATE VIEW v_pl_tow_fee_rows WITH (security_invoker = true) AS
+SELECT 'PLAN'::text AS kind, tow_plan_id AS owner_id, id, statecode, county, zip, fee, destination_location_id
+FROM pl_tow_plan_detail
+UNION ALL
+SELECT 'VFP', vfp_id, id, statecode, county, zip, fee, destination_location_id
+FROM pl_vfp_tow_detail;
 
-CREATE FUNCTION pl_fee_vfp_tow_table(ivfp integer, istate text, icounty text, izip text, iyard integer) RETURNS numeric
+-- A tow table's fee for a pickup (or delivery) area and destination yard: exact ZIP, county,
+-- state and yard before "<Any>".
+CREATE FUNCTION pl_fee_tow_table(ikind text, iowner integer, istate text, icounty text, izip text, iyard integer) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT coalesce((SELECT nvl(D.fee, 0) FROM quendrix.pl_vfp_tow_detail D
-                     WHERE D.vfp_id = ivfp
+    SELECT coalesce((SELECT nvl(D.fee, 0) FROM quendrix.v_pl_tow_fee_rows D
+                     WHERE D.kind = ikind AND D.owner_id = iowner
                        AND (quendrix.pl_fee_any(D.statecode) OR upper(D.statecode) = upper(istate))
                        AND (quendrix.pl_fee_any(D.county) OR upper(D.county) = upper(icounty))
                        AND (quendrix.pl_fee_any(D.zip) OR D.zip = izip)
@@ -179,13 +174,13 @@ BEGIN
         WHEN 'NO SHOW' THEN round(CASE WHEN f.prime_run THEN nvl(c.simple_maxdollar, 0) ELSE nvl(c.simple_mindollar, 0) END, 2)
         WHEN 'TOW' THEN CASE
             WHEN formula_option = 0 THEN round(nvl(c.chargeamt, 0), 2)
-            WHEN ikind = 'VENDOR' AND formula_option = 1 THEN pl_fee_vfp_tow_table(c.plan_id, f.state, f.county, f.zip, f.yard_id)
+            WHEN ikind = 'VENDOR' AND formula_option = 1 THEN pl_fee_tow_table('VFP', c.plan_id, f.state, f.county, f.zip, f.yard_id)
             WHEN (ikind = 'VENDOR' AND formula_option = 2) OR (ikind = 'BUYER' AND formula_option = 1)
-                THEN pl_fee_tow_plan(c.towout_plan_id, f.state, f.county, f.zip, f.yard_id)
+                THEN pl_fee_tow_table('PLAN', c.towout_plan_id, f.state, f.county, f.zip, f.yard_id)
             ELSE pl_fee_tow_formula(c.chargeamt, f.miles, c.simple_amt, f.fuel) END
         WHEN 'TOW OUT' THEN CASE
             WHEN formula_option = 0 THEN round(nvl(c.chargeamt, 0), 2)
-            WHEN formula_option = 1 THEN pl_fee_tow_plan(c.towout_plan_id, f.state, f.county, f.zip, f.yard_id)
+            WHEN formula_option = 1 THEN pl_fee_tow_table('PLAN', c.towout_plan_id, f.state, f.county, f.zip, f.yard_id)
             ELSE pl_fee_tow_formula(c.chargeamt, f.miles, c.simple_amt, f.fuel) END
         ELSE 0 END;
 END

@@ -27,27 +27,6 @@ private:
     QSqlDatabase m_admin;
     QSqlDatabase m_clerk;
 
-    QSqlDatabase openSession(const QString &role, bool admin)
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), role);
-        c.setHostName(m_db->host());
-        c.setPort(m_db->port());
-        c.setDatabaseName(m_db->name());
-        c.setUserName(role);
-        c.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
-        if (!c.open())
-            qWarning() << c.lastError().text();
-        QSqlQuery pid(c);
-        pid.exec(QStringLiteral("SELECT pg_backend_pid()"));
-        pid.next();
-        if (!m_db->exec(QStringLiteral("SELECT register_session(%1, 1, 'u', %2, 'P1', 1, %3)")
-                            .arg(pid.value(0).toInt())
-                            .arg(kPool)
-                            .arg(admin ? QStringLiteral("true") : QStringLiteral("false"))))
-            qWarning() << m_db->error();
-        return c;
-    }
-
     static QString run(QSqlDatabase &session, const QString &sql)
     {
         QSqlQuery q(session);
@@ -112,8 +91,8 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES "
                            "(7900, 50, 200, 'STD', 'Other domain plan', 1)"),
         });
-        m_admin = openSession(QStringLiteral("zelto_session_admin"), true);
-        m_clerk = openSession(QStringLiteral("zelto_session_user"), false);
+        m_admin = m_db->openSession(QStringLiteral("zelto_session_admin"), QStringLiteral("zelto_session_admin"), kPool, true);
+        m_clerk = m_db->openSession(QStringLiteral("zelto_session_user"), QStringLiteral("zelto_session_user"), kPool, false);
         QVERIFY(m_admin.isOpen() && m_clerk.isOpen());
     }
 
@@ -154,6 +133,12 @@ private Q_SLOTS:
         QTest::newRow("tow formula with fuel surcharge") << tow << "miles := 10, fuel := 0.25" << "67.50";
         const int fixedTow = vendorCharge(QStringLiteral("formula_type, simple_use_tow_amount, chargeamt"), QStringLiteral("'TOW', 0, 85"));
         QTest::newRow("tow fixed fee") << fixedTow << "miles := 12" << "85.00";
+        const int towTable = vendorCharge(QStringLiteral("formula_type, simple_use_tow_amount"), QStringLiteral("'TOW', 1"));
+        m_db->exec(QStringLiteral("INSERT INTO pl_vfp_tow_detail (vfp_id, statecode, county, zip, fee, destination_location_id) VALUES "
+                                  "(7000, 'FL', 'Polk', NULL, 80, 0), (7000, 'FL', NULL, NULL, 100, 0), (7000, NULL, NULL, NULL, 150, 0)"));
+        QTest::newRow("plan's tow table: exact county") << towTable << "state := 'FL', county := 'Polk'" << "80.00";
+        QTest::newRow("plan's tow table: the state's other counties") << towTable << "state := 'FL', county := 'Lee'" << "100.00";
+        QTest::newRow("plan's tow table: any state") << towTable << "state := 'GA', county := 'Polk'" << "150.00";
 
         const int storage = vendorCharge(QStringLiteral("formula_type, simple_maxdollar"), QStringLiteral("'STORAGE', 150"),
                                          {QStringLiteral("'3', 10")}, QStringLiteral("free_days, additional_feeperday"));

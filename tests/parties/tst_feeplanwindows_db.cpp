@@ -93,17 +93,8 @@ private Q_SLOTS:
                  QStringLiteral("INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES (40, %1, 'Buyer fees')").arg(kPool),
              })
             QVERIFY2(m_db->exec(sql), qPrintable(m_db->error() + QLatin1Char(' ') + sql));
-        m_admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        m_admin.setHostName(m_db->host());
-        m_admin.setPort(m_db->port());
-        m_admin.setDatabaseName(m_db->name());
-        m_admin.setUserName(QStringLiteral("zelto_session_admin"));
-        m_admin.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
-        QVERIFY2(m_admin.open(), qPrintable(m_admin.lastError().text()));
-        QSqlQuery pid(m_admin);
-        QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
-        QVERIFY2(m_db->exec(QStringLiteral("SELECT register_session(%1, 1, 'root', %2, 'P1', 1, true)").arg(pid.value(0).toInt()).arg(kPool)),
-                 qPrintable(m_db->error()));
+        m_admin = m_db->openSession(QStringLiteral("admin"), QStringLiteral("zelto_session_admin"), kPool, true);
+        QVERIFY(m_admin.isOpen());
     }
 
     void cleanupTestCase()
