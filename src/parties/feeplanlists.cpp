@@ -3,6 +3,7 @@
 #include "parties/feeplanhelpers.h"
 
 #include "common/zexception.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -11,6 +12,8 @@
 #include "frame/ucl/ucl.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QToolBar>
@@ -221,6 +224,77 @@ void TfrmEditGlobalFP::actSaleLineVFPExecute()
         return;
     TfrmSaleLineVFP lines(this, DataModule());
     lines.Execute(adsSaleLines->FieldByName(QStringLiteral("id"))->AsInteger());
+}
+
+TfrmEditBuyerAutoFee::TfrmEditBuyerAutoFee(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , adsSchedules(FeePlanData(this, "adsSchedules",
+                               QStringLiteral("select id, name from pl_buyer_fee_schedule where pool_id = :pool order by upper(name)"),
+                               QString()))
+{
+    setObjectName(QStringLiteral("frmEditBuyerAutoFee"));
+    setWindowTitle(QStringLiteral("Edit Buyer Auto Fee"));
+    resize(760, 420);
+    adsMaster->SetSQL(QStringLiteral("select * from pl_buyer_auto_fee where id = :Key"));
+    adsMaster->UpdateTableName = QStringLiteral("pl_buyer_auto_fee");
+    adsMaster->PrimeFields = {QStringLiteral("id")};
+    RegisterDataSet(adsSchedules);
+    struct Row
+    {
+        const char *label;
+        const char *vehicle;
+        const char *nonVehicle;
+        const char *hint;
+    };
+    const Row rows[] = {
+        {"Draft Fee", "auto_draft_fee", "auto_non_draft_fee", nullptr},
+        {"Misc. Fee", "auto_misc_fee", "auto_non_misc_fee", nullptr},
+        {"Gate Fee", "auto_gate_fee", "auto_non_gate_fee", nullptr},
+        {"Load Fee", "auto_load_fee", "auto_non_load_fee", nullptr},
+        {"Title Fee", "auto_title_fee", "auto_non_title_fee", nullptr},
+        {"Buyer Fee", "buyer_fee_schedule_id", "buyer_non_fee_schedule_id", "Overrides Buyer Fee Schedule assigned on Sale Line Level..."},
+        {"Internet Fee", "internet_fee_schedule_id", "internet_non_fee_schedule_id",
+         "Overrides Internet Fee Schedule assigned on Sale Line Level..."},
+        {"BC(VB) Fee", "bc_fee_schedule_id", "bc_non_fee_schedule_id", "Overrides BC(VB) Fee Schedule assigned on Sale Line Level..."},
+        {"Sales Tax Fee", "tax_fee_schedule_id", "tax_non_fee_schedule_id",
+         "Overrides Sales Tax Fee Schedule assigned on Sale Line Level..."},
+    };
+    auto *columns = new QHBoxLayout(pnlClient);
+    for (const auto &[caption, vehicle] : {std::pair{"Automatic Vehicle Item Buyer Fees On Sale Event", true},
+                                           std::pair{"Automatic Non-Vehicle Item Buyer Fees On Sale Event", false}}) {
+        auto *group = new QGroupBox(QLatin1String(caption), pnlClient);
+        auto *form = new TFormRows(group);
+        for (const Row &row : rows) {
+            const char *field = vehicle ? row.vehicle : row.nonVehicle;
+            const QByteArray name = QByteArray("dbe_") + field;
+            if (row.hint) {
+                auto *combo = form->AddField<TDBLookupCombo>(QLatin1String(row.label), name.constData(), adsMaster, QLatin1String(field));
+                combo->SetLookup(adsSchedules, QStringLiteral("id"), QStringLiteral("name"));
+                combo->setToolTip(QLatin1String(row.hint));
+            } else {
+                form->AddField<TDBEdit>(QLatin1String(row.label), name.constData(), adsMaster, QLatin1String(field));
+            }
+        }
+        group->setLayout(form);
+        columns->addWidget(group);
+    }
+}
+
+void TfrmEditBuyerAutoFee::PrepareData()
+{
+    if (DataModule() && DataModule()->DataConnection())
+        adsSchedules->SetConnection(DataModule()->DataConnection());
+    adsSchedules->ParamByName(QStringLiteral("pool"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
+    TfrmEditData::PrepareData();
+}
+
+void TfrmEditBuyerAutoFee::SetNewRecordDefaults()
+{
+    // The id is taken first, so the editor opens the row it has just stored.
+    adsMaster->FieldByName(QStringLiteral("id"))
+        ->SetValue(ServerValue(adsMaster, QStringLiteral("select nextval('seq_pl_buyer_auto_fee') as id"), {}, QStringLiteral("id")));
+    adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
+    adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("New Auto Fee"));
 }
 
 void ShowGlobalFeePlans(QWidget *parent, TdmMain *dataModule)

@@ -86,5 +86,21 @@ private:
     QList<QList<TListColumn>> m_columns;
 };
 
+// "Edit Buyer Auto Fee": the fees a sale adds to a buyer's vehicle and non-vehicle items, and
+// the schedules that override the sale line's, of one auto-fee set. Execute takes its id; an
+// insert makes a new set of the session's pool.
+class TfrmEditBuyerAutoFee : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditBuyerAutoFee(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    TAstaClientDataSet *adsSchedules;
+
+    void PrepareData() override;
+    void SetNewRecordDefaults() override;
+};
+
 // Opens the global assignments of the session's pool.
 void ShowGlobalFeePlans(QWidget *parent, TdmMain *dataModule);

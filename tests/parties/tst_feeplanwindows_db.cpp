@@ -1,6 +1,7 @@
 // The fee plan lists against the schema, as an administrator of pool P1 sees them: the global
 // assignments of the pool's levels ("Add Company Types" twice adds nothing), the VFP list's
-// plan actions, and a schedule's brackets keyed to their schedule.
+// plan actions, the buyer and vendor plan windows, a new auto-fee set, and a schedule's brackets
+// keyed to their schedule.
 #include "common/zexception.h"
 #include "frame/config/vfplist.h"
 #include "frame/controls/dbgrid.h"
@@ -251,6 +252,26 @@ private Q_SLOTS:
         QCOMPARE(refusal, QStringLiteral("You cannot DELETE this Vendor Fee Plan. It assigned to several Vehicles!!!"));
         QCOMPARE(copies, QStringList({QStringLiteral("abc=0"), QStringLiteral("-1=0"), QStringLiteral("0=1")}));
         QCOMPARE(m_db->value(QStringLiteral("SELECT buyback_program IS NULL FROM pl_vfp_charge WHERE chargename = 'Buyback'")).toBool(), true);
+    }
+
+    // A new auto-fee set belongs to the session's pool and keeps its fees and schedules.
+    void newBuyerAutoFee()
+    {
+        auto dm = dataModule();
+        TfrmEditBuyerAutoFee window(nullptr, dm.get());
+        int schedules = -1;
+        run(window, [&] { window.Execute(QVariant(), true); }, [&] {
+            schedules = window.adsSchedules->RecordCount();
+            if (window.adsMaster->IsEmpty())
+                return;
+            window.adsMaster->Edit();
+            window.adsMaster->FieldByName(QStringLiteral("auto_gate_fee"))->SetValue(25);
+            window.adsMaster->FieldByName(QStringLiteral("buyer_non_fee_schedule_id"))->SetValue(40);
+        });
+        QCOMPARE(schedules, 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT pool_id || ':' || auto_gate_fee || ':' || buyer_non_fee_schedule_id "
+                                            "FROM pl_buyer_auto_fee")).toString(),
+                 QStringLiteral("%1:25.00:40").arg(kPool));
     }
 
     // A new bracket belongs to the schedule the window was opened for.
