@@ -242,52 +242,69 @@ LANGUAGE sql STABLE AS $$
     ORDER BY C.id
 $$;
 
--- Appends the charges of one plan (with their calculation rows) to another.
-CREATE FUNCTION pl_copy_vfp_charges(isource integer, itarget integer) RETURNS void
+-- Appends the charges of one plan (with their calculation rows) to each of the target plans,
+-- set by set: the new charge ids are drawn first, so each copy's rows find their charge.
+CREATE FUNCTION pl_copy_vfp_charges(isource integer, itargets integer[]) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
-    ch record;
-    copy_id integer;
+    m_plan integer[];
+    m_source integer[];
+    m_new integer[];
 BEGIN
-    FOR ch IN SELECT * FROM pl_vfp_charge WHERE vfp_id = isource ORDER BY id LOOP
-        INSERT INTO pl_vfp_charge (vfp_id, fp_charge_id, formula_type, event_trigger, chargename, chargeamt, charge_comment,
-                                   not_allowed_flag, blocked_flag, estimated_charge, show_zero, event_code, buyback_program,
-                                   simple_use_tow_amount, simple_amt, simple_mindollar, simple_maxdollar, simple_dollarpct,
-                                   simple_date1name, simple_date2name, towout_plan_id, simple_exemptifprepaid,
-                                   simple_storage_step, ar_charge, performance_flag)
-        VALUES (itarget, ch.fp_charge_id, ch.formula_type, ch.event_trigger, ch.chargename, ch.chargeamt, ch.charge_comment,
-                ch.not_allowed_flag, ch.blocked_flag, ch.estimated_charge, ch.show_zero, ch.event_code, ch.buyback_program,
-                ch.simple_use_tow_amount, ch.simple_amt, ch.simple_mindollar, ch.simple_maxdollar, ch.simple_dollarpct,
-                ch.simple_date1name, ch.simple_date2name, ch.towout_plan_id, ch.simple_exemptifprepaid,
-                ch.simple_storage_step, ch.ar_charge, ch.performance_flag)
-        RETURNING id INTO copy_id;
-        INSERT INTO pl_vfp_charge_calc (vfp_charge_id, fee, feetype, maxbid, startingbid, saleline_id, yard_id, statecode,
-                                        titlecode, nicb_type, free_days, additional_feeperday)
-        SELECT copy_id, fee, feetype, maxbid, startingbid, saleline_id, yard_id, statecode, titlecode, nicb_type, free_days,
-               additional_feeperday
-        FROM pl_vfp_charge_calc WHERE vfp_charge_id = ch.id ORDER BY id;
-    END LOOP;
+    SELECT array_agg(t.plan), array_agg(C.id), array_agg(nextval('seq_pl_vfp_charge')::integer)
+    INTO m_plan, m_source, m_new
+    FROM unnest(itargets) AS t (plan) CROSS JOIN pl_vfp_charge C
+    WHERE C.vfp_id = isource;
+    IF m_plan IS NULL THEN
+        RETURN;
+    END IF;
+    INSERT INTO pl_vfp_charge (id, vfp_id, fp_charge_id, formula_type, event_trigger, chargename, chargeamt, charge_comment,
+                               not_allowed_flag, blocked_flag, estimated_charge, show_zero, event_code, buyback_program,
+                               simple_use_tow_amount, simple_amt, simple_mindollar, simple_maxdollar, simple_dollarpct,
+                               simple_date1name, simple_date2name, towout_plan_id, simple_exemptifprepaid,
+                               simple_storage_step, ar_charge, performance_flag)
+    SELECT m.new_id, m.plan, ch.fp_charge_id, ch.formula_type, ch.event_trigger, ch.chargename, ch.chargeamt, ch.charge_comment,
+           ch.not_allowed_flag, ch.blocked_flag, ch.estimated_charge, ch.show_zero, ch.event_code, ch.buyback_program,
+           ch.simple_use_tow_amount, ch.simple_amt, ch.simple_mindollar, ch.simple_maxdollar, ch.simple_dollarpct,
+           ch.simple_date1name, ch.simple_date2name, ch.towout_plan_id, ch.simple_exemptifprepaid,
+           ch.simple_storage_step, ch.ar_charge, ch.performance_flag
+    FROM unnest(m_plan, m_source, m_new) AS m (plan, source, new_id)
+    JOIN pl_vfp_charge ch ON ch.id = m.source;
+    INSERT INTO pl_vfp_charge_calc (vfp_charge_id, fee, feetype, maxbid, startingbid, saleline_id, yard_id, statecode,
+                                    titlecode, nicb_type, free_days, additional_feeperday)
+    SELECT m.new_id, K.fee, K.feetype, K.maxbid, K.startingbid, K.saleline_id, K.yard_id, K.statecode, K.titlecode, K.nicb_type,
+           K.free_days, K.additional_feeperday
+    FROM unnest(m_source, m_new) AS m (source, new_id)
+    JOIN pl_vfp_charge_calc K ON K.vfp_charge_id = m.source
+    ORDER BY m.new_id, K.id;
 END
 $$;
 
--- Makes a plan of the target vendor the same as the source plan: its criteria, charges and tow
--- rows, and its offices when both belong to the same vendor (offices are a vendor's own). With
--- itarget_plan null a new plan is made; otherwise that plan's charges and tow rows are replaced
--- and it keeps its id, so vehicles and levels that use it keep it.
-CREATE FUNCTION pl_copy_vfp(isource integer, itarget_vendor integer, itarget_plan integer DEFAULT NULL)
-RETURNS integer
+-- Makes a plan of each target vendor the same as the source plan: its criteria, charges and tow
+-- rows, and its offices where the target is the source's own vendor (offices are a vendor's
+-- own). A target plan that is null is made new; an existing one has its charges and tow rows
+-- replaced and keeps its id, so vehicles and levels that use it keep it. Returns the target
+-- plans' ids in the order of the targets.
+CREATE FUNCTION pl_copy_vfp(isource integer, ivendors integer[], iplans integer[]) RETURNS integer[]
 LANGUAGE plpgsql AS $$
 DECLARE
     src pl_vfp;
-    target integer := itarget_plan;
+    plans integer[];
+    vendors integer[];
+    made boolean[];
 BEGIN
     SELECT * INTO src FROM pl_vfp WHERE id = isource;
-    IF target IS NULL THEN
-        INSERT INTO pl_vfp (vendor_id) VALUES (itarget_vendor) RETURNING id INTO target;
-    ELSE
-        DELETE FROM pl_vfp_charge WHERE vfp_id = target;
-        DELETE FROM pl_vfp_tow_detail WHERE vfp_id = target;
+    SELECT array_agg(coalesce(t.plan, nextval('seq_pl_vfp')::integer) ORDER BY t.n), array_agg(t.vendor ORDER BY t.n),
+           array_agg(t.plan IS NULL ORDER BY t.n)
+    INTO plans, vendors, made
+    FROM unnest(ivendors, iplans) WITH ORDINALITY AS t (vendor, plan, n);
+    IF plans IS NULL THEN
+        RETURN ARRAY[]::integer[];
     END IF;
+    INSERT INTO pl_vfp (id, vendor_id)
+    SELECT t.plan, t.vendor FROM unnest(plans, vendors, made) AS t (plan, vendor, made) WHERE t.made;
+    DELETE FROM pl_vfp_charge WHERE vfp_id = ANY (iplans);
+    DELETE FROM pl_vfp_tow_detail WHERE vfp_id = ANY (iplans);
     UPDATE pl_vfp SET fp_id = src.fp_id, tow_plan_id = src.tow_plan_id, matching_order = src.matching_order,
         active = src.active, startdate = src.startdate, enddate = src.enddate, plan_code = src.plan_code,
         plan_name = src.plan_name, plan_charge_notes = src.plan_charge_notes, agemin = src.agemin, agemax = src.agemax,
@@ -295,15 +312,19 @@ BEGIN
         nicb_list = src.nicb_list, not_vehicle_flag = src.not_vehicle_flag, only_manual = src.only_manual,
         dpv_suggest_flag = src.dpv_suggest_flag, dpv_suggest_event = src.dpv_suggest_event, dpv_style = src.dpv_style,
         dpv_amt = src.dpv_amt, vfp_comments = src.vfp_comments
-    WHERE id = target;
-    PERFORM pl_copy_vfp_charges(isource, target);
+    WHERE id = ANY (plans);
+    PERFORM pl_copy_vfp_charges(isource, plans);
     INSERT INTO pl_vfp_tow_detail (vfp_id, statecode, county, zip, fee, destination_location_id)
-    SELECT target, statecode, county, zip, fee, destination_location_id FROM pl_vfp_tow_detail WHERE vfp_id = isource ORDER BY id;
-    IF itarget_vendor = src.vendor_id THEN
-        INSERT INTO pl_vfp_office (vfp_id, office_id)
-        SELECT target, office_id FROM pl_vfp_office WHERE vfp_id = isource AND office_id IS NOT NULL ORDER BY id;
-    END IF;
-    RETURN target;
+    SELECT t.plan, D.statecode, D.county, D.zip, D.fee, D.destination_location_id
+    FROM unnest(plans) AS t (plan) CROSS JOIN pl_vfp_tow_detail D
+    WHERE D.vfp_id = isource
+    ORDER BY t.plan, D.id;
+    INSERT INTO pl_vfp_office (vfp_id, office_id)
+    SELECT t.plan, O.office_id
+    FROM unnest(plans, vendors) AS t (plan, vendor) JOIN pl_vfp_office O ON O.vfp_id = isource AND O.office_id IS NOT NULL
+    WHERE t.vendor = src.vendor_id AND t.plan <> isource
+    ORDER BY t.plan, O.id;
+    RETURN plans;
 END
 $$;
 
@@ -328,25 +349,18 @@ CREATE FUNCTION usp_pl_copy_vfp_to_all(aid integer, atype integer, OUT result in
 LANGUAGE plpgsql AS $$
 DECLARE
     src pl_vfp;
-    vendor integer;
-    existing integer;
+    vendors integer[];
+    plans integer[];
 BEGIN
     PERFORM pl_require_admin('copy a fee plan to all vendors');
     PERFORM pl_check_company_type(atype);
     src := pl_visible_vfp(aid);
-    result := 0;
-    FOR vendor IN SELECT pl_domain_vendors(pl_vfp_domain(aid), atype) LOOP
-        CONTINUE WHEN vendor = src.vendor_id;
-        existing := NULL;
-        FOR existing IN SELECT id FROM pl_vfp WHERE vendor_id = vendor AND upper(plan_code) = upper(src.plan_code) ORDER BY id LOOP
-            PERFORM pl_copy_vfp(aid, vendor, existing);
-            result := result + 1;
-        END LOOP;
-        IF existing IS NULL THEN
-            PERFORM pl_copy_vfp(aid, vendor);
-            result := result + 1;
-        END IF;
-    END LOOP;
+    SELECT array_agg(V.vendor ORDER BY V.vendor, P.id), array_agg(P.id ORDER BY V.vendor, P.id)
+    INTO vendors, plans
+    FROM pl_domain_vendors(pl_vfp_domain(aid), atype) AS V (vendor)
+    LEFT JOIN pl_vfp P ON P.vendor_id = V.vendor AND upper(P.plan_code) = upper(src.plan_code)
+    WHERE V.vendor IS DISTINCT FROM src.vendor_id;
+    result := coalesce(cardinality(pl_copy_vfp(aid, vendors, plans)), 0);
 END
 $$;
 
@@ -355,7 +369,8 @@ $$;
 CREATE FUNCTION usp_pl_copy_vfp_to_all_code(aid integer, aoldcode varchar, atype integer, OUT result integer)
 LANGUAGE plpgsql AS $$
 DECLARE
-    existing record;
+    vendors integer[];
+    plans integer[];
 BEGIN
     PERFORM pl_require_admin('copy a fee plan to all vendors');
     PERFORM pl_check_company_type(atype);
@@ -363,14 +378,11 @@ BEGIN
         RAISE EXCEPTION 'The VFP code must not be empty' USING ERRCODE = 'invalid_parameter_value';
     END IF;
     PERFORM pl_visible_vfp(aid);
-    result := 0;
-    FOR existing IN SELECT V.id, V.vendor_id FROM pl_vfp V
-                    WHERE V.vendor_id IN (SELECT pl_domain_vendors(pl_vfp_domain(aid), atype))
-                      AND upper(V.plan_code) = upper(btrim(aoldcode)) AND V.id <> aid
-                    ORDER BY V.id LOOP
-        PERFORM pl_copy_vfp(aid, existing.vendor_id, existing.id);
-        result := result + 1;
-    END LOOP;
+    SELECT array_agg(V.vendor_id ORDER BY V.id), array_agg(V.id ORDER BY V.id) INTO vendors, plans
+    FROM pl_vfp V
+    WHERE V.vendor_id IN (SELECT pl_domain_vendors(pl_vfp_domain(aid), atype))
+      AND upper(V.plan_code) = upper(btrim(aoldcode)) AND V.id <> aid;
+    result := coalesce(cardinality(pl_copy_vfp(aid, vendors, plans)), 0);
 END
 $$;
 
@@ -384,7 +396,7 @@ BEGIN
     IF asourse_id = adest_id THEN
         RAISE EXCEPTION 'A plan cannot copy its own charges' USING ERRCODE = 'invalid_parameter_value';
     END IF;
-    PERFORM pl_copy_vfp_charges(asourse_id, adest_id);
+    PERFORM pl_copy_vfp_charges(asourse_id, ARRAY[adest_id]);
     SELECT count(*) INTO result FROM pl_vfp_charge WHERE vfp_id = asourse_id;
 END
 $$;
@@ -406,7 +418,7 @@ BEGIN
     END IF;
     result := 0;
     FOR plan IN SELECT id FROM pl_vfp WHERE vendor_id = asid ORDER BY id LOOP
-        PERFORM pl_copy_vfp(plan, adid);
+        PERFORM pl_copy_vfp(plan, ARRAY[adid], ARRAY[NULL::integer]);
         result := result + 1;
     END LOOP;
 END
