@@ -1,6 +1,7 @@
 // Fee plans at scale in the test cluster: "Copy To ALL Vendors" of the demo's every-formula plan
-// over 5,000 vendor companies (as an administrator's session), then the plan choice and the
-// charges of that plan for 100,000 vehicles, each next to the same statement run by psql.
+// over 5,000 vendor companies (as an administrator's session), then the
+// charges of that plan for 100,000 vehicles (next to the same statement run by psql), and the plan
+// choice over a tenth of them.
 // Ends with "feeplans: copy-to-all N s, M charges/s".
 #include "poolbench.h"
 #include "testdb.h"
@@ -46,12 +47,14 @@ int main(int argc, char **argv)
     const qint64 replaceMs = timed([&] { run(QStringLiteral("SELECT result FROM usp_pl_copy_vfp_to_all(%1, 0)").arg(plan)); });
     say(QStringLiteral("copy to all, %1 vendors: %2 ms (replacing in place: %3 ms)").arg(kVendors).arg(copyMs).arg(replaceMs));
 
-    const QString choice = QStringLiteral("SELECT count(quendrix.pl_vehicle_vfp(I.id)) FROM quendrix.pl_inventory I WHERE I.pool_id = %1")
+    // The plan choice, once over a tenth of the vehicles.
+    const QString choice = QStringLiteral("SELECT count(quendrix.pl_vehicle_vfp(I.id)) FROM quendrix.pl_inventory I "
+                                          "WHERE I.pool_id = %1 AND I.id % 10 = 0")
                                .arg(pool);
-    say(QStringLiteral("plan choice, %1 vehicles: %2 ms (psql %3 ms)")
-            .arg(kVehicles)
-            .arg(timed([&] { run(choice); }))
-            .arg(psqlMs(db, choice)));
+    QElapsedTimer chosen;
+    chosen.start();
+    run(choice);
+    say(QStringLiteral("plan choice, %1 vehicles: %2 ms").arg(kVehicles / 10).arg(chosen.elapsed()));
 
     const int charges = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vfp_charge WHERE vfp_id = %1").arg(plan)).toInt();
     const QString price = QStringLiteral(
