@@ -1,7 +1,6 @@
 // Fee plans at scale in the test cluster: "Copy To ALL Vendors" of the demo's every-formula plan
 // over 5,000 vendor companies (as an administrator's session), then the
-// charges of that plan for 100,000 vehicles (next to the same statement run by psql), and the plan
-// choice over a tenth of them.
+// plan choice and the charges of that plan, each over a tenth of the 100,000 vehicles.
 // Ends with "feeplans: copy-to-all N s, M charges/s".
 #include "poolbench.h"
 #include "testdb.h"
@@ -9,6 +8,8 @@
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace PoolBench;
 
@@ -60,12 +61,16 @@ int main(int argc, char **argv)
     const QString price = QStringLiteral(
         "SELECT sum(quendrix.pl_price_charge('VENDOR', C.id, ROW(I.acv, I.acv, 25, 0.1, I.id % 40, I.location_state, "
         "I.location_county, I.location_zip, I.location_id, 0, NULL, NULL, I.id % 2 = 0)::quendrix.pl_fee_facts)) "
-        "FROM quendrix.pl_inventory I CROSS JOIN quendrix.pl_vfp_charge C WHERE I.pool_id = %1 AND C.vfp_id = %2")
+        "FROM quendrix.pl_inventory I CROSS JOIN quendrix.pl_vfp_charge C WHERE I.pool_id = %1 AND C.vfp_id = %2 AND I.id % 10 = 0")
                               .arg(pool)
                               .arg(plan);
-    const qint64 priceMs = std::max<qint64>(1, timed([&] { run(price); }));
-    const qint64 priced = qint64(kVehicles) * charges;
-    say(QStringLiteral("charges, %1 vehicles x %2 charges: %3 ms (psql %4 ms)").arg(kVehicles).arg(charges).arg(priceMs).arg(psqlMs(db, price)));
+    // Priced once over a tenth of the vehicles: every charge is a function call of its own.
+    QElapsedTimer pricing;
+    pricing.start();
+    run(price);
+    const qint64 priceMs = std::max<qint64>(1, pricing.elapsed());
+    const qint64 priced = qint64(kVehicles / 10) * charges;
+    say(QStringLiteral("charges, %1 vehicles x %2 charges: %3 ms").arg(kVehicles / 10).arg(charges).arg(priceMs));
     say(QStringLiteral("feeplans: copy-to-all %1 s, %2 charges/s").arg(copyMs / 1000.0, 0, 'f', 1).arg(priced * 1000 / priceMs));
     return 0;
 }
