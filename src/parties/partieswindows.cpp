@@ -1,11 +1,15 @@
 #include "parties/partieswindows.h"
 
+#include "frame/config/vfplist.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
+#include "parties/buyerfeeplans.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
+#include "parties/feeplanlists.h"
+#include "parties/vendorfeeplans.h"
 
 TfrmDealers::TfrmDealers(QWidget *parent)
     : TfrmInsCompanies(parent)
@@ -33,12 +37,20 @@ void RegisterPartiesWindows(TFrameRegistry &registry)
         companyId = editor.adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger();
         return true;
     };
-    // The sale-day sign-in desk, for the active auction (the menu's rule keeps it to one).
+    // The buyer plans and the global plan assignments open from the Tools menu, the
+    // assignments also from the VFP list.
+    TfrmEditVFP::OpenVendorPlans = OpenVendorPlanWindow;
+    TfrmEditVFP::OpenGlobalAssignments = [](TdmMain *dataModule, QWidget *parent, int) { ShowGlobalFeePlans(parent, dataModule); };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
+        // The sale-day sign-in desk, for the active auction (the menu's rule keeps it to one).
         window.AddMenuEntries({{QStringLiteral("Auctions1"), QStringLiteral("actBuyerSignInOut"),
                                 QStringLiteral("Buyer Sign In/Out..."), {}, {}, {}, [&window, dataModule] {
                                     if (dataModule)
                                         ShowBuyerSignIn(*dataModule, &window);
                                 }}});
+        window.AddMenuEntries({{QStringLiteral("mnuTools"), QStringLiteral("actAssignGlobalFP"), QStringLiteral("Assign Global FPs..."),
+                                {}, {}, {}, [&window, dataModule] { ShowGlobalFeePlans(&window, dataModule); }},
+                               {QStringLiteral("mnuTools"), QStringLiteral("actBFP"), QStringLiteral("Buyer Fee Plans (BFP)..."), {}, {}, {},
+                                [&window, dataModule] { ShowBuyerFeePlans(&window, dataModule); }}});
     });
 }

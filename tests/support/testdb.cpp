@@ -1,6 +1,7 @@
 #include "testdb.h"
 #include "testwaits.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -85,6 +86,30 @@ TestDb::~TestDb()
 QSqlDatabase TestDb::connection() const
 {
     return openConnection(m_name, m_host, m_port, m_name);
+}
+
+QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &role, int poolId, bool admin)
+{
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    c.setHostName(m_host);
+    c.setPort(m_port);
+    c.setDatabaseName(m_name);
+    c.setUserName(role);
+    c.setConnectOptions(QStringLiteral("options='-c search_path=quendrix,oracle,pg_catalog,public'"));
+    if (!c.open()) {
+        qWarning() << c.lastError().text();
+        return c;
+    }
+    QSqlQuery pid(c);
+    if (!pid.exec(QStringLiteral("SELECT pg_backend_pid()")) || !pid.next()
+        || !exec(QStringLiteral("SELECT register_session(%1, 1, 'u', %2, 'P1', 1, %3)")
+                     .arg(pid.value(0).toInt())
+                     .arg(poolId)
+                     .arg(admin ? QStringLiteral("true") : QStringLiteral("false")))) {
+        qWarning() << "the session was not registered:" << m_error;
+        c.close();
+    }
+    return c;
 }
 
 bool TestDb::exec(const QString &sql)

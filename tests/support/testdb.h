@@ -24,6 +24,11 @@ public:
     // A connection to this database as the cluster's superuser, search path set.
     QSqlDatabase connection() const;
 
+    // A connection named connectionName of a session role (zelto_session_user or
+    // zelto_session_admin), registered as a session of the pool as the server would; search
+    // path set. Not open when it could not be made (the reason is logged).
+    QSqlDatabase openSession(const QString &connectionName, const QString &role, int poolId, bool admin);
+
     // Runs one statement on connection(); returns false and fills error() on failure.
     bool exec(const QString &sql);
     // The first column of the first row, or an invalid QVariant.

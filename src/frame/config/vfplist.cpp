@@ -1,14 +1,23 @@
 #include "frame/config/vfplist.h"
 
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/datamodule/dmmain.h"
 
 #include <QAction>
+#include <QLayout>
+#include <QToolBar>
+
+std::function<void(TdmMain *, QWidget *, int)> TfrmEditVFP::OpenVendorPlans;
+std::function<void(TdmMain *, QWidget *, int)> TfrmEditVFP::OpenGlobalAssignments;
 
 TfrmEditVFP::TfrmEditVFP(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
+    , actEditVFP(new QAction(QStringLiteral("Company VFPs..."), this))
+    , actEditGlobalVFP(new QAction(QStringLiteral("Global VFPs..."), this))
+    , actAssignGlobalVFP(new QAction(QStringLiteral("Assign Global VFPs..."), this))
 {
     setObjectName(QStringLiteral("frmEditVFP"));
     setWindowTitle(QStringLiteral("Vendor Fee Plans (VFP)"));
@@ -41,6 +50,54 @@ TfrmEditVFP::TfrmEditVFP(QWidget *parent, TdmMain *dataModule)
     for (QAction *action : {nbInsert, nbDelete, nbPost, nbCancel})
         action->setVisible(false);
     ReloadFilters();
+
+    auto *bar = Named("tbVFP", new QToolBar(pnlTop));
+    for (auto [action, name] : {std::pair{actEditVFP, "actEditVFP"}, std::pair{actEditGlobalVFP, "actEditGlobalVFP"},
+                                std::pair{actAssignGlobalVFP, "actAssignGlobalVFP"}}) {
+        action->setObjectName(QLatin1String(name));
+        bar->addAction(action);
+    }
+    pnlTop->layout()->addWidget(bar);
+    connect(actEditVFP, &QAction::triggered, this, &TfrmEditVFP::actEditVFPExecute);
+    connect(actEditGlobalVFP, &QAction::triggered, this, &TfrmEditVFP::actEditGlobalVFPExecute);
+    connect(actAssignGlobalVFP, &QAction::triggered, this, &TfrmEditVFP::actAssignGlobalVFPExecute);
+    connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (actEditVFP->isEnabled())
+            actEditVFPExecute();
+    });
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditVFP::updateActions);
+    updateActions();
+}
+
+void TfrmEditVFP::updateActions()
+{
+    const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    actEditVFP->setEnabled(bool(OpenVendorPlans) && row);
+    actEditGlobalVFP->setEnabled(bool(OpenVendorPlans));
+    actAssignGlobalVFP->setEnabled(bool(OpenGlobalAssignments));
+    const QString missing = QStringLiteral("Not available yet: this version has no window for it");
+    actEditVFP->setToolTip(OpenVendorPlans ? QString() : missing);
+    actEditGlobalVFP->setToolTip(OpenVendorPlans ? QString() : missing);
+    actAssignGlobalVFP->setToolTip(OpenGlobalAssignments ? QString() : missing);
+}
+
+// A global row carries minus the domain id as its vendor, so it opens the global plans.
+void TfrmEditVFP::actEditVFPExecute()
+{
+    if (OpenVendorPlans && adsMaster->Active() && !adsMaster->IsEmpty())
+        OpenVendorPlans(DataModule(), this, int(adsMaster->FieldByName(QStringLiteral("vendor_id"))->AsInteger()));
+}
+
+void TfrmEditVFP::actEditGlobalVFPExecute()
+{
+    if (OpenVendorPlans && DataModule())
+        OpenVendorPlans(DataModule(), this, -DataModule()->Session.VendorDomainId);
+}
+
+void TfrmEditVFP::actAssignGlobalVFPExecute()
+{
+    if (OpenGlobalAssignments && DataModule())
+        OpenGlobalAssignments(DataModule(), this, DataModule()->Session.PoolId);
 }
 
 void TfrmEditVFP::AddFilters()

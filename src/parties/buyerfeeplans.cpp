@@ -1,0 +1,187 @@
+#include "parties/buyerfeeplans.h"
+
+#include "parties/feeplancharges.h"
+#include "parties/feeplanhelpers.h"
+
+#include "common/zexception.h"
+#include "frame/bases/mdichilddata.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+
+TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , adsFees(FeePlanData(this, "adsFees", QStringLiteral("select * from pl_bfp_fee where bfp_id = :plan order by id"),
+                         QStringLiteral("pl_bfp_fee")))
+    , adsFeeRates(FeePlanData(this, "adsFeeRates", QStringLiteral("select * from pl_bfp_fee_calc where bfp_fee_id = :fee order by id"),
+                             QStringLiteral("pl_bfp_fee_calc")))
+    , lstCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::Buyer))
+{
+    setObjectName(QStringLiteral("frmBFP"));
+    setWindowTitle(QStringLiteral("Buyer Fee Plan Configuration"));
+    resize(1100, 700);
+    adsMaster->SetSQL(QStringLiteral("select * from pl_bfp where buyer_domain_id = :Key order by plan_code"));
+    adsMaster->UpdateTableName = QStringLiteral("pl_bfp");
+    adsMaster->PrimeFields = {QStringLiteral("id")};
+    for (TAstaClientDataSet *data : {adsFees, adsFeeRates, lstCharges->Charges, lstCharges->Calc})
+        RegisterDataSet(data);
+
+    auto *layout = new QVBoxLayout(pnlClient);
+    auto *bar = Named("tbBFP", new QToolBar(pnlClient));
+    const auto action = [this, bar](const char *name, const QString &caption) {
+        auto *a = Named(name, bar->addAction(caption));
+        return a;
+    };
+    actAddBFP = action("actAddBFP", QStringLiteral("Add Fee Plan"));
+    actDeleteBFP = action("actDeleteBFP", QStringLiteral("Delete Fee Plan"));
+    actRefreshBFP = action("actRefreshBFP", QStringLiteral("Refresh Fee Plans"));
+    layout->addWidget(bar);
+
+    auto *split = new QSplitter(Qt::Vertical, pnlClient);
+    layout->addWidget(split);
+    grdPlans = FeePlanGrid(split, "grdPlans", adsMaster,
+                        {{QStringLiteral("plan_code"), QStringLiteral("Plan Code")}, {QStringLiteral("plan_name"), QStringLiteral("Plan Name"), 24},
+                         {QStringLiteral("description"), QStringLiteral("Description"), 30},
+                         {QStringLiteral("isdefault"), QStringLiteral("Default")}, {QStringLiteral("not_vehicle_flag"), QStringLiteral("Non-Vehicle")}});
+    auto *pages = Named("pgcBFP", new QTabWidget(split));
+    auto *feesPage = Named("tshFees", new QWidget(pages));
+    auto *fees = new QVBoxLayout(feesPage);
+    grdFees = FeePlanGrid(feesPage, "grdFees", adsFees,
+                       {{QStringLiteral("fee_name"), QStringLiteral("Fee Name"), 14}, {QStringLiteral("description"), QStringLiteral("Description"), 20},
+                        {QStringLiteral("not_calculated"), QStringLiteral("Not Used")}, {QStringLiteral("fixed_amount"), QStringLiteral("Fixed Fee")},
+                        {QStringLiteral("min_amount"), QStringLiteral("Min.")}, {QStringLiteral("max_amount"), QStringLiteral("Max.")},
+                        {QStringLiteral("date_start"), QStringLiteral("Start Date +"), 20},
+                        {QStringLiteral("date_start_plus_periods"), QStringLiteral("Periods #")},
+                        {QStringLiteral("period_name"), QStringLiteral("Period Name"), 14},
+                        {QStringLiteral("date_end"), QStringLiteral("End Date"), 14}, {QStringLiteral("include_last_date"), QStringLiteral("Last Day")}});
+    grdFeeRates = FeePlanGrid(feesPage, "grdFeeRates", adsFeeRates,
+                           {{QStringLiteral("period_name"), QStringLiteral("Period Name"), 14},
+                            {QStringLiteral("free_periods"), QStringLiteral("Free Periods #")},
+                            {QStringLiteral("unit_amount"), QStringLiteral("Fee Units #")}, {QStringLiteral("unit_name"), QStringLiteral("Unit Name")},
+                            {QStringLiteral("description"), QStringLiteral("Description"), 24}});
+    fees->addWidget(grdFees);
+    fees->addWidget(grdFeeRates);
+    pages->addTab(feesPage, QStringLiteral("Fees"));
+
+    lstCharges->setObjectName(QStringLiteral("tshARCharges"));
+    lstCharges->setParent(pages);
+    pages->addTab(lstCharges, QStringLiteral("A/R Charges"));
+
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmBFP::reopenDetails);
+    connect(adsFees, &TAstaClientDataSet::afterScroll, this, [this] {
+        adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(CurrentValue(adsFees, "id"));
+        RefreshDataSet(adsFeeRates);
+    });
+    connect(adsFeeRates, &TAstaClientDataSet::newRecord, this,
+            [this] { adsFeeRates->FieldByName(QStringLiteral("bfp_fee_id"))->SetValue(CurrentValue(adsFees, "id")); });
+    connect(actAddBFP, &QAction::triggered, this, &TfrmBFP::actAddBFPExecute);
+    connect(actDeleteBFP, &QAction::triggered, this, &TfrmBFP::actDeleteBFPExecute);
+    connect(actRefreshBFP, &QAction::triggered, this, &TfrmBFP::actRefreshBFPExecute);
+}
+
+void TfrmBFP::PrepareData()
+{
+    TfrmEditData::PrepareData();
+    for (TAstaClientDataSet *data : {adsFees, adsFeeRates, lstCharges->Charges, lstCharges->Calc})
+        if (DataModule() && DataModule()->DataConnection())
+            data->SetConnection(DataModule()->DataConnection());
+    lstCharges->DataModule = DataModule();
+    adsFees->ParamByName(QStringLiteral("plan"))->SetValue(QVariant());
+    adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(QVariant());
+}
+
+void TfrmBFP::LoadData()
+{
+    TfrmEditData::LoadData();
+    reopenDetails();
+}
+
+void TfrmBFP::reopenDetails()
+{
+    const QVariant plan = CurrentValue(adsMaster, "id");
+    adsFees->ParamByName(QStringLiteral("plan"))->SetValue(plan);
+    RefreshDataSet(adsFees);
+    adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(CurrentValue(adsFees, "id"));
+    RefreshDataSet(adsFeeRates);
+    lstCharges->SetPlan(plan);
+    grdPlans->setToolTip(plan.isValid() ? QStringLiteral("BFP ID: %1...").arg(plan.toInt()) : QString());
+}
+
+void TfrmBFP::fail(const QString &message)
+{
+    LastMessage = message;
+    QMessageBox::critical(this, QStringLiteral("Error"), message);
+}
+
+// Posts the window's edits, then runs one server function of the plans and reads one value of
+// its answer; false (shown) when the server refused or failed.
+bool TfrmBFP::serverStep(const QString &sql, const QString &valueField, QVariant *value)
+{
+    try {
+        PostDataSets(DataSets);
+        const QVariant answer = ServerValue(adsMaster, sql, {}, valueField);
+        if (value)
+            *value = answer;
+        return true;
+    } catch (const ZException &error) {
+        fail(error.message());
+        return false;
+    }
+}
+
+void TfrmBFP::actAddBFPExecute()
+{
+    LastMessage.clear();
+    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Do you really want to ADD a new Buyer Fee Plan?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    QVariant id;
+    if (!serverStep(QStringLiteral("select new_id from pl_add_bfp()"), QStringLiteral("new_id"), &id))
+        return;
+    RefreshDataSet(adsMaster);
+    adsMaster->Locate(QStringLiteral("id"), id);
+    reopenDetails();
+}
+
+void TfrmBFP::actDeleteBFPExecute()
+{
+    LastMessage.clear();
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Do you really want to DELETE this Buyer Fee Plan?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    QVariant refusal;
+    if (!serverStep(QStringLiteral("select error_message from pl_delete_bfp(%1)").arg(adsMaster->FieldByName(QStringLiteral("id"))->AsInteger()),
+                    QStringLiteral("error_message"), &refusal))
+        return;
+    if (!refusal.toString().isEmpty())
+        fail(refusal.toString());
+    actRefreshBFPExecute();
+}
+
+void TfrmBFP::actRefreshBFPExecute()
+{
+    const QVariant plan = CurrentValue(adsMaster, "id");
+    RefreshDataSet(adsMaster);
+    if (plan.isValid())
+        adsMaster->Locate(QStringLiteral("id"), plan);
+    reopenDetails();
+    grdPlans->setFocus();
+}
+
+void ShowBuyerFeePlans(QWidget *parent, TdmMain *dataModule)
+{
+    TfrmBFP plans(parent, dataModule);
+    plans.Execute(dataModule->Session.BuyerDomainId, false);
+}

@@ -1,0 +1,287 @@
+#include "parties/feeplancharges.h"
+
+#include "parties/feeplanhelpers.h"
+
+#include "common/zexception.h"
+#include "frame/bases/mdichilddata.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+#include "printing/dialogs/selectdialogs.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TFormulaPage
+{
+    const char *type;
+    const char *caption;
+    QList<std::pair<const char *, const char *>> settings; // label, field of the charge
+    QList<TListColumn> table;                               // calculation columns; empty: none
+};
+
+QList<TListColumn> saleLineColumns(const QString &startCaption)
+{
+    return {{QStringLiteral("saleline_id"), QStringLiteral("Sale Line")}, {QStringLiteral("fee"), QStringLiteral("Fee")},
+            {QStringLiteral("yard_id"), QStringLiteral("Auction Yard")}, {QStringLiteral("startingbid"), startCaption}};
+}
+
+// Every formula type in the order the lists offer them: vendor vehicle charges the first 13,
+// buyer charges the first 8, performance charges only the last.
+const QList<TFormulaPage> &formulaPages()
+{
+    static const QList<TFormulaPage> pages = {
+        {"TOW", "Tow",
+         {{"Tow Calculation", "simple_use_tow_amount"}, {"Tow Fee To Charge / Base Amount $:", "chargeamt"}, {"Per Mile $:", "simple_amt"},
+          {"Tow Plan:", "towout_plan_id"}},
+         {}},
+        {"FIXED", "Fixed Fee", {{"Fixed Fee Amount to Charge:", "chargeamt"}}, {}},
+        {"COMMISSION", "Commission",
+         {{"Amount", "simple_amt"}, {"$ or %", "simple_dollarpct"}, {"Minimum", "simple_mindollar"}, {"Maximum", "simple_maxdollar"}},
+         {}},
+        {"STORAGE", "Storage",
+         {{"Start Date", "simple_date1name"}, {"Stop Date", "simple_date2name"}, {"Maximum", "simple_maxdollar"}},
+         {{QStringLiteral("free_days"), QStringLiteral("Free Days")},
+          {QStringLiteral("additional_feeperday"), QStringLiteral("Additional Fee Per Day")}}},
+        {"TITLE", "Title", {},
+         {{QStringLiteral("statecode"), QStringLiteral("State Code")}, {QStringLiteral("titlecode"), QStringLiteral("Title Type")},
+          {QStringLiteral("nicb_type"), QStringLiteral("NICB Type")}, {QStringLiteral("fee"), QStringLiteral("Fee")}}},
+        {"SLIDING", "Sliding", {},
+         {{QStringLiteral("maxbid"), QStringLiteral("Max.Bid")}, {QStringLiteral("fee"), QStringLiteral("Fee")},
+          {QStringLiteral("feetype"), QStringLiteral("Fee Type ($ or %)")}}},
+        {"SALELINE", "Sale Line", {}, saleLineColumns(QStringLiteral("Starting Bid"))},
+        {"SALELINE2", "Sale Line 2", {}, saleLineColumns(QStringLiteral("Sale Amount"))},
+        {"MINIMUM RETURN", "Minimum Return", {{"Amount", "simple_amt"}, {"$ or %ACV", "simple_dollarpct"}}, {}},
+        {"FIXED RETURN", "Fixed Return", {{"Amount", "simple_amt"}, {"$ or %ACV", "simple_dollarpct"}}, {}},
+        {"PRIME RUN #", "Prime Run #", {{"Prime Run # Amount", "chargeamt"}}, {}},
+        {"REGULAR RUN #", "Regular Run #", {{"Regular Run # Amount", "chargeamt"}}, {}},
+        {"TOW OUT", "Tow Out",
+         {{"Tow Calculation", "simple_use_tow_amount"}, {"Tow Fee To Charge / Base Amount $:", "chargeamt"}, {"Per Mile $:", "simple_amt"},
+          {"Towout Plan:", "towout_plan_id"}},
+         {}},
+        {"NO SHOW", "No Show",
+         {{"No Show Fee (Premium Run #)", "simple_maxdollar"}, {"No Show Fee (Regular Run #)", "simple_mindollar"}},
+         {}},
+    };
+    return pages;
+}
+
+QList<TFormulaPage> pagesOf(TFeePlanChargeList::Kind kind)
+{
+    switch (kind) {
+    case TFeePlanChargeList::Kind::VendorVehicle: return formulaPages().mid(0, 13);
+    case TFeePlanChargeList::Kind::Buyer: return formulaPages().mid(0, 8);
+    case TFeePlanChargeList::Kind::VendorPerformance: return formulaPages().mid(13);
+    }
+    return {};
+}
+
+const QString kPerformanceTriggers = QStringLiteral("('Close Sale Line', 'Close Auction')");
+
+} // namespace
+
+TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind)
+    : QWidget(parent)
+    , ListKind(kind)
+    , Charges(new TAstaClientDataSet(this))
+    , Calc(new TAstaClientDataSet(this))
+    , grdCharges(Named("grdCharges", new TDBGrid(this)))
+    , grdCalc(Named("grdCalc", new TDBGrid(this)))
+    , pgcFormula(Named("pgcFormula", new QTabWidget(this)))
+    , tbCharges(Named("tbCharges", new QToolBar(this)))
+{
+    const bool buyer = kind == Kind::Buyer;
+    const QString prefix = buyer ? QStringLiteral("bfp") : QStringLiteral("vfp");
+    const QString rows = kind == Kind::Buyer ? QString()
+        : kind == Kind::VendorPerformance   ? QStringLiteral(" and C.event_trigger in %1").arg(kPerformanceTriggers)
+                                            : QStringLiteral(" and (C.event_trigger is null or C.event_trigger not in %1)").arg(kPerformanceTriggers);
+    Charges->setObjectName(QStringLiteral("adsCharges"));
+    Charges->SetSQL(QStringLiteral("select C.*, P.chargename as parent_name, P.groupingname, P.reportingcolumn, P.income_acct, "
+                                   "P.cost_acct, P.cost_amt from pl_%1_charge C left join pl_fp_charge P on P.id = C.fp_charge_id "
+                                   "where C.%1_id = :plan%2 order by upper(C.chargename)")
+                        .arg(prefix, rows));
+    Charges->UpdateTableName = QStringLiteral("pl_%1_charge").arg(prefix);
+    Charges->PrimeFields = {QStringLiteral("id")};
+    Calc->setObjectName(QStringLiteral("adsCalc"));
+    Calc->SetSQL(QStringLiteral("select * from pl_%1_charge_calc where %1_charge_id = :charge "
+                                "order by nicb_type, titlecode, statecode, yard_id, saleline_id, startingbid, maxbid")
+                     .arg(prefix));
+    Calc->UpdateTableName = QStringLiteral("pl_%1_charge_calc").arg(prefix);
+    Calc->PrimeFields = {QStringLiteral("id")};
+    grdCharges->SetDataSet(Charges);
+    grdCalc->SetDataSet(Calc);
+
+    const char *names[3][3] = {{"actAddVFPCharge", "actDeleteVFPCharge", "actRefreshVFPCharges"},
+                               {"actAddPerfCharge", "actDeletePerfCharge", "actRefreshPerfCharges"},
+                               {"actAddBFPCharge", "actDeleteBFPCharge", "actRefreshBFPCharges"}};
+    const auto &actionNames = names[int(kind)];
+    actAdd = Named(actionNames[0], tbCharges->addAction(QStringLiteral("Add Charge")));
+    actDelete = Named(actionNames[1], tbCharges->addAction(QStringLiteral("Delete Charge")));
+    actRefresh = Named(actionNames[2], tbCharges->addAction(QStringLiteral("Refresh Charges")));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tbCharges);
+    layout->addWidget(grdCharges);
+    for (const TFormulaPage &formula : pagesOf(kind)) {
+        auto *page = new QWidget(pgcFormula);
+        page->setObjectName(QStringLiteral("tsh") + QString::fromLatin1(formula.type).remove(QLatin1Char(' ')).remove(QLatin1Char('#')));
+        auto *fields = new TFormRows(page);
+        for (const auto &[label, field] : formula.settings)
+            fields->AddField<TDBEdit>(QLatin1String(label), QByteArray("dbe_").append(field).constData(), Charges, QLatin1String(field));
+        page->setLayout(fields);
+        pgcFormula->addTab(page, QLatin1String(formula.caption));
+        m_formulaPages.insert(QLatin1String(formula.type), page);
+    }
+    pgcFormula->setStyleSheet(QStringLiteral("QTabBar::tab { width: 150px; }"));
+    layout->addWidget(pgcFormula);
+    layout->addWidget(grdCalc);
+
+    const QList<TListColumn> columns = {
+        {QStringLiteral("not_allowed_flag"), QStringLiteral("N/A")}, {QStringLiteral("blocked_flag"), QStringLiteral("Block")},
+        {QStringLiteral("formula_type"), QStringLiteral("Formula Type")}, {QStringLiteral("event_trigger"), QStringLiteral("Event Trigger"), 14},
+        {QStringLiteral("chargename"), QStringLiteral("Charge Name"), 20}, {QStringLiteral("groupingname"), QStringLiteral("Grouping")},
+        {QStringLiteral("chargeamt"), QStringLiteral("Amount")}, {QStringLiteral("reportingcolumn"), QStringLiteral("Report")},
+        {QStringLiteral("income_acct"), QStringLiteral("Income Account")}, {QStringLiteral("cost_acct"), QStringLiteral("Cost Account")},
+        {QStringLiteral("cost_amt"), QStringLiteral("Cost Amount")}, {QStringLiteral("estimated_charge"), QStringLiteral("Estim.")}};
+    // Parent columns are read with the charge; the charge's own columns are edited.
+    connect(Charges, &TAstaClientDataSet::afterOpen, this, [this, columns] {
+        for (const char *name : {"parent_name", "groupingname", "reportingcolumn", "income_acct", "cost_acct", "cost_amt"})
+            if (TField *field = Charges->FindField(QLatin1String(name)))
+                field->ReadOnly = true;
+        ApplyListColumns(Charges, grdCharges, columns);
+    });
+    connect(Charges, &TAstaClientDataSet::afterScroll, this, &TFeePlanChargeList::chargeMoved);
+    connect(Charges, &TAstaClientDataSet::afterPost, this, &TFeePlanChargeList::chargeMoved);
+    connect(Charges, &TAstaClientDataSet::fieldChanged, this, &TFeePlanChargeList::triggerChanged);
+    connect(Calc, &TAstaClientDataSet::newRecord, this, [this, prefix] {
+        Calc->FieldByName(prefix + QStringLiteral("_charge_id"))->SetValue(CurrentValue(Charges, "id"));
+    });
+    connect(actAdd, &QAction::triggered, this, &TFeePlanChargeList::actAddExecute);
+    connect(actDelete, &QAction::triggered, this, &TFeePlanChargeList::actDeleteExecute);
+    connect(actRefresh, &QAction::triggered, this, &TFeePlanChargeList::Refresh);
+}
+
+void TFeePlanChargeList::SetPlan(const QVariant &planId)
+{
+    m_plan = planId;
+    Refresh();
+}
+
+void TFeePlanChargeList::Refresh()
+{
+    const QVariant charge = CurrentValue(Charges, "id");
+    Charges->ParamByName(QStringLiteral("plan"))->SetValue(m_plan);
+    RefreshDataSet(Charges);
+    if (charge.isValid())
+        Charges->Locate(QStringLiteral("id"), charge);
+    chargeMoved();
+}
+
+// Only the page of the charge's formula type shows; an empty or misspelt type shows none.
+void TFeePlanChargeList::chargeMoved()
+{
+    const QString type = CurrentValue(Charges, "formula_type").toString().trimmed().toUpper();
+    pgcFormula->setVisible(false);
+    int shown = -1;
+    for (int i = 0; i < pgcFormula->count(); ++i) {
+        const bool match = m_formulaPages.value(type) == pgcFormula->widget(i);
+        pgcFormula->setTabVisible(i, match);
+        if (match)
+            shown = i;
+    }
+    if (shown >= 0)
+        pgcFormula->setCurrentIndex(shown);
+    pgcFormula->setVisible(shown >= 0);
+    m_shownType = shown >= 0 ? type : QString();
+    QList<TListColumn> columns;
+    for (const TFormulaPage &formula : pagesOf(ListKind))
+        if (QLatin1String(formula.type) == m_shownType)
+            columns = formula.table;
+    grdCalc->setVisible(!columns.isEmpty());
+    Calc->ParamByName(QStringLiteral("charge"))->SetValue(CurrentValue(Charges, "id"));
+    RefreshDataSet(Calc);
+    if (!columns.isEmpty() && Calc->Active())
+        ApplyListColumns(Calc, grdCalc, columns);
+}
+
+// A new trigger drops the event name unless it is "Event Finished"; a vendor vehicle charge
+// also drops its buyback program unless it is "Buyback Purchased" (a buyer charge keeps it).
+void TFeePlanChargeList::triggerChanged(int column)
+{
+    TField *trigger = Charges->FindField(QStringLiteral("event_trigger"));
+    if (!trigger || column != trigger->Index() || ListKind == Kind::VendorPerformance)
+        return;
+    const QString value = trigger->AsString().trimmed();
+    if (value.compare(QStringLiteral("Event Finished"), Qt::CaseInsensitive) != 0)
+        Charges->FieldByName(QStringLiteral("event_code"))->SetValue(QVariant());
+    if (ListKind == Kind::VendorVehicle && value.compare(QStringLiteral("Buyback Purchased"), Qt::CaseInsensitive) != 0)
+        Charges->FieldByName(QStringLiteral("buyback_program"))->SetValue(QVariant());
+}
+
+void TFeePlanChargeList::fail(const QString &message)
+{
+    LastMessage = message;
+    QMessageBox::critical(this, QStringLiteral("Error"), message);
+}
+
+void TFeePlanChargeList::actAddExecute()
+{
+    LastMessage.clear();
+    if (!DataModule || !m_plan.isValid())
+        return;
+    const bool buyer = ListKind == Kind::Buyer;
+    const QString parents =
+        buyer ? QStringLiteral(" select id, chargename as name from pl_fp_charge  where fp_id=(select FP.id from pl_fp FP"
+                               "               where FP.plan_code='BUYER'               and FP.vendor_domain_id=%1"
+                               "               limit 1)  order by upper(chargename)")
+                    .arg(DataModule->Session.VendorDomainId)
+              : QStringLiteral(" select id, chargename as name from pl_fp_charge  where fp_id=(select fp_id from pl_vfp where id=%1)"
+                               "  order by upper(chargename)")
+                    .arg(m_plan.toInt());
+    QString name;
+    const int parent = SelectIDFromQuery(DataModule, QStringLiteral("Add New Charge: Select Plan Charge"), parents, name, this);
+    if (parent <= 0)
+        return;
+    const QString insert =
+        buyer ? QStringLiteral("insert into pl_bfp_charge (fp_charge_id, bfp_id, chargename, chargeamt) "
+                               "select id, :plan, chargename, chargeamt from pl_fp_charge where id = :parent")
+        : ListKind == Kind::VendorVehicle
+            ? QStringLiteral("insert into pl_vfp_charge (fp_charge_id, vfp_id, chargename, chargeamt, simple_use_tow_amount) "
+                             "select id, :plan, chargename, chargeamt, 0 from pl_fp_charge where id = :parent")
+            : QStringLiteral("insert into pl_vfp_charge (fp_charge_id, vfp_id, chargename, chargeamt, simple_use_tow_amount, "
+                             "event_trigger, ar_charge, performance_flag) "
+                             "select id, :plan, chargename, chargeamt, 0, 'Close Sale Line', 1, 1 from pl_fp_charge where id = :parent");
+    ParamList params;
+    params.add(QStringLiteral("plan"), m_plan);
+    params.add(QStringLiteral("parent"), parent);
+    if (!DataModule->ExecSQL(insert, params)) {
+        fail(DataModule->LastSQLError());
+        return;
+    }
+    Refresh();
+}
+
+void TFeePlanChargeList::actDeleteExecute()
+{
+    LastMessage.clear();
+    if (!Charges->Active() || Charges->IsEmpty())
+        return;
+    if (QMessageBox::question(this, window()->windowTitle(), QStringLiteral("Do you really want to DELETE this change?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    // The charge's calculation rows go with it.
+    try {
+        Charges->Delete();
+    } catch (const ZException &error) {
+        fail(error.message());
+    }
+    chargeMoved();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QMap>
+#include <QVariant>
+#include <QWidget>
+
+class QAction;
+class QTabWidget;
+class QToolBar;
+class TAstaClientDataSet;
+class TDBGrid;
+class TdmMain;
+
+// The charges of one fee plan in one of the three lists that carry them: a vendor plan's
+// vehicle charges and performance charges and a buyer plan's A/R charges. Each charge belongs
+// to a parent charge of the pool's catalogue; only the page of its formula type shows, with its
+// settings and calculation table. The owning editor registers Charges and Calc with its post.
+class TFeePlanChargeList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { VendorVehicle, VendorPerformance, Buyer };
+
+    TFeePlanChargeList(QWidget *parent, Kind kind);
+
+    Kind ListKind;
+    TAstaClientDataSet *Charges;
+    TAstaClientDataSet *Calc;
+    TDBGrid *grdCharges;
+    TDBGrid *grdCalc;
+    QTabWidget *pgcFormula;
+    QToolBar *tbCharges;
+    QAction *actAdd;
+    QAction *actDelete;
+    QAction *actRefresh;
+    // Set by the owner before the list opens; the add action needs it.
+    TdmMain *DataModule = nullptr;
+    QString LastMessage;
+
+    // Follows the owner's current plan (an invalid id empties the list).
+    void SetPlan(const QVariant &planId);
+    // The formula type whose page shows for the current charge; empty when none does.
+    QString ShownFormulaPage() const { return m_shownType; }
+
+public Q_SLOTS:
+    void actAddExecute();
+    void actDeleteExecute();
+    void Refresh();
+
+private:
+    void chargeMoved();
+    void triggerChanged(int column);
+    void fail(const QString &message);
+    QVariant m_plan;
+    QMap<QString, QWidget *> m_formulaPages;
+    QString m_shownType;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "frame/bases/mdichilddata.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+
+// Small pieces the fee plan windows share: a dataset written back by id to one table, a grid
+// that shows a dataset's columns each time it opens, and the current row's value.
+
+inline TAstaClientDataSet *FeePlanData(QObject *owner, const char *name, const QString &sql, const QString &table)
+{
+    auto *data = new TAstaClientDataSet(owner);
+    data->setObjectName(QLatin1String(name));
+    data->SetSQL(sql);
+    data->UpdateTableName = table;
+    data->PrimeFields = {QStringLiteral("id")};
+    return data;
+}
+
+inline TDBGrid *FeePlanGrid(QWidget *parent, const char *name, TAstaClientDataSet *data, const QList<TListColumn> &columns)
+{
+    auto *grid = Named(name, new TDBGrid(parent));
+    grid->SetDataSet(data);
+    QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns] { ApplyListColumns(data, grid, columns); });
+    return grid;
+}
+
+// The current row's value of the field; invalid when the dataset is closed or empty.
+inline QVariant CurrentValue(TAstaClientDataSet *data, const char *field)
+{
+    return data->Active() && !data->IsEmpty() ? data->FieldByName(QLatin1String(field))->Value() : QVariant();
+}
+
+// One value of what a server function of the plans answers, with its parameters bound; throws
+// the server's refusal or failure (ZException).
+inline QVariant ServerValue(TAstaClientDataSet *connectionOf, const QString &sql, const QList<std::pair<QString, QVariant>> &params,
+                            const QString &field)
+{
+    TAstaClientDataSet step;
+    step.SetConnection(connectionOf->Connection());
+    step.SetSQL(sql);
+    for (const auto &[name, value] : params)
+        step.ParamByName(name)->SetValue(value);
+    step.Open();
+    return step.IsEmpty() ? QVariant() : step.FieldByName(field)->Value();
+}

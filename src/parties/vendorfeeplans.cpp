@@ -1,0 +1,395 @@
+#include "parties/vendorfeeplans.h"
+
+#include "parties/feeplancharges.h"
+#include "parties/feeplanhelpers.h"
+
+#include "common/zexception.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+#include "printing/dialogs/selectdialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , chkShowActive(Named("chkShowActive", new QCheckBox(QStringLiteral("Show Only Active Plans"), pnlClient)))
+    , adsOffices(FeePlanData(this, "adsOffices",
+                             QStringLiteral("select O.*, B.name as office_name from pl_vfp_office O "
+                                            "left join pl_orgbox B on B.id = O.office_id where O.vfp_id = :plan "
+                                            "order by O.vfp_id, O.office_id"),
+                             QStringLiteral("pl_vfp_office")))
+    , adsTow(FeePlanData(this, "adsTow", QStringLiteral("select * from pl_vfp_tow_detail where vfp_id = :plan order by statecode, county, zip, id"),
+                         QStringLiteral("pl_vfp_tow_detail")))
+    , lstVehicleCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorVehicle))
+    , lstPerformanceCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorPerformance))
+    , PromptText([](QWidget *parent, const QString &caption, const QString &label, QString &text) {
+        bool ok = false;
+        text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, text, &ok);
+        return ok;
+    })
+{
+    setObjectName(QStringLiteral("frmVFP"));
+    setWindowTitle(QStringLiteral("Vendor Fee Plan Configuration"));
+    resize(1150, 760);
+    adsMaster->SetSQL(QStringLiteral("select * from pl_vfp where vendor_id = :Key and (:active = 0 or nvl(active, 0) <> 0) "
+                                     "order by matching_order, upper(plan_code), id"));
+    adsMaster->UpdateTableName = QStringLiteral("pl_vfp");
+    adsMaster->PrimeFields = {QStringLiteral("id")};
+    for (TAstaClientDataSet *data : {adsOffices, adsTow, lstVehicleCharges->Charges, lstVehicleCharges->Calc,
+                                     lstPerformanceCharges->Charges, lstPerformanceCharges->Calc})
+        RegisterDataSet(data);
+    lstVehicleCharges->setObjectName(QStringLiteral("tshVehicleCharges"));
+    lstPerformanceCharges->setObjectName(QStringLiteral("tshPerformanceCharges"));
+
+    auto *layout = new QVBoxLayout(pnlClient);
+    auto *bar = Named("tbVFP", new QToolBar(pnlClient));
+    const auto action = [this](const char *name, const QString &caption) { return Named(name, new QAction(caption, this)); };
+    actAddVFP = action("actAddVFP", QStringLiteral("Add Fee Plan"));
+    actDeleteVFP = action("actDeleteVFP", QStringLiteral("Delete Fee Plan"));
+    actRefreshVFP = action("actRefreshVFP", QStringLiteral("Refresh Fee Plans"));
+    actCopyToAllVendors = action("actCopyToAllVendors", QStringLiteral("Copy To ALL Vendors..."));
+    actCopyToAllWithCode = action("actCopyToAllWithCode", QStringLiteral("Copy To ALL Vendors with VFP Code..."));
+    actCopyFrom = action("actCopyFrom", QStringLiteral("Copy Charges From VFP ID..."));
+    actCopyFromModel = action("actCopyFromModel", QStringLiteral("Copy VFPs From VFP Vendor Model..."));
+    actRenameVFPs = action("actRenameVFPs", QStringLiteral("Rename VFP for ALL Vendors..."));
+    actDeactivateVFPs = action("actDeactivateVFPs", QStringLiteral("Deactivate VFP for ALL Vendors..."));
+    for (QAction *a : {actAddVFP, actDeleteVFP, actRefreshVFP})
+        bar->addAction(a);
+    btnProcedures = Named("btnProcedures", new QToolButton(bar));
+    btnProcedures->setText(QStringLiteral("VFP Procedures"));
+    btnProcedures->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(btnProcedures);
+    menu->addActions({actCopyToAllVendors, actCopyToAllWithCode});
+    menu->addSeparator();
+    menu->addActions({actCopyFrom, actCopyFromModel});
+    menu->addSeparator();
+    menu->addAction(actRenameVFPs);
+    menu->addSeparator();
+    menu->addAction(actDeactivateVFPs);
+    btnProcedures->setMenu(menu);
+    bar->addWidget(btnProcedures);
+    bar->addWidget(chkShowActive);
+    layout->addWidget(bar);
+
+    auto *split = new QSplitter(Qt::Vertical, pnlClient);
+    layout->addWidget(split);
+    grdPlans = FeePlanGrid(split, "grdPlans", adsMaster,
+                           {{QStringLiteral("plan_code"), QStringLiteral("Fee Plan Code")},
+                            {QStringLiteral("plan_name"), QStringLiteral("Fee Plan Name"), 24},
+                            {QStringLiteral("matching_order"), QStringLiteral("Matching Order")}, {QStringLiteral("active"), QStringLiteral("Active Plan")},
+                            {QStringLiteral("startdate"), QStringLiteral("Start/Effective Date")},
+                            {QStringLiteral("enddate"), QStringLiteral("Stop/End Date")},
+                            {QStringLiteral("agemin"), QStringLiteral("Age Min.")}, {QStringLiteral("agemax"), QStringLiteral("Age Max.")},
+                            {QStringLiteral("acvmin"), QStringLiteral("ACV Min.")}, {QStringLiteral("acvmax"), QStringLiteral("ACV Max.")},
+                            {QStringLiteral("instate_list"), QStringLiteral("In State(s)"), 16},
+                            {QStringLiteral("notinstate_list"), QStringLiteral("Not In State(s)"), 16},
+                            {QStringLiteral("nicb_list"), QStringLiteral("NICB Salvage Type(s)"), 16},
+                            {QStringLiteral("not_vehicle_flag"), QStringLiteral("Non-Vehicle Items")},
+                            {QStringLiteral("only_manual"), QStringLiteral("Manual Only VFP")},
+                            {QStringLiteral("tow_plan_id"), QStringLiteral("Tow Plan")},
+                            {QStringLiteral("plan_charge_notes"), QStringLiteral("VFP/Dispatch Notes"), 20}});
+    grdPlans->setToolTip(QStringLiteral("Matching Order: 0 - The Highest Priority, 99 - The Lowest Priority..."));
+    auto *pages = Named("pgcVFP", new QTabWidget(split));
+    auto *areas = Named("tshOfficesAndTow", new QWidget(pages));
+    auto *areaLayout = new QVBoxLayout(areas);
+    grdOffices = FeePlanGrid(areas, "grdOffices", adsOffices,
+                             {{QStringLiteral("office_id"), QStringLiteral("VFP Only For Office(s)")},
+                              {QStringLiteral("office_name"), QStringLiteral("Office"), 24}, {QStringLiteral("vfp_id"), QStringLiteral("VFP Id")}});
+    grdOffices->setToolTip(QStringLiteral("No entries means VFP may be applied for all offices of the Vendor"));
+    grdTow = FeePlanGrid(areas, "grdTow", adsTow,
+                         {{QStringLiteral("statecode"), QStringLiteral("State")}, {QStringLiteral("county"), QStringLiteral("County"), 16},
+                          {QStringLiteral("zip"), QStringLiteral("ZIP")}, {QStringLiteral("fee"), QStringLiteral("Fee")},
+                          {QStringLiteral("destination_location_id"), QStringLiteral("Yard")}});
+    areaLayout->addWidget(grdOffices);
+    areaLayout->addWidget(grdTow);
+    pages->addTab(areas, QStringLiteral("Offices and Tow"));
+    pages->addTab(lstVehicleCharges, QStringLiteral("Vehicle Charges"));
+    pages->addTab(lstPerformanceCharges, QStringLiteral("Performance Charges"));
+
+    connect(adsOffices, &TAstaClientDataSet::afterOpen, this, [this] {
+        if (TField *name = adsOffices->FindField(QStringLiteral("office_name")))
+            name->ReadOnly = true;
+    });
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmVFP::reopenDetails);
+    connect(adsOffices, &TAstaClientDataSet::newRecord, this,
+            [this] { adsOffices->FieldByName(QStringLiteral("vfp_id"))->SetValue(CurrentValue(adsMaster, "id")); });
+    // A new tow row starts in the area and yard of the row it was added from; only the fee is new.
+    connect(adsTow, &TAstaClientDataSet::newRecord, this, [this] {
+        adsTow->FieldByName(QStringLiteral("vfp_id"))->SetValue(CurrentValue(adsMaster, "id"));
+        for (const auto &[field, value] : std::as_const(m_towDefaults))
+            adsTow->FieldByName(field)->SetValue(value);
+    });
+    connect(adsTow, &TAstaClientDataSet::afterScroll, this, [this] {
+        m_towDefaults.clear();
+        for (const char *field : {"destination_location_id", "statecode", "county", "zip"})
+            m_towDefaults.append({QLatin1String(field), CurrentValue(adsTow, field)});
+    });
+    connect(chkShowActive, &QCheckBox::toggled, this, &TfrmVFP::actRefreshVFPExecute);
+    connect(actAddVFP, &QAction::triggered, this, &TfrmVFP::actAddVFPExecute);
+    connect(actDeleteVFP, &QAction::triggered, this, &TfrmVFP::actDeleteVFPExecute);
+    connect(actRefreshVFP, &QAction::triggered, this, &TfrmVFP::actRefreshVFPExecute);
+
+    // The procedures across the vendors: each one's confirmations, prompts and call.
+    const auto plan = [this] { return CurrentValue(adsMaster, "id"); };
+    connect(actCopyToAllVendors, &QAction::triggered, this, [this, plan] {
+        int type = 0;
+        if (confirm({QStringLiteral("You are about to copy this VFP to all Vendors. It will replace their existing VFP (if any) with "
+                                    "this one.\nThe Replacement will be done by VFP CODE.\nIt is better to use this function to deploy "
+                                    "newly created VFP (VFP code never used before)!\n\nDo You Really Want To COPY This Vendor Fee Plan "
+                                    "To ALL Vendors?"),
+                     QStringLiteral("Are You REALLY Sure You Want To COPY This Vendor Fee Plan To ALL Vendors?")})
+            && companyType(type))
+            runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_to_all(:aid, :atype)"),
+                         {{QStringLiteral("aid"), plan()}, {QStringLiteral("atype"), type}}, false);
+    });
+    connect(actCopyToAllWithCode, &QAction::triggered, this, [this, plan] {
+        int type = 0;
+        QString code;
+        if (confirm({QStringLiteral("You are about to copy this VFP to all Vendors with a specific VFP code. \nIt will create new VFPs "
+                                    "for ALL Vendors with then selected VFP code.\nIt is better to use this function for mass update "
+                                    "of existing VFP!\n\nDo You Really Want To COPY This Vendor Fee Plan To ALL Vendors?"),
+                     QStringLiteral("Are You REALLY Sure You Want To COPY This Vendor Fee Plan To ALL Vendors?")})
+            && PromptText(this, QStringLiteral("Select..."), QStringLiteral("If there is VFP code"), code) && !code.trimmed().isEmpty()
+            && companyType(type))
+            runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_to_all_code(:aid, :aoldcode, :atype)"),
+                         {{QStringLiteral("aid"), plan()}, {QStringLiteral("aoldcode"), code.trimmed()}, {QStringLiteral("atype"), type}},
+                         false);
+    });
+    connect(actCopyFrom, &QAction::triggered, this, [this, plan] {
+        static QString lastId; // offered again for the rest of the run
+        QString typed = lastId;
+        bool number = false;
+        if (!confirm({QStringLiteral("Do You Really Want To Copy the Existing VFP to This Vendor?")})
+            || !PromptText(this, QStringLiteral("Enter VFP ID"), QStringLiteral("VFP ID"), typed))
+            return;
+        const int source = typed.trimmed().toInt(&number);
+        if (!number || source <= 0)
+            return;
+        lastId = typed.trimmed();
+        runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_from(:asourse_id, :adest_id)"),
+                     {{QStringLiteral("asourse_id"), source}, {QStringLiteral("adest_id"), plan()}}, true);
+    });
+    // The model vendor's plans go to this plan's vendor.
+    connect(actCopyFromModel, &QAction::triggered, this, [this] {
+        if (confirm({QStringLiteral("You are about to copy all VFPs from VFP Vendor Model. \nIt will add them to this Vendor VFPs as "
+                                    "new entries.\n\nDo You Really Want To COPY all VFPs from VFP Vendor Model?")}))
+            runProcedure(QStringLiteral("select result from usp_pl_copy_vfp_to_one(:asid, :adid)"),
+                         {{QStringLiteral("asid"), DataModule()->qryPool->FieldByName(QStringLiteral("vfp_model_vendor_id"))->Value()},
+                          {QStringLiteral("adid"), CurrentValue(adsMaster, "vendor_id")}},
+                         true);
+    });
+    connect(actRenameVFPs, &QAction::triggered, this, [this, plan] {
+        int type = 0;
+        QString code;
+        if (confirm({QStringLiteral("You are about to rename the selected VFP for all Vendors. \n\nDo You Really Want To RENAME This "
+                                    "Vendor Fee Plan For ALL Vendors?"),
+                     QStringLiteral("Are You REALLY Sure You Want To RENAME This Vendor Fee Plan For ALL Vendors?")})
+            && PromptText(this, QStringLiteral("Select..."), QStringLiteral("New VFP code"), code) && !code.trimmed().isEmpty()
+            && companyType(type))
+            runProcedure(QStringLiteral("select result from usp_pl_rename_vfp_for_all(:aid, :anewcode, :atype)"),
+                         {{QStringLiteral("aid"), plan()}, {QStringLiteral("anewcode"), code.trimmed()}, {QStringLiteral("atype"), type}},
+                         true);
+    });
+    connect(actDeactivateVFPs, &QAction::triggered, this, [this, plan] {
+        int type = 0;
+        if (confirm({QStringLiteral("You are about to deactivate this VFP for all Vendors.\n\nDo You Really Want To DEACTIVATE This "
+                                    "Vendor Fee Plan For ALL Vendors?"),
+                     QStringLiteral("Are You REALLY sure You Want To DEACTIVATE This Vendor Fee Plan For ALL Vendors?")})
+            && companyType(type))
+            runProcedure(QStringLiteral("select result from usp_pl_deactivate_vfp_for_all(:aid, :atype)"),
+                         {{QStringLiteral("aid"), plan()}, {QStringLiteral("atype"), type}}, true);
+    });
+}
+
+bool TfrmVFP::ParseCompanyType(const QString &text, int &type)
+{
+    bool ok = false;
+    type = text.trimmed().toInt(&ok);
+    return ok && type >= 0;
+}
+
+void TfrmVFP::PrepareData()
+{
+    TfrmEditData::PrepareData();
+    for (TAstaClientDataSet *data : {adsOffices, adsTow, lstVehicleCharges->Charges, lstVehicleCharges->Calc,
+                                     lstPerformanceCharges->Charges, lstPerformanceCharges->Calc})
+        if (DataModule() && DataModule()->DataConnection())
+            data->SetConnection(DataModule()->DataConnection());
+    lstVehicleCharges->DataModule = DataModule();
+    lstPerformanceCharges->DataModule = DataModule();
+    adsMaster->ParamByName(QStringLiteral("active"))->SetValue(chkShowActive->isChecked() ? 1 : 0);
+    for (TAstaClientDataSet *data : {adsOffices, adsTow})
+        data->ParamByName(QStringLiteral("plan"))->SetValue(QVariant());
+    // Global plans (a negative vendor id) have no offices.
+    grdOffices->setVisible(Key.toInt() > 0);
+    QString vendor;
+    if (Key.toInt() > 0 && adsMaster->Connection()) {
+        try {
+            vendor = ServerValue(adsMaster, QStringLiteral("select name from pl_company where id = :id"), {{QStringLiteral("id"), Key}},
+                                 QStringLiteral("name"))
+                         .toString();
+        } catch (const ZException &) {
+            // The caption only names the vendor.
+        }
+    }
+    setWindowTitle(QStringLiteral("Vendor Fee Plan Configuration: %1...").arg(vendor));
+}
+
+void TfrmVFP::LoadData()
+{
+    TfrmEditData::LoadData();
+    reopenDetails();
+}
+
+void TfrmVFP::reopenDetails()
+{
+    const QVariant plan = CurrentValue(adsMaster, "id");
+    for (TAstaClientDataSet *data : {adsOffices, adsTow}) {
+        data->ParamByName(QStringLiteral("plan"))->SetValue(plan);
+        RefreshDataSet(data);
+    }
+    lstVehicleCharges->SetPlan(plan);
+    lstPerformanceCharges->SetPlan(plan);
+    grdPlans->setToolTip(plan.isValid() ? QStringLiteral("VFP ID: %1...").arg(plan.toInt()) : QString());
+    updateActions();
+}
+
+void TfrmVFP::updateActions()
+{
+    const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+    actDeleteVFP->setEnabled(row);
+    for (QAction *a : {actCopyToAllVendors, actCopyToAllWithCode, actRenameVFPs, actDeactivateVFPs})
+        a->setEnabled(row && privileged);
+    actCopyFrom->setEnabled(row);
+    const TField *model = DataModule() && DataModule()->qryPool->Active() ? DataModule()->qryPool->FindField(QStringLiteral("vfp_model_vendor_id"))
+                                                                        : nullptr;
+    actCopyFromModel->setEnabled(row && privileged && model && !model->Value().isNull()
+                                 && model->AsInteger() != CurrentValue(adsMaster, "vendor_id").toLongLong());
+}
+
+void TfrmVFP::fail(const QString &message)
+{
+    LastMessage = message;
+    QMessageBox::critical(this, QStringLiteral("Error"), message);
+}
+
+bool TfrmVFP::confirm(const QStringList &boxes)
+{
+    LastMessage.clear();
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return false;
+    for (const QString &text : boxes)
+        if (QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+    return true;
+}
+
+// Only a whole number of 0 or more goes to the server; anything else runs nothing.
+bool TfrmVFP::companyType(int &type)
+{
+    QString text;
+    return PromptText(this, QStringLiteral("Enter Company Type"), QStringLiteral("Company Type (0-To All)"), text)
+        && ParseCompanyType(text, type);
+}
+
+bool TfrmVFP::runProcedure(const QString &sql, const QList<std::pair<QString, QVariant>> &params, bool refresh)
+{
+    repaint();
+    try {
+        PostDataSets(DataSets);
+        ServerValue(adsMaster, sql, params, QStringLiteral("result"));
+    } catch (const ZException &error) {
+        fail(error.message());
+        return false;
+    }
+    if (refresh)
+        actRefreshVFPExecute();
+    QApplication::beep();
+    return true;
+}
+
+void TfrmVFP::actAddVFPExecute()
+{
+    LastMessage.clear();
+    if (!DataModule())
+        return;
+    QString name;
+    const int fp = SelectIDFromQuery(
+        DataModule(), QStringLiteral("Add New Fee Plan: Select Fee Plan"),
+        QStringLiteral(" select id, (rpad(plan_code,10)||' \t '||plan_name) as name from pl_fp  where vendor_domain_id=%1 and "
+                       "upper(plan_name)<>'ADVANCE CHARGES' order by nvl(isdefault,0) desc,upper(plan_code),upper(plan_name)")
+            .arg(DataModule()->Session.VendorDomainId),
+        name, this);
+    if (fp <= 0)
+        return;
+    QVariant id;
+    try {
+        PostDataSets(DataSets);
+        id = ServerValue(adsMaster, QStringLiteral("select nextval('seq_pl_vfp') as id"), {}, QStringLiteral("id"));
+    } catch (const ZException &error) {
+        fail(error.message());
+        return;
+    }
+    ParamList params;
+    params.add(QStringLiteral("id"), id);
+    params.add(QStringLiteral("vendor"), Key);
+    params.add(QStringLiteral("fp"), fp);
+    if (!DataModule()->ExecSQL(QStringLiteral("insert into pl_vfp (id, fp_id, vendor_id, matching_order, plan_code, plan_name, active) "
+                                              "select :id, id, :vendor, 0, plan_code, plan_name, 1 from pl_fp where id = :fp"),
+                               params)) {
+        fail(DataModule()->LastSQLError());
+        return;
+    }
+    RefreshDataSet(adsMaster);
+    adsMaster->Locate(QStringLiteral("id"), id);
+    reopenDetails();
+}
+
+void TfrmVFP::actDeleteVFPExecute()
+{
+    if (!confirm({QStringLiteral("Do you really want to DELETE this Vendor Fee Plan?")}))
+        return;
+    QString refusal;
+    try {
+        PostDataSets(DataSets);
+        refusal = ServerValue(adsMaster, QStringLiteral("select error_message from pl_delete_vfp(:id)"),
+                              {{QStringLiteral("id"), CurrentValue(adsMaster, "id")}}, QStringLiteral("error_message"))
+                      .toString();
+    } catch (const ZException &error) {
+        fail(error.message());
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        LastMessage = refusal;
+        QMessageBox::information(this, windowTitle(), refusal, QMessageBox::Yes);
+    }
+    actRefreshVFPExecute();
+}
+
+void TfrmVFP::actRefreshVFPExecute()
+{
+    const QVariant plan = CurrentValue(adsMaster, "id");
+    adsMaster->ParamByName(QStringLiteral("active"))->SetValue(chkShowActive->isChecked() ? 1 : 0);
+    RefreshDataSet(adsMaster);
+    if (plan.isValid())
+        adsMaster->Locate(QStringLiteral("id"), plan);
+    reopenDetails();
+    grdPlans->setFocus();
+}
+
+void OpenVendorPlanWindow(TdmMain *dataModule, QWidget *parent, int vendorId)
+{
+    TfrmVFP plans(parent, dataModule);
+    plans.Execute(vendorId, false);
+}

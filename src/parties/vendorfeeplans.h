@@ -1,0 +1,73 @@
+#pragma once
+
+#include "frame/bases/editdata.h"
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QToolButton;
+class TDBGrid;
+class TFeePlanChargeList;
+
+// "Vendor Fee Plan Configuration": every plan of one vendor (Execute's key: a vendor company
+// id, or minus the vendor domain id for the domain's global plans) with its matching criteria,
+// the offices it is limited to, its pickup-county tow table and its vehicle and performance
+// charges. Plans are deleted, and copied, renamed or deactivated across the vendors, by the
+// server, which refuses a plan in use and a user without the right.
+class TfrmVFP : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVFP(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    QCheckBox *chkShowActive;
+    TAstaClientDataSet *adsOffices;
+    TAstaClientDataSet *adsTow;
+    TDBGrid *grdPlans;
+    TDBGrid *grdOffices;
+    TDBGrid *grdTow;
+    TFeePlanChargeList *lstVehicleCharges;
+    TFeePlanChargeList *lstPerformanceCharges;
+    QAction *actAddVFP;
+    QAction *actDeleteVFP;
+    QAction *actRefreshVFP;
+    QAction *actCopyToAllVendors;
+    QAction *actCopyToAllWithCode;
+    QAction *actCopyFrom;
+    QAction *actCopyFromModel;
+    QAction *actRenameVFPs;
+    QAction *actDeactivateVFPs;
+    QToolButton *btnProcedures;
+    QString LastMessage;
+
+    // Asks for one text (caption, label, the text to start from); false when cancelled. Tests
+    // answer it themselves.
+    std::function<bool(QWidget *parent, const QString &caption, const QString &label, QString &text)> PromptText;
+
+    // A typed company type: a whole number of 0 or more (0: every vendor).
+    static bool ParseCompanyType(const QString &text, int &type);
+
+    void PrepareData() override;
+    void LoadData() override;
+
+public Q_SLOTS:
+    void actAddVFPExecute();
+    void actDeleteVFPExecute();
+    void actRefreshVFPExecute();
+
+private:
+    void reopenDetails();
+    void updateActions();
+    // Confirmations (each Yes/No), then the call with the current plan; false when anything
+    // was declined or refused.
+    bool confirm(const QStringList &boxes);
+    bool companyType(int &type);
+    bool runProcedure(const QString &sql, const QList<std::pair<QString, QVariant>> &params, bool refresh);
+    void fail(const QString &message);
+    QList<std::pair<QString, QVariant>> m_towDefaults;
+};
+
+// Opens the plans of one vendor (minus the vendor domain id: the global plans).
+void OpenVendorPlanWindow(TdmMain *dataModule, QWidget *parent, int vendorId);
