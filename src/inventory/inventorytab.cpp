@@ -1,4 +1,5 @@
 #include "inventory/inventorytab.h"
+#include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
 #include "frame/controls/dbcontrols.h"
@@ -16,11 +17,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString inventoryPending(const QString &what)
-{
-    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
-}
 
 // The filter dialog's date ("05-JAN-2026") as the record filter compares dates ("2026/01/05").
 QString recordFilterDate(const QString &text)
@@ -279,7 +275,7 @@ void TfrmActive::buildFinds()
                                         std::pair{"actFindVehicleType", "Vehicle Type..."},
                                         std::pair{"actFindVehicleClass", "Vehicle Class..."}}) {
         QAction *a = AddFind(mnuSpecial, name, QLatin1String(caption), R::Pending, {});
-        a->setToolTip(inventoryPending(QStringLiteral("the vehicle type finds")));
+        a->setToolTip(NotAvailableHint(QStringLiteral("the vehicle type finds")));
         a->setStatusTip(a->toolTip());
     }
 }
@@ -288,7 +284,7 @@ void TfrmActive::buildActionMenu()
 {
     using R = TActionRule;
     const auto pending = [](const char *name, const QString &caption, const QString &what, const QString &menu = QString()) {
-        return TListAction(name, caption, R::Pending).Hint(inventoryPending(what)).Menu(menu);
+        return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what)).Menu(menu);
     };
     const QList<QAction *> made = AddListActions({
         TListAction::Separator(),

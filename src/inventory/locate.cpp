@@ -1,4 +1,5 @@
 #include "inventory/locate.h"
+#include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
 #include "frame/controls/dbgrid.h"
@@ -23,11 +24,6 @@
 using CarFilter::TFilterRec;
 
 namespace {
-
-QString notYet(const QString &what)
-{
-    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
-}
 
 QString quoted(const QString &text)
 {
@@ -382,8 +378,8 @@ void TfrmLocate::buildFinds()
     };
     const auto later = [this](QMenu *menu, const char *name, const QString &caption, const QString &what) {
         QAction *a = AddFind(menu, name, caption, TActionRule::Pending, {});
-        a->setToolTip(notYet(what));
-        a->setStatusTip(notYet(what));
+        a->setToolTip(NotAvailableHint(what));
+        a->setStatusTip(NotAvailableHint(what));
         return a;
     };
 
@@ -690,7 +686,7 @@ void TfrmLocate::buildActionMenu()
 {
     using R = TActionRule;
     const auto pending = [](const char *name, const QString &caption, const QString &what, const QString &menu = QString()) {
-        return TListAction(name, caption, R::Pending).Hint(notYet(what)).Menu(menu);
+        return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what)).Menu(menu);
     };
     AddListActions({
         TListAction::Separator(),

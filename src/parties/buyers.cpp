@@ -1,4 +1,5 @@
 #include "parties/buyers.h"
+#include "frame/bases/notavailable.h"
 
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
@@ -19,11 +20,6 @@
 namespace {
 
 const QString FindBuyersCondition = QStringLiteral("(1=0)");
-
-QString notYet(const QString &what)
-{
-    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
-}
 
 // A find of the Find menu: its code, caption, field, kind and the shortest value it takes.
 struct TFind
@@ -198,12 +194,12 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
         TListAction("actAddBidder", QStringLiteral("Add Bidder..."), R::DataSetOpen, [this] { AddBidder(); })
             .Hint(QStringLiteral("Add New Bidder (Existing Buyer Number)...")),
         TListAction("actAddBuyer", QStringLiteral("Add Buyer Company..."), R::Pending)
-            .Hint(notYet(QStringLiteral("the buyer company editor"))),
+            .Hint(NotAvailableHint(QStringLiteral("the buyer company editor"))),
         TListAction::Separator(),
         TListAction("actBuyerARCharges", QStringLiteral("Buyer A/R Charges..."), R::Pending)
-            .Hint(notYet(QStringLiteral("the company A/R charges"))),
+            .Hint(NotAvailableHint(QStringLiteral("the company A/R charges"))),
         TListAction("actBuyerARPayments", QStringLiteral("Buyer A/R Payments..."), R::Pending)
-            .Hint(notYet(QStringLiteral("the company A/R payments"))),
+            .Hint(NotAvailableHint(QStringLiteral("the company A/R payments"))),
         TListAction::Separator(),
         TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] {
             TField *id = adsMaster->FindField(QStringLiteral("ID"));
@@ -212,12 +208,12 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
         })
             .Test([oneRow] { return oneRow() && TfrmBuyerSignIn::OpenBuyerPayments(); })
             .Hint(TfrmBuyerSignIn::OpenBuyerPayments() ? QStringLiteral("Buyer Payment...")
-                                                       : notYet(QStringLiteral("the buyer payment desk"))),
+                                                       : NotAvailableHint(QStringLiteral("the buyer payment desk"))),
         TListAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."), R::Pending)
-            .Hint(notYet(QStringLiteral("the company A/R payments"))),
+            .Hint(NotAvailableHint(QStringLiteral("the company A/R payments"))),
         TListAction::Separator(),
         TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Pending)
-            .Hint(notYet(QStringLiteral("the buyer fee plans"))),
+            .Hint(NotAvailableHint(QStringLiteral("the buyer fee plans"))),
         TListAction::Separator(),
         TListAction("actCombineBuyerCompany", QStringLiteral("Combine Buyer Company..."), R::Custom,
                     [this] { actCombineBuyerCompanyExecute(); })
@@ -225,7 +221,7 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Hint(QStringLiteral("Combine the selected Buyer Company with another one..."))
             .Menu(QStringLiteral("Combine")),
         TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Pending)
-            .Hint(notYet(QStringLiteral("the buyer company list"))),
+            .Hint(NotAvailableHint(QStringLiteral("the buyer company list"))),
         TListAction::Separator(),
     });
     actEditBidder = actions.at(0);

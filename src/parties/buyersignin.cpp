@@ -1,4 +1,5 @@
 #include "parties/buyersignin.h"
+#include "frame/bases/notavailable.h"
 
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -35,11 +36,6 @@
 namespace {
 
 const QString kNotFound = QStringLiteral("Error Registering Buyer!!! This Buyer has the Card from another auction!!!");
-
-QString notYet(const QString &what)
-{
-    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
-}
 
 ParamList keys(int auctionId, qint64 buyerId)
 {
@@ -190,7 +186,7 @@ void TfrmBuyerSignIn::buildActions()
         return action;
     };
     actEditBuyerInfo = make("actEditBuyerInfo", QStringLiteral("Edit Buyer Info"), [] {});
-    actEditBuyerInfo->setToolTip(notYet(QStringLiteral("the buyer company editor")));
+    actEditBuyerInfo->setToolTip(NotAvailableHint(QStringLiteral("the buyer company editor")));
     actPrintBuyerLabel = make("actPrintBuyerLabel", QStringLiteral("Print Buyer Label"), [this] { PrintBuyerLabel(true); });
     actPrintGuestLabel = make("actPrintGuestLabel", QStringLiteral("Print Guest Label"), [this] { PrintGuestLabel(); });
     actProcessBuyer = make("actProcessBuyer", QStringLiteral("Process"), [this] {
@@ -198,7 +194,7 @@ void TfrmBuyerSignIn::buildActions()
             OpenBuyerPayments()(dm(), currentRegisterBuyer(), this);
     });
     if (!OpenBuyerPayments())
-        actProcessBuyer->setToolTip(notYet(QStringLiteral("the buyer payment desk")));
+        actProcessBuyer->setToolTip(NotAvailableHint(QStringLiteral("the buyer payment desk")));
     actRegisterRefresh = make("actRegisterRefresh", QStringLiteral("Refresh"), [this] { RefreshRegister(); });
     actRegisterRefresh->setShortcut(Qt::Key_F5);
     actRegisterDelete = make("actRegisterDelete", QStringLiteral("Delete"), [this] { deleteRegisterRow(); });
@@ -207,7 +203,7 @@ void TfrmBuyerSignIn::buildActions()
             TfrmBuyers::OpenOrgboxComments()(*dm(), m_shownBuyerId);
     });
     if (!TfrmBuyers::OpenOrgboxComments())
-        actBuyerComments->setToolTip(notYet(QStringLiteral("the bidder comments editor")));
+        actBuyerComments->setToolTip(NotAvailableHint(QStringLiteral("the bidder comments editor")));
     actCheckOut = make("actCheckOut", QStringLiteral("CheckOut"), [this] {
         if (registerRow())
             SignOutBuyer(currentRegisterBuyer());
@@ -294,7 +290,7 @@ void TfrmBuyerSignIn::buildSignInPage()
     btnAddNewBuyer = button("btnAddNewBuyer", QStringLiteral("Add New Bidder"));
     connect(btnAddNewBuyer, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnAddNewBuyerClick);
     if (!AddNewBidder())
-        btnAddNewBuyer->setToolTip(notYet(QStringLiteral("the bidder editor")));
+        btnAddNewBuyer->setToolTip(NotAvailableHint(QStringLiteral("the bidder editor")));
     btnRefreshBuyerList = button("btnRefreshBuyerList", QStringLiteral("Refresh Buyer List"));
     connect(btnRefreshBuyerList, &QPushButton::clicked, this, [this] {
         adsAllBuyers->Close();

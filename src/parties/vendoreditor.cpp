@@ -1,4 +1,5 @@
 #include "parties/vendoreditor.h"
+#include "frame/bases/notavailable.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -30,11 +31,6 @@ namespace {
 const QString kOrgboxColumns = QStringLiteral(
     "select O.*, (select D.name from pl_orgbox D where D.id=O.default_office) as default_office_name, (select LI.login_name "
     "from pl_login_info LI where LI.id=O.login_info_id) as login_name from pl_orgbox O");
-
-QString pending(const QString &what)
-{
-    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
-}
 
 // The grid columns of each structure tab.
 QList<std::pair<QString, QString>> entityColumns(int tag)
@@ -144,9 +140,9 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
     action(actLogHistory, "actLogHistory", QStringLiteral("Change History"), &TfrmEditVendor::actLogHistoryExecute);
     action(actSwitchToBuyer, "actSwitchToBuyer", QStringLiteral("Switch To Buyer"), &TfrmEditVendor::actSwitchToBuyerExecute);
     action(actOfficeARCharges, "actOfficeARCharges", QStringLiteral("Office A/R Charges"), nullptr,
-           pending(QStringLiteral("the vendor A/R charges")));
+           NotAvailableHint(QStringLiteral("the vendor A/R charges")));
     action(actCompanyARCharges, "actCompanyARCharges", QStringLiteral("A/R Charges"), nullptr,
-           pending(QStringLiteral("the vendor A/R charges")));
+           NotAvailableHint(QStringLiteral("the vendor A/R charges")));
     actLogHistory->setShortcut(Qt::CTRL | Qt::Key_H);
     action(actPrintGrid, "btnPrintGrid", QStringLiteral("Print"), &TfrmEditVendor::btnPrintGridClick);
     chkCombineMode = Named("chkCombineMode", new QCheckBox(QStringLiteral("Combine Mode"), tshStructure));

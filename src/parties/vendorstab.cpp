@@ -1,4 +1,5 @@
 #include "parties/vendorstab.h"
+#include "frame/bases/notavailable.h"
 
 #include "frame/capture/dropfiles.h"
 #include "common/zexception.h"
@@ -21,11 +22,6 @@
 #include <QMessageBox>
 
 namespace {
-
-QString pending(const QString &what)
-{
-    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
-}
 
 const char *groupColumn(const QString &kind)
 {
@@ -161,26 +157,26 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         TListAction("actScanLetterOfGuarantee", QStringLiteral("Company Letter Of Guarantee"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("LetterOfGuarantee")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Pending).Hint(pending(QStringLiteral("the vendor fee plans"))),
+        TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Pending).Hint(NotAvailableHint(QStringLiteral("the vendor fee plans"))),
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
                     [this] { TfrmEditTFP::Execute(currentVendor(), this); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
         TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Pending)
-            .Hint(pending(QStringLiteral("the vendor accounting data")))
+            .Hint(NotAvailableHint(QStringLiteral("the vendor accounting data")))
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_V)
             .Menu(QStringLiteral("Reports|Special")),
         TListAction("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), R::Pending)
-            .Hint(pending(QStringLiteral("the vendor A/R charges")))
+            .Hint(NotAvailableHint(QStringLiteral("the vendor A/R charges")))
             .Menu(QStringLiteral("A/R")),
         TListAction("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), R::Pending)
-            .Hint(pending(QStringLiteral("the vendor A/R payments")))
+            .Hint(NotAvailableHint(QStringLiteral("the vendor A/R payments")))
             .Menu(QStringLiteral("A/R")),
         TListAction("actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."), R::Pending)
-            .Hint(pending(QStringLiteral("the vendor A/R payments")))
+            .Hint(NotAvailableHint(QStringLiteral("the vendor A/R payments")))
             .Key(Qt::CTRL | Qt::Key_P)
             .Menu(QStringLiteral("A/R")),
         TListAction("actVendorPayment", QStringLiteral("Vendor Payment..."), R::Pending)
-            .Hint(pending(QStringLiteral("the vendor payments")))
+            .Hint(NotAvailableHint(QStringLiteral("the vendor payments")))
             .Menu(QStringLiteral("A/R")),
     });
     actCombineVendor = actions.at(0);
@@ -338,7 +334,7 @@ void TfrmInsCompanies::EditVendor(bool insert)
     if (editor.SwitchFlag != 0 && result == ModalResult::Ok) {
         editor.SwitchFlag = 0;
         if (!OpenBuyerEditor)
-            QMessageBox::information(this, windowTitle(), pending(QStringLiteral("the buyer company editor")));
+            QMessageBox::information(this, windowTitle(), NotAvailableHint(QStringLiteral("the buyer company editor")));
         else
             OpenBuyerEditor(company);
     }

@@ -3,6 +3,7 @@
 // returns, abandonment, billing, final title, internal status, comments, donations), with the
 // toolbar, the "Do..." menu and the detail pages they sit in.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
 #include "common/zexception.h"
@@ -27,11 +28,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString vehicleActionPending(const QString &what)
-{
-    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
-}
 
 bool isBlankValue(const QVariant &value)
 {
@@ -81,7 +77,7 @@ void TfrmChildCarData::buildVehicleActions()
 {
     using R = TActionRule;
     const auto pending = [](const char *name, const QString &caption, const QString &what) {
-        return TListAction(name, caption, R::Pending).Hint(vehicleActionPending(what));
+        return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what));
     };
     const auto detail = [this](const char *column) { return DetailValue(column); };
     const auto listed = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };
@@ -309,7 +305,7 @@ void TfrmChildCarData::buildVehicleActions()
     for (const char *caption : {"Read Title Barcode...", "Read Title Barcode (Original Title In)...", "Read Title Barcode (Final Title In)..."}) {
         QAction *reader = popTitle->addAction(QLatin1String(caption));
         reader->setEnabled(false);
-        reader->setToolTip(vehicleActionPending(QStringLiteral("the title barcode readers")));
+        reader->setToolTip(NotAvailableHint(QStringLiteral("the title barcode readers")));
     }
     btnTitle = new QToolButton(pnlTopInside);
     btnTitle->setObjectName(QStringLiteral("btnTitle"));
@@ -327,8 +323,8 @@ void TfrmChildCarData::buildVehicleActions()
     const auto later = [this](QMenu *menu, const QString &caption, const QString &what) {
         QAction *a = menu->addAction(caption);
         a->setEnabled(false);
-        a->setToolTip(vehicleActionPending(what));
-        a->setStatusTip(vehicleActionPending(what));
+        a->setToolTip(NotAvailableHint(what));
+        a->setStatusTip(NotAvailableHint(what));
         return a;
     };
     later(popDo, QStringLiteral("Accept Assignment..."), QStringLiteral("accepting an assignment"));
@@ -390,7 +386,7 @@ void TfrmChildCarData::buildVehicleActions()
     btnScan->setObjectName(QStringLiteral("btnScan"));
     btnScan->setText(QStringLiteral("Scan"));
     btnScan->setToolTip(QStringLiteral("To Scan Specific Documents For Selected Vehicle...") + QStringLiteral(" - ")
-                        + vehicleActionPending(QStringLiteral("scanning")));
+                        + NotAvailableHint(QStringLiteral("scanning")));
     btnScan->setEnabled(false);
     pnlTopInside->layout()->addWidget(btnScan);
     // A narrow main window clips the vehicle lists' long toolbar rather than growing for it.

@@ -1,4 +1,5 @@
 #include "frame/bases/childcardata.h"
+#include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
 #include "common/zexception.h"
@@ -37,11 +38,6 @@ namespace {
 
 const QString SubLocationMacro = QStringLiteral("SubLocation");
 const QString NoCondition = QStringLiteral("(1=1)");
-
-QString notYet(const QString &what)
-{
-    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
-}
 
 // Colours as the yard's lists have always shown them.
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
@@ -264,7 +260,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
                    if (OpenBarcodeReader)
                        OpenBarcodeReader(*this, QString::fromLatin1(mode));
                    else
-                       QMessageBox::information(this, windowTitle(), notYet(QStringLiteral("reading barcodes")));
+                       QMessageBox::information(this, windowTitle(), NotAvailableHint(QStringLiteral("reading barcodes")));
                })
             .Menu(QStringLiteral("Check In"));
     };
@@ -854,13 +850,13 @@ std::optional<qint64> TfrmChildCarData::CurrentId() const
 void TfrmChildCarData::EditInternalChargePickup(qint64 chargeId)
 {
     Q_UNUSED(chargeId)
-    throw ZException(notYet(QStringLiteral("the internal charges of a vehicle")));
+    throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
 }
 
 void TfrmChildCarData::EditInternalChargeDelivery(qint64 chargeId)
 {
     Q_UNUSED(chargeId)
-    throw ZException(notYet(QStringLiteral("the internal charges of a vehicle")));
+    throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
 }
 
 void TfrmChildCarData::RunAction(const QString &actionName)
@@ -868,7 +864,7 @@ void TfrmChildCarData::RunAction(const QString &actionName)
     UpdateActions();
     QAction *action = findChild<QAction *>(actionName);
     if (!action || !action->isEnabled())
-        throw ZException(notYet(actionName));
+        throw ZException(NotAvailableHint(actionName));
     action->trigger();
 }
 
@@ -1047,7 +1043,7 @@ bool TfrmChildCarData::EditCar(qint64 inventoryId, int openMode)
 {
     if (OpenCarEditor)
         return OpenCarEditor(*this, inventoryId, openMode);
-    QMessageBox::information(this, QApplication::applicationName(), notYet(QStringLiteral("the car editor")));
+    QMessageBox::information(this, QApplication::applicationName(), NotAvailableHint(QStringLiteral("the car editor")));
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "frame/bases/notcardata.h"
+#include "frame/bases/notavailable.h"
 
 #include "frame/connection/qxapplication.h"
 #include "frame/controls/dbgrid.h"
@@ -26,12 +27,6 @@ namespace {
 const QString SecurityMacro = QStringLiteral("Security");
 const QString SubFilterMacro = QStringLiteral("SubFilter");
 const QString NoCondition = QStringLiteral("(1=1)");
-
-// The hint of an action whose window is not part of the program yet.
-QString notYet(const QString &what)
-{
-    return QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version");
-}
 
 // The path of a menu item through its parent menus, as the sub-filter button shows it.
 QString menuPath(const QAction *item)
@@ -90,7 +85,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .NotInMenu(),
         TListAction("actEditComments", QStringLiteral("Edit Comments..."), R::Custom, [this] { EditComments(); })
             .Test([this] { return CommentsEditable(); })
-            .Hint(notYet(QStringLiteral("the comments editor")))
+            .Hint(NotAvailableHint(QStringLiteral("the comments editor")))
             .Button("btnComments")
             .NotInMenu(),
         TListAction("actFAX", QStringLiteral("Send FAX"), R::AtLeastOne, [this] { actFAXExecute(); })
@@ -106,7 +101,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
                             .Button("btnPrintGrid")
                             .NotInMenu()
                       : TListAction("actPrintGrid", QStringLiteral("Print Grid"), R::Pending)
-                            .Hint(notYet(QStringLiteral("grid printing")))
+                            .Hint(NotAvailableHint(QStringLiteral("grid printing")))
                             .Button("btnPrintGrid")
                             .NotInMenu(),
         TListAction("actSelectAll", QStringLiteral("Select All"), R::DataSetOpen, [this] { gridMain->selectAll(); })
@@ -120,10 +115,10 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .Key(Qt::CTRL | Qt::Key_U),
         TListAction::Separator(),
         TListAction("actDownloadCompanyDocs", QStringLiteral("Download All Companies Documents"), R::Pending)
-            .Hint(notYet(QStringLiteral("the download of stored documents")))
+            .Hint(NotAvailableHint(QStringLiteral("the download of stored documents")))
             .Menu(QStringLiteral("Download Documents")),
         TListAction("actDownloadOrgboxDocs", QStringLiteral("Download All Orgboxes Documents"), R::Pending)
-            .Hint(notYet(QStringLiteral("the download of stored documents")))
+            .Hint(NotAvailableHint(QStringLiteral("the download of stored documents")))
             .Menu(QStringLiteral("Download Documents")),
         TListAction::Separator(),
         TListAction("actLogHistory", QStringLiteral("Change History..."), R::Custom, [this] { actLogHistoryExecute(); })
