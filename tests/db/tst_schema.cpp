@@ -811,7 +811,7 @@ FROM v;
         QTest::newRow("active auction") << currentAuctionSql(demo) << QStringList{"type", "allow_vb"} << "Regular,1";
         QTest::newRow("yards") << QStringLiteral("select * from pl_location where pool_id = %1 order by name").arg(demo)
                                << QStringList{"short_name", "name"}
-                               << "LKM,Lakeland Main Yard;ORL,Orlando Network Yard;PCY,Plant City Yard";
+                               << "LKM,Lakeland Main Yard;ORL,Orlando Network Yard;IAA ORL,Partner Auction Orlando;PCY,Plant City Yard";
         QTest::newRow("buyer domain") << QStringLiteral("select * from pl_domain where id = %1").arg(buyerDomain)
                                       << QStringList{"name"} << "Demo Buyers";
         QTest::newRow("organisation entity types") << "select id, upper(name) name from pl_orgbox_type order by id"

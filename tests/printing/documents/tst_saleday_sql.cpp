@@ -182,7 +182,9 @@ private Q_SLOTS:
                                                      "where c.code = '5002' and o.type = 6 and %1 > 0"));
         put(QStringLiteral("vendor_till"), QStringLiteral("select id from pl_till where pool_id = %1 and type = 'VENDOR'"));
         put(QStringLiteral("vfp"), QStringLiteral("select min(id) from pl_vfp where plan_name = 'Sunshine Standard' and %1 > 0"));
-        put(QStringLiteral("vfps"), QStringLiteral("select string_agg(id::text, ',' order by id) from pl_vfp where %1 > 0"));
+        // The two standard plans (other demo plans show the formula types and the levels).
+        put(QStringLiteral("vfps"), QStringLiteral("select string_agg(id::text, ',' order by id) from pl_vfp where plan_name in "
+                                                   "('Sunshine Standard', 'Global Standard') and %1 > 0"));
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
                                                          "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
         put(QStringLiteral("1004"), QStringLiteral("select id from pl_inventory where pool_id = %1 and ctrl_num = 1004"));
