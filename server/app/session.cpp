@@ -172,6 +172,9 @@ void Session::start()
         return;
     }
     m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
+    // Answers go out in several writes (frame header, rows, end): with Nagle's delay each small
+    // answer waited for the workstation's delayed acknowledgement, about 40 ms a query.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     setKeepAlive();
     connect(m_socket, &QIODevice::readyRead, this, &Session::onReadyRead);
     connect(m_socket, &QAbstractSocket::disconnected, this, &Session::finish);
