@@ -5,6 +5,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/services/scanning.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 #include "inventory/checkinrules.h"
@@ -143,10 +144,14 @@ TfrmReadTitleBarcode::TfrmReadTitleBarcode(TdmMain *dataModule, QWidget *parent)
         connect(scan, &QAction::triggered, this, [this, kind] {
             if (!adsMaster->Active() || adsMaster->IsEmpty())
                 return;
-            if (ScanTitle())
-                ScanTitle()(kind, adsMaster->FieldByName(QStringLiteral("ID"))->Value().toLongLong());
-            else
-                QMessageBox::information(this, windowTitle(), QStringLiteral("Not available yet: scanning is not part of this version"));
+            const qint64 id = adsMaster->FieldByName(QStringLiteral("ID"))->Value().toLongLong();
+            if (ScanTitle()) {
+                ScanTitle()(kind, id);
+            } else if (TdmMain *dm = DataModule()) {
+                // The title documents go to the vehicle's folder of the file store.
+                static const char *const kTypes[] = {"OriginalTitles", "SalvageTitles", "SalvTitlePreSale", "SalvTitlePostSale"};
+                TScanService(dm).ScanDocuments(int(id), QString(), QLatin1String(kTypes[kind - 1]), QStringLiteral("CarPhotos"), false);
+            }
         });
         ScanActions << scan;
     }

@@ -40,7 +40,7 @@ public:
     QList<QAction *> ScanActions;
 
     // Scans a title document (1 original, 2 salvage, 3 salvage pre-sale, 4 post-sale) for the
-    // vehicle through the vehicle lists; unset, the scan says it is not there.
+    // vehicle; unset, the data module's scanning stores it in the vehicle's folder.
     static std::function<void(int kind, qint64 inventoryId)> &ScanTitle();
 
     void PrepareData() override;
