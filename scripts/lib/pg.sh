@@ -47,30 +47,51 @@ pg_psql() {
     psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U postgres -d "$db" "$@"
 }
 
+# The password hash every demo user gets in the test cluster: a stand-in no password matches.
+ZELTO_TEST_DEMO_HASH='pbkdf2-sha256$1$c2FsdA==$aGFzaA=='
+
 # pg_migrate HOST PORT DB [FOLDER [PREFIX [PSQL_ARGS...]]]: applies every FOLDER/NNNN_*.sql
 # (default db/migrations) not yet recorded, in order, each in one transaction together with its
-# record (the file name, after PREFIX), so a failing file changes nothing. PSQL_ARGS go to the
-# psql that runs each file (for example -v name=value for the files' :'name' variables).
+# record (the file name, after PREFIX), so a failing file changes nothing and the files before it
+# stay applied. PSQL_ARGS go to the psql that runs the files (for example -v name=value for the
+# files' :'name' variables). One psql runs them all: starting psql and connecting twice per file
+# cost more than most files themselves. Each file still gets a session of its own (psql reconnects after
+# it): one file's pg_temp helpers never reach the next, and database settings a file makes (the
+# search path) hold for the files after it.
 pg_migrate() {
     local dir=$1 port=$2 db=$3 folder=${4:-${ZELTO_MIGRATIONS:-$ZELTO_ROOT/db/migrations}} prefix=${5:-}
     local psql_args=("${@:6}")
-    local f version applied count=0
+    local f version count=0 script output status
+    local -A applied=()
     pg_psql "$dir" "$port" "$db" -c \
         "CREATE TABLE IF NOT EXISTS public.schema_migrations (version text PRIMARY KEY, applied_at timestamptz NOT NULL DEFAULT now())"
+    while read -r version; do
+        [ -n "$version" ] && applied[$version]=1
+    done < <(pg_psql "$dir" "$port" "$db" -tA -c "SELECT version FROM public.schema_migrations")
+    script=$(mktemp)
+    output=$(mktemp)
     for f in "$folder"/[0-9][0-9][0-9][0-9]_*.sql; do
         [ -e "$f" ] || continue
-        version=$(basename "$f" .sql)
-        [[ $version =~ ^[0-9]{4}_[a-z0-9_]+$ ]] || die "migration file name not of the form NNNN_subject.sql: $f"
+        version=${f##*/}
+        version=${version%.sql}
+        [[ $version =~ ^[0-9]{4}_[a-z0-9_]+$ ]] || { rm -f "$script" "$output"; die "migration file name not of the form NNNN_subject.sql: $f"; }
         version=$prefix$version
-        applied=$(pg_psql "$dir" "$port" "$db" -tA -v v="$version" \
-            <<<"SELECT count(*) FROM public.schema_migrations WHERE version = :'v'")
-        [ "$applied" = 0 ] || continue
-        if ! pg_psql "$dir" "$port" "$db" --single-transaction -v v="$version" "${psql_args[@]}" \
-                -c "LOCK TABLE public.schema_migrations IN EXCLUSIVE MODE" -f "$f" \
-                -c "INSERT INTO public.schema_migrations(version) VALUES ('$version')"; then
-            die "migration $version failed; the database is as it was before it"
-        fi
+        [ -n "${applied[$version]:-}" ] && continue
+        # The name was checked above, so it can stand in the script as it is; the path is quoted.
+        printf '\\echo zelto-migration %s\nBEGIN;\nLOCK TABLE public.schema_migrations IN EXCLUSIVE MODE;\n\\i %s\nINSERT INTO public.schema_migrations(version) VALUES (%s);\nCOMMIT;\n\\connect\n' \
+            "$version" "'${f//\'/\'\'}'" "'$version'" >>"$script"
         count=$((count + 1))
     done
+    status=0
+    if [ "$count" -gt 0 ]; then
+        pg_psql "$dir" "$port" "$db" "${psql_args[@]}" -f "$script" >"$output" || status=$?
+        grep -v '^zelto-migration ' "$output" || true
+    fi
+    if [ "$status" != 0 ]; then
+        version=$(grep '^zelto-migration ' "$output" | tail -1 | cut -d' ' -f2)
+        rm -f "$script" "$output"
+        die "migration $version failed; the database is as it was before it"
+    fi
+    rm -f "$script" "$output"
     say "$(basename "$folder"): $count new file(s) applied"
 }

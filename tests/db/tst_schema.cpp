@@ -106,7 +106,6 @@ class TestSchema : public QObject
 private:
     // A database with the demo data set, shared by the tests that only read it.
     std::unique_ptr<TestDb> m_demo;
-    QString m_demoError;
 
     static bool seed(TestDb &db)
     {
@@ -176,13 +175,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_demo = std::make_unique<TestDb>();
-        if (!m_demo->isValid())
-            return;
-        int code = 0;
-        const QString output = m_demo->applyDemoData(&code);
-        if (code != 0)
-            m_demoError = output;
+        m_demo = std::make_unique<TestDb>(TestDb::demoTemplate());
     }
 
     void cleanupTestCase()
@@ -750,11 +743,11 @@ FROM v;
         QCOMPARE(rows(c, lookup, value), QStringLiteral("(none)"));
     }
 
-    // The demo data set applies on top of the migrations, and once only.
+    // The demo data set applies on top of the migrations (the fixture's demo template is made
+    // so), and once only.
     void demoApplies()
     {
         REQUIRE_TESTDB(*m_demo);
-        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
         int code = 0;
         const QString again = m_demo->applyDemoData(&code);
         QCOMPARE(code, 0);
@@ -898,7 +891,6 @@ FROM v;
         QFETCH(QStringList, fields);
         QFETCH(QString, expected);
         REQUIRE_TESTDB(*m_demo);
-        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
         QCOMPARE(rows(m_demo->connection(), sql, fields), expected);
     }
 };

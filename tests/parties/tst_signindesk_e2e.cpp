@@ -36,11 +36,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        m_db = std::make_unique<TestDb>();
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
         REQUIRE_TESTDB(*m_db);
-        int code = 0;
-        const QString output = m_db->applyDemoData(&code);
-        QVERIFY2(code == 0, qPrintable(output));
         QString error;
         const int clerk = AppServerProcess::createUser(*m_db, QStringLiteral("DEMO"), QStringLiteral("desk"), kPassword,
                                                        QStringLiteral("Clerk"), true, &error);

@@ -103,11 +103,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        m_db = std::make_unique<TestDb>();
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
         REQUIRE_TESTDB(*m_db);
-        int exitCode = -1;
-        const QString output = m_db->applyDemoData(&exitCode);
-        QVERIFY2(exitCode == 0, qPrintable(output));
         m_pool = int(value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")));
         m_vendorDomain = int(value(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE code = 'DEMO'")));
         m_insurer = value(QStringLiteral("SELECT id FROM quendrix.pl_company WHERE code = 'CSI'"));

@@ -17,11 +17,8 @@ class TestGateDemoSql : public QObject
 private Q_SLOTS:
     void clientSqlPasses()
     {
-        TestDb db;
+        TestDb db(TestDb::demoTemplate());
         REQUIRE_TESTDB(db);
-        int code = 0;
-        const QString output = db.applyDemoData(&code);
-        QVERIFY2(code == 0, qPrintable(output));
 
         QList<std::pair<QString, QString>> texts = StoredClientSql(db.connection());
         QVERIFY2(texts.size() > 50, qPrintable(QString::number(texts.size())));

@@ -58,7 +58,9 @@ TestDb::TestDb(const QString &templateName)
             QSqlQuery q(admin);
             const QString sql = templateName.isEmpty()
                 ? QStringLiteral("CREATE DATABASE %1").arg(m_name)
-                : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, templateName);
+                // A file copy is the quicker clone of a template this small, and the cluster
+                // does not sync to disk, so its checkpoints cost little.
+                : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_name, templateName);
             m_valid = q.exec(sql);
             if (!m_valid)
                 m_error = q.lastError().text();
@@ -144,16 +146,14 @@ QStringList TestDb::processEnvironment() const
 QString TestDb::applyDemoData(int *exitCode) const
 {
     QProcess p;
-    QStringList env = processEnvironment();
-    env << QStringLiteral("DEMO_HASH=pbkdf2-sha256$1$c2FsdA==$aGFzaA==");
-    p.setEnvironment(env);
+    p.setEnvironment(processEnvironment());
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"),
             {QStringLiteral("-c"),
              QStringLiteral("source \"$ZELTO_SOURCE_DIR/scripts/lib/common.sh\" && "
                             "source \"$ZELTO_SOURCE_DIR/scripts/lib/pg.sh\" && "
                             "pg_migrate \"$PGHOST\" \"$PGPORT\" \"$PGDATABASE\" \"$ZELTO_SOURCE_DIR/db/demo\" "
-                            "demo/ -v demo_hash=\"$DEMO_HASH\"")});
+                            "demo/ -v demo_hash=\"$ZELTO_TEST_DEMO_HASH\"")});
     p.waitForFinished(kHangMs);
     *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAll());

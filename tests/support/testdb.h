@@ -9,8 +9,13 @@
 class TestDb
 {
 public:
-    // Clones zelto_template; with an empty template name, makes an empty database instead.
-    explicit TestDb(const QString &templateName = QStringLiteral("zelto_template"));
+    // The fixture's templates: the migrated schema, and the schema with the demo data (loaded
+    // once per test run, every demo user with a stand-in password hash).
+    static QString schemaTemplate() { return QStringLiteral("zelto_template"); }
+    static QString demoTemplate() { return QStringLiteral("zelto_demo"); }
+
+    // Clones the template; with an empty template name, makes an empty database instead.
+    explicit TestDb(const QString &templateName = schemaTemplate());
     ~TestDb();
     TestDb(const TestDb &) = delete;
     TestDb &operator=(const TestDb &) = delete;
@@ -37,8 +42,9 @@ public:
     // Environment for a child process (scripts, servers) that should reach this database.
     QStringList processEnvironment() const;
 
-    // Applies db/demo through the migration runner, as scripts/run does, with a stand-in
-    // password hash. The runner's output; *exitCode its exit code (-1 when it did not end).
+    // Applies db/demo through the migration runner, as scripts/run does, with the stand-in
+    // password hash (a clone of demoTemplate() has it already). The runner's output; *exitCode
+    // its exit code (-1 when it did not end).
     QString applyDemoData(int *exitCode) const;
 
     static bool fixtureRunning();

@@ -97,11 +97,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        m_db = std::make_unique<TestDb>();
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
         REQUIRE_TESTDB(*m_db);
-        int code = 0;
-        const QString output = m_db->applyDemoData(&code);
-        QVERIFY2(code == 0, qPrintable(output));
         const QString hash = AppServerProcess::hashPassword(kPassword);
         QVERIFY(!hash.isEmpty());
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = '%1' "

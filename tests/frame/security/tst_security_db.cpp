@@ -263,11 +263,8 @@ private Q_SLOTS:
     // The demo rules load for the demo clerk: the role's three rules, one of them exempted.
     void demoRules()
     {
-        TestDb db;
+        TestDb db(TestDb::demoTemplate());
         REQUIRE_TESTDB(db);
-        int code = 0;
-        const QString output = db.applyDemoData(&code);
-        QVERIFY2(code == 0, qPrintable(output));
 
         const qint64 clerk = db.value(QStringLiteral("SELECT id FROM app_users WHERE username = 'clerk'")).toLongLong();
         const qint64 role = db.value(QStringLiteral("SELECT id FROM app_roles WHERE role = 'Yard Clerk'")).toLongLong();

@@ -75,19 +75,15 @@ public:
     {
         qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
         QStandardPaths::setTestModeEnabled(true);
-        db = std::make_unique<TestDb>();
+        db = std::make_unique<TestDb>(TestDb::demoTemplate());
     }
 
-    // Loads the demo data, starts the server and logs the user in as fullName; empty when all
+    // Starts the server and logs the user in as fullName; empty when all
     // went well, else why not.
     QString start(const QString &fullName)
     {
         if (!dir.isValid())
             return QStringLiteral("no temporary folder");
-        int code = 0;
-        const QString output = db->applyDemoData(&code);
-        if (code != 0)
-            return output;
         QString error;
         userId = AppServerProcess::createUser(*db, QStringLiteral("DEMO"), user, password, QStringLiteral("Yard Clerk"), true, &error);
         if (userId <= 0)

@@ -100,7 +100,6 @@ class TestSaleDaySql : public QObject
 
 private:
     std::unique_ptr<TestDb> m_demo;
-    QString m_demoError;
     // {name} in a case's parameters and expectations: the demo's ids and codes.
     QHash<QString, QString> m_ids;
 
@@ -128,13 +127,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_demo = std::make_unique<TestDb>();
+        m_demo = std::make_unique<TestDb>(TestDb::demoTemplate());
         if (!m_demo->isValid())
-            return;
-        int code = 0;
-        const QString output = m_demo->applyDemoData(&code);
-        m_demoError = code == 0 ? QString() : output + QStringLiteral(" (demo data not applied)");
-        if (!m_demoError.isEmpty())
             return;
         const QString demo = QStringLiteral("(select id from pl_pool where code = 'DEMO')");
         auto put = [&](const QString &name, const QString &sql) {
@@ -696,7 +690,6 @@ private Q_SLOTS:
         QFETCH(int, rows);
         QFETCH(QString, pool);
         REQUIRE_TESTDB(*m_demo);
-        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
         try {
             ServerSql server(*m_demo);
             const QString sql = m_demo->value(QStringLiteral("select svalue from qx_string where stringtype = 18 and sdesc = '%1'")
@@ -723,7 +716,6 @@ private Q_SLOTS:
     void bidderStates()
     {
         REQUIRE_TESTDB(*m_demo);
-        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
         QCOMPARE(m_demo->value(QStringLiteral("SELECT quendrix.pl_get_bidder_states(%1)").arg(resolve(QStringLiteral("{buyer}"))))
                      .toString(),
                  QStringLiteral("FL"));
@@ -764,7 +756,6 @@ private Q_SLOTS:
         QFETCH(QStringList, printed);
         QFETCH(QStringList, barcodes);
         REQUIRE_TESTDB(*m_demo);
-        QVERIFY2(m_demoError.isEmpty(), qPrintable(m_demoError));
 
         ResultRows result;
         QString sql;
