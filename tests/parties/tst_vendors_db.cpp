@@ -477,15 +477,17 @@ private Q_SLOTS:
         TfrmEditVendor editor(nullptr, dm.get());
         ModalWatcher watcher;
         QStringList steps;
+        int last = 0;
         runInside(editor, m_insurer, false, [&] {
             editor.pgTabs->setCurrentWidget(editor.tshStructure);
             editor.SelectStructureTab(3);
             editor.chkCombineMode->setChecked(true);
             QVERIFY(editor.adsOrgbox->RecordCount() >= 2);
-            const int last = editor.adsOrgbox->RecordCount();
+            last = editor.adsOrgbox->RecordCount();
             QWidget *viewport = editor.gridOrgbox->viewport();
+            const int nameColumn = editor.gridOrgbox->ColumnOfField(QStringLiteral("name"));
             const auto rowCentre = [&](int row) {
-                return editor.gridOrgbox->visualRect(editor.gridOrgbox->model()->index(row, 0)).center();
+                return editor.gridOrgbox->visualRect(editor.gridOrgbox->model()->index(row, nameColumn)).center();
             };
             const auto move = [&](const QPoint &point) {
                 QMouseEvent event(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::LeftButton, {});
@@ -494,11 +496,10 @@ private Q_SLOTS:
             const auto state = [&] {
                 steps << QStringLiteral("%1:%2:%3").arg(editor.adsOrgbox->RecNo()).arg(editor.ScrollTimer->isActive()).arg(editor.ScrollStep);
             };
-            QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(last - 1));
+            QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(1));
             move(QPoint(rowCentre(0).x(), -4)); // above the first row
             state();
-            for (int i = 1; i < last; ++i)
-                editor.ScrollTimerTimer();
+            editor.ScrollTimerTimer();
             state(); // at the first row the timer stops
             move(QPoint(rowCentre(0).x(), viewport->height() + 4)); // below the last row
             editor.ScrollTimerTimer();
@@ -508,9 +509,8 @@ private Q_SLOTS:
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(rowCentre(0).x(), -4));
             editor.btnCancel->click();
         }, watcher);
-        const int last = steps.isEmpty() ? 0 : steps.first().section(u':', 0, 0).toInt();
         // One step down from the first row; the timer runs on unless that was the last row.
-        QCOMPARE(steps, (QStringList{QStringLiteral("%1:1:-1").arg(last), QStringLiteral("1:0:-1"),
+        QCOMPARE(steps, (QStringList{QStringLiteral("2:1:-1"), QStringLiteral("1:0:-1"),
                                      QStringLiteral("2:%1:1").arg(last > 2 ? 1 : 0), QStringLiteral("1:0:1")}));
     }
 
