@@ -13,6 +13,7 @@
 #include "testdb.h"
 
 #include "common/messages.h"
+#include "frame/bases/gridprinthook.h"
 #include "frame/datamodule/filestore.h"
 #include "printing/routing/usagesetting.h"
 
@@ -95,6 +96,14 @@ private:
         s.ActiveAuctionId = m_auction;
         dm.SetSession(s);
         dm.DataAccessEnabled = true;
+    }
+
+    // The desk on the test auction with its register list read.
+    void openRegister(TfrmBuyerSignIn &desk, Dm &dm) const
+    {
+        desk.SetAuctionId(m_auction);
+        desk.adsRegister->SetConnection(dm.DataConnection());
+        desk.RefreshRegister();
     }
 
     QVariant registerValue(const QString &name, const QString &column)
@@ -495,9 +504,7 @@ private Q_SLOTS:
         Dm dm(m_db->connection());
         session(dm);
         TfrmBuyerSignIn desk(nullptr, &dm);
-        desk.SetAuctionId(m_auction);
-        desk.adsRegister->SetConnection(dm.DataConnection());
-        desk.RefreshRegister();
+        openRegister(desk, dm);
         const QString name = QStringLiteral("Olga Online");
         QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), m_bidders.value(name)));
         const int before = registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt();
@@ -565,9 +572,7 @@ private Q_SLOTS:
         Dm dm(m_db->connection());
         session(dm);
         TfrmBuyerSignIn desk(nullptr, &dm);
-        desk.SetAuctionId(m_auction);
-        desk.adsRegister->SetConnection(dm.DataConnection());
-        desk.RefreshRegister();
+        openRegister(desk, dm);
         QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), tina));
         QStringList printed;
         desk.PrintReport = [&printed](const QString &action, const QVariantList &args) {
@@ -599,6 +604,18 @@ private Q_SLOTS:
         printed.clear();
         desk.findChild<QAction *>(QStringLiteral("actCompanyStatement"))->trigger();
         QCOMPARE(printed, QStringList());
+
+        // The grid print gets the register grid under the window's caption.
+        QStringList gridPrints;
+        SetGridPrinter([&gridPrints](QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &) {
+            gridPrints << grid->objectName() + QLatin1Char('/') + caption + QLatin1Char('/') + title;
+            return true;
+        });
+        TfrmBuyerSignIn printing(nullptr, &dm);
+        printing.btnPrintGrid->click();
+        SetGridPrinter({});
+        const QString caption = printing.windowTitle();
+        QCOMPARE(gridPrints, QStringList{QStringLiteral("gridRegister/") + caption + QLatin1Char('/') + caption});
     }
 
     // The entity editor's photo goes to the people store and comes back on the next visit of the

@@ -537,21 +537,17 @@ private Q_SLOTS:
         const qint64 rita = entity(QStringLiteral("Rita Chen"));
         ModalWatcher watcher;
         QStringList tabs;
-        representative.SimpleMode = true;
-        runInside(representative, rita, false, [&] {
+        const auto readTabs = [&] {
             for (int i = 0; i < representative.pgTabs->count(); ++i)
                 if (representative.pgTabs->isTabVisible(i))
                     tabs << representative.pgTabs->tabText(i);
             representative.btnCancel->click();
-        }, watcher);
+        };
+        representative.SimpleMode = true;
+        runInside(representative, rita, false, readTabs, watcher);
         QCOMPARE(tabs, QStringList{QStringLiteral("General")});
         tabs.clear();
-        runInside(representative, rita, false, [&] {
-            for (int i = 0; i < representative.pgTabs->count(); ++i)
-                if (representative.pgTabs->isTabVisible(i))
-                    tabs << representative.pgTabs->tabText(i);
-            representative.btnCancel->click();
-        }, watcher);
+        runInside(representative, rita, false, readTabs, watcher);
         QCOMPARE(tabs, (QStringList{QStringLiteral("General"), QStringLiteral("Login Info"), QStringLiteral("Photo/Card"),
                                     QStringLiteral("Reports To")}));
 
