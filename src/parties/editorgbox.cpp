@@ -1,6 +1,7 @@
 #include "parties/editorgbox.h"
 
 #include "common/zexception.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -258,6 +259,20 @@ qint64 TfrmEditOrgbox::EntityId() const
 int TfrmEditOrgbox::Execute(const QVariant &key, bool insert)
 {
     m_oneTimePassword.clear();
+    // A new entity is stored as the editor opens and an entity needs its company: without one
+    // from the caller, the user picks it first.
+    if (insert && CompanyId < 1 && ChosenCompanyId < 1) {
+        const int company = SelectId ? SelectId(QStringLiteral("Select Company"),
+                                                QStringLiteral("select id, name from pl_company where domain_id = %1 "
+                                                               "order by upper(name)")
+                                                    .arg(DomainId))
+                                     : 0;
+        if (company <= 0) {
+            AfterFinishEdit();
+            return ModalResult::Cancel;
+        }
+        ChosenCompanyId = company;
+    }
     const int result = TfrmEditData::Execute(key, insert);
     // The caller's company choice lasts one run.
     ChosenCompanyId = 0;
@@ -313,7 +328,8 @@ void TfrmEditOrgbox::SetNewRecordDefaults()
     const auto set = [this](const char *column, const QVariant &value) {
         adsMaster->FieldByName(QLatin1String(column))->SetValue(value);
     };
-    set("company_id", CompanyId > 0 ? QVariant(CompanyId) : QVariant());
+    const qint64 company = CompanyId > 0 ? CompanyId : ChosenCompanyId;
+    set("company_id", company > 0 ? QVariant(company) : QVariant());
     set("type", PresetType > 0 ? PresetType : kOtherType);
     set("id", dm ? dm->NextSequenceValue(QStringLiteral("seq_pl_orgbox")) : 0);
     set("active", 1);

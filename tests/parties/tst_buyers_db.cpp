@@ -784,6 +784,54 @@ private Q_SLOTS:
         QCOMPARE(cards[0].Background, QColor(Qt::green));
         QVERIFY(cards[2].BarcodeValue.startsWith(QStringLiteral("22")));
     }
+
+    // A company picked for a new bidder fills the bidder's empty address fields (never the
+    // e-mail, never a field already given), and the pick lasts one run.
+    void chosenCompanyFillsTheEmptyAddressOnce()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET address = '1 Main St', city = 'Tampa', state = 'FL', "
+                                          "zip = '33601', phone = '555-0101', email = 'office@best.example' WHERE id = %1")
+                               .arg(m_best)));
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmEditBuyerOrgbox editor(nullptr, &dm);
+        editor.SetDomainId(m_domain);
+        editor.ChosenCompanyId = m_best;
+        editor.PresetAddress = {QString(), QString(), QStringLiteral("Lakeland")};
+        ModalWatcher watcher;
+        watcher.onDialog = [&editor](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&editor] {
+                editor.adsMaster->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Nina New"));
+                editor.btnOk->click();
+            });
+        };
+        QCOMPARE(editor.Execute(QVariant(), true), 1);
+        QCOMPARE(editor.ChosenCompanyId, qint64(0));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws('|', company_id, address1, city, state, zip, phone, email) "
+                                            "FROM quendrix.pl_orgbox WHERE id = %1").arg(editor.NewOrgboxId)).toString(),
+                 QStringLiteral("%1|1 Main St|Lakeland|FL|33601|555-0101").arg(m_best));
+
+        // Without any company the user picks one before anything is stored; no pick, no entity.
+        QStringList offered;
+        int pick = 0;
+        editor.SelectId = [&offered, &pick](const QString &caption, const QString &) {
+            offered << caption;
+            return pick;
+        };
+        const qint64 before = m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox")).toLongLong();
+        editor.SetDomainId(m_domain);
+        QCOMPARE(editor.Execute(QVariant(), true), 2);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox")).toLongLong(), before);
+        pick = int(m_acme);
+        editor.SetDomainId(m_domain);
+        QCOMPARE(editor.Execute(QVariant(), true), 1);
+        QCOMPARE(offered, (QStringList{QStringLiteral("Select Company"), QStringLiteral("Select Company")}));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT company_id || '/' || type FROM quendrix.pl_orgbox WHERE id = %1")
+                                 .arg(editor.NewOrgboxId)).toString(),
+                 QStringLiteral("%1/6").arg(m_acme));
+    }
 };
 
 QTEST_MAIN(TestBuyersDb)
