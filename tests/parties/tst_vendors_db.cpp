@@ -581,11 +581,17 @@ private Q_SLOTS:
         }, watcher);
         QVERIFY(buttonShown);
         representative.CompanyId = m_insurer;
+        QString mail;
         runInside(representative, rita, false, [&] {
             buttonShown = representative.btnCompany->isEnabled();
+            mail = representative.LoginMailBody(QStringLiteral("rita.web"), QStringLiteral("Secret1"));
             representative.btnCancel->click();
         }, watcher);
         QVERIFY(!buttonShown);
+        // The demo pool's login mail for vendor people.
+        QVERIFY2(mail.startsWith(QStringLiteral("Dear Rita Chen,"))
+                     && mail.contains(QStringLiteral("Username: rita.web\nOne-time password: Secret1")),
+                 qPrintable(mail));
 
         // The editor the menu opens by default is the vendor company editor, on that company.
         TfrmEditVendorAdjuster plain(nullptr, dm.get());
