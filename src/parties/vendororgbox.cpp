@@ -15,8 +15,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTabWidget>

@@ -2,19 +2,14 @@
 
 #include "parties/editorgbox.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
-
-#include <functional>
 
 class QAction;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QListWidget;
 class QPushButton;
-class QTabWidget;
 class TDBGrid;
 class TDBLookupCombo;
 
