@@ -148,13 +148,13 @@ void BindBuyerPrints()
         card->LogoFile = frmFRList()->Folders().GetPoolCustomDir() + QStringLiteral("CardLogo.jpg");
         card->PhotoFile = badge.PhotoFile;
         card->BackgroundColor = badge.Background;
-        card->PrinterName = QStringLiteral("Card_Printer");
+        card->PrinterName = badge.Protected ? badge.PrinterName : QStringLiteral("Card_Printer");
         card->Variables = QStringList{
             QStringLiteral("Company=") + badge.Company, QStringLiteral("Type=") + badge.Type,
             QStringLiteral("Name=") + badge.Name,       QStringLiteral("Phone=") + badge.Phone,
             QStringLiteral("FAX=") + badge.Fax,         QStringLiteral("Email=") + badge.Email,
             QStringLiteral("ID=") + badge.ID,           QStringLiteral("BarcodeValue=") + badge.BarcodeValue};
-        return card->Execute(false);
+        return badge.Protected ? card->ExecuteOnPrinter(false) : card->Execute(false);
     };
 }
 

@@ -1,4 +1,5 @@
 #include "parties/buyersignin.h"
+#include "frame/bases/gridprinthook.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/controls/dbgrid.h"
@@ -7,6 +8,8 @@
 #include "frame/ucl/ucl.h"
 #include "parties/badgecodes.h"
 #include "parties/buyers.h"
+#include "printing/documents/buyerlists.h"
+#include "printing/documents/statements.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,6 +215,86 @@ void TfrmBuyerSignIn::buildActions()
         if (m_shownBuyerId > 0)
             ProcessBuyer(m_shownBuyerId);
     });
+
+    // The reports, each over the active auction: the current row's bidder, or every bidder who
+    // bought (or bid) there; the id lists are read here, so the documents get ids only.
+    const auto auction = [this] { return dm() ? dm()->Session.ActiveAuctionId : 0; };
+    const auto row = [this] { return QString::number(currentRegisterBuyer()); };
+    const auto report = [&](const char *name, const QString &caption, const std::function<QVariantList()> &args) {
+        QAction *action = make(name, caption, [] {});
+        connect(action, &QAction::triggered, this, [this, action, args] {
+            updateActions();
+            if (PrintReport && action->isEnabled())
+                PrintReport(action->objectName(), args());
+        });
+        ReportActions << action;
+    };
+    report("actBuyerCarList", QStringLiteral("Selected Buyer Purchased Cars on Auction"),
+           [=] { return QVariantList{auction(), row(), QStringLiteral("ALL")}; });
+    report("actBuyersBoughtCarsCarList", QStringLiteral("All Buyers Purchased Cars on Auction"),
+           [=, this] { return QVariantList{auction(), AuctionBuyerIds(false, false), QStringLiteral("ALL")}; });
+    report("actBuyerAllCarList", QStringLiteral("Selected Buyer All Purchased Cars on Auction"),
+           [=] { return QVariantList{QString::number(auction()), row(), QStringLiteral("ALL")}; });
+    report("actBuyerUnpaidCarList", QStringLiteral("Selected Buyer Unpaid Purchased Cars on Auction"),
+           [=] { return QVariantList{QString::number(auction()), row(), QStringLiteral("UNPAID")}; });
+    report("actBuyersBoughtCarsAllCarList", QStringLiteral("All Buyers All Purchased Cars on Auction"),
+           [=, this] { return QVariantList{QString::number(auction()), AuctionBuyerIds(false, false), QStringLiteral("ALL")}; });
+    report("actBuyersBoughtCarsUnpaidCarList", QStringLiteral("All Buyers Unpaid Purchased Cars on Auction"),
+           [=, this] { return QVariantList{QString::number(auction()), AuctionBuyerIds(false, true), QStringLiteral("UNPAID")}; });
+    report("actBuyerReconciliation", QStringLiteral("Selected Buyer Reconciliation Report"),
+           [=] { return QVariantList{auction(), row()}; });
+    report("actAllBuyerReconciliation", QStringLiteral("All Buyer Reconciliation Report"),
+           [=, this] { return QVariantList{auction(), AuctionBuyerIds(true, false)}; });
+    report("actDealerStats", QStringLiteral("Seller Statistics"), [=, this] {
+        const QDateTime date = dm() ? dm()->Session.ActiveAuctionDate : QDateTime();
+        return QVariantList{currentRegisterBuyer(), adsRegister->FieldByName(QStringLiteral("company_name"))->AsString(),
+                            QLocale(QLocale::English).toString(date.date(), QStringLiteral("dd-MMM-yyyy")).toUpper()};
+    });
+    report("actCompanyStatement", QStringLiteral("Dealer Statement"), [this] { return QVariantList{m_shownBuyerId}; });
+    report("actCompanyStatementOld", QStringLiteral("Dealer Statement (Cars Only)"),
+           [this] { return QVariantList{currentRegisterBuyer()}; });
+    PrintReport = [](const QString &action, const QVariantList &a) {
+        const auto text = [&a](int i) { return a.value(i).toString(); };
+        if (action == QLatin1String("actBuyerCarList") || action == QLatin1String("actBuyersBoughtCarsCarList"))
+            PrintBuyerCarList(a.value(0).toInt(), text(1), text(2));
+        else if (action.endsWith(QLatin1String("AllCarList")) || action.endsWith(QLatin1String("UnpaidCarList")))
+            PrintBuyerSoldCars(text(0), text(1), text(2));
+        else if (action.endsWith(QLatin1String("Reconciliation")))
+            PrintBuyerBidList(a.value(0).toInt(), text(1));
+        else if (action == QLatin1String("actDealerStats"))
+            PrintDealerSalesResults(a.value(0).toInt(), text(1), text(2));
+        else if (action == QLatin1String("actCompanyStatement"))
+            PrintBuyerCompanyComplexStatement(a.value(0).toInt());
+        else if (action == QLatin1String("actCompanyStatementOld"))
+            PrintBuyerCompanyStatement(a.value(0).toInt());
+    };
+}
+
+QString TfrmBuyerSignIn::GetPrintTitle(const QString &title) const
+{
+    return title.isEmpty() ? windowTitle() : title;
+}
+
+QString TfrmBuyerSignIn::AuctionBuyerIds(bool bidders, bool unpaidOnly) const
+{
+    if (!dm())
+        return QString();
+    ParamList params;
+    params.add(QStringLiteral("auction_id"), dm()->Session.ActiveAuctionId);
+    const QString sold = bidders ? QString() : QStringLiteral(" and nvl(AI.is_sold,0) > 0");
+    const QString unpaid = unpaidOnly ? QStringLiteral(" and nvl(AI.is_paid,0) = 0") : QString();
+    return dm()->GetSQLValue(QStringLiteral("select string_agg(B.buyer_id::text, ',' order by B.buyer_id) from (select distinct "
+                                            "AI.buyer_id from pl_auction_inventory AI where AI.auction_id = :auction_id and "
+                                            "AI.buyer_id is not null%1%2) B")
+                                 .arg(sold, unpaid),
+                             params);
+}
+
+void TfrmBuyerSignIn::btnPrintGridClick()
+{
+    if (!GridPrinter() || !dm())
+        return;
+    GridPrinter()(this, gridRegister, windowTitle(), GetPrintTitle(), dm()->Session.FullName);
 }
 
 void TfrmBuyerSignIn::buildSignInPage()
@@ -345,8 +428,31 @@ void TfrmBuyerSignIn::buildBuyersPage()
     QMenu *labels = popPrint->addMenu(QStringLiteral("Labels/Badges"));
     labels->addAction(actPrintBuyerLabel);
     labels->addAction(actPrintGuestLabel);
+    const auto report = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
+    QMenu *loading = popPrint->addMenu(QStringLiteral("Loading List"));
+    loading->addAction(report("actBuyerCarList"));
+    loading->addSeparator();
+    loading->addAction(report("actBuyersBoughtCarsCarList"));
+    QMenu *invoicing = popPrint->addMenu(QStringLiteral("Invoicing List"));
+    invoicing->addActions({report("actBuyerAllCarList"), report("actBuyerUnpaidCarList")});
+    invoicing->addSeparator();
+    invoicing->addActions({report("actBuyersBoughtCarsAllCarList"), report("actBuyersBoughtCarsUnpaidCarList")});
+    QMenu *bidding = popPrint->addMenu(QStringLiteral("Bidding List"));
+    bidding->addAction(report("actBuyerReconciliation"));
+    bidding->addSeparator();
+    bidding->addAction(report("actAllBuyerReconciliation"));
+    popPrint->addMenu(QStringLiteral("Buyer Stats"))
+        ->addActions({report("actDealerStats"), report("actCompanyStatement"), report("actCompanyStatementOld")});
     print->setMenu(popPrint);
     top->addWidget(print);
+    button("btnDealerStats", report("actDealerStats"));
+    button("btnBuyerStats", report("actBuyerReconciliation"))->setText(QStringLiteral("Buyer Statistics"));
+    button("btnCompanyStatement", report("actCompanyStatement"));
+    btnPrintGrid = new QPushButton(QStringLiteral("Print Grid"), tshBuyers);
+    btnPrintGrid->setObjectName(QStringLiteral("btnPrintGrid"));
+    btnPrintGrid->setEnabled(bool(GridPrinter()));
+    connect(btnPrintGrid, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnPrintGridClick);
+    top->addWidget(btnPrintGrid);
     top->addStretch(1);
     layout->addLayout(top);
 
@@ -865,6 +971,8 @@ void TfrmBuyerSignIn::updateActions()
     actTrySignAgain->setEnabled(!SignOutMode && shown);
     actEditBuyerInfo->setEnabled(false);
     actBuyerComments->setEnabled(shown && TfrmBuyers::OpenOrgboxComments());
+    for (QAction *action : std::as_const(ReportActions))
+        action->setEnabled(action->objectName() == QLatin1String("actCompanyStatement") ? shown : row);
 }
 
 void TfrmBuyerSignIn::btnToggleModeClick()

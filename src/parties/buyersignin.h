@@ -89,6 +89,9 @@ public:
     QAction *actBuyerComments;
     QAction *actCheckOut;
     QAction *actTrySignAgain;
+    // The report actions of the Buyers page (see ReportActions) and the grid print.
+    QList<QAction *> ReportActions;
+    QPushButton *btnPrintGrid;
 
     int AuctionId = 0;
     QString AuctionName;
@@ -144,6 +147,15 @@ public:
     // The buyer payment desk and the bidder editor, when they are part of the program.
     static std::function<void(TdmMain *dataModule, qint64 buyerId, QWidget *parent)> &OpenBuyerPayments();
     static std::function<bool(TdmMain *dataModule, qint64 &buyerId, qint64 &companyId, QWidget *parent)> &AddNewBidder();
+    // Previews the document of a report action (by its name) with its arguments; replaced by tests.
+    std::function<void(const QString &action, const QVariantList &args)> PrintReport;
+
+    // The title of printed lists: the given one, else the window caption.
+    virtual QString GetPrintTitle(const QString &title = QString()) const;
+    // The bidders of the active auction who bought (unpaidOnly: with an unpaid vehicle), or
+    // who bid (bidders), as an id list; empty when none.
+    QString AuctionBuyerIds(bool bidders, bool unpaidOnly) const;
+    void btnPrintGridClick();
 
     void btnToggleModeClick();
     // The three lookup finds (by NUM, NAME or COMPANY_NAME).

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -226,11 +228,21 @@ TfrmDiagram::TfrmDiagram(QWidget *parent)
     setWindowTitle(QStringLiteral("Diagram"));
     resize(900, 640);
     ScrollBox1->setWidget(Diagram);
+    PageControl1 = Named("PageControl1", new QTabWidget(this));
+    PageControl1->addTab(ScrollBox1, QStringLiteral("Diagram"));
+    // Two tree pages nothing fills: kept, and hidden.
+    TreeView1 = Named("TreeView1", new QTreeWidget(PageControl1));
+    TreeView2 = Named("TreeView2", new QTreeWidget(PageControl1));
+    for (QTreeWidget *tree : {TreeView1, TreeView2})
+        tree->setHeaderHidden(true);
+    PageControl1->setTabVisible(PageControl1->addTab(TreeView1, QStringLiteral("By Office")), false);
+    PageControl1->setTabVisible(PageControl1->addTab(TreeView2, QStringLiteral("By Adjuster")), false);
+    PageControl1->setCurrentWidget(ScrollBox1);
     btnOk = NamedButton(this, "btnOk", QStringLiteral("Close"));
     btnSave = NamedButton(this, "btnSave", QStringLiteral("Save"));
     btnEMail = NamedButton(this, "btnEMail", QStringLiteral("E-Mail"));
     auto *box = new QVBoxLayout(this);
-    box->addWidget(ScrollBox1, 1);
+    box->addWidget(PageControl1, 1);
     box->addLayout(ButtonRow({btnSave, btnEMail}, {btnOk}));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnSave, &QPushButton::clicked, this, &TfrmDiagram::btnSaveClick);

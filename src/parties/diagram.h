@@ -11,6 +11,8 @@
 
 class QPushButton;
 class QScrollArea;
+class QTabWidget;
+class QTreeWidget;
 
 // The drawing surface of an organisation chart: the title box, a box per entity and an arrow
 // from each entity to every entity that reports to it (curved when it skips a level). Boxes
@@ -69,7 +71,11 @@ public:
     explicit TfrmDiagram(QWidget *parent = nullptr);
 
     TDiagram *Diagram;
+    QTabWidget *PageControl1;
     QScrollArea *ScrollBox1;
+    // "By Office" and "By Adjuster": hidden, and empty.
+    QTreeWidget *TreeView1;
+    QTreeWidget *TreeView2;
     QPushButton *btnOk;
     QPushButton *btnSave;
     QPushButton *btnEMail;

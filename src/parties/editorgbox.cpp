@@ -1,17 +1,26 @@
 #include "parties/editorgbox.h"
 
+#include "common/zexception.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/acquirepicture.h"
+#include "parties/addressrows.h"
 #include "parties/badgecodes.h"
 #include "parties/buyers.h"
+#include "printing/dialogs/selectdialogs.h"
+#include "printing/routing/printerrouting.h"
+#include "printing/routing/usagesetting.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +35,9 @@
 namespace {
 
 constexpr int kOtherType = 4;
+constexpr int kBidderType = 6;
+const QString kCardPrinter = QStringLiteral("Card_Printer");
+const QString kPeopleStore = QStringLiteral("Zelto.People");
 
 } // namespace
 
@@ -37,31 +49,27 @@ std::function<bool(TdmMain *, const TBadgeCard &)> &TfrmEditOrgbox::PrintBadgeCa
 
 TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
-    , adsCompanies(new TAstaClientDataSet(this))
-    , adsLoginInfo(new TAstaClientDataSet(this))
-    , adsLoginUmbrella(new TAstaClientDataSet(this))
-    , adsBadge(new TAstaClientDataSet(this))
+    , adsCompanies(Named("adsCompanies", new TAstaClientDataSet(this)))
+    , adsLoginInfo(Named("adsLoginInfo", new TAstaClientDataSet(this)))
+    , adsLoginUmbrella(Named("adsLoginUmbrella", new TAstaClientDataSet(this)))
+    , adsBadge(Named("adsBadge", new TAstaClientDataSet(this)))
 {
     setObjectName(QStringLiteral("frmEditOrgbox"));
     setWindowTitle(QStringLiteral("Edit Orgbox Entity"));
-    resize(620, 560);
+    resize(640, 620);
     adsMaster->SetSQL(QStringLiteral("select o.*, c.code as num from pl_orgbox o left join pl_company c on c.id = o.company_id "
                                      "where o.id = :Key"));
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
-    adsMaster->UpdateTableName = QStringLiteral("pl_orgbox");
-    adsMaster->PrimeFields = {QStringLiteral("id")};
-    adsCompanies->setObjectName(QStringLiteral("adsCompanies"));
+    adsMaster->UpdateTableName = QStringLiteral("PL_ORGBOX");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
     adsCompanies->SetSQL(QStringLiteral("select * from pl_company where ((domain_id = :domainid) and (0 = :id)) or (id = :id) "
                                         "order by upper(name)"));
-    adsLoginInfo->setObjectName(QStringLiteral("adsLoginInfo"));
     // The login's name and dates: its password is the server's alone.
     adsLoginInfo->SetSQL(QStringLiteral("select li.id, li.login_name, li.last_login_date from pl_login_info li "
                                         "where li.id = (select login_info_id from pl_orgbox where id = :key)"));
-    adsLoginUmbrella->setObjectName(QStringLiteral("adsLoginUmbrella"));
     adsLoginUmbrella->SetSQL(QStringLiteral("select o.id, c.name as company_name, o.name as entity_name from pl_orgbox o "
                                             "join pl_company c on c.id = o.company_id where o.login_info_id = :id_login_info "
                                             "order by upper(c.name)"));
-    adsBadge->setObjectName(QStringLiteral("adsBadge"));
     adsBadge->SetSQL(QStringLiteral("select id, orgbox_id, valid, hash, date_created from pl_badge where orgbox_id = :key "
                                     "order by id"));
 
@@ -75,33 +83,74 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    SelectId = [this](const QString &caption, const QString &sql) {
+        QString chosen;
+        return DataModule() ? SelectIDFromQuery(DataModule(), caption, sql, chosen, this) : 0;
+    };
+    AcquirePhoto = [this](const QString &file, int width, int height) {
+        return TfrmVid::AcquirePicture(file, width, height, this);
+    };
 
     pgTabs = Named("pgTabs", new QTabWidget(pnlClient));
     auto *clientLayout = new QVBoxLayout(pnlClient);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->addWidget(pgTabs);
 
+    // ---- General ----
     tshGeneral = Named("tshGeneral", new QWidget(pgTabs));
-    auto *rows = new TFormRows(tshGeneral);
-    cmbCompany = rows->AddField<TDBLookupCombo>(QStringLiteral("Company:"), "cmbCompany", adsMaster, QStringLiteral("company_id"));
-    cmbCompany->SetLookup(adsCompanies, QStringLiteral("id"), QStringLiteral("name"));
-    cmbType = rows->AddField<TDBLookupCombo>(QStringLiteral("Type:"), "cmbType", adsMaster, QStringLiteral("type"));
-    edtName = rows->AddField<TDBEdit>(QStringLiteral("Name:"), "edtName", adsMaster, QStringLiteral("name"));
-    const std::pair<const char *, const char *> fields[] = {
-        {"address1", "Address 1:"}, {"address2", "Address 2:"}, {"city", "City:"},   {"state", "State:"},
-        {"zip", "Zip:"},            {"country", "Country:"},     {"phone", "Phone:"}, {"fax", "FAX:"},
-        {"cell_phone", "Cell:"}};
-    for (const auto &[field, caption] : fields)
-        rows->AddField<TDBEdit>(QLatin1String(caption), field, adsMaster, QLatin1String(field));
-    edtEmail = rows->AddField<TDBEdit>(QStringLiteral("E-Mail:"), "edtEmail", adsMaster, QStringLiteral("email"));
-    auto *payee = rows->AddField<TDBEdit>(QStringLiteral("Payee:"), "edtCompanyName", adsMaster, QStringLiteral("company_name"));
-    payee->setToolTip(QStringLiteral("This is Payee that will be used on Checks, \nif it is blank, Name will be used instead"));
-    rows->AddField<TDBMemo>(QStringLiteral("Notes:"), "memNotes", adsMaster, QStringLiteral("notes"));
-    auto *active = rows->AddField<TDBCheckBox>(QString(), "chkActive", adsMaster, QStringLiteral("active"));
-    active->setText(QStringLiteral("Active"));
-    tshGeneral->setLayout(rows);
+    m_rows = new TFormRows(tshGeneral);
+    tshGeneral->setLayout(m_rows);
     pgTabs->addTab(tshGeneral, QStringLiteral("General"));
+    auto *companyBox = new QWidget(tshGeneral);
+    auto *companyRow = new QHBoxLayout(companyBox);
+    companyRow->setContentsMargins(0, 0, 0, 0);
+    cmbCompany = Named("cmbCompany", new TDBLookupCombo(companyBox));
+    cmbCompany->SetDataSource(adsMaster, QStringLiteral("company_id"));
+    cmbCompany->SetLookup(adsCompanies, QStringLiteral("id"), QStringLiteral("name"));
+    btnCompany = NamedButton(companyBox, "btnCompany", QStringLiteral("Company"));
+    auto *companyMenu = new QMenu(btnCompany);
+    itmAddCompany01 = Named("itmAddCompany01", companyMenu->addAction(QStringLiteral("Add New Company...")));
+    itmEditCompany01 = Named("itmEditCompany01", companyMenu->addAction(QStringLiteral("Edit Current Company...")));
+    btnCompany->setMenu(companyMenu);
+    btnCompany->hide();
+    companyRow->addWidget(cmbCompany, 1);
+    companyRow->addWidget(btnCompany);
+    m_rows->Add(QStringLiteral("Company:"), companyBox);
+    KeepRowLabel("cmbCompany");
+    edtNum = m_rows->AddField<TDBEdit>(QStringLiteral("Number:"), "edtNum", adsMaster, QStringLiteral("num"));
+    edtNum->DataLink().SetReadOnly(true);
+    cmbType = m_rows->AddField<TDBLookupCombo>(QStringLiteral("Type:"), "cmbType", adsMaster, QStringLiteral("type"));
+    KeepRowLabel("cmbType");
+    edtName = AddEditRow("Name:", "edtName", "name");
+    AddEditRow("Address 1:", "edtAddress1", "address1");
+    AddEditRow("Address 2:", "edtAddress2", "address2");
+    AddEditRow("City:", "edtCity", "city");
+    AddEditRow("State:", "edtState", "state");
+    btnZipDecode = AddZipRow(m_rows, tshGeneral, adsMaster, QStringLiteral("ZIP:"));
+    AddEditRow("Country:", "edtCountry", "country");
+    AddEditRow("Phone:", "edtPhone", "phone");
+    AddEditRow("FAX:", "edtFax", "fax");
+    AddEditRow("Cell:", "edtCellPhone", "cell_phone");
+    Label11 = AddEmailRow(m_rows, tshGeneral, adsMaster, QStringLiteral("E-Mail:"), "Label11");
+    AddEditRow("Payee:", "edtCompanyName", "company_name")
+        ->setToolTip(QStringLiteral("This is Payee that will be used on Checks, \nif it is blank, Name will be used instead"));
+    AddEditRow("Name For Title:", "edtNameForTitle", "name_for_title");
+    AddEditRow("Inventory #:", "edtInventoryNum", "inventory_num");
+    AddEditRow("NICB Code:", "edtNicbCode", "nicb_code");
+    m_rows->AddField<TDBMemo>(QStringLiteral("Notes:"), "memNotes", adsMaster, QStringLiteral("notes"));
+    auto *active = m_rows->AddField<TDBCheckBox>(QString(), "chkActive", adsMaster, QStringLiteral("active"));
+    active->setText(QStringLiteral("Active"));
+    connect(btnZipDecode, &QPushButton::clicked, this, &TfrmEditOrgbox::btnZipDecodeClick);
+    connect(Label11, &QLabel::linkActivated, this, [this] {
+        const QString address = adsMaster->FieldByName(QStringLiteral("email"))->AsString().trimmed();
+        if (!address.isEmpty() && OpenUrl)
+            OpenUrl(MailtoUrl(address));
+    });
+    connect(cmbCompany, &QComboBox::activated, this, &TfrmEditOrgbox::cmbCompanyCloseUp);
+    connect(itmAddCompany01, &QAction::triggered, this, &TfrmEditOrgbox::itmAddCompany01Click);
+    connect(itmEditCompany01, &QAction::triggered, this, &TfrmEditOrgbox::itmEditCompany01Click);
 
+    // ---- Login Info ----
     tshLoginInfo = Named("tshLoginInfo", new QWidget(pgTabs));
     auto *login = new QVBoxLayout(tshLoginInfo);
     lblLoginName = Named("lblLoginName", new QLabel(tshLoginInfo));
@@ -113,6 +162,8 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     login->addLayout(ButtonRow({btnCreateNew, btnAddToExistingLogin, btnSendConfirmEMail, btnDisableSelectedLogin}));
     gridUmbrella = Named("gridUmbrella", new TDBGrid(tshLoginInfo));
     gridUmbrella->SetDataSet(adsLoginUmbrella);
+    gridUmbrella->ShowColumns({{QStringLiteral("company_name"), QStringLiteral("Company Name")},
+                               {QStringLiteral("entity_name"), QStringLiteral("Entity Name")}});
     login->addWidget(gridUmbrella);
     pgTabs->addTab(tshLoginInfo, QStringLiteral("Login Info"));
     connect(btnCreateNew, &QPushButton::clicked, this, [this] {
@@ -123,12 +174,16 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     connect(btnSendConfirmEMail, &QPushButton::clicked, this, &TfrmEditOrgbox::SendLoginMail);
     connect(btnDisableSelectedLogin, &QPushButton::clicked, this, &TfrmEditOrgbox::DisableSelectedLogin);
 
+    // ---- Photo/Card ----
     tshPhotoCard = Named("tshPhotoCard", new QWidget(pgTabs));
     auto *card = new QVBoxLayout(tshPhotoCard);
     imgPhoto = Named("imgPhoto", new QLabel(tshPhotoCard));
-    imgPhoto->setMinimumSize(160, 200);
+    imgPhoto->setFixedSize(160, 200);
     imgPhoto->setAlignment(Qt::AlignCenter);
     card->addWidget(imgPhoto);
+    btnNewPhoto = NamedButton(tshPhotoCard, "btnNewPhoto", QStringLiteral("New Photo..."));
+    btnErasePhoto = NamedButton(tshPhotoCard, "btnErasePhoto", QStringLiteral("Erase Photo"));
+    card->addLayout(ButtonRow({btnNewPhoto, btnErasePhoto}));
     gridBadge = Named("gridBadge", new TDBGrid(tshPhotoCard));
     gridBadge->SetDataSet(adsBadge);
     gridBadge->SetCheckBoxFields({QStringLiteral("VALID")});
@@ -139,26 +194,85 @@ TfrmEditOrgbox::TfrmEditOrgbox(QWidget *parent, TdmMain *dataModule)
     btnEnable = NamedButton(tshPhotoCard, "Button3", QStringLiteral("Enable..."));
     btnPrintCard = NamedButton(tshPhotoCard, "btnPrintCard", QStringLiteral("Print Card ..."));
     auto *printMenu = new QMenu(btnPrintCard);
-    connect(printMenu->addAction(QStringLiteral("Print Now...")), &QAction::triggered, this, [this] { PrintCard(); });
-    connect(printMenu->addAction(QStringLiteral("Print Later")), &QAction::triggered, this, &TfrmEditOrgbox::PrintLater);
+    connect(Named("btnPrint", printMenu->addAction(QStringLiteral("Print Now..."))), &QAction::triggered, this,
+            [this] { PrintCard(false); });
+    connect(Named("itmPrintLater", printMenu->addAction(QStringLiteral("Print Later"))), &QAction::triggered, this,
+            &TfrmEditOrgbox::PrintLater);
+    printMenu->addSeparator();
+    connect(Named("PrintthroughQReport1", printMenu->addAction(QStringLiteral("Print Protected..."))), &QAction::triggered,
+            this, [this] { PrintCard(true); });
     btnPrintCard->setMenu(printMenu);
     card->addLayout(ButtonRow({btnNewCard, btnEnable, btnPrintCard}));
     pgTabs->addTab(tshPhotoCard, QStringLiteral("Photo/Card"));
+    connect(btnNewPhoto, &QPushButton::clicked, this, &TfrmEditOrgbox::NewPhoto);
+    connect(btnErasePhoto, &QPushButton::clicked, this, &TfrmEditOrgbox::ErasePhoto);
     connect(btnNewCard, &QPushButton::clicked, this, &TfrmEditOrgbox::NewCard);
     connect(btnEnable, &QPushButton::clicked, this, &TfrmEditOrgbox::EnableBadge);
     connect(adsBadge, &TAstaClientDataSet::afterScroll, this, [this] { lblBadgeCode->setText(FullBadgeId()); });
     connect(pgTabs, &QTabWidget::currentChanged, this, &TfrmEditOrgbox::loadTab);
+
+    btnOrgboxComments = NamedButton(pnlBottom, "btnOrgboxComments", QStringLiteral("Comments"),
+                                    QStringLiteral("To Show This Orgbox Comments..."));
+    btnOrgboxComments->move(8, 8);
+    connect(btnOrgboxComments, &QPushButton::clicked, this, [this] {
+        if (TfrmBuyers::OpenOrgboxComments() && DataModule() && EntityId() > 0)
+            TfrmBuyers::OpenOrgboxComments()(*DataModule(), EntityId());
+    });
 }
 
-qint64 TfrmEditOrgbox::key() const
+TDBEdit *TfrmEditOrgbox::AddEditRow(const char *caption, const char *name, const char *column)
+{
+    auto *edit = m_rows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(column));
+    KeepRowLabel(name);
+    return edit;
+}
+
+void TfrmEditOrgbox::KeepRowLabel(const char *name)
+{
+    QLayoutItem *label = m_rows->itemAtPosition(m_rows->rowCount() - 1, 0);
+    if (label && label->widget())
+        m_labels.insert(QLatin1String(name), label->widget());
+}
+
+void TfrmEditOrgbox::HideField(const char *name)
+{
+    if (QWidget *control = findChild<QWidget *>(QLatin1String(name)))
+        control->hide();
+    if (QWidget *label = m_labels.value(QLatin1String(name)))
+        label->hide();
+}
+
+void TfrmEditOrgbox::ShowField(const char *name)
+{
+    if (QWidget *control = findChild<QWidget *>(QLatin1String(name)))
+        control->show();
+    if (QWidget *label = m_labels.value(QLatin1String(name)))
+        label->show();
+}
+
+qint64 TfrmEditOrgbox::EntityId() const
 {
     TField *id = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
-    return id ? id->AsInteger() : 0;
+    return id ? id->AsInteger() : Key.toLongLong();
 }
 
 int TfrmEditOrgbox::Execute(const QVariant &key, bool insert)
 {
     m_oneTimePassword.clear();
+    // A new entity is stored as the editor opens and an entity needs its company: without one
+    // from the caller, the user picks it first.
+    if (insert && CompanyId < 1 && ChosenCompanyId < 1) {
+        const int company = SelectId ? SelectId(QStringLiteral("Select Company"),
+                                                QStringLiteral("select id, name from pl_company where domain_id = %1 "
+                                                               "order by upper(name)")
+                                                    .arg(DomainId))
+                                     : 0;
+        if (company <= 0) {
+            AfterFinishEdit();
+            return ModalResult::Cancel;
+        }
+        ChosenCompanyId = company;
+    }
     const int result = TfrmEditData::Execute(key, insert);
     // The caller's company choice lasts one run.
     ChosenCompanyId = 0;
@@ -173,40 +287,60 @@ void TfrmEditOrgbox::PrepareData()
         dataSet->SetConnection(dm ? dm->DataConnection() : adsMaster->Connection());
     NewOrgboxId = 0;
     TfrmEditData::PrepareData();
-    if (InsertMode && NewOrgboxId > 0)
-        adsMaster->ParamByName(QStringLiteral("Key"))->SetValue(NewOrgboxId);
-    adsMaster->Close();
-    adsMaster->Open();
-    adsCompanies->Close();
-    adsCompanies->ParamByName(QStringLiteral("domainid"))->SetValue(DomainId);
-    adsCompanies->ParamByName(QStringLiteral("id"))->SetValue(CompanyId);
-    adsCompanies->Open();
+    reopenCompanies();
+    if (dm && dm->qryOrgBoxType) {
+        if (!dm->qryOrgBoxType->Active())
+            dm->qryOrgBoxType->Open();
+        if (cmbType->LookupDataSet() != dm->qryOrgBoxType)
+            cmbType->SetLookup(dm->qryOrgBoxType, QStringLiteral("id"), QStringLiteral("name"));
+    }
+}
+
+void TfrmEditOrgbox::LoadData()
+{
+    TfrmEditData::LoadData();
     if (ChosenCompanyId > 0 && adsCompanies->Locate(QStringLiteral("id"), ChosenCompanyId)) {
         if (!adsMaster->isEditing())
             adsMaster->Edit();
         adsMaster->FieldByName(QStringLiteral("company_id"))->SetValue(ChosenCompanyId);
+        FillEntityFromCompany();
     }
-    if (dm && dm->qryOrgBoxType) {
-        if (!dm->qryOrgBoxType->Active())
-            dm->qryOrgBoxType->Open();
-        cmbType->SetLookup(dm->qryOrgBoxType, QStringLiteral("id"), QStringLiteral("name"));
-    }
+    edtNum->setToolTip(QStringLiteral("Orgbox ID: %1...").arg(EntityId()));
     cmbType->setEnabled(PresetType < 1);
     cmbCompany->setEnabled(CompanyId < 1);
-    pgTabs->setCurrentIndex(0);
+    btnCompany->setVisible(bool(EditCompany));
+    btnCompany->setEnabled(CompanyId < 1);
+    if (QWidget *label = m_labels.value(QStringLiteral("cmbType")))
+        label->setEnabled(PresetType < 1);
+    if (QWidget *label = m_labels.value(QStringLiteral("cmbCompany")))
+        label->setEnabled(CompanyId < 1);
+    const int page = StartPage >= 0 && StartPage < pgTabs->count() && pgTabs->isTabVisible(StartPage) ? StartPage : 0;
+    if (pgTabs->currentIndex() == page)
+        loadTab(page);
+    else
+        pgTabs->setCurrentIndex(page);
 }
 
 void TfrmEditOrgbox::SetNewRecordDefaults()
 {
     TfrmEditData::SetNewRecordDefaults();
     TdmMain *dm = DataModule();
-    adsMaster->FieldByName(QStringLiteral("company_id"))->SetValue(CompanyId > 0 ? QVariant(CompanyId) : QVariant());
-    adsMaster->FieldByName(QStringLiteral("type"))->SetValue(PresetType > 0 ? PresetType : kOtherType);
-    adsMaster->FieldByName(QStringLiteral("id"))->SetValue(dm ? dm->NextSequenceValue(QStringLiteral("seq_pl_orgbox")) : 0);
-    adsMaster->FieldByName(QStringLiteral("active"))->SetValue(1);
+    const auto set = [this](const char *column, const QVariant &value) {
+        adsMaster->FieldByName(QLatin1String(column))->SetValue(value);
+    };
+    const qint64 company = CompanyId > 0 ? CompanyId : ChosenCompanyId;
+    set("company_id", company > 0 ? QVariant(company) : QVariant());
+    set("type", PresetType > 0 ? PresetType : kOtherType);
+    set("id", dm ? dm->NextSequenceValue(QStringLiteral("seq_pl_orgbox")) : 0);
+    set("active", 1);
     // A new entity is stored at once (the login and badge pages hang on it): its name is filled
     // in until the user types one, and OK asks for a real one.
-    adsMaster->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("?"));
+    set("name", PresetNameForTitle.isEmpty() ? QStringLiteral("?") : PresetNameForTitle);
+    if (!PresetNameForTitle.isEmpty())
+        set("name_for_title", PresetNameForTitle);
+    const char *columns[] = {"address1", "address2", "city", "state", "zip", "phone", "fax", "email"};
+    for (int i = 0; i < 8 && i < PresetAddress.size(); ++i)
+        set(columns[i], PresetAddress.at(i));
     NewOrgboxId = adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
 }
 
@@ -227,14 +361,96 @@ bool TfrmEditOrgbox::ValidateData()
         AddValidationMessage(QStringLiteral("Company can not be blank!"));
         valid = false;
     }
-    if (!valid)
+    if (!valid) {
+        pgTabs->setCurrentWidget(tshGeneral);
         return false;
+    }
     if (type->IsNull() || type->AsInteger() == 0) {
         if (!adsMaster->isEditing())
             adsMaster->Edit();
         type->SetValue(kOtherType);
     }
     return true;
+}
+
+void TfrmEditOrgbox::AfterFinishEdit()
+{
+    TfrmEditData::AfterFinishEdit();
+    for (TAstaClientDataSet *dataSet : {adsBadge, adsLoginInfo, adsLoginUmbrella})
+        dataSet->Close();
+    DomainId = 0;
+    CompanyId = 0;
+    PresetType = 0;
+    PresetNameForTitle.clear();
+    PresetAddress.clear();
+    StartPage = 0;
+}
+
+void TfrmEditOrgbox::reopenCompanies()
+{
+    adsCompanies->Close();
+    adsCompanies->ParamByName(QStringLiteral("domainid"))->SetValue(DomainId);
+    adsCompanies->ParamByName(QStringLiteral("id"))->SetValue(CompanyId);
+    adsCompanies->Open();
+}
+
+void TfrmEditOrgbox::btnZipDecodeClick()
+{
+    DecodeZipInto(DataModule(), adsMaster);
+}
+
+void TfrmEditOrgbox::FillEntityFromCompany()
+{
+    if (!adsCompanies->Active() || adsCompanies->IsEmpty())
+        return;
+    if (!adsMaster->isEditing())
+        adsMaster->Edit();
+    edtNum->setText(adsCompanies->FieldByName(QStringLiteral("code"))->AsString());
+    // Only empty fields take the company's; the e-mail is the person's own.
+    const std::pair<const char *, const char *> fields[] = {{"address1", "address"}, {"address2", "address2"},
+                                                            {"city", "city"},         {"state", "state"},
+                                                            {"zip", "zip"},           {"phone", "phone"},
+                                                            {"fax", "fax"}};
+    for (const auto &[entity, company] : fields) {
+        TField *target = adsMaster->FieldByName(QLatin1String(entity));
+        TField *source = adsCompanies->FindField(QLatin1String(company));
+        if (source && target->AsString().trimmed().isEmpty() && !source->AsString().isEmpty())
+            target->SetValue(source->AsString());
+    }
+}
+
+void TfrmEditOrgbox::cmbCompanyCloseUp()
+{
+    const QVariant picked = cmbCompany->KeyValue();
+    if (!picked.isValid() || !adsCompanies->Locate(QStringLiteral("id"), picked))
+        return;
+    if (edtNum->text() != adsCompanies->FieldByName(QStringLiteral("code"))->AsString()) {
+        FillEntityFromCompany();
+        ChosenCompanyId = picked.toLongLong();
+    }
+}
+
+void TfrmEditOrgbox::runCompanyEditor(qint64 companyId, bool insert)
+{
+    if (!EditCompany || EditCompany(companyId, insert) != 1)
+        return;
+    reopenCompanies();
+    cmbCompany->DataLink().Refresh();
+}
+
+void TfrmEditOrgbox::itmAddCompany01Click()
+{
+    runCompanyEditor(0, true);
+}
+
+void TfrmEditOrgbox::itmEditCompany01Click()
+{
+    TField *company = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("company_id")) : nullptr;
+    if (!company || company->AsInteger() <= 0) {
+        ShowMessage(QStringLiteral("There is nothing to edit!"));
+        return;
+    }
+    runCompanyEditor(company->AsInteger(), false);
 }
 
 void TfrmEditOrgbox::loadTab(int index)
@@ -244,17 +460,44 @@ void TfrmEditOrgbox::loadTab(int index)
         reopenLogin();
     } else if (page == tshPhotoCard) {
         reopenBadges();
-        const QString folder = QDir(RunTempFolder()).filePath(QStringLiteral("People_%1").arg(key()));
+        const QString folder = QDir(RunTempFolder()).filePath(QStringLiteral("People_%1").arg(EntityId()));
         QDir().mkpath(folder);
         PhotoFile = QDir(folder).filePath(QStringLiteral("photo.jpg"));
         QFile::remove(PhotoFile);
-        if (DataModule() && key() > 0)
-            DataModule()->GetStoredFiles(key(), QStringLiteral("photo.jpg"), PhotoFile, QStringLiteral("Zelto.People"));
-        if (QFile::exists(PhotoFile))
-            imgPhoto->setPixmap(QPixmap(PhotoFile).scaled(imgPhoto->size(), Qt::KeepAspectRatio));
-        else
-            imgPhoto->clear();
+        if (DataModule() && EntityId() > 0)
+            DataModule()->GetStoredFiles(EntityId(), QStringLiteral("photo.jpg"), PhotoFile, kPeopleStore);
+        showPhoto();
     }
+}
+
+void TfrmEditOrgbox::showPhoto()
+{
+    if (!PhotoFile.isEmpty() && QFile::exists(PhotoFile))
+        imgPhoto->setPixmap(QPixmap(PhotoFile).scaled(imgPhoto->size(), Qt::KeepAspectRatio));
+    else
+        imgPhoto->clear();
+}
+
+void TfrmEditOrgbox::NewPhoto()
+{
+    if (PhotoFile.isEmpty() || EntityId() <= 0 || !AcquirePhoto)
+        return;
+    if (!AcquirePhoto(PhotoFile, imgPhoto->width(), imgPhoto->height()) || !QFile::exists(PhotoFile))
+        return;
+    showPhoto();
+    if (DataModule() && !DataModule()->AddStoredFile(EntityId(), PhotoFile, kPeopleStore))
+        ShowMessage(QStringLiteral("The photo could not be stored."));
+}
+
+void TfrmEditOrgbox::ErasePhoto()
+{
+    if (!DataModule() || EntityId() <= 0 || !Confirm(QStringLiteral("Are you sure you want to delete this file?")))
+        return;
+    if (!DataModule()->DeleteStoredFile(EntityId(), QStringLiteral("photo.jpg"), kPeopleStore))
+        return;
+    if (!PhotoFile.isEmpty())
+        QFile::remove(PhotoFile);
+    imgPhoto->clear();
 }
 
 QString TfrmEditOrgbox::FullBadgeId() const
@@ -268,7 +511,7 @@ QString TfrmEditOrgbox::FullBadgeId() const
 void TfrmEditOrgbox::reopenBadges(std::optional<qint64> locate)
 {
     adsBadge->Close();
-    adsBadge->ParamByName(QStringLiteral("key"))->SetValue(key());
+    adsBadge->ParamByName(QStringLiteral("key"))->SetValue(EntityId());
     adsBadge->Open();
     if (!locate || !adsBadge->Locate(QStringLiteral("id"), *locate))
         adsBadge->Last();
@@ -278,10 +521,10 @@ void TfrmEditOrgbox::reopenBadges(std::optional<qint64> locate)
 void TfrmEditOrgbox::NewCard()
 {
     TdmMain *dm = DataModule();
-    if (dm && key() > 0 && Confirm(QStringLiteral("Do you really want to create new badge?"))) {
+    if (dm && EntityId() > 0 && Confirm(QStringLiteral("Do you really want to create new badge?"))) {
         // One statement: the new badge is valid and the database voids the others with it.
         ParamList params;
-        params.add(QStringLiteral("orgbox_id"), key());
+        params.add(QStringLiteral("orgbox_id"), EntityId());
         if (!dm->ExecSQL(QStringLiteral("insert into pl_badge (orgbox_id, valid) values (:orgbox_id, 1)"), params))
             ShowMessage(QStringLiteral("The new badge could not be created: ") + dm->LastSQLError());
     }
@@ -298,13 +541,25 @@ void TfrmEditOrgbox::EnableBadge()
         return;
     ParamList params;
     params.add(QStringLiteral("id"), badge);
-    params.add(QStringLiteral("orgbox_id"), key());
+    params.add(QStringLiteral("orgbox_id"), EntityId());
     if (!dm->ExecSQL(QStringLiteral("update pl_badge set valid = 1 where id = :id and orgbox_id = :orgbox_id"), params))
         ShowMessage(QStringLiteral("The badge could not be enabled: ") + dm->LastSQLError());
     reopenBadges(badge);
 }
 
-bool TfrmEditOrgbox::PrintCard()
+QString TfrmEditOrgbox::ProtectedCardPrinter() const
+{
+    TdmMain *dm = DataModule();
+    if (!dm)
+        return QString();
+    if (dm->Session.PrinterUsages.contains(kCardPrinter, Qt::CaseInsensitive))
+        return TPrinterUsageSetting::read(dm->Session.PrinterKey, kCardPrinter).PrinterName;
+    ParamList params;
+    params.add(QStringLiteral("pool_id"), dm->Session.PoolId);
+    return dm->GetSQLValue(QStringLiteral("select card_printer from pl_pool where id = :pool_id"), params);
+}
+
+bool TfrmEditOrgbox::PrintCard(bool protectedPrint)
 {
     if (!adsBadge->Active())
         reopenBadges();
@@ -329,12 +584,22 @@ bool TfrmEditOrgbox::PrintCard()
     card.ID = text("num");
     card.BarcodeValue = FullBadgeId();
     card.PhotoFile = PhotoFile;
-    card.Background = DataModule() ? DataModule()->GetBadgeColor(int(key())) : QColor();
+    card.Protected = protectedPrint;
+    if (protectedPrint) {
+        card.PrinterName = ProtectedCardPrinter();
+        card.Background = CardColor;
+    } else {
+        card.Background = DataModule() ? DataModule()->GetBadgeColor(int(EntityId())) : QColor();
+    }
     return PrintBadgeCard()(DataModule(), card);
 }
 
 void TfrmEditOrgbox::PrintLater()
 {
+    if (adsMaster->isEditing() && adsMaster->Modified()
+        && !Confirm(QStringLiteral("Requesting card to be printed later will save all the changes you made so far. Do you "
+                                   "want to continue?")))
+        return;
     if (!adsMaster->isEditing())
         adsMaster->Edit();
     adsMaster->FieldByName(QStringLiteral("badge_pending"))->SetValue(1);
@@ -344,7 +609,7 @@ void TfrmEditOrgbox::PrintLater()
 void TfrmEditOrgbox::reopenLogin()
 {
     adsLoginInfo->Close();
-    adsLoginInfo->ParamByName(QStringLiteral("key"))->SetValue(key());
+    adsLoginInfo->ParamByName(QStringLiteral("key"))->SetValue(EntityId());
     adsLoginInfo->Open();
     adsLoginUmbrella->Close();
     adsLoginUmbrella->ParamByName(QStringLiteral("id_login_info"))
@@ -372,12 +637,12 @@ bool TfrmEditOrgbox::CreateLogin(const QString &loginName)
         ShowMessage(QStringLiteral("Username can not be blank!"));
         return false;
     }
-    if (!dm || key() <= 0)
+    if (!dm || EntityId() <= 0)
         return false;
     // The server makes the login, links it and gives it a one-time password, in one transaction.
     TAstaClientDataSet create(nullptr, dm->DataConnection());
     create.SetStoredProcName(QStringLiteral("PL_CREATE_LOGIN_INFO"));
-    create.AddParam(QStringLiteral("IORGBOXID"), ParamDirection::Input, ParamType::Integer)->SetValue(key());
+    create.AddParam(QStringLiteral("IORGBOXID"), ParamDirection::Input, ParamType::Integer)->SetValue(EntityId());
     create.AddParam(QStringLiteral("SLOGINNAME"), ParamDirection::Input, ParamType::String)->SetValue(name);
     create.AddParam(QStringLiteral("OLOGININFOID"), ParamDirection::Output, ParamType::Integer);
     create.AddParam(QStringLiteral("SPASSWORD"), ParamDirection::Output, ParamType::String);
@@ -396,19 +661,19 @@ bool TfrmEditOrgbox::CreateLogin(const QString &loginName)
 void TfrmEditOrgbox::AddToExistingLogin()
 {
     TdmMain *dm = DataModule();
-    if (!dm || !TfrmBuyers::SelectId())
+    if (!dm || !SelectId)
         return;
     // The logins of the domain's other entities, by name and company: no password is shown.
     const QString sql = QStringLiteral("select distinct li.id, li.login_name||' @ '||v.name as name from pl_login_info li, "
                                        "pl_orgbox o, pl_company v where v.domain_id = %1 and o.company_id = v.id and "
                                        "li.id = o.login_info_id and o.type <> 6 order by name")
                             .arg(DomainId);
-    const int login = TfrmBuyers::SelectId()(dm, QStringLiteral("Select Existing Login Name"), sql, this);
+    const int login = SelectId(QStringLiteral("Select Existing Login Name"), sql);
     if (login <= 0)
         return;
     ParamList params;
     params.add(QStringLiteral("login"), qint64(login));
-    params.add(QStringLiteral("id"), key());
+    params.add(QStringLiteral("id"), EntityId());
     if (!dm->ExecSQL(QStringLiteral("update pl_orgbox set login_info_id = :login where id = :id"), params))
         ShowMessage(QStringLiteral("Error creating umbrella account"));
     reopenLogin();
@@ -426,6 +691,34 @@ void TfrmEditOrgbox::DisableSelectedLogin()
     params.add(QStringLiteral("id"), adsLoginUmbrella->FieldByName(QStringLiteral("id"))->AsInteger());
     dm->ExecSQL(QStringLiteral("update pl_orgbox set login_info_id = null where id = :id"), params);
     reopenLogin();
+}
+
+QString TfrmEditOrgbox::LoginMailBody(const QString &loginName, const QString &password) const
+{
+    TdmMain *dm = DataModule();
+    if (!dm)
+        return QString();
+    ParamList params;
+    params.add(QStringLiteral("page_name"), QString(QStringLiteral("Email_Password_") + WebContentRole));
+    params.add(QStringLiteral("pool_id"), dm->Session.PoolId);
+    const QString page = dm->GetSQLValue(
+        QStringLiteral("select w.contentstring from web_content w, domain d where d.domainid = w.domainid and d.pool_ids is "
+                       "not null and upper(w.pagename) = upper(:page_name) and strpos(','||replace(d.pool_ids, ' ', '')||',', "
+                       "','||:pool_id||',') > 0 order by w.domainid, upper(w.pagename) limit 1"),
+        params);
+    ParamList pool;
+    pool.add(QStringLiteral("pool_id"), dm->Session.PoolId);
+    const QMap<QString, QString> values{
+        {QStringLiteral("Name"), adsMaster->FieldByName(QStringLiteral("name"))->AsString()},
+        {QStringLiteral("Login_Name"), loginName},
+        {QStringLiteral("Password"), password},
+        {QStringLiteral("Phone"), dm->GetSQLValue(QStringLiteral("select phone from pl_pool where id = :pool_id"), pool)}};
+    try {
+        return ExpandTemplate(page, values, QStringLiteral("{}"));
+    } catch (const ZException &) {
+        // A value that names a placeholder itself: the page as it stands.
+        return page;
+    }
 }
 
 void TfrmEditOrgbox::SendLoginMail()
@@ -457,17 +750,17 @@ void TfrmEditOrgbox::SendLoginMail()
         }
         m_oneTimePassword = reset.ParamByName(QStringLiteral("SPASSWORD"))->AsString();
     }
+    const QString loginName = adsLoginInfo->FieldByName(QStringLiteral("login_name"))->AsString();
+    QString body = LoginMailBody(loginName, m_oneTimePassword);
+    if (!body.contains(m_oneTimePassword))
+        body += QStringLiteral("\n\nUsername: %1\nOne-time password: %2\n").arg(loginName, m_oneTimePassword);
+    body += QStringLiteral("\nPlease change the password at your first login.\n");
     const QString pool = dm ? dm->Session.PoolName.trimmed() : QString();
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"),
                        pool + QLatin1Char(' ') + WebContentRole + QStringLiteral(" Online Registration Complete"));
-    query.addQueryItem(QStringLiteral("body"),
-                       QStringLiteral("Dear %1,\n\nUsername: %2\nOne-time password: %3\n\nPlease change the password at your "
-                                      "first login.\n")
-                           .arg(adsMaster->FieldByName(QStringLiteral("name"))->AsString(),
-                                adsLoginInfo->FieldByName(QStringLiteral("login_name"))->AsString(), m_oneTimePassword));
-    // The address is encoded, so a value from the database cannot add headers to the mail.
-    QUrl url(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(email, "@.-_+,")), QUrl::StrictMode);
+    query.addQueryItem(QStringLiteral("body"), body);
+    QUrl url = MailtoUrl(email);
     url.setQuery(query);
     if (OpenUrl)
         OpenUrl(url);
@@ -478,6 +771,15 @@ TfrmEditBuyerOrgbox::TfrmEditBuyerOrgbox(QWidget *parent, TdmMain *dataModule)
 {
     setObjectName(QStringLiteral("frmEditBuyerOrgbox"));
     setWindowTitle(QStringLiteral("Edit Bidder"));
-    PresetType = 6;
-    WebContentRole = QStringLiteral("Buyer");
+    PresetType = kBidderType;
+    WebContentRole = QStringLiteral("BUYER");
+    if (dataModule)
+        CardColor = dataModule->GetDefaultBadgeColor();
+}
+
+void TfrmEditBuyerOrgbox::AfterFinishEdit()
+{
+    TfrmEditOrgbox::AfterFinishEdit();
+    // Every run of this editor is about a bidder.
+    PresetType = kBidderType;
 }

@@ -11,6 +11,7 @@
 #include "frame/ucl/ucl.h"
 #include "inventory/companycomments.h"
 #include "inventory/photorules.h"
+#include "parties/addressrows.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -104,27 +105,11 @@ TfrmEditOrganization::TfrmEditOrganization(QWidget *parent, TdmMain *dataModule)
     rows->AddField<TDBEdit>(QStringLiteral("Address 2"), "edtAddress2", adsMaster, QStringLiteral("address2"));
     rows->AddField<TDBEdit>(QStringLiteral("City"), "edtCity", adsMaster, QStringLiteral("city"));
     rows->AddField<TDBEdit>(QStringLiteral("State"), "edtState", adsMaster, QStringLiteral("state"));
-    auto *zipBox = new QWidget(tshGeneral);
-    auto *zip = new QHBoxLayout(zipBox);
-    zip->setContentsMargins(0, 0, 0, 0);
-    auto *zipEdit = Named("edtZip", new TDBEdit(zipBox));
-    zipEdit->SetDataSource(adsMaster, QStringLiteral("zip"));
-    QPushButton *zipButton = NamedButton(zipBox, "btnZipDecode", QStringLiteral("..."), QStringLiteral("Decode ZIP"));
-    zip->addWidget(zipEdit);
-    zip->addWidget(zipButton);
-    rows->Add(QStringLiteral("ZIP"), zipBox);
+    QPushButton *zipButton = AddZipRow(rows, tshGeneral, adsMaster, QStringLiteral("ZIP"));
     rows->AddField<TDBEdit>(QStringLiteral("Country"), "edtCountry", adsMaster, QStringLiteral("country"));
     rows->AddField<TDBEdit>(QStringLiteral("Phone"), "edtPhone", adsMaster, QStringLiteral("phone"));
     rows->AddField<TDBEdit>(QStringLiteral("Fax"), "edtFax", adsMaster, QStringLiteral("fax"));
-    auto *emailBox = new QWidget(tshGeneral);
-    auto *emailRow = new QHBoxLayout(emailBox);
-    emailRow->setContentsMargins(0, 0, 0, 0);
-    auto *email = Named("edtEmail", new TDBEdit(emailBox));
-    email->SetDataSource(adsMaster, QStringLiteral("email"));
-    LabelEmail = Named("LabelEmail", new QLabel(QStringLiteral("<a href=\"#\">E-Mail</a>"), emailBox));
-    emailRow->addWidget(email);
-    emailRow->addWidget(LabelEmail);
-    rows->Add(QStringLiteral("E-Mail"), emailBox);
+    LabelEmail = AddEmailRow(rows, tshGeneral, adsMaster, QStringLiteral("E-Mail"), "LabelEmail");
     auto *type = rows->AddField<TDBLookupCombo>(QStringLiteral("Company Type"), "cmbCompanyType", adsMaster,
                                                 QStringLiteral("company_type_id"));
     if (dataModule)
@@ -357,26 +342,14 @@ void TfrmEditOrganization::btnSetDefaultLocationClick()
 
 void TfrmEditOrganization::btnZipDecodeClick()
 {
-    QString city, county, state;
-    if (!DataModule() || !DataModule()->DecodeZip(text(adsMaster, "zip"), city, county, state) || city.isEmpty())
-        return;
-    if (adsMaster->state() == TDataSet::dsBrowse)
-        adsMaster->Edit();
-    adsMaster->FieldByName(QStringLiteral("city"))->SetValue(city);
-    adsMaster->FieldByName(QStringLiteral("state"))->SetValue(state);
-    adsMaster->FieldByName(QStringLiteral("country"))->SetValue(QStringLiteral("USA"));
+    DecodeZipInto(DataModule(), adsMaster);
 }
 
 void TfrmEditOrganization::LabelEmailClick()
 {
     const QString address = text(adsMaster, "email").trimmed();
-    if (address.isEmpty() || !OpenUrl)
-        return;
-    // The address is the URL's path only: a stored value cannot add headers to the mail.
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(address);
-    OpenUrl(url);
+    if (!address.isEmpty() && OpenUrl)
+        OpenUrl(MailtoUrl(address));
 }
 
 void TfrmEditOrganization::btnStoreFileClick()

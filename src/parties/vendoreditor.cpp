@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -177,6 +178,9 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
 
     connect(PageControl1, &QTabBar::currentChanged, this, &TfrmEditVendor::PageControl1Change);
     connect(gridOrgbox, &QAbstractItemView::doubleClicked, this, &TfrmEditVendor::actEditOrgboxExecute);
+    ScrollTimer = Named("ScrollTimer", new QTimer(this));
+    ScrollTimer->setInterval(150);
+    connect(ScrollTimer, &QTimer::timeout, this, &TfrmEditVendor::ScrollTimerTimer);
     connect(gridRelations, &QAbstractItemView::doubleClicked, this, &TfrmEditVendor::actEditRelationsExecute);
     for (TAstaClientDataSet *dataSet : {adsOrgbox, adsRelations})
         for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
@@ -652,7 +656,21 @@ bool TfrmEditVendor::eventFilter(QObject *watched, QEvent *event)
                                         .arg(currentText("name"), currentText("address1"), currentText("city"),
                                              currentText("state"), currentText("zip")));
         }
+    } else if (event->type() == QEvent::MouseMove && CombineRemoveId > 0) {
+        // Above the first row or below the last the timer scrolls; over a row the current row
+        // follows the pointer.
+        const QPoint point = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const int row = gridRowAt(point);
+        if (row >= 0) {
+            ScrollTimer->stop();
+            adsOrgbox->SetRecNo(row + 1);
+        } else {
+            ScrollStep = point.y() < 0 ? -1 : 1;
+            if (!ScrollTimer->isActive())
+                ScrollTimer->start();
+        }
     } else if (event->type() == QEvent::MouseButtonRelease && CombineRemoveId > 0) {
+        ScrollTimer->stop();
         auto *mouse = static_cast<QMouseEvent *>(event);
         const int row = gridRowAt(mouse->position().toPoint());
         if (row >= 0) {
@@ -665,4 +683,17 @@ bool TfrmEditVendor::eventFilter(QObject *watched, QEvent *event)
         CombineKeepId = CombineRemoveId = 0;
     }
     return TfrmEditVendorOrganization::eventFilter(watched, event);
+}
+
+void TfrmEditVendor::ScrollTimerTimer()
+{
+    const int row = adsOrgbox->RecNo() + ScrollStep;
+    if (!adsOrgbox->Active() || row < 1 || row > adsOrgbox->RecordCount()) {
+        ScrollTimer->stop();
+        return;
+    }
+    adsOrgbox->SetRecNo(row);
+    gridOrgbox->scrollTo(gridOrgbox->model()->index(row - 1, 0));
+    if (row == 1 || row == adsOrgbox->RecordCount())
+        ScrollTimer->stop();
 }

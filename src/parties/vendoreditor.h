@@ -10,6 +10,7 @@ class QCheckBox;
 class QStackedWidget;
 class QStatusBar;
 class QTabBar;
+class QTimer;
 class TfrmEditVendorOrgbox;
 class TfrmLogHistoryOrgbox;
 
@@ -34,6 +35,11 @@ public:
     bool SwitchAllowed = false;
     qint64 CombineRemoveId = 0;
     qint64 CombineKeepId = 0;
+    // While a Combine Mode drag is above the first row (-1) or below the last (1), the timer
+    // moves the current row one step per tick.
+    QTimer *ScrollTimer;
+    int ScrollStep = 0;
+    void ScrollTimerTimer();
     qint64 LastKeptId = 0;
     int LastKeptTab = -1;
     QString LastKeptName;

@@ -7,29 +7,23 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-#include "printing/dialogs/selectdialogs.h"
+#include "parties/organizationeditor.h"
 
 #include <QAction>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
 
-const QList<std::pair<int, QString>> kVendorTypes{{1, QStringLiteral("OFFICE")},
-                                                  {2, QStringLiteral("REGION")},
-                                                  {3, QStringLiteral("REPRESENTATIVE")},
-                                                  {4, QStringLiteral("OTHER")},
-                                                  {5, QStringLiteral("MANAGER")},
-                                                  {7, QStringLiteral("REGIONAL MANAGER")}};
+namespace {
 
 QList<int> numbers(const QString &commaList)
 {
@@ -51,6 +45,25 @@ QString joined(const QList<int> &values)
     return parts.join(QLatin1Char(','));
 }
 
+// A drop-down of fixed numbers with their captions over an integer field; an empty field shows
+// the first item.
+QComboBox *valueCombo(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field,
+                      const QList<std::pair<int, QString>> &items)
+{
+    auto *combo = Named(name, new QComboBox(parent));
+    for (const auto &[value, caption] : items)
+        combo->addItem(caption, value);
+    auto *link = new TFieldDataLink(combo);
+    link->Show = [combo](TField *f) { combo->setCurrentIndex(f ? std::max(0, combo->findData(int(f->AsInteger()))) : -1); };
+    link->SetEditable = [combo](bool editable) { combo->setEnabled(editable); };
+    link->SetDataSource(dataSet, field);
+    QObject::connect(combo, &QComboBox::activated, combo, [combo, link] {
+        if (!link->Updating())
+            link->Write(combo->currentData());
+    });
+    return combo;
+}
+
 } // namespace
 
 QList<int> ReportToTypes(const QString &canReport)
@@ -64,90 +77,54 @@ QList<int> YardIds(const QString &commaList)
 }
 
 TfrmEditVendorOrgbox::TfrmEditVendorOrgbox(QWidget *parent, TdmMain *dataModule)
-    : TfrmEditData(parent, dataModule)
+    : TfrmEditOrgbox(parent, dataModule)
     , adsDefaultOffice(Named("adsDefaultOffice", new TAstaClientDataSet(this)))
     , adsRelations(Named("adsRelations", new TAstaClientDataSet(this)))
     , adsVBLogin(Named("adsVBLogin", new TAstaClientDataSet(this)))
-    , pgTabs(Named("pgTabs", new QTabWidget(pnlClient)))
 {
     setObjectName(QStringLiteral("frmEditVendorOrgbox"));
     setWindowTitle(QStringLiteral("Vendor Unknown Orgbox"));
-    resize(640, 600);
-    adsMaster->SetSQL(QStringLiteral("select o.*, c.code num, c.name company_name_of_entity, ot.can_report from pl_orgbox o "
+    WebContentRole = QStringLiteral("VENDOR");
+    CardColor = QColor(Qt::red);
+    adsMaster->SetSQL(QStringLiteral("select o.*, c.code num, ot.can_report from pl_orgbox o "
                                      "left join pl_company c on c.id = o.company_id left join pl_orgbox_type ot on ot.id = o.type "
-                                     "where o.id = :key"));
-    adsMaster->UpdateTableName = QStringLiteral("PL_ORGBOX");
-    adsMaster->PrimeFields = {QStringLiteral("ID")};
+                                     "where o.id = :Key"));
+    adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
     adsDefaultOffice->SetSQL(QStringLiteral(
         "select id,name||' '||address1||' '||city||' '||state||' '||zip as name from pl_orgbox where company_id in (select "
         "O.company_id from pl_orgbox O where O.id=:id) and id in (select R.parent_orgbox_id from pl_orgbox_relationship R "
         "where R.child_orgbox_id=:id) and id<>:id and type=1 order by upper(name)"));
     adsRelations->SetSQL(QStringLiteral(
-        "select O.id, OT.name as type_name, O.name, O.city, O.state, OT.can_manage, OT.can_report, OT.is_vendor_orgbox "
-        "from pl_orgbox_relationship R join pl_orgbox O on O.id = R.parent_orgbox_id join pl_orgbox_type OT on OT.id = O.type "
-        "where R.child_orgbox_id = :id and nvl(OT.is_vendor_orgbox, 0) > 0 order by OT.is_vendor_orgbox, upper(O.name)"));
-
-    auto *client = new QVBoxLayout(pnlClient);
-    client->addWidget(pgTabs);
-
-    // ---- General ----
-    tshGeneral = Named("tshGeneral", new QWidget(pgTabs));
-    pgTabs->addTab(tshGeneral, QStringLiteral("General"));
-    auto *rows = new TFormRows(tshGeneral);
-    tshGeneral->setLayout(rows);
-    lblCompany = rows->Add(QStringLiteral("Company"), Named("lblCompany", new QLabel(tshGeneral)));
-    cmbType = Named("cmbType", new QComboBox(tshGeneral));
-    for (const auto &[id, name] : kVendorTypes)
-        cmbType->addItem(name, id);
-    auto *typeLink = new TFieldDataLink(cmbType);
-    typeLink->Show = [this](TField *f) {
-        // An entity without a type is an "other".
-        const int type = f && !f->IsNull() && f->AsInteger() != 0 ? int(f->AsInteger()) : 4;
-        cmbType->setCurrentIndex(cmbType->findData(type));
-    };
-    typeLink->SetEditable = [this](bool editable) { cmbType->setEnabled(editable && PresetType < 1); };
-    typeLink->SetDataSource(adsMaster, QStringLiteral("type"));
-    connect(cmbType, &QComboBox::activated, cmbType, [this, typeLink] {
-        if (!typeLink->Updating())
-            typeLink->Write(cmbType->currentData());
-    });
-    rows->Add(QStringLiteral("Type"), cmbType);
-    const auto edit = [&](const char *caption, const char *name, const char *column) {
-        auto *control = rows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(column));
-        m_labels.insert(QLatin1String(name), rows->itemAtPosition(rows->rowCount() - 1, 0)
-                                                 ? rows->itemAtPosition(rows->rowCount() - 1, 0)->widget()
-                                                 : nullptr);
-        return control;
-    };
-    edit("Name", "edtName", "name");
-    edit("Address 1", "edtAddress1", "address1");
-    edit("Address 2", "edtAddress2", "address2");
-    edit("City", "edtCity", "city");
-    edit("State", "edtState", "state");
-    edit("ZIP", "edtZip", "zip");
-    edit("Phone", "edtPhone", "phone");
-    edit("Fax", "edtFax", "fax");
-    edit("Cell Phone", "edtCellPhone", "cell_phone");
-    edit("E-Mail", "edtEmail", "email");
-    edit("Payee", "edtCompanyName", "company_name")
-        ->setToolTip(QStringLiteral("This is Payee that will be used on Checks, \nif it is blank, Name will be used instead"));
-    edit("Name For Title", "edtNameForTitle", "name_for_title");
-    edit("NICB Code", "edtNicbCode", "nicb_code");
-    edit("Attn. Name", "edtAttnName", "attn_name")
-        ->setToolTip(QStringLiteral("If this field is not empty it will be displayed on all nvoices and confirmation letter "
-                                    "otherwise adjuster name will be displayed..."));
-    cmbDefaultOffice = rows->AddField<TDBLookupCombo>(QStringLiteral("Default Office"), "cmbDefaultOffice", adsMaster,
-                                                      QStringLiteral("default_office"));
-    m_labels.insert(QStringLiteral("cmbDefaultOffice"), rows->itemAtPosition(rows->rowCount() - 1, 0)->widget());
-    cmbDefaultOffice->SetLookup(adsDefaultOffice, QStringLiteral("id"), QStringLiteral("name"));
-    auto *active = rows->AddField<TDBCheckBox>(QString(), "chkActive", adsMaster, QStringLiteral("active"));
-    active->setText(QStringLiteral("Active"));
-    auto *titles = rows->AddField<TDBCheckBox>(QString(), "chkCanApproveTitles", adsMaster, QStringLiteral("can_approve_titles"));
-    titles->setText(QStringLiteral("Can Approve Titles"));
-    rows->AddField<TDBMemo>(QStringLiteral("Notes"), "memNotes", adsMaster, QStringLiteral("notes"));
+        "select O.id, OT.name as type_name, O.active, O.name, O.city, O.state, O.zip, OT.can_manage, OT.can_report, "
+        "OT.is_vendor_orgbox from pl_orgbox_relationship R join pl_orgbox O on O.id = R.parent_orgbox_id join pl_orgbox_type OT "
+        "on OT.id = O.type where R.child_orgbox_id = :id and nvl(OT.is_vendor_orgbox, 0) > 0 "
+        "order by OT.is_vendor_orgbox, upper(O.name)"));
     adsVBLogin->SetSQL(QStringLiteral("select BI.* from vb_billing_item BI where BI.pl_orgbox_id=:orgbox_id order by BI.id limit 1"));
     adsVBLogin->UpdateTableName = QStringLiteral("VB_BILLING_ITEM");
     adsVBLogin->PrimeFields = {QStringLiteral("ID")};
+
+    // ---- General: the vendor rows under the entity's ----
+    TFormRows *rows = GeneralRows();
+    AddEditRow("Attn. Name:", "edtAttnName", "attn_name")
+        ->setToolTip(QStringLiteral("If this field is not empty it will be displayed on all nvoices and confirmation letter "
+                                    "otherwise adjuster name will be displayed..."));
+    cmbDefaultOffice = rows->AddField<TDBLookupCombo>(QStringLiteral("Default Office:"), "cmbDefaultOffice", adsMaster,
+                                                      QStringLiteral("default_office"));
+    KeepRowLabel("cmbDefaultOffice");
+    cmbDefaultOffice->SetLookup(adsDefaultOffice, QStringLiteral("id"), QStringLiteral("name"));
+    cmbCanSee = rows->Add(QStringLiteral("Can See:"),
+                          valueCombo(tshGeneral, "cmbCanSee", adsMaster, QStringLiteral("can_see_everything"),
+                                     {{0, QStringLiteral("Your Vehicles Only")},
+                                      {1, QStringLiteral("All Vehicles")},
+                                      {2, QStringLiteral("All Vehicles in Default Office")},
+                                      {3, QStringLiteral("All Vehicles in Your Offices")}}));
+    cmbCanSee->setToolTip(QStringLiteral("To see vehicles on Web..."));
+    cmbCanRunReports = rows->Add(QStringLiteral("Reports:"),
+                                 valueCombo(tshGeneral, "cmbCanRunReports", adsMaster, QStringLiteral("can_run_reports"),
+                                            {{0, QStringLiteral("No Reports")}, {9, QStringLiteral("All Reports")}}));
+    cmbCanRunReports->setToolTip(QStringLiteral("To run Web reports..."));
+    auto *titles = rows->AddField<TDBCheckBox>(QString(), "chkCanApproveTitles", adsMaster, QStringLiteral("can_approve_titles"));
+    titles->setText(QStringLiteral("Can Approve Titles"));
     grpVBLogin = Named("grpVBLogin", new QGroupBox(QStringLiteral("VB login (View Mode)"), tshGeneral));
     auto *vbEnabled = Named("chkVBEnabled", new TDBCheckBox(grpVBLogin));
     vbEnabled->setText(QStringLiteral("Enabled"));
@@ -167,9 +144,11 @@ TfrmEditVendorOrgbox::TfrmEditVendorOrgbox(QWidget *parent, TdmMain *dataModule)
     gridRelations = Named("gridRelations", new TDBGrid(tshReportsTo));
     gridRelations->SetDataSet(adsRelations);
     gridRelations->ShowColumns({{QStringLiteral("type_name"), QStringLiteral("Type")},
+                                {QStringLiteral("active"), QStringLiteral("Active")},
                                 {QStringLiteral("name"), QStringLiteral("Reports To")},
                                 {QStringLiteral("city"), QStringLiteral("City")},
-                                {QStringLiteral("state"), QStringLiteral("State")}});
+                                {QStringLiteral("state"), QStringLiteral("State")},
+                                {QStringLiteral("zip"), QStringLiteral("ZIP")}});
     auto *tools = new QToolBar(tshReportsTo);
     actAddParent = Named("actAddParent", tools->addAction(QStringLiteral("Add Relation")));
     actDeleteParent = Named("actDeleteParent", tools->addAction(QStringLiteral("Delete Relation")));
@@ -184,77 +163,49 @@ TfrmEditVendorOrgbox::TfrmEditVendorOrgbox(QWidget *parent, TdmMain *dataModule)
     connect(actAddManagesAllAdjusters, &QAction::triggered, this, &TfrmEditVendorOrgbox::actAddManagesAllAdjustersExecute);
     connect(adsRelations, &TAstaClientDataSet::afterOpen, this, &TfrmEditVendorOrgbox::UpdateRelationActions);
 
-    SelectId = [this](const QString &caption, const QString &sql) {
-        QString chosen;
-        return DataModule() ? SelectIDFromQuery(DataModule(), caption, sql, chosen, this) : 0;
+    // The Company menu opens the vendor company editor.
+    EditCompany = [this](qint64 companyId, bool insert) {
+        TfrmEditVendorOrganization company(this, DataModule());
+        company.DomainId = DomainId;
+        return company.Execute(insert ? QVariant() : QVariant(companyId), insert);
     };
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-}
-
-void TfrmEditVendorOrgbox::HideField(const char *name)
-{
-    if (QWidget *control = findChild<QWidget *>(QLatin1String(name)))
-        control->hide();
-    if (QWidget *label = m_labels.value(QLatin1String(name)))
-        label->hide();
 }
 
 void TfrmEditVendorOrgbox::HidePayeeAndTitleFields()
 {
-    for (const char *name : {"edtCompanyName", "edtNameForTitle", "cmbDefaultOffice", "edtNicbCode", "edtAttnName"})
+    for (const char *name : {"edtCompanyName", "edtInventoryNum", "edtNameForTitle", "cmbDefaultOffice", "edtNicbCode", "edtAttnName"})
         HideField(name);
-}
-
-qint64 TfrmEditVendorOrgbox::EntityId() const
-{
-    return Key.toLongLong();
 }
 
 void TfrmEditVendorOrgbox::SetNewRecordDefaults()
 {
-    TfrmEditData::SetNewRecordDefaults();
-    const auto set = [this](const char *column, const QVariant &value) { adsMaster->FieldByName(QLatin1String(column))->SetValue(value); };
-    const qint64 id = DataModule()->NextSequenceValue(QStringLiteral("seq_pl_orgbox"));
-    set("id", id);
-    set("company_id", CompanyId);
-    set("active", 1);
-    set("type", PresetType > 0 ? PresetType : 4);
-    set("name", PresetNameForTitle.isEmpty() ? QStringLiteral("New Entity") : PresetNameForTitle);
-    set("name_for_title", PresetNameForTitle);
-    const char *columns[] = {"address1", "address2", "city", "state", "zip", "phone", "fax", "email"};
-    for (int i = 0; i < 8 && i < PresetAddress.size(); ++i)
-        set(columns[i], PresetAddress.at(i));
+    TfrmEditOrgbox::SetNewRecordDefaults();
     if (PresetDefaultOffice > 0)
-        set("default_office", PresetDefaultOffice);
-    NewOrgboxId = id;
+        adsMaster->FieldByName(QStringLiteral("default_office"))->SetValue(PresetDefaultOffice);
 }
 
 void TfrmEditVendorOrgbox::PrepareData()
 {
     if (DomainId == 0 && DataModule())
         DomainId = DataModule()->Session.VendorDomainId;
-    TfrmEditData::PrepareData();
-    for (TAstaClientDataSet *dataSet : {adsDefaultOffice, adsRelations}) {
+    TfrmEditOrgbox::PrepareData();
+    for (TAstaClientDataSet *dataSet : {adsDefaultOffice, adsRelations, adsVBLogin})
         dataSet->SetConnection(adsMaster->Connection());
+    for (TAstaClientDataSet *dataSet : {adsDefaultOffice, adsRelations})
         dataSet->ParamByName(QStringLiteral("id"))->SetValue(Key);
-    }
 }
 
 void TfrmEditVendorOrgbox::LoadData()
 {
     adsDefaultOffice->Close();
     adsDefaultOffice->Open();
-    TfrmEditData::LoadData();
+    TfrmEditOrgbox::LoadData();
     TypeAtShow = adsMaster->FieldByName(QStringLiteral("type"))->AsInteger();
-    lblCompany->setText(adsMaster->FieldByName(QStringLiteral("company_name_of_entity"))->AsString());
     reopenRelations();
     // The login group works only when the entity has a virtual-bidding login.
     grpVBLogin->setEnabled(false);
     btnSaveVBLogin->setEnabled(false);
     try {
-        adsVBLogin->SetConnection(adsMaster->Connection());
         adsVBLogin->ParamByName(QStringLiteral("orgbox_id"))->SetValue(Key);
         adsVBLogin->Close();
         adsVBLogin->Open();
@@ -262,7 +213,6 @@ void TfrmEditVendorOrgbox::LoadData()
     } catch (const ZException &) {
         // Left disabled.
     }
-    pgTabs->setCurrentIndex(StartPage == 3 || StartPage == 1 ? pgTabs->indexOf(tshReportsTo) : 0);
 }
 
 void TfrmEditVendorOrgbox::reopenRelations()
@@ -291,7 +241,9 @@ void TfrmEditVendorOrgbox::UpdateRelationActions()
 
 bool TfrmEditVendorOrgbox::ValidateData()
 {
-    bool valid = TfrmEditData::ValidateData();
+    if (!TfrmEditOrgbox::ValidateData())
+        return false;
+    bool valid = true;
     const int type = adsMaster->FieldByName(QStringLiteral("type"))->AsInteger();
     if (!InsertMode && type != TypeAtShow && (TypeAtShow == 1 || TypeAtShow == 3) && DataModule()) {
         // Vehicles are filed under offices and assigned to representatives: those keep their type.
@@ -321,21 +273,15 @@ void TfrmEditVendorOrgbox::FinishEdit(int modalResult)
             adsMaster->Edit();
         adsMaster->FieldByName(QStringLiteral("default_office"))->Clear();
     }
-    TfrmEditData::FinishEdit(modalResult);
+    TfrmEditOrgbox::FinishEdit(modalResult);
 }
 
 void TfrmEditVendorOrgbox::AfterFinishEdit()
 {
-    TfrmEditData::AfterFinishEdit();
+    TfrmEditOrgbox::AfterFinishEdit();
     adsRelations->Close();
     adsVBLogin->Close();
-    DomainId = 0;
-    CompanyId = 0;
-    PresetType = 0;
-    PresetNameForTitle.clear();
-    PresetAddress.clear();
     PresetDefaultOffice = 0;
-    StartPage = 0;
 }
 
 bool TfrmEditVendorOrgbox::runStatement(const QString &sql)
@@ -507,8 +453,7 @@ TfrmEditVendorAdjuster::TfrmEditVendorAdjuster(QWidget *parent, TdmMain *dataMod
     setWindowTitle(QStringLiteral("Edit Vendor Representative"));
     HidePayeeAndTitleFields();
     // A representative keeps its default office.
-    cmbDefaultOffice->show();
-    m_labels.value(QStringLiteral("cmbDefaultOffice"))->show();
+    ShowField("cmbDefaultOffice");
 }
 
 void TfrmEditVendorAdjuster::LoadData()
@@ -524,10 +469,14 @@ void TfrmEditVendorAdjuster::LoadData()
     }
     for (int i = 0; i < pgTabs->count(); ++i)
         pgTabs->widget(i)->setEnabled(!locked);
-    pgTabs->setTabVisible(pgTabs->indexOf(tshReportsTo), !SimpleMode);
+    // The picker of the intake edits the record only.
+    for (QWidget *page : {tshLoginInfo, tshPhotoCard, tshReportsTo})
+        pgTabs->setTabVisible(pgTabs->indexOf(page), !SimpleMode);
     cmbDefaultOffice->setEnabled(!SimpleMode && !locked);
-    if (SimpleMode)
+    if (SimpleMode) {
         pgTabs->setCurrentIndex(0);
+        edtName->setFocus();
+    }
 }
 
 void TfrmEditVendorAdjuster::AfterFinishEdit()

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "frame/bases/editdata.h"
+#include "parties/editorgbox.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
-
-#include <functional>
 
 class QAction;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QListWidget;
 class QPushButton;
-class QTabWidget;
 class TDBGrid;
 class TDBLookupCombo;
 
@@ -25,27 +20,20 @@ QList<int> ReportToTypes(const QString &canReport);
 QList<int> YardIds(const QString &commaList);
 
 // One vendor-side entity of a company (office, region, representative, manager, regional
-// manager or other): its record, the entities it reports to, and for offices the yards its
-// web users may see. Callers set DomainId, CompanyId and the presets, then Execute(id, insert).
-class TfrmEditVendorOrgbox : public TfrmEditData
+// manager or other): the entity editor with the entities it reports to, its web rights and its
+// virtual-bidding login; for offices the yards its web users may see. Callers set DomainId,
+// CompanyId and the presets, then Execute(id, insert).
+class TfrmEditVendorOrgbox : public TfrmEditOrgbox
 {
     Q_OBJECT
 
 public:
     explicit TfrmEditVendorOrgbox(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
-    // ---- Set by callers before Execute; cleared when the edit ends ----
-    int DomainId = 0;
-    int CompanyId = 0;
-    int PresetType = 0;
-    QString PresetNameForTitle;
-    // address1, address2, city, state, zip, phone, fax, e-mail of a new entity.
-    QStringList PresetAddress;
+    QString GetBadgePrefix() const override { return QStringLiteral("21"); }
+
+    // The default office of a new entity; cleared when the edit ends.
     int PresetDefaultOffice = 0;
-    // The tab shown first (0 General, 1 Reports To).
-    int StartPage = 0;
-    // The id given to a new entity.
-    qint64 NewOrgboxId = 0;
     // The entity's type when the editor was shown.
     int TypeAtShow = 0;
 
@@ -55,22 +43,15 @@ public:
     TAstaClientDataSet *adsVBLogin;
     QGroupBox *grpVBLogin;
     QPushButton *btnSaveVBLogin;
-    QTabWidget *pgTabs;
-    QWidget *tshGeneral;
     QWidget *tshReportsTo;
-    QComboBox *cmbType;
-    QLabel *lblCompany;
     TDBLookupCombo *cmbDefaultOffice;
+    QComboBox *cmbCanSee;
+    QComboBox *cmbCanRunReports;
     TDBGrid *gridRelations;
     QAction *actAddParent;
     QAction *actDeleteParent;
     QAction *actAddAllOfficesAsParent;
     QAction *actAddManagesAllAdjusters;
-
-    // Seams: the pick list of "Add Relation" (caption, query; the chosen id, 0 for none) and the
-    // Yes/No questions.
-    std::function<int(const QString &caption, const QString &sql)> SelectId;
-    std::function<bool(const QString &question)> Confirm;
 
     void PrepareData() override;
     void LoadData() override;
@@ -91,16 +72,11 @@ public:
     static QString ManagesAllRepresentativesSql(qint64 officeId);
 
 protected:
-    qint64 EntityId() const;
-    // Hides a control and its label on the General tab.
-    void HideField(const char *name);
-    // The payee, title name, NICB code, attention name and default office: an office's and an
-    // other's fields only.
+    // The payee, inventory number, title name, NICB code and attention name: an office's and
+    // an other's fields only.
     void HidePayeeAndTitleFields();
     void reopenRelations();
     bool runStatement(const QString &sql);
-
-    QHash<QString, QWidget *> m_labels;
 };
 
 class TfrmEditVendorOffice : public TfrmEditVendorOrgbox

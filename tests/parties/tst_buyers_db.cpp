@@ -12,7 +12,17 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include "common/messages.h"
+#include "frame/bases/gridprinthook.h"
+#include "frame/datamodule/filestore.h"
+#include "printing/routing/usagesetting.h"
+
+#include <QAction>
 #include <QComboBox>
+#include <QImage>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QPushButton>
 #include <QMenu>
 #include <QStandardPaths>
@@ -86,6 +96,14 @@ private:
         s.ActiveAuctionId = m_auction;
         dm.SetSession(s);
         dm.DataAccessEnabled = true;
+    }
+
+    // The desk on the test auction with its register list read.
+    void openRegister(TfrmBuyerSignIn &desk, Dm &dm) const
+    {
+        desk.SetAuctionId(m_auction);
+        desk.adsRegister->SetConnection(dm.DataConnection());
+        desk.RefreshRegister();
     }
 
     QVariant registerValue(const QString &name, const QString &column)
@@ -486,9 +504,7 @@ private Q_SLOTS:
         Dm dm(m_db->connection());
         session(dm);
         TfrmBuyerSignIn desk(nullptr, &dm);
-        desk.SetAuctionId(m_auction);
-        desk.adsRegister->SetConnection(dm.DataConnection());
-        desk.RefreshRegister();
+        openRegister(desk, dm);
         const QString name = QStringLiteral("Olga Online");
         QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), m_bidders.value(name)));
         const int before = registerValue(name, QStringLiteral("nvl(guests, 0)")).toInt();
@@ -530,6 +546,291 @@ private Q_SLOTS:
         desk.ProcessBadgeCard(badge, check);
         QCOMPARE(errors.size(), 1);
         QCOMPARE(desk.ShownBuyerId(), person);
+    }
+
+    // The report actions hand the documents the active auction and ids only: the current
+    // row's bidder, or the bidders who bought (unpaid ones for the unpaid list) or bid there.
+    void signInDeskReportsGetIdLists()
+    {
+        const qint64 tina = m_bidders.value(QStringLiteral("Tina Today"));
+        const qint64 bob = m_bidders.value(QStringLiteral("Bob Best"));
+        const qint64 olga = m_bidders.value(QStringLiteral("Olga Online"));
+        const auto vehicle = [this](qint64 buyer, int sold, int paid) {
+            const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, make) VALUES (%1, 'REPORT')").arg(m_pool));
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, "
+                                              "is_sold, is_paid) VALUES (%1, %2, %3, %4, %5)")
+                                   .arg(m_auction)
+                                   .arg(car)
+                                   .arg(buyer)
+                                   .arg(sold)
+                                   .arg(paid)));
+        };
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = %1").arg(m_auction)));
+        vehicle(tina, 1, 1);
+        vehicle(bob, 1, 0);
+        vehicle(olga, 0, 0); // bid, not sold
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyerSignIn desk(nullptr, &dm);
+        openRegister(desk, dm);
+        QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), tina));
+        QStringList printed;
+        desk.PrintReport = [&printed](const QString &action, const QVariantList &args) {
+            QStringList texts;
+            for (const QVariant &arg : args)
+                texts << arg.toString();
+            printed << action + QLatin1Char(':') + texts.join(u'|');
+        };
+        const auto ids = [](std::initializer_list<qint64> list) {
+            std::vector<qint64> sorted(list);
+            std::sort(sorted.begin(), sorted.end());
+            QStringList texts;
+            for (qint64 id : sorted)
+                texts << QString::number(id);
+            return texts.join(u',');
+        };
+        const QString auction = QString::number(m_auction);
+        const QStringList expected{
+            QStringLiteral("actBuyerCarList:%1|%2|ALL").arg(auction).arg(tina),
+            QStringLiteral("actBuyersBoughtCarsCarList:%1|%2|ALL").arg(auction, ids({tina, bob})),
+            QStringLiteral("actBuyersBoughtCarsUnpaidCarList:%1|%2|UNPAID").arg(auction).arg(bob),
+            QStringLiteral("actAllBuyerReconciliation:%1|%2").arg(auction, ids({tina, bob, olga})),
+            QStringLiteral("actCompanyStatementOld:%1").arg(tina)};
+        for (const QString &line : expected)
+            desk.findChild<QAction *>(line.section(u':', 0, 0))->trigger();
+        QCOMPARE(printed, expected);
+
+        // The dealer statement is of the bidder shown on the Sign In page: none shown, none printed.
+        printed.clear();
+        desk.findChild<QAction *>(QStringLiteral("actCompanyStatement"))->trigger();
+        QCOMPARE(printed, QStringList());
+
+        // The grid print gets the register grid under the window's caption.
+        QStringList gridPrints;
+        SetGridPrinter([&gridPrints](QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &) {
+            gridPrints << grid->objectName() + QLatin1Char('/') + caption + QLatin1Char('/') + title;
+            return true;
+        });
+        TfrmBuyerSignIn printing(nullptr, &dm);
+        printing.btnPrintGrid->click();
+        SetGridPrinter({});
+        const QString caption = printing.windowTitle();
+        QCOMPARE(gridPrints, QStringList{QStringLiteral("gridRegister/") + caption + QLatin1Char('/') + caption});
+    }
+
+    // The entity editor's photo goes to the people store and comes back on the next visit of the
+    // page; "Erase Photo" takes it from the store.
+    void entityPhotoIsStoredAndErased()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        QHash<QString, QByteArray> store;
+        dm.FileStore() = TFileStore(
+            [&store](int number, const ParamList &request) {
+                const QString key = request.asString("ObjectType") + QLatin1Char('/') + request.asString("CARID")
+                                  + QLatin1Char('/') + request.asString("FileName");
+                ParamList answer;
+                if (number == Msg::AddStoredFile) {
+                    store.insert(key, request.asBytes("FileStream"));
+                    answer.add(QStringLiteral("Result"), true);
+                } else if (number == Msg::GetStoredFiles) {
+                    answer.add(QStringLiteral("Result"), store.contains(key));
+                    answer.add(QStringLiteral("FileStream"), store.value(key));
+                } else {
+                    answer.add(QStringLiteral("Result"), store.remove(key) > 0);
+                }
+                return answer;
+            },
+            {});
+        const qint64 person = m_bidders.value(QStringLiteral("Ann Acme"));
+        const QString key = QStringLiteral("Zelto.People/%1/photo.jpg").arg(person);
+        TfrmEditBuyerOrgbox editor(nullptr, &dm);
+        editor.Confirm = [](const QString &) { return true; };
+        QSize asked;
+        editor.AcquirePhoto = [&asked](const QString &file, int width, int height) {
+            asked = QSize(width, height);
+            QImage picture(width, height, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            return picture.save(file, "JPG");
+        };
+        ModalWatcher watcher;
+        bool shownAgain = false;
+        bool clearedAfterErase = false;
+        int runs = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                ++runs;
+                editor.pgTabs->setCurrentWidget(editor.tshPhotoCard);
+                if (runs == 1) {
+                    editor.btnNewPhoto->click();
+                } else {
+                    shownAgain = !editor.imgPhoto->pixmap().isNull();
+                    editor.btnErasePhoto->click();
+                    clearedAfterErase = editor.imgPhoto->pixmap().isNull();
+                }
+                editor.btnCancel->click();
+            });
+        };
+        editor.Execute(person, false);
+        QCOMPARE(asked, editor.imgPhoto->size());
+        QVERIFY(store.contains(key));
+        editor.Execute(person, false);
+        QVERIFY(shownAgain);
+        QVERIFY(clearedAfterErase);
+        QVERIFY(!store.contains(key));
+    }
+
+    // The login mail is the pool's web page for the role with the person's values filled in,
+    // the one-time password among them, to the person's address only.
+    void loginMailUsesThePoolsPage()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.domain (domainid, pool_ids) VALUES (9137, '1, %1') "
+                                          "ON CONFLICT (domainid) DO UPDATE SET pool_ids = excluded.pool_ids").arg(m_pool)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.web_content (domainid, pagename, contentstring) VALUES "
+                                          "(9137, 'EMAIL_PASSWORD_BUYER', 'Dear {Name}: {Login_Name} / {Password}. Call {Phone}.') "
+                                          "ON CONFLICT DO NOTHING")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET phone = '555-0142' WHERE id = %1").arg(m_pool)));
+        const qint64 person = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, email) VALUES "
+                                                    "(%1, 6, 'Mia Mail', 'mia@example.com?bcc=x@example.com')").arg(m_acme));
+        // The login is made by the server for a session of the pool.
+        Dm dm(m_db->openSession(QStringLiteral("loginMail"), QStringLiteral("zelto_session_user"), m_pool, false));
+        session(dm);
+        TSession named = dm.Session;
+        named.PoolName = QStringLiteral("Buyers Test Pool ");
+        dm.SetSession(named);
+        TfrmEditBuyerOrgbox editor(nullptr, &dm);
+        QList<QUrl> mails;
+        editor.OpenUrl = [&mails](const QUrl &url) {
+            mails << url;
+            return true;
+        };
+        QStringList messages;
+        editor.ShowMessage = [&messages](const QString &text) { messages << text; };
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.pgTabs->setCurrentWidget(editor.tshLoginInfo);
+                if (editor.CreateLogin(QStringLiteral("mia.mail.%1").arg(person)))
+                    editor.SendLoginMail();
+                editor.btnCancel->click();
+            });
+        };
+        editor.Execute(person, false);
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(mails.size(), 1);
+        const QUrl mail = mails.first();
+        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+        // The stored address is the recipient as it stands, never a header of the mail.
+        QCOMPARE(mail.path(QUrl::FullyDecoded), QStringLiteral("mia@example.com?bcc=x@example.com"));
+        const QUrlQuery query(mail);
+        QVERIFY(!query.hasQueryItem(QStringLiteral("bcc")));
+        const QString body = query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+        const QRegularExpression filled(QStringLiteral("^Dear Mia Mail: mia\\.mail\\.\\d+ / (\\S+)\\. Call 555-0142\\."));
+        const QRegularExpressionMatch match = filled.match(body);
+        QVERIFY2(match.hasMatch(), qPrintable(body));
+        QVERIFY(match.captured(1).size() >= 8);
+        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("Buyers Test Pool BUYER Online Registration Complete"));
+    }
+
+    // A protected card goes to the pool's card printer, or to the workstation's when the user
+    // has the card printer usage, on the editor's card colour.
+    void protectedCardPrintsOnTheNamedPrinter()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET card_printer = 'Vault Card Printer' WHERE id = %1").arg(m_pool)));
+        const qint64 person = m_bidders.value(QStringLiteral("Bob Best"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_badge (orgbox_id, valid) VALUES (%1, 1)").arg(person)));
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmEditBuyerOrgbox editor(nullptr, &dm);
+        editor.CardColor = QColor(Qt::green);
+        QList<TBadgeCard> cards;
+        auto &print = TfrmEditOrgbox::PrintBadgeCard();
+        const auto saved = print;
+        print = [&cards](TdmMain *, const TBadgeCard &card) {
+            cards << card;
+            return true;
+        };
+        const QString location = LocationRegistryKey(QStringLiteral("H37Test"));
+        TPrinterUsageSetting desk;
+        desk.PrinterName = QStringLiteral("Desk Card Printer");
+        desk.write(location, QStringLiteral("Card_Printer"));
+        ModalWatcher watcher;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.pgTabs->setCurrentWidget(editor.tshPhotoCard);
+                editor.PrintCard(true);
+                TSession s = dm.Session;
+                s.PrinterKey = location;
+                s.PrinterUsages = QStringList{QStringLiteral("Card_Printer")};
+                dm.SetSession(s);
+                editor.PrintCard(true);
+                editor.PrintCard(false);
+                editor.btnCancel->click();
+            });
+        };
+        editor.Execute(person, false);
+        print = saved;
+        QCOMPARE(cards.size(), 3);
+        QVERIFY(cards[0].Protected && cards[1].Protected && !cards[2].Protected);
+        QCOMPARE(cards[0].PrinterName, QStringLiteral("Vault Card Printer"));
+        QCOMPARE(cards[1].PrinterName, QStringLiteral("Desk Card Printer"));
+        QCOMPARE(cards[0].Background, QColor(Qt::green));
+        QVERIFY(cards[2].BarcodeValue.startsWith(QStringLiteral("22")));
+    }
+
+    // A company picked for a new bidder fills the bidder's empty address fields (never the
+    // e-mail, never a field already given), and the pick lasts one run.
+    void chosenCompanyFillsTheEmptyAddressOnce()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET address = '1 Main St', city = 'Tampa', state = 'FL', "
+                                          "zip = '33601', phone = '555-0101', email = 'office@best.example' WHERE id = %1")
+                               .arg(m_best)));
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmEditBuyerOrgbox editor(nullptr, &dm);
+        editor.SetDomainId(m_domain);
+        editor.ChosenCompanyId = m_best;
+        editor.PresetAddress = {QString(), QString(), QStringLiteral("Lakeland")};
+        ModalWatcher watcher;
+        watcher.onDialog = [&editor](QWidget *dialog) {
+            if (dialog != &editor)
+                return;
+            QTimer::singleShot(0, &editor, [&editor] {
+                editor.adsMaster->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Nina New"));
+                editor.btnOk->click();
+            });
+        };
+        QCOMPARE(editor.Execute(QVariant(), true), 1);
+        QCOMPARE(editor.ChosenCompanyId, qint64(0));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws('|', company_id, address1, city, state, zip, phone, email) "
+                                            "FROM quendrix.pl_orgbox WHERE id = %1").arg(editor.NewOrgboxId)).toString(),
+                 QStringLiteral("%1|1 Main St|Lakeland|FL|33601|555-0101").arg(m_best));
+
+        // Without any company the user picks one before anything is stored; no pick, no entity.
+        QStringList offered;
+        int pick = 0;
+        editor.SelectId = [&offered, &pick](const QString &caption, const QString &) {
+            offered << caption;
+            return pick;
+        };
+        const qint64 before = m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox")).toLongLong();
+        editor.SetDomainId(m_domain);
+        QCOMPARE(editor.Execute(QVariant(), true), 2);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox")).toLongLong(), before);
+        pick = int(m_acme);
+        editor.SetDomainId(m_domain);
+        QCOMPARE(editor.Execute(QVariant(), true), 1);
+        QCOMPARE(offered, (QStringList{QStringLiteral("Select Company"), QStringLiteral("Select Company")}));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT company_id || '/' || type FROM quendrix.pl_orgbox WHERE id = %1")
+                                 .arg(editor.NewOrgboxId)).toString(),
+                 QStringLiteral("%1/6").arg(m_acme));
     }
 };
 

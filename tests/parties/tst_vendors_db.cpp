@@ -10,6 +10,8 @@
 #include "modalwatcher.h"
 #include "parties/diagram.h"
 #include "parties/orgboxhistory.h"
+#include "parties/editorgbox.h"
+#include "parties/organizationeditor.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
 #include "parties/vendorstab.h"
@@ -18,6 +20,9 @@
 #include "testdb.h"
 
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlError>
@@ -461,6 +466,163 @@ private Q_SLOTS:
     }
 
     // Combine Mode: a row dropped on itself is refused, a row dropped on another goes into it.
+    // While a Combine Mode drag is above the first row or below the last, the timer walks the
+    // current row up or down and stops at the end or over a row.
+    void combineModeScrollsWhileDraggedPastTheRows()
+    {
+        auto dm = dataModule();
+        TfrmEditVendor editor(nullptr, dm.get());
+        ModalWatcher watcher;
+        QStringList steps;
+        int last = 0;
+        runInside(editor, m_insurer, false, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshStructure);
+            editor.SelectStructureTab(3);
+            editor.chkCombineMode->setChecked(true);
+            QVERIFY(editor.adsOrgbox->RecordCount() >= 2);
+            last = editor.adsOrgbox->RecordCount();
+            QWidget *viewport = editor.gridOrgbox->viewport();
+            const int nameColumn = editor.gridOrgbox->ColumnOfField(QStringLiteral("name"));
+            const auto rowCentre = [&](int row) {
+                return editor.gridOrgbox->visualRect(editor.gridOrgbox->model()->index(row, nameColumn)).center();
+            };
+            const auto move = [&](const QPoint &point) {
+                QMouseEvent event(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::LeftButton, {});
+                QCoreApplication::sendEvent(viewport, &event);
+            };
+            const auto state = [&] {
+                steps << QStringLiteral("%1:%2:%3").arg(editor.adsOrgbox->RecNo()).arg(editor.ScrollTimer->isActive()).arg(editor.ScrollStep);
+            };
+            QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(1));
+            move(QPoint(rowCentre(0).x(), -4)); // above the first row
+            state();
+            editor.ScrollTimerTimer();
+            state(); // at the first row the timer stops
+            move(QPoint(rowCentre(0).x(), viewport->height() + 4)); // below the last row
+            editor.ScrollTimerTimer();
+            state();
+            move(rowCentre(0)); // over a row: the row follows, the timer stops
+            state();
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(rowCentre(0).x(), -4));
+            editor.btnCancel->click();
+        }, watcher);
+        // One step down from the first row; the timer runs on unless that was the last row.
+        QCOMPARE(steps, (QStringList{QStringLiteral("2:1:-1"), QStringLiteral("1:0:-1"),
+                                     QStringLiteral("2:%1:1").arg(last > 2 ? 1 : 0), QStringLiteral("1:0:1")}));
+    }
+
+    // The entity editors are the organisation entity editor with the vendor's additions: the
+    // vendor badge prefix and card colour, the fields each type shows, the record-only simple
+    // mode, and the Company menu over the vendor company editor.
+    void vendorEntityEditorsShareTheEntityEditor()
+    {
+        auto dm = dataModule();
+        TfrmEditVendorAdjuster representative(nullptr, dm.get());
+        TfrmEditVendorOffice office(nullptr, dm.get());
+        for (TfrmEditOrgbox *editor : std::initializer_list<TfrmEditOrgbox *>{&representative, &office}) {
+            QCOMPARE(editor->GetBadgePrefix(), QStringLiteral("21"));
+            QCOMPARE(editor->CardColor, QColor(Qt::red));
+            QCOMPARE(editor->WebContentRole, QStringLiteral("VENDOR"));
+        }
+        const auto shown = [](TfrmEditOrgbox &editor, const char *name) {
+            return !editor.findChild<QWidget *>(QLatin1String(name))->isHidden();
+        };
+        QVERIFY(shown(representative, "cmbDefaultOffice") && !shown(representative, "edtCompanyName")
+                && !shown(representative, "edtInventoryNum") && !shown(representative, "edtAttnName"));
+        QVERIFY(!shown(office, "cmbDefaultOffice") && shown(office, "edtCompanyName") && shown(office, "edtAttnName"));
+
+        const qint64 rita = entity(QStringLiteral("Rita Chen"));
+        ModalWatcher watcher;
+        QStringList tabs;
+        const auto readTabs = [&] {
+            for (int i = 0; i < representative.pgTabs->count(); ++i)
+                if (representative.pgTabs->isTabVisible(i))
+                    tabs << representative.pgTabs->tabText(i);
+            representative.btnCancel->click();
+        };
+        representative.SimpleMode = true;
+        runInside(representative, rita, false, readTabs, watcher);
+        QCOMPARE(tabs, QStringList{QStringLiteral("General")});
+        tabs.clear();
+        runInside(representative, rita, false, readTabs, watcher);
+        QCOMPARE(tabs, (QStringList{QStringLiteral("General"), QStringLiteral("Login Info"), QStringLiteral("Photo/Card"),
+                                    QStringLiteral("Reports To")}));
+
+        // The Company menu: only without a given company; a company added there is offered at once,
+        // and "Edit Current Company..." opens the vendor company editor on the entity's company.
+        QList<std::pair<qint64, bool>> opened;
+        qint64 added = 0;
+        representative.EditCompany = [&](qint64 company, bool insert) {
+            opened << std::pair{company, insert};
+            if (insert)
+                added = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) VALUES "
+                                             "(%1, 'MENU1', 'Menu Vendor', 1) RETURNING id").arg(m_vendorDomain));
+            return 1;
+        };
+        bool buttonShown = false;
+        bool offered = false;
+        representative.SetDomainId(m_vendorDomain);
+        runInside(representative, rita, false, [&] {
+            buttonShown = representative.btnCompany->isVisibleTo(&representative) && representative.btnCompany->isEnabled();
+            representative.itmAddCompany01->trigger();
+            offered = representative.adsCompanies->Locate(QStringLiteral("id"), added);
+            representative.itmEditCompany01->trigger();
+            representative.btnCancel->click();
+        }, watcher);
+        QVERIFY(buttonShown);
+        QVERIFY(offered);
+        QCOMPARE(opened, (QList<std::pair<qint64, bool>>{{0, true}, {m_insurer, false}}));
+        runInside(representative, rita, false, [&] {
+            buttonShown = representative.btnCompany->isEnabled();
+            representative.btnCancel->click();
+        }, watcher);
+        QVERIFY(buttonShown);
+        representative.CompanyId = m_insurer;
+        QString mail;
+        runInside(representative, rita, false, [&] {
+            buttonShown = representative.btnCompany->isEnabled();
+            mail = representative.LoginMailBody(QStringLiteral("rita.web"), QStringLiteral("Secret1"));
+            representative.btnCancel->click();
+        }, watcher);
+        QVERIFY(!buttonShown);
+        // The demo pool's login mail for vendor people.
+        QVERIFY2(mail.startsWith(QStringLiteral("Dear Rita Chen,"))
+                     && mail.contains(QStringLiteral("Username: rita.web\nOne-time password: Secret1")),
+                 qPrintable(mail));
+
+        // The editor the menu opens by default is the vendor company editor, on that company.
+        TfrmEditVendorAdjuster plain(nullptr, dm.get());
+        qint64 editedCompany = 0;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog == &plain) {
+                QTimer::singleShot(0, &plain, [&] {
+                    plain.itmEditCompany01->trigger();
+                    plain.btnCancel->click();
+                });
+            } else if (auto *company = qobject_cast<TfrmEditVendorOrganization *>(dialog)) {
+                QTimer::singleShot(0, company, [company, &editedCompany] {
+                    editedCompany = company->adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+                    company->btnCancel->click();
+                });
+            }
+        };
+        plain.Execute(rita, false);
+        QCOMPARE(editedCompany, m_insurer);
+    }
+
+    // The chart window keeps its two tree pages, hidden and empty.
+    void chartKeepsItsTreePagesHidden()
+    {
+        TfrmDiagram window;
+        QStringList visible;
+        for (int i = 0; i < window.PageControl1->count(); ++i)
+            if (window.PageControl1->isTabVisible(i))
+                visible << window.PageControl1->tabText(i);
+        QCOMPARE(visible, QStringList{QStringLiteral("Diagram")});
+        QCOMPARE(window.PageControl1->count(), 3);
+        QCOMPARE(window.TreeView1->topLevelItemCount() + window.TreeView2->topLevelItemCount(), 0);
+    }
+
     void combineModeDragsOneEntityOntoAnother()
     {
         auto dm = dataModule();
