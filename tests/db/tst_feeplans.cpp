@@ -329,11 +329,26 @@ private Q_SLOTS:
                 QStringLiteral("INSERT INTO pl_company_type_fp (pool_id, type_id, vfp_id) VALUES (%1, 2, 7108)").arg(kPool),
             });
         }
-        QCOMPARE(m_db->value(QStringLiteral("SELECT plan_code FROM pl_vfp WHERE id = pl_choose_vfp(%1, %2)")
-                                 .arg(vehicle.section(QLatin1Char(','), 6).trimmed())
-                                 .arg(vehicle.section(QLatin1Char(','), 0, 5) + QStringLiteral(", %1").arg(kPool)))
-                     .toString(),
-                 expected);
+        const QString choice = QStringLiteral("SELECT plan_code FROM pl_vfp WHERE id = pl_choose_vfp(%1, %2)")
+                                   .arg(vehicle.section(QLatin1Char(','), 6).trimmed())
+                                   .arg(vehicle.section(QLatin1Char(','), 0, 5) + QStringLiteral(", %1").arg(kPool));
+        QCOMPARE(m_db->value(choice).toString(), expected);
+        // A clerk of the pool, under the row policies, gets the same plan.
+        QCOMPARE(value(m_clerk, choice).toString(), expected);
+    }
+
+    // A session of another pool and domain asking for this vendor's office gets none of its
+    // plans, nor this pool's levels.
+    void planChoiceOfAnotherPoolSeesNothing()
+    {
+        QSqlDatabase other = m_db->openSession(QStringLiteral("other_pool"), QStringLiteral("zelto_session_user"), kOtherPool, false);
+        QVERIFY(other.isOpen());
+        QVERIFY(value(other, QStringLiteral("SELECT pl_choose_vfp(1000, '2026-06-01', 2020, 5000, 'Vehicle', 'FL', 0, %1) IS NULL")
+                                 .arg(kPool))
+                    .toBool());
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_pool"));
     }
     // The plan procedures are an administrator's: a clerk's call is refused before it writes.
     void clerkCannotRunThePlanProcedures_data()
