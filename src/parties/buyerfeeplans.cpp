@@ -74,10 +74,10 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
                             {QStringLiteral("description"), QStringLiteral("Description"), 24}});
     SetGridCheckBoxes(grdPlans, {QStringLiteral("isdefault"), QStringLiteral("not_vehicle_flag")});
     SetGridCheckBoxes(grdFees, {QStringLiteral("not_calculated"), QStringLiteral("include_last_date")});
-    SetGridPickList(grdFees, QStringLiteral("date_start"), FeePlanValues::FeeStarts());
-    SetGridPickList(grdFees, QStringLiteral("period_name"), FeePlanValues::FeePeriods());
-    SetGridPickList(grdFees, QStringLiteral("date_end"), FeePlanValues::FeeEnds());
-    SetGridPickList(grdFeeRates, QStringLiteral("period_name"), FeePlanValues::RatePeriods());
+    SetGridPickList(grdFees, QStringLiteral("date_start"), FeePlanValues::FeeStarts);
+    SetGridPickList(grdFees, QStringLiteral("period_name"), FeePlanValues::FeePeriods);
+    SetGridPickList(grdFees, QStringLiteral("date_end"), FeePlanValues::FeeEnds);
+    SetGridPickList(grdFeeRates, QStringLiteral("period_name"), FeePlanValues::RatePeriods);
     SetGridPickList(grdFeeRates, QStringLiteral("unit_name"), QStringList{QStringLiteral("$"), QStringLiteral("%")});
     fees->addWidget(grdFees);
     fees->addWidget(grdFeeRates);

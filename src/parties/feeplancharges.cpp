@@ -190,13 +190,13 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
         types.append(QLatin1String(formula.type));
     SetGridPickList(grdCharges, QStringLiteral("formula_type"), types);
     SetGridPickList(grdCharges, QStringLiteral("event_trigger"),
-                    kind == Kind::Buyer               ? FeePlanValues::BuyerTriggers()
-                    : kind == Kind::VendorPerformance ? FeePlanValues::PerformanceTriggers()
-                                                      : FeePlanValues::VendorTriggers());
+                    kind == Kind::Buyer               ? FeePlanValues::BuyerTriggers
+                    : kind == Kind::VendorPerformance ? FeePlanValues::PerformanceTriggers
+                                                      : FeePlanValues::VendorTriggers);
     SetGridCheckBoxes(grdCharges, {QStringLiteral("not_allowed_flag"), QStringLiteral("blocked_flag"), QStringLiteral("estimated_charge")});
     SetGridLookup(grdCharges, QStringLiteral("event_code"), m_lookups->Events, QStringLiteral("svalue"), QStringLiteral("sdesc"));
     SetGridPickList(grdCalc, QStringLiteral("statecode"), StateCodes(), QStringLiteral("<Any>"));
-    SetGridPickList(grdCalc, QStringLiteral("nicb_type"), FeePlanValues::NicbTypes(), QStringLiteral("<Any>"));
+    SetGridPickList(grdCalc, QStringLiteral("nicb_type"), FeePlanValues::NicbTypes, QStringLiteral("<Any>"));
     SetGridPickList(grdCalc, QStringLiteral("feetype"), QStringList{QStringLiteral("$"), QStringLiteral("%")});
     SetGridLookup(grdCalc, QStringLiteral("titlecode"), m_lookups->TitleTypes, QStringLiteral("code"), QStringLiteral("name"));
     SetGridLookup(grdCalc, QStringLiteral("saleline_id"), m_lookups->SaleLines, QStringLiteral("id"), QStringLiteral("name"));
@@ -243,9 +243,9 @@ void TFeePlanChargeList::addSetting(TFormRows *fields, const QString &type, cons
             ->SetItems({QStringLiteral("$"), acv ? QStringLiteral("%ACV") : QStringLiteral("%")});
     } else if (field == QLatin1String("simple_date1name") || field == QLatin1String("simple_date2name")) {
         fields->AddField<TDBComboBox>(label, name.constData(), Charges, field)
-            ->SetItems(buyer ? FeePlanValues::BuyerStorageEvents() : FeePlanValues::VendorStorageEvents());
+            ->SetItems(buyer ? FeePlanValues::BuyerStorageEvents : FeePlanValues::VendorStorageEvents);
     } else if (field == QLatin1String("simple_storage_step")) {
-        fields->AddField<TDBComboBox>(label, name.constData(), Charges, field)->SetItems(FeePlanValues::StorageSteps());
+        fields->AddField<TDBComboBox>(label, name.constData(), Charges, field)->SetItems(FeePlanValues::StorageSteps);
     } else {
         fields->AddField<TDBEdit>(label, name.constData(), Charges, field);
     }

@@ -18,76 +18,23 @@ QStringList split(const char *values)
 
 } // namespace
 
-const QStringList &FeePlanValues::NicbTypes()
-{
-    static const QStringList values = split("Vehicle|Boat|Motorcycle|Trailer|Constraction|Farm|Snowmobile|Parts|Other");
-    return values;
-}
-
-const QStringList &FeePlanValues::VendorTriggers()
-{
-    static const QStringList values =
-        split("Called In|Picked Up|Original Title In|Original Title Out|Final Title In|Final Title Approved|Auction Entered|"
-              "Auction Entered-NS|Auction No Sale|Event Finished|Buyback Purchased|Sold|Delivery Request|Off Lot|Optional");
-    return values;
-}
-
-const QStringList &FeePlanValues::PerformanceTriggers()
-{
-    static const QStringList values = split("Close Sale Line|Close Auction");
-    return values;
-}
-
-const QStringList &FeePlanValues::BuyerTriggers()
-{
-    static const QStringList values = split("Sold|Paid|Off Lot|Final Title Out|Event Finished|Delivery Request|Buyback Purchased");
-    return values;
-}
-
-const QStringList &FeePlanValues::VendorStorageEvents()
-{
-    static const QStringList values = split("Called In|Picked Up|Original Title In|Original Title Out|Final Title In|"
-                                            "Final Title Approved|Ready For Sale|Sold|Delivery Request|Off Lot");
-    return values;
-}
-
-const QStringList &FeePlanValues::BuyerStorageEvents()
-{
-    static const QStringList values = split("Sold|Paid|Off Lot|Final Title Out|Event Finished|Delivery Request");
-    return values;
-}
-
-const QStringList &FeePlanValues::StorageSteps()
-{
-    static const QStringList values = split("year (365 days)|month (30 days)|week (7 days)|day|hour|minute|second");
-    return values;
-}
-
-const QStringList &FeePlanValues::FeeStarts()
-{
-    static const QStringList values = split("Sale Date|Monday After the Sale|Tuesday After the Sale|Wednesday After the Sale|"
-                                            "Thursday After the Sale|Friday After the Sale|Saturday After the Sale|"
-                                            "Sunday After the Sale|1st of Next Month");
-    return values;
-}
-
-const QStringList &FeePlanValues::FeePeriods()
-{
-    static const QStringList values = split("Day(s)|Business Day(s)|Week(s)|Month(s)|Year(s)");
-    return values;
-}
-
-const QStringList &FeePlanValues::RatePeriods()
-{
-    static const QStringList values = split("Day(s)|Business Day(s)|Weekend Day(s)|Week(s)|Month(s)|Year(s)");
-    return values;
-}
-
-const QStringList &FeePlanValues::FeeEnds()
-{
-    static const QStringList values = split("Off Lot Date|Buyer Paid Date");
-    return values;
-}
+const QStringList FeePlanValues::NicbTypes = split("Vehicle|Boat|Motorcycle|Trailer|Constraction|Farm|Snowmobile|Parts|Other");
+const QStringList FeePlanValues::VendorTriggers =
+    split("Called In|Picked Up|Original Title In|Original Title Out|Final Title In|Final Title Approved|Auction Entered|"
+          "Auction Entered-NS|Auction No Sale|Event Finished|Buyback Purchased|Sold|Delivery Request|Off Lot|Optional");
+const QStringList FeePlanValues::PerformanceTriggers = split("Close Sale Line|Close Auction");
+const QStringList FeePlanValues::BuyerTriggers = split("Sold|Paid|Off Lot|Final Title Out|Event Finished|Delivery Request|Buyback Purchased");
+const QStringList FeePlanValues::VendorStorageEvents =
+    split("Called In|Picked Up|Original Title In|Original Title Out|Final Title In|Final Title Approved|Ready For Sale|Sold|"
+          "Delivery Request|Off Lot");
+const QStringList FeePlanValues::BuyerStorageEvents = split("Sold|Paid|Off Lot|Final Title Out|Event Finished|Delivery Request");
+const QStringList FeePlanValues::StorageSteps = split("year (365 days)|month (30 days)|week (7 days)|day|hour|minute|second");
+const QStringList FeePlanValues::FeeStarts =
+    split("Sale Date|Monday After the Sale|Tuesday After the Sale|Wednesday After the Sale|Thursday After the Sale|"
+          "Friday After the Sale|Saturday After the Sale|Sunday After the Sale|1st of Next Month");
+const QStringList FeePlanValues::FeePeriods = split("Day(s)|Business Day(s)|Week(s)|Month(s)|Year(s)");
+const QStringList FeePlanValues::RatePeriods = split("Day(s)|Business Day(s)|Weekend Day(s)|Week(s)|Month(s)|Year(s)");
+const QStringList FeePlanValues::FeeEnds = split("Off Lot Date|Buyer Paid Date");
 
 QStringList FeePlanValues::BuybackPrograms(TdmMain *dataModule)
 {

@@ -16,17 +16,17 @@ class TdmMain;
 // The fixed value lists the fee plan windows offer, stored exactly as written.
 struct FeePlanValues
 {
-    static const QStringList &NicbTypes();
-    static const QStringList &VendorTriggers();
-    static const QStringList &PerformanceTriggers();
-    static const QStringList &BuyerTriggers();
-    static const QStringList &VendorStorageEvents();
-    static const QStringList &BuyerStorageEvents();
-    static const QStringList &StorageSteps();
-    static const QStringList &FeeStarts();
-    static const QStringList &FeePeriods();
-    static const QStringList &RatePeriods();
-    static const QStringList &FeeEnds();
+    static const QStringList NicbTypes;
+    static const QStringList VendorTriggers;
+    static const QStringList PerformanceTriggers;
+    static const QStringList BuyerTriggers;
+    static const QStringList VendorStorageEvents;
+    static const QStringList BuyerStorageEvents;
+    static const QStringList StorageSteps;
+    static const QStringList FeeStarts;
+    static const QStringList FeePeriods;
+    static const QStringList RatePeriods;
+    static const QStringList FeeEnds;
     // The pool's buyback programs (its comma list), each trimmed; empty without a pool row.
     static QStringList BuybackPrograms(TdmMain *dataModule);
 };

@@ -85,31 +85,27 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     actDeactivateVFPs = action("actDeactivateVFPs", QStringLiteral("Deactivate VFP for ALL Vendors..."));
     for (QAction *a : {actAddVFP, actDeleteVFP, actRefreshVFP})
         bar->addAction(a);
-    btnProcedures = Named("btnProcedures", new QToolButton(bar));
-    btnProcedures->setText(QStringLiteral("VFP Procedures"));
-    btnProcedures->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(btnProcedures);
-    menu->addActions({actCopyToAllVendors, actCopyToAllWithCode});
-    menu->addSeparator();
-    menu->addActions({actCopyFrom, actCopyFromModel});
-    menu->addSeparator();
-    menu->addAction(actRenameVFPs);
-    menu->addSeparator();
-    menu->addAction(actDeactivateVFPs);
-    btnProcedures->setMenu(menu);
-    bar->addWidget(btnProcedures);
+    // A drop-down button of the bar: its actions in groups, a separator between groups.
+    const auto dropDown = [bar](const char *name, const QString &caption, const QList<QList<QAction *>> &groups) {
+        auto *button = Named(name, new QToolButton(bar));
+        button->setText(caption);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(button);
+        for (const QList<QAction *> &group : groups) {
+            if (!menu->isEmpty())
+                menu->addSeparator();
+            menu->addActions(group);
+        }
+        button->setMenu(menu);
+        bar->addWidget(button);
+        return button;
+    };
+    btnProcedures = dropDown("btnProcedures", QStringLiteral("VFP Procedures"),
+                             {{actCopyToAllVendors, actCopyToAllWithCode}, {actCopyFrom, actCopyFromModel}, {actRenameVFPs}, {actDeactivateVFPs}});
     actPrintVFP = action("actPrintVFP", QStringLiteral("Print Current VFP"));
     actPrintVendorVFP = action("actPrintVendorVFP", QStringLiteral("Print Current Vendor VFP(s)"));
     actPrintAllVFP = action("actPrintAllVFP", QStringLiteral("Print All VFP"));
-    btnPrint = Named("btnPrint", new QToolButton(bar));
-    btnPrint->setText(QStringLiteral("Print VFP"));
-    btnPrint->setPopupMode(QToolButton::InstantPopup);
-    auto *printMenu = new QMenu(btnPrint);
-    printMenu->addActions({actPrintVFP, actPrintVendorVFP});
-    printMenu->addSeparator();
-    printMenu->addAction(actPrintAllVFP);
-    btnPrint->setMenu(printMenu);
-    bar->addWidget(btnPrint);
+    btnPrint = dropDown("btnPrint", QStringLiteral("Print VFP"), {{actPrintVFP, actPrintVendorVFP}, {actPrintAllVFP}});
     bar->addWidget(chkShowActive);
     layout->addWidget(bar);
 
@@ -202,7 +198,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     connect(actRefreshVFP, &QAction::triggered, this, &TfrmVFP::actRefreshVFPExecute);
     connect(btnEditInStates, &QPushButton::clicked, this, [this] { editList("instate_list", StateCodes()); });
     connect(btnEditNotInStates, &QPushButton::clicked, this, [this] { editList("notinstate_list", StateCodes()); });
-    connect(btnEditNicb, &QPushButton::clicked, this, [this] { editList("nicb_list", FeePlanValues::NicbTypes()); });
+    connect(btnEditNicb, &QPushButton::clicked, this, [this] { editList("nicb_list", FeePlanValues::NicbTypes); });
     connect(actPrintVFP, &QAction::triggered, this, [this] { PrintPlans(CurrentValue(adsMaster, "id").toString()); });
     connect(actPrintVendorVFP, &QAction::triggered, this, [this] {
         printSelected(QStringLiteral("select id from pl_vfp where vendor_id = :key order by id"), CurrentValue(adsMaster, "vendor_id"));
