@@ -145,7 +145,7 @@ TConfigList *TfrmConfiguration::addDetail(TConfigList *master, QWidget *page, co
     return detail;
 }
 
-// "Details": the window of the list's current row (posted first).
+// "Details": the window of the list's current row (posted first), also on a double click.
 void TfrmConfiguration::addDetailsButton(QWidget *page, const char *name, TConfigList *list, const TFeePlanWindows::Open &details)
 {
     auto *button = feePlanDoor(page, name, QStringLiteral("Details"), details, DataModule(), [list]() -> QVariant {
@@ -157,6 +157,9 @@ void TfrmConfiguration::addDetailsButton(QWidget *page, const char *name, TConfi
     row->addWidget(button);
     row->addStretch();
     static_cast<QVBoxLayout *>(page->layout())->insertLayout(0, row);
+    // A double click opens the details too; F2 still edits the cell.
+    list->Grid->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    connect(list->Grid, &QAbstractItemView::doubleClicked, button, &QPushButton::click);
 }
 
 void TfrmConfiguration::buildSalePages()

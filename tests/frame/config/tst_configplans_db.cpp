@@ -529,8 +529,8 @@ private Q_SLOTS:
         list.reject();
     }
 
-    // The fee plan doors: the plan buttons open with the session's keys; "Details" opens the
-    // current schedule's or auto-fee set's window, and with an empty list only beeps.
+    // The fee plan doors: the plan buttons open with the session's keys; "Details" (or a double
+    // click) opens the current schedule's or auto-fee set's window, and with an empty list only beeps.
     void feePlanDoors()
     {
         const Pool pool = makePool();
@@ -561,6 +561,8 @@ private Q_SLOTS:
             schedules->Data->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Buyer Std"));
             click("btnBuyerFeeSchedulesDetails");
             schedule = schedules->Data->FieldByName(QStringLiteral("id"))->AsInteger();
+            // A double click on the row opens the same window.
+            Q_EMIT schedules->Grid->doubleClicked(schedules->Grid->model()->index(0, 0));
             show(editor, "tshFP", "FeePlans");
             click("btnGlobalVFPs");
             click("btnAssignGlobalFPs");
@@ -569,7 +571,8 @@ private Q_SLOTS:
         TfrmEditVFP::OpenVendorPlans = nullptr;
         TfrmEditVFP::OpenGlobalAssignments = nullptr;
         TFeePlanWindows::BuyerPlans = TFeePlanWindows::BuyerSchedule = TFeePlanWindows::VendorSchedule = TFeePlanWindows::BuyerAutoFee = nullptr;
-        QCOMPARE(opened, QStringList({QStringLiteral("buyer schedule %1").arg(schedule), QStringLiteral("plans -%1").arg(pool.vendorDomain),
+        QCOMPARE(opened, QStringList({QStringLiteral("buyer schedule %1").arg(schedule), QStringLiteral("buyer schedule %1").arg(schedule),
+                                      QStringLiteral("plans -%1").arg(pool.vendorDomain),
                                       QStringLiteral("assignments %1").arg(pool.id), QStringLiteral("buyer plans %1").arg(pool.buyerDomain)}));
         // The new schedule was stored before its window opened.
         QCOMPARE(count(QStringLiteral("select count(*) from quendrix.pl_buyer_fee_schedule where id = %1").arg(schedule)), 1);
