@@ -1,5 +1,6 @@
 #include "parties/buyerfeeplans.h"
 
+#include "parties/feeplanchoices.h"
 #include "parties/feeplancharges.h"
 #include "parties/feeplanhelpers.h"
 
@@ -7,6 +8,7 @@
 #include "frame/bases/mdichilddata.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
@@ -25,7 +27,8 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
                          QStringLiteral("pl_bfp_fee")))
     , adsFeeRates(FeePlanData(this, "adsFeeRates", QStringLiteral("select * from pl_bfp_fee_calc where bfp_fee_id = :fee order by id"),
                              QStringLiteral("pl_bfp_fee_calc")))
-    , lstCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::Buyer))
+    , Lookups(new TFeePlanLookups(this))
+    , lstCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::Buyer, Lookups))
 {
     setObjectName(QStringLiteral("frmBFP"));
     setWindowTitle(QStringLiteral("Buyer Fee Plan Configuration"));
@@ -69,6 +72,13 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
                             {QStringLiteral("free_periods"), QStringLiteral("Free Periods #")},
                             {QStringLiteral("unit_amount"), QStringLiteral("Fee Units #")}, {QStringLiteral("unit_name"), QStringLiteral("Unit Name")},
                             {QStringLiteral("description"), QStringLiteral("Description"), 24}});
+    SetGridCheckBoxes(grdPlans, {QStringLiteral("isdefault"), QStringLiteral("not_vehicle_flag")});
+    SetGridCheckBoxes(grdFees, {QStringLiteral("not_calculated"), QStringLiteral("include_last_date")});
+    SetGridPickList(grdFees, QStringLiteral("date_start"), FeePlanValues::FeeStarts);
+    SetGridPickList(grdFees, QStringLiteral("period_name"), FeePlanValues::FeePeriods);
+    SetGridPickList(grdFees, QStringLiteral("date_end"), FeePlanValues::FeeEnds);
+    SetGridPickList(grdFeeRates, QStringLiteral("period_name"), FeePlanValues::RatePeriods);
+    SetGridPickList(grdFeeRates, QStringLiteral("unit_name"), QStringList{QStringLiteral("$"), QStringLiteral("%")});
     fees->addWidget(grdFees);
     fees->addWidget(grdFeeRates);
     pages->addTab(feesPage, QStringLiteral("Fees"));
@@ -96,6 +106,7 @@ void TfrmBFP::PrepareData()
         if (DataModule() && DataModule()->DataConnection())
             data->SetConnection(DataModule()->DataConnection());
     lstCharges->DataModule = DataModule();
+    Lookups->Open(DataModule(), QStringLiteral("BUYER"));
     adsFees->ParamByName(QStringLiteral("plan"))->SetValue(QVariant());
     adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(QVariant());
 }

@@ -7,6 +7,7 @@ class QAction;
 class QTabWidget;
 class TDBGrid;
 class TFeePlanChargeList;
+class TFeePlanLookups;
 
 // "Buyer Fee Plan Configuration": every buyer fee plan of the buyer domain (Execute's key) with
 // its five time-based fees and their rates, and its A/R charges with the settings and the
@@ -24,6 +25,7 @@ public:
     TDBGrid *grdPlans;
     TDBGrid *grdFees;
     TDBGrid *grdFeeRates;
+    TFeePlanLookups *Lookups;
     TFeePlanChargeList *lstCharges;
     QAction *actAddBFP;
     QAction *actDeleteBFP;

@@ -1,12 +1,15 @@
 #include "parties/feeplancharges.h"
 
+#include "parties/feeplanchoices.h"
 #include "parties/feeplanhelpers.h"
 
 #include "common/zexception.h"
 #include "frame/bases/mdichilddata.h"
+#include "frame/config/configlist.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
@@ -14,6 +17,7 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -86,9 +90,29 @@ QList<TFormulaPage> pagesOf(TFeePlanChargeList::Kind kind)
 
 const QString kPerformanceTriggers = QStringLiteral("('Close Sale Line', 'Close Auction')");
 
+// The tow calculation options of a tow formula: the vendor's tow charge may also take the fee
+// from its own plan's pickup-county table.
+QList<std::pair<QString, QString>> towOptions(bool vendorTow)
+{
+    const QString formula = QStringLiteral("Use Formula: Fee = $Base + Miles * ($PerMile + $FuelSurcharge)");
+    if (vendorTow)
+        return {{QStringLiteral("0"), QStringLiteral("Fixed Fee")},
+                {QStringLiteral("1"), QStringLiteral("Bring In Fee from the VFP Tow Plan (Based on Pickup Location)")},
+                {QStringLiteral("2"), QStringLiteral("Bring In Fee from the Tow Plan (Based on Pickup Location)")},
+                {QStringLiteral("3"), formula}};
+    return {{QStringLiteral("0"), QStringLiteral("Fixed Fee")},
+            {QStringLiteral("1"), QStringLiteral("Bring In Fee from the Tow Plan (Based on Delivery Location)")},
+            {QStringLiteral("2"), formula}};
+}
+
+bool sameText(const QString &a, const char *b)
+{
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
-TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind)
+TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLookups *lookups)
     : QWidget(parent)
     , ListKind(kind)
     , Charges(new TAstaClientDataSet(this))
@@ -97,6 +121,7 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind)
     , grdCalc(Named("grdCalc", new TDBGrid(this)))
     , pgcFormula(Named("pgcFormula", new QTabWidget(this)))
     , tbCharges(Named("tbCharges", new QToolBar(this)))
+    , m_lookups(lookups)
 {
     const bool buyer = kind == Kind::Buyer;
     const QString prefix = buyer ? QStringLiteral("bfp") : QStringLiteral("vfp");
@@ -134,8 +159,14 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind)
         auto *page = new QWidget(pgcFormula);
         page->setObjectName(QStringLiteral("tsh") + QString::fromLatin1(formula.type).remove(QLatin1Char(' ')).remove(QLatin1Char('#')));
         auto *fields = new TFormRows(page);
+        const QString type = QLatin1String(formula.type);
         for (const auto &[label, field] : formula.settings)
-            fields->AddField<TDBEdit>(QLatin1String(label), QByteArray("dbe_").append(field).constData(), Charges, QLatin1String(field));
+            addSetting(fields, type, QLatin1String(label), QLatin1String(field));
+        if (type == QLatin1String("STORAGE") && !buyer) {
+            addSetting(fields, type, QStringLiteral("Step Type:"), QStringLiteral("simple_storage_step"));
+            fields->AddField<TDBCheckBox>(QString(), "chkExemptIfPrepaid", Charges, QStringLiteral("simple_exemptifprepaid"))
+                ->setText(QStringLiteral("Exempt If Prepaid Advance Charges"));
+        }
         page->setLayout(fields);
         pgcFormula->addTab(page, QLatin1String(formula.caption));
         m_formulaPages.insert(QLatin1String(formula.type), page);
@@ -150,7 +181,26 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind)
         {QStringLiteral("chargename"), QStringLiteral("Charge Name"), 20}, {QStringLiteral("groupingname"), QStringLiteral("Grouping")},
         {QStringLiteral("chargeamt"), QStringLiteral("Amount")}, {QStringLiteral("reportingcolumn"), QStringLiteral("Report")},
         {QStringLiteral("income_acct"), QStringLiteral("Income Account")}, {QStringLiteral("cost_acct"), QStringLiteral("Cost Account")},
-        {QStringLiteral("cost_amt"), QStringLiteral("Cost Amount")}, {QStringLiteral("estimated_charge"), QStringLiteral("Estim.")}};
+        {QStringLiteral("cost_amt"), QStringLiteral("Cost Amount")}, {QStringLiteral("estimated_charge"), QStringLiteral("Estim.")},
+        {QStringLiteral("event_code"), QStringLiteral("Event Name"), 16}, {QStringLiteral("buyback_program"), QStringLiteral("Buyback Program")}};
+    grdCharges->SetEditable(true);
+    grdCalc->SetEditable(true);
+    QStringList types;
+    for (const TFormulaPage &formula : pagesOf(kind))
+        types.append(QLatin1String(formula.type));
+    SetGridPickList(grdCharges, QStringLiteral("formula_type"), types);
+    SetGridPickList(grdCharges, QStringLiteral("event_trigger"),
+                    kind == Kind::Buyer               ? FeePlanValues::BuyerTriggers
+                    : kind == Kind::VendorPerformance ? FeePlanValues::PerformanceTriggers
+                                                      : FeePlanValues::VendorTriggers);
+    SetGridCheckBoxes(grdCharges, {QStringLiteral("not_allowed_flag"), QStringLiteral("blocked_flag"), QStringLiteral("estimated_charge")});
+    SetGridLookup(grdCharges, QStringLiteral("event_code"), m_lookups->Events, QStringLiteral("svalue"), QStringLiteral("sdesc"));
+    SetGridPickList(grdCalc, QStringLiteral("statecode"), StateCodes(), QStringLiteral("<Any>"));
+    SetGridPickList(grdCalc, QStringLiteral("nicb_type"), FeePlanValues::NicbTypes, QStringLiteral("<Any>"));
+    SetGridPickList(grdCalc, QStringLiteral("feetype"), QStringList{QStringLiteral("$"), QStringLiteral("%")});
+    SetGridLookup(grdCalc, QStringLiteral("titlecode"), m_lookups->TitleTypes, QStringLiteral("code"), QStringLiteral("name"));
+    SetGridLookup(grdCalc, QStringLiteral("saleline_id"), m_lookups->SaleLines, QStringLiteral("id"), QStringLiteral("name"));
+    SetGridLookup(grdCalc, QStringLiteral("yard_id"), m_lookups->Yards, QStringLiteral("id"), QStringLiteral("name"));
     // Parent columns are read with the charge; the charge's own columns are edited.
     connect(Charges, &TAstaClientDataSet::afterOpen, this, [this, columns] {
         for (const char *name : {"parent_name", "groupingname", "reportingcolumn", "income_acct", "cost_acct", "cost_amt"})
@@ -160,7 +210,7 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind)
     });
     connect(Charges, &TAstaClientDataSet::afterScroll, this, &TFeePlanChargeList::chargeMoved);
     connect(Charges, &TAstaClientDataSet::afterPost, this, &TFeePlanChargeList::chargeMoved);
-    connect(Charges, &TAstaClientDataSet::fieldChanged, this, &TFeePlanChargeList::triggerChanged);
+    connect(Charges, &TAstaClientDataSet::fieldChanged, this, &TFeePlanChargeList::chargeFieldChanged);
     connect(Calc, &TAstaClientDataSet::newRecord, this, [this, prefix] {
         Calc->FieldByName(prefix + QStringLiteral("_charge_id"))->SetValue(CurrentValue(Charges, "id"));
     });
@@ -169,9 +219,46 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind)
     connect(actRefresh, &QAction::triggered, this, &TFeePlanChargeList::Refresh);
 }
 
+// A setting of the charge: the tow plan with its clear button, the tow option, the dollar or
+// percent marker and the storage events and step choose from their lists; the rest are typed.
+void TFeePlanChargeList::addSetting(TFormRows *fields, const QString &type, const QString &label, const QString &field)
+{
+    const QByteArray name = QByteArray("dbe_").append(field.toLatin1());
+    const bool buyer = ListKind == Kind::Buyer;
+    if (field == QLatin1String("towout_plan_id")) {
+        const bool towOut = buyer || type == QLatin1String("TOW OUT");
+        auto *combo = Named(name.constData(), new TDBLookupCombo(fields->Owner()));
+        combo->SetDataSource(Charges, field);
+        combo->SetLookup(m_lookups->TowPlans, QStringLiteral("id"), QStringLiteral("towname"));
+        auto *clear = NamedButton(fields->Owner(), towOut ? "btnClearTowoutPlan" : "btnClearTowPlan",
+                                  towOut ? QStringLiteral("Clear Towout Plan") : QStringLiteral("Clear Tow Plan"));
+        connect(clear, &QPushButton::clicked, this, [this, field] { ClearFieldAndPost(Charges, field); });
+        fields->Add(towOut ? QStringLiteral("Towout Plan:") : label, WithButton(fields->Owner(), combo, clear));
+    } else if (field == QLatin1String("simple_use_tow_amount")) {
+        fields->AddField<TDBValueCombo>(label, name.constData(), Charges, field)
+            ->SetValues(towOptions(!buyer && type == QLatin1String("TOW")));
+    } else if (field == QLatin1String("simple_dollarpct")) {
+        const bool acv = type.endsWith(QLatin1String("RETURN"));
+        fields->AddField<TDBComboBox>(label, name.constData(), Charges, field)
+            ->SetItems({QStringLiteral("$"), acv ? QStringLiteral("%ACV") : QStringLiteral("%")});
+    } else if (field == QLatin1String("simple_date1name") || field == QLatin1String("simple_date2name")) {
+        fields->AddField<TDBComboBox>(label, name.constData(), Charges, field)
+            ->SetItems(buyer ? FeePlanValues::BuyerStorageEvents : FeePlanValues::VendorStorageEvents);
+    } else if (field == QLatin1String("simple_storage_step")) {
+        fields->AddField<TDBComboBox>(label, name.constData(), Charges, field)->SetItems(FeePlanValues::StorageSteps);
+    } else {
+        fields->AddField<TDBEdit>(label, name.constData(), Charges, field);
+    }
+}
+
 void TFeePlanChargeList::SetPlan(const QVariant &planId)
 {
     m_plan = planId;
+    // The pool's buyback programs are known once the owner has its data module.
+    if (!m_buybackOffered && DataModule && ListKind != Kind::VendorPerformance) {
+        m_buybackOffered = true;
+        SetGridPickList(grdCharges, QStringLiteral("buyback_program"), FeePlanValues::BuybackPrograms(DataModule));
+    }
     Refresh();
 }
 
@@ -186,8 +273,20 @@ void TFeePlanChargeList::Refresh()
 }
 
 // Only the page of the charge's formula type shows; an empty or misspelt type shows none.
+// The event name is chosen only for "Event Finished", the buyback program only for
+// "Buyback Purchased".
+void TFeePlanChargeList::triggerRules()
+{
+    const QString trigger = CurrentValue(Charges, "event_trigger").toString();
+    if (TField *event = Charges->Active() ? Charges->FindField(QStringLiteral("event_code")) : nullptr)
+        event->ReadOnly = !sameText(trigger, "Event Finished");
+    if (TField *program = Charges->Active() ? Charges->FindField(QStringLiteral("buyback_program")) : nullptr)
+        program->ReadOnly = !sameText(trigger, "Buyback Purchased");
+}
+
 void TFeePlanChargeList::chargeMoved()
 {
+    triggerRules();
     const QString type = CurrentValue(Charges, "formula_type").toString().trimmed().toUpper();
     pgcFormula->setVisible(false);
     int shown = -1;
@@ -214,16 +313,27 @@ void TFeePlanChargeList::chargeMoved()
 
 // A new trigger drops the event name unless it is "Event Finished"; a vendor vehicle charge
 // also drops its buyback program unless it is "Buyback Purchased" (a buyer charge keeps it).
-void TFeePlanChargeList::triggerChanged(int column)
+// A chosen event or buyback program names the charge.
+void TFeePlanChargeList::chargeFieldChanged(int column)
 {
-    TField *trigger = Charges->FindField(QStringLiteral("event_trigger"));
-    if (!trigger || column != trigger->Index() || ListKind == Kind::VendorPerformance)
+    if (ListKind == Kind::VendorPerformance || column < 0 || column >= Charges->FieldCount())
         return;
-    const QString value = trigger->AsString().trimmed();
-    if (value.compare(QStringLiteral("Event Finished"), Qt::CaseInsensitive) != 0)
-        Charges->FieldByName(QStringLiteral("event_code"))->SetValue(QVariant());
-    if (ListKind == Kind::VendorVehicle && value.compare(QStringLiteral("Buyback Purchased"), Qt::CaseInsensitive) != 0)
-        Charges->FieldByName(QStringLiteral("buyback_program"))->SetValue(QVariant());
+    const QString name = Charges->Field(column)->FieldName().toLower();
+    const QVariant value = Charges->Field(column)->Value();
+    if (name == QLatin1String("event_trigger")) {
+        const QString trigger = value.toString();
+        if (!sameText(trigger, "Event Finished"))
+            Charges->FieldByName(QStringLiteral("event_code"))->SetValue(QVariant());
+        if (ListKind == Kind::VendorVehicle && !sameText(trigger, "Buyback Purchased"))
+            Charges->FieldByName(QStringLiteral("buyback_program"))->SetValue(QVariant());
+        triggerRules();
+    } else if (name == QLatin1String("event_code") && !value.toString().trimmed().isEmpty()) {
+        TAstaClientDataSet *events = m_lookups->Events;
+        if (events->Active() && events->Locate(QStringLiteral("svalue"), value))
+            Charges->FieldByName(QStringLiteral("chargename"))->SetValue(events->FieldByName(QStringLiteral("sdesc"))->Value());
+    } else if (name == QLatin1String("buyback_program") && !value.isNull() && !value.toString().trimmed().isEmpty()) {
+        Charges->FieldByName(QStringLiteral("chargename"))->SetValue(QStringLiteral("Buyback Program %1%").arg(value.toString().trimmed()));
+    }
 }
 
 void TFeePlanChargeList::fail(const QString &message)

@@ -9,6 +9,8 @@ class QTabWidget;
 class QToolBar;
 class TAstaClientDataSet;
 class TDBGrid;
+class TFeePlanLookups;
+class TFormRows;
 class TdmMain;
 
 // The charges of one fee plan in one of the three lists that carry them: a vendor plan's
@@ -22,7 +24,8 @@ class TFeePlanChargeList : public QWidget
 public:
     enum class Kind { VendorVehicle, VendorPerformance, Buyer };
 
-    TFeePlanChargeList(QWidget *parent, Kind kind);
+    // lookups: the window's choice lists (tow plans, yards, sale lines, title types, events).
+    TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLookups *lookups);
 
     Kind ListKind;
     TAstaClientDataSet *Charges;
@@ -49,10 +52,14 @@ public Q_SLOTS:
     void Refresh();
 
 private:
+    void addSetting(TFormRows *fields, const QString &type, const QString &label, const QString &field);
+    void triggerRules();
     void chargeMoved();
-    void triggerChanged(int column);
+    void chargeFieldChanged(int column);
     void fail(const QString &message);
+    TFeePlanLookups *m_lookups;
     QVariant m_plan;
+    bool m_buybackOffered = false;
     QMap<QString, QWidget *> m_formulaPages;
     QString m_shownType;
 };

@@ -22,6 +22,7 @@ inline TDBGrid *FeePlanGrid(QWidget *parent, const char *name, TAstaClientDataSe
 {
     auto *grid = Named(name, new TDBGrid(parent));
     grid->SetDataSet(data);
+    grid->SetEditable(!data->UpdateTableName.isEmpty());
     QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns] { ApplyListColumns(data, grid, columns); });
     return grid;
 }

@@ -1,5 +1,8 @@
 #include "parties/organizationeditor.h"
 
+#include "parties/feeplanchoices.h"
+#include "parties/vendorfeeplans.h"
+
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
@@ -465,16 +468,20 @@ TfrmEditVendorOrganization::TfrmEditVendorOrganization(QWidget *parent, TdmMain 
     auto *events = rows->AddField<TDBLookupCombo>(QStringLiteral("Event Schedule"), "cmbEventSchedule", adsMaster,
                                                   QStringLiteral("vendor_event_group_id"));
     events->SetLookup(adsEventSchedule, QStringLiteral("id"), QStringLiteral("name"));
-    // The fee-plan defaults are chosen where the fee plans are kept; here they can be cleared.
-    btnClearDefaultVFP = NamedButton(tshVendor, "btnClearDefaultVFP", QStringLiteral("Clear VFP"),
-                                     QStringLiteral("Default Vehicle Items VFP: the vendor fee plans choose it"));
-    btnClearDefaultNonVFP = NamedButton(tshVendor, "btnClearDefaultNonVFP", QStringLiteral("Clear VFP"),
-                                        QStringLiteral("Default Non-Vehicle Items VFP: the vendor fee plans choose it"));
-    rows->Add(QStringLiteral("Default Vehicle Items VFP:"), btnClearDefaultVFP);
-    rows->Add(QStringLiteral("Default Non-Vehicle Items VFP:"), btnClearDefaultNonVFP);
+    // The default plans are the vendor's own or the domain's global ones.
+    VfpChoices = new TVendorPlanChoices(adsMaster, QStringLiteral("id"), [this] { return DataModule(); }, this);
+    cmbDefaultVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"), false);
+    cmbDefaultNonVFP = VfpChoices->AddPicker(rows, QStringLiteral("Default Non-Vehicle Items VFP:"), "cmbDefaultNonVFP",
+                                             QStringLiteral("non_vehicle_vfp_id"), true);
+    btnVendorFeePlans = NamedButton(tshVendor, "btnVendorFeePlans", QStringLiteral("Vendor Fee Plans (VFP)"));
+    rows->Add(QString(), btnVendorFeePlans);
     rows->setRowStretch(rows->rowCount(), 1);
-    connect(btnClearDefaultVFP, &QPushButton::clicked, this, [this] { ClearVFP(QStringLiteral("vfp_id")); });
-    connect(btnClearDefaultNonVFP, &QPushButton::clicked, this, [this] { ClearVFP(QStringLiteral("non_vehicle_vfp_id")); });
+    connect(btnVendorFeePlans, &QPushButton::clicked, this, [this] {
+        if (DataModule() && CompanyId() > 0) {
+            OpenVendorPlanWindow(DataModule(), this, int(CompanyId()));
+            VfpChoices->Open();
+        }
+    });
 }
 
 void TfrmEditVendorOrganization::PrepareData()
@@ -511,16 +518,6 @@ void TfrmEditVendorOrganization::SetNewRecordDefaults()
         && adsMaster->FindField(QStringLiteral("no_10")))
         adsMaster->FieldByName(QStringLiteral("no_10"))->SetValue(0);
     adsMaster->FieldByName(QStringLiteral("is_vendor"))->SetValue(1);
-}
-
-void TfrmEditVendorOrganization::ClearVFP(const QString &fieldName)
-{
-    if (!adsMaster->Active() || adsMaster->IsEmpty())
-        return;
-    if (adsMaster->state() == TDataSet::dsBrowse)
-        adsMaster->Edit();
-    adsMaster->FieldByName(fieldName)->Clear();
-    adsMaster->Post();
 }
 
 void TfrmEditVendorOrganization::FinishEdit(int modalResult)

@@ -11,7 +11,9 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class TDBGrid;
+class TDBLookupCombo;
 class TDBNavigator;
+class TVendorPlanChoices;
 
 // Runs a stored procedure under the hourglass; its error is shown over parent. False when it failed.
 bool RunProcedure(TAstaClientDataSet &procedure, QWidget *parent);
@@ -99,16 +101,16 @@ public:
 
     TAstaClientDataSet *adsEventSchedule;
     QWidget *tshVendor;
-    QPushButton *btnClearDefaultVFP;
-    QPushButton *btnClearDefaultNonVFP;
+    TVendorPlanChoices *VfpChoices;
+    TDBLookupCombo *cmbDefaultVFP;
+    TDBLookupCombo *cmbDefaultNonVFP;
+    QPushButton *btnVendorFeePlans;
 
     void SetNewRecordDefaults() override;
     void PrepareData() override;
     void FinishEdit(int modalResult) override;
     // After a new vendor was stored: offers the fee plans of the pool's model vendor.
     void AfterFinishEdit() override;
-    // Clears one of the two default fee plans (vfp_id, non_vehicle_vfp_id) and stores it.
-    void ClearVFP(const QString &field);
 
 private:
     bool m_storedNew = false;

@@ -41,6 +41,16 @@ void RegisterPartiesWindows(TFrameRegistry &registry)
     // assignments also from the VFP list.
     TfrmEditVFP::OpenVendorPlans = OpenVendorPlanWindow;
     TfrmEditVFP::OpenGlobalAssignments = [](TdmMain *dataModule, QWidget *parent, int) { ShowGlobalFeePlans(parent, dataModule); };
+    TFeePlanWindows::BuyerPlans = [](TdmMain *dataModule, QWidget *parent, int) { ShowBuyerFeePlans(parent, dataModule); };
+    TFeePlanWindows::BuyerSchedule = [](TdmMain *dataModule, QWidget *parent, int id) {
+        TfrmEditBuyerFeeSchedule(parent, dataModule).Execute(id);
+    };
+    TFeePlanWindows::VendorSchedule = [](TdmMain *dataModule, QWidget *parent, int id) {
+        TfrmEditVendorFeeSchedule(parent, dataModule).Execute(id);
+    };
+    TFeePlanWindows::BuyerAutoFee = [](TdmMain *dataModule, QWidget *parent, int id) {
+        TfrmEditBuyerAutoFee(parent, dataModule).Execute(id, false);
+    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         // The sale-day sign-in desk, for the active auction (the menu's rule keeps it to one).
         window.AddMenuEntries({{QStringLiteral("Auctions1"), QStringLiteral("actBuyerSignInOut"),

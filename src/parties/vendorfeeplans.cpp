@@ -1,19 +1,27 @@
 #include "parties/vendorfeeplans.h"
 
+#include "parties/feeplanchoices.h"
 #include "parties/feeplancharges.h"
 #include "parties/feeplanhelpers.h"
 
 #include "common/zexception.h"
+#include "frame/config/configlist.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/dialogs/smalldialogs.h"
 #include "frame/ucl/ucl.h"
 #include "printing/dialogs/selectdialogs.h"
+#include "printing/documents/feeplans.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -23,6 +31,16 @@
 TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
     , chkShowActive(Named("chkShowActive", new QCheckBox(QStringLiteral("Show Only Active Plans"), pnlClient)))
+    , Lookups(new TFeePlanLookups(this))
+    , adsPlanTowPlans(FeePlanData(this, "adsPlanTowPlans",
+                                  QStringLiteral("select 0 as id, '<Use Table Below>' as towname from dual union all "
+                                                 "select id, towname from pl_tow_plan where vendor_domain_id = :domain "
+                                                 "and nvl(active, 0) <> 0"),
+                                  QString()))
+    , adsVendorOffices(FeePlanData(this, "adsVendorOffices",
+                                   QStringLiteral("select id, name, active from pl_orgbox where company_id = :vendor and type = 1 "
+                                                  "order by upper(name)"),
+                                   QString()))
     , adsOffices(FeePlanData(this, "adsOffices",
                              QStringLiteral("select O.*, B.name as office_name from pl_vfp_office O "
                                             "left join pl_orgbox B on B.id = O.office_id where O.vfp_id = :plan "
@@ -30,13 +48,15 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                              QStringLiteral("pl_vfp_office")))
     , adsTow(FeePlanData(this, "adsTow", QStringLiteral("select * from pl_vfp_tow_detail where vfp_id = :plan order by statecode, county, zip, id"),
                          QStringLiteral("pl_vfp_tow_detail")))
-    , lstVehicleCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorVehicle))
-    , lstPerformanceCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorPerformance))
+    , lstVehicleCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorVehicle, Lookups))
+    , lstPerformanceCharges(new TFeePlanChargeList(this, TFeePlanChargeList::Kind::VendorPerformance, Lookups))
     , PromptText([](QWidget *parent, const QString &caption, const QString &label, QString &text) {
         bool ok = false;
         text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, text, &ok);
         return ok;
     })
+    , EditList([](const QString &current, const QString &items) { return EditCheckedList(current, items); })
+    , PrintPlans([](const QString &ids) { PrintVFPReport(ids); })
 {
     setObjectName(QStringLiteral("frmVFP"));
     setWindowTitle(QStringLiteral("Vendor Fee Plan Configuration"));
@@ -65,25 +85,36 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     actDeactivateVFPs = action("actDeactivateVFPs", QStringLiteral("Deactivate VFP for ALL Vendors..."));
     for (QAction *a : {actAddVFP, actDeleteVFP, actRefreshVFP})
         bar->addAction(a);
-    btnProcedures = Named("btnProcedures", new QToolButton(bar));
-    btnProcedures->setText(QStringLiteral("VFP Procedures"));
-    btnProcedures->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(btnProcedures);
-    menu->addActions({actCopyToAllVendors, actCopyToAllWithCode});
-    menu->addSeparator();
-    menu->addActions({actCopyFrom, actCopyFromModel});
-    menu->addSeparator();
-    menu->addAction(actRenameVFPs);
-    menu->addSeparator();
-    menu->addAction(actDeactivateVFPs);
-    btnProcedures->setMenu(menu);
-    bar->addWidget(btnProcedures);
+    // A drop-down button of the bar: its actions in groups, a separator between groups.
+    const auto dropDown = [bar](const char *name, const QString &caption, const QList<QList<QAction *>> &groups) {
+        auto *button = Named(name, new QToolButton(bar));
+        button->setText(caption);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(button);
+        for (const QList<QAction *> &group : groups) {
+            if (!menu->isEmpty())
+                menu->addSeparator();
+            menu->addActions(group);
+        }
+        button->setMenu(menu);
+        bar->addWidget(button);
+        return button;
+    };
+    btnProcedures = dropDown("btnProcedures", QStringLiteral("VFP Procedures"),
+                             {{actCopyToAllVendors, actCopyToAllWithCode}, {actCopyFrom, actCopyFromModel}, {actRenameVFPs}, {actDeactivateVFPs}});
+    actPrintVFP = action("actPrintVFP", QStringLiteral("Print Current VFP"));
+    actPrintVendorVFP = action("actPrintVendorVFP", QStringLiteral("Print Current Vendor VFP(s)"));
+    actPrintAllVFP = action("actPrintAllVFP", QStringLiteral("Print All VFP"));
+    btnPrint = dropDown("btnPrint", QStringLiteral("Print VFP"), {{actPrintVFP, actPrintVendorVFP}, {actPrintAllVFP}});
     bar->addWidget(chkShowActive);
     layout->addWidget(bar);
 
     auto *split = new QSplitter(Qt::Vertical, pnlClient);
     layout->addWidget(split);
-    grdPlans = FeePlanGrid(split, "grdPlans", adsMaster,
+    auto *planArea = new QWidget(split);
+    auto *planLayout = new QVBoxLayout(planArea);
+    planLayout->setContentsMargins(0, 0, 0, 0);
+    grdPlans = FeePlanGrid(planArea, "grdPlans", adsMaster,
                            {{QStringLiteral("plan_code"), QStringLiteral("Fee Plan Code")},
                             {QStringLiteral("plan_name"), QStringLiteral("Fee Plan Name"), 24},
                             {QStringLiteral("matching_order"), QStringLiteral("Matching Order")}, {QStringLiteral("active"), QStringLiteral("Active Plan")},
@@ -99,6 +130,22 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                             {QStringLiteral("tow_plan_id"), QStringLiteral("Tow Plan")},
                             {QStringLiteral("plan_charge_notes"), QStringLiteral("VFP/Dispatch Notes"), 20}});
     grdPlans->setToolTip(QStringLiteral("Matching Order: 0 - The Highest Priority, 99 - The Lowest Priority..."));
+    planLayout->addWidget(grdPlans);
+    // The state and salvage-type lists are picked from their check lists.
+    auto *listButtons = new QHBoxLayout;
+    const auto listButton = [this, planArea, listButtons](const char *name, const QString &caption) {
+        auto *button = NamedButton(planArea, name, QStringLiteral("Edit"));
+        listButtons->addWidget(new QLabel(caption, planArea));
+        listButtons->addWidget(button);
+        return button;
+    };
+    btnEditInStates = listButton("btnEditInStates", QStringLiteral("In State(s)"));
+    btnEditNotInStates = listButton("btnEditNotInStates", QStringLiteral("Not In State(s)"));
+    btnEditNicb = listButton("btnEditNicb", QStringLiteral("NICB Salvage Type(s)"));
+    listButtons->addStretch();
+    planLayout->addLayout(listButtons);
+    SetGridLookup(grdPlans, QStringLiteral("tow_plan_id"), adsPlanTowPlans, QStringLiteral("id"), QStringLiteral("towname"));
+    SetGridCheckBoxes(grdPlans, {QStringLiteral("active"), QStringLiteral("not_vehicle_flag"), QStringLiteral("only_manual")});
     auto *pages = Named("pgcVFP", new QTabWidget(split));
     auto *areas = Named("tshOfficesAndTow", new QWidget(pages));
     auto *areaLayout = new QVBoxLayout(areas);
@@ -110,6 +157,17 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
                          {{QStringLiteral("statecode"), QStringLiteral("State")}, {QStringLiteral("county"), QStringLiteral("County"), 16},
                           {QStringLiteral("zip"), QStringLiteral("ZIP")}, {QStringLiteral("fee"), QStringLiteral("Fee")},
                           {QStringLiteral("destination_location_id"), QStringLiteral("Yard")}});
+    SetGridLookup(grdOffices, QStringLiteral("office_id"), adsVendorOffices, QStringLiteral("id"), QStringLiteral("name"));
+    SetGridPickList(grdTow, QStringLiteral("statecode"), StateCodes(), QStringLiteral("<Any>"));
+    SetGridLookup(grdTow, QStringLiteral("destination_location_id"), Lookups->Yards, QStringLiteral("id"), QStringLiteral("name"));
+    // The counties of the row's state, and those of no state.
+    SetGridLookup(grdTow, QStringLiteral("county"), Lookups->Counties, QStringLiteral("county_name"), QStringLiteral("county_name"))->Offer =
+        [this](int row) {
+            const QString state = CurrentValue(adsTow, "statecode").toString().trimmed().toUpper();
+            const QString countyState =
+                Lookups->Counties->CellValue(row, Lookups->Counties->FieldByName(QStringLiteral("statecode"))->Index()).toString().trimmed().toUpper();
+            return countyState.isEmpty() || countyState == QLatin1String("XX") || (!state.isEmpty() && countyState == state);
+        };
     areaLayout->addWidget(grdOffices);
     areaLayout->addWidget(grdTow);
     pages->addTab(areas, QStringLiteral("Offices and Tow"));
@@ -138,6 +196,17 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     connect(actAddVFP, &QAction::triggered, this, &TfrmVFP::actAddVFPExecute);
     connect(actDeleteVFP, &QAction::triggered, this, &TfrmVFP::actDeleteVFPExecute);
     connect(actRefreshVFP, &QAction::triggered, this, &TfrmVFP::actRefreshVFPExecute);
+    connect(btnEditInStates, &QPushButton::clicked, this, [this] { editList("instate_list", StateCodes()); });
+    connect(btnEditNotInStates, &QPushButton::clicked, this, [this] { editList("notinstate_list", StateCodes()); });
+    connect(btnEditNicb, &QPushButton::clicked, this, [this] { editList("nicb_list", FeePlanValues::NicbTypes); });
+    connect(actPrintVFP, &QAction::triggered, this, [this] { PrintPlans(CurrentValue(adsMaster, "id").toString()); });
+    connect(actPrintVendorVFP, &QAction::triggered, this, [this] {
+        printSelected(QStringLiteral("select id from pl_vfp where vendor_id = :key order by id"), CurrentValue(adsMaster, "vendor_id"));
+    });
+    connect(actPrintAllVFP, &QAction::triggered, this, [this] {
+        printSelected(QStringLiteral("select id from pl_vfp where vendor_id in (select id from pl_company where domain_id = :key) order by id"),
+                      DataModule() ? QVariant(DataModule()->Session.VendorDomainId) : QVariant());
+    });
 
     // The procedures across the vendors: each one's confirmations, prompts and call.
     const auto plan = [this] { return CurrentValue(adsMaster, "id"); };
@@ -227,6 +296,20 @@ void TfrmVFP::PrepareData()
             data->SetConnection(DataModule()->DataConnection());
     lstVehicleCharges->DataModule = DataModule();
     lstPerformanceCharges->DataModule = DataModule();
+    Lookups->Open(DataModule(), QStringLiteral("VENDOR"));
+    if (DataModule() && DataModule()->DataConnection()) {
+        adsPlanTowPlans->ParamByName(QStringLiteral("domain"))->SetValue(DataModule()->Session.VendorDomainId);
+        adsVendorOffices->ParamByName(QStringLiteral("vendor"))->SetValue(Key);
+        for (TAstaClientDataSet *data : {adsPlanTowPlans, adsVendorOffices}) {
+            data->SetConnection(DataModule()->DataConnection());
+            try {
+                data->Close();
+                data->Open();
+            } catch (const ZException &) {
+                // Without the list its column shows the stored ids.
+            }
+        }
+    }
     adsMaster->ParamByName(QStringLiteral("active"))->SetValue(chkShowActive->isChecked() ? 1 : 0);
     for (TAstaClientDataSet *data : {adsOffices, adsTow})
         data->ParamByName(QStringLiteral("plan"))->SetValue(QVariant());
@@ -264,9 +347,48 @@ void TfrmVFP::reopenDetails()
     updateActions();
 }
 
+// Puts the plan in edit and replaces its comma list with what the check-list picker returns.
+void TfrmVFP::editList(const char *field, const QStringList &items)
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    TField *list = adsMaster->FieldByName(QLatin1String(field));
+    const QString current = list->AsString();
+    const QString chosen = EditList(current, items.join(QLatin1Char(',')));
+    if (chosen == current)
+        return;
+    if (adsMaster->state() == TDataSet::dsBrowse)
+        adsMaster->Edit();
+    list->SetValue(chosen);
+}
+
+// Prints the plans the query selects (its one parameter: key); the ids go to the report.
+void TfrmVFP::printSelected(const QString &sql, const QVariant &key)
+{
+    if (!adsMaster->Connection() || !key.isValid())
+        return;
+    QStringList ids;
+    try {
+        TAstaClientDataSet plans;
+        plans.SetConnection(adsMaster->Connection());
+        plans.SetSQL(sql);
+        plans.ParamByName(QStringLiteral("key"))->SetValue(key);
+        plans.Open();
+        for (plans.First(); !plans.Eof(); plans.Next())
+            ids.append(plans.FieldByName(QStringLiteral("id"))->AsString());
+    } catch (const ZException &error) {
+        fail(error.message());
+        return;
+    }
+    if (!ids.isEmpty())
+        PrintPlans(ids.join(QLatin1Char(',')));
+}
+
 void TfrmVFP::updateActions()
 {
     const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    actPrintVFP->setEnabled(row);
+    actPrintVendorVFP->setEnabled(row);
     const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
     actDeleteVFP->setEnabled(row);
     for (QAction *a : {actCopyToAllVendors, actCopyToAllWithCode, actRenameVFPs, actDeactivateVFPs})

@@ -9,6 +9,8 @@ class QCheckBox;
 class QToolButton;
 class TDBGrid;
 class TFeePlanChargeList;
+class TFeePlanLookups;
+class QPushButton;
 
 // "Vendor Fee Plan Configuration": every plan of one vendor (Execute's key: a vendor company
 // id, or minus the vendor domain id for the domain's global plans) with its matching criteria,
@@ -23,6 +25,9 @@ public:
     explicit TfrmVFP(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
     QCheckBox *chkShowActive;
+    TFeePlanLookups *Lookups;
+    TAstaClientDataSet *adsPlanTowPlans;
+    TAstaClientDataSet *adsVendorOffices;
     TAstaClientDataSet *adsOffices;
     TAstaClientDataSet *adsTow;
     TDBGrid *grdPlans;
@@ -39,12 +44,25 @@ public:
     QAction *actCopyFromModel;
     QAction *actRenameVFPs;
     QAction *actDeactivateVFPs;
+    QAction *actPrintVFP;
+    QAction *actPrintVendorVFP;
+    QAction *actPrintAllVFP;
     QToolButton *btnProcedures;
+    QToolButton *btnPrint;
+    QPushButton *btnEditInStates;
+    QPushButton *btnEditNotInStates;
+    QPushButton *btnEditNicb;
     QString LastMessage;
 
     // Asks for one text (caption, label, the text to start from); false when cancelled. Tests
     // answer it themselves.
     std::function<bool(QWidget *parent, const QString &caption, const QString &label, QString &text)> PromptText;
+
+    // The check-list picker of a comma list (current list, the items offered); the new list.
+    // Tests answer it themselves.
+    std::function<QString(const QString &current, const QString &items)> EditList;
+    // Prints the plans of the ids joined by commas.
+    std::function<void(const QString &vfpIds)> PrintPlans;
 
     // A typed company type: a whole number of 0 or more (0: every vendor).
     static bool ParseCompanyType(const QString &text, int &type);
@@ -66,6 +84,8 @@ private:
     bool companyType(int &type);
     bool runProcedure(const QString &sql, const QList<std::pair<QString, QVariant>> &params, bool refresh);
     void fail(const QString &message);
+    void editList(const char *field, const QStringList &items);
+    void printSelected(const QString &sql, const QVariant &key);
     QList<std::pair<QString, QVariant>> m_towDefaults;
 };
 

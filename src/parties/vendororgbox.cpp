@@ -1,5 +1,7 @@
 #include "parties/vendororgbox.h"
 
+#include "parties/feeplanchoices.h"
+
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
@@ -376,6 +378,18 @@ TfrmEditVendorOffice::TfrmEditVendorOffice(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmEditVendorOffice"));
     setWindowTitle(QStringLiteral("Edit Vendor Office"));
     HideField("cmbDefaultOffice");
+    // The office's own fee plans: one forced on its new items, and its defaults.
+    tshVFPSettings = Named("tshVFPSettings", new QWidget(pgTabs));
+    pgTabs->addTab(tshVFPSettings, QStringLiteral("VFP Settings"));
+    auto *plans = new TFormRows(tshVFPSettings);
+    VfpChoices = new TVendorPlanChoices(adsMaster, QStringLiteral("company_id"), [this] { return DataModule(); }, this);
+    VfpChoices->AddPicker(plans, QStringLiteral("Forced VFP:"), "cmbVFP", QStringLiteral("vfp_id"), false,
+                          QStringLiteral("Please be CAREFUL: When set, items newly assigned to this office will be forsed into this VFP..."));
+    VfpChoices->AddPicker(plans, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("default_vfp_id"), false);
+    VfpChoices->AddPicker(plans, QStringLiteral("Default Non-Vehicle Items VFP:"), "cmbDefaultNonVFP", QStringLiteral("non_vehicle_vfp_id"),
+                          true);
+    plans->setRowStretch(3, 1);
+    tshVFPSettings->setLayout(plans);
     tshAllowedYards = Named("tshAllowedYards", new QWidget(pgTabs));
     pgTabs->addTab(tshAllowedYards, QStringLiteral("Allowed Yards"));
     lstAllowedYards = Named("lstAllowedYards", new QListWidget(tshAllowedYards));

@@ -12,6 +12,7 @@ class QListWidget;
 class QPushButton;
 class TDBGrid;
 class TDBLookupCombo;
+class TVendorPlanChoices;
 
 // The type ids of an entity type's can_report list ("1,5, 2"); anything that is not a whole
 // number is left out, so the list can only ever hold numbers.
@@ -86,6 +87,8 @@ class TfrmEditVendorOffice : public TfrmEditVendorOrgbox
 public:
     explicit TfrmEditVendorOffice(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
+    QWidget *tshVFPSettings;
+    TVendorPlanChoices *VfpChoices;
     QWidget *tshAllowedYards;
     QListWidget *lstAllowedYards;
     // The office whose yards the list shows, 0 when it was not loaded in this edit: only then

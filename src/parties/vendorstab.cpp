@@ -4,6 +4,7 @@
 #include "frame/capture/dropfiles.h"
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
+#include "frame/config/vfplist.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -157,7 +158,7 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         TListAction("actScanLetterOfGuarantee", QStringLiteral("Company Letter Of Guarantee"), R::OnlyOne, [this] { ScanCompanyDocument(QStringLiteral("LetterOfGuarantee")); })
             .Hint(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."))
             .Menu(QStringLiteral("Scan")),
-        TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Pending).Hint(NotAvailableHint(QStringLiteral("the vendor fee plans"))),
+        TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Always, [this] { ShowVendorFeePlans(this, Dm()); }),
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
                     [this] { TfrmEditTFP::Execute(currentVendor(), this); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),

@@ -329,11 +329,26 @@ private Q_SLOTS:
                 QStringLiteral("INSERT INTO pl_company_type_fp (pool_id, type_id, vfp_id) VALUES (%1, 2, 7108)").arg(kPool),
             });
         }
-        QCOMPARE(m_db->value(QStringLiteral("SELECT plan_code FROM pl_vfp WHERE id = pl_choose_vfp(%1, %2)")
-                                 .arg(vehicle.section(QLatin1Char(','), 6).trimmed())
-                                 .arg(vehicle.section(QLatin1Char(','), 0, 5) + QStringLiteral(", %1").arg(kPool)))
-                     .toString(),
-                 expected);
+        const QString choice = QStringLiteral("SELECT plan_code FROM pl_vfp WHERE id = pl_choose_vfp(%1, %2)")
+                                   .arg(vehicle.section(QLatin1Char(','), 6).trimmed())
+                                   .arg(vehicle.section(QLatin1Char(','), 0, 5) + QStringLiteral(", %1").arg(kPool));
+        QCOMPARE(m_db->value(choice).toString(), expected);
+        // A clerk of the pool, under the row policies, gets the same plan.
+        QCOMPARE(value(m_clerk, choice).toString(), expected);
+    }
+
+    // A session of another pool and domain asking for this vendor's office gets none of its
+    // plans, nor this pool's levels.
+    void planChoiceOfAnotherPoolSeesNothing()
+    {
+        QSqlDatabase other = m_db->openSession(QStringLiteral("other_pool"), QStringLiteral("zelto_session_user"), kOtherPool, false);
+        QVERIFY(other.isOpen());
+        QVERIFY(value(other, QStringLiteral("SELECT pl_choose_vfp(1000, '2026-06-01', 2020, 5000, 'Vehicle', 'FL', 0, %1) IS NULL")
+                                 .arg(kPool))
+                    .toBool());
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_pool"));
     }
     // The plan procedures are an administrator's: a clerk's call is refused before it writes.
     void clerkCannotRunThePlanProcedures_data()
@@ -496,6 +511,54 @@ private Q_SLOTS:
         QCOMPARE(value(m_admin, QStringLiteral("SELECT added FROM pl_add_company_types()")).toInt(), 2);
         QCOMPARE(value(m_admin, QStringLiteral("SELECT added FROM pl_add_company_types()")).toInt(), 0);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_company_type_fp WHERE pool_id = %1").arg(kPool)).toInt(), 2);
+    }
+
+    // Closing a sale line charges its vehicles the "Close Sale Line" charges of their plans: a
+    // no-show fee only to the vehicle that was not auctioned, each charge scaled by the sale
+    // line's coefficient for its parent (three items of one company are above the threshold of
+    // two, the other company's one below it). Closing it again adds nothing; another pool's
+    // session cannot close it.
+    void performanceChargesAtClose()
+    {
+        seed({
+            QStringLiteral("INSERT INTO pl_fp_charge (id, fp_id, chargename, chargeamt) VALUES (591, 50, 'Volume Fee', 100)"),
+            QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES (7290, 50, 100, 'PERF', 'Perf', 0)"),
+            QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, fp_charge_id, formula_type, event_trigger, chargename, chargeamt, "
+                           "simple_mindollar, simple_maxdollar) VALUES "
+                           "(7290, 591, 'FIXED', 'Close Sale Line', 'Volume Fee', 100, NULL, NULL), "
+                           "(7290, 500, 'NO SHOW', 'close sale line', 'No Show', NULL, 40, 90), "
+                           "(7290, 500, 'FIXED', 'Sold', 'Seller Fee', 75, NULL, NULL)"),
+            QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (890, %1, 'Lane A', 'A')").arg(kPool),
+            QStringLiteral("INSERT INTO pl_vfp_sale_line (sale_line_id, parent_name, threshold_type_1, threshold_type_2, threshold, "
+                           "if_less_flag, if_equal_flag, if_greater_flag) VALUES (890, 'volume fee', 0, 0, 2, 1, 1, 0.5)"),
+            QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (990, %1, 'PERF', now())").arg(kPool),
+            QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (990, 890)"),
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, vfp_id, filing_id) VALUES "
+                           "(9191, %1, 7290, 1000), (9192, %1, 7290, 1000), (9193, %1, 7290, 1001), (9194, %1, 7290, 1002)").arg(kPool),
+            QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, is_sold, no_sale_date) VALUES "
+                           "(990, 9191, 890, 1, NULL), (990, 9192, 890, 0, now()), (990, 9193, 890, 0, NULL), (990, 9194, 890, 1, NULL)"),
+        });
+        const QString charges = QStringLiteral("SELECT coalesce(string_agg(inventory_id || ' ' || charge_name || ' ' || amount, ', ' "
+                                               "ORDER BY inventory_id, charge_name), '') FROM pl_inventory_charges "
+                                               "WHERE inventory_id BETWEEN 9191 AND 9194");
+        QSqlDatabase other = m_db->openSession(QStringLiteral("other_pool_close"), QStringLiteral("zelto_session_user"), kOtherPool, false);
+        QVERIFY(other.isOpen());
+        QCOMPARE(run(other, QStringLiteral("UPDATE pl_auction_sale_line SET closed_date = now() WHERE auction_id = 990")), QString());
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_pool_close"));
+        QCOMPARE(m_db->value(charges).toString(), QString());
+
+        const QString close = QStringLiteral("UPDATE pl_auction_sale_line SET closed_date = now() WHERE auction_id = 990");
+        QCOMPARE(run(m_clerk, close), QString());
+        const QString expected = QStringLiteral("9191 Volume Fee 50.00, 9192 Volume Fee 50.00, 9193 No Show 40.00, "
+                                                "9193 Volume Fee 50.00, 9194 Volume Fee 100.00");
+        QCOMPARE(m_db->value(charges).toString(), expected);
+        QCOMPARE(run(m_clerk, QStringLiteral("UPDATE pl_auction_sale_line SET closed_date = NULL WHERE auction_id = 990")), QString());
+        QCOMPARE(run(m_clerk, close), QString());
+        QCOMPARE(m_db->value(charges).toString(), expected);
+        // Nobody calls the writer directly.
+        QVERIFY(!run(m_clerk, QStringLiteral("SELECT pl_performance_charges(990, 890)")).isEmpty());
     }
 };
 

@@ -5,10 +5,13 @@
 #include "common/zexception.h"
 #include "frame/config/vfplist.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/ucl/ucl.h"
 #include "modalwatcher.h"
 #include "parties/buyerfeeplans.h"
+#include "parties/feeplanchoices.h"
 #include "parties/feeplancharges.h"
 #include "parties/feeplanlists.h"
 #include "parties/vendorfeeplans.h"
@@ -17,6 +20,8 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -29,6 +34,21 @@ namespace {
 using Dm = OfflineDataModule<SqlConnection>;
 constexpr int kPool = 651;
 constexpr int kDomain = 65;
+
+// What a grid column's drop-down offers for the grid's current row.
+QStringList offered(TDBGrid *grid, const char *field)
+{
+    const int column = grid->ColumnOfField(QLatin1String(field));
+    auto *delegate = qobject_cast<TDBGridLookupDelegate *>(grid->itemDelegateForColumn(column));
+    if (!delegate)
+        return {QStringLiteral("no drop-down")};
+    std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), grid->model()->index(0, column)));
+    auto *box = qobject_cast<QComboBox *>(editor.get());
+    QStringList items;
+    for (int i = 1; box && i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
 
 } // namespace
 
@@ -252,6 +272,154 @@ private Q_SLOTS:
         QCOMPARE(refusal, QStringLiteral("You cannot DELETE this Vendor Fee Plan. It assigned to several Vehicles!!!"));
         QCOMPARE(copies, QStringList({QStringLiteral("abc=0"), QStringLiteral("-1=0"), QStringLiteral("0=1")}));
         QCOMPARE(m_db->value(QStringLiteral("SELECT buyback_program IS NULL FROM pl_vfp_charge WHERE chargename = 'Buyback'")).toBool(), true);
+    }
+
+    // The plan window's pickers: the state list is what the check list hands back, a tow row
+    // chooses among the counties of its state (and those of no state), the tow plan column
+    // names "<Use Table Below>"; the print actions hand the report the current plan, the
+    // vendor's plans and every company plan of the domain (no global plan).
+    void vendorPlanPickersAndPrints()
+    {
+        for (const QString &sql : {
+                 QStringLiteral("INSERT INTO zip_codes (zip, city, county, state) VALUES ('33101', 'Miami', 'Dade', 'FL'), "
+                                "('30301', 'Atlanta', 'Fulton', 'GA'), ('00001', 'Nowhere', 'Unassigned', 'XX')"),
+                 QStringLiteral("INSERT INTO pl_tow_plan (id, vendor_domain_id, towname, active) VALUES (70, %1, 'Metro Tow', 1), "
+                                "(71, %1, 'Retired Tow', 0)").arg(kDomain),
+                 QStringLiteral("INSERT INTO pl_vfp_tow_detail (vfp_id, statecode, county, fee) VALUES (10, 'FL', 'Dade', 40)"),
+                 QStringLiteral("UPDATE pl_vfp SET tow_plan_id = 0 WHERE id = 10"),
+             })
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error() + QLatin1Char(' ') + sql));
+        auto dm = dataModule();
+        TfrmVFP window(nullptr, dm.get());
+        QString offeredStates;
+        window.EditList = [&offeredStates](const QString &, const QString &items) {
+            offeredStates = items;
+            return QStringLiteral("FL,GA");
+        };
+        QStringList printed;
+        window.PrintPlans = [&printed](const QString &ids) { printed << ids; };
+        QStringList counties;
+        QStringList towPlans;
+        QString towPlanShown;
+        run(window, [&] { window.Execute(100, false); }, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("plan_code"), QStringLiteral("STD")));
+            window.btnEditInStates->click();
+            counties = offered(window.grdTow, "county");
+            towPlans = offered(window.grdPlans, "tow_plan_id");
+            auto *towColumn = window.grdPlans->itemDelegateForColumn(window.grdPlans->ColumnOfField(QStringLiteral("tow_plan_id")));
+            towPlanShown = qobject_cast<TDBGridLookupDelegate *>(towColumn)->DisplayOf(0);
+            window.actPrintVFP->trigger();
+            window.actPrintVendorVFP->trigger();
+            window.actPrintAllVFP->trigger();
+        });
+        QCOMPARE(offeredStates.split(QLatin1Char(',')).size(), 52);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT instate_list FROM pl_vfp WHERE id = 10")).toString(), QStringLiteral("FL,GA"));
+        QCOMPARE(counties, QStringList({QStringLiteral("Dade"), QStringLiteral("Unassigned")}));
+        QCOMPARE(towPlans, QStringList({QStringLiteral("<Use Table Below>"), QStringLiteral("Metro Tow")}));
+        QCOMPARE(towPlanShown, QStringLiteral("<Use Table Below>"));
+        const auto ids = [this](const QString &where) {
+            return m_db->value(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM pl_vfp WHERE %1").arg(where)).toString();
+        };
+        QCOMPARE(printed, QStringList({QStringLiteral("10"), ids(QStringLiteral("vendor_id = 100")),
+                                       ids(QStringLiteral("vendor_id IN (SELECT id FROM pl_company WHERE domain_id = %1)").arg(kDomain))}));
+        QVERIFY(!printed.last().split(QLatin1Char(',')).contains(QStringLiteral("11")));
+    }
+
+    // The charge lists offer their own formula types and triggers; a chosen event or buyback
+    // program names the charge, and the event name is open only for "Event Finished"; "Clear
+    // Tow Plan" empties and stores the charge's tow plan.
+    void chargePickers()
+    {
+        for (const QString &sql : {
+                 QStringLiteral("INSERT INTO qx_string (stringtype, skey, svalue, sdesc, svalue1) VALUES "
+                                "(42, '*', 'WASH', 'Car Wash', 'VENDOR'), (42, '*', 'BWASH', 'Buyer Wash', 'BUYER')"),
+                 QStringLiteral("UPDATE pl_pool SET buyback_programs = '5, 7' WHERE id = %1").arg(kPool),
+                 QStringLiteral("INSERT INTO pl_vfp (id, vendor_id, plan_code, plan_name, active) VALUES (14, 100, 'PICK', 'Pickers', 1)"),
+                 QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, formula_type, event_trigger, chargename, towout_plan_id) VALUES "
+                                "(14, 'TOW', 'Picked Up', 'Tow', NULL)"),
+             })
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error() + QLatin1Char(' ') + sql));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_tow_plan (id, vendor_domain_id, towname, active) VALUES (72, %1, 'Harbor Tow', 1) "
+                                          "ON CONFLICT DO NOTHING").arg(kDomain)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_vfp_charge SET towout_plan_id = 72 WHERE vfp_id = 14")));
+        auto dm = dataModule();
+        dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("P1"));
+        dm->qryPool->Open();
+        TfrmVFP window(nullptr, dm.get());
+        QStringList types;
+        QStringList triggers;
+        QStringList events;
+        QStringList programs;
+        QStringList names;
+        bool eventOpenForSold = true;
+        run(window, [&] { window.Execute(100, false); }, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("plan_code"), QStringLiteral("PICK")));
+            TFeePlanChargeList *vehicle = window.lstVehicleCharges;
+            types << QString::number(offered(vehicle->grdCharges, "formula_type").size())
+                  << offered(window.lstPerformanceCharges->grdCharges, "formula_type");
+            triggers = offered(window.lstPerformanceCharges->grdCharges, "event_trigger");
+            events = offered(vehicle->grdCharges, "event_code");
+            programs = offered(vehicle->grdCharges, "buyback_program");
+            TAstaClientDataSet *charges = vehicle->Charges;
+            charges->Edit();
+            charges->FieldByName(QStringLiteral("event_trigger"))->SetValue(QStringLiteral("Event Finished"));
+            charges->FieldByName(QStringLiteral("event_code"))->SetValue(QStringLiteral("WASH"));
+            names << charges->FieldByName(QStringLiteral("chargename"))->AsString();
+            charges->FieldByName(QStringLiteral("event_trigger"))->SetValue(QStringLiteral("Buyback Purchased"));
+            charges->FieldByName(QStringLiteral("buyback_program"))->SetValue(7);
+            names << charges->FieldByName(QStringLiteral("chargename"))->AsString();
+            charges->FieldByName(QStringLiteral("event_trigger"))->SetValue(QStringLiteral("Sold"));
+            eventOpenForSold = !charges->FieldByName(QStringLiteral("event_code"))->ReadOnly;
+            charges->Post();
+            vehicle->findChild<QPushButton *>(QStringLiteral("btnClearTowPlan"))->click();
+        });
+        QCOMPARE(types, QStringList({QStringLiteral("13"), QStringLiteral("NO SHOW")}));
+        QCOMPARE(triggers, QStringList({QStringLiteral("Close Sale Line"), QStringLiteral("Close Auction")}));
+        QCOMPARE(events, QStringList({QStringLiteral("Car Wash")}));
+        QCOMPARE(programs, QStringList({QStringLiteral("5"), QStringLiteral("7")}));
+        QCOMPARE(names, QStringList({QStringLiteral("Car Wash"), QStringLiteral("Buyback Program 7%")}));
+        QVERIFY(!eventOpenForSold);
+        QVERIFY(m_db->value(QStringLiteral("SELECT towout_plan_id IS NULL FROM pl_vfp_charge WHERE vfp_id = 14")).toBool());
+    }
+
+    // A vendor's default plans are chosen among its own and the domain's global plans of the
+    // kind (never another vendor's, never the other kind); "Clear VFP" empties the stored one.
+    void vendorDefaultPlanChoices()
+    {
+        QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name, company_type_id, is_vendor) VALUES "
+                                           "(102, %1, 'C1', 'Gamma', 2, 1) ON CONFLICT DO NOTHING; "
+                                           "INSERT INTO pl_vfp (id, vendor_id, plan_code, plan_name, active, not_vehicle_flag) VALUES "
+                                           "(20, 102, 'OTH', 'Other vendor', 1, 0), (21, -%1, 'NV', 'Global parts', 1, 1); "
+                                           "UPDATE pl_company SET vfp_id = 11, non_vehicle_vfp_id = 21 WHERE id = 100")
+                                        .arg(kDomain)),
+                 qPrintable(m_db->error()));
+        auto dm = dataModule();
+        TAstaClientDataSet company(nullptr, dm->DataConnection());
+        company.SetSQL(QStringLiteral("select * from pl_company where id = 100"));
+        company.UpdateTableName = QStringLiteral("pl_company");
+        company.PrimeFields = {QStringLiteral("id")};
+        QWidget form;
+        TVendorPlanChoices choices(&company, QStringLiteral("id"), [&dm] { return dm.get(); }, nullptr);
+        auto *rows = new TFormRows(&form);
+        choices.AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"), false);
+        form.setLayout(rows);
+        company.Open();
+        const auto plans = [](TAstaClientDataSet *data) {
+            QStringList ids;
+            for (int row = 0; row < data->RecordCount(); ++row)
+                ids << data->CellValue(row, data->FieldByName(QStringLiteral("id"))->Index()).toString();
+            ids.sort();
+            return ids;
+        };
+        QVERIFY(plans(choices.VehiclePlans).contains(QStringLiteral("11")));
+        QVERIFY(plans(choices.VehiclePlans).contains(QStringLiteral("10")));
+        QVERIFY(!plans(choices.VehiclePlans).contains(QStringLiteral("20")));
+        QVERIFY(!plans(choices.VehiclePlans).contains(QStringLiteral("21")));
+        QCOMPARE(plans(choices.NonVehiclePlans), QStringList({QStringLiteral("21")}));
+        QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("cmbDefaultVFP"))->currentText(), QStringLiteral("Global Standard"));
+        form.findChild<QPushButton *>(QStringLiteral("btnClearDefaultVFP"))->click();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT coalesce(vfp_id, 0) || ':' || non_vehicle_vfp_id FROM pl_company WHERE id = 100")).toString(),
+                 QStringLiteral("0:21"));
     }
 
     // A new auto-fee set belongs to the session's pool and keeps its fees and schedules.

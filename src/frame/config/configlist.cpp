@@ -200,6 +200,14 @@ void ReadOnlyFields(TConfigList *list, const QStringList &fields)
     });
 }
 
+const QStringList &StateCodes()
+{
+    static const QStringList codes = QStringLiteral("AA,AK,AL,AR,AZ,CA,CO,CT,DC,DE,FL,GA,HI,IA,ID,IL,IN,KS,KY,LA,MA,MD,ME,MI,MN,MO,"
+                                                    "MS,MT,NC,ND,NE,NH,NJ,NM,NV,NY,OH,OK,OR,PA,RI,SC,SD,TN,TX,UT,VA,VT,WA,WI,WV,WY")
+                                         .split(QLatin1Char(','));
+    return codes;
+}
+
 QString UncheckedDeleteMessage(const QString &what)
 {
     return QStringLiteral("You cannot Delete %1 now: whether it is in use could not be checked.").arg(what);

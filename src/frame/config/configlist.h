@@ -84,6 +84,9 @@ QList<std::pair<QString, QString>> ListColumns(std::initializer_list<std::pair<c
 // Columns a list reads from other tables: shown, never written (set each time it opens).
 void ReadOnlyFields(TConfigList *list, const QStringList &fields);
 
+// The state codes the fee and tow plans offer, in the order they are offered.
+const QStringList &StateCodes();
+
 // The refusal of a delete whose in-use check could not be read ("what" names the row).
 QString UncheckedDeleteMessage(const QString &what);
 

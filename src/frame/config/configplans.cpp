@@ -12,6 +12,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -39,15 +40,32 @@ bool isProtectedPlan(const QString &name, const QString &code)
         || c == QLatin1String("BUYER");
 }
 
-const QStringList kStates = QStringLiteral("AA,AK,AL,AR,AZ,CA,CO,CT,DC,DE,FL,GA,HI,IA,ID,IL,IN,KS,KY,LA,MA,MD,ME,MI,MN,MO,MS,"
-                                           "MT,NC,ND,NE,NH,NJ,NM,NV,NY,OH,OK,OR,PA,RI,SC,SD,TN,TX,UT,VA,VT,WA,WI,WV,WY")
-                                .split(QLatin1Char(','));
+// A button that opens a fee plan window of the vendors and buyers subsystem for a key (the
+// current row's id of a list, or the session's); disabled while that window is not bound, and a
+// beep when the list is empty.
+QPushButton *feePlanDoor(QWidget *page, const char *name, const QString &caption, const std::function<void(TdmMain *, QWidget *, int)> &door,
+                         TdmMain *dataModule, const std::function<QVariant()> &key)
+{
+    auto *button = NamedButton(page, name, caption);
+    button->setEnabled(bool(door));
+    QObject::connect(button, &QPushButton::clicked, page, [page, &door, dataModule, key] {
+        const QVariant id = key();
+        if (!door || !dataModule)
+            return;
+        if (!id.isValid() || id.isNull()) {
+            QApplication::beep();
+            return;
+        }
+        door(dataModule, page->window(), id.toInt());
+    });
+    return button;
+}
 
 // "<Any>" stores the empty state.
 QList<std::pair<QString, QString>> stateChoices()
 {
     QList<std::pair<QString, QString>> values{{QString(), QStringLiteral("<Any>")}};
-    for (const QString &state : kStates)
+    for (const QString &state : StateCodes())
         values.append({state, state});
     return values;
 }
@@ -127,11 +145,28 @@ TConfigList *TfrmConfiguration::addDetail(TConfigList *master, QWidget *page, co
     return detail;
 }
 
+// "Details": the window of the list's current row (posted first), also on a double click.
+void TfrmConfiguration::addDetailsButton(QWidget *page, const char *name, TConfigList *list, const TFeePlanWindows::Open &details)
+{
+    auto *button = feePlanDoor(page, name, QStringLiteral("Details"), details, DataModule(), [list]() -> QVariant {
+        if (!list->Data->Active() || list->Data->IsEmpty() || !list->PostRow())
+            return QVariant();
+        return current(list, "id");
+    });
+    auto *row = new QHBoxLayout;
+    row->addWidget(button);
+    row->addStretch();
+    static_cast<QVBoxLayout *>(page->layout())->insertLayout(0, row);
+    // A double click opens the details too; F2 still edits the cell.
+    list->Grid->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    connect(list->Grid, &QAbstractItemView::doubleClicked, button, &QPushButton::click);
+}
+
 void TfrmConfiguration::buildSalePages()
 {
     // Schedules with their brackets below them.
-    const auto schedulePage = [this](const char *pageName, const QString &caption, const QString &group,
-                                     const QString &table, const QString &listCaption, const QString &detailSequence) {
+    const auto schedulePage = [this](const char *pageName, const QString &caption, const QString &group, const QString &table,
+                                     const QString &listCaption, const QString &detailSequence, const TFeePlanWindows::Open &details) {
         QWidget *page = addPage(pageName, caption);
         TConfigList *list = addList(page, table, QStringLiteral("select * from %1 where pool_id = :pool order by upper(name)").arg(table),
                                     table, QStringLiteral("seq_") + table, {{QStringLiteral("name"), listCaption}});
@@ -141,15 +176,16 @@ void TfrmConfiguration::buildSalePages()
                                           table + QStringLiteral("_details"), detailSequence, QStringLiteral("schedule_id"),
                                           ListColumns({{"min_amount", "Min. Amount"}, {"max_amount", "Max. Amount"}, {"fee", "Fee"}}));
         SetListCaption(brackets, QStringLiteral("Schedule Details"));
+        addDetailsButton(page, QByteArray("btn").append(pageName + 3).append("Details").constData(), list, details);
         m_pageRereads[page] << list;
         return page;
     };
     schedulePage("tshBuyerFeeSchedules", QStringLiteral("Buyer Fee Schedules"),
                  QStringLiteral("Buyer/Internet/BC/Sales Tax Fee Schedules"), QStringLiteral("pl_buyer_fee_schedule"),
-                 QStringLiteral("Buyer/Internet Fee Schedule Name"), QStringLiteral("seq_pl_buyer_sch_details"));
+                 QStringLiteral("Buyer/Internet Fee Schedule Name"), QStringLiteral("seq_pl_buyer_sch_details"), TFeePlanWindows::BuyerSchedule);
     schedulePage("tshVendorFeeSchedules", QStringLiteral("Seller Fee Schedules"), QStringLiteral("Seller Fee Schedules"),
                  QStringLiteral("pl_vendor_fee_schedule"), QStringLiteral("Vendor/Seller Fee Schedule"),
-                 QStringLiteral("seq_pl_vendor_sch_details"));
+                 QStringLiteral("seq_pl_vendor_sch_details"), TFeePlanWindows::VendorSchedule);
 
     QWidget *autoFees = addPage("tshBuyerAuto", QStringLiteral("Buyer Auto Fees"));
     TConfigList *autoFeeList = addList(autoFees, QStringLiteral("BuyerAutoFees"),
@@ -157,6 +193,7 @@ void TfrmConfiguration::buildSalePages()
                                        QStringLiteral("pl_buyer_auto_fee"), QStringLiteral("seq_pl_buyer_auto_fee"),
                                        ListColumns({{"name", "Buyer Auto Fee Name"}}));
     SetListCaption(autoFeeList, QStringLiteral("Buyer Auto Fees"));
+    addDetailsButton(autoFees, "btnBuyerAutoDetails", autoFeeList, TFeePlanWindows::BuyerAutoFee);
     m_pageRereads[autoFees] << autoFeeList;
 
     QWidget *page = addPage("tshSaleLines", QStringLiteral("Sale Lines"));
@@ -323,8 +360,15 @@ void TfrmConfiguration::buildPlanPages()
     };
     auto *vfps = NamedButton(fpPage, "btnVFPs", QStringLiteral("VFPs..."));
     connect(vfps, &QPushButton::clicked, this, [this] { ShowVendorFeePlans(this, DataModule()); });
+    TdmMain *dm = DataModule();
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(vfps);
+    buttons->addWidget(feePlanDoor(fpPage, "btnGlobalVFPs", QStringLiteral("Global VFPs..."), TfrmEditVFP::OpenVendorPlans, dm,
+                                   [dm] { return dm ? QVariant(-dm->Session.VendorDomainId) : QVariant(); }));
+    buttons->addWidget(feePlanDoor(fpPage, "btnAssignGlobalFPs", QStringLiteral("Assign Global FPs..."), TfrmEditVFP::OpenGlobalAssignments, dm,
+                                   [dm] { return dm ? QVariant(dm->Session.PoolId) : QVariant(); }));
+    buttons->addWidget(feePlanDoor(fpPage, "btnBuyerFeePlans", QStringLiteral("Buyer Fee Plans"), TFeePlanWindows::BuyerPlans, dm,
+                                   [dm] { return dm ? QVariant(dm->Session.BuyerDomainId) : QVariant(); }));
     buttons->addStretch();
     static_cast<QVBoxLayout *>(fpPage->layout())->insertLayout(0, buttons);
     m_pageLists[fpPage] << plans;

@@ -160,6 +160,9 @@ private:
     void showDpvPassword();
     void openDpvFilings();
     void buildSalePages();
+    // "Details" above a page's list: opens the window of the list's current row.
+    void addDetailsButton(QWidget *page, const char *name, TConfigList *list,
+                          const std::function<void(TdmMain *dataModule, QWidget *parent, int key)> &details);
     void buildPlanPages();
     void buildWebPages();
     // A list of the page whose rows belong to the current row of master (by the detail's

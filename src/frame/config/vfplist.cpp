@@ -12,6 +12,10 @@
 
 std::function<void(TdmMain *, QWidget *, int)> TfrmEditVFP::OpenVendorPlans;
 std::function<void(TdmMain *, QWidget *, int)> TfrmEditVFP::OpenGlobalAssignments;
+TFeePlanWindows::Open TFeePlanWindows::BuyerPlans;
+TFeePlanWindows::Open TFeePlanWindows::BuyerSchedule;
+TFeePlanWindows::Open TFeePlanWindows::VendorSchedule;
+TFeePlanWindows::Open TFeePlanWindows::BuyerAutoFee;
 
 TfrmEditVFP::TfrmEditVFP(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)

@@ -37,3 +37,14 @@ private:
 
 // Opens the vendor fee plan list of the session's vendor domain.
 void ShowVendorFeePlans(QWidget *parent, TdmMain *dataModule);
+
+// The other fee plan windows the configuration window opens, bound by the vendors and buyers
+// subsystem (each takes its key); a door whose window is not bound stays disabled.
+struct TFeePlanWindows
+{
+    using Open = std::function<void(TdmMain *dataModule, QWidget *parent, int key)>;
+    static Open BuyerPlans;     // a buyer domain id
+    static Open BuyerSchedule;  // a buyer fee schedule id
+    static Open VendorSchedule; // a seller fee schedule id
+    static Open BuyerAutoFee;   // a buyer auto-fee set id
+};

@@ -63,6 +63,8 @@ public:
         return Add(caption, control);
     }
 
+    QWidget *Owner() const { return m_owner; }
+
 private:
     QWidget *m_owner;
     int m_rows = 0;

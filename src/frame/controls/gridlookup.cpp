@@ -52,15 +52,25 @@ int TDBGridLookupDelegate::column(const QString &field) const
     return f ? f->Index() : -1;
 }
 
-QString TDBGridLookupDelegate::DisplayOf(const QVariant &key) const
+QList<std::pair<QVariant, QString>> TDBGridLookupDelegate::Choices(bool offeredOnly) const
 {
+    QList<std::pair<QVariant, QString>> choices;
     const int keyColumn = column(m_keyField);
     const int displayColumn = column(m_displayField);
     if (keyColumn >= 0 && displayColumn >= 0) {
+        // The rows as they are, without moving the lookup's cursor.
         for (int row = 0; row < m_lookup->RecordCount(); ++row)
-            if (sameKey(m_lookup->CellValue(row, keyColumn), key))
-                return m_lookup->CellValue(row, displayColumn).toString();
+            if (!offeredOnly || !Offer || Offer(row))
+                choices.append({m_lookup->CellValue(row, keyColumn), m_lookup->CellValue(row, displayColumn).toString()});
     }
+    return choices;
+}
+
+QString TDBGridLookupDelegate::DisplayOf(const QVariant &key) const
+{
+    for (const auto &[choice, text] : Choices(false))
+        if (sameKey(choice, key))
+            return text;
     return key.isNull() ? QString() : key.toString();
 }
 
@@ -75,14 +85,8 @@ QWidget *TDBGridLookupDelegate::createEditor(QWidget *parent, const QStyleOption
     auto *box = new QComboBox(parent);
     box->setObjectName(QStringLiteral("cmbGridLookup"));
     box->addItem(QString(), QVariant());
-    const int keyColumn = column(m_keyField);
-    const int displayColumn = column(m_displayField);
-    if (keyColumn >= 0 && displayColumn >= 0) {
-        // The rows as they are, without moving the lookup's cursor.
-        for (int row = 0; row < m_lookup->RecordCount(); ++row)
-            if (!Offer || Offer(row))
-                box->addItem(m_lookup->CellValue(row, displayColumn).toString(), m_lookup->CellValue(row, keyColumn));
-    }
+    for (const auto &[key, text] : Choices(true))
+        box->addItem(text, key);
     return box;
 }
 
@@ -121,6 +125,34 @@ TDBGridLookupDelegate *SetGridLookup(TDBGrid *grid, const QString &fieldName, TA
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterDelete})
         QObject::connect(lookup, signal, delegate, repaint);
     return delegate;
+}
+
+TDBGridPickListDelegate::TDBGridPickListDelegate(QList<std::pair<QVariant, QString>> items, QObject *parent)
+    : TDBGridLookupDelegate(nullptr, QString(), QString(), parent)
+    , m_items(std::move(items))
+{
+}
+
+QList<std::pair<QVariant, QString>> TDBGridPickListDelegate::Choices(bool) const
+{
+    return m_items;
+}
+
+TDBGridPickListDelegate *SetGridPickList(TDBGrid *grid, const QString &fieldName, const QList<std::pair<QVariant, QString>> &items)
+{
+    auto *delegate = new TDBGridPickListDelegate(items, grid);
+    attachToField(grid, fieldName, delegate);
+    return delegate;
+}
+
+TDBGridPickListDelegate *SetGridPickList(TDBGrid *grid, const QString &fieldName, const QStringList &values, const QString &anyText)
+{
+    QList<std::pair<QVariant, QString>> items;
+    if (!anyText.isEmpty())
+        items.append({QString(QLatin1String("")), anyText});
+    for (const QString &value : values)
+        items.append({value, value});
+    return SetGridPickList(grid, fieldName, items);
 }
 
 void TDBGridCheckDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

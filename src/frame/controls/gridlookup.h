@@ -30,6 +30,10 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
+protected:
+    // The keys and display texts to choose from, in order: every one, or only those offered.
+    virtual QList<std::pair<QVariant, QString>> Choices(bool offeredOnly) const;
+
 private:
     int column(const QString &field) const;
 
@@ -42,6 +46,29 @@ private:
 // opens again (its columns may then lie elsewhere).
 TDBGridLookupDelegate *SetGridLookup(TDBGrid *grid, const QString &fieldName, TAstaClientDataSet *lookup, const QString &keyField,
                    const QString &displayField);
+
+// A grid column chosen from a fixed list of values, each stored as its key and shown as its text.
+class TDBGridPickListDelegate : public TDBGridLookupDelegate
+{
+    Q_OBJECT
+
+public:
+    TDBGridPickListDelegate(QList<std::pair<QVariant, QString>> items, QObject *parent = nullptr);
+
+protected:
+    QList<std::pair<QVariant, QString>> Choices(bool offeredOnly) const override;
+
+private:
+    QList<std::pair<QVariant, QString>> m_items;
+};
+
+// Gives the grid's column of the field a drop-down of fixed values (key, text), now and
+// whenever the grid's dataset opens again.
+TDBGridPickListDelegate *SetGridPickList(TDBGrid *grid, const QString &fieldName, const QList<std::pair<QVariant, QString>> &items);
+// The same where each value is shown as it is stored; anyText, when given, comes first and
+// stores the empty text.
+TDBGridPickListDelegate *SetGridPickList(TDBGrid *grid, const QString &fieldName, const QStringList &values,
+                                         const QString &anyText = QString());
 
 // A grid column of a 1/0 flag shown as a check box: a click or Space on a cell that can be
 // edited writes the other value.

@@ -529,6 +529,55 @@ private Q_SLOTS:
         list.reject();
     }
 
+    // The fee plan doors: the plan buttons open with the session's keys; "Details" (or a double
+    // click) opens the current schedule's or auto-fee set's window, and with an empty list only beeps.
+    void feePlanDoors()
+    {
+        const Pool pool = makePool();
+        QStringList opened;
+        const auto door = [&opened](const QString &name) {
+            return [&opened, name](TdmMain *, QWidget *, int key) { opened << QStringLiteral("%1 %2").arg(name).arg(key); };
+        };
+        TfrmEditVFP::OpenVendorPlans = door(QStringLiteral("plans"));
+        TfrmEditVFP::OpenGlobalAssignments = door(QStringLiteral("assignments"));
+        TFeePlanWindows::BuyerPlans = door(QStringLiteral("buyer plans"));
+        TFeePlanWindows::BuyerSchedule = door(QStringLiteral("buyer schedule"));
+        TFeePlanWindows::VendorSchedule = door(QStringLiteral("seller schedule"));
+        TFeePlanWindows::BuyerAutoFee = door(QStringLiteral("auto fees"));
+        auto dm = dataModule(pool);
+        qint64 schedule = 0;
+        {
+            TfrmConfiguration editor(nullptr, dm.get());
+            ModalWatcher watcher;
+            const auto click = [&editor](const char *name) {
+                auto *button = editor.findChild<QPushButton *>(QLatin1String(name));
+                QVERIFY2(button && button->isEnabled(), name);
+                button->click();
+            };
+            show(editor, "tshBuyerAuto", "BuyerAutoFees");
+            click("btnBuyerAutoDetails");
+            TConfigList *schedules = show(editor, "tshBuyerFeeSchedules", "pl_buyer_fee_schedule");
+            QVERIFY(schedules->InsertRow());
+            schedules->Data->FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("Buyer Std"));
+            click("btnBuyerFeeSchedulesDetails");
+            schedule = schedules->Data->FieldByName(QStringLiteral("id"))->AsInteger();
+            // A double click on the row opens the same window.
+            Q_EMIT schedules->Grid->doubleClicked(schedules->Grid->model()->index(0, 0));
+            show(editor, "tshFP", "FeePlans");
+            click("btnGlobalVFPs");
+            click("btnAssignGlobalFPs");
+            click("btnBuyerFeePlans");
+        }
+        TfrmEditVFP::OpenVendorPlans = nullptr;
+        TfrmEditVFP::OpenGlobalAssignments = nullptr;
+        TFeePlanWindows::BuyerPlans = TFeePlanWindows::BuyerSchedule = TFeePlanWindows::VendorSchedule = TFeePlanWindows::BuyerAutoFee = nullptr;
+        QCOMPARE(opened, QStringList({QStringLiteral("buyer schedule %1").arg(schedule), QStringLiteral("buyer schedule %1").arg(schedule),
+                                      QStringLiteral("plans -%1").arg(pool.vendorDomain),
+                                      QStringLiteral("assignments %1").arg(pool.id), QStringLiteral("buyer plans %1").arg(pool.buyerDomain)}));
+        // The new schedule was stored before its window opened.
+        QCOMPARE(count(QStringLiteral("select count(*) from quendrix.pl_buyer_fee_schedule where id = %1").arg(schedule)), 1);
+    }
+
     // Hostile sessions: an ordinary session reads its plans but writes none; an administrator
     // writes only its own domain's and pool's.
     void sessionsWriteOnlyWhatTheirTierAndDomainAllow_data()

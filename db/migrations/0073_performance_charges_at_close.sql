@@ -1,0 +1,91 @@
+-- Performance charges: when a sale line of an auction closes, each of its vehicles is charged
+-- the "Close Sale Line" charges of its vendor fee plan, each scaled by the sale line's
+-- coefficient for its parent charge (docs/fee-rules.md, "Performance charges").
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- How a vehicle of the sale line ended: 1 sold, 2 not sold, 3 not auctioned.
+CREATE FUNCTION pl_sale_line_outcome(e pl_auction_inventory) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN nvl(e.is_sold, 0) <> 0 THEN 1
+                WHEN e.no_sale_date IS NOT NULL OR e.entered_nosale_date IS NOT NULL THEN 2
+                ELSE 3 END
+$$;
+
+-- Writes the performance charges of the vehicles of one auction's sale line as auction charges
+-- (type 6); a vehicle that already has a charge of the name keeps it. Returns the number of
+-- charges written. Only the closing of a sale line runs it: a session reaches that only for a
+-- sale line of its own pool's auctions (the row policy of the sale lines).
+CREATE FUNCTION pl_performance_charges(iauction_id integer, isale_line_id integer) RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    r record;
+    coefficient numeric;
+    amount numeric;
+    written integer := 0;
+BEGIN
+    FOR r IN
+        SELECT E.inventory_id, pl_sale_line_outcome(E) AS outcome, E.sale_amount, I.acv, I.location_state, I.location_county,
+               I.location_zip, I.location_id, I.filing_id, I.adjuster_id, O.company_id, C.id AS charge_id,
+               upper(btrim(C.formula_type)) AS formula, C.chargename, nvl(C.show_zero, 0) AS show_zero, P.chargename AS parent_name
+        FROM pl_auction_inventory E
+        JOIN pl_inventory I ON I.id = E.inventory_id
+        LEFT JOIN pl_orgbox O ON O.id = I.filing_id
+        JOIN pl_vfp_charge C ON C.vfp_id = I.vfp_id AND upper(btrim(C.event_trigger)) = 'CLOSE SALE LINE'
+        LEFT JOIN pl_fp_charge P ON P.id = C.fp_charge_id
+        WHERE E.auction_id = iauction_id AND E.sale_line_id = isale_line_id
+        ORDER BY E.inventory_id, C.id
+    LOOP
+        -- A no-show fee is for a vehicle that was not auctioned.
+        CONTINUE WHEN r.formula = 'NO SHOW' AND r.outcome <> 3;
+        CONTINUE WHEN EXISTS (SELECT 1 FROM pl_inventory_charges X
+                              WHERE X.inventory_id = r.inventory_id AND X.charge_type_id = 6 AND X.charge_name = r.chargename);
+        amount := pl_price_charge('VENDOR', r.charge_id,
+                                  ROW(r.sale_amount, r.acv, 0, 0, 0, r.location_state, r.location_county, r.location_zip,
+                                      r.location_id, isale_line_id, NULL, NULL, false)::pl_fee_facts);
+        -- The sale line's row for the parent charge compares the items of the vehicle's group
+        -- (company, office or representative) of one outcome (or all) with its threshold.
+        SELECT CASE WHEN n < S.threshold THEN S.if_less_flag WHEN n = S.threshold THEN S.if_equal_flag ELSE S.if_greater_flag END
+        INTO coefficient
+        FROM pl_vfp_sale_line S
+        CROSS JOIN LATERAL (
+            SELECT count(*) AS n
+            FROM pl_auction_inventory E2
+            JOIN pl_inventory I2 ON I2.id = E2.inventory_id
+            LEFT JOIN pl_orgbox O2 ON O2.id = I2.filing_id
+            WHERE E2.auction_id = iauction_id AND E2.sale_line_id = isale_line_id
+              AND (nvl(S.threshold_type_1, 0) = 0 OR pl_sale_line_outcome(E2) = S.threshold_type_1)
+              AND CASE nvl(S.threshold_type_2, 0)
+                      WHEN 1 THEN I2.filing_id IS NOT DISTINCT FROM r.filing_id
+                      WHEN 2 THEN I2.adjuster_id IS NOT DISTINCT FROM r.adjuster_id
+                      ELSE O2.company_id IS NOT DISTINCT FROM r.company_id END) G
+        WHERE S.sale_line_id = isale_line_id AND upper(btrim(S.parent_name)) = upper(btrim(r.parent_name))
+        ORDER BY S.id
+        LIMIT 1;
+        amount := round(coalesce(amount, 0) * coalesce(coefficient, 1), 2);
+        coefficient := NULL;
+        CONTINUE WHEN amount = 0 AND r.show_zero = 0;
+        INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount)
+        VALUES (r.inventory_id, 6, r.chargename, amount);
+        written := written + 1;
+    END LOOP;
+    RETURN written;
+END
+$$;
+
+REVOKE ALL ON FUNCTION pl_performance_charges(integer, integer) FROM PUBLIC;
+
+-- The charges are the pool's own: written whatever rights the closing session has on charges.
+CREATE FUNCTION pl_auction_sale_line_closed() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = quendrix, oracle, pg_catalog, public
+AS $$
+BEGIN
+    PERFORM pl_performance_charges(NEW.auction_id, NEW.sale_line_id);
+    RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER pl_auction_sale_line_closed
+    AFTER UPDATE OF closed_date ON pl_auction_sale_line
+    FOR EACH ROW WHEN (OLD.closed_date IS NULL AND NEW.closed_date IS NOT NULL)
+    EXECUTE FUNCTION pl_auction_sale_line_closed();

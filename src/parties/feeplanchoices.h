@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QPushButton;
+class TAstaClientDataSet;
+class TDBLookupCombo;
+class TFormRows;
+class TdmMain;
+
+// The fixed value lists the fee plan windows offer, stored exactly as written.
+struct FeePlanValues
+{
+    static const QStringList NicbTypes;
+    static const QStringList VendorTriggers;
+    static const QStringList PerformanceTriggers;
+    static const QStringList BuyerTriggers;
+    static const QStringList VendorStorageEvents;
+    static const QStringList BuyerStorageEvents;
+    static const QStringList StorageSteps;
+    static const QStringList FeeStarts;
+    static const QStringList FeePeriods;
+    static const QStringList RatePeriods;
+    static const QStringList FeeEnds;
+    // The pool's buyback programs (its comma list), each trimmed; empty without a pool row.
+    static QStringList BuybackPrograms(TdmMain *dataModule);
+};
+
+// The lists a fee plan window's grids and boxes choose from, opened for the session's pool and
+// domains. A list that cannot be read stays closed: its columns then show the stored ids.
+class TFeePlanLookups : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TFeePlanLookups(QObject *owner);
+
+    TAstaClientDataSet *TowPlans;   // active tow plans of the vendor domain: id, towname
+    TAstaClientDataSet *Yards;      // "<Any>" (0) and the yards of the vendor domain's pools: id, name
+    TAstaClientDataSet *SaleLines;  // "<Any>" (0) and the pool's sale lines: id, name
+    TAstaClientDataSet *TitleTypes; // "<Any>" (empty) and the buyer domain's title types: code, name
+    TAstaClientDataSet *Events;     // events of the pool for one side (VENDOR or BUYER): svalue, sdesc
+    TAstaClientDataSet *Counties;   // every county: statecode, county_name
+
+    void Open(TdmMain *dataModule, const QString &eventSide);
+};
+
+// Empties the field of the current row and stores the row at once.
+void ClearFieldAndPost(TAstaClientDataSet *record, const QString &field);
+// A row of the combo with its button beside it, made a child of owner.
+QWidget *WithButton(QWidget *owner, QWidget *control, QPushButton *button);
+
+// The vendor fee plans a vendor's record (the company, or one of its offices) chooses its
+// defaults from: the vendor's own plans and the domain's global ones, for vehicle items or for
+// non-vehicle items, by matching order and name. They are read again whenever the record opens,
+// for the vendor in its vendorField.
+class TVendorPlanChoices : public QObject
+{
+    Q_OBJECT
+
+public:
+    TVendorPlanChoices(TAstaClientDataSet *record, const QString &vendorField, std::function<TdmMain *()> dataModule, QObject *owner);
+
+    TAstaClientDataSet *VehiclePlans;
+    TAstaClientDataSet *NonVehiclePlans;
+
+    void Open();
+    // A row of the plan's combo and its "Clear VFP" button, which empties the field and stores
+    // the record.
+    TDBLookupCombo *AddPicker(TFormRows *rows, const QString &caption, const char *name, const QString &field, bool nonVehicle,
+                              const QString &hint = QString());
+
+private:
+    TAstaClientDataSet *m_record;
+    QString m_vendorField;
+    std::function<TdmMain *()> m_dataModule;
+};
