@@ -2,7 +2,9 @@
 
 #include "accounting/accountingwindows.h"
 #include "accounting/buyerpayments.h"
+#include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
+#include "auctions/bidfor.h"
 #include "intake/intakewindows.h"
 #include "intake/edittow.h"
 #include "intake/pickedup.h"
@@ -71,6 +73,43 @@ void BindVehicleListPrints()
     TfrmChildCarData::ShowCommentsReport = [](TfrmChildCarData &list, const QString &inventoryIds) {
         if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
             ShowCarCommentsReport(*dataModule, inventoryIds);
+    };
+}
+
+// The vehicle lists' bids, sale-line assignments and auction windows are the auctions
+// subsystem's; the network sale, run number reservations and network payments are not bound
+// until that subsystem has them, so their actions stay disabled.
+void BindVehicleListSales()
+{
+    using List = TfrmChildCarData;
+    List::TSaleWindows &windows = List::SaleWindows();
+    windows.ChooseBid = [](List &list, qint64 inventoryId, bool byBuyerNumber, qint64 bidderId) -> std::optional<List::TBidChoice> {
+        TfrmBidFor dialog(qobject_cast<TdmMain *>(list.DataModule()), &list);
+        const int result = byBuyerNumber ? dialog.BidForBuyerNumber(inventoryId, bidderId) : dialog.BidForBidder(inventoryId, bidderId);
+        if (result != 1)
+            return std::nullopt;
+        return List::TBidChoice{dialog.BidderId, dialog.BidderCaption, dialog.BidAmount, dialog.BidWatch};
+    };
+    windows.ChooseSaleLine = [](List &list, qint64 inventoryId, qint64 auctionId,
+                                qint64 saleLineId) -> std::optional<List::TSaleLineChoice> {
+        TfrmBidFor dialog(qobject_cast<TdmMain *>(list.DataModule()), &list);
+        if (dialog.AssignToAuction(inventoryId, auctionId, saleLineId, 0) != 1)
+            return std::nullopt;
+        return List::TSaleLineChoice{dialog.AuctionId, dialog.SaleLineId, dialog.AuctionSaleLineText, dialog.RunNumber};
+    };
+    windows.CarAuctions = [](List &list, qint64 inventoryId) {
+        TfrmCarAuctions(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(inventoryId);
+    };
+    windows.ReviewAuction = [](List &list, int poolId) {
+        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
+        QString name;
+        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Review Auction"),
+                                                QStringLiteral(" select id, (the_date||'  -  '||type||'  -  '||code) as name  "
+                                                               "from pl_auction where pool_id=%1 order by the_date desc")
+                                                    .arg(poolId),
+                                                name, &list);
+        if (auctionId != 0)
+            TfrmReviewSaleLine(dataModule, &list).Execute(auctionId);
     };
 }
 
@@ -166,6 +205,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterInventoryWindows(registry);
     BindCarEditorPrints();
     BindVehicleListPrints();
+    BindVehicleListSales();
     BindCheckInPrints();
     BindConfigurationDocuments();
     RegisterIntakeWindows(registry);

@@ -75,6 +75,7 @@ QVariant TfrmChildCarData::DetailValue(const char *column) const
 
 void TfrmChildCarData::buildVehicleActions()
 {
+    buildSaleActions();
     using R = TActionRule;
     const auto pending = [](const char *name, const QString &caption, const QString &what) {
         return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what));
@@ -347,14 +348,15 @@ void TfrmChildCarData::buildVehicleActions()
     donation->addActions({actDonationCancel, actDonationReactivate});
     popDo->addSeparator();
     QMenu *assign = popDo->addMenu(QStringLiteral("Assign To Auction"));
-    for (const char *caption : {"Assign To Auction...", "Assign To Last Auction...", "Assign To Past/Today/Future Auction..."})
-        later(assign, QLatin1String(caption), QStringLiteral("assigning vehicles to auctions"));
-    later(popDo, QStringLiteral("Network Cars Payment..."), QStringLiteral("the network payments"));
-    later(popDo, QStringLiteral("Sell As Network Vehicle..."), QStringLiteral("the network sale"));
+    assign->addActions({actAssignToAuction, actAssignToLastAuction});
+    assign->addSeparator();
+    assign->addAction(actAssignToPastAuction);
+    popDo->addActions({actNetworkCarsPayment, actSellAsNetworkVehicle});
     popDo->addSeparator();
     QMenu *bid = popDo->addMenu(QStringLiteral("Place Bid"));
-    for (const char *caption : {"Place Bid For...", "Place Bid For Buyer #...", "Place Bid For Last Bidder..."})
-        later(bid, QLatin1String(caption), QStringLiteral("the bid entry"));
+    bid->addActions({actBidFor, actBidForNum});
+    bid->addSeparator();
+    bid->addAction(actBidForLast);
     popDo->addSeparator();
     later(popDo, QStringLiteral("Add New Assignment..."), QStringLiteral("new assignments from a vehicle list"));
     QAction *wizard = popDo->addAction(QStringLiteral("New Assignment Wizard..."));
@@ -382,12 +384,13 @@ void TfrmChildCarData::buildVehicleActions()
     btnDo->setMenu(popDo);
     btnDo->setPopupMode(QToolButton::InstantPopup);
     pnlTopInside->layout()->addWidget(btnDo);
+    buildScanActions();
     auto *btnScan = new QToolButton(pnlTopInside);
     btnScan->setObjectName(QStringLiteral("btnScan"));
     btnScan->setText(QStringLiteral("Scan"));
-    btnScan->setToolTip(QStringLiteral("To Scan Specific Documents For Selected Vehicle...") + QStringLiteral(" - ")
-                        + NotAvailableHint(QStringLiteral("scanning")));
-    btnScan->setEnabled(false);
+    btnScan->setToolTip(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."));
+    btnScan->setMenu(popScan);
+    btnScan->setPopupMode(QToolButton::InstantPopup);
     pnlTopInside->layout()->addWidget(btnScan);
     // A narrow main window clips the vehicle lists' long toolbar rather than growing for it.
     pnlTopInside->setSizePolicy(QSizePolicy::Ignored, pnlTopInside->sizePolicy().verticalPolicy());
