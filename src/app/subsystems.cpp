@@ -12,6 +12,7 @@
 #include "inventory/carcommentsreport.h"
 #include "inventory/docmanager.h"
 #include "inventory/carprints.h"
+#include "inventory/editcar.h"
 #include "inventory/editcarcheckin.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/config/configuration.h"
@@ -22,6 +23,7 @@
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
 #include "parties/partieswindows.h"
+#include "parties/vendorfeeplans.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
@@ -147,6 +149,15 @@ void BindCheckInPrints()
     };
 }
 
+// The car editor's "VFP Support" opens the parties subsystem's vendor fee plan editor.
+void BindCarEditorFeePlans()
+{
+    TfrmEditCar::OpenVendorFeePlans() = [](TfrmEditCar &editor, qint64 vendorId) {
+        TfrmVFP plans(&editor, editor.DataModule());
+        plans.Execute(vendorId, false);
+    };
+}
+
 // The configuration editor's web pages open the web domain's documents.
 void BindConfigurationDocuments()
 {
@@ -206,6 +217,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     BindCarEditorPrints();
     BindVehicleListPrints();
     BindVehicleListSales();
+    BindCarEditorFeePlans();
     BindCheckInPrints();
     BindConfigurationDocuments();
     RegisterIntakeWindows(registry);

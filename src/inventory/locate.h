@@ -72,6 +72,14 @@ public:
     void FindVendorCheck();
     void actDecodeVINExecute();
     void actMarkTitleSentExecute();
+    // Whether the forced DPV actions may run on the current vehicle: a DPV pool, one sold
+    // vehicle whose DPV price is not paid (and, when needPrice, is set), not the pool's DPV
+    // representative's.
+    bool ForcedDPVAllowed(bool needPrice) const;
+    // Opens the car editor on the DPV price of the vehicle after the questions.
+    void setForcedDPVPrice();
+    // Copies the photos of the DPV vehicle's first-step vehicle to it; a failed copy is shown.
+    void copyDPVPhotos();
     // The date column of a date find's tag; empty for an unknown tag.
     static QString DateColumn(int tag);
 
