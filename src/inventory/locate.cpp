@@ -702,8 +702,11 @@ void TfrmLocate::buildActionMenu()
     AddListActions({
         pending("actFloorPlanPayment", QStringLiteral("Floor Plan Payment..."), QStringLiteral("the floor plan payments"),
                 QStringLiteral("Floor Plan Payment")),
-        pending("actClearFloorPlanPayment", QStringLiteral("Clear Floor Plan Payment..."), QStringLiteral("the floor plan payments"),
-                QStringLiteral("Floor Plan Payment")),
+        TListAction("actClearFloorPlanPayment", QStringLiteral("Clear Floor Plan Payment..."), R::Custom,
+                    [this] { clearFloorPlanPayment(); })
+            .Test([this] { return PoolFlag(QStringLiteral("floor_plan_payment")) > 0 && OneRowWithDetail(); })
+            .Repeat(32)
+            .Menu(QStringLiteral("Floor Plan Payment")),
     });
     AddToActionMenu(QString(), {actMarkOffLot});
     AddListActions({
@@ -719,7 +722,7 @@ void TfrmLocate::buildActionMenu()
                 QStringLiteral("Forced DPV")),
         pending("actUnDPV", QStringLiteral("Un-DPV Vehicle..."), QStringLiteral("the DPV actions")),
         TListAction("actDecodeVIN", QStringLiteral("Decode VIN..."), R::AtLeastOne, [this] { actDecodeVINExecute(); }),
-        pending("actChangeYard", QStringLiteral("Change Vehicle Yard..."), QStringLiteral("the yard change")),
+        TListAction("actChangeYard", QStringLiteral("Change Vehicle Yard..."), R::AtLeastOne, [this] { changeYard(); }),
         pending("actRecalcVFP", QStringLiteral("Recalculate VFP..."), QStringLiteral("the fee plan recalculation")),
         TListAction("actCopyDPVPhotos", QStringLiteral("Copy Photos for DPV Car"), R::Custom, [this] { copyDPVPhotos(); })
             .Test([this] {
@@ -745,6 +748,56 @@ void TfrmLocate::buildActionMenu()
     actDecodeVIN = findChild<QAction *>(QStringLiteral("actDecodeVIN"));
     ExcludeFindEnabled = false;
     UpdateActions();
+}
+
+bool TfrmLocate::execForEach(const QString &status, const QString &sql, const ParamList &values)
+{
+    TdmMain *dm = Dm();
+    if (!dm)
+        return false;
+    QString failure;
+    ForEachSelectedRow(status, [&] {
+        ParamList params = values;
+        params.add(QStringLiteral("id"), CurrentKey().toLongLong());
+        params.add(QStringLiteral("pool_id"), PoolId());
+        if (!dm->ExecSQL(sql, params) && failure.isEmpty())
+            failure = dm->LastSQLError();
+    });
+    if (!failure.isEmpty())
+        QMessageBox::critical(this, windowTitle(), failure);
+    return failure.isEmpty();
+}
+
+void TfrmLocate::changeYard()
+{
+    TFilterAnswer answer;
+    const QString yards = QStringLiteral("select id as key,short_name || ' - '|| name as display from pl_location where "
+                                         "pool_id=%1 order by upper(short_name),upper(name) ").arg(PoolId());
+    if (!prompt(0, QStringLiteral("Select..."), QStringLiteral("Vehicle Yard"), yards, answer))
+        return;
+    const qint64 yard = answer.Value.trimmed().toLongLong();
+    if (yard <= 0)
+        return;
+    ParamList values;
+    values.add(QStringLiteral("yard"), yard);
+    execForEach(QStringLiteral("Setting New Yard: %1 of %2..."),
+                QStringLiteral("update pl_inventory set location_id=:yard where id=:id and pool_id=:pool_id"), values);
+    RefreshList(false);
+}
+
+void TfrmLocate::clearFloorPlanPayment()
+{
+    if (QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Are you sure you want to Clear Floor Plan Payment for Selected Vehicle?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    execForEach(QString(),
+                QStringLiteral("update pl_inventory set   fp_document_num=null,   fp_paid_date=null,   fp_paid_amount=null,   "
+                               "fp_till_number=0,   fp_user_id=0,   fp_paid_comment=null where id=:id and pool_id=:pool_id"),
+                {});
+    // The row shows what the database holds now, cleared or not.
+    RefreshEditedRecord();
 }
 
 bool TfrmLocate::ForcedDPVAllowed(bool needPrice) const

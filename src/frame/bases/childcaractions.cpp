@@ -15,6 +15,8 @@
 #include "frame/ucl/ucl.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -127,6 +129,14 @@ void TfrmChildCarData::buildVehicleActions()
         }).Test([oneRow, detail] { return oneRow() && detail("new_notes").toInt() == 1; }),
         TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
                     [this] { actSetFieldValueExecute(); }),
+        TListAction("actCopyVIN", QStringLiteral("Copy VIN"), R::OnlyOne, [this] {
+            const TField *vin = adsMaster->FindField(QStringLiteral("vin"));
+            if (!vin) {
+                QApplication::beep();
+                return;
+            }
+            QGuiApplication::clipboard()->setText(vin->AsString());
+        }).Key(QKeySequence(Qt::CTRL | Qt::Key_C)).Repeat(33),
         TListAction::Separator(),
         TListAction("actMarkOffLot", QStringLiteral("Set Vehicle Off Lot..."), R::AtLeastOne, [this] { actMarkOffLotExecute(); })
             .NotInMenu(),
