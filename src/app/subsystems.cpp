@@ -79,7 +79,7 @@ void BindVehicleListPrints()
 }
 
 // The vehicle lists' bids, sale-line assignments and auction windows are the auctions
-// subsystem's; the network sale, run number reservations and network payments are not bound
+// subsystem's, the buyer's payment desk the accounting one's; the network sale, run number reservations and network payments are not bound
 // until that subsystem has them, so their actions stay disabled.
 void BindVehicleListSales()
 {
@@ -98,6 +98,10 @@ void BindVehicleListSales()
         if (dialog.AssignToAuction(inventoryId, auctionId, saleLineId, 0) != 1)
             return std::nullopt;
         return List::TSaleLineChoice{dialog.AuctionId, dialog.SaleLineId, dialog.AuctionSaleLineText, dialog.RunNumber};
+    };
+    windows.BuyerPayments = [](List &list, qint64 buyerId) {
+        TfrmBuyerPayments payments(&list, qobject_cast<TdmMain *>(list.DataModule()));
+        payments.Execute(buyerId, false);
     };
     windows.CarAuctions = [](List &list, qint64 inventoryId) {
         TfrmCarAuctions(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(inventoryId);

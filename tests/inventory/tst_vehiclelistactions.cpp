@@ -39,14 +39,16 @@ public:
 using ListDm = OfflineDataModule<SaleLineConnection>;
 using List = TfrmChildCarData;
 
-void prepare(ListDm &dm)
+void prepare(ListDm &dm, const QVariant &buyerId = QVariant())
 {
     dm.DataAccessEnabled = true;
     dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
                              {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
                              {QStringLiteral("auction_id"), ColumnType::Integer, 0}};
     dm.connection.rows = {{qint64(21), qint64(1021), qint64(801)}, {qint64(22), qint64(1022), 0}, {qint64(23), qint64(1023), 0}};
-    dm.connection.answer(QStringLiteral("V_PL_DETAIL"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(21)}});
+    dm.connection.answer(QStringLiteral("V_PL_DETAIL"),
+                         {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("buyer_id"), ColumnType::Integer, 0}},
+                         {{qint64(21), buyerId}});
     dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
     dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}}, {});
 }
@@ -93,6 +95,7 @@ struct StandIns
             return bid;
         };
         windows.SellAsNetworkVehicle = [this](List &, qint64) { return ++networkSales > 0; };
+        windows.BuyerPayments = [this](List &, qint64 buyer) { opened << QStringLiteral("payments %1").arg(buyer); };
     }
     ~StandIns() { List::SaleWindows() = {}; }
 };
@@ -244,6 +247,22 @@ private Q_SLOTS:
         list.actSellAsNetworkVehicle->trigger();
         QCOMPARE(watcher.texts, message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(standIns.networkSales, message.isEmpty() ? 1 : 0);
+    }
+
+    void buyerPaymentsNeedTheVehiclesBuyer()
+    {
+        StandIns standIns;
+        for (const QVariant &buyer : {QVariant(), QVariant(qint64(41))}) {
+            ListDm dm;
+            prepare(dm, buyer);
+            TfrmActive list;
+            list.SetDataModule(&dm);
+            list.FormActivate();
+            selectRows(list, {0});
+            QCOMPARE(list.actBuyerPayment->isEnabled(), !buyer.isNull());
+            list.actBuyerPayment->trigger();
+        }
+        QCOMPARE(standIns.opened, QStringList{QStringLiteral("payments 41")});
     }
 
     void scanActionsHandTheScannerTypeAndOptions()

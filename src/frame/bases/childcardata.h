@@ -183,6 +183,8 @@ public:
         std::function<void(TfrmChildCarData &list, int poolId)> NetworkCarsPayment;
         // True when the vehicle was sold (the row is re-read then).
         std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> SellAsNetworkVehicle;
+        // The payment desk of the vehicle's buyer (a bidder's orgbox id).
+        std::function<void(TfrmChildCarData &list, qint64 buyerId)> BuyerPayments;
     };
     static TSaleWindows &SaleWindows();
     // The state of the bid and assignment actions, kept for the window's life.
@@ -299,6 +301,7 @@ public:
     QAction *actReviewAuction;
     QAction *actRunNumberReservation;
     QAction *actNetworkCarsPayment;
+    QAction *actBuyerPayment;
     QToolButton *btnTitle;
     QToolButton *btnDo;
     QMenu *popTitle;

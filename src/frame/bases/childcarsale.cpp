@@ -12,7 +12,9 @@
 #include "frame/datamodule/dmmain.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
+#include <QToolButton>
 
 TfrmChildCarData::TSaleWindows &TfrmChildCarData::SaleWindows()
 {
@@ -103,6 +105,12 @@ void TfrmChildCarData::buildSaleActions()
                 SaleWindows().NetworkCarsPayment(*this, PoolId());
         }, ruled(bool(windows.NetworkCarsPayment), R::Always),
               bound(windows.NetworkCarsPayment, QStringLiteral("the network payments"))).NotInMenu(),
+        entry("actBuyerPayment", QStringLiteral("$"), [this] {
+            const qint64 buyer = DetailValue("buyer_id").toString().trimmed().toLongLong();
+            if (SaleWindows().BuyerPayments && buyer > 0)
+                SaleWindows().BuyerPayments(*this, buyer);
+        }, ruled(bool(windows.BuyerPayments), R::Always, [this] { return DetailValue("buyer_id").toString().trimmed().toLongLong() > 0; }),
+              bound(windows.BuyerPayments, QStringLiteral("the buyer payment desk"))).NotInMenu(),
     });
     actBidFor = made.at(0);
     actBidForNum = made.at(1);
@@ -115,6 +123,12 @@ void TfrmChildCarData::buildSaleActions()
     actReviewAuction = made.at(8);
     actRunNumberReservation = made.at(9);
     actNetworkCarsPayment = made.at(10);
+    actBuyerPayment = made.at(11);
+    // The buyer's payments open from the buyer's contact data.
+    auto *buyerPayment = new QToolButton(tshContact);
+    buyerPayment->setObjectName(QStringLiteral("btnBuyerPayment"));
+    buyerPayment->setDefaultAction(actBuyerPayment);
+    tshContact->layout()->addWidget(buyerPayment);
 }
 
 void TfrmChildCarData::bidFor(bool byBuyerNumber, qint64 bidderId)
