@@ -67,6 +67,12 @@ bool TfrmChildCarData::OneRowWithDetail() const
     return adsMaster->Active() && !adsMaster->IsEmpty() && gridMain->SelectedRows().size() == 1 && DetailHasRow();
 }
 
+QString TfrmChildCarData::CurrentStockNumber() const
+{
+    const TField *stock = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ctrl_num")) : nullptr;
+    return stock ? stock->AsString() : CurrentKey().toString();
+}
+
 QVariant TfrmChildCarData::DetailValue(const char *column) const
 {
     TField *field = DetailHasRow() ? adsDetail->FindField(QLatin1String(column)) : nullptr;
@@ -543,8 +549,7 @@ void TfrmChildCarData::actMarkCompleteExecute()
     QList<qint64> closed;
     ForEachSelectedRow(QStringLiteral("Closing Car %1 of %2..."), [&] {
         const qint64 id = CurrentKey().toLongLong();
-        const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
-                                                                              : QString::number(id);
+        const QString stock = CurrentStockNumber();
         TAstaClientDataSet state(nullptr, adsMaster->Connection());
         state.SetSQL(QStringLiteral("select sale_date,paid_date,pl_get_fin_result_current(id) as fin_result from pl_inventory "
                                     "where id=:id and pool_id=:pool_id"));
@@ -733,8 +738,7 @@ void TfrmChildCarData::actSetFieldValueExecute()
         params.add(QStringLiteral("value"), parsed.Value);
         params.add(QStringLiteral("id"), CurrentKey());
         if (!dm->ExecSQL(sql, params)) {
-            const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
-                                                                                  : CurrentKey().toString();
+            const QString stock = CurrentStockNumber();
             QMessageBox::critical(this, QApplication::applicationName(),
                                   QStringLiteral("Error was encountered during updating Stock # %1: \r\n%2").arg(stock, dm->LastSQLError()));
         }
@@ -893,8 +897,7 @@ void TfrmChildCarData::donationCancelExecute()
                                                           "where id=:id and pool_id=:pool_id"),
                                            params)
                                .toDouble(&numeric);
-    const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
-                                                                          : key.toString();
+    const QString stock = CurrentStockNumber();
     if (numeric && balance != 0
         && QMessageBox::warning(this, QApplication::applicationName(),
                                 QStringLiteral("The Vehicle (Stock # %1) Is UnBalanced!\r\nDo You Want To Cancel This Donation Anyway?").arg(stock),

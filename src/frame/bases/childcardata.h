@@ -389,6 +389,8 @@ protected:
     bool OneRowWithDetail() const;
     bool DetailHasRow() const;
     QVariant DetailValue(const char *column) const;
+    // The current row's stock number; its key when the list has no stock numbers.
+    QString CurrentStockNumber() const;
     void BeforeDeleteRecord(const QString &key) override;
     // Puts the vehicle actions (the base's, so each list offers the same ones) into the
     // "&Action" menu's sub menu of that title, made at the end of the menu when it is new; an

@@ -185,9 +185,7 @@ void TfrmChildCarData::assignToAuction(qint64 auctionId, qint64 saleLineId, bool
             QApplication::beep();
             return;
         }
-        const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num"))
-            ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
-            : CurrentKey().toString();
+        const QString stock = CurrentStockNumber();
         ParamList params;
         params.add(QStringLiteral("iinventory_id"), CurrentKey().toLongLong());
         params.add(QStringLiteral("iauction_id"), target->AuctionId);
@@ -225,8 +223,7 @@ void TfrmChildCarData::sellAsNetworkVehicle()
     const QVariant key = CurrentKey();
     if (!dm || key.isNull() || !SaleWindows().SellAsNetworkVehicle)
         return;
-    const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
-                                                                          : key.toString();
+    const QString stock = CurrentStockNumber();
     ParamList params;
     params.add(QStringLiteral("id"), key.toLongLong());
     bool numeric = false;
