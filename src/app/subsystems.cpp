@@ -2,7 +2,9 @@
 
 #include "accounting/accountingwindows.h"
 #include "accounting/buyerpayments.h"
+#include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
+#include "auctions/bidfor.h"
 #include "intake/intakewindows.h"
 #include "intake/edittow.h"
 #include "intake/pickedup.h"
@@ -10,6 +12,7 @@
 #include "inventory/carcommentsreport.h"
 #include "inventory/docmanager.h"
 #include "inventory/carprints.h"
+#include "inventory/editcar.h"
 #include "inventory/editcarcheckin.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/config/configuration.h"
@@ -20,6 +23,7 @@
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
 #include "parties/partieswindows.h"
+#include "parties/vendorfeeplans.h"
 #include "printing/dialogs/selectdialogs.h"
 #include "printing/documents/documentflow.h"
 #include "printing/host/frlist.h"
@@ -74,6 +78,47 @@ void BindVehicleListPrints()
     };
 }
 
+// The vehicle lists' bids, sale-line assignments and auction windows are the auctions
+// subsystem's, the buyer's payment desk the accounting one's; the network sale, run number reservations and network payments are not bound
+// until that subsystem has them, so their actions stay disabled.
+void BindVehicleListSales()
+{
+    using List = TfrmChildCarData;
+    List::TSaleWindows &windows = List::SaleWindows();
+    windows.ChooseBid = [](List &list, qint64 inventoryId, bool byBuyerNumber, qint64 bidderId) -> std::optional<List::TBidChoice> {
+        TfrmBidFor dialog(qobject_cast<TdmMain *>(list.DataModule()), &list);
+        const int result = byBuyerNumber ? dialog.BidForBuyerNumber(inventoryId, bidderId) : dialog.BidForBidder(inventoryId, bidderId);
+        if (result != 1)
+            return std::nullopt;
+        return List::TBidChoice{dialog.BidderId, dialog.BidderCaption, dialog.BidAmount, dialog.BidWatch};
+    };
+    windows.ChooseSaleLine = [](List &list, qint64 inventoryId, qint64 auctionId,
+                                qint64 saleLineId) -> std::optional<List::TSaleLineChoice> {
+        TfrmBidFor dialog(qobject_cast<TdmMain *>(list.DataModule()), &list);
+        if (dialog.AssignToAuction(inventoryId, auctionId, saleLineId, 0) != 1)
+            return std::nullopt;
+        return List::TSaleLineChoice{dialog.AuctionId, dialog.SaleLineId, dialog.AuctionSaleLineText, dialog.RunNumber};
+    };
+    windows.BuyerPayments = [](List &list, qint64 buyerId) {
+        TfrmBuyerPayments payments(&list, qobject_cast<TdmMain *>(list.DataModule()));
+        payments.Execute(buyerId, false);
+    };
+    windows.CarAuctions = [](List &list, qint64 inventoryId) {
+        TfrmCarAuctions(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(inventoryId);
+    };
+    windows.ReviewAuction = [](List &list, int poolId) {
+        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
+        QString name;
+        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Review Auction"),
+                                                QStringLiteral(" select id, (the_date||'  -  '||type||'  -  '||code) as name  "
+                                                               "from pl_auction where pool_id=%1 order by the_date desc")
+                                                    .arg(poolId),
+                                                name, &list);
+        if (auctionId != 0)
+            TfrmReviewSaleLine(dataModule, &list).Execute(auctionId);
+    };
+}
+
 // Check-in prints the sticker set and the condition reports of the vehicle it stored.
 void BindCheckInPrints()
 {
@@ -105,6 +150,15 @@ void BindCheckInPrints()
             PrintCRBuyerReport(id, mode);
         else
             PrintCRMainReport(id, mode);
+    };
+}
+
+// The car editor's "VFP Support" opens the parties subsystem's vendor fee plan editor.
+void BindCarEditorFeePlans()
+{
+    TfrmEditCar::OpenVendorFeePlans() = [](TfrmEditCar &editor, qint64 vendorId) {
+        TfrmVFP plans(&editor, editor.DataModule());
+        plans.Execute(vendorId, false);
     };
 }
 
@@ -166,6 +220,8 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterInventoryWindows(registry);
     BindCarEditorPrints();
     BindVehicleListPrints();
+    BindVehicleListSales();
+    BindCarEditorFeePlans();
     BindCheckInPrints();
     BindConfigurationDocuments();
     RegisterIntakeWindows(registry);

@@ -93,3 +93,14 @@ QString BuybackInstructions(const TBuyback &b)
     };
     return lines.join(QStringLiteral("\r\n"));
 }
+
+qint64 DpvPercentPrice(double acv, double percent)
+{
+    // nearbyint rounds in the current mode, which is to nearest with ties to even.
+    return qint64(std::nearbyint(acv * percent / 100.0));
+}
+
+bool DpvPageVisible(int poolDpv, bool sold, bool hasBuyer, bool dpvPaid, int openMode)
+{
+    return poolDpv == 1 && ((!sold && !hasBuyer) || dpvPaid || openMode == 5);
+}

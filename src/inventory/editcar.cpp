@@ -179,16 +179,8 @@ void TfrmEditCar::buildSubTabs()
     buildTitlePage();
     buildBuyerPage();
 
-    auto *dpv = rowsOn(tsDPV);
-    txtDPVPoolPrice = dpv->AddField<TDBEdit>(QStringLiteral("Pool Price:"), "txtDPVPoolPrice", adsMaster,
-                                             QStringLiteral("DPV_POOL_PRICE"));
-    dpv->setRowStretch(1, 1);
-
-    auto *vfp = rowsOn(tsVFP);
-    cmbVFP = vfp->AddField<TDBLookupCombo>(QStringLiteral("Vendor Fee Plan:"), "cmbVFP", adsMaster, QStringLiteral("VFP_ID"));
-    cmbVFP->SetLookup(adsVFP, QStringLiteral("id"), QStringLiteral("plan_name"));
-    vfp->setRowStretch(1, 1);
-    connect(cmbVFP, &QComboBox::activated, this, [this] { ChosenVfpId = cmbVFP->KeyValue().toInt(); });
+    buildDPVPage();
+    buildVFPPage();
 
     auto *elec = rowsOn(tsElecInfo);
     txtExternalProvider = elec->AddField<TDBEdit>(QStringLiteral("External Provider:"), "txtExternalProvider", adsMaster,
@@ -585,7 +577,7 @@ void TfrmEditCar::LoadLookups()
     for (TDBLookupCombo *yard : {cmbLocation, cmbLocationTowIn})
         yard->DataLink().SetReadOnly(!yardEditable);
 
-    pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsDPV), PoolNumber(dm, "dpv") == 1 || OpenMode == 5);
+    showDPVPage();
     pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsQSale), PoolNumber(dm, "qsale_active") != 0 && !sold
                                                               && number(adsMaster, "DOVREL_LOCKED") == 0);
 

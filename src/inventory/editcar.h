@@ -16,6 +16,7 @@ class QComboBox;
 class TAstaClientDataSet;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -155,6 +156,18 @@ public:
         *actBuyerFeePlans, *actQSaleCar;
     TAstaClientDataSet *adsFutureAuctions, *adsGetAuctionName;
 
+    // DPV and VFP: the figures of a DPV vehicle and its price, and the vendor fee plan.
+    QLineEdit *txtDPVAuctionCharges, *txtDPVAdvCharges, *txtDPVTotalCharges, *txtDPVTotalPrepaid, *txtDPVNetExpenses,
+        *txtDPVPickupAge;
+    TDBEdit *txtDPVACV, *txtDPVPaidDate, *txtDPVLocationCity;
+    QLabel *lblDPVPaidDate;
+    TDBLookupCombo *cmbDPVReadyToPay, *cmbDPV_VFP;
+    QPlainTextEdit *txtDPVVFPComments, *txtVFPComments;
+    TDBMemo *txtDPVVFPNote, *txtVFPNote;
+    TDBCheckBox *cbxVFPManuallySet;
+    QPushButton *btnDPV_Procent;
+    QAction *actDPVViewOriginalCar, *actVFP_Support, *actVFP_Recalc, *actVFP_Validate;
+
     // The look-ups.
     TAstaClientDataSet *adsVendor, *adsAdjuster, *adsFilingEntity, *adsVFP, *adsBuyer, *adsZone, *adsRoute, *adsLocation,
         *adsDriver, *adsDeliveryDriver, *adsTitleCode, *adsInternalStatus, *adsTitleSentTo, *adsVehicleType, *adsCounty,
@@ -189,6 +202,18 @@ public:
     // Posts every registered dataset and the date rewrite in one transaction without closing;
     // false (message shown, edits kept) when it failed.
     bool SaveInTransaction(bool rewriteDates = false);
+
+    // The DPV page's charge and payment figures, while the page is on screen.
+    virtual void ShowDPVFigures();
+    // "Take Percents": the typed price is a percentage of the ACV.
+    void btnDPV_ProcentClick();
+    // The vendor's fee plan editor, then the plans again.
+    void actVFP_SupportExecute();
+    // Shows the vehicle's plan and the one the matching rules would choose; writes nothing.
+    void actVFP_ValidateExecute();
+    // The vendor fee plan editor of the parties subsystem, which binds it at start; unbound,
+    // "VFP Support" stays disabled.
+    static std::function<void(TfrmEditCar &editor, qint64 vendorId)> &OpenVendorFeePlans();
 
     // The condition-report problems: the problem editor adds or edits one (the list then shows
     // it); Delete asks first; Refresh keeps the current problem.
@@ -317,6 +342,11 @@ private:
     void buildTitlePage();
     void buildBuyerPage();
     void buildQSalePage();
+    void buildDPVPage();
+    void buildVFPPage();
+    // The DPV page for the loaded vehicle: shown or not, its price locked once paid.
+    void showDPVPage();
+    void showPlanComments();
     // Decodes the ZIP of the box into the three fields.
     void decodeZip(TDBEdit *zip, const char *city, const char *state, const char *county);
     bool openUrl(const QUrl &url);

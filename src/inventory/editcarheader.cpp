@@ -108,6 +108,10 @@ void addFlags(QGridLayout *grid, QWidget *owner, TAstaClientDataSet *master,
                         i % columns);
 }
 
+} // namespace
+
+namespace EditCarParts {
+
 // A drop-down list of captions over a column that stores a value for each.
 TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *master,
                           const char *field, const QList<std::pair<const char *, int>> &items)
@@ -122,7 +126,7 @@ TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *n
 const QList<std::pair<const char *, int>> kDpvStatus = {
     {"Reviewed Not DPV", -2}, {"DPV Need Review", -1}, {"N/A", 0}, {"DPV Ready To Pay", 1}, {"DPV Paid", 2}};
 
-} // namespace
+} // namespace EditCarParts
 
 TDBLookupCombo *NewDropDownLookupCombo(QWidget *parent, std::function<void()> beforeDropDown)
 {

@@ -5,11 +5,15 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 
+#include <QList>
 #include <QTabWidget>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
+class QAction;
+class QToolButton;
 class TDBLookupCombo;
 
 // A look-up combo that runs beforeDropDown each time before its list drops down.
@@ -44,5 +48,15 @@ inline QString text(const TAstaClientDataSet *dataSet, const char *field)
     const TField *f = dataSet->Active() ? dataSet->FindField(QLatin1String(field)) : nullptr;
     return f ? f->AsString() : QString();
 }
+
+// An action whose window is not part of this version: disabled, and its hint says so.
+QAction *notYetAction(QObject *owner, const char *name, const QString &caption, const QString &what);
+// A tool button that shows and runs the action, named after it ("btn" + its name less "act").
+QToolButton *actionButton(QWidget *parent, QAction *action);
+// A drop-down list of captions over a column that stores a value for each.
+TDBLookupCombo *valueList(TFormRows *rows, const QString &caption, const char *name, TAstaClientDataSet *master,
+                          const char *field, const QList<std::pair<const char *, int>> &items);
+// The DPV states of DPV_READY_TO_PAY.
+extern const QList<std::pair<const char *, int>> kDpvStatus;
 
 } // namespace EditCarParts

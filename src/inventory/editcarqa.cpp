@@ -140,7 +140,7 @@ TfrmEditCarAssignment::TfrmEditCarAssignment(TdmMain *dataModule, QWidget *paren
 
     // The DPV partner.
     lblDPVStatus = Named("lblDPVStatus", new QLabel(QStringLiteral("DPV Status"), tsDPV));
-    qobject_cast<QGridLayout *>(tsDPV->layout())->addWidget(lblDPVStatus, 2, 0, 1, 2);
+    tsDPV->layout()->addWidget(lblDPVStatus);
     actOpenDPVCar = new QAction(QStringLiteral("Open DPV Car"), this);
     actOpenDPVCar->setObjectName(QStringLiteral("actOpenDPVCar"));
     lblDPVStatus->setContextMenuPolicy(Qt::ActionsContextMenu);

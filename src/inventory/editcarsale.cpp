@@ -26,7 +26,7 @@
 
 using namespace EditCarParts;
 
-namespace {
+namespace EditCarParts {
 
 // An action whose window is not part of this version: disabled, and its hint says so.
 QAction *notYetAction(QObject *owner, const char *name, const QString &caption, const QString &what)
@@ -46,7 +46,7 @@ QToolButton *actionButton(QWidget *parent, QAction *action)
     return button;
 }
 
-} // namespace
+} // namespace EditCarParts
 
 // ---- Building --------------------------------------------------------------------------------
 

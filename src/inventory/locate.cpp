@@ -613,15 +613,18 @@ void TfrmLocate::buildFinds()
     });
     QMenu *dpv = mnuSpecial->addMenu(QStringLiteral("DPV Vehicles"));
     const auto dpvOn = [this] { return ListHasField(QStringLiteral("dpv_ready_to_pay")) && PoolFlag(QStringLiteral("dpv")) == 1; };
-    later(dpv, "actFindDPVNeedReview", QStringLiteral("DPV Vehicles - Need Review"), QStringLiteral("the DPV finds"));
-    later(dpv, "actFindDPVReviewed", QStringLiteral("DPV Vehicles - Reviewed"), QStringLiteral("the DPV finds"));
+    const auto dpvState = [this](const char *state) {
+        return [this, state] { SetFieldFilter(QStringLiteral("DPV_READY_TO_PAY"), QLatin1String(state), QString(), 1, 1); };
+    };
+    AddFind(dpv, "actFindDPVNeedReview", QStringLiteral("DPV Vehicles - Need Review"), R::Custom, dpvState("-1"), dpvOn);
+    AddFind(dpv, "actFindDPVReviewed", QStringLiteral("DPV Vehicles - Reviewed"), R::Custom, dpvState("-2"), dpvOn);
     AddFind(dpv, "actFindDPVNoSaleAmount", QStringLiteral("DPV Vehicles - Ready To Pay: No Sale Amount"), R::Custom, [this] {
         rawFind(QStringLiteral("DPV ReadyToPay No SalePrice"),
                 QStringLiteral("(id in (select D.id from pl_inventory D where D.pool_id=%1 and D.dpv_ready_to_pay=1 and "
                                "nvl(D.dpv_pool_price,0)=0))").arg(PoolId()));
     }, dpvOn);
-    later(dpv, "actFindDPVReadyToPay", QStringLiteral("DPV Vehicles - Ready To Pay"), QStringLiteral("the DPV finds"));
-    later(dpv, "actFindDPVPaid", QStringLiteral("DPV Vehicles - Paid"), QStringLiteral("the DPV finds"));
+    AddFind(dpv, "actFindDPVReadyToPay", QStringLiteral("DPV Vehicles - Ready To Pay"), R::Custom, dpvState("1"), dpvOn);
+    AddFind(dpv, "actFindDPVPaid", QStringLiteral("DPV Vehicles - Paid"), R::Custom, dpvState("2"), dpvOn);
     QMenu *nicb = mnuSpecial->addMenu(QStringLiteral("NICB Reporting"));
     AddFind(nicb, "actFindBadNICBType", QStringLiteral("Bad/Missing NICB Type"), R::Always, flag("bad_nicb_type", 1));
     AddFind(nicb, "actFindBadNICBMake", QStringLiteral("Bad/Missing NICB Make"), R::Always, flag("bad_nicb_make", 1));
@@ -699,8 +702,11 @@ void TfrmLocate::buildActionMenu()
     AddListActions({
         pending("actFloorPlanPayment", QStringLiteral("Floor Plan Payment..."), QStringLiteral("the floor plan payments"),
                 QStringLiteral("Floor Plan Payment")),
-        pending("actClearFloorPlanPayment", QStringLiteral("Clear Floor Plan Payment..."), QStringLiteral("the floor plan payments"),
-                QStringLiteral("Floor Plan Payment")),
+        TListAction("actClearFloorPlanPayment", QStringLiteral("Clear Floor Plan Payment..."), R::Custom,
+                    [this] { clearFloorPlanPayment(); })
+            .Test([this] { return PoolFlag(QStringLiteral("floor_plan_payment")) > 0 && OneRowWithDetail(); })
+            .Repeat(32)
+            .Menu(QStringLiteral("Floor Plan Payment")),
     });
     AddToActionMenu(QString(), {actMarkOffLot});
     AddListActions({
@@ -708,15 +714,23 @@ void TfrmLocate::buildActionMenu()
                     [this] { actMarkTitleSentExecute(); })
             .Key(Qt::CTRL | Qt::Key_T),
         TListAction::Separator(),
-        pending("actSetForcedDPVPrice", QStringLiteral("Set Forced DPV Price..."), QStringLiteral("the DPV actions"),
-                QStringLiteral("Forced DPV")),
+        TListAction("actSetForcedDPVPrice", QStringLiteral("Set Forced DPV Price..."), R::Custom, [this] { setForcedDPVPrice(); })
+            .Test([this] { return ForcedDPVAllowed(false); })
+            .Repeat(31)
+            .Menu(QStringLiteral("Forced DPV")),
         pending("actExecuteForcedDPV", QStringLiteral("Execute Forced DPV..."), QStringLiteral("the DPV actions"),
                 QStringLiteral("Forced DPV")),
         pending("actUnDPV", QStringLiteral("Un-DPV Vehicle..."), QStringLiteral("the DPV actions")),
         TListAction("actDecodeVIN", QStringLiteral("Decode VIN..."), R::AtLeastOne, [this] { actDecodeVINExecute(); }),
-        pending("actChangeYard", QStringLiteral("Change Vehicle Yard..."), QStringLiteral("the yard change")),
+        TListAction("actChangeYard", QStringLiteral("Change Vehicle Yard..."), R::AtLeastOne, [this] { changeYard(); }),
         pending("actRecalcVFP", QStringLiteral("Recalculate VFP..."), QStringLiteral("the fee plan recalculation")),
-        pending("actCopyDPVPhotos", QStringLiteral("Copy Photos for DPV Car"), QStringLiteral("the DPV actions")),
+        TListAction("actCopyDPVPhotos", QStringLiteral("Copy Photos for DPV Car"), R::Custom, [this] { copyDPVPhotos(); })
+            .Test([this] {
+                const TField *stock = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ctrl_num"))
+                                                                                  : nullptr;
+                return stock && stock->AsString().trimmed().startsWith(QLatin1String("100"));
+            })
+            .Repeat(30),
         TListAction::Separator(),
         pending("actDownloadAllDocuments", QStringLiteral("Download All Documents..."), QStringLiteral("the document download")),
     });
@@ -734,6 +748,107 @@ void TfrmLocate::buildActionMenu()
     actDecodeVIN = findChild<QAction *>(QStringLiteral("actDecodeVIN"));
     ExcludeFindEnabled = false;
     UpdateActions();
+}
+
+bool TfrmLocate::execForEach(const QString &status, const QString &sql, const ParamList &values)
+{
+    TdmMain *dm = Dm();
+    if (!dm)
+        return false;
+    QString failure;
+    ForEachSelectedRow(status, [&] {
+        ParamList params = values;
+        params.add(QStringLiteral("id"), CurrentKey().toLongLong());
+        params.add(QStringLiteral("pool_id"), PoolId());
+        if (!dm->ExecSQL(sql, params) && failure.isEmpty())
+            failure = dm->LastSQLError();
+    });
+    if (!failure.isEmpty())
+        QMessageBox::critical(this, windowTitle(), failure);
+    return failure.isEmpty();
+}
+
+void TfrmLocate::changeYard()
+{
+    TFilterAnswer answer;
+    const QString yards = QStringLiteral("select id as key,short_name || ' - '|| name as display from pl_location where "
+                                         "pool_id=%1 order by upper(short_name),upper(name) ").arg(PoolId());
+    if (!prompt(0, QStringLiteral("Select..."), QStringLiteral("Vehicle Yard"), yards, answer))
+        return;
+    const qint64 yard = answer.Value.trimmed().toLongLong();
+    if (yard <= 0)
+        return;
+    ParamList values;
+    values.add(QStringLiteral("yard"), yard);
+    execForEach(QStringLiteral("Setting New Yard: %1 of %2..."),
+                QStringLiteral("update pl_inventory set location_id=:yard where id=:id and pool_id=:pool_id"), values);
+    RefreshList(false);
+}
+
+void TfrmLocate::clearFloorPlanPayment()
+{
+    if (QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Are you sure you want to Clear Floor Plan Payment for Selected Vehicle?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    execForEach(QString(),
+                QStringLiteral("update pl_inventory set   fp_document_num=null,   fp_paid_date=null,   fp_paid_amount=null,   "
+                               "fp_till_number=0,   fp_user_id=0,   fp_paid_comment=null where id=:id and pool_id=:pool_id"),
+                {});
+    // The row shows what the database holds now, cleared or not.
+    RefreshEditedRecord();
+}
+
+bool TfrmLocate::ForcedDPVAllowed(bool needPrice) const
+{
+    const auto blank = [this](const char *column) { return DetailValue(column).toString().trimmed().isEmpty(); };
+    // The pool's DPV representative's own vehicles are not forced.
+    return PoolFlag(QStringLiteral("dpv")) == 1 && OneRowWithDetail() && blank("dpv_paid_date") && !blank("sale_date")
+        && (!needPrice || !blank("dpv_pool_price"))
+        && DetailValue("adjuster_id").toString().trimmed() != QString::number(PoolFlag(QStringLiteral("dpv_adjuster_id")));
+}
+
+void TfrmLocate::setForcedDPVPrice()
+{
+    const QVariant key = CurrentKey();
+    if (key.isNull())
+        return;
+    if (!DetailValue("vendor_billed_date").toString().trimmed().isEmpty()
+        && QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("Vendor was already billed and paid for this Vehicle!!! Do you want to proceed?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Are You Sure You Want To Set Forced DPV Price?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    // The car editor opens on its DPV page with the price to type.
+    if (EditCar(key.toLongLong(), 5))
+        actRefreshDetail->trigger();
+}
+
+void TfrmLocate::copyDPVPhotos()
+{
+    TdmMain *dm = Dm();
+    const QVariant key = CurrentKey();
+    if (!dm || key.isNull())
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), key.toLongLong());
+    params.add(QStringLiteral("pool_id"), PoolId());
+    bool numeric = false;
+    const qint64 original = dm->GetSQLValue(QStringLiteral("select I.dpv_original_id from pl_inventory I where id=:id and "
+                                                           "pool_id=:pool_id"),
+                                            params)
+                                .trimmed()
+                                .toLongLong(&numeric);
+    if (!numeric || original <= 0)
+        return;
+    if (!dm->CopyCarPhotos(QString::number(original), key.toString()))
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The photos of the first-step vehicle could not be copied to this vehicle."));
 }
 
 void TfrmLocate::actDecodeVINExecute()

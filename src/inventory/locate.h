@@ -2,6 +2,7 @@
 
 #include "frame/bases/childcardata.h"
 #include "frame/bases/listprompts.h"
+#include "common/paramlist.h"
 
 #include <QDialog>
 #include <QHash>
@@ -72,6 +73,18 @@ public:
     void FindVendorCheck();
     void actDecodeVINExecute();
     void actMarkTitleSentExecute();
+    // Whether the forced DPV actions may run on the current vehicle: a DPV pool, one sold
+    // vehicle whose DPV price is not paid (and, when needPrice, is set), not the pool's DPV
+    // representative's.
+    bool ForcedDPVAllowed(bool needPrice) const;
+    // Opens the car editor on the DPV price of the vehicle after the questions.
+    void setForcedDPVPrice();
+    // "Change Vehicle Yard...": the chosen yard for every selected vehicle, then the list again.
+    void changeYard();
+    // Clears the floor plan payment of the vehicle after asking, then re-reads the row.
+    void clearFloorPlanPayment();
+    // Copies the photos of the DPV vehicle's first-step vehicle to it; a failed copy is shown.
+    void copyDPVPhotos();
     // The date column of a date find's tag; empty for an unknown tag.
     static QString DateColumn(int tag);
 
@@ -91,6 +104,9 @@ private:
     void buildFinds();
     void buildActionMenu();
     void rawFind(const QString &text, const QString &condition);
+    // Runs the statement for every selected vehicle with its id and the pool bound; the first
+    // failure is shown. False when one failed.
+    bool execForEach(const QString &status, const QString &sql, const ParamList &values);
     mutable QHash<QString, int> m_poolFlags;
     bool prompt(int kind, const QString &caption, const QString &label, const QString &sql, TFilterAnswer &answer);
 };

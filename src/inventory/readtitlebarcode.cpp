@@ -150,7 +150,11 @@ TfrmReadTitleBarcode::TfrmReadTitleBarcode(TdmMain *dataModule, QWidget *parent)
             } else if (TdmMain *dm = DataModule()) {
                 // The title documents go to the vehicle's folder of the file store.
                 static const char *const kTypes[] = {"OriginalTitles", "SalvageTitles", "SalvTitlePreSale", "SalvTitlePostSale"};
-                TScanService(dm).ScanDocuments(int(id), QString(), QLatin1String(kTypes[kind - 1]), QStringLiteral("CarPhotos"), false);
+                const TField *format = dm->qryPool->Active() && !dm->qryPool->IsEmpty()
+                    ? dm->qryPool->FindField(QStringLiteral("scan_title_format"))
+                    : nullptr;
+                TScanService(dm).ScanDocuments(int(id), TitleScanOptions(format ? int(format->AsInteger()) : 0),
+                                               QLatin1String(kTypes[kind - 1]), QStringLiteral("CarPhotos"), false);
             }
         });
         ScanActions << scan;

@@ -252,6 +252,53 @@ private Q_SLOTS:
         QCOMPARE(events(), 3);
     }
 
+    // Direct bids from the vehicle lists, before the vehicle runs: "retval/amount/winner" or
+    // "0:message" for each step in order, then what the vehicle's row holds.
+    void directBid()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const auto direct = [](Conn &conn, int bidder, int inventory, double amount) {
+            QSqlRecord row;
+            const QString error = conn.run(QStringLiteral("SELECT * FROM pl_placebid_direct(%1, %1, 961, %2, %3, 0, 0, '')")
+                                               .arg(bidder)
+                                               .arg(inventory)
+                                               .arg(amount),
+                                           &row);
+            return error.isEmpty() ? Conn::outcome(row) + QLatin1Char('|') + row.value(QStringLiteral("rmsg")).toString() : error;
+        };
+        QCOMPARE(direct(*m_console, 9111, 971, 300), QStringLiteral("300/9111|Bid of 300.00 placed for Buyer A, #7001"));
+        QCOMPARE(direct(*m_console, 9112, 971, 300), QStringLiteral("0:The bid must be above the high bid of 300.00|"
+                                                                    "The bid must be above the high bid of 300.00"));
+        QCOMPARE(direct(*m_console, 9112, 971, 450), QStringLiteral("450/9112|Bid of 450.00 placed for Buyer B, #7002"));
+        QCOMPARE(direct(*m_console, 9111, 971, 0).section(QLatin1Char('|'), 0, 0), QStringLiteral("0:Invalid bid amount"));
+        // Olga bids in another pool's buyer domain.
+        QCOMPARE(direct(*m_console, 9211, 971, 900).section(QLatin1Char('|'), 0, 0),
+                 QStringLiteral("0:The bidder is not a bidder of your pool"));
+        QCOMPARE(m_server->value(QStringLiteral("SELECT biduserid||'/'||bidcurbid FROM pl_auction_inventory WHERE inventory_id = 971")),
+                 QVariant(QStringLiteral("9112/450.00")));
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 971")).toInt(), 2);
+        QVERIFY(m_server->value(QStringLiteral("SELECT log_msg FROM pl_bid_history ORDER BY id LIMIT 1")).toString().endsWith(
+            QLatin1String("user1")));
+
+        // An online bidder's ceiling above the direct bid keeps the lead at the bid's amount.
+        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 9111, bidcurbid = 500, bidmaxbid = 2000 "
+                                              "WHERE inventory_id = 972")),
+                 QString());
+        QCOMPARE(direct(*m_console, 9112, 972, 800).section(QLatin1Char('|'), 0, 0), QStringLiteral("800/9111"));
+
+        // On the block in live bidding, and sold: no direct bid.
+        QCOMPARE(m_console->openBidding(971), QString());
+        QVERIFY(direct(*m_console, 9111, 971, 900).startsWith(QLatin1String("0:The vehicle is in live bidding")));
+        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1 WHERE inventory_id = 972")), QString());
+        QVERIFY(direct(*m_console, 9111, 972, 5000).startsWith(QLatin1String("0:The vehicle is sold")));
+
+        // A session of another pool reaches neither the vehicle nor the history.
+        Conn other(*m_db, QStringLiteral("other"), 92, 2);
+        QVERIFY(direct(other, 9211, 972, 9000).startsWith(QLatin1String("0:The vehicle is not in one of your pool's auctions")));
+        QVERIFY(!other.run(QStringLiteral("INSERT INTO pl_bid_history (auction_id, inventory_id, bid_amt) VALUES (961, 971, 1)")).isEmpty());
+        QCOMPARE(m_server->value(QStringLiteral("SELECT bidcurbid FROM pl_auction_inventory WHERE inventory_id = 972")).toDouble(), 800.0);
+    }
+
     void transitions_data()
     {
         QTest::addColumn<QList<int>>("path");

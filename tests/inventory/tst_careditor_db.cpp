@@ -4,7 +4,9 @@
 // is missing and fills the one fee plan; F8 finds a vehicle by part of its claim number; the
 // Photos/Estimates page sorts the stored files, swaps slots and auto-sets a batch of local photos;
 // condition-report problems are added, edited and deleted from the CR Data tab; the Lien tab
-// makes the vehicle's lien row, which OK saves with the vehicle. The header: a VIN decode warns of an open duplicate and fills the row with its NICB make; the
+// makes the vehicle's lien row, which OK saves with the vehicle; the DPV page shows the charge
+// figures, takes the price as a percentage of the ACV and is hidden for a sold vehicle unless
+// opened for the DPV price. The header: a VIN decode warns of an open duplicate and fills the row with its NICB make; the
 // vendor, representative and office keep each other and the fee plan consistent, also through
 // "Rep?"; damage, options, tires, owner, announcements and buyback programs go to the database
 // and back; the damage description and NICB make functions of the schema.
@@ -266,6 +268,57 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts, QStringList());
         QCOMPARE(value(QStringLiteral("SELECT color || ':' || vfp_id FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("Blue:%1").arg(m_vfp));
+    }
+
+    void dpvPageShowsFiguresTakesPercentsAndHidesForSoldVehicles()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1 WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+        const qint64 id = newVehicle(QStringLiteral(", acv, dpv_pool_price, vfp_id"), QStringLiteral(", 12345, 10, %1").arg(m_vfp));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, "
+                                          "amount) VALUES (%1, 6, 'Storage', 100), (%1, 5, 'Tow', 40), (%1, 1, 'Other', 10)")
+                               .arg(id)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, amount, type) "
+                                          "VALUES (%1, %2, 40, 2)").arg(id).arg(m_pool)));
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Ok);
+        QStringList figures;
+        int result = run(editor, id, false, [&] {
+            QVERIFY(editor.pcCarInfo->isTabVisible(editor.pcCarInfo->indexOf(editor.tsDPV)));
+            editor.pcCarInfo->setCurrentWidget(editor.tsDPV);
+            for (QLineEdit *box : {editor.txtDPVAuctionCharges, editor.txtDPVAdvCharges, editor.txtDPVTotalCharges,
+                                   editor.txtDPVTotalPrepaid, editor.txtDPVNetExpenses})
+                figures << box->text();
+            // The price typed as a percentage of the ACV: 1234.5 rounds to the even 1234.
+            editor.btnDPV_Procent->click();
+            editor.actVFP_Validate->trigger();
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(figures, (QStringList{QStringLiteral("100"), QStringLiteral("40"), QStringLiteral("150"), QStringLiteral("40"),
+                                       QStringLiteral("110")}));
+        QCOMPARE(value(QStringLiteral("SELECT dpv_pool_price FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toDouble(), 1234.0);
+        QCOMPARE(watcher.texts.size(), 1);
+        QCOMPARE(watcher.texts.constFirst(),
+                 QStringLiteral("Current VFP  is: , Standard...\n\r\n\rZelto Choice is: , ..."));
+
+        // Sold: no DPV page, unless the editor is opened for the DPV price.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET sale_date = sysdate() WHERE id = %1").arg(id)));
+        for (const int mode : {0, 5}) {
+            TfrmEditCarAssignment sold(m_dm.get());
+            bool shown = false;
+            RunWhenShown(watcher, sold, [&] {
+                shown = sold.pcCarInfo->isTabVisible(sold.pcCarInfo->indexOf(sold.tsDPV));
+                sold.btnCancel->click();
+            });
+            sold.OpenVehicle(id, false, mode);
+            QCOMPARE(shown, mode == 5);
+        }
+        // The pool row is left unread, as the other tests find it.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = null WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
     }
 
     void f8FindsAVehicleByPartOfItsClaimNumber()

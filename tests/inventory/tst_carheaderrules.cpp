@@ -92,6 +92,38 @@ private Q_SLOTS:
         QCOMPARE(rounded.Credit, 123.4568);
         QCOMPARE(BuybackFigures(1000, 0, 0, now, now).Program, 0);
     }
+
+    void dpvPercentPrice_data()
+    {
+        QTest::addColumn<double>("acv");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<qint64>("price");
+        QTest::newRow("half down to even") << 12345.0 << 10.0 << qint64(1234);
+        QTest::newRow("2.5 to 2") << 25.0 << 10.0 << qint64(2);
+        QTest::newRow("3.5 to 4") << 35.0 << 10.0 << qint64(4);
+        QTest::newRow("above half") << 12346.0 << 10.0 << qint64(1235);
+        QTest::newRow("no ACV") << 0.0 << 60.0 << qint64(0);
+    }
+    void dpvPercentPrice()
+    {
+        QFETCH(double, acv);
+        QFETCH(double, percent);
+        QFETCH(qint64, price);
+        QCOMPARE(DpvPercentPrice(acv, percent), price);
+    }
+
+    void dpvPageVisibility()
+    {
+        // A sold vehicle without a paid DPV price has no DPV page, unless opened for the price.
+        QVERIFY(!DpvPageVisible(1, true, true, false, 0));
+        QVERIFY(DpvPageVisible(1, true, true, false, 5));
+        QVERIFY(DpvPageVisible(1, true, true, true, 0));
+        QVERIFY(DpvPageVisible(1, false, false, false, 0));
+        QVERIFY(!DpvPageVisible(1, false, true, false, 0));
+        // Only a DPV pool has it.
+        QVERIFY(!DpvPageVisible(2, false, false, false, 5));
+        QVERIFY(!DpvPageVisible(0, false, false, true, 0));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCarHeaderRules)

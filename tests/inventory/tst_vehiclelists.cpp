@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -430,6 +431,124 @@ private Q_SLOTS:
         locate.FindYearMakeModel(true);
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Cannot add this filter to existing.")});
         TfrmChildCarData::SelectVehicleTab = nullptr;
+    }
+
+    void locateDpvFindsNeedADpvPoolAndPhotoCopyASecondStepVehicle_data()
+    {
+        QTest::addColumn<int>("poolDpv");
+        QTest::newRow("DPV pool") << 1;
+        QTest::newRow("pool-wide DPV only") << 2;
+    }
+    void locateDpvFindsNeedADpvPoolAndPhotoCopyASecondStepVehicle()
+    {
+        QFETCH(int, poolDpv);
+        ListDm dm;
+        dm.DataAccessEnabled = true;
+        // A sold vehicle, billed to its vendor, its DPV price not paid.
+        dm.connection.answer(QStringLiteral("V_PL_DETAIL"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
+                              {QStringLiteral("dpv_paid_date"), ColumnType::DateTime, 0},
+                              {QStringLiteral("vendor_billed_date"), ColumnType::DateTime, 0},
+                              {QStringLiteral("adjuster_id"), ColumnType::Integer, 0}},
+                             {{qint64(12), QDateTime(QDate(2026, 3, 9), QTime(10, 0)), QVariant(),
+                               QDateTime(QDate(2026, 3, 10), QTime(10, 0)), qint64(55)}});
+        dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
+        const QList<ColumnDesc> columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                                           {QStringLiteral("ctrl_num"), ColumnType::String, 10},
+                                           {QStringLiteral("dpv_ready_to_pay"), ColumnType::Integer, 0}};
+        const QList<QVariantList> rows = {{qint64(12), QStringLiteral("100123"), -1}, {qint64(13), QStringLiteral("123456"), 1}};
+        dm.connection.answer(QStringLiteral("from pl_pool where id=:id"), {{QStringLiteral("dpv"), ColumnType::Integer, 0}},
+                             {{poolDpv}});
+        dm.connection.answer(QStringLiteral("where id=0"), columns, {});
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), columns, rows);
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.SetFieldFilter(QStringLiteral("CTRL_NUM"), QStringLiteral("1"), QString(), 2, 1);
+        selectRows(locate, {12});
+        QAction *needReview = locate.findChild<QAction *>(QStringLiteral("actFindDPVNeedReview"));
+        QCOMPARE(needReview->isEnabled(), poolDpv == 1);
+        QAction *copy = locate.findChild<QAction *>(QStringLiteral("actCopyDPVPhotos"));
+        QVERIFY(copy->isEnabled());
+        selectRows(locate, {13});
+        QVERIFY(!copy->isEnabled());
+        selectRows(locate, {12});
+        QAction *forced = locate.findChild<QAction *>(QStringLiteral("actSetForcedDPVPrice"));
+        QCOMPARE(forced->isEnabled(), poolDpv == 1);
+        if (poolDpv != 1)
+            return;
+        int openMode = -1;
+        TfrmChildCarData::OpenCarEditor = [&openMode](TfrmChildCarData &, qint64, int mode) {
+            openMode = mode;
+            return true;
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        forced->trigger();
+        TfrmChildCarData::OpenCarEditor = nullptr;
+        QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Vendor was already billed and paid for this Vehicle!!! Do you want to proceed?"),
+                                             QStringLiteral("Are You Sure You Want To Set Forced DPV Price?")}));
+        QCOMPARE(openMode, 5);
+
+        needReview->trigger();
+        QCOMPARE(locate.FilterRecords.constFirst(), (CarFilter::TFilterRec{1, QStringLiteral("DPV_READY_TO_PAY"), QStringLiteral("-1"), {}}));
+        locate.findChild<QAction *>(QStringLiteral("actFindDPVPaid"))->trigger();
+        QCOMPARE(locate.FilterRecords.constFirst().Value, QStringLiteral("2"));
+    }
+
+    void locateChangesYardsClearsFloorPlansAndCopiesVins()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("from pl_pool where id=:id"), {{QStringLiteral("flag"), ColumnType::Integer, 0}}, {{1}});
+        dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, vehicles());
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("o"), QString(), 2, 1);
+        QString yardSql;
+        locate.PromptFilter = [&yardSql](int, const QString &, const QString &, const QString &sql, TFilterAnswer &answer) {
+            yardSql = sql;
+            answer.Value = QStringLiteral("5");
+            return true;
+        };
+        selectRows(locate, {12, 7});
+        const qsizetype before = dm.connection.executed.size();
+        const qsizetype reads = dm.connection.opened.size();
+        locate.findChild<QAction *>(QStringLiteral("actChangeYard"))->trigger();
+        QVERIFY(yardSql.contains(QLatin1String("pool_id=3")));
+        const QList<ScriptedConnection::Call> moves = dm.connection.executed.mid(before);
+        QCOMPARE(moves.size(), 2);
+        for (const ScriptedConnection::Call &move : moves) {
+            QCOMPARE(move.sql, QStringLiteral("update pl_inventory set location_id=:yard where id=:id and pool_id=:pool_id"));
+            QCOMPARE(move.params.asInteger("yard"), 5);
+            QCOMPARE(move.params.asInteger("pool_id"), 3);
+        }
+        QCOMPARE(QSet<qint64>({moves.at(0).params.asInteger("id"), moves.at(1).params.asInteger("id")}), QSet<qint64>({12, 7}));
+        bool reread = false;
+        for (qsizetype i = reads; i < dm.connection.opened.size(); ++i)
+            reread = reread || dm.connection.opened.at(i).sql.contains(QLatin1String("V_PL_LOCATE"));
+        QVERIFY(reread);
+
+        // A failed write is shown; the floor plan's row is read again after the clearing.
+        selectRows(locate, {7});
+        QAction *clear = locate.findChild<QAction *>(QStringLiteral("actClearFloorPlanPayment"));
+        QVERIFY(clear->isEnabled());
+        dm.connection.failOn = QStringLiteral("fp_document_num=null");
+        ModalWatcher watcher(QMessageBox::Yes);
+        clear->trigger();
+        QCOMPARE(watcher.texts.size(), 2);
+        QCOMPARE(watcher.texts.constFirst(), QStringLiteral("Are you sure you want to Clear Floor Plan Payment for Selected Vehicle?"));
+        QVERIFY2(watcher.texts.constLast().contains(QLatin1String("value too long")), qPrintable(watcher.texts.constLast()));
+        dm.connection.failOn.clear();
+
+        // "Copy VIN" puts the one selected vehicle's VIN on the clipboard.
+        QAction *copy = locate.findChild<QAction *>(QStringLiteral("actCopyVIN"));
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2HGCC"));
+        selectRows(locate, {12, 7});
+        QVERIFY(!copy->isEnabled());
     }
 
     void locateDateFindsCompareOnTheClientWhenAdded()

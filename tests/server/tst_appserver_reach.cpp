@@ -1,8 +1,8 @@
 // How far a hostile session reaches beyond its pool, tried over the protocol: a clerk of another
 // domain against the rows the pools of a domain share (companies, their people, licences,
 // badges, comments), the partner messages, the change history, the commit keys and the file
-// store, the empty assignments, lien rows and address book; and the limits on sessions, on
-// client files and on password guessing.
+// store, the empty assignments, lien rows and address book, check-in's sale-line placing and the
+// direct bids; and the limits on sessions, on client files and on password guessing.
 #include "appserverprocess.h"
 #include "filestore.h"
 #include "common/messages.h"
@@ -344,6 +344,24 @@ private Q_SLOTS:
         QCOMPARE(added.values.asString(QStringLiteral("error_message")), QString());
         QCOMPARE(added.values.asString(QStringLiteral("run_number")), QStringLiteral("5"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory_event WHERE inventory_id = 901")), qint64(1));
+
+        // Nor does a stranger bid on the vehicle now that it is on the pool's sale line.
+        ParamList bid;
+        bid.add(QStringLiteral("nbidderid"), 1);
+        bid.add(QStringLiteral("naliasid"), 1);
+        bid.add(QStringLiteral("nauctionid"), 9011);
+        bid.add(QStringLiteral("ninventoryid"), 901);
+        bid.add(QStringLiteral("nbidamt"), 500);
+        bid.add(QStringLiteral("nisbidagent"), 0);
+        bid.add(QStringLiteral("nisinternal"), 0);
+        bid.add(QStringLiteral("sloginternal"), QString());
+        for (TestClient *stranger : {m_dave.get(), m_carol.get()}) {
+            const TestClient::Outcome placed = stranger->call(QStringLiteral("QUENDRIX.PL_PLACEBID_DIRECT"), bid);
+            QVERIFY2(!placed.error.isEmpty() || placed.values.asInteger(QStringLiteral("rretval")) == 0, qPrintable(placed.error));
+        }
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 901")), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE inventory_id = 901 AND biduserid IS NOT NULL")),
+                 qint64(0));
     }
 
     // Commit keys are the server's: no session reads, writes or deletes them, and one user's

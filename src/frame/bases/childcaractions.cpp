@@ -15,6 +15,8 @@
 #include "frame/ucl/ucl.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -65,6 +67,12 @@ bool TfrmChildCarData::OneRowWithDetail() const
     return adsMaster->Active() && !adsMaster->IsEmpty() && gridMain->SelectedRows().size() == 1 && DetailHasRow();
 }
 
+QString TfrmChildCarData::CurrentStockNumber() const
+{
+    const TField *stock = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ctrl_num")) : nullptr;
+    return stock ? stock->AsString() : CurrentKey().toString();
+}
+
 QVariant TfrmChildCarData::DetailValue(const char *column) const
 {
     TField *field = DetailHasRow() ? adsDetail->FindField(QLatin1String(column)) : nullptr;
@@ -75,6 +83,7 @@ QVariant TfrmChildCarData::DetailValue(const char *column) const
 
 void TfrmChildCarData::buildVehicleActions()
 {
+    buildSaleActions();
     using R = TActionRule;
     const auto pending = [](const char *name, const QString &caption, const QString &what) {
         return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what));
@@ -126,6 +135,14 @@ void TfrmChildCarData::buildVehicleActions()
         }).Test([oneRow, detail] { return oneRow() && detail("new_notes").toInt() == 1; }),
         TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
                     [this] { actSetFieldValueExecute(); }),
+        TListAction("actCopyVIN", QStringLiteral("Copy VIN"), R::OnlyOne, [this] {
+            const TField *vin = adsMaster->FindField(QStringLiteral("vin"));
+            if (!vin) {
+                QApplication::beep();
+                return;
+            }
+            QGuiApplication::clipboard()->setText(vin->AsString());
+        }).Key(QKeySequence(Qt::CTRL | Qt::Key_C)).Repeat(33),
         TListAction::Separator(),
         TListAction("actMarkOffLot", QStringLiteral("Set Vehicle Off Lot..."), R::AtLeastOne, [this] { actMarkOffLotExecute(); })
             .NotInMenu(),
@@ -347,14 +364,15 @@ void TfrmChildCarData::buildVehicleActions()
     donation->addActions({actDonationCancel, actDonationReactivate});
     popDo->addSeparator();
     QMenu *assign = popDo->addMenu(QStringLiteral("Assign To Auction"));
-    for (const char *caption : {"Assign To Auction...", "Assign To Last Auction...", "Assign To Past/Today/Future Auction..."})
-        later(assign, QLatin1String(caption), QStringLiteral("assigning vehicles to auctions"));
-    later(popDo, QStringLiteral("Network Cars Payment..."), QStringLiteral("the network payments"));
-    later(popDo, QStringLiteral("Sell As Network Vehicle..."), QStringLiteral("the network sale"));
+    assign->addActions({actAssignToAuction, actAssignToLastAuction});
+    assign->addSeparator();
+    assign->addAction(actAssignToPastAuction);
+    popDo->addActions({actNetworkCarsPayment, actSellAsNetworkVehicle});
     popDo->addSeparator();
     QMenu *bid = popDo->addMenu(QStringLiteral("Place Bid"));
-    for (const char *caption : {"Place Bid For...", "Place Bid For Buyer #...", "Place Bid For Last Bidder..."})
-        later(bid, QLatin1String(caption), QStringLiteral("the bid entry"));
+    bid->addActions({actBidFor, actBidForNum});
+    bid->addSeparator();
+    bid->addAction(actBidForLast);
     popDo->addSeparator();
     later(popDo, QStringLiteral("Add New Assignment..."), QStringLiteral("new assignments from a vehicle list"));
     QAction *wizard = popDo->addAction(QStringLiteral("New Assignment Wizard..."));
@@ -382,12 +400,13 @@ void TfrmChildCarData::buildVehicleActions()
     btnDo->setMenu(popDo);
     btnDo->setPopupMode(QToolButton::InstantPopup);
     pnlTopInside->layout()->addWidget(btnDo);
+    buildScanActions();
     auto *btnScan = new QToolButton(pnlTopInside);
     btnScan->setObjectName(QStringLiteral("btnScan"));
     btnScan->setText(QStringLiteral("Scan"));
-    btnScan->setToolTip(QStringLiteral("To Scan Specific Documents For Selected Vehicle...") + QStringLiteral(" - ")
-                        + NotAvailableHint(QStringLiteral("scanning")));
-    btnScan->setEnabled(false);
+    btnScan->setToolTip(QStringLiteral("To Scan Specific Documents For Selected Vehicle..."));
+    btnScan->setMenu(popScan);
+    btnScan->setPopupMode(QToolButton::InstantPopup);
     pnlTopInside->layout()->addWidget(btnScan);
     // A narrow main window clips the vehicle lists' long toolbar rather than growing for it.
     pnlTopInside->setSizePolicy(QSizePolicy::Ignored, pnlTopInside->sizePolicy().verticalPolicy());
@@ -530,8 +549,7 @@ void TfrmChildCarData::actMarkCompleteExecute()
     QList<qint64> closed;
     ForEachSelectedRow(QStringLiteral("Closing Car %1 of %2..."), [&] {
         const qint64 id = CurrentKey().toLongLong();
-        const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
-                                                                              : QString::number(id);
+        const QString stock = CurrentStockNumber();
         TAstaClientDataSet state(nullptr, adsMaster->Connection());
         state.SetSQL(QStringLiteral("select sale_date,paid_date,pl_get_fin_result_current(id) as fin_result from pl_inventory "
                                     "where id=:id and pool_id=:pool_id"));
@@ -720,8 +738,7 @@ void TfrmChildCarData::actSetFieldValueExecute()
         params.add(QStringLiteral("value"), parsed.Value);
         params.add(QStringLiteral("id"), CurrentKey());
         if (!dm->ExecSQL(sql, params)) {
-            const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
-                                                                                  : CurrentKey().toString();
+            const QString stock = CurrentStockNumber();
             QMessageBox::critical(this, QApplication::applicationName(),
                                   QStringLiteral("Error was encountered during updating Stock # %1: \r\n%2").arg(stock, dm->LastSQLError()));
         }
@@ -880,8 +897,7 @@ void TfrmChildCarData::donationCancelExecute()
                                                           "where id=:id and pool_id=:pool_id"),
                                            params)
                                .toDouble(&numeric);
-    const QString stock = adsMaster->FindField(QStringLiteral("ctrl_num")) ? adsMaster->FieldByName(QStringLiteral("ctrl_num"))->AsString()
-                                                                          : key.toString();
+    const QString stock = CurrentStockNumber();
     if (numeric && balance != 0
         && QMessageBox::warning(this, QApplication::applicationName(),
                                 QStringLiteral("The Vehicle (Stock # %1) Is UnBalanced!\r\nDo You Want To Cancel This Donation Anyway?").arg(stock),

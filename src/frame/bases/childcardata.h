@@ -144,6 +144,76 @@ public:
     // returns it; null when there is none. Tests replace it.
     static std::function<TfrmChildCarData *(const QString &caption)> SelectVehicleTab;
 
+    // ---- Bids and sale lines ----
+    // What the bid dialog hands back after OK: the bidder, its text (company, ", #", code),
+    // the amount and the "Bid Watch" tick.
+    struct TBidChoice
+    {
+        qint64 BidderId = 0;
+        QString BidderText;
+        qint64 Amount = 0;
+        int BidWatch = 0;
+    };
+    // What the assignment dialog hands back after OK: the sale line, its text and the typed
+    // run number (0 when blank).
+    struct TSaleLineChoice
+    {
+        qint64 AuctionId = 0;
+        qint64 SaleLineId = 0;
+        QString Text;
+        int RunNumber = 0;
+    };
+    // The auctions subsystem's windows the sale actions open; it binds them at start. An
+    // action whose window is unbound stays disabled.
+    struct TSaleWindows
+    {
+        // The bid dialog by bidder name or by buyer number, preset to a bidder (0 none).
+        std::function<std::optional<TBidChoice>(TfrmChildCarData &list, qint64 inventoryId, bool byBuyerNumber,
+                                                qint64 bidderId)>
+            ChooseBid;
+        // The assignment dialog preset to a sale line: (0, 0) future auctions, (-1, -1) past
+        // ones too.
+        std::function<std::optional<TSaleLineChoice>(TfrmChildCarData &list, qint64 inventoryId, qint64 auctionId,
+                                                     qint64 saleLineId)>
+            ChooseSaleLine;
+        std::function<void(TfrmChildCarData &list, qint64 inventoryId)> CarAuctions;
+        // Picks one of the pool's auctions and reviews all its vehicles.
+        std::function<void(TfrmChildCarData &list, int poolId)> ReviewAuction;
+        std::function<void(TfrmChildCarData &list, int poolId)> RunNumberReservation;
+        std::function<void(TfrmChildCarData &list, int poolId)> NetworkCarsPayment;
+        // True when the vehicle was sold (the row is re-read then).
+        std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> SellAsNetworkVehicle;
+        // The payment desk of the vehicle's buyer (a bidder's orgbox id).
+        std::function<void(TfrmChildCarData &list, qint64 buyerId)> BuyerPayments;
+    };
+    static TSaleWindows &SaleWindows();
+    // The state of the bid and assignment actions, kept for the window's life.
+    qint64 LastBidderId = 0;
+    QString LastBidMode;
+    qint64 LastAuctionId = 0;
+    qint64 LastSaleLineId = 0;
+    // The run number the next vehicle of an assignment asks for: each one after a typed run
+    // number follows the one placed before it; 0 lets the server number them.
+    static int NextRunNumberAfter(int requested, const QString &placedRunNumber);
+
+    // ---- Scanning ----
+    // The document type of each scan action, in the order of the scan menu.
+    struct TScanType
+    {
+        const char *Action;
+        const char *Caption;
+        const char *DocumentType;
+    };
+    static const QList<TScanType> &ScanTypes();
+    // Scans documents of a type for the vehicle through the data module's scanning; tests
+    // replace it. False when nothing was stored.
+    std::function<bool(qint64 inventoryId, const QString &options, const QString &documentType, bool offerFaxOrMail)>
+        ScanDocuments;
+    QMenu *popScan;
+    // "Prompt For E-Fax/E-Mail after Scan": a check item each click toggles.
+    QAction *prompt_for_fax;
+    QList<QAction *> ScanActions;
+
     // ---- Prompts (tests replace them) ----
     // A memo of several lines; nullopt when cancelled.
     std::function<std::optional<QString>(const QString &prompt, const QString &caption)> PromptMemo;
@@ -220,6 +290,18 @@ public:
     QAction *actAddPublicCarComments;
     QAction *actDonationCancel;
     QAction *actDonationReactivate;
+    QAction *actBidFor;
+    QAction *actBidForNum;
+    QAction *actBidForLast;
+    QAction *actAssignToAuction;
+    QAction *actAssignToPastAuction;
+    QAction *actAssignToLastAuction;
+    QAction *actSellAsNetworkVehicle;
+    QAction *actCarAuctions;
+    QAction *actReviewAuction;
+    QAction *actRunNumberReservation;
+    QAction *actNetworkCarsPayment;
+    QAction *actBuyerPayment;
     QToolButton *btnTitle;
     QToolButton *btnDo;
     QMenu *popTitle;
@@ -307,6 +389,8 @@ protected:
     bool OneRowWithDetail() const;
     bool DetailHasRow() const;
     QVariant DetailValue(const char *column) const;
+    // The current row's stock number; its key when the list has no stock numbers.
+    QString CurrentStockNumber() const;
     void BeforeDeleteRecord(const QString &key) override;
     // Puts the vehicle actions (the base's, so each list offers the same ones) into the
     // "&Action" menu's sub menu of that title, made at the end of the menu when it is new; an
@@ -315,6 +399,13 @@ protected:
 
 private:
     void buildVehicleActions();
+    void buildSaleActions();
+    void buildScanActions();
+    void scanExecute(const QString &documentType);
+    void placeBid(const TBidChoice &bid);
+    void bidFor(bool byBuyerNumber, qint64 bidderId);
+    void assignToAuction(qint64 auctionId, qint64 saleLineId, bool remember);
+    void sellAsNetworkVehicle();
     void buildDetailPages();
     // Runs one statement with the id bound and the comment added, in one transaction: before
     // or after the statement as the action wants; an error is shown and nothing stays.

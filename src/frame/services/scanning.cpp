@@ -50,6 +50,28 @@ QString ScanUploadFileType(const QString &documentType, const QDate &today)
     return documentType;
 }
 
+namespace {
+
+const QString kScanPageSetup = QStringLiteral("PaperSize=3,DPI=150,Print=0,Color=0,ShowPrintDlg=0,ShowPreview=0,SourceQuality=1");
+
+} // namespace
+
+QString VehicleScanOptions(const QString &documentType, int scanDocsAsPdf, int scanTitleFormat, bool replaying)
+{
+    const QString type = documentType.toUpper();
+    const bool title = type.contains(QLatin1String("TITLE")) && type != QLatin1String("TITLEAPPROVAL");
+    QString pages = QStringLiteral("Duplex=0,JPEG=0");
+    if (title)
+        pages = scanTitleFormat != 0 ? QStringLiteral("Duplex=1,JPEG=1") : QStringLiteral("Duplex=1,JPEG=0");
+    return kScanPageSetup + (scanDocsAsPdf != 0 ? QStringLiteral(",PDF=1,") : QStringLiteral(",PDF=0,")) + pages
+        + (replaying ? QStringLiteral(",AutoStart=1") : QStringLiteral(",AutoStart=0"));
+}
+
+QString TitleScanOptions(int scanTitleFormat)
+{
+    return kScanPageSetup + (scanTitleFormat == 1 ? QStringLiteral(",Duplex=1,JPEG=1") : QStringLiteral(",Duplex=1"));
+}
+
 void ClearScanFolder(const QString &folder)
 {
     QDir dir(folder);

@@ -23,6 +23,13 @@ QStringList NameScannedPages(const QString &folder, const QString &documentType)
 // The file type of uploaded pages: the document type, "TITLEAPPROVAL" (any case) followed by
 // the day as yyyyMMdd.
 QString ScanUploadFileType(const QString &documentType, const QDate &today);
+// The options of a vehicle document scan: the page set-up, "PDF=" after the pool's
+// scan_docs_as_pdf, duplex for the title documents (not the title approval) with JPEG pages
+// when the pool's scan_title_format asks for them, and AutoStart while an action is replayed.
+QString VehicleScanOptions(const QString &documentType, int scanDocsAsPdf, int scanTitleFormat, bool replaying);
+// The options of a title scan from the title barcode reader: duplex, and JPEG pages only for
+// scan_title_format 1.
+QString TitleScanOptions(int scanTitleFormat);
 // Removes every file of the folder (sub-folders stay).
 void ClearScanFolder(const QString &folder);
 

@@ -36,6 +36,41 @@ private Q_SLOTS:
         QCOMPARE(ScanParameterText(type, printer, extra), text);
     }
 
+    // The last parts of a vehicle scan's options: PDF, Duplex, JPEG, AutoStart.
+    void vehicleScanOptions_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("asPdf");
+        QTest::addColumn<int>("titleFormat");
+        QTest::addColumn<bool>("replaying");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("salvage title") << "SalvageTitles" << 1 << 0 << false << "PDF=1,Duplex=1,JPEG=0,AutoStart=0";
+        QTest::newRow("title as JPEG") << "SalvTitlePreSale" << 0 << 2 << false << "PDF=0,Duplex=1,JPEG=1,AutoStart=0";
+        QTest::newRow("title only") << "TitleOnly" << 0 << 0 << false << "PDF=0,Duplex=1,JPEG=0,AutoStart=0";
+        QTest::newRow("title approval") << "TitleApproval" << 1 << 1 << false << "PDF=1,Duplex=0,JPEG=0,AutoStart=0";
+        QTest::newRow("gate pass replayed") << "GatePass" << 0 << 1 << true << "PDF=0,Duplex=0,JPEG=0,AutoStart=1";
+    }
+    void vehicleScanOptions()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, asPdf);
+        QFETCH(int, titleFormat);
+        QFETCH(bool, replaying);
+        QFETCH(QString, tail);
+        const QString options = VehicleScanOptions(type, asPdf, titleFormat, replaying);
+        QVERIFY2(options.startsWith(QLatin1String("PaperSize=3,DPI=150,Print=0,Color=0,ShowPrintDlg=0,ShowPreview=0,SourceQuality=1,")),
+                 qPrintable(options));
+        QCOMPARE(options.split(QLatin1Char(',')).mid(7).join(QLatin1Char(',')), tail);
+    }
+
+    void titleScanOptions()
+    {
+        QVERIFY(TitleScanOptions(1).endsWith(QLatin1String("SourceQuality=1,Duplex=1,JPEG=1")));
+        // Any other format: duplex, and no JPEG part at all.
+        for (const int format : {0, 2})
+            QVERIFY(TitleScanOptions(format).endsWith(QLatin1String("SourceQuality=1,Duplex=1")));
+    }
+
     void pagesNamedInOrder_data()
     {
         QTest::addColumn<QString>("type");

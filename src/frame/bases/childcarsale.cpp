@@ -1,0 +1,247 @@
+// The sale actions every vehicle list carries: bids for a bidder, assigning the selected
+// vehicles to a sale line with consecutive run numbers, the network sale, and the auction
+// windows of a vehicle or of the pool. The windows themselves are the auctions subsystem's.
+#include "frame/bases/childcardata.h"
+#include "frame/bases/notavailable.h"
+
+#include "common/paramlist.h"
+#include "common/zexception.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QMessageBox>
+#include <QToolButton>
+
+TfrmChildCarData::TSaleWindows &TfrmChildCarData::SaleWindows()
+{
+    static TSaleWindows windows;
+    return windows;
+}
+
+int TfrmChildCarData::NextRunNumberAfter(int requested, const QString &placedRunNumber)
+{
+    if (requested <= 0)
+        return 0;
+    bool numeric = false;
+    const int placed = placedRunNumber.trimmed().toInt(&numeric);
+    // A run number the server gave as something else than a number: the next one asks again
+    // for the one after the requested number.
+    return (numeric ? placed : requested) + 1;
+}
+
+namespace {
+
+// The repeat tag of the sale actions the repeat buttons may run again.
+constexpr int kRepeatTag = 10;
+
+} // namespace
+
+void TfrmChildCarData::buildSaleActions()
+{
+    using R = TActionRule;
+    const auto bound = [](const auto &window, const QString &what) {
+        return bool(window) ? QString() : NotAvailableHint(what);
+    };
+    const auto ruled = [this](bool available, TActionRule rule, std::function<bool()> extra = {}) {
+        return [this, available, rule, extra] { return available && RuleHolds(rule) && (!extra || extra()); };
+    };
+    TSaleWindows &windows = SaleWindows();
+    const bool bids = bool(windows.ChooseBid);
+    const bool lines = bool(windows.ChooseSaleLine);
+    const auto entry = [](const char *name, const QString &caption, std::function<void()> handler, std::function<bool()> test,
+                          const QString &hint) {
+        TListAction action(name, caption, TActionRule::Custom, std::move(handler));
+        action.Test(std::move(test));
+        if (!hint.isEmpty())
+            action.Hint(hint);
+        return action;
+    };
+    const QString bidWindow = bound(windows.ChooseBid, QStringLiteral("the bid entry"));
+    const QString lineWindow = bound(windows.ChooseSaleLine, QStringLiteral("assigning vehicles to auctions"));
+
+    // The bid, assignment and network actions sit in the "Do..." menu; the auction windows in
+    // the "Action" menu. Placing vehicles and opening their auctions can be repeated.
+    const QString auctions = QStringLiteral("Auctions");
+    const QList<QAction *> made = AddListActions({
+        entry("actBidFor", QStringLiteral("Place Bid For..."), [this] { bidFor(false, 0); }, ruled(bids, R::OnlyOne), bidWindow).NotInMenu(),
+        entry("actBidForNum", QStringLiteral("Place Bid For Buyer #..."), [this] { bidFor(true, 0); }, ruled(bids, R::OnlyOne),
+              bidWindow).NotInMenu(),
+        entry("actBidForLast", QStringLiteral("Place Bid For Last Bidder..."), [this] {
+            const QString mode = LastBidMode.toUpper();
+            if (mode == QLatin1String("NUM") || mode == QLatin1String("NAME"))
+                bidFor(mode == QLatin1String("NUM"), LastBidderId);
+        }, ruled(bids, R::OnlyOne, [this] { return LastBidderId != 0; }), bidWindow).NotInMenu(),
+        entry("actAssignToAuction", QStringLiteral("Assign To Auction..."), [this] { assignToAuction(0, 0, true); },
+              ruled(lines, R::AtLeastOne), lineWindow).Repeat(kRepeatTag).NotInMenu(),
+        entry("actAssignToLastAuction", QStringLiteral("Assign To Last Auction..."),
+              [this] { assignToAuction(LastAuctionId, LastSaleLineId, true); },
+              ruled(lines, R::AtLeastOne, [this] { return LastAuctionId != 0 && LastSaleLineId != 0; }), lineWindow)
+            .Repeat(kRepeatTag).NotInMenu(),
+        entry("actAssignToPastAuction", QStringLiteral("Assign To Past/Today/Future Auction..."),
+              [this] { assignToAuction(-1, -1, false); }, ruled(lines, R::AtLeastOne), lineWindow).NotInMenu(),
+        entry("actSellAsNetworkVehicle", QStringLiteral("Sell As Network Vehicle..."), [this] { sellAsNetworkVehicle(); },
+              ruled(bool(windows.SellAsNetworkVehicle), R::OnlyOne),
+              bound(windows.SellAsNetworkVehicle, QStringLiteral("the network sale"))).Repeat(kRepeatTag).NotInMenu(),
+        entry("actCarAuctions", QStringLiteral("Vehicle Auction(s)..."), [this] {
+            if (SaleWindows().CarAuctions && !CurrentKey().isNull())
+                SaleWindows().CarAuctions(*this, CurrentKey().toLongLong());
+        }, ruled(bool(windows.CarAuctions), R::OnlyOne), bound(windows.CarAuctions, QStringLiteral("the auctions of a vehicle")))
+            .Repeat(kRepeatTag).Menu(auctions),
+        entry("actReviewAuction", QStringLiteral("Review Auction..."), [this] {
+            if (SaleWindows().ReviewAuction)
+                SaleWindows().ReviewAuction(*this, PoolId());
+        }, ruled(bool(windows.ReviewAuction), R::Always), bound(windows.ReviewAuction, QStringLiteral("the auction review"))).Menu(auctions),
+        entry("actRunNumberReservation", QStringLiteral("Run Number Reservation..."), [this] {
+            if (SaleWindows().RunNumberReservation)
+                SaleWindows().RunNumberReservation(*this, PoolId());
+        }, ruled(bool(windows.RunNumberReservation), R::Always),
+              bound(windows.RunNumberReservation, QStringLiteral("the run number reservations"))).Menu(auctions),
+        entry("actNetworkCarsPayment", QStringLiteral("Network Cars Payment..."), [this] {
+            if (SaleWindows().NetworkCarsPayment)
+                SaleWindows().NetworkCarsPayment(*this, PoolId());
+        }, ruled(bool(windows.NetworkCarsPayment), R::Always),
+              bound(windows.NetworkCarsPayment, QStringLiteral("the network payments"))).NotInMenu(),
+        entry("actBuyerPayment", QStringLiteral("$"), [this] {
+            const qint64 buyer = DetailValue("buyer_id").toString().trimmed().toLongLong();
+            if (SaleWindows().BuyerPayments && buyer > 0)
+                SaleWindows().BuyerPayments(*this, buyer);
+        }, ruled(bool(windows.BuyerPayments), R::Always, [this] { return DetailValue("buyer_id").toString().trimmed().toLongLong() > 0; }),
+              bound(windows.BuyerPayments, QStringLiteral("the buyer payment desk"))).NotInMenu(),
+    });
+    actBidFor = made.at(0);
+    actBidForNum = made.at(1);
+    actBidForLast = made.at(2);
+    actAssignToAuction = made.at(3);
+    actAssignToLastAuction = made.at(4);
+    actAssignToPastAuction = made.at(5);
+    actSellAsNetworkVehicle = made.at(6);
+    actCarAuctions = made.at(7);
+    actReviewAuction = made.at(8);
+    actRunNumberReservation = made.at(9);
+    actNetworkCarsPayment = made.at(10);
+    actBuyerPayment = made.at(11);
+    // The buyer's payments open from the buyer's contact data.
+    auto *buyerPayment = new QToolButton(tshContact);
+    buyerPayment->setObjectName(QStringLiteral("btnBuyerPayment"));
+    buyerPayment->setDefaultAction(actBuyerPayment);
+    tshContact->layout()->addWidget(buyerPayment);
+}
+
+void TfrmChildCarData::bidFor(bool byBuyerNumber, qint64 bidderId)
+{
+    const QVariant key = CurrentKey();
+    if (!SaleWindows().ChooseBid || key.isNull())
+        return;
+    const std::optional<TBidChoice> bid = SaleWindows().ChooseBid(*this, key.toLongLong(), byBuyerNumber, bidderId);
+    if (!bid)
+        return;
+    LastBidMode = byBuyerNumber ? QStringLiteral("Num") : QStringLiteral("Name");
+    placeBid(*bid);
+}
+
+void TfrmChildCarData::placeBid(const TBidChoice &bid)
+{
+    TDataConnection *connection = adsMaster->Connection();
+    if (!connection)
+        return;
+    const auto rowNumber = [this](const char *column) -> qint64 {
+        const TField *field = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
+        return field ? field->AsString().trimmed().toLongLong() : 0;
+    };
+    ParamList params;
+    params.add(QStringLiteral("nbidderid"), bid.BidderId);
+    params.add(QStringLiteral("naliasid"), bid.BidderId);
+    params.add(QStringLiteral("nauctionid"), rowNumber("auction_id"));
+    params.add(QStringLiteral("ninventoryid"), rowNumber("id"));
+    params.add(QStringLiteral("nbidamt"), bid.Amount);
+    params.add(QStringLiteral("nisbidagent"), bid.BidWatch);
+    params.add(QStringLiteral("nisinternal"), 0);
+    params.add(QStringLiteral("sloginternal"), QString());
+    const QString message = connection->CallProc(QStringLiteral("QUENDRIX.PL_PLACEBID_DIRECT"), params)
+                                .asString(QStringLiteral("rmsg"))
+                                .trimmed();
+    if (!message.isEmpty())
+        QMessageBox::information(this, QApplication::applicationName(), message);
+    LastBidderId = bid.BidderId;
+    actBidForLast->setText(QStringLiteral("Place Bid For: %1...").arg(bid.BidderText));
+}
+
+void TfrmChildCarData::assignToAuction(qint64 auctionId, qint64 saleLineId, bool remember)
+{
+    TDataConnection *connection = adsMaster->Connection();
+    const QVariant key = CurrentKey();
+    if (!SaleWindows().ChooseSaleLine || !connection || key.isNull())
+        return;
+    const std::optional<TSaleLineChoice> target = SaleWindows().ChooseSaleLine(*this, key.toLongLong(), auctionId, saleLineId);
+    if (!target)
+        return;
+    int nextRunNumber = target->RunNumber;
+    ForEachSelectedRow(QStringLiteral("Assigning To Auction and Sale Line %1 of %2"), [&] {
+        if (target->AuctionId == 0 || target->SaleLineId == 0) {
+            QApplication::beep();
+            return;
+        }
+        const QString stock = CurrentStockNumber();
+        ParamList params;
+        params.add(QStringLiteral("iinventory_id"), CurrentKey().toLongLong());
+        params.add(QStringLiteral("iauction_id"), target->AuctionId);
+        params.add(QStringLiteral("isale_line_id"), target->SaleLineId);
+        // No run number: the server puts the vehicle at the end of the line.
+        params.add(QStringLiteral("irun_number"), nextRunNumber > 0 ? QString::number(nextRunNumber) : QString());
+        QString error;
+        QString placed;
+        try {
+            const ParamList answer = connection->CallProc(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), params);
+            error = answer.asString(QStringLiteral("error_message")).trimmed();
+            placed = answer.asString(QStringLiteral("run_number"));
+        } catch (const ZException &e) {
+            error = e.message();
+        }
+        if (!error.isEmpty()) {
+            QApplication::beep();
+            QMessageBox::critical(this, QApplication::applicationName(),
+                                  QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!\r\nError: %2...").arg(stock, error));
+            return;
+        }
+        nextRunNumber = NextRunNumberAfter(nextRunNumber, placed);
+    });
+    if (remember) {
+        LastAuctionId = target->AuctionId;
+        LastSaleLineId = target->SaleLineId;
+        actAssignToLastAuction->setText(QStringLiteral("Assign To Auction %1...").arg(target->Text));
+    }
+    RefreshEditedRecord();
+}
+
+void TfrmChildCarData::sellAsNetworkVehicle()
+{
+    TdmMain *dm = Dm();
+    const QVariant key = CurrentKey();
+    if (!dm || key.isNull() || !SaleWindows().SellAsNetworkVehicle)
+        return;
+    const QString stock = CurrentStockNumber();
+    ParamList params;
+    params.add(QStringLiteral("id"), key.toLongLong());
+    bool numeric = false;
+    const int network = dm->GetSQLValue(QStringLiteral("select nvl(network_pool,0) as network from pl_location "
+                                                       "where id=(select location_id from pl_inventory where id=:id)"),
+                                        params)
+                            .trimmed()
+                            .toInt(&numeric);
+    if (!numeric || network < 1) {
+        QMessageBox::information(this, QApplication::applicationName(),
+                                 QStringLiteral("Stock # %1 is not on Network Yard!!! You cannot SELL IT as NETWORK VEHICLE.").arg(stock));
+        return;
+    }
+    if (!dm->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=:id"), params).trimmed().isEmpty()) {
+        QMessageBox::information(this, QApplication::applicationName(),
+                                 QStringLiteral("Stock # %1 is SOLD!!! You cannot SELL SOLD VEHICLE.").arg(stock));
+        return;
+    }
+    if (SaleWindows().SellAsNetworkVehicle(*this, key.toLongLong()))
+        RefreshEditedRecord();
+}

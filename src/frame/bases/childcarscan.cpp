@@ -1,0 +1,119 @@
+// The scan actions every vehicle list carries: one per document type, each scanning the paper
+// documents of the selected vehicle into its folder of the file store.
+#include "frame/bases/childcardata.h"
+
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/services/scanning.h"
+
+#include <QMenu>
+
+namespace {
+
+constexpr int kScanRepeatTag = 20;
+
+int poolValue(TdmMain *dm, const char *column)
+{
+    TAstaClientDataSet *pool = dm ? dm->qryPool : nullptr;
+    if (!pool || !pool->Active() || pool->IsEmpty())
+        return 0;
+    const TField *field = pool->FindField(QLatin1String(column));
+    return field ? int(field->AsInteger()) : 0;
+}
+
+} // namespace
+
+const QList<TfrmChildCarData::TScanType> &TfrmChildCarData::ScanTypes()
+{
+    // Null entries separate the titles, the legal documents and the rest.
+    static const QList<TScanType> types = {
+        {"actScanAdvCharges", "Advance Charge Invoice/Receipt", "AdvanceCharges"},
+        {"actScanTowReceipt", "Tow Receipt", "TowReceipt"},
+        {nullptr, nullptr, nullptr},
+        {"actScanOriginTitles", "Original Title", "OriginalTitles"},
+        {"actScanSalvTitles", "Salvage Title", "SalvageTitles"},
+        {"actScanSalvageTitlePreSale", "Salvage Title Pre-Sale", "SalvTitlePreSale"},
+        {"actScanSalvageTitlePostSale", "Salvage Title Post-Sale", "SalvTitlePostSale"},
+        {"actScanTitleApproval", "Title Approval", "TitleApproval"},
+        {"actScanTitleOnly", "Title Only", "TitleOnly"},
+        {nullptr, nullptr, nullptr},
+        {"actScanPowerOfAtty", "Power of Attorney", "PowerOfAtty"},
+        {"actScanLienRelease", "Lien Release", "LienRelease"},
+        {"actScanConditionReport", "Condition Report", "ConditionReport"},
+        {"actScanRepoAffadavit", "Repo Affidavit", "RepoAffadavit"},
+        {"actScanStatementOfFact", "Statement Of Fact", "StatementOfFact"},
+        {"actScanDocTransmittal", "Document Transmittal Form", "DocTransmitForm"},
+        {nullptr, nullptr, nullptr},
+        {"actScanCheckInSheet", "CheckIn Sheet", "CheckInSheet"},
+        {"actScanSettlement", "Settlement", "Settlement"},
+        {"actScanEnhancement", "Enhancement", "Enhancement"},
+        {"actScanPEnhancement", "Private Enhancement", "(P)Enhancement"},
+        {"actScanPInternal", "Private Internal", "(P)Internal"},
+        {"actScanRequestOfLetterOfGuarantee", "Request Of Letter Of Guarantee", "ReqOfLetterOfGuarantee"},
+        {"actScanLetterOfGuarantee", "Letter Of Guarantee", "LetterOfGuarantee"},
+        {"actScanOdometer", "Odometer Statement", "Odometer"},
+        {"actScanProofOfLoss", "Proof Of Loss", "ProofOfLoss"},
+        {"actScanDonation", "Act Of Donation", "Donation"},
+        {"actScanGatePass", "Gate Pass", "GatePass"},
+        {"actScanFloorPlan", "Floor Plan Agreement", "FloorPlan"},
+        {"actScanRegistration", "Registration", "Registration"},
+        {"actScanBid", "Bid", "Bid"},
+        {"actScanPersonalsRelease", "Personals Release", "PersonalsRelease"},
+        {"actScanVehicleRelease", "Vehicle Release", "VehicleRelease"},
+        {"actScanAbandonment", "Abandonment", "Abandonment"},
+        {"actScanMisc", "Misc.", "Misc"},
+    };
+    return types;
+}
+
+void TfrmChildCarData::buildScanActions()
+{
+    ScanDocuments = [this](qint64 inventoryId, const QString &options, const QString &documentType, bool offerFaxOrMail) {
+        TdmMain *dm = Dm();
+        return dm && TScanService(dm).ScanDocuments(int(inventoryId), options, documentType, QStringLiteral("CarPhotos"), offerFaxOrMail);
+    };
+    QList<TListAction> table;
+    for (const TScanType &type : ScanTypes()) {
+        if (!type.Action)
+            continue;
+        const QString documentType = QLatin1String(type.DocumentType);
+        table << TListAction(type.Action, QLatin1String(type.Caption), TActionRule::OnlyOne, [this, documentType] {
+                     scanExecute(documentType);
+                 })
+                     .Repeat(kScanRepeatTag)
+                     .NotInMenu();
+    }
+    ScanActions = AddListActions(table);
+    popScan = new QMenu(this);
+    popScan->setObjectName(QStringLiteral("popScan"));
+    prompt_for_fax = popScan->addAction(QStringLiteral("Prompt For E-Fax/E-Mail after Scan"));
+    prompt_for_fax->setObjectName(QStringLiteral("prompt_for_fax"));
+    prompt_for_fax->setCheckable(true);
+    popScan->addSeparator();
+    auto next = ScanActions.cbegin();
+    for (const TScanType &type : ScanTypes()) {
+        if (type.Action)
+            popScan->addAction(*next++);
+        else
+            popScan->addSeparator();
+    }
+    popScan->addSeparator();
+    popScan->addAction(actDocManagement);
+}
+
+void TfrmChildCarData::scanExecute(const QString &documentType)
+{
+    const QVariant key = CurrentKey();
+    if (!ScanDocuments || key.isNull())
+        return;
+    TdmMain *dm = Dm();
+    const QString options = VehicleScanOptions(documentType, poolValue(dm, "scan_docs_as_pdf"), poolValue(dm, "scan_title_format"),
+                                               Repeating);
+    ScanDocuments(key.toLongLong(), options, documentType, prompt_for_fax->isChecked());
+    // A pool that comments each scan: the vehicle's comments show the new one.
+    if (poolValue(dm, "scan_and_comment") > 0 && adsTracking->Active()) {
+        adsTracking->Close();
+        adsTracking->Open();
+    }
+}

@@ -1,0 +1,337 @@
+// The sale and scan actions of the vehicle lists over a scripted connection and stand-in auction
+// windows and scanner: run numbers that follow the vehicle placed before, the blank run number,
+// the sale line and the bidder remembered (and not by the past-auction variant), the bid's values
+// and message, the network sale's refusals, actions whose window is not bound, and what a scan
+// action hands the scanner.
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "inventory/inventorytab.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+
+#include <QItemSelectionModel>
+#include <QStandardPaths>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Places each vehicle at the run number it asks for (the end of the line, 50, for none), and
+// refuses vehicle 22.
+class SaleLineConnection : public ScriptedConnection
+{
+public:
+    ParamList CallProc(const QString &name, const ParamList &params) override
+    {
+        ParamList answer = ScriptedConnection::CallProc(name, params);
+        if (!name.endsWith(QLatin1String("USP_PL_ADDCAR_TO_SALE_LINE")))
+            return answer;
+        const QString asked = params.asString(QStringLiteral("irun_number"));
+        const bool refused = params.asInteger(QStringLiteral("iinventory_id")) == 22;
+        answer.add(QStringLiteral("error_message"), refused ? QStringLiteral("Run #%1 is taken").arg(asked) : QString());
+        answer.add(QStringLiteral("run_number"), refused ? QString() : asked.isEmpty() ? QStringLiteral("50") : asked);
+        return answer;
+    }
+};
+
+using ListDm = OfflineDataModule<SaleLineConnection>;
+using List = TfrmChildCarData;
+
+void prepare(ListDm &dm, const QVariant &buyerId = QVariant())
+{
+    dm.DataAccessEnabled = true;
+    dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                             {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                             {QStringLiteral("auction_id"), ColumnType::Integer, 0}};
+    dm.connection.rows = {{qint64(21), qint64(1021), qint64(801)}, {qint64(22), qint64(1022), 0}, {qint64(23), qint64(1023), 0}};
+    dm.connection.answer(QStringLiteral("V_PL_DETAIL"),
+                         {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("buyer_id"), ColumnType::Integer, 0}},
+                         {{qint64(21), buyerId}});
+    dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
+    dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}}, {});
+}
+
+void selectRows(List &list, const QList<int> &rows)
+{
+    list.gridMain->clearSelection();
+    for (const int row : rows) {
+        list.adsMaster->SetRecNo(row + 1);
+        list.gridMain->selectionModel()->select(list.gridMain->model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    list.UpdateActions();
+}
+
+QStringList calls(const ListDm &dm, const QString &procedure, const QString &param)
+{
+    QStringList values;
+    for (const ScriptedConnection::Call &call : dm.connection.called) {
+        if (call.sql.endsWith(procedure))
+            values << call.params.asString(param);
+    }
+    return values;
+}
+
+// The stand-in windows: each dialog records how it was opened and answers what the test set.
+struct StandIns
+{
+    QStringList opened;
+    std::optional<List::TSaleLineChoice> saleLine;
+    std::optional<List::TBidChoice> bid;
+    int networkSales = 0;
+
+    StandIns()
+    {
+        List::TSaleWindows &windows = List::SaleWindows();
+        windows = {};
+        windows.ChooseSaleLine = [this](List &, qint64 id, qint64 auction, qint64 line) {
+            opened << QStringLiteral("line %1 %2/%3").arg(id).arg(auction).arg(line);
+            return saleLine;
+        };
+        windows.ChooseBid = [this](List &, qint64 id, bool byNumber, qint64 bidder) {
+            opened << QStringLiteral("%1 %2 %3").arg(byNumber ? QStringLiteral("num") : QStringLiteral("name")).arg(id).arg(bidder);
+            return bid;
+        };
+        windows.SellAsNetworkVehicle = [this](List &, qint64) { return ++networkSales > 0; };
+        windows.BuyerPayments = [this](List &, qint64 buyer) { opened << QStringLiteral("payments %1").arg(buyer); };
+    }
+    ~StandIns() { List::SaleWindows() = {}; }
+};
+
+} // namespace
+
+class TestVehicleListActions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void assignmentRunNumbers_data()
+    {
+        QTest::addColumn<int>("runNumber");
+        QTest::addColumn<QStringList>("asked");
+        // Vehicle 22 is refused: the next one asks again for the number it would have had.
+        QTest::newRow("typed 10") << 10 << QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("11")};
+        QTest::newRow("blank: the server numbers") << 0 << QStringList{QString(), QString(), QString()};
+    }
+    void assignmentRunNumbers()
+    {
+        QFETCH(int, runNumber);
+        QFETCH(QStringList, asked);
+        StandIns standIns;
+        standIns.saleLine = List::TSaleLineChoice{801, 811, QStringLiteral("12/20/2026 - Lane A"), runNumber};
+        ListDm dm;
+        prepare(dm);
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0, 1, 2});
+        QVERIFY(list.actAssignToAuction->isEnabled());
+        QVERIFY(!list.actAssignToLastAuction->isEnabled());
+        ModalWatcher watcher;
+        list.actAssignToAuction->trigger();
+        // The dialog opens for the current row, the last one selected.
+        QCOMPARE(standIns.opened, QStringList{QStringLiteral("line 23 0/0")});
+        QCOMPARE(calls(dm, QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), QStringLiteral("irun_number")), asked);
+        QCOMPARE(calls(dm, QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), QStringLiteral("iinventory_id")),
+                 (QStringList{QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23")}));
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.constFirst().startsWith(QLatin1String("Cannot Add This Vehicle (Stock # 1022) into This Sale!\r\nError: Run #")),
+                 qPrintable(watcher.texts.constFirst()));
+    }
+
+    void lastSaleLineIsRememberedButNotByThePastVariant()
+    {
+        StandIns standIns;
+        ListDm dm;
+        prepare(dm);
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0});
+        ModalWatcher watcher;
+        // Cancelled: nothing placed, nothing remembered.
+        list.actAssignToAuction->trigger();
+        QVERIFY(dm.connection.called.isEmpty());
+        QVERIFY(!list.actAssignToLastAuction->isEnabled());
+
+        standIns.saleLine = List::TSaleLineChoice{801, 811, QStringLiteral("12/20/2026 - Lane A"), 0};
+        list.actAssignToAuction->trigger();
+        selectRows(list, {0});
+        QVERIFY(list.actAssignToLastAuction->isEnabled());
+        QCOMPARE(list.actAssignToLastAuction->text(), QStringLiteral("Assign To Auction 12/20/2026 - Lane A..."));
+
+        standIns.saleLine = List::TSaleLineChoice{700, 701, QStringLiteral("11/01/2026 - Lane Z"), 0};
+        list.actAssignToPastAuction->trigger();
+        list.actAssignToLastAuction->trigger();
+        QCOMPARE(standIns.opened, (QStringList{QStringLiteral("line 21 0/0"), QStringLiteral("line 21 0/0"),
+                                               QStringLiteral("line 21 -1/-1"), QStringLiteral("line 21 801/811")}));
+        QCOMPARE(list.actAssignToLastAuction->text(), QStringLiteral("Assign To Auction 11/01/2026 - Lane Z..."));
+    }
+
+    void lastBidderReopensTheDialogOfItsMode()
+    {
+        StandIns standIns;
+        ListDm dm;
+        prepare(dm);
+        ParamList answer;
+        answer.add(QStringLiteral("rmsg"), QStringLiteral("Bid of 1500.00 placed for Acme Salvage, #B100"));
+        dm.connection.procResults.insert(QStringLiteral("QUENDRIX.PL_PLACEBID_DIRECT"), answer);
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0});
+        QVERIFY(list.actBidFor->isEnabled());
+        QVERIFY(!list.actBidForLast->isEnabled());
+        ModalWatcher watcher;
+
+        standIns.bid = List::TBidChoice{41, QStringLiteral("Acme Salvage, #B100"), 1500, 1};
+        list.actBidForNum->trigger();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Bid of 1500.00 placed for Acme Salvage, #B100")});
+        const ParamList &bid = dm.connection.called.constLast().params;
+        QCOMPARE(bid.asInteger(QStringLiteral("nbidderid")), 41);
+        QCOMPARE(bid.asInteger(QStringLiteral("nauctionid")), 801);
+        QCOMPARE(bid.asInteger(QStringLiteral("ninventoryid")), 21);
+        QCOMPARE(bid.asInteger(QStringLiteral("nbidamt")), 1500);
+        QCOMPARE(bid.asInteger(QStringLiteral("nisbidagent")), 1);
+        QCOMPARE(bid.asInteger(QStringLiteral("nisinternal")), 0);
+        selectRows(list, {0});
+        QVERIFY(list.actBidForLast->isEnabled());
+        QCOMPARE(list.actBidForLast->text(), QStringLiteral("Place Bid For: Acme Salvage, #B100..."));
+
+        list.actBidForLast->trigger();
+        standIns.bid.reset();
+        list.actBidFor->trigger();
+        list.actBidForLast->trigger();
+        // A cancelled bid by name does not change the mode of the last one.
+        QCOMPARE(standIns.opened, (QStringList{QStringLiteral("num 21 0"), QStringLiteral("num 21 41"), QStringLiteral("name 21 0"),
+                                               QStringLiteral("num 21 41")}));
+        // Bidding is for one vehicle at a time.
+        selectRows(list, {0, 1});
+        QVERIFY(!list.actBidFor->isEnabled());
+        QVERIFY(!list.actBidForLast->isEnabled());
+    }
+
+    void networkSaleRefusesOtherYardsAndSoldVehicles_data()
+    {
+        QTest::addColumn<QString>("network");
+        QTest::addColumn<QString>("saleDate");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a network yard") << QStringLiteral("0") << QString()
+                                            << QStringLiteral("Stock # 1021 is not on Network Yard!!! You cannot SELL IT as NETWORK VEHICLE.");
+        QTest::newRow("no yard") << QString() << QString()
+                                 << QStringLiteral("Stock # 1021 is not on Network Yard!!! You cannot SELL IT as NETWORK VEHICLE.");
+        QTest::newRow("sold") << QStringLiteral("1") << QStringLiteral("03/09/2026")
+                              << QStringLiteral("Stock # 1021 is SOLD!!! You cannot SELL SOLD VEHICLE.");
+        QTest::newRow("sells") << QStringLiteral("1") << QString() << QString();
+    }
+    void networkSaleRefusesOtherYardsAndSoldVehicles()
+    {
+        QFETCH(QString, network);
+        QFETCH(QString, saleDate);
+        QFETCH(QString, message);
+        StandIns standIns;
+        ListDm dm;
+        prepare(dm);
+        const auto one = [](const QString &value) { return value.isEmpty() ? QList<QVariantList>{} : QList<QVariantList>{{value}}; };
+        dm.connection.answer(QStringLiteral("network_pool"), {{QStringLiteral("network"), ColumnType::String, 5}}, one(network));
+        dm.connection.answer(QStringLiteral("select sale_date"), {{QStringLiteral("sale_date"), ColumnType::String, 12}}, one(saleDate));
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0});
+        ModalWatcher watcher;
+        list.actSellAsNetworkVehicle->trigger();
+        QCOMPARE(watcher.texts, message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(standIns.networkSales, message.isEmpty() ? 1 : 0);
+    }
+
+    void buyerPaymentsNeedTheVehiclesBuyer()
+    {
+        StandIns standIns;
+        for (const QVariant &buyer : {QVariant(), QVariant(qint64(41))}) {
+            ListDm dm;
+            prepare(dm, buyer);
+            TfrmActive list;
+            list.SetDataModule(&dm);
+            list.FormActivate();
+            selectRows(list, {0});
+            QCOMPARE(list.actBuyerPayment->isEnabled(), !buyer.isNull());
+            list.actBuyerPayment->trigger();
+        }
+        QCOMPARE(standIns.opened, QStringList{QStringLiteral("payments 41")});
+    }
+
+    void scanActionsHandTheScannerTypeAndOptions()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("from pl_pool"),
+                             {{QStringLiteral("id"), ColumnType::Integer, 0},
+                              {QStringLiteral("scan_docs_as_pdf"), ColumnType::Integer, 0},
+                              {QStringLiteral("scan_title_format"), ColumnType::Integer, 0},
+                              {QStringLiteral("scan_and_comment"), ColumnType::Integer, 0}},
+                             {{qint64(3), qint64(1), qint64(0), qint64(1)}});
+        dm.qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        dm.qryPool->Open();
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        QStringList scans;
+        list.ScanDocuments = [&scans](qint64 id, const QString &options, const QString &type, bool offer) {
+            scans << QStringLiteral("%1 %2 %3 %4").arg(id).arg(type, options.section(QLatin1Char(','), 7)).arg(int(offer));
+            return true;
+        };
+        // The menu: the fax prompt, the 32 types in their groups, the document manager.
+        QCOMPARE(list.ScanActions.size(), 32);
+        QCOMPARE(list.popScan->actions().constFirst(), list.prompt_for_fax);
+        QCOMPARE(list.popScan->actions().constLast(), list.actDocManagement);
+        QCOMPARE(list.findChild<QToolButton *>(QStringLiteral("btnScan"))->menu(), list.popScan);
+
+        selectRows(list, {0, 1});
+        QVERIFY(!list.findChild<QAction *>(QStringLiteral("actScanSalvTitles"))->isEnabled());
+        selectRows(list, {1});
+        const qsizetype readsBefore = dm.connection.opened.size();
+        list.findChild<QAction *>(QStringLiteral("actScanSalvTitles"))->trigger();
+        list.prompt_for_fax->trigger();
+        list.findChild<QAction *>(QStringLiteral("actScanTitleApproval"))->trigger();
+        QCOMPARE(scans, (QStringList{QStringLiteral("22 SalvageTitles PDF=1,Duplex=1,JPEG=0,AutoStart=0 0"),
+                                     QStringLiteral("22 TitleApproval PDF=1,Duplex=0,JPEG=0,AutoStart=0 1")}));
+        // The pool comments each scan: the comments are read again after each one.
+        int commentReads = 0;
+        for (const ScriptedConnection::Call &call : dm.connection.opened.mid(readsBefore))
+            commentReads += call.sql.contains(QLatin1String("pl_inventory_comment C")) ? 1 : 0;
+        QVERIFY2(commentReads >= 2, qPrintable(QString::number(commentReads)));
+    }
+
+    void unboundWindowsLeaveTheirActionsDisabled()
+    {
+        List::SaleWindows() = {};
+        ListDm dm;
+        prepare(dm);
+        TfrmActive list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        selectRows(list, {0});
+        for (QAction *action : {list.actBidFor, list.actAssignToAuction, list.actSellAsNetworkVehicle, list.actReviewAuction,
+                                list.actRunNumberReservation, list.actNetworkCarsPayment}) {
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+            QVERIFY2(action->toolTip().startsWith(QLatin1String("Not available yet")), qPrintable(action->objectName()));
+        }
+        // The "Do..." menu carries the actions themselves.
+        QVERIFY(list.popDo->findChildren<QMenu *>().size() > 0);
+        QStringList placed;
+        for (QMenu *menu : list.popDo->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions())
+                placed << action->objectName();
+        }
+        QVERIFY(placed.contains(QStringLiteral("actBidForLast")));
+        QVERIFY(placed.contains(QStringLiteral("actAssignToPastAuction")));
+    }
+};
+
+QTEST_MAIN(TestVehicleListActions)
+#include "tst_vehiclelistactions.moc"
