@@ -100,27 +100,6 @@ int TfrmAdjusterVendorSelect::PickRepresentative(int vendorDomainId)
     return exec();
 }
 
-// ---- TfrmEditTowCall -----------------------------------------------------------------------
-
-TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
-    : TfrmEditData(parent, dataModule)
-{
-    setObjectName(QStringLiteral("frmEditTowCall"));
-    setWindowTitle(QStringLiteral("Tow Call"));
-    resize(480, 320);
-    adsMaster->SetSQL(QStringLiteral("select * from pl_tow_call where id = :key"));
-    adsMaster->UpdateTableName = QStringLiteral("PL_TOW_CALL");
-    adsMaster->PrimeFields = {QStringLiteral("ID")};
-    auto *rows = new TFormRows(pnlClient);
-    pnlClient->setLayout(rows);
-    rows->AddField<TDBEdit>(QStringLiteral("Call Type:"), "txtCallType", adsMaster, QStringLiteral("CALL_TYPE"));
-    rows->AddField<TDBEdit>(QStringLiteral("Description:"), "txtCallDesc", adsMaster, QStringLiteral("CALL_DESC"));
-    rows->AddField<TDBEdit>(QStringLiteral("Requested By:"), "txtRequestedBy", adsMaster, QStringLiteral("REQUESTED_BY"));
-    rows->AddField<TDBEdit>(QStringLiteral("Contact Phone:"), "txtContactPhone", adsMaster, QStringLiteral("CONTACT_PHONE"));
-    rows->AddField<TDBEdit>(QStringLiteral("Received By:"), "txtReceivedBy", adsMaster, QStringLiteral("RECEIVED_BY"));
-    rows->setRowStretch(5, 1);
-}
-
 // ---- Grid windows --------------------------------------------------------------------------
 
 namespace {

@@ -49,15 +49,6 @@ private:
     TdmMain *m_dataModule;
 };
 
-// The tow-call editor of one tow call.
-class TfrmEditTowCall : public TfrmEditData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmEditTowCall(TdmMain *dataModule, QWidget *parent = nullptr);
-};
-
 // The pool's address book of pickup places (pl_address_book). In pick mode (PickAddress) OK
 // answers 1 and the readers give the chosen row; Execute(pool id) shows the book, positioned on
 // the entry with the preset home phone, else the preset business phone (both presets are
