@@ -9,8 +9,10 @@
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
 #include "frame/services/mapslinks.h"
+#include "frame/bases/listprompts.h"
 #include "intake/intakeeditor.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -21,6 +23,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -54,8 +57,32 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
         VendorId = cmbVendor->currentData().isValid() ? cmbVendor->currentData().toLongLong() : -1;
         RepresentativeId = cmbRepresentative->currentData().isValid() ? cmbRepresentative->currentData().toLongLong() : -1;
         OfficeId = cmbOffice->currentData().isValid() ? cmbOffice->currentData().toLongLong() : -1;
-        done(ModalResult::Ok);
+        if (CloseCheck())
+            done(ModalResult::Ok);
     });
+    actAddAdjusterAsCopy = Named("actAddAdjusterAsCopy", new QAction(QStringLiteral("Add Copy As..."), this));
+    actSetReportTo = Named("actSetReportTo", new QAction(QStringLiteral("Set Report To Office..."), this));
+    auto *copy = Named("btnAddCopyAs", new QToolButton(this));
+    copy->setDefaultAction(actAddAdjusterAsCopy);
+    auto *reportTo = Named("btnSetReportTo", new QToolButton(this));
+    reportTo->setDefaultAction(actSetReportTo);
+    layout->insertLayout(1, ButtonRow({copy, reportTo}));
+    connect(actAddAdjusterAsCopy, &QAction::triggered, this, &TfrmAdjusterVendorSelect::AddCopyAs);
+    connect(actSetReportTo, &QAction::triggered, this, &TfrmAdjusterVendorSelect::SetReportTo);
+    connect(cmbRepresentative, &QComboBox::currentIndexChanged, this, &TfrmAdjusterVendorSelect::updateActions);
+    updateActions();
+    PromptCopyName = [this] {
+        return PromptWithHistory(this, QStringLiteral("113"), QStringLiteral("Enter Representative Name ..."),
+                                 QStringLiteral("Representative"));
+    };
+    ChooseParent = [this](const QList<QPair<qint64, QString>> &candidates) -> qint64 {
+        QStringList names;
+        for (const auto &c : candidates)
+            names << c.second;
+        const std::optional<QString> chosen = PromptFromList(this, QStringLiteral("Select Parent Entity"), QString(), names);
+        const qsizetype at = chosen ? names.indexOf(*chosen) : -1;
+        return at >= 0 ? candidates.at(at).first : 0;
+    };
     connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
     connect(cmbVendor, &QComboBox::currentIndexChanged, this, [this] {
         fill(cmbRepresentative, QStringLiteral("select id, name from vw_pl_adjuster where company_id = :id order by upper(name)"),
@@ -86,9 +113,116 @@ void TfrmAdjusterVendorSelect::fill(QComboBox *combo, const QString &sql, const 
     }
 }
 
+void TfrmAdjusterVendorSelect::updateActions()
+{
+    const bool representative = cmbRepresentative->currentData().toLongLong() > 0;
+    actAddAdjusterAsCopy->setEnabled(representative);
+    actSetReportTo->setEnabled(representative);
+}
+
+bool TfrmAdjusterVendorSelect::CloseCheck()
+{
+    // Merged vendors and representatives are gone from the tables while the lists still show them.
+    bool exists = true;
+    const QString vendor = m_dataModule->GetSQLValue(QStringLiteral("select name from pl_company where id = %1").arg(VendorId));
+    if (vendor.trimmed().isEmpty()) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Vendor \"%1-%2\" does not exist! It might be combined with the similar vendor. "
+                                                "Press Refresh Button and Select Representative Again.")
+                                     .arg(VendorId)
+                                     .arg(cmbVendor->currentText()));
+        exists = false;
+    }
+    const qint64 entity = RepresentativeId > 0 ? RepresentativeId : OfficeId;
+    const QString name = m_dataModule->GetSQLValue(QStringLiteral("select name from pl_orgbox where id = %1").arg(entity));
+    if (name.trimmed().isEmpty()) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Representative \"%1-%2\" does not exist! It might be combined with the similar "
+                                                "Representative. Press Refresh Button and Select Representative Again.")
+                                     .arg(entity)
+                                     .arg(RepresentativeId > 0 ? cmbRepresentative->currentText() : cmbOffice->currentText()));
+        exists = false;
+    }
+    return exists;
+}
+
+void TfrmAdjusterVendorSelect::AddCopyAs()
+{
+    const qint64 source = cmbRepresentative->currentData().toLongLong();
+    if (source <= 0)
+        return;
+    const std::optional<QString> typed = PromptCopyName();
+    if (!typed)
+        return;
+    const QString name = typed->trimmed();
+    if (name.isEmpty()) {
+        QMessageBox::critical(this, windowTitle(), QStringLiteral(" ERROR: Representative name is empty."));
+        return;
+    }
+    try {
+        TAstaClientDataSet copy(nullptr, m_dataModule->DataConnection());
+        copy.SetStoredProcName(QStringLiteral("QUENDRIX.PL_COPY_ADJUSTER"));
+        copy.AddParam(QStringLiteral("SOURCE_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(source);
+        copy.AddParam(QStringLiteral("TARGET_NAME"), ParamDirection::Input, ParamType::String)->SetValue(name);
+        copy.AddParam(QStringLiteral("NEW_ADJUSTER_ID"), ParamDirection::Output, ParamType::Integer);
+        copy.ExecProc();
+        const qint64 created = copy.ParamByName(QStringLiteral("NEW_ADJUSTER_ID"))->AsInteger();
+        ListsChanged = true;
+        fill(cmbRepresentative, QStringLiteral("select id, name from vw_pl_adjuster where company_id = :id order by upper(name)"),
+             QStringLiteral("id"), cmbVendor->currentData());
+        cmbRepresentative->setCurrentIndex(cmbRepresentative->findData(created));
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+    }
+}
+
+void TfrmAdjusterVendorSelect::SetReportTo()
+{
+    const qint64 representative = cmbRepresentative->currentData().toLongLong();
+    if (representative <= 0)
+        return;
+    // The types the representative's type may report to, kept as a list of numbers only.
+    QStringList types;
+    const QString allowed = m_dataModule->GetSQLValue(QStringLiteral(
+        "select ot.can_report from pl_orgbox o, pl_orgbox_type ot where o.id = %1 and ot.id = o.type").arg(representative));
+    for (const QString &part : allowed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int type = part.trimmed().toInt(&number);
+        if (number)
+            types << QString::number(type);
+    }
+    if (types.isEmpty())
+        return;
+    QList<QPair<qint64, QString>> candidates;
+    try {
+        TAstaClientDataSet query(nullptr, m_dataModule->DataConnection());
+        query.SetSQL(QStringLiteral(
+            "select O.id,OT.name||': '||O.name||', '||O.address1||' '||O.city||' '||O.state||' '||O.zip as name from pl_orgbox O, "
+            "pl_orgbox_type OT where O.id<>%1 and OT.id=O.type and O.type in (%2) and O.id not in (select ORS.parent_orgbox_id "
+            "from pl_orgbox_relationship ORS where ORS.child_orgbox_id=%1) and O.id in (select T.id from pl_orgbox T where "
+            "T.company_id = (select T.company_id from pl_orgbox T where T.id=%1)) order by OT.is_vendor_orgbox,upper(O.name)")
+                         .arg(representative)
+                         .arg(types.join(QLatin1Char(','))));
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+            candidates.append({query.FieldByName(QStringLiteral("id"))->AsInteger(), query.FieldByName(QStringLiteral("name"))->AsString()});
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return;
+    }
+    const qint64 parent = ChooseParent(candidates);
+    if (parent <= 0)
+        return;
+    if (!m_dataModule->ExecSQL(QStringLiteral("Insert into PL_ORGBOX_RELATIONSHIP (PARENT_ORGBOX_ID,CHILD_ORGBOX_ID) values (%1,%2)")
+                                   .arg(parent)
+                                   .arg(representative)))
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("The Report To link was not stored: ") + m_dataModule->LastSQLError());
+}
+
 int TfrmAdjusterVendorSelect::PickRepresentative(int vendorDomainId)
 {
     VendorId = RepresentativeId = OfficeId = -1;
+    ListsChanged = false;
     fill(cmbVendor, QStringLiteral("select id, name from vw_pl_company_vendor where domain_id = :id order by upper(name)"),
          QStringLiteral("id"), vendorDomainId);
     if (PresetRepresentativeId > 0) {
