@@ -21,6 +21,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -44,6 +46,11 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
 {
     setObjectName(QStringLiteral("frmAdjusterVendorSelect"));
     setWindowTitle(QStringLiteral("Representative, Office and Vendor Selection"));
+    // Sized by a fixed width, not by measuring every vendor of a large domain.
+    for (QComboBox *box : {cmbVendor, cmbRepresentative, cmbOffice}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(40);
+    }
     auto *rows = new TFormRows(this);
     rows->Add(QStringLiteral("Vendor:"), cmbVendor);
     rows->Add(QStringLiteral("Representative:"), cmbRepresentative);
@@ -98,19 +105,36 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
 
 void TfrmAdjusterVendorSelect::fill(QComboBox *combo, const QString &sql, const QString &param, const QVariant &value)
 {
-    combo->clear();
-    if (!value.isValid())
-        return;
-    TAstaClientDataSet query(nullptr, m_dataModule->DataConnection());
-    query.SetSQL(sql);
-    query.ParamByName(param)->SetValue(value);
-    try {
-        query.Open();
-        for (query.First(); !query.Eof(); query.Next())
-            combo->addItem(query.FieldByName(QStringLiteral("name"))->AsString(), query.FieldByName(QStringLiteral("id"))->Value());
-    } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
+    // The rows go into the box in one insert, and the box announces its choice once: a domain of
+    // tens of thousands of vendors then shows at once instead of row by row.
+    QList<QStandardItem *> items;
+    if (value.isValid()) {
+        TAstaClientDataSet query(nullptr, m_dataModule->DataConnection());
+        query.SetSQL(sql);
+        query.ParamByName(param)->SetValue(value);
+        try {
+            query.Open();
+            const int name = query.FieldByName(QStringLiteral("name"))->Index();
+            const int id = query.FieldByName(QStringLiteral("id"))->Index();
+            items.reserve(query.RecordCount());
+            for (int row = 0; row < query.RecordCount(); ++row) {
+                auto *item = new QStandardItem(query.CellValue(row, name).toString());
+                item->setData(query.CellValue(row, id), Qt::UserRole);
+                items << item;
+            }
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, windowTitle(), e.message());
+        }
     }
+    {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        if (auto *model = qobject_cast<QStandardItemModel *>(combo->model()); model && !items.isEmpty()) {
+            model->invisibleRootItem()->appendRows(items);
+            combo->setCurrentIndex(0);
+        }
+    }
+    Q_EMIT combo->currentIndexChanged(combo->currentIndex());
 }
 
 void TfrmAdjusterVendorSelect::updateActions()
