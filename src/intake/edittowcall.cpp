@@ -10,6 +10,7 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/services/mapslinks.h"
 #include "intake/intakeservices.h"
 #include "intake/towcharges.h"
 
@@ -180,6 +181,12 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
                                                               ":domain_name order by upper(sdesc)"));
     adsPaymentType = towData(this, "adsPaymentType", QStringLiteral("select a.id, a.name from pl_payment_type a where a.id in "
                                                                     "(1,2,3,4,8) order by a.id"));
+    const QString counties = QStringLiteral("select statecode, county_code, county_name from v_pl_state_county where "
+                                            "(upper(statecode)=upper(:state)) order by county_name");
+    adsPickupCounty = towData(this, "adsPickupCounty", counties);
+    adsDeliveryCounty = towData(this, "adsDeliveryCounty", counties);
+    for (TAstaClientDataSet *list : {adsPickupCounty, adsDeliveryCounty})
+        list->ParamByName(QStringLiteral("state"))->SetDataType(ParamType::String);
     adsTFP->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
     adsTFP_Valid->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
 
@@ -245,6 +252,12 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
                 reopen(plans);
             }
         }
+    });
+    // Each side's county list follows its state.
+    connect(adsTowCallCars, &TAstaClientDataSet::fieldChanged, this, [this](int column) {
+        const QString name = adsTowCallCars->Field(column)->FieldName().toLower();
+        if (name == QLatin1String("pickup_state") || name == QLatin1String("delivery_state"))
+            readCounties();
     });
     connect(adsCharges, &TAstaClientDataSet::fieldChanged, this, [this](int column) {
         if (adsCharges->Field(column)->FieldName().compare(QLatin1String("charge_type"), Qt::CaseInsensitive) == 0)
@@ -436,13 +449,15 @@ QWidget *TfrmEditTowCall::buildRouteTab()
          {std::tuple{"Pickup Name", "txtPickupName", "pickup_name"}, std::tuple{"Contact", "txtPickupContact", "pickup_contact"},
           std::tuple{"Phone #", "txtPickupPhone", "pickup_phone"}, std::tuple{"Address 1", "txtPickupAddress1", "pickup_address_1"},
           std::tuple{"Address 2", "txtPickupAddress2", "pickup_address_2"}, std::tuple{"City", "txtPickupCity", "pickup_city"},
-          std::tuple{"County", "txtPickupCounty", "pickup_county"}, std::tuple{"State", "txtPickupState", "pickup_state"},
+          std::tuple{"State", "txtPickupState", "pickup_state"},
           std::tuple{"Zip", "txtPickupZip", "pickup_zip"}, std::tuple{"Pickup Odometer", "txtPickupMileage", "pickup_mileage"},
           std::tuple{"Notes", "txtPickupNotes", "pickup_notes"}, std::tuple{"X-Streets", "txtPickupXStreets", "pickup_xstreets"},
           std::tuple{"Directions", "txtPickupDirections", "pickup_directions"}, std::tuple{"Owner Phone", "txtOwnerPhone", "owner_phone"},
           std::tuple{"Owner Name", "txtOwnerName", "owner_name"}, std::tuple{"Claim #", "txtOwnerClaimNum", "owner_claim_num"}})
         pickup->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
     pickup->AddField<TDBDateEdit>(QStringLiteral("Date Of Loss:"), "dtpOwnerDol", i, QStringLiteral("owner_dol"));
+    pickup->AddField<TDBLookupCombo>(QStringLiteral("County"), "cmbPickupCounty", i, QStringLiteral("pickup_county"))
+        ->SetLookup(adsPickupCounty, QStringLiteral("county_code"), QStringLiteral("county_name"));
     auto *towing = pickup->AddField<TDBLookupCombo>(QStringLiteral("Towing Truck"), "cmbTowingTruck", i,
                                                     QStringLiteral("pickup_tow_call_truck_id"));
     towing->SetLookup(adsCallTrucks, QStringLiteral("id"), QStringLiteral("dispatch_truck"));
@@ -450,7 +465,7 @@ QWidget *TfrmEditTowCall::buildRouteTab()
          {std::tuple{"Delivery Name", "txtDeliveryName", "delivery_name"}, std::tuple{"Contact", "txtDeliveryContact", "delivery_contact"},
           std::tuple{"Phone", "txtDeliveryPhone", "delivery_phone"}, std::tuple{"Address 1", "txtDeliveryAddress1", "delivery_address1"},
           std::tuple{"Address 2", "txtDeliveryAddress2", "delivery_address2"}, std::tuple{"City", "txtDeliveryCity", "delivery_city"},
-          std::tuple{"County", "txtDeliveryCounty", "delivery_county"}, std::tuple{"State", "txtDeliveryState", "delivery_state"},
+          std::tuple{"State", "txtDeliveryState", "delivery_state"},
           std::tuple{"Zip", "txtDeliveryZip", "delivery_zip"}, std::tuple{"Delivery Odometer", "txtDeliveryMileage", "delivery_mileage"},
           std::tuple{"Tow Miles", "txtTowMiles", "tow_miles"}, std::tuple{"Tow Hours", "txtTowHours", "tow_time_hours"},
           std::tuple{"Tow Mins", "txtTowMins", "tow_time_mins"}, std::tuple{"Notes", "txtDeliveryNotes", "delivery_notes"},
@@ -461,15 +476,33 @@ QWidget *TfrmEditTowCall::buildRouteTab()
           std::tuple{"Release Notes", "txtReleaseNotes", "release_to_notes"}})
         delivery->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
     delivery->AddField<TDBDateEdit>(QStringLiteral("Release Date"), "dtpReleaseDate", i, QStringLiteral("release_to_date"));
-    const auto buttons = [this, page](TFormRows *rows, bool side, const char *addresses, const char *zip) {
+    delivery->AddField<TDBLookupCombo>(QStringLiteral("County"), "cmbDeliveryCounty", i, QStringLiteral("delivery_county"))
+        ->SetLookup(adsDeliveryCounty, QStringLiteral("county_code"), QStringLiteral("county_name"));
+    const auto buttons = [this, page](TFormRows *rows, bool side, const char *addresses, const char *zip, const char *map) {
         auto *book = NamedButton(page, addresses, QStringLiteral("Addresses"));
         auto *decode = NamedButton(page, zip, QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
-        rows->Add(QString(), new QWidget(page))->setLayout(ButtonRow({book, decode}));
+        auto *showMap = NamedButton(page, map, QStringLiteral("Show Map"));
+        QList<QWidget *> row{book, decode, showMap};
         connect(book, &QPushButton::clicked, this, [this, side] { pickAddress(side); });
         connect(decode, &QPushButton::clicked, this, [this, side] { decodeZip(side); });
+        connect(showMap, &QPushButton::clicked, this, [this, side] {
+            ShowMap(DataModule(), itemValue(side ? "pickup_address_1" : "delivery_address1").toString(),
+                    itemValue(side ? "pickup_city" : "delivery_city").toString(),
+                    itemValue(side ? "pickup_state" : "delivery_state").toString(), QString());
+        });
+        if (side) {
+            auto *directions = NamedButton(page, "btnShowDirections", QStringLiteral("Show Directions"));
+            row << directions;
+            connect(directions, &QPushButton::clicked, this, [this] {
+                ShowDrivingDirections(DataModule(), itemValue("pickup_address_1").toString(), itemValue("pickup_city").toString(),
+                                      itemValue("pickup_state").toString(), itemValue("delivery_address1").toString(),
+                                      itemValue("delivery_city").toString(), itemValue("delivery_state").toString());
+            });
+        }
+        rows->Add(QString(), new QWidget(page))->setLayout(ButtonRow(row));
     };
-    buttons(pickup, true, "btnPickupAddresses", "btnPickupZip");
-    buttons(delivery, false, "btnDeliveryAddresses", "btnDeliveryZip");
+    buttons(pickup, true, "btnPickupAddresses", "btnPickupZip", "btnPickupMap");
+    buttons(delivery, false, "btnDeliveryAddresses", "btnDeliveryZip", "btnDeliveryMap");
     return page;
 }
 
@@ -742,8 +775,22 @@ void TfrmEditTowCall::openCall()
     updateActions();
 }
 
+void TfrmEditTowCall::readCounties()
+{
+    const std::pair<TAstaClientDataSet *, const char *> sides[] = {{adsPickupCounty, "pickup_state"},
+                                                                  {adsDeliveryCounty, "delivery_state"}};
+    for (const auto &[list, state] : sides) {
+        const QString code = itemValue(state).toString().trimmed();
+        if (list->Active() && list->ParamByName(QStringLiteral("state"))->AsString() == code)
+            continue;
+        list->ParamByName(QStringLiteral("state"))->SetValue(code);
+        reopen(list);
+    }
+}
+
 void TfrmEditTowCall::openItemDetails()
 {
+    readCounties();
     const QVariant item = itemValue("id");
     for (TAstaClientDataSet *data : {adsCharges, adsPayments}) {
         data->ParamByName(QStringLiteral("id"))->SetValue(item.isValid() ? item : QVariant(0));

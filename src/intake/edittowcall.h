@@ -28,7 +28,7 @@ public:
 
     TAstaClientDataSet *adsTowCallCars, *adsTowCallTrucks, *adsCallTrucks, *adsCharges, *adsPayments;
     TAstaClientDataSet *adsChargeDescriptions, *adsVendor, *adsOffice, *adsTFP, *adsTFP_Valid;
-    TAstaClientDataSet *adsTruck, *adsDriver, *adsCallType, *adsPaymentType;
+    TAstaClientDataSet *adsTruck, *adsDriver, *adsCallType, *adsPaymentType, *adsPickupCounty, *adsDeliveryCounty;
 
     TDBLookupCombo *cmbVendor, *cmbCallType, *cmbChargeDesc, *cmbTruckDesc, *cmbPayee;
     TDBEdit *txtVIN;
@@ -98,6 +98,7 @@ private:
 
     void openCall();
     void openItemDetails();
+    void readCounties();
     void readChargeDescriptions();
     void refresh(TAstaClientDataSet *dataSet);
     void refreshItemRow();
