@@ -47,6 +47,8 @@ SELECT public.restrict_to_pool('pl_tow_call_tfp',
     'AND c.domain_id = (SELECT quendrix.session_vendor_domain_id()))');
 SELECT public.restrict_to_pool('pl_tow_call_tfp_detail',
     'EXISTS (SELECT 1 FROM quendrix.pl_tow_call_tfp p WHERE p.id = tow_call_tfp_id)');
+SELECT public.declare_owner('pl_tow_call_tfp', 'domain');
+SELECT public.declare_owner('pl_tow_call_tfp_detail', 'domain');
 
 -- A truck priced by a plan that is deleted keeps its row without a plan; an item's towing truck
 -- and a charge's truck likewise. Rows written before these keys existed are left as they are.
