@@ -10,6 +10,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
+#include "intake/intakeeditor.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -26,20 +27,6 @@ namespace {
 const QString kStates = QStringLiteral("AA,AK,AL,AR,AZ,CA,CO,CT,DC,DE,FL,GA,HI,IA,ID,IL,IN,KS,KY,LA,MA,MD,ME,MI,MN,MO,MS,MT,NC,ND,NE,"
                                        "NH,NJ,NM,NV,NY,OH,OK,OR,PA,RI,SC,SD,TN,TX,UT,VA,VT,WA,WI,WV,WY");
 const QString kNicbTypes = QStringLiteral("Vehicle,Boat,Motorcycle,Trailer,Constraction,Farm,Snowmobile,Parts,Other");
-
-QVariant current(const TAstaClientDataSet *data, const char *column)
-{
-    if (!data->Active() || data->IsEmpty())
-        return {};
-    const TField *field = data->FindField(QLatin1String(column));
-    return field ? field->Value() : QVariant();
-}
-
-void reopen(TAstaClientDataSet *data)
-{
-    data->Close();
-    data->Open();
-}
 
 } // namespace
 
@@ -114,7 +101,7 @@ void TfrmEditRBAData::PrepareData()
     if (TdmMain *dm = DataModule()) {
         adsVendors->SetConnection(dm->DataConnection());
         adsVendors->ParamByName(QStringLiteral("vendor_domain_id"))->SetValue(dm->Session.VendorDomainId);
-        reopen(adsVendors);
+        Reopen(adsVendors);
     }
 }
 
@@ -189,12 +176,7 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
     pnlEdit->hide();
     dbNavigator->hide();
 
-    const auto data = [this](const char *name, const QString &sql) {
-        auto *d = new TAstaClientDataSet(this);
-        d->setObjectName(QLatin1String(name));
-        d->SetSQL(sql);
-        return d;
-    };
+    const auto data = [this](const char *name, const QString &sql) { return IntakeData(this, name, sql); };
     adsLocations = data("adsLocations", QStringLiteral("select * from pl_rba_location where pl_rba_id=:master_id order by id"));
     adsVehicles = data("adsVehicles", QStringLiteral("select * from pl_rba_vehicle where pl_rba_id=:master_id order by id"));
     adsPlanYards = data("adsPlanYards", QStringLiteral("select * from pl_rba_yard where pl_rba_id=:master_id order by seq_order"));
@@ -205,12 +187,7 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
         "short_name,network_pool from pl_location where pool_id in (select id from pl_pool where vendor_domain_id=:domain) ) Y "
         "order by nvl(network_pool,0),upper(name)"));
 
-    const auto grid = [this](QWidget *parent, const char *name, TAstaClientDataSet *d, const QList<TListColumn> &columns) {
-        auto *g = Named(name, new TDBGrid(parent));
-        g->SetDataSet(d);
-        connect(d, &TAstaClientDataSet::afterOpen, g, [d, g, columns] { ApplyListColumns(d, g, columns); });
-        return g;
-    };
+    const auto grid = &IntakeGrid;
     const auto action = [this](const char *name, const QString &caption) { return Named(name, new QAction(caption, this)); };
     const auto bar = [](QWidget *parent, const char *name, const QList<QAction *> &actions) {
         auto *b = Named(name, new QToolBar(parent));
@@ -294,17 +271,17 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
         kind->grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         kind->grid->addActions({add, edit, del});
     }
-    connect(actRefreshLocation, &QAction::triggered, this, [this] { reopen(adsLocations); });
-    connect(actRefreshVehicle, &QAction::triggered, this, [this] { reopen(adsVehicles); });
+    connect(actRefreshLocation, &QAction::triggered, this, [this] { Reopen(adsLocations); });
+    connect(actRefreshVehicle, &QAction::triggered, this, [this] { Reopen(adsVehicles); });
     connect(actRefreshPlanYards, &QAction::triggered, this, [this] {
         if (adsPlanYards->isEditing())
             navPlanYards->PostRow();
-        reopen(adsPlanYards);
+        Reopen(adsPlanYards);
     });
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditRBA::openDetails);
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditRBA::openDetails);
     connect(adsPlanYards, &TAstaClientDataSet::newRecord, this,
-            [this] { adsPlanYards->FieldByName(QStringLiteral("pl_rba_id"))->SetValue(current(adsMaster, "id")); });
+            [this] { adsPlanYards->FieldByName(QStringLiteral("pl_rba_id"))->SetValue(IntakeValue(adsMaster, "id")); });
     for (TAstaClientDataSet *d : {adsLocations, adsVehicles})
         for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll})
             connect(d, signal, this, &TfrmEditRBA::UpdateActions);
@@ -330,16 +307,16 @@ int TfrmEditRBA::Execute(int vendorId)
 
 void TfrmEditRBA::openDetails()
 {
-    const QVariant plan = current(adsMaster, "id");
+    const QVariant plan = IntakeValue(adsMaster, "id");
     if (TdmMain *dm = DataModule()) {
         adsYards->ParamByName(QStringLiteral("domain"))->SetValue(dm->Session.VendorDomainId);
-        reopen(adsYards);
+        Reopen(adsYards);
     }
     for (TAstaClientDataSet *d : {adsLocations, adsVehicles, adsPlanYards}) {
         if (d->isEditing())
             d->Cancel();
         d->ParamByName(QStringLiteral("master_id"))->SetValue(plan.isValid() ? plan : QVariant(0));
-        reopen(d);
+        Reopen(d);
     }
     UpdateActions();
 }
@@ -348,7 +325,7 @@ void TfrmEditRBA::UpdateActions()
 {
     const bool plan = adsMaster->Active() && !adsMaster->IsEmpty();
     actAddRBA->setEnabled(true);
-    actEditRBA->setEnabled(plan && current(adsMaster, "id").toLongLong() > 0);
+    actEditRBA->setEnabled(plan && IntakeValue(adsMaster, "id").toLongLong() > 0);
     // A plan goes only once its rules are gone; its yards do not hold it.
     actDeleteRBA->setEnabled(plan && adsLocations->Active() && adsLocations->IsEmpty() && adsVehicles->Active()
                              && adsVehicles->IsEmpty());
@@ -356,30 +333,30 @@ void TfrmEditRBA::UpdateActions()
                                             std::tuple{adsVehicles, actAddVehicle, actEditVehicle, actDeleteVehicle}}) {
         const bool row = d->Active() && !d->IsEmpty();
         add->setEnabled(plan);
-        edit->setEnabled(row && current(d, "id").toLongLong() > 0);
+        edit->setEnabled(row && IntakeValue(d, "id").toLongLong() > 0);
         del->setEnabled(row && plan);
     }
 }
 
 void TfrmEditRBA::addOrEdit(const TRuleKind &kind, bool add)
 {
-    const QVariant id = current(kind.data, "id");
+    const QVariant id = IntakeValue(kind.data, "id");
     if (!add && id.toLongLong() <= 0)
         return;
     std::unique_ptr<TfrmRBARecordEditor> editor(kind.editor());
-    editor->RbaId = current(adsMaster, "id").toLongLong();
+    editor->RbaId = IntakeValue(adsMaster, "id").toLongLong();
     if (editor->Execute(add ? QVariant() : id, add) != ModalResult::Ok)
         return;
     if (kind.data == adsMaster)
         actRefreshGrid->trigger();
     else
-        reopen(kind.data);
+        Reopen(kind.data);
     UpdateActions();
 }
 
 void TfrmEditRBA::remove(const TRuleKind &kind)
 {
-    const QVariant id = current(kind.data, "id");
+    const QVariant id = IntakeValue(kind.data, "id");
     if (!id.isValid()
         || QMessageBox::question(this, windowTitle(), QStringLiteral("Do you want to Delete this record?"),
                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -389,6 +366,6 @@ void TfrmEditRBA::remove(const TRuleKind &kind)
     if (kind.data == adsMaster)
         actRefreshGrid->trigger();
     else
-        reopen(kind.data);
+        Reopen(kind.data);
     UpdateActions();
 }

@@ -11,6 +11,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/mapslinks.h"
+#include "intake/intakeeditor.h"
 #include "intake/intakeservices.h"
 #include "intake/towcharges.h"
 
@@ -46,34 +47,6 @@ const QString kItemsOrder = QStringLiteral(" order by TT.id");
 const QString kMovedCharges = QStringLiteral("Tow Vehicle/Item is moved to Zelto Inventory.\r\nYou cannot add/edit any charges!");
 const QString kMovedPayments = QStringLiteral("Tow Vehicle/Item is moved to Zelto Inventory.\r\nYou cannot add/edit any payments!");
 
-TAstaClientDataSet *towData(QObject *owner, const char *name, const QString &sql, const QString &table = QString())
-{
-    auto *data = new TAstaClientDataSet(owner);
-    data->setObjectName(QLatin1String(name));
-    data->SetSQL(sql);
-    if (!table.isEmpty()) {
-        data->UpdateTableName = table;
-        data->PrimeFields = {QStringLiteral("id")};
-    }
-    return data;
-}
-
-TDBGrid *towGrid(QWidget *parent, const char *name, TAstaClientDataSet *data, const QList<TListColumn> &columns)
-{
-    auto *grid = Named(name, new TDBGrid(parent));
-    grid->SetDataSet(data);
-    QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns] { ApplyListColumns(data, grid, columns); });
-    return grid;
-}
-
-QVariant current(const TAstaClientDataSet *data, const char *column)
-{
-    if (!data->Active() || data->IsEmpty())
-        return {};
-    const TField *field = data->FindField(QLatin1String(column));
-    return field ? field->Value() : QVariant();
-}
-
 bool empty(const QVariant &v)
 {
     return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
@@ -94,12 +67,6 @@ QVariant numberValue(const std::optional<double> &v)
 bool editing(const TAstaClientDataSet *data)
 {
     return data->Active() && data->isEditing();
-}
-
-void reopen(TAstaClientDataSet *data)
-{
-    data->Close();
-    data->Open();
 }
 
 // The column of the item or truck an event name reads.
@@ -126,27 +93,27 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
     adsMaster->UpdateTableName = QStringLiteral("PL_TOW_CALL");
     adsMaster->PrimeFields = {QStringLiteral("ID")};
 
-    adsTowCallCars = towData(this, "adsTowCallCars", kItemsSql + QStringLiteral("where 1=1") + kItemsOrder,
+    adsTowCallCars = IntakeData(this, "adsTowCallCars", kItemsSql + QStringLiteral("where 1=1") + kItemsOrder,
                              QStringLiteral("PL_TOW_CALL_DETAILS"));
-    adsTowCallTrucks = towData(this, "adsTowCallTrucks",
+    adsTowCallTrucks = IntakeData(this, "adsTowCallTrucks",
                                QStringLiteral("select row_number() over (order by T.id) as truck_num, T.*, "
                                               "(select P.tfp_name from pl_tow_call_tfp P where P.id = T.vtp_id) as vtp_name "
                                               "from pl_tow_call_trucks T where T.tow_call_id = :id order by T.id"),
                                QStringLiteral("PL_TOW_CALL_TRUCKS"));
-    adsCallTrucks = towData(this, "adsCallTrucks",
+    adsCallTrucks = IntakeData(this, "adsCallTrucks",
                             QStringLiteral("select row_number() over (order by T.id) as truck_num, T.*, "
                                            "(select P.tfp_name from pl_tow_call_tfp P where P.id = T.vtp_id) as tfp_name "
                                            "from pl_tow_call_trucks T where T.tow_call_id = :id order by T.id"));
-    adsCharges = towData(this, "adsCharges",
+    adsCharges = IntakeData(this, "adsCharges",
                          QStringLiteral("select C.* from pl_tow_call_charges C where C.tow_call_detail_id = :id "
                                         "order by C.the_date, C.charge_name"),
                          QStringLiteral("PL_TOW_CALL_CHARGES"));
-    adsPayments = towData(this, "adsPayments",
+    adsPayments = IntakeData(this, "adsPayments",
                           QStringLiteral("select P.*, PT.name as payment_type_name from pl_tow_call_payments P "
                                          "left join pl_payment_type PT on PT.id = P.payment_type_id "
                                          "where P.tow_call_detail_id = :id order by P.the_date, P.payment_type_id, P.num"),
                           QStringLiteral("PL_TOW_CALL_PAYMENTS"));
-    adsChargeDescriptions = towData(this, "adsChargeDescriptions", QStringLiteral(
+    adsChargeDescriptions = IntakeData(this, "adsChargeDescriptions", QStringLiteral(
         "select * from ( "
         "select (10000000000*t.id+a.id) as id, a.charge_name, a.charge_type, a.charge_comment, a.fixed_amount, "
         "a.from_name, a.to_name, a.step_unit, a.step_size, a.step_min, a.rate, a.rate_unit, "
@@ -162,29 +129,29 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
         "from pl_fp_charge FPC, pl_fp FP "
         "where FP.id = FPC.fp_id and FP.vendor_domain_id = :vendor_domain_id and upper(FP.plan_code) = 'TOW') D "
         "order by nvl(global,0), nvl(call_truck_id,0), upper(charge_name)"));
-    adsVendor = towData(this, "adsVendor", QStringLiteral("select v.* from vw_pl_company_vendor v where v.domain_id = "
+    adsVendor = IntakeData(this, "adsVendor", QStringLiteral("select v.* from vw_pl_company_vendor v where v.domain_id = "
                                                           ":vendor_domain_id order by upper(name)"));
-    adsOffice = towData(this, "adsOffice", QStringLiteral("select a.* from vw_pl_vendor_orgbox a where a.type = 1 and "
+    adsOffice = IntakeData(this, "adsOffice", QStringLiteral("select a.* from vw_pl_vendor_orgbox a where a.type = 1 and "
                                                           "a.domain_id = :domain_id order by upper(a.name)"));
-    adsTFP = towData(this, "adsTFP", QStringLiteral("select * from pl_tow_call_tfp where vendor_id = :id"));
-    adsTFP_Valid = towData(this, "adsTFP_Valid", QStringLiteral(
+    adsTFP = IntakeData(this, "adsTFP", QStringLiteral("select * from pl_tow_call_tfp where vendor_id = :id"));
+    adsTFP_Valid = IntakeData(this, "adsTFP_Valid", QStringLiteral(
         "select TP.* from pl_tow_call_tfp TP where TP.vendor_id = :id and nvl(TP.active,0) <> 0 and trunc(sysdate()) "
         "between trunc(nvl(TP.startdate, sysdate()-1)) and trunc(nvl(TP.enddate, sysdate()+1)) order by TP.tow_truck_type, TP.id"));
-    adsTruck = towData(this, "adsTruck", QStringLiteral(
+    adsTruck = IntakeData(this, "adsTruck", QStringLiteral(
         "select S.sdesc, S.svalue1, S.svalue2, (select count(*) from pl_tow_call_trucks T, pl_tow_call C, pl_pool P "
         "where upper(trim(T.dispatch_truck)) = upper(trim(S.sdesc)) and C.id = T.tow_call_id and C.cleared_date is null "
         "and P.id = C.pool_id and P.code = :domain_name) as open_calls "
         "from qx_string S where S.stringtype = 46 and S.skey = :domain_name order by upper(S.sdesc)"));
-    adsDriver = towData(this, "adsDriver", QStringLiteral("select sdesc from qx_string where stringtype = 13 and skey = "
+    adsDriver = IntakeData(this, "adsDriver", QStringLiteral("select sdesc from qx_string where stringtype = 13 and skey = "
                                                           ":domain_name order by upper(sdesc)"));
-    adsCallType = towData(this, "adsCallType", QStringLiteral("select sdesc from qx_string where stringtype = 47 and skey = "
+    adsCallType = IntakeData(this, "adsCallType", QStringLiteral("select sdesc from qx_string where stringtype = 47 and skey = "
                                                               ":domain_name order by upper(sdesc)"));
-    adsPaymentType = towData(this, "adsPaymentType", QStringLiteral("select a.id, a.name from pl_payment_type a where a.id in "
+    adsPaymentType = IntakeData(this, "adsPaymentType", QStringLiteral("select a.id, a.name from pl_payment_type a where a.id in "
                                                                     "(1,2,3,4,8) order by a.id"));
     const QString counties = QStringLiteral("select statecode, county_code, county_name from v_pl_state_county where "
                                             "(upper(statecode)=upper(:state)) order by county_name");
-    adsPickupCounty = towData(this, "adsPickupCounty", counties);
-    adsDeliveryCounty = towData(this, "adsDeliveryCounty", counties);
+    adsPickupCounty = IntakeData(this, "adsPickupCounty", counties);
+    adsDeliveryCounty = IntakeData(this, "adsDeliveryCounty", counties);
     for (TAstaClientDataSet *list : {adsPickupCounty, adsDeliveryCounty})
         list->ParamByName(QStringLiteral("state"))->SetDataType(ParamType::String);
     adsTFP->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
@@ -249,7 +216,7 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
             readChargeDescriptions();
             for (TAstaClientDataSet *plans : {adsTFP, adsTFP_Valid}) {
                 plans->ParamByName(QStringLiteral("id"))->SetValue(callValue("vendor_id"));
-                reopen(plans);
+                Reopen(plans);
             }
         }
     });
@@ -528,7 +495,7 @@ QWidget *TfrmEditTowCall::buildChargesTab()
     navCharges->PostStep = [this] { PostCharge(); };
     navCharges->RefreshStep = [this] { refresh(adsCharges); };
     left->addLayout(ButtonRow({actions, navCharges}));
-    gridCharges = towGrid(page, "gridCharges", c,
+    gridCharges = IntakeGrid(page, "gridCharges", c,
                           {{QStringLiteral("the_date"), QStringLiteral("Date")}, {QStringLiteral("charge_name"), QStringLiteral("Charge Name"), 24},
                            {QStringLiteral("charge_type"), QStringLiteral("Charge Type")}, {QStringLiteral("amount"), QStringLiteral("Amount")}});
     left->addWidget(gridCharges, 1);
@@ -615,7 +582,7 @@ QWidget *TfrmEditTowCall::buildPaymentsTab()
     auto *add = Named("btnAddPayment", new QToolButton(page));
     add->setDefaultAction(actAddPayment);
     left->addLayout(ButtonRow({add, navPayments}));
-    gridPayments = towGrid(page, "gridPayments", p,
+    gridPayments = IntakeGrid(page, "gridPayments", p,
                            {{QStringLiteral("the_date"), QStringLiteral("Date")}, {QStringLiteral("payment_type_name"), QStringLiteral("Payment Type")},
                             {QStringLiteral("num"), QStringLiteral("Document #")}, {QStringLiteral("amount"), QStringLiteral("Amount")},
                             {QStringLiteral("description"), QStringLiteral("Comments"), 24}});
@@ -661,7 +628,7 @@ QWidget *TfrmEditTowCall::buildItems()
         buttons << b;
     }
     layout->addLayout(ButtonRow(buttons));
-    gridTowCallCars = towGrid(box, "gridTowCallCars", adsTowCallCars,
+    gridTowCallCars = IntakeGrid(box, "gridTowCallCars", adsTowCallCars,
                               {{QStringLiteral("item_num"), QStringLiteral("#")}, {QStringLiteral("item_description"), QStringLiteral("Vehicle/Item"), 24},
                                {QStringLiteral("towing_truck"), QStringLiteral("Towing Truck")}, {QStringLiteral("intow_date"), QStringLiteral("In-Tow Date")},
                                {QStringLiteral("arrived_date"), QStringLiteral("Arrived Date")},
@@ -699,7 +666,7 @@ QWidget *TfrmEditTowCall::buildTrucks()
     row->AddField<TDBLookupCombo>(QStringLiteral("Vendor TFP Name"), "cmbTFP", adsTowCallTrucks, QStringLiteral("vtp_id"))
         ->SetLookup(adsTFP, QStringLiteral("id"), QStringLiteral("tfp_name"));
     layout->addLayout(row);
-    gridTowCallTrucks = towGrid(box, "gridTowCallTrucks", adsTowCallTrucks,
+    gridTowCallTrucks = IntakeGrid(box, "gridTowCallTrucks", adsTowCallTrucks,
                                 {{QStringLiteral("truck_num"), QStringLiteral("#")}, {QStringLiteral("dispatch_truck"), QStringLiteral("Truck")},
                                  {QStringLiteral("dispatch_driver"), QStringLiteral("Driver")},
                                  {QStringLiteral("vtp_name"), QStringLiteral("Vendor TFP Name")},
@@ -742,7 +709,7 @@ void TfrmEditTowCall::showEvent(QShowEvent *event)
     const QString pool = DataModule() ? DataModule()->Session.PoolCode : QString();
     for (TAstaClientDataSet *list : {adsDriver, adsTruck, adsCallType}) {
         list->ParamByName(QStringLiteral("domain_name"))->SetValue(pool);
-        reopen(list);
+        Reopen(list);
     }
     pgcTowCallCar->setCurrentIndex(0);
     cmbVendor->setFocus();
@@ -756,19 +723,19 @@ void TfrmEditTowCall::openCall()
     m_readingCall = true;
     const QVariant call = callValue("id");
     const int domain = dm->Session.VendorDomainId;
-    reopen(adsPaymentType);
+    Reopen(adsPaymentType);
     adsOffice->ParamByName(QStringLiteral("domain_id"))->SetValue(domain);
-    reopen(adsOffice);
+    Reopen(adsOffice);
     adsVendor->ParamByName(QStringLiteral("vendor_domain_id"))->SetValue(domain);
-    reopen(adsVendor);
+    Reopen(adsVendor);
     for (TAstaClientDataSet *plans : {adsTFP, adsTFP_Valid}) {
         plans->ParamByName(QStringLiteral("id"))->SetValue(callValue("vendor_id"));
-        reopen(plans);
+        Reopen(plans);
     }
     readChargeDescriptions();
     for (TAstaClientDataSet *data : {adsCallTrucks, adsTowCallTrucks, adsTowCallCars}) {
         data->ParamByName(QStringLiteral("id"))->SetValue(call);
-        reopen(data);
+        Reopen(data);
     }
     m_readingCall = false;
     openItemDetails();
@@ -784,7 +751,7 @@ void TfrmEditTowCall::readCounties()
         if (list->Active() && list->ParamByName(QStringLiteral("state"))->AsString() == code)
             continue;
         list->ParamByName(QStringLiteral("state"))->SetValue(code);
-        reopen(list);
+        Reopen(list);
     }
 }
 
@@ -794,7 +761,7 @@ void TfrmEditTowCall::openItemDetails()
     const QVariant item = itemValue("id");
     for (TAstaClientDataSet *data : {adsCharges, adsPayments}) {
         data->ParamByName(QStringLiteral("id"))->SetValue(item.isValid() ? item : QVariant(0));
-        reopen(data);
+        Reopen(data);
     }
     updateTotals();
     updateActions();
@@ -806,21 +773,21 @@ void TfrmEditTowCall::readChargeDescriptions()
         return;
     adsChargeDescriptions->ParamByName(QStringLiteral("call_id"))->SetValue(callValue("id"));
     adsChargeDescriptions->ParamByName(QStringLiteral("vendor_domain_id"))->SetValue(DataModule()->Session.VendorDomainId);
-    reopen(adsChargeDescriptions);
+    Reopen(adsChargeDescriptions);
     if (adsCallTrucks->Active())
-        reopen(adsCallTrucks);
+        Reopen(adsCallTrucks);
 }
 
 void TfrmEditTowCall::refresh(TAstaClientDataSet *dataSet)
 {
-    const QVariant id = current(dataSet, "id");
+    const QVariant id = IntakeValue(dataSet, "id");
     if (!PostTowCallData())
         return;
-    reopen(dataSet);
+    Reopen(dataSet);
     if (!id.isValid() || !dataSet->Locate(QStringLiteral("id"), id))
         dataSet->First();
     if (dataSet == adsTowCallTrucks)
-        reopen(adsCallTrucks);
+        Reopen(adsCallTrucks);
 }
 
 // The current item's totals come back from the server without writing the item.
@@ -912,22 +879,22 @@ void TfrmEditTowCall::showChargePanels()
 
 QVariant TfrmEditTowCall::callValue(const char *column) const
 {
-    return current(adsMaster, column);
+    return IntakeValue(adsMaster, column);
 }
 
 QVariant TfrmEditTowCall::itemValue(const char *column) const
 {
-    return current(adsTowCallCars, column);
+    return IntakeValue(adsTowCallCars, column);
 }
 
 QVariant TfrmEditTowCall::truckValue(const char *column) const
 {
-    return current(adsTowCallTrucks, column);
+    return IntakeValue(adsTowCallTrucks, column);
 }
 
 QVariant TfrmEditTowCall::chargeValue(const char *column) const
 {
-    return current(adsCharges, column);
+    return IntakeValue(adsCharges, column);
 }
 
 void TfrmEditTowCall::setItem(const char *column, const QVariant &value)
@@ -985,11 +952,11 @@ QString TfrmEditTowCall::PaymentCheckMessage() const
     QString message;
     if (itemValue("inventory_id").toLongLong() > 0)
         message = kMovedPayments;
-    if (empty(current(adsPayments, "the_date")))
+    if (empty(IntakeValue(adsPayments, "the_date")))
         message = QStringLiteral("Payment Date cannot be empty.");
-    if (empty(current(adsPayments, "num")))
+    if (empty(IntakeValue(adsPayments, "num")))
         message = QStringLiteral("Document Number cannot be empty.");
-    if (current(adsPayments, "amount").toDouble() == 0)
+    if (IntakeValue(adsPayments, "amount").toDouble() == 0)
         message = QStringLiteral("Amount cannot be empty.");
     return message;
 }
@@ -1147,14 +1114,14 @@ void TfrmEditTowCall::ChooseTruck(const QString &truck)
     if (!adsTruck->Locate(QStringLiteral("sdesc"), truck, Qt::CaseInsensitive))
         return;
     if (empty(truckValue("dispatch_driver")))
-        adsTowCallTrucks->FieldByName(QStringLiteral("dispatch_driver"))->SetValue(current(adsTruck, "svalue2"));
+        adsTowCallTrucks->FieldByName(QStringLiteral("dispatch_driver"))->SetValue(IntakeValue(adsTruck, "svalue2"));
     if (empty(truckValue("vtp_id"))) {
         adsTFP_Valid->ParamByName(QStringLiteral("id"))->SetValue(callValue("vendor_id"));
-        reopen(adsTFP_Valid);
-        const QString kind = current(adsTruck, "svalue1").toString();
+        Reopen(adsTFP_Valid);
+        const QString kind = IntakeValue(adsTruck, "svalue1").toString();
         for (adsTFP_Valid->First(); !adsTFP_Valid->Eof(); adsTFP_Valid->Next()) {
-            const QVariant plan = current(adsTFP_Valid, "id");
-            if (current(adsTFP_Valid, "tow_truck_type").toString() == kind && adsTFP->Locate(QStringLiteral("id"), plan)) {
+            const QVariant plan = IntakeValue(adsTFP_Valid, "id");
+            if (IntakeValue(adsTFP_Valid, "tow_truck_type").toString() == kind && adsTFP->Locate(QStringLiteral("id"), plan)) {
                 adsTowCallTrucks->FieldByName(QStringLiteral("vtp_id"))->SetValue(plan);
                 break;
             }
@@ -1174,7 +1141,7 @@ void TfrmEditTowCall::ChoosePayee(const QVariant &officeId)
                                                            {"payee_city", "city"},  {"payee_state", "state"},
                                                            {"payee_zip", "zip"}};
     for (const auto &[to, from] : copies)
-        setItem(to, current(adsOffice, from));
+        setItem(to, IntakeValue(adsOffice, from));
 }
 
 void TfrmEditTowCall::ApplyVinDecode(const QVariantMap &answer)
@@ -1259,10 +1226,10 @@ void TfrmEditTowCall::PickChargeDescription(const QVariant &descriptionId)
     static const char *const copied[] = {"charge_name", "charge_type", "fixed_amount", "from_name", "to_name", "step_unit", "step_size",
                                          "step_min", "rate", "rate_unit", "koeff", "min_amount", "max_amount"};
     for (const char *column : copied)
-        setCharge(column, current(adsChargeDescriptions, column));
-    setCharge("notes", current(adsChargeDescriptions, "charge_comment"));
+        setCharge(column, IntakeValue(adsChargeDescriptions, column));
+    setCharge("notes", IntakeValue(adsChargeDescriptions, "charge_comment"));
     // A plan line belongs to the truck carrying its plan; a global fee to the truck in view.
-    const qint64 truck = current(adsChargeDescriptions, "call_truck_id").toLongLong();
+    const qint64 truck = IntakeValue(adsChargeDescriptions, "call_truck_id").toLongLong();
     setCharge("tow_call_truck_id", truck >= 1 ? QVariant(truck) : truckValue("id"));
     cmbTruckDesc->setEnabled(descriptionId.toLongLong() <= 0);
     LoadChargeCallData(chargeValue("tow_call_truck_id"));
