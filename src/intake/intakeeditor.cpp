@@ -1,6 +1,7 @@
 #include "intake/intakeeditor.h"
 
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -55,4 +56,38 @@ void TfrmIntakeEditor::setMaster(const char *column, const QVariant &value)
     if (adsMaster->state() == TDataSet::dsBrowse)
         adsMaster->Edit();
     adsMaster->FieldByName(QLatin1String(column))->SetValue(value);
+}
+
+TAstaClientDataSet *IntakeData(QObject *owner, const char *name, const QString &sql, const QString &table)
+{
+    auto *data = new TAstaClientDataSet(owner);
+    data->setObjectName(QLatin1String(name));
+    data->SetSQL(sql);
+    if (!table.isEmpty()) {
+        data->UpdateTableName = table;
+        data->PrimeFields = {QStringLiteral("id")};
+    }
+    return data;
+}
+
+TDBGrid *IntakeGrid(QWidget *parent, const char *name, TAstaClientDataSet *data, const QList<TListColumn> &columns)
+{
+    auto *grid = Named(name, new TDBGrid(parent));
+    grid->SetDataSet(data);
+    QObject::connect(data, &TAstaClientDataSet::afterOpen, grid, [data, grid, columns] { ApplyListColumns(data, grid, columns); });
+    return grid;
+}
+
+QVariant IntakeValue(const TAstaClientDataSet *data, const char *column)
+{
+    if (!data->Active() || data->IsEmpty())
+        return {};
+    const TField *field = data->FindField(QLatin1String(column));
+    return field ? field->Value() : QVariant();
+}
+
+void Reopen(TAstaClientDataSet *data)
+{
+    data->Close();
+    data->Open();
 }

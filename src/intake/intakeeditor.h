@@ -1,11 +1,21 @@
 #pragma once
 
 #include "frame/bases/editdata.h"
+#include "frame/bases/mdichilddata.h"
 
 #include <QList>
 
 class QComboBox;
 class TAstaClientDataSet;
+class TDBGrid;
+
+// Small pieces the intake windows share: a dataset of the window written back by id to one
+// table (none: read only), a grid that shows its dataset's columns each time it opens, the
+// current row's value (invalid when closed or empty) and a re-read.
+TAstaClientDataSet *IntakeData(QObject *owner, const char *name, const QString &sql, const QString &table = QString());
+TDBGrid *IntakeGrid(QWidget *parent, const char *name, TAstaClientDataSet *data, const QList<TListColumn> &columns);
+QVariant IntakeValue(const TAstaClientDataSet *data, const char *column);
+void Reopen(TAstaClientDataSet *data);
 
 // "Business" (1) or "Residence" (0), bound to the dataset's business_location.
 QComboBox *LocationTypeBox(QWidget *parent, TAstaClientDataSet *dataSet);

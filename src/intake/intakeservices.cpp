@@ -9,8 +9,10 @@
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
 #include "frame/services/mapslinks.h"
+#include "frame/bases/listprompts.h"
 #include "intake/intakeeditor.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -19,8 +21,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,6 +46,11 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
 {
     setObjectName(QStringLiteral("frmAdjusterVendorSelect"));
     setWindowTitle(QStringLiteral("Representative, Office and Vendor Selection"));
+    // Sized by a fixed width, not by measuring every vendor of a large domain.
+    for (QComboBox *box : {cmbVendor, cmbRepresentative, cmbOffice}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(40);
+    }
     auto *rows = new TFormRows(this);
     rows->Add(QStringLiteral("Vendor:"), cmbVendor);
     rows->Add(QStringLiteral("Representative:"), cmbRepresentative);
@@ -54,8 +64,32 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
         VendorId = cmbVendor->currentData().isValid() ? cmbVendor->currentData().toLongLong() : -1;
         RepresentativeId = cmbRepresentative->currentData().isValid() ? cmbRepresentative->currentData().toLongLong() : -1;
         OfficeId = cmbOffice->currentData().isValid() ? cmbOffice->currentData().toLongLong() : -1;
-        done(ModalResult::Ok);
+        if (CloseCheck())
+            done(ModalResult::Ok);
     });
+    actAddAdjusterAsCopy = Named("actAddAdjusterAsCopy", new QAction(QStringLiteral("Add Copy As..."), this));
+    actSetReportTo = Named("actSetReportTo", new QAction(QStringLiteral("Set Report To Office..."), this));
+    auto *copy = Named("btnAddCopyAs", new QToolButton(this));
+    copy->setDefaultAction(actAddAdjusterAsCopy);
+    auto *reportTo = Named("btnSetReportTo", new QToolButton(this));
+    reportTo->setDefaultAction(actSetReportTo);
+    layout->insertLayout(1, ButtonRow({copy, reportTo}));
+    connect(actAddAdjusterAsCopy, &QAction::triggered, this, &TfrmAdjusterVendorSelect::AddCopyAs);
+    connect(actSetReportTo, &QAction::triggered, this, &TfrmAdjusterVendorSelect::SetReportTo);
+    connect(cmbRepresentative, &QComboBox::currentIndexChanged, this, &TfrmAdjusterVendorSelect::updateActions);
+    updateActions();
+    PromptCopyName = [this] {
+        return PromptWithHistory(this, QStringLiteral("113"), QStringLiteral("Enter Representative Name ..."),
+                                 QStringLiteral("Representative"));
+    };
+    ChooseParent = [this](const QList<QPair<qint64, QString>> &candidates) -> qint64 {
+        QStringList names;
+        for (const auto &c : candidates)
+            names << c.second;
+        const std::optional<QString> chosen = PromptFromList(this, QStringLiteral("Select Parent Entity"), QString(), names);
+        const qsizetype at = chosen ? names.indexOf(*chosen) : -1;
+        return at >= 0 ? candidates.at(at).first : 0;
+    };
     connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
     connect(cmbVendor, &QComboBox::currentIndexChanged, this, [this] {
         fill(cmbRepresentative, QStringLiteral("select id, name from vw_pl_adjuster where company_id = :id order by upper(name)"),
@@ -71,24 +105,148 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
 
 void TfrmAdjusterVendorSelect::fill(QComboBox *combo, const QString &sql, const QString &param, const QVariant &value)
 {
-    combo->clear();
-    if (!value.isValid())
+    // The rows go into the box in one insert, and the box announces its choice once: a domain of
+    // tens of thousands of vendors then shows at once instead of row by row.
+    QList<QStandardItem *> items;
+    if (value.isValid()) {
+        TAstaClientDataSet query(nullptr, m_dataModule->DataConnection());
+        query.SetSQL(sql);
+        query.ParamByName(param)->SetValue(value);
+        try {
+            query.Open();
+            const int name = query.FieldByName(QStringLiteral("name"))->Index();
+            const int id = query.FieldByName(QStringLiteral("id"))->Index();
+            items.reserve(query.RecordCount());
+            for (int row = 0; row < query.RecordCount(); ++row) {
+                auto *item = new QStandardItem(query.CellValue(row, name).toString());
+                item->setData(query.CellValue(row, id), Qt::UserRole);
+                items << item;
+            }
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, windowTitle(), e.message());
+        }
+    }
+    {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        if (auto *model = qobject_cast<QStandardItemModel *>(combo->model()); model && !items.isEmpty()) {
+            model->invisibleRootItem()->appendRows(items);
+            combo->setCurrentIndex(0);
+        }
+    }
+    Q_EMIT combo->currentIndexChanged(combo->currentIndex());
+}
+
+void TfrmAdjusterVendorSelect::updateActions()
+{
+    const bool representative = cmbRepresentative->currentData().toLongLong() > 0;
+    actAddAdjusterAsCopy->setEnabled(representative);
+    actSetReportTo->setEnabled(representative);
+}
+
+bool TfrmAdjusterVendorSelect::CloseCheck()
+{
+    // Merged vendors and representatives are gone from the tables while the lists still show them.
+    bool exists = true;
+    const QString vendor = m_dataModule->GetSQLValue(QStringLiteral("select name from pl_company where id = %1").arg(VendorId));
+    if (vendor.trimmed().isEmpty()) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Vendor \"%1-%2\" does not exist! It might be combined with the similar vendor. "
+                                                "Press Refresh Button and Select Representative Again.")
+                                     .arg(VendorId)
+                                     .arg(cmbVendor->currentText()));
+        exists = false;
+    }
+    const qint64 entity = RepresentativeId > 0 ? RepresentativeId : OfficeId;
+    const QString name = m_dataModule->GetSQLValue(QStringLiteral("select name from pl_orgbox where id = %1").arg(entity));
+    if (name.trimmed().isEmpty()) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Representative \"%1-%2\" does not exist! It might be combined with the similar "
+                                                "Representative. Press Refresh Button and Select Representative Again.")
+                                     .arg(entity)
+                                     .arg(RepresentativeId > 0 ? cmbRepresentative->currentText() : cmbOffice->currentText()));
+        exists = false;
+    }
+    return exists;
+}
+
+void TfrmAdjusterVendorSelect::AddCopyAs()
+{
+    const qint64 source = cmbRepresentative->currentData().toLongLong();
+    if (source <= 0)
         return;
-    TAstaClientDataSet query(nullptr, m_dataModule->DataConnection());
-    query.SetSQL(sql);
-    query.ParamByName(param)->SetValue(value);
+    const std::optional<QString> typed = PromptCopyName();
+    if (!typed)
+        return;
+    const QString name = typed->trimmed();
+    if (name.isEmpty()) {
+        QMessageBox::critical(this, windowTitle(), QStringLiteral(" ERROR: Representative name is empty."));
+        return;
+    }
     try {
-        query.Open();
-        for (query.First(); !query.Eof(); query.Next())
-            combo->addItem(query.FieldByName(QStringLiteral("name"))->AsString(), query.FieldByName(QStringLiteral("id"))->Value());
+        TAstaClientDataSet copy(nullptr, m_dataModule->DataConnection());
+        copy.SetStoredProcName(QStringLiteral("QUENDRIX.PL_COPY_ADJUSTER"));
+        copy.AddParam(QStringLiteral("SOURCE_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(source);
+        copy.AddParam(QStringLiteral("TARGET_NAME"), ParamDirection::Input, ParamType::String)->SetValue(name);
+        copy.AddParam(QStringLiteral("NEW_ADJUSTER_ID"), ParamDirection::Output, ParamType::Integer);
+        copy.ExecProc();
+        const qint64 created = copy.ParamByName(QStringLiteral("NEW_ADJUSTER_ID"))->AsInteger();
+        ListsChanged = true;
+        fill(cmbRepresentative, QStringLiteral("select id, name from vw_pl_adjuster where company_id = :id order by upper(name)"),
+             QStringLiteral("id"), cmbVendor->currentData());
+        cmbRepresentative->setCurrentIndex(cmbRepresentative->findData(created));
     } catch (const ZException &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     }
 }
 
+void TfrmAdjusterVendorSelect::SetReportTo()
+{
+    const qint64 representative = cmbRepresentative->currentData().toLongLong();
+    if (representative <= 0)
+        return;
+    // The types the representative's type may report to, kept as a list of numbers only.
+    QStringList types;
+    const QString allowed = m_dataModule->GetSQLValue(QStringLiteral(
+        "select ot.can_report from pl_orgbox o, pl_orgbox_type ot where o.id = %1 and ot.id = o.type").arg(representative));
+    for (const QString &part : allowed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int type = part.trimmed().toInt(&number);
+        if (number)
+            types << QString::number(type);
+    }
+    if (types.isEmpty())
+        return;
+    QList<QPair<qint64, QString>> candidates;
+    try {
+        TAstaClientDataSet query(nullptr, m_dataModule->DataConnection());
+        query.SetSQL(QStringLiteral(
+            "select O.id,OT.name||': '||O.name||', '||O.address1||' '||O.city||' '||O.state||' '||O.zip as name from pl_orgbox O, "
+            "pl_orgbox_type OT where O.id<>%1 and OT.id=O.type and O.type in (%2) and O.id not in (select ORS.parent_orgbox_id "
+            "from pl_orgbox_relationship ORS where ORS.child_orgbox_id=%1) and O.id in (select T.id from pl_orgbox T where "
+            "T.company_id = (select T.company_id from pl_orgbox T where T.id=%1)) order by OT.is_vendor_orgbox,upper(O.name)")
+                         .arg(representative)
+                         .arg(types.join(QLatin1Char(','))));
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+            candidates.append({query.FieldByName(QStringLiteral("id"))->AsInteger(), query.FieldByName(QStringLiteral("name"))->AsString()});
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return;
+    }
+    const qint64 parent = ChooseParent(candidates);
+    if (parent <= 0)
+        return;
+    if (!m_dataModule->ExecSQL(QStringLiteral("Insert into PL_ORGBOX_RELATIONSHIP (PARENT_ORGBOX_ID,CHILD_ORGBOX_ID) values (%1,%2)")
+                                   .arg(parent)
+                                   .arg(representative)))
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("The Report To link was not stored: ") + m_dataModule->LastSQLError());
+}
+
 int TfrmAdjusterVendorSelect::PickRepresentative(int vendorDomainId)
 {
     VendorId = RepresentativeId = OfficeId = -1;
+    ListsChanged = false;
     fill(cmbVendor, QStringLiteral("select id, name from vw_pl_company_vendor where domain_id = :id order by upper(name)"),
          QStringLiteral("id"), vendorDomainId);
     if (PresetRepresentativeId > 0) {
@@ -98,27 +256,6 @@ int TfrmAdjusterVendorSelect::PickRepresentative(int vendorDomainId)
         cmbRepresentative->setCurrentIndex(cmbRepresentative->findData(PresetRepresentativeId));
     }
     return exec();
-}
-
-// ---- TfrmEditTowCall -----------------------------------------------------------------------
-
-TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
-    : TfrmEditData(parent, dataModule)
-{
-    setObjectName(QStringLiteral("frmEditTowCall"));
-    setWindowTitle(QStringLiteral("Tow Call"));
-    resize(480, 320);
-    adsMaster->SetSQL(QStringLiteral("select * from pl_tow_call where id = :key"));
-    adsMaster->UpdateTableName = QStringLiteral("PL_TOW_CALL");
-    adsMaster->PrimeFields = {QStringLiteral("ID")};
-    auto *rows = new TFormRows(pnlClient);
-    pnlClient->setLayout(rows);
-    rows->AddField<TDBEdit>(QStringLiteral("Call Type:"), "txtCallType", adsMaster, QStringLiteral("CALL_TYPE"));
-    rows->AddField<TDBEdit>(QStringLiteral("Description:"), "txtCallDesc", adsMaster, QStringLiteral("CALL_DESC"));
-    rows->AddField<TDBEdit>(QStringLiteral("Requested By:"), "txtRequestedBy", adsMaster, QStringLiteral("REQUESTED_BY"));
-    rows->AddField<TDBEdit>(QStringLiteral("Contact Phone:"), "txtContactPhone", adsMaster, QStringLiteral("CONTACT_PHONE"));
-    rows->AddField<TDBEdit>(QStringLiteral("Received By:"), "txtReceivedBy", adsMaster, QStringLiteral("RECEIVED_BY"));
-    rows->setRowStretch(5, 1);
 }
 
 // ---- Grid windows --------------------------------------------------------------------------

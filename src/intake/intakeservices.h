@@ -7,6 +7,10 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -37,25 +41,33 @@ public:
     qint64 RepresentativeId = -1;
     qint64 OfficeId = -1;
 
+    // A representative was copied during this run: the caller re-reads its own lists.
+    bool ListsChanged = false;
+
     QComboBox *cmbVendor;
     QComboBox *cmbRepresentative;
     QComboBox *cmbOffice;
+    QAction *actAddAdjusterAsCopy;
+    QAction *actSetReportTo;
+    // The name a copy gets and the entity a representative is set to report to; replaced by tests.
+    std::function<std::optional<QString>()> PromptCopyName;
+    std::function<qint64(const QList<QPair<qint64, QString>> &candidates)> ChooseParent;
 
     // Modal; 1 on OK.
     int PickRepresentative(int vendorDomainId);
 
+    // The chosen vendor and representative (or office) still exist; otherwise the reasons are
+    // shown and the picker stays open.
+    bool CloseCheck();
+    // A copy of the chosen representative under a new name, chosen at once.
+    void AddCopyAs();
+    // The chosen representative reports to one more entity of its company.
+    void SetReportTo();
+
 private:
     void fill(QComboBox *combo, const QString &sql, const QString &param, const QVariant &value);
+    void updateActions();
     TdmMain *m_dataModule;
-};
-
-// The tow-call editor of one tow call.
-class TfrmEditTowCall : public TfrmEditData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmEditTowCall(TdmMain *dataModule, QWidget *parent = nullptr);
 };
 
 // The pool's address book of pickup places (pl_address_book). In pick mode (PickAddress) OK

@@ -3,6 +3,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
+#include "intake/editrba.h"
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
 #include "intake/pickedup.h"
@@ -38,6 +39,12 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
                                 {}, {}, {}, [&window, dataModule] {
                                     TfrmAddressBook book(dataModule, &window);
                                     book.Execute(dataModule->Session.PoolId);
+                                }},
+                               // The assignment plans of every vendor of the domain.
+                               {QStringLiteral("mnuTools"), QStringLiteral("actRBA"), QStringLiteral("Rule Based Assignments (RBA)..."),
+                                {}, {}, {}, [&window, dataModule] {
+                                    TfrmEditRBA plans(dataModule, &window);
+                                    plans.Execute(0);
                                 }}});
     });
 }

@@ -8,6 +8,7 @@
 #include "frame/dialogs/mruprompt.h"
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
+#include "intake/edittowcall.h"
 #include "intake/intakeservices.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"

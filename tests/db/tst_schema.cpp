@@ -712,6 +712,9 @@ FROM v;
         QVERIFY2(db.exec(QStringLiteral("insert into pl_inventory_comment   (assignment_id, user_id, added_date, username, "
                                         "cmts, private) values (1001, 7, sysdate(), 'CLERK', 'Keys in the office', 1)")),
                  qPrintable(db.error()));
+        // A tow call's comment belongs to a call that exists.
+        QVERIFY2(db.exec(QStringLiteral("INSERT INTO pl_tow_call (id, pool_id) SELECT 55, min(id) FROM pl_pool")),
+                 qPrintable(db.error()));
         QVERIFY2(db.exec(QStringLiteral("insert into pl_tow_call_comment   (assignment_id, user_id, added_date, username, "
                                         "cmts, private) values (55, 7, sysdate(), 'CLERK', 'Caller waits at the gate', 0)")),
                  qPrintable(db.error()));

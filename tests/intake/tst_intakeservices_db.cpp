@@ -188,6 +188,57 @@ private Q_SLOTS:
                  QStringLiteral("2026-01-05"));
     }
 
+    // The picker's extras: a copy of the chosen representative under a trimmed new name is made,
+    // keeps the parents and is chosen; an empty name is refused; "Set Report To Office..." never
+    // offers the representative itself or what it already reports to, and stores the link; a
+    // vendor merged away is refused at OK.
+    void pickerCopiesLinksAndChecks()
+    {
+        const qint64 second = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, "
+                                                   "'Branch Office') RETURNING id").arg(m_company)).toLongLong();
+        TfrmAdjusterVendorSelect picker(m_dm.get());
+        ModalWatcher watcher;
+        QString typed = QStringLiteral("  Dana Copy ");
+        picker.PromptCopyName = [&typed] { return std::optional<QString>(typed); };
+        QList<QPair<qint64, QString>> offered;
+        picker.ChooseParent = [&offered, second](const QList<QPair<qint64, QString>> &candidates) {
+            offered = candidates;
+            return second;
+        };
+        qint64 copied = 0;
+        bool refusedMerged = false;
+        RunWhenShown(watcher, picker, [&] {
+            picker.cmbVendor->setCurrentIndex(picker.cmbVendor->findData(m_company));
+            picker.cmbRepresentative->setCurrentIndex(picker.cmbRepresentative->findData(m_rep));
+            picker.SetReportTo();
+            typed = QStringLiteral("   ");
+            picker.AddCopyAs();
+            typed = QStringLiteral("  Dana Copy ");
+            picker.AddCopyAs();
+            copied = picker.cmbRepresentative->currentData().toLongLong();
+            picker.VendorId = 999999;
+            picker.RepresentativeId = copied;
+            refusedMerged = !picker.CloseCheck();
+            picker.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        });
+        QCOMPARE(picker.PickRepresentative(int(m_domain)), 1);
+        QCOMPARE(offered.size(), 1);
+        QCOMPARE(offered.first().first, second);
+        QVERIFY(watcher.texts.contains(QStringLiteral(" ERROR: Representative name is empty.")));
+        QVERIFY(refusedMerged);
+        QVERIFY(picker.ListsChanged);
+        QCOMPARE(picker.RepresentativeId, copied);
+        QCOMPARE(value(QStringLiteral("SELECT name FROM quendrix.pl_orgbox WHERE id = %1").arg(copied)).toString(),
+                 QStringLiteral("Dana Copy"));
+        // The copy reports where its source did when it was made: both offices.
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox_relationship WHERE child_orgbox_id = %1 AND "
+                                      "parent_orgbox_id IN (%2, %3)").arg(copied).arg(m_office).arg(second)).toInt(),
+                 2);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE name LIKE '%Copy%' OR btrim(name) = ''")).toInt(), 1);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox_relationship WHERE parent_orgbox_id = %1").arg(second)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id = %1").arg(second)));
+    }
+
     void wholeCarWizardStoresTheVehicle()
     {
         TfrmNewWholeCarWizard wizard(m_dm.get());

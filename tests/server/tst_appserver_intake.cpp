@@ -2,7 +2,8 @@
 // does (stock number and insert in one transaction), reads its assignment plan's yards and raises
 // the provider event; a hostile clerk of another pool and domain neither sees nor writes the
 // plans, draws no stock number of the pool, stores no vehicle into it, learns no plan of its
-// vehicles and raises no event for them.
+// vehicles and raises no event for them; nor does it see, add to, change or remove the tow-call
+// fee plans of the pool's callers, nor makes an office for the pool's representatives.
 #include "appserverprocess.h"
 #include "common/frame.h"
 #include "testclient.h"
@@ -27,7 +28,7 @@ class TestAppServerIntake : public QObject
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<TestClient> m_alice; // clerk of DOM (domain A)
     std::unique_ptr<TestClient> m_carol; // clerk of OTHER (domain B)
-    qint64 m_dom = 0, m_other = 0, m_domainA = 0, m_companyA = 0, m_officeA = 0, m_yardA = 0, m_planA = 0;
+    qint64 m_dom = 0, m_other = 0, m_domainA = 0, m_companyA = 0, m_officeA = 0, m_yardA = 0, m_planA = 0, m_tfpA = 0, m_repA = 0;
 
     qint64 value(const QString &sql) { return m_db->value(sql).toLongLong(); }
 
@@ -76,6 +77,13 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_rba (vendor_id, active, plan_code) VALUES (-%1, 1, 'PB')").arg(domainB)));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, filing_id, location_state, action_pending) "
                                           "VALUES (911, %1, %2, 'FL', 1)").arg(m_dom).arg(m_officeA)));
+
+        m_repA = value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name, city, state) VALUES (%1, 3, 'Rita Rep', "
+                                      "'Tampa', 'FL') RETURNING id").arg(m_companyA));
+        m_tfpA = value(QStringLiteral("INSERT INTO pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, active) VALUES (%1, 'FB', "
+                                      "'Flatbed', 1) RETURNING id").arg(m_companyA));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_tow_call_tfp_detail (tow_call_tfp_id, charge_name, charge_type, "
+                                          "fixed_amount) VALUES (%1, 'Hook Up', 'Flat Rate', 85)").arg(m_tfpA)));
 
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
@@ -129,6 +137,8 @@ private Q_SLOTS:
         QTest::newRow("plans") << "SELECT count(*) FROM pl_rba WHERE plan_code = 'PA'";
         QTest::newRow("plan yards") << "SELECT count(*) FROM pl_rba_yard";
         QTest::newRow("location rules") << "SELECT count(*) FROM pl_rba_location";
+        QTest::newRow("tow fee plans") << "SELECT count(*) FROM pl_tow_call_tfp";
+        QTest::newRow("tow fee plan lines") << "SELECT count(*) FROM pl_tow_call_tfp_detail";
     }
 
     void plansStayInTheirDomain()
@@ -168,6 +178,45 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_integration_event WHERE object_id = 911")), qint64(0));
         QCOMPARE(first(*m_carol, QStringLiteral("SELECT count(*) FROM pl_integration_event")).toLongLong(), qint64(0));
         QCOMPARE(m_carol->exec(QStringLiteral("UPDATE pl_inventory SET location_id = NULL WHERE id = 911")).rows, qint64(0));
+    }
+
+    // A representative added under a catch-all company gets an office of its own company that
+    // it reports to and files under; another pool's clerk gets none made for it.
+    void officeForARepresentative()
+    {
+        QVERIFY(!m_carol->call(QStringLiteral("QUENDRIX.PL_CREATE_OFFICE_FOR_ADJUSTER"), params({{"ADJUSTER_ID", m_repA}}))
+                     .error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox WHERE company_id = %1 AND type = 1").arg(m_companyA)), qint64(1));
+        const TestClient::Outcome made = m_alice->call(QStringLiteral("QUENDRIX.PL_CREATE_OFFICE_FOR_ADJUSTER"),
+                                                       params({{"ADJUSTER_ID", m_repA}}));
+        QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+        const qint64 office = made.values.asInteger("OFFICE_ID");
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox WHERE id = %1 AND company_id = %2 AND type = 1 AND name = "
+                                      "'Rita Rep' AND city = 'Tampa'").arg(office).arg(m_companyA)),
+                 qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_relationship WHERE parent_orgbox_id = %1 AND "
+                                      "child_orgbox_id = %2").arg(office).arg(m_repA)),
+                 qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT default_office FROM pl_orgbox WHERE id = %1").arg(m_repA)), office);
+    }
+
+    // The fee plans of another domain's callers are neither added to nor changed nor removed.
+    void hostileClerkLeavesTowFeePlansAlone()
+    {
+        for (const QString &sql :
+             {QStringLiteral("INSERT INTO pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, active) VALUES (%1, 'X', 'X', 1)").arg(m_companyA),
+              QStringLiteral("INSERT INTO pl_tow_call_tfp_detail (tow_call_tfp_id, charge_name, fixed_amount) VALUES (%1, 'X', 1)").arg(m_tfpA)})
+            QVERIFY2(!m_carol->exec(sql).error.isEmpty(), qPrintable(sql));
+        QCOMPARE(m_carol->exec(QStringLiteral("UPDATE pl_tow_call_tfp_detail SET fixed_amount = 0")).rows, qint64(0));
+        QCOMPARE(m_carol->exec(QStringLiteral("UPDATE pl_tow_call_tfp SET active = 0")).rows, qint64(0));
+        QCOMPARE(m_carol->exec(QStringLiteral("DELETE FROM pl_tow_call_tfp")).rows, qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1 AND fixed_amount = 85")
+                           .arg(m_tfpA)),
+                 qint64(1));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_tow_call_tfp WHERE vendor_id = %1 AND active = 1").arg(m_companyA)),
+                 qint64(1));
+        // The pool's own clerk keeps its callers' plans.
+        QCOMPARE(m_alice->exec(QStringLiteral("UPDATE pl_tow_call_tfp_detail SET koeff = 1")).rows, qint64(1));
     }
 };
 

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "frame/bases/editdata.h"
+
+#include <QVariant>
+
+class QAction;
+class QLabel;
+class QTabWidget;
+class QWidget;
+class TAstaClientDataSet;
+class TDBGrid;
+class TDBLookupCombo;
+class TDBNavigator;
+class TDBEdit;
+struct TTowCharge;
+
+// "Tow Call": one tow call of an outside caller with its items, trucks, status marks, charges
+// priced from the caller's fee plans and payments. Every row is stored as soon as it is
+// posted; a new call exists from the opening and goes again, with everything under it, when
+// its window closes other than with OK.
+class TfrmEditTowCall : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditTowCall(TdmMain *dataModule, QWidget *parent = nullptr);
+
+    TAstaClientDataSet *adsTowCallCars, *adsTowCallTrucks, *adsCallTrucks, *adsCharges, *adsPayments;
+    TAstaClientDataSet *adsChargeDescriptions, *adsVendor, *adsOffice, *adsTFP, *adsTFP_Valid;
+    TAstaClientDataSet *adsTruck, *adsDriver, *adsCallType, *adsPaymentType, *adsPickupCounty, *adsDeliveryCounty;
+
+    TDBLookupCombo *cmbVendor, *cmbCallType, *cmbChargeDesc, *cmbTruckDesc, *cmbPayee;
+    TDBEdit *txtVIN;
+    TDBGrid *gridTowCallCars, *gridTowCallTrucks, *gridCharges, *gridPayments;
+    TDBNavigator *navCars, *navTrucks, *navCharges, *navPayments;
+    QTabWidget *pgcTowCallCar;
+    QWidget *pgcChargeData, *pnlSteps, *pnlTime, *pnlCustomTime, *pnlDistance, *pnlCustomDistance;
+    QLabel *lblChargesTotal, *lblPaymentsTotal;
+
+    QAction *actMarkCallCleared, *actMarkCallCanceled;
+    QAction *actMarkTruckDispatched, *actMarkTruckEnRoute, *actMarkTruckOnScene, *actMarkTruckCleared;
+    QAction *actMarkInTow, *actMarkArrived, *actMarkCleared;
+    QAction *actRefreshCars, *actRefreshTrucks, *actRefreshCharges, *actRefreshPayments, *actSaveTowCall;
+    QAction *actAddCharge, *actRecalculate, *actRecalculateAll, *actRefreshCallData, *actAddPayment, *actSavePayment;
+    QAction *actRefreshCarTotals, *actClearPayeeId, *actClearPayee, *actDecodeVIN;
+
+    void PrepareData() override;
+    void SetNewRecordDefaults() override;
+    bool ValidateData() override;
+    void FinishEdit(int ModalResult) override;
+
+    // Posts the call, the current item, truck, charge and payment where they are being edited;
+    // false when a charge or payment was refused by its checks (the message shown).
+    bool PostTowCallData();
+
+    // New rows of the grids (their ids drawn from the sequences) and the guarded deletes.
+    void AddItem();
+    void AddTruck();
+    void AddCharge();
+    void AddPayment();
+    // False, with the refusal shown, for the last item or truck of the call.
+    bool DeleteItem();
+    bool DeleteTruck();
+
+    // The truck of list 46 chosen for the current truck row: its preferred driver when the row
+    // has none, the caller's first valid plan of its type when the row has no plan.
+    void ChooseTruck(const QString &truck);
+    // Picking a charge description (its id as the description list gives it) for the current
+    // charge: the formula is copied, the call's data filled in and the amount computed.
+    void PickChargeDescription(const QVariant &descriptionId);
+    void LoadChargeCallData(const QVariant &truckId);
+    void RecalcTowCallCharge();
+    void ChoosePayee(const QVariant &officeId);
+    // Applies a VIN decode's answer (code, message and values by name).
+    void ApplyVinDecode(const QVariantMap &answer);
+
+    // Posts the charge or payment after its checks; false (the last failing check's message
+    // shown, the row left in edit) when one fails.
+    bool PostCharge();
+    bool PostPayment();
+    // The message of the last failing check of the current charge or payment, empty when none.
+    QString ChargeCheckMessage() const;
+    QString PaymentCheckMessage() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildHeader(QWidget *parent);
+    QWidget *buildVehicleTab();
+    QWidget *buildRouteTab();
+    QWidget *buildChargesTab();
+    QWidget *buildPaymentsTab();
+    QWidget *buildItems();
+    QWidget *buildTrucks();
+    void buildActions();
+
+    void openCall();
+    void openItemDetails();
+    void readCounties();
+    void readChargeDescriptions();
+    void refresh(TAstaClientDataSet *dataSet);
+    void refreshItemRow();
+    void updateTotals();
+    void updateActions();
+    void showChargePanels();
+    void toggleMark(TAstaClientDataSet *dataSet, const char *column, QAction *after);
+    void pickAddress(bool pickup);
+    void decodeZip(bool pickup);
+    void recalculate();
+    void recalculateAll();
+    void refreshCallData();
+    bool refreshCallDataEnabled() const;
+    bool recalculateEnabled() const;
+    QVariant callValue(const char *column) const;
+    QVariant itemValue(const char *column) const;
+    QVariant truckValue(const char *column) const;
+    QVariant chargeValue(const char *column) const;
+    void setItem(const char *column, const QVariant &value);
+    void setCharge(const char *column, const QVariant &value);
+    TTowCharge chargeFormula() const;
+    bool postChecked(TAstaClientDataSet *dataSet, const QString &message);
+
+    bool m_readingCall = false;
+};

@@ -1,0 +1,132 @@
+// The assignment plans window against the real schema: opened for every vendor it lists the
+// domain's vendor plans and its plans for all vendors, not another domain's; a plan with a rule
+// cannot be deleted while one with only yards can (its yards go with it); a new rule made in
+// its editor belongs to the plan and goes again when the editor is cancelled; plan yards are
+// stored as they are posted.
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/controls/dbnavigator.h"
+#include "intake/editrba.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class TestEditRbaDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
+    qint64 m_withRules = 0, m_withYards = 0, m_allVendors = 0, m_yard = 0;
+
+    qint64 count(const QString &sql) { return m_db->value(sql).toLongLong(); }
+
+    static QStringList planCodes(TfrmEditRBA &window)
+    {
+        QStringList codes;
+        TAstaClientDataSet *plans = window.adsMaster;
+        for (int row = 0; row < plans->RecordCount(); ++row)
+            codes << plans->CellValue(row, plans->FieldByName(QStringLiteral("plan_code"))->Index()).toString();
+        codes.sort();
+        return codes;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        const qint64 domain = count(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('RBA vendors') RETURNING id"));
+        const qint64 other = count(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Other vendors') RETURNING id"));
+        const qint64 pool = count(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) VALUES ('RBA', "
+                                                 "'Plans', %1) RETURNING id").arg(domain));
+        m_yard = count(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name) VALUES (%1, 'North Yard') RETURNING id").arg(pool));
+        const qint64 vendor = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, is_vendor) VALUES (%1, "
+                                                   "'Insurer', 'INS', 1) RETURNING id").arg(domain));
+        const qint64 stranger = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, "
+                                                     "'Stranger', 1) RETURNING id").arg(other));
+        const auto plan = [this](qint64 vendorId, const char *code) {
+            return count(QStringLiteral("INSERT INTO quendrix.pl_rba (vendor_id, matching_order, active, plan_code) VALUES (%1, 0, 1, "
+                                        "'%2') RETURNING id").arg(vendorId).arg(QLatin1String(code)));
+        };
+        m_withRules = plan(vendor, "RULES");
+        m_withYards = plan(vendor, "YARDS");
+        m_allVendors = plan(-domain, "ALL");
+        plan(stranger, "STRANGER");
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_rba_location (pl_rba_id, instate_list) VALUES (%1, 'FL')")
+                               .arg(m_withRules)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_rba_yard (pl_rba_id, seq_order, yard_id) VALUES (%1, 1, %2)")
+                               .arg(m_withYards).arg(m_yard)));
+        m_dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_db->connection());
+        m_dm->DataAccessEnabled = true;
+        TSession session = m_dm->Session;
+        session.PoolId = int(pool);
+        session.PoolCode = QStringLiteral("RBA");
+        session.VendorDomainId = int(domain);
+        m_dm->SetSession(session);
+    }
+
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    void plansRulesAndYards()
+    {
+        TfrmEditRBA window(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        QStringList listed;
+        bool deleteWithRules = true, deleteWithYards = false, yardStored = false;
+        RunWhenShown(watcher, window, [&] {
+            listed = planCodes(window);
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), m_withRules));
+            deleteWithRules = window.actDeleteRBA->isEnabled();
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), m_withYards));
+            deleteWithYards = window.actDeleteRBA->isEnabled();
+            // A second yard of the plan, stored as it is posted.
+            QVERIFY(window.navPlanYards->InsertRow());
+            window.adsPlanYards->FieldByName(QStringLiteral("yard_id"))->SetValue(0);
+            window.adsPlanYards->FieldByName(QStringLiteral("seq_order"))->SetValue(2);
+            QVERIFY(window.navPlanYards->PostRow());
+            yardStored = count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba_yard WHERE pl_rba_id = %1").arg(m_withYards)) == 2;
+            window.actDeleteRBA->trigger();
+            window.btnOk->click();
+        });
+        window.Execute(0);
+        QCOMPARE(listed, QStringList({"ALL", "RULES", "YARDS"}));
+        QVERIFY(!deleteWithRules);
+        QVERIFY(deleteWithYards);
+        QVERIFY(yardStored);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba WHERE id = %1").arg(m_withYards)), qint64(0));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba_yard WHERE pl_rba_id = %1").arg(m_withYards)), qint64(0));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba WHERE id = %1").arg(m_withRules)), qint64(1));
+    }
+
+    void newRuleBelongsToThePlanAndCancelRemovesIt()
+    {
+        for (const bool keep : {true, false}) {
+            TfrmEditRBAVehicleData editor(m_dm.get());
+            editor.RbaId = m_allVendors;
+            ModalWatcher watcher;
+            RunWhenShown(watcher, editor, [&] {
+                editor.adsMaster->Edit();
+                editor.adsMaster->FieldByName(QStringLiteral("make_list"))->SetValue(QStringLiteral("FORD,HONDA"));
+                (keep ? editor.btnOk : editor.btnCancel)->click();
+            });
+            editor.Execute(QVariant(), true);
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_rba_vehicle WHERE pl_rba_id = %1 AND make_list = "
+                                          "'FORD,HONDA'").arg(m_allVendors)),
+                     qint64(1));
+        }
+    }
+};
+
+QTEST_MAIN(TestEditRbaDb)
+#include "tst_editrba_db.moc"

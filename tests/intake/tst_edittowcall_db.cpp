@@ -1,0 +1,205 @@
+// The tow-call editor against the real schema: a new call cancelled leaves no call, truck,
+// item, charge or payment behind; a truck chosen takes its preferred driver and the caller's
+// plan of its type; charges picked from a plan line or a global fee are priced and stored with
+// the measured time written back; "Recalculate All" leaves a typed global fee alone; the last
+// truck and item cannot be deleted; a payment on a moved item shows the last failing check;
+// In-Tow records the truck then in view and clearing it forgets the truck.
+#include "common/zexception.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "intake/edittowcall.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class TestEditTowCallDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
+    qint64 m_pool = 0, m_caller = 0, m_plan = 0, m_timeLine = 0, m_flatLine = 0, m_globalFee = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+    qint64 count(const QString &sql) { return value(sql).toLongLong(); }
+
+    static QVariant field(TAstaClientDataSet *data, const char *name)
+    {
+        return data->FieldByName(QLatin1String(name))->Value();
+    }
+
+    // Runs the editor on the call (or a new one) with the work done inside its own loop.
+    int run(TfrmEditTowCall &editor, ModalWatcher &watcher, const QVariant &call, const std::function<void()> &work)
+    {
+        RunWhenShown(watcher, editor, [&editor, work] {
+            try {
+                work();
+            } catch (const ZException &e) {
+                qWarning("%s", qPrintable(e.message()));
+            }
+            if (editor.isVisible())
+                editor.btnCancel->click();
+        });
+        return editor.Execute(call, !call.isValid());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        const qint64 domain = count(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Tow callers') RETURNING id"));
+        m_pool = count(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) VALUES ('TWC', 'Tow desk', %1) "
+                                      "RETURNING id").arg(domain));
+        m_caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, 'Motor Club', 1) "
+                                        "RETURNING id").arg(domain));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue1, svalue2) VALUES "
+                                          "(46, 'TWC', 'Flatbed 2', 'Flatbed', 'Ray'), (46, 'TWC', 'Wheel Lift 1', 'Wheel Lift', NULL), "
+                                          "(13, 'TWC', 'Ray', NULL, NULL), (47, 'TWC', 'Accident', NULL, NULL)")));
+        // An expired flatbed plan is passed over for the valid one.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, tow_truck_type, "
+                                          "enddate, active) VALUES (%1, 'OLD', 'Old Flatbed', 'Flatbed', sysdate() - 30, 1)")
+                               .arg(m_caller)));
+        m_plan = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, tow_truck_type, active) "
+                                      "VALUES (%1, 'FB', 'Flatbed', 'Flatbed', 1) RETURNING id").arg(m_caller));
+        m_timeLine = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp_detail (tow_call_tfp_id, charge_name, charge_type, "
+                                          "fixed_amount, from_name, to_name, step_unit, step_size, step_min, rate, rate_unit, koeff) "
+                                          "VALUES (%1, 'Labor', 'Time', 0, 'Dispatch Date', 'Cleared Date', 'Hours', 1, 1, 75, "
+                                          "'Hours', 1) RETURNING id").arg(m_plan));
+        m_flatLine = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp_detail (tow_call_tfp_id, charge_name, charge_type, "
+                                          "fixed_amount, koeff) VALUES (%1, 'Hook Up', 'Flat Rate', 85, 1) RETURNING id").arg(m_plan));
+        const qint64 fees = count(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code, plan_name) VALUES (%1, "
+                                                 "'tow', 'Tow fees') RETURNING id").arg(domain));
+        m_globalFee = count(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, chargeamt) VALUES (%1, "
+                                           "'Fuel Surcharge', 12.50) RETURNING id").arg(fees));
+        m_dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_db->connection());
+        m_dm->DataAccessEnabled = true;
+        TSession session = m_dm->Session;
+        session.PoolId = int(m_pool);
+        session.PoolCode = QStringLiteral("TWC");
+        session.VendorDomainId = int(domain);
+        m_dm->SetSession(session);
+    }
+
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    void cancelledNewCallLeavesNothing()
+    {
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        qint64 call = 0;
+        QString driver;
+        QVariant plan;
+        bool stored = false;
+        QCOMPARE(run(editor, watcher, QVariant(), [&] {
+                     call = field(editor.adsMaster, "id").toLongLong();
+                     editor.adsMaster->Edit();
+                     editor.adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(m_caller);
+                     editor.adsMaster->Post();
+                     editor.AddTruck();
+                     editor.ChooseTruck(QStringLiteral("Flatbed 2"));
+                     driver = field(editor.adsTowCallTrucks, "dispatch_driver").toString();
+                     plan = field(editor.adsTowCallTrucks, "vtp_id");
+                     editor.AddItem();
+                     editor.adsTowCallCars->Post();
+                     editor.AddCharge();
+                     editor.PickChargeDescription(10000000000LL * field(editor.adsTowCallTrucks, "id").toLongLong() + m_flatLine);
+                     editor.AddPayment();
+                     editor.adsPayments->FieldByName(QStringLiteral("num"))->SetValue(QStringLiteral("881"));
+                     editor.adsPayments->FieldByName(QStringLiteral("amount"))->SetValue(40);
+                     QVERIFY(editor.PostPayment());
+                     stored = count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges G JOIN "
+                                                   "quendrix.pl_tow_call_details I ON I.id = G.tow_call_detail_id "
+                                                   "WHERE I.tow_call_id = %1 AND G.amount = 85").arg(call)) == 1;
+                 }),
+                 2);
+        QVERIFY(call > 0);
+        QCOMPARE(driver, QStringLiteral("Ray"));
+        QCOMPARE(plan.toLongLong(), m_plan);
+        QVERIFY(stored);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call WHERE id = %1").arg(call)), qint64(0));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(call)), qint64(0));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)), qint64(0));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges")), qint64(0));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_payments")), qint64(0));
+    }
+
+    void chargesMarksAndGuardsOfAnExistingCall()
+    {
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type) VALUES (%1, %2, "
+                                                 "'Accident') RETURNING id").arg(m_pool).arg(m_caller));
+        const qint64 truck = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, vtp_id, "
+                                                  "dispatch_date) VALUES (%1, 'Flatbed 2', %2, timestamp '2026-03-02 08:00:00') "
+                                                  "RETURNING id").arg(call).arg(m_plan));
+        const qint64 item = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make, cleared_date) VALUES "
+                                                 "(%1, 'FORD', timestamp '2026-03-02 09:35:20') RETURNING id").arg(call));
+        TfrmEditTowCall editor(m_dm.get());
+        ModalWatcher watcher;
+        QString lastTruck, lastItem, movedPayment;
+        QVariant towingAfterSet, towingAfterClear, globalTruck;
+        const int result = run(editor, watcher, call, [&] {
+            QVERIFY(!editor.DeleteTruck());
+            lastTruck = watcher.texts.value(watcher.texts.size() - 1);
+            QVERIFY(!editor.DeleteItem());
+            lastItem = watcher.texts.value(watcher.texts.size() - 1);
+
+            editor.AddCharge();
+            editor.PickChargeDescription(10000000000LL * truck + m_timeLine);
+            editor.AddCharge();
+            editor.PickChargeDescription(-m_globalFee);
+            globalTruck = field(editor.adsCharges, "tow_call_truck_id");
+            // A typed amount of a global fee stands through "Recalculate All".
+            editor.adsCharges->Edit();
+            editor.adsCharges->FieldByName(QStringLiteral("amount"))->SetValue(20);
+            QVERIFY(editor.PostCharge());
+            editor.actRecalculateAll->trigger();
+
+            editor.actMarkInTow->trigger();
+            towingAfterSet = field(editor.adsTowCallCars, "pickup_tow_call_truck_id");
+            editor.actMarkInTow->trigger();
+            towingAfterClear = field(editor.adsTowCallCars, "pickup_tow_call_truck_id");
+
+            // A second item, already moved into the inventory, takes no payment; the message
+            // is that of the last failing check.
+            editor.AddItem();
+            editor.adsTowCallCars->FieldByName(QStringLiteral("inventory_id"))->SetValue(4242);
+            editor.adsTowCallCars->Post();
+            editor.AddPayment();
+            editor.adsPayments->FieldByName(QStringLiteral("amount"))->SetValue(10);
+            QVERIFY(!editor.PostPayment());
+            movedPayment = watcher.texts.value(watcher.texts.size() - 1);
+            editor.adsPayments->Cancel();
+            editor.btnOk->click();
+        });
+        QCOMPARE(result, 1);
+        QCOMPARE(lastTruck, QStringLiteral("You Cannot Delete The Last Truck!"));
+        QCOMPARE(lastItem, QStringLiteral("You Cannot Delete The Last Vehicle/Item!"));
+        QCOMPARE(movedPayment, QStringLiteral("Document Number cannot be empty."));
+        QCOMPARE(towingAfterSet.toLongLong(), truck);
+        QVERIFY(towingAfterClear.isNull());
+        QCOMPARE(globalTruck.toLongLong(), truck);
+        // 95 min 20 s in started minutes is 96, raised to two hours at 75 an hour; 1 h 36 min
+        // are written back.
+        QCOMPARE(value(QStringLiteral("SELECT amount || ' ' || delta_hours || ':' || delta_mins FROM quendrix.pl_tow_call_charges "
+                                      "WHERE tow_call_detail_id = %1 AND charge_name = 'Labor'").arg(item)).toString(),
+                 QStringLiteral("150.00 1:36"));
+        QCOMPARE(value(QStringLiteral("SELECT amount || ' ' || charge_type FROM quendrix.pl_tow_call_charges WHERE "
+                                      "tow_call_detail_id = %1 AND charge_id = %2").arg(item).arg(-m_globalFee)).toString(),
+                 QStringLiteral("20.00 Global Fee"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)), qint64(2));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_payments")), qint64(0));
+    }
+};
+
+QTEST_MAIN(TestEditTowCallDb)
+#include "tst_edittowcall_db.moc"
