@@ -3,6 +3,7 @@
 // bids taken per second when the bidders bid as fast as they can. Baseline: the same bids
 // straight into the database through pgbench. Ends with
 // "bidserver: 1000 bidders, bid-to-all p99 N ms, M bids/s".
+// (ZELTO_BENCH_SECONDS=n runs n seconds instead, for profiling.)
 #include "testdb.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr int kBidders = 1000;
-constexpr int kSeconds = 60;
+// ZELTO_BENCH_SECONDS shortens the runs while looking for a cost; the figures are for 60 s.
+const int kSeconds = qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS") : 60;
 
 void say(const QString &line)
 {

@@ -15,6 +15,8 @@ BidClient::BidClient(QObject *parent)
     connect(m_socket, &QSslSocket::disconnected, this, &BidClient::disconnected);
     connect(m_socket, &QSslSocket::encrypted, this, &BidClient::connected);
     connect(m_socket, &QSslSocket::connected, this, [this] {
+        // A bid or a login goes out at once, not after the acknowledgement of the last one.
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (m_trusted.isEmpty())
             Q_EMIT connected();
     });

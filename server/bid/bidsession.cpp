@@ -22,6 +22,9 @@ BidSession::BidSession(qintptr descriptor, BidServer &server)
     , m_bidTokens(server.settings().bidBurst)
 {
     m_socket->setSocketDescriptor(descriptor);
+    // Each event goes out as it comes, not after the client acknowledged the one before (a
+    // client that delays its acknowledgements would hold every event up by 40 ms).
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_address = m_socket->peerAddress().toString();
     connect(m_socket, &QSslSocket::readyRead, this, &BidSession::onReadyRead);
     connect(m_socket, &QSslSocket::disconnected, this, [this] { drop(QString()); });

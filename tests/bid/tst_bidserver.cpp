@@ -240,6 +240,23 @@ private Q_SLOTS:
         QCOMPARE(setStatus(0, 0), QString());
     }
 
+    // An event too large for a notification is read from the database, in its place.
+    void largeEventsComeInTheirPlace()
+    {
+        QVERIFY(m_clerk);
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(ann);
+        QCOMPARE(setStatus(0, 9), QString());
+        QVERIFY(m_db->exec(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', jsonb_build_object('text', repeat('x', 8000)))")));
+        QCOMPARE(setStatus(0, 0), QString());
+        const qint64 last = dbLastSeq();
+        QVERIFY(QTest::qWaitFor([&] { return ann->lastSeq() >= last; }, kHangMs));
+        const QList<qint64> seqs = ann->changeSeqs();
+        QCOMPARE(seqs, (QList<qint64>{last - 2, last - 1, last}));
+        const ParamList &large = ann->events.at(ann->events.size() - 2);
+        QCOMPARE(large.asString("text").size(), 8000);
+    }
+
     void userCountOnJoinAndLeave()
     {
         QVERIFY(m_clerk);
