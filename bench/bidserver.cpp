@@ -141,8 +141,8 @@ int main(int argc, char *argv[])
                                 "SELECT * FROM pkg_pl_bidding.bidder_place_bid(:bidder, 961, 971, "
                                 "(SELECT trunc(coalesce(bidcurbid, 0))::bigint + 1000 FROM quendrix.pl_auction_inventory "
                                 "WHERE auction_id = 961 AND inventory_id = 971), NULL);\n")
-                     .arg(db.value(QStringLiteral("SELECT min(bidder_id) FROM bc_vb_login")).toInt())
-                     .arg(db.value(QStringLiteral("SELECT max(bidder_id) FROM bc_vb_login")).toInt())
+                     .arg(db.value(QStringLiteral("SELECT min(pl_orgbox_id) FROM vb_billing_item")).toInt())
+                     .arg(db.value(QStringLiteral("SELECT max(pl_orgbox_id) FROM vb_billing_item")).toInt())
                      .toUtf8());
     script.close();
     const QStringList open = {

@@ -5,6 +5,7 @@
 #include "common/payload.h"
 #include "common/protocolerror.h"
 #include "passwordhash.h"
+#include "webpassword.h"
 #include "serverlog.h"
 
 #include <QCoreApplication>
@@ -146,7 +147,7 @@ void BidSession::startLogin(const Frame &frame)
             const int bidderId = bidder ? bidder->bidderId : 0;
             // The slow hash runs beside the event loop, which keeps serving the others.
             QThreadPool::globalInstance()->start([self, hash, bidderId, requestId, password = login.password] {
-                const bool right = !hash.isEmpty() && verifyPassword(password, hash);
+                const bool right = !hash.isEmpty() && verifyWebPassword(password, hash);
                 if (hash.isEmpty())
                     spendPasswordCheckTime(password);
                 // The session may be gone by now: the answer goes through the application

@@ -248,7 +248,7 @@ private Q_SLOTS:
                                                "VALUES (961, 99, 'BID', '{}')"))
                      .isEmpty());
         QVERIFY(!m_console->run(QStringLiteral("UPDATE pl_auction_sale_line SET virbid_status = 2")).isEmpty());
-        QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM bc_vb_login")).isEmpty());
+        QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM pl_login_secret")).isEmpty());
         QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM pl_vb_event")).toInt(), 0);
         QCOMPARE(events(), 3);
     }
