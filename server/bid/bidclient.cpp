@@ -55,6 +55,7 @@ bool BidClient::isConnected() const
 void BidClient::sendRaw(const QByteArray &bytes)
 {
     m_socket->write(bytes);
+    m_socket->flush();
 }
 
 void BidClient::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody)

@@ -69,6 +69,9 @@ void BidSession::sendEncoded(const QByteArray &frame)
         return;
     }
     m_socket->write(frame);
+    // Encrypted and handed to the system now: left to the event loop, each of a thousand
+    // followers would cost a queued call and a wait for its socket to be writable.
+    m_socket->flush();
 }
 
 void BidSession::sendList(FrameKind kind, quint32 requestId, qint32 number, const ParamList &params)
