@@ -3,6 +3,7 @@
 // bids taken per second when the bidders bid as fast as they can. Baseline: the same bids
 // straight into the database through pgbench. Ends with
 // "bidserver: 1000 bidders, bid-to-all p99 N ms, M bids/s".
+// (ZELTO_BENCH_SECONDS=n runs n seconds instead, for profiling.)
 #include "testdb.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr int kBidders = 1000;
-constexpr int kSeconds = 60;
+// ZELTO_BENCH_SECONDS shortens the runs while looking for a cost; the figures are for 60 s.
+const int kSeconds = qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS") : 60;
 
 void say(const QString &line)
 {
@@ -139,8 +141,8 @@ int main(int argc, char *argv[])
                                 "SELECT * FROM pkg_pl_bidding.bidder_place_bid(:bidder, 961, 971, "
                                 "(SELECT trunc(coalesce(bidcurbid, 0))::bigint + 1000 FROM quendrix.pl_auction_inventory "
                                 "WHERE auction_id = 961 AND inventory_id = 971), NULL);\n")
-                     .arg(db.value(QStringLiteral("SELECT min(bidder_id) FROM bc_vb_login")).toInt())
-                     .arg(db.value(QStringLiteral("SELECT max(bidder_id) FROM bc_vb_login")).toInt())
+                     .arg(db.value(QStringLiteral("SELECT min(pl_orgbox_id) FROM vb_billing_item")).toInt())
+                     .arg(db.value(QStringLiteral("SELECT max(pl_orgbox_id) FROM vb_billing_item")).toInt())
                      .toUtf8());
     script.close();
     const QStringList open = {

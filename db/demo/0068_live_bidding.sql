@@ -1,6 +1,5 @@
--- Demo: twenty internet bidders of the demo buyer domain with approved bid-server logins
--- (bidder01 .. bidder20, the demo users' password), three increments per bid step, and today's
--- regular sale with both lanes open for virtual bidding.
+-- Demo: twenty internet bidders of the demo buyer domain (their logins: 0082), three increments
+-- per bid step, and today's regular sale with both lanes open for virtual bidding.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 INSERT INTO pl_company (domain_id, code, name, company_type_id, is_buyer, address, city, state, zip, phone)
@@ -25,12 +24,6 @@ FROM (VALUES
     (17, '6004', 'Mae Fitzgerald'), (18, '6004', 'Tariq Hassan'), (19, '6004', 'Ada Novak'), (20, '6004', 'Eli Grant')
 ) AS v (n, company, name)
 JOIN pl_company c ON c.code = v.company AND c.is_buyer = 1;
-
-INSERT INTO bc_vb_login (bidder_id, login_name, password_hash, vb_approved)
-SELECT o.id, 'bidder' || lpad(row_number() OVER (ORDER BY o.id)::text, 2, '0'), :'demo_hash', 1
-FROM pl_orgbox o
-JOIN pl_company c ON c.id = o.company_id
-WHERE c.code IN ('6001', '6002', '6003', '6004') AND c.is_buyer = 1 AND o.type = 6;
 
 UPDATE pl_virbid_increment v
 SET max_amount = s.max_amount, inc1 = s.inc1, inc2 = s.inc2, inc3 = s.inc3

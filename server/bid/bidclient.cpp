@@ -15,6 +15,8 @@ BidClient::BidClient(QObject *parent)
     connect(m_socket, &QSslSocket::disconnected, this, &BidClient::disconnected);
     connect(m_socket, &QSslSocket::encrypted, this, &BidClient::connected);
     connect(m_socket, &QSslSocket::connected, this, [this] {
+        // A bid or a login goes out at once, not after the acknowledgement of the last one.
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (m_trusted.isEmpty())
             Q_EMIT connected();
     });
@@ -53,6 +55,7 @@ bool BidClient::isConnected() const
 void BidClient::sendRaw(const QByteArray &bytes)
 {
     m_socket->write(bytes);
+    m_socket->flush();
 }
 
 void BidClient::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody)

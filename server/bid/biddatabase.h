@@ -44,7 +44,8 @@ public:
     };
     // One list per sale line in bidding, as a client that starts following the auction needs it.
     QList<QJsonObject> snapshot(int auctionId);
-    // The auction's events after seq, oldest first (at most 10,000 at a time).
+    // The auction's events after seq, oldest first (at most kEventsPerRead at a time).
+    static constexpr int kEventsPerRead = 10'000;
     QList<Event> eventsSince(int auctionId, qint64 seq);
     qint64 lastEvent(int auctionId);
 

@@ -38,7 +38,10 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
     , m_database(settings.shared.database)
     , m_listener(settings.shared.database)
 {
-    connect(&m_listener, &EventListener::notified, this, &BidServer::catchUp);
+    // The events that arrived together go to each follower in one write, once all are read.
+    connect(&m_listener, &EventListener::eventArrived, this, &BidServer::takeEvent);
+    connect(&m_listener, &EventListener::notified, this, &BidServer::markStale);
+    connect(&m_listener, &EventListener::drained, this, &BidServer::sendPending);
     // After a lost database connection (or at start) nothing says what was missed: every room
     // asks for what came after the last event it sent.
     connect(&m_listener, &EventListener::listening, this, [this] {
@@ -74,8 +77,10 @@ void BidServer::follow(BidSession *session, int auctionId)
     const qint64 last = m_rooms.contains(auctionId) ? 0 : m_database.lastEvent(auctionId);
     const QList<QJsonObject> lines = m_database.snapshot(auctionId);
     auto room = m_rooms.find(auctionId);
-    if (room == m_rooms.end())
-        room = m_rooms.insert(auctionId, Room{{}, last, 0});
+    if (room == m_rooms.end()) {
+        room = m_rooms.insert(auctionId, Room());
+        room->lastSeq = last;
+    }
     room->members.insert(session);
     session->setAuctionId(auctionId);
     if (session->isBidder()) {
@@ -132,36 +137,74 @@ void BidServer::sendUserCount(int auctionId)
         member->sendEncoded(frame);
 }
 
+void BidServer::queue(Room &room, int auctionId, qint64 seq, const QJsonObject &params)
+{
+    room.pending += encodeEvent(params, seq, room.bidders);
+    room.lastSeq = seq;
+    noteBidding(auctionId, params);
+}
+
+void BidServer::takeEvent(int auctionId, qint64 seq, const QJsonObject &params)
+{
+    const auto room = m_rooms.find(auctionId);
+    if (room == m_rooms.end() || seq <= room->lastSeq)
+        return;
+    // Once one is missing, the rest come from the database in their order.
+    if (room->stale || seq != room->lastSeq + 1)
+        room->stale = true;
+    else
+        queue(*room, auctionId, seq, params);
+}
+
+void BidServer::markStale(int auctionId)
+{
+    const auto room = m_rooms.find(auctionId);
+    if (room != m_rooms.end())
+        room->stale = true;
+}
+
+void BidServer::sendPending()
+{
+    const QList<int> auctions = m_rooms.keys();
+    for (const int auctionId : auctions) {
+        const auto room = m_rooms.constFind(auctionId);
+        if (room != m_rooms.cend() && (room->stale || !room->pending.isEmpty()))
+            catchUp(auctionId);
+    }
+}
+
 void BidServer::catchUp(int auctionId)
 {
     for (;;) {
         auto room = m_rooms.find(auctionId);
         if (room == m_rooms.end())
             return;
-        QList<BidDatabase::Event> events;
-        try {
-            events = m_database.eventsSince(auctionId, room->lastSeq);
-        } catch (const EDatabaseError &error) {
-            // The listener notices the lost database too and catches up once it is back.
-            ServerLog::warning(QStringLiteral("cannot read bidding events: ") + error.message());
-            return;
+        bool more = false;
+        if (room->stale || room->pending.isEmpty()) {
+            try {
+                const QList<BidDatabase::Event> events = m_database.eventsSince(auctionId, room->lastSeq);
+                room->stale = false;
+                for (const BidDatabase::Event &event : events)
+                    queue(*room, auctionId, event.seq, event.params);
+                more = events.size() >= BidDatabase::kEventsPerRead;
+            } catch (const EDatabaseError &error) {
+                // The listener notices the lost database too and catches up once it is back;
+                // what was read before goes out now.
+                ServerLog::warning(QStringLiteral("cannot read bidding events: ") + error.message());
+            }
         }
-        if (events.isEmpty())
+        if (room->pending.isEmpty())
             return;
-        room->lastSeq = events.constLast().seq;
-        const int bidders = room->bidders;
-        // One write per member for the whole batch, in the events' order.
-        QByteArray frames;
-        for (const BidDatabase::Event &event : std::as_const(events)) {
-            frames += encodeEvent(event.params, event.seq, bidders);
-            noteBidding(auctionId, event.params);
-        }
-        // A member dropped while sending leaves the room through forget(); send to a copy.
+        // One write per member for the whole batch, in the events' order. A member dropped
+        // while sending leaves the room through forget(); send to a copy.
+        const QByteArray frames = std::exchange(room->pending, {});
         const QSet<BidSession *> members = room->members;
         for (BidSession *member : members) {
             if (m_sessions.contains(member) && member->auctionId() == auctionId)
                 member->sendEncoded(frames);
         }
+        if (!more)
+            return;
     }
 }
 

@@ -50,10 +50,16 @@ private:
     struct Room
     {
         QSet<BidSession *> members;
-        qint64 lastSeq = 0;
+        qint64 lastSeq = 0;  // the last event sent, or about to be sent with pending
         int bidders = 0;
+        QByteArray pending;  // frames of the events that arrived together, sent as one write
+        bool stale = false;  // events are missing after lastSeq: read them from the database
     };
+    void takeEvent(int auctionId, qint64 seq, const QJsonObject &params);
+    void markStale(int auctionId);
+    void sendPending();
     void catchUp(int auctionId);
+    void queue(Room &room, int auctionId, qint64 seq, const QJsonObject &params);
     void sendUserCount(int auctionId);
     void forget(BidSession *session);
     void noteBidding(int auctionId, const QJsonObject &event);

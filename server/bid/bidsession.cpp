@@ -5,6 +5,7 @@
 #include "common/payload.h"
 #include "common/protocolerror.h"
 #include "passwordhash.h"
+#include "webpassword.h"
 #include "serverlog.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,9 @@ BidSession::BidSession(qintptr descriptor, BidServer &server)
     , m_bidTokens(server.settings().bidBurst)
 {
     m_socket->setSocketDescriptor(descriptor);
+    // Each event goes out as it comes, not after the client acknowledged the one before (a
+    // client that delays its acknowledgements would hold every event up by 40 ms).
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_address = m_socket->peerAddress().toString();
     connect(m_socket, &QSslSocket::readyRead, this, &BidSession::onReadyRead);
     connect(m_socket, &QSslSocket::disconnected, this, [this] { drop(QString()); });
@@ -65,6 +69,9 @@ void BidSession::sendEncoded(const QByteArray &frame)
         return;
     }
     m_socket->write(frame);
+    // Encrypted and handed to the system now: left to the event loop, each of a thousand
+    // followers would cost a queued call and a wait for its socket to be writable.
+    m_socket->flush();
 }
 
 void BidSession::sendList(FrameKind kind, quint32 requestId, qint32 number, const ParamList &params)
@@ -143,7 +150,7 @@ void BidSession::startLogin(const Frame &frame)
             const int bidderId = bidder ? bidder->bidderId : 0;
             // The slow hash runs beside the event loop, which keeps serving the others.
             QThreadPool::globalInstance()->start([self, hash, bidderId, requestId, password = login.password] {
-                const bool right = !hash.isEmpty() && verifyPassword(password, hash);
+                const bool right = !hash.isEmpty() && verifyWebPassword(password, hash);
                 if (hash.isEmpty())
                     spendPasswordCheckTime(password);
                 // The session may be gone by now: the answer goes through the application

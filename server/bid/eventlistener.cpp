@@ -2,6 +2,7 @@
 
 #include "serverlog.h"
 
+#include <QJsonDocument>
 #include <QSocketNotifier>
 
 EventListener::EventListener(const DatabaseSettings &settings, QObject *parent)
@@ -99,13 +100,26 @@ void EventListener::onReadable()
         retryLater();
         return;
     }
+    bool any = false;
     while (PGnotify *note = PQnotifies(m_connection)) {
-        bool ok = false;
-        const int auctionId = QByteArray(note->extra).toInt(&ok);
+        const QByteArray payload(note->extra);
         PQfreemem(note);
-        if (ok)
+        any = true;
+        const qsizetype first = payload.indexOf(':');
+        const qsizetype second = first < 0 ? -1 : payload.indexOf(':', first + 1);
+        bool ok = false;
+        const int auctionId = payload.left(first).toInt(&ok);
+        if (!ok)
+            continue;
+        const qint64 seq = second < 0 ? 0 : payload.mid(first + 1, second - first - 1).toLongLong();
+        const QJsonObject params = seq > 0 ? QJsonDocument::fromJson(payload.mid(second + 1)).object() : QJsonObject();
+        if (seq > 0 && !params.isEmpty())
+            Q_EMIT eventArrived(auctionId, seq, params);
+        else
             Q_EMIT notified(auctionId);
     }
+    if (any)
+        Q_EMIT drained();
 }
 
 void EventListener::drop()

@@ -2,6 +2,7 @@
 
 #include "serversettings.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QTimer>
 
@@ -9,9 +10,11 @@
 
 class QSocketNotifier;
 
-// Listens on the database for the bidding procedures' notifications (the auction's id on the
-// channel zelto_vb). A lost connection is tried again every second; each time the listening
-// (re)starts, listening() asks the server to catch up on what it may have missed.
+// Listens on the database for the bidding procedures' notifications on the channel zelto_vb:
+// "auction:seq:params" carries the event itself, the auction's id alone says that events are to
+// be read from the database. A lost connection is tried again every second; each time the
+// listening (re)starts, listening() asks the server to catch up on what it may have missed.
+// The notifications that arrived together come one by one, then drained().
 class EventListener : public QObject
 {
     Q_OBJECT
@@ -25,6 +28,8 @@ public:
 
 Q_SIGNALS:
     void notified(int auctionId);
+    void eventArrived(int auctionId, qint64 seq, const QJsonObject &params);
+    void drained();
     void listening();
 
 private:

@@ -64,6 +64,10 @@ int serve(QCoreApplication &app, const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    // Both the server and the simulator watch a thousand sockets and more; the GLib event loop
+    // looks through every one of them each time one starts or stops waiting to write, which
+    // took a third of the server's time. Qt's own loop finds them by descriptor.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelto-bidserver"));
     QStringList arguments = app.arguments();

@@ -396,9 +396,13 @@ int makeBidders(const PgConnection::Options &database, const QString &poolCode, 
         const QString login = QStringLiteral("sim%1-%2").arg(QString::fromLatin1(companyId)).arg(i + 1);
         params.add(PgType::Text, login.toUtf8());
         params.add(PgType::Text, hashes.at(i).toUtf8());
-        db.exec(QStringLiteral("WITH b AS (INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES ($1, 6, $2) RETURNING id) "
-                               "INSERT INTO quendrix.bc_vb_login (bidder_id, login_name, password_hash, vb_approved) "
-                               "SELECT id, $3, $4, 1 FROM b"),
+        // A bidder with a web login and an approved virtual-bidding registration.
+        db.exec(QStringLiteral("WITH l AS (INSERT INTO quendrix.pl_login_info (domain_id, login_name, must_change_password) "
+                               "SELECT domain_id, $3, 0 FROM quendrix.pl_company WHERE id = $1 RETURNING id), "
+                               "s AS (INSERT INTO quendrix.pl_login_secret (login_info_id, password_hash) SELECT id, $4 FROM l), "
+                               "b AS (INSERT INTO quendrix.pl_orgbox (company_id, type, name, login_info_id) "
+                               "SELECT $1, 6, $2, id FROM l RETURNING id) "
+                               "INSERT INTO quendrix.vb_billing_item (pl_orgbox_id, enabled, approval_status) SELECT id, 1, 2 FROM b"),
                 params);
         file.write((login + QLatin1Char(' ') + passwords.at(i) + QLatin1Char('\n')).toUtf8());
     }

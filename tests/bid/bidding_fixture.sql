@@ -6,7 +6,11 @@ INSERT INTO pl_domain (id, name) VALUES (901, 'B1'), (902, 'B2');
 INSERT INTO pl_pool (id, code, name, buyer_domain_id) VALUES (91, 'P91', 'Pool 91', 901), (92, 'P92', 'Pool 92', 902);
 INSERT INTO pl_company (id, domain_id, code, name, is_buyer) VALUES (9101, 901, '7001', 'Buyer A', 1), (9102, 901, '7002', 'Buyer B', 1), (9201, 902, '8001', 'Other', 1);
 INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (9111, 9101, 6, 'Ann'), (9112, 9102, 6, 'Bob'), (9211, 9201, 6, 'Olga');
-INSERT INTO bc_vb_login (bidder_id, login_name, password_hash, vb_approved) VALUES (9111, 'ann', 'x', 1), (9112, 'bob', 'x', 1), (9211, 'olga', 'x', 1);
+-- Their web logins, with approved virtual-bidding registrations.
+INSERT INTO pl_login_info (id, domain_id, login_name, must_change_password) VALUES (9111, 901, 'ann', 0), (9112, 901, 'bob', 0), (9211, 902, 'olga', 0);
+INSERT INTO pl_login_secret (login_info_id, password_hash) VALUES (9111, 'x'), (9112, 'x'), (9211, 'x');
+UPDATE pl_orgbox SET login_info_id = id WHERE id IN (9111, 9112, 9211);
+INSERT INTO vb_billing_item (pl_orgbox_id, enabled, approval_status) VALUES (9111, 1, 2), (9112, 1, 2), (9211, 1, 2);
 INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (951, 91, 'Lane A', 'A'), (952, 91, 'Lane B', 'B');
 INSERT INTO pl_auction (id, pool_id, code, the_date, type, allow_vb) VALUES (961, 91, 'T', trunc(sysdate()) + interval '10 hours', 'Regular', 1);
 INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (961, 951), (961, 952);

@@ -4,6 +4,7 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -247,7 +248,7 @@ private Q_SLOTS:
                                                "VALUES (961, 99, 'BID', '{}')"))
                      .isEmpty());
         QVERIFY(!m_console->run(QStringLiteral("UPDATE pl_auction_sale_line SET virbid_status = 2")).isEmpty());
-        QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM bc_vb_login")).isEmpty());
+        QVERIFY(!m_console->run(QStringLiteral("SELECT * FROM pl_login_secret")).isEmpty());
         QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM pl_vb_event")).toInt(), 0);
         QCOMPARE(events(), 3);
     }
@@ -359,6 +360,31 @@ private Q_SLOTS:
         QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(params->>'text', '|' ORDER BY event_seq) FROM pl_vb_event WHERE msg_name = 'BID'"))
                      .toString(),
                  QStringLiteral("Bid 7001|Bid Internet"));
+    }
+
+    // The bid server hands events on from their notification: "auction:seq:params", the row as
+    // stored; one too large for a notification names the auction alone.
+    void notificationsCarryTheEvent()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QSqlDatabase listener = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("listener"));
+        QVERIFY(listener.open());
+        QStringList payloads;
+        QVERIFY(listener.driver()->subscribeToNotification(QStringLiteral("zelto_vb")));
+        connect(listener.driver(), &QSqlDriver::notification, this,
+                [&](const QString &, QSqlDriver::NotificationSource, const QVariant &payload) { payloads.append(payload.toString()); });
+        QCOMPARE(m_console->status(0, 9), QString());
+        QCOMPARE(m_server->run(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', "
+                                              "jsonb_build_object('text', repeat('x', 8000)))")),
+                 QString());
+        QVERIFY(QTest::qWaitFor([&] { return payloads.size() == 2; }, 30'000));
+        const QString stored = m_server->value(QStringLiteral("SELECT params::text FROM pl_vb_event WHERE event_seq = 1")).toString();
+        QCOMPARE(payloads.at(0), QStringLiteral("961:1:") + stored);
+        QCOMPARE(payloads.at(1), QStringLiteral("961"));
+        listener.driver()->unsubscribeFromNotification(QStringLiteral("zelto_vb"));
+        listener.close();
+        listener = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("listener"));
     }
 
     void secondAuctioneerTakesTheLease()

@@ -164,7 +164,7 @@ private Q_SLOTS:
                  qPrintable(error));
         const QString hash = AppServerProcess::hashPassword(kBidderPassword);
         QVERIFY(!hash.isEmpty());
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE bc_vb_login SET password_hash = '%1'").arg(hash)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_login_secret SET password_hash = '%1'").arg(hash)));
         m_app = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_app->start(), qPrintable(m_app->error()));
         m_certificate = QSslCertificate::fromPath(m_app->certificatePath());
@@ -238,6 +238,23 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("BOB/1,ann/1"));
         QCOMPARE(setStatus(0, 0), QString());
+    }
+
+    // An event too large for a notification is read from the database, in its place.
+    void largeEventsComeInTheirPlace()
+    {
+        QVERIFY(m_clerk);
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        QVERIFY(ann);
+        QCOMPARE(setStatus(0, 9), QString());
+        QVERIFY(m_db->exec(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', jsonb_build_object('text', repeat('x', 8000)))")));
+        QCOMPARE(setStatus(0, 0), QString());
+        const qint64 last = dbLastSeq();
+        QVERIFY(QTest::qWaitFor([&] { return ann->lastSeq() >= last; }, kHangMs));
+        const QList<qint64> seqs = ann->changeSeqs();
+        QCOMPARE(seqs, (QList<qint64>{last - 2, last - 1, last}));
+        const ParamList &large = ann->events.at(ann->events.size() - 2);
+        QCOMPARE(large.asString("text").size(), 8000);
     }
 
     void userCountOnJoinAndLeave()
@@ -397,6 +414,31 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return client->answers.contains(id); }, kHangMs));
             QCOMPARE(client->answers.value(id).asInteger("Result"), 0);
         }
+    }
+
+    // Bidders log in with their web login: with the bcrypt hash the database makes for web
+    // logins too. A registration not approved, or a login two approved bidders share, is refused.
+    void webLogins()
+    {
+        QVERIFY(m_clerk);
+        const auto accepted = [&](const QString &name, const QString &password) {
+            const std::unique_ptr<Follower> client = logIn(name, password);
+            return client && client->accepted;
+        };
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_login_secret SET password_hash = public.crypt('%1', public.gen_salt('bf', 4)) "
+                                          "WHERE login_info_id = 9112")
+                               .arg(kBidderPassword)));
+        QVERIFY(accepted(QStringLiteral("bob"), kBidderPassword));
+        QVERIFY(!accepted(QStringLiteral("bob"), kBidderPassword + QLatin1Char('x')));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE vb_billing_item SET approval_status = 3 WHERE pl_orgbox_id = 9112")));
+        QVERIFY(!accepted(QStringLiteral("bob"), kBidderPassword));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE vb_billing_item SET approval_status = 2 WHERE pl_orgbox_id = 9112")));
+
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name, login_info_id) VALUES (9113, 9101, 6, 'Ann two', 9111); "
+                                          "INSERT INTO vb_billing_item (pl_orgbox_id, enabled, approval_status) VALUES (9113, 1, 2)")));
+        QVERIFY(!accepted(QStringLiteral("ann"), kBidderPassword));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE vb_billing_item SET approval_status = 1 WHERE pl_orgbox_id = 9113")));
+        QVERIFY(accepted(QStringLiteral("ann"), kBidderPassword));
     }
 };
 
