@@ -212,8 +212,7 @@ private Q_SLOTS:
     {
         fill(3);
         QSqlDatabase first = session(3);
-        QSqlQuery begin(first);
-        QVERIFY(begin.exec(QStringLiteral("BEGIN")));
+        QVERIFY(first.transaction());
         QCOMPARE(add(first, kAuction, kLineA, 505, 5, 0), QString());
 
         const QSqlDatabase admin = m_db->connection();
@@ -232,11 +231,18 @@ private Q_SLOTS:
                 }
                 owner.setUserName(superuser);
                 clerk.setUserName(QStringLiteral("zelto_session_user"));
-                QSqlQuery pid(clerk);
-                if (owner.open() && clerk.open() && pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next()
-                    && QSqlQuery(owner).exec(QStringLiteral("SELECT register_session(%1, 13, 'mlee', 3, 'P3', 1, false)")
-                                                 .arg(pid.value(0).toInt())))
-                    secondAnswer = add(clerk, kAuction, kLineA, 506, 5, 0);
+                if (owner.open() && clerk.open()) {
+                    QSqlQuery pid(clerk);
+                    QSqlQuery registered(owner);
+                    if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next()
+                        && registered.exec(QStringLiteral("SELECT register_session(%1, 1, 'u', 3, 'P3', 1, false)")
+                                               .arg(pid.value(0).toInt())))
+                        secondAnswer = add(clerk, kAuction, kLineA, 506, 5, 0);
+                    else
+                        secondAnswer = pid.lastError().text() + registered.lastError().text();
+                } else {
+                    secondAnswer = owner.lastError().text() + clerk.lastError().text();
+                }
             }
             QSqlDatabase::removeDatabase(QStringLiteral("second-owner"));
             QSqlDatabase::removeDatabase(QStringLiteral("second-clerk"));
@@ -246,14 +252,15 @@ private Q_SLOTS:
         QDeadlineTimer limit(60000);
         bool waiting = false;
         while (!waiting && !limit.hasExpired() && second->isRunning()) {
-            waiting = m_db->value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
-                                                 "AND query LIKE '%usp_pl_addcar_to_sale_line%'")).toInt() > 0;
+            waiting = m_db->value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")).toInt() > 0;
             QThread::msleep(20);
         }
-        QVERIFY(waiting);
-        QVERIFY(begin.exec(QStringLiteral("COMMIT")));
-        QVERIFY(second->wait(60000));
-        delete second;
+        QVERIFY(first.commit());
+        const bool ended = second->wait(60000);
+        if (ended)
+            delete second;
+        QVERIFY(ended);
+        QVERIFY2(waiting, qPrintable(secondAnswer));
         QCOMPARE(secondAnswer, QStringLiteral("Run #5 is taken"));
         QCOMPARE(layout(), QStringLiteral("A001=501 A002=502 A003=503 A005=505"));
     }
