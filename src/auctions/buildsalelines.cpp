@@ -1,6 +1,8 @@
 #include "auctions/buildsalelines.h"
 
 #include "auctions/auctionservices.h"
+#include "frame/bases/carfilter.h"
+#include "frame/bases/childcardata.h"
 #include "frame/bases/notavailable.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -276,10 +278,7 @@ QString TfrmBuildSaleLines::currentStock() const
 
 QString TfrmBuildSaleLines::YardCondition(int scope)
 {
-    return QStringLiteral("( (%1=0) or   (%1=location_id) or   ((%1=-11)and(location_id in (select id from pl_location where "
-                          "nvl(network_pool,0)=0))) or   ((%1=-22)and(location_id in (select id from pl_location where "
-                          "nvl(network_pool,0)>0))) )")
-        .arg(scope);
+    return CarFilter::YardCondition(QString::number(scope));
 }
 
 void TfrmBuildSaleLines::LoadData()
@@ -301,7 +300,13 @@ void TfrmBuildSaleLines::LoadData()
                                                                   QStringLiteral("MM/dd/yyyy hh:mm")),
                                                               text(adsMaster, "ID")));
     adsMaster->First();
-    lblLocation->setText(QStringLiteral("Yard: ALL"));
+    if (m_scope == -1) {
+        // The yard the user saved for this window, read at the first showing only.
+        const QString saved = ReadSavedYard(DataModule(), windowTitle()).trimmed();
+        m_scope = saved.isEmpty() ? 0 : saved.toInt();
+        m_savedScope = saved.isEmpty() ? -1 : m_scope;
+    }
+    lblLocation->setText(yardText());
     if (!adsMaster->IsEmpty())
         ChooseAuction(0);
     else
@@ -428,27 +433,40 @@ void TfrmBuildSaleLines::ChooseStatusFilter(int index)
     reopenVehicleLists();
 }
 
+QString TfrmBuildSaleLines::yardText() const
+{
+    QString name;
+    if (m_scope == 0)
+        name = QStringLiteral("ALL");
+    else if (m_scope == -11)
+        name = QStringLiteral("ALL Non-Network");
+    else if (m_scope == -22)
+        name = QStringLiteral("ALL Network");
+    else
+        name = DataModule()->GetFieldsById(m_scope, QStringLiteral("PL_LOCATION"), QStringLiteral("SHORT_NAME"));
+    return QStringLiteral("Yard: %1").arg(name);
+}
+
 void TfrmBuildSaleLines::SetYardScope(int scope)
 {
     m_scope = scope;
-    QString name;
-    if (scope == 0)
-        name = QStringLiteral("ALL");
-    else if (scope == -11)
-        name = QStringLiteral("ALL Non-Network");
-    else if (scope == -22)
-        name = QStringLiteral("ALL Network");
-    else
-        name = DataModule()->GetFieldsById(scope, QStringLiteral("PL_LOCATION"), QStringLiteral("SHORT_NAME"));
-    lblLocation->setText(QStringLiteral("Yard: %1").arg(name));
+    lblLocation->setText(yardText());
     reopenVehicleLists();
 }
 
-void TfrmBuildSaleLines::buildYardMenu()
+void TfrmBuildSaleLines::SaveCurrentView()
+{
+    if (WriteSavedYard(DataModule(), windowTitle(), m_scope))
+        m_savedScope = m_scope;
+}
+
+void TfrmBuildSaleLines::BuildYardMenu()
 {
     popLocation->clear();
     const auto item = [this](QMenu *menu, const QString &caption, int scope) {
         QAction *action = menu->addAction(caption);
+        action->setCheckable(true);
+        action->setChecked(scope == m_savedScope);
         action->setEnabled(scope != m_scope);
         connect(action, &QAction::triggered, this, [this, scope] { SetYardScope(scope); });
     };
@@ -471,6 +489,10 @@ void TfrmBuildSaleLines::buildYardMenu()
         }
         item(isNetwork ? network : popLocation, text(&yards, "SHORT_NAME"), int(number(&yards, "ID")));
     }
+    popLocation->addSeparator();
+    QAction *save = popLocation->addAction(QStringLiteral("Save Current View"));
+    save->setToolTip(QStringLiteral("To save the Current Locations View on the Current Screen..."));
+    connect(save, &QAction::triggered, this, &TfrmBuildSaleLines::SaveCurrentView);
 }
 
 bool TfrmBuildSaleLines::AddCarToSaleLine(qint64 inventoryId, int seqOrder, int renumbering)
@@ -769,7 +791,7 @@ bool TfrmBuildSaleLines::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (watched == lblLocation) {
-            buildYardMenu();
+            BuildYardMenu();
             popLocation->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
             return true;
         }

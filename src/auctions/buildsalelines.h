@@ -79,6 +79,13 @@ public:
     void ChooseAuction(int index);
     void ChooseStatusFilter(int index);
     void SetYardScope(int scope);
+    // Fills popLocation: the three scopes, the pool's yards (network ones in a sub-menu) and
+    // "Save Current View"; the saved scope checked, the current one disabled.
+    void BuildYardMenu();
+    // Keeps the current yard scope as the user's for this window.
+    void SaveCurrentView();
+    int YardScope() const { return m_scope; }
+    int SavedYardScope() const { return m_savedScope; }
     bool PastAuction() const { return m_pastAuction; }
     qint64 CurrentAuctionId() const;
     qint64 CurrentSaleLineId() const;
@@ -100,7 +107,7 @@ private:
     void addCurrentVehicle();
     void searchEntered();
     void setOnlineBids(bool on);
-    void buildYardMenu();
+    QString yardText() const;
     void startDrag(TDBGrid *grid);
     int rowAt(const QPoint &viewportPos) const;
     QString auctionCode() const;
@@ -111,7 +118,9 @@ private:
 
     bool m_pastAuction = false;
     qint64 m_remembered = 0;
-    int m_scope = 0;
+    // -1 until the saved yard has been read.
+    int m_scope = -1;
+    int m_savedScope = -1;
     int m_scrollStep = 0;
     QStringList m_statusFilters;
     QPoint m_pressPos;

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 QList<ColumnDesc> columnsOf(std::initializer_list<std::pair<const char *, ColumnType>> names)
@@ -226,6 +228,54 @@ private Q_SLOTS:
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE", {"INVENTORYID", "RENUMBERING"}), QStringList{"501,0"});
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"INVENTORYID", "SEQORDER"}),
                  (QStringList{"602,-1", "603,-1"}));
+    }
+
+    // No saved yard: all yards, nothing checked. A chosen scope narrows the list by its number;
+    // "Save Current View" stores it, and the menu then checks it and disables it.
+    void yardMenu()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        dm.connection.answer(QStringLiteral("from pl_location"),
+                             columnsOf({{"SHORT_NAME", ColumnType::String}, {"ID", ColumnType::Integer}, {"NETWORK", ColumnType::Integer}}),
+                             {{QStringLiteral("LKM"), qint64(5), qint64(0)}, {QStringLiteral("NET1"), qint64(9), qint64(1)}});
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher;
+        const auto items = [&window] {
+            QStringList shown;
+            QList<QAction *> actions = window.popLocation->actions();
+            for (int i = 0; i < actions.size(); ++i) {
+                QAction *a = actions.at(i);
+                if (a->menu())
+                    actions += a->menu()->actions();
+                else if (!a->isSeparator())
+                    shown << a->text() + (a->isChecked() ? QStringLiteral("*") : QString()) + (a->isEnabled() ? QString() : QStringLiteral("-"));
+            }
+            return shown;
+        };
+        runWindow(window, watcher, [&] {
+            QCOMPARE(window.YardScope(), 0);
+            QCOMPARE(window.lblLocation->text(), QStringLiteral("Yard: ALL"));
+            window.BuildYardMenu();
+            QCOMPARE(items(), (QStringList{"ALL-", "ALL Non-Network", "ALL Network", "LKM", "Save Current View", "NET1"}));
+            const auto allNetwork = window.popLocation->actions().at(2);
+            allNetwork->trigger();
+            QCOMPARE(window.lblLocation->text(), QStringLiteral("Yard: ALL Network"));
+            const auto lists = std::find_if(dm.connection.opened.crbegin(), dm.connection.opened.crend(),
+                                            [](const auto &call) { return call.sql.contains(QStringLiteral("VW_PL_INVENTORY where")); });
+            QVERIFY(lists != dm.connection.opened.crend());
+            QVERIFY(lists->sql.contains(QStringLiteral("((-22=-22)and(location_id in")));
+            window.SaveCurrentView();
+            window.BuildYardMenu();
+            QCOMPARE(items(), (QStringList{"ALL", "ALL Non-Network", "ALL Network*-", "LKM", "Save Current View", "NET1"}));
+        });
+        const auto saved = std::find_if(dm.connection.executed.cbegin(), dm.connection.executed.cend(), [](const auto &call) {
+            return call.sql.contains(QStringLiteral("insert into app_user_settings"));
+        });
+        QVERIFY(saved != dm.connection.executed.cend());
+        QCOMPARE(saved->params.value("value").toString(), QStringLiteral("-22"));
+        QCOMPARE(saved->params.value("tab").toString(), QStringLiteral("BUILDING SALE LINES"));
     }
 
     // The Auctions tab opens the window from "Build Sale Lines...".
