@@ -49,8 +49,9 @@ GRANT SELECT ON vw_pl_auction_sale_line, vw_pl_sale_line_inventory, vw_pl_invent
 -- Locks the sale line of the auction for the rest of the transaction. The refusal as text, empty
 -- when the line may be changed: it must be a line of an auction of the session's pool (the row
 -- policies hide any other), open, and of an auction not in the past unless the session is of the
--- administrator tier.
-CREATE FUNCTION pl_sale_line_guard(iauction integer, isale_line integer) RETURNS text
+-- administrator tier. Without iline_required a vehicle's line that the auction does not list (the
+-- car editor's and check-in's placements need no such row) is taken as it is.
+CREATE FUNCTION pl_sale_line_guard(iauction integer, isale_line integer, iline_required boolean DEFAULT true) RETURNS text
 LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
 DECLARE
     auction record;
@@ -62,7 +63,7 @@ BEGIN
     PERFORM 1 FROM pl_auction_sale_line ASL
     WHERE ASL.auction_id = iauction AND ASL.sale_line_id = isale_line
     FOR UPDATE;
-    IF NOT FOUND THEN
+    IF NOT FOUND AND iline_required THEN
         RETURN format('Sale line %s is not a sale line of auction "%s"', isale_line, auction.code);
     END IF;
     IF auction.the_date < trunc(sysdate()) AND NOT session_is_admin() THEN
@@ -116,7 +117,7 @@ BEGIN
         RETURN;
     END IF;
     IF was_placed AND placed.sale_line_id IS DISTINCT FROM salelineid AND placed.sale_line_id IS NOT NULL THEN
-        error_message := pl_sale_line_guard(auctionid, placed.sale_line_id);
+        error_message := pl_sale_line_guard(auctionid, placed.sale_line_id, false);
         IF error_message <> '' THEN
             RETURN;
         END IF;
@@ -190,7 +191,7 @@ BEGIN
         RETURN;
     END IF;
     IF placed.sale_line_id IS NOT NULL THEN
-        refusal := pl_sale_line_guard(auctionid, placed.sale_line_id);
+        refusal := pl_sale_line_guard(auctionid, placed.sale_line_id, false);
         IF refusal <> '' THEN
             RAISE EXCEPTION '%', refusal;
         END IF;
@@ -334,7 +335,7 @@ DECLARE
     f text;
 BEGIN
     FOREACH f IN ARRAY ARRAY[
-        'pl_sale_line_guard(integer, integer)',
+        'pl_sale_line_guard(integer, integer, boolean)',
         'pl_sale_line_sold_between(integer, integer, integer, integer)',
         'usp_pl_addcar_to_sale_line(integer, integer, integer, integer, integer)',
         'usp_pl_delcars_from_sale_line(integer, integer)',

@@ -173,12 +173,10 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     actChangeRunNumber = Named("actChangeRunNumber", new QAction(QStringLiteral("Change Run #..."), this));
     popSaleLine->addAction(actReviewSaleLine);
     popSaleLine->addAction(actChangeRunNumber);
-    for (const auto &[caption, what] : {std::pair{"Edit Vehicle...", "the car editor from here"},
-                                        std::pair{"Bidding History", "the bidding history print"}}) {
-        QAction *item = popSaleLine->addAction(QLatin1String(caption));
-        item->setEnabled(false);
-        item->setToolTip(NotAvailableHint(QLatin1String(what)));
-    }
+    actEditVehicle = Named("actEditVehicle", popSaleLine->addAction(QStringLiteral("Edit Vehicle...")));
+    QAction *history = popSaleLine->addAction(QStringLiteral("Bidding History"));
+    history->setEnabled(false);
+    history->setToolTip(NotAvailableHint(QStringLiteral("the bidding history print from here")));
     grdSaleLine->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdSaleLine, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { popSaleLine->popup(grdSaleLine->viewport()->mapToGlobal(pos)); });
@@ -242,6 +240,14 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
         review.SaleLineId = CurrentSaleLineId();
         review.Execute(CurrentAuctionId());
     });
+    connect(actEditVehicle, &QAction::triggered, this, [this] {
+        const qint64 vehicle = number(adsSaleLineInventory, "INVENTORY_ID");
+        if (vehicle != 0 && OpenCarEditor()) {
+            OpenCarEditor()(*DataModule(), vehicle);
+            m_remembered = vehicle;
+            reopenSaleLine();
+        }
+    });
     connect(btnClose, &QPushButton::clicked, this, &TfrmEditBase::btnCancelClick);
     connect(ScrollTimer, &QTimer::timeout, this, [this] {
         QScrollBar *bar = grdSaleLine->verticalScrollBar();
@@ -254,6 +260,12 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     });
     for (QAbstractItemView *grid : {static_cast<QAbstractItemView *>(grdInventory), static_cast<QAbstractItemView *>(grdSaleLine)})
         grid->setDragEnabled(false); // the drags start from the event filter
+}
+
+std::function<void(TdmMain &, qint64)> &TfrmBuildSaleLines::OpenCarEditor()
+{
+    static std::function<void(TdmMain &, qint64)> open;
+    return open;
 }
 
 qint64 TfrmBuildSaleLines::CurrentAuctionId() const
@@ -358,6 +370,7 @@ void TfrmBuildSaleLines::updateButtons()
         button->setEnabled(!m_pastAuction);
     actChangeRunNumber->setEnabled(hasVehicles && !m_pastAuction);
     actReviewSaleLine->setEnabled(hasVehicles && !m_pastAuction);
+    actEditVehicle->setEnabled(hasVehicles && bool(OpenCarEditor()));
 }
 
 void TfrmBuildSaleLines::loadSaleLines()
@@ -512,12 +525,11 @@ bool TfrmBuildSaleLines::AddCarToSaleLine(qint64 inventoryId, int seqOrder, int 
                                  QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)
         return false;
-    ParamList params;
-    params.add(QStringLiteral("AUCTIONID"), CurrentAuctionId());
-    params.add(QStringLiteral("SALELINEID"), CurrentSaleLineId());
-    params.add(QStringLiteral("INVENTORYID"), inventoryId);
-    params.add(QStringLiteral("SEQORDER"), seqOrder);
-    params.add(QStringLiteral("RENUMBERING"), renumbering);
+    const ParamList params = values({{"AUCTIONID", CurrentAuctionId()},
+                                     {"SALELINEID", CurrentSaleLineId()},
+                                     {"INVENTORYID", inventoryId},
+                                     {"SEQORDER", seqOrder},
+                                     {"RENUMBERING", renumbering}});
     QString error;
     try {
         error = DataModule()->DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), params)
@@ -608,16 +620,22 @@ qint64 TfrmBuildSaleLines::saleLineVehicle(int row) const
     return number(adsSaleLineInventory, "INVENTORY_ID");
 }
 
-void TfrmBuildSaleLines::swapOrMove(const std::function<void()> &call)
+void TfrmBuildSaleLines::runRoutine(const char *routine, const ParamList &params)
 {
     // A refusal of the database goes to the application's handler; the line is read again.
     try {
-        call();
+        DataModule()->DataConnection()->CallProc(QLatin1String(routine), params);
     } catch (...) {
         reopenSaleLine();
         throw;
     }
     reopenSaleLine();
+}
+
+bool TfrmBuildSaleLines::confirmOnLine(const QString &question)
+{
+    return adsSaleLineInventory->Active() && !adsSaleLineInventory->IsEmpty()
+        && QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TfrmBuildSaleLines::MoveVehicle(qint64 inventoryId, int row)
@@ -630,14 +648,11 @@ void TfrmBuildSaleLines::MoveVehicle(qint64 inventoryId, int row)
         return;
     }
     m_remembered = inventoryId;
-    swapOrMove([&] {
-        ParamList params;
-        params.add(QStringLiteral("AUCTIONID"), number(adsSaleLineInventory, "AUCTION_ID"));
-        params.add(QStringLiteral("SALELINEID"), number(adsSaleLineInventory, "SALE_LINE_ID"));
-        params.add(QStringLiteral("INVENTORYID1"), inventoryId);
-        params.add(QStringLiteral("INVENTORYID2"), target);
-        DataModule()->DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_MOVECAR_IN_SALE_LINE"), params);
-    });
+    runRoutine("QUENDRIX.USP_PL_MOVECAR_IN_SALE_LINE",
+               values({{"AUCTIONID", number(adsSaleLineInventory, "AUCTION_ID")},
+                       {"SALELINEID", number(adsSaleLineInventory, "SALE_LINE_ID")},
+                       {"INVENTORYID1", inventoryId},
+                       {"INVENTORYID2", target}}));
 }
 
 void TfrmBuildSaleLines::SwapVehicle(int direction)
@@ -652,13 +667,8 @@ void TfrmBuildSaleLines::SwapVehicle(int direction)
         selectRemembered();
         return;
     }
-    swapOrMove([&] {
-        ParamList params;
-        params.add(QStringLiteral("AUCTIONID"), CurrentAuctionId());
-        params.add(QStringLiteral("INVENTORYID1"), current);
-        params.add(QStringLiteral("INVENTORYID2"), other);
-        DataModule()->DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_SWAPCAR_IN_SALE_LINE"), params);
-    });
+    runRoutine("QUENDRIX.USP_PL_SWAPCAR_IN_SALE_LINE",
+               values({{"AUCTIONID", CurrentAuctionId()}, {"INVENTORYID1", current}, {"INVENTORYID2", other}}));
 }
 
 void TfrmBuildSaleLines::ChangeRunNumber()
@@ -675,11 +685,10 @@ void TfrmBuildSaleLines::ChangeRunNumber()
         return;
     }
     const qint64 vehicle = number(adsSaleLineInventory, "INVENTORY_ID");
-    ParamList params;
-    params.add(QStringLiteral("AUCTIONID"), number(adsSaleLineInventory, "AUCTION_ID"));
-    params.add(QStringLiteral("SALELINEID"), number(adsSaleLineInventory, "SALE_LINE_ID"));
-    params.add(QStringLiteral("INVENTORYID"), vehicle);
-    params.add(QStringLiteral("SEQORDER"), position);
+    const ParamList params = values({{"AUCTIONID", number(adsSaleLineInventory, "AUCTION_ID")},
+                                     {"SALELINEID", number(adsSaleLineInventory, "SALE_LINE_ID")},
+                                     {"INVENTORYID", vehicle},
+                                     {"SEQORDER", position}});
     QString error;
     try {
         error = DataModule()->DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_SETCAR_SEQ_IN_SALE_LINE"), params)
@@ -696,25 +705,17 @@ void TfrmBuildSaleLines::ChangeRunNumber()
 void TfrmBuildSaleLines::DeleteCarFromSaleLine(qint64 inventoryId, int renumbering)
 {
     m_remembered = inventoryId;
-    swapOrMove([&] {
-        ParamList params;
-        params.add(QStringLiteral("AUCTIONID"), CurrentAuctionId());
-        params.add(QStringLiteral("INVENTORYID"), inventoryId);
-        params.add(QStringLiteral("SALELINEID"), CurrentSaleLineId());
-        params.add(QStringLiteral("RENUMBERING"), renumbering);
-        DataModule()->DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE"), params);
-    });
+    runRoutine("QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE",
+               values({{"AUCTIONID", CurrentAuctionId()},
+                       {"INVENTORYID", inventoryId},
+                       {"SALELINEID", CurrentSaleLineId()},
+                       {"RENUMBERING", renumbering}}));
 }
 
 void TfrmBuildSaleLines::RemoveVehicle()
 {
-    if (!adsSaleLineInventory->Active() || adsSaleLineInventory->IsEmpty())
-        return;
-    if (QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("Are you sure you want to remove this Vehicle from the Sale Line?\r\nIt will delete all "
-                                             "on-line biddings for the Vehicle in this Sale Line!!!"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!confirmOnLine(QStringLiteral("Are you sure you want to remove this Vehicle from the Sale Line?\r\nIt will delete all "
+                                      "on-line biddings for the Vehicle in this Sale Line!!!")))
         return;
     if (number(adsSaleLineInventory, "IS_SOLD") == 1) {
         QMessageBox::critical(this, windowTitle(), QStringLiteral("You Cannot Delete This Vehicle From Sale Line as It has been Sold!!!"));
@@ -725,20 +726,10 @@ void TfrmBuildSaleLines::RemoveVehicle()
 
 void TfrmBuildSaleLines::RemoveAllVehicles()
 {
-    if (!adsSaleLineInventory->Active() || adsSaleLineInventory->IsEmpty())
+    if (!confirmOnLine(QStringLiteral("Are you really sure you want to remove all vehicles from the Sale Line?\r\nIt will delete "
+                                      "all on-line biddings for all Vehicles of this Sale Line!!!")))
         return;
-    if (QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("Are you really sure you want to remove all vehicles from the Sale Line?\r\nIt will delete "
-                                             "all on-line biddings for all Vehicles of this Sale Line!!!"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    swapOrMove([&] {
-        ParamList params;
-        params.add(QStringLiteral("AUCTIONID"), CurrentAuctionId());
-        params.add(QStringLiteral("SALELINEID"), CurrentSaleLineId());
-        DataModule()->DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_DELCARS_FROM_SALE_LINE"), params);
-    });
+    runRoutine("QUENDRIX.USP_PL_DELCARS_FROM_SALE_LINE", values({{"AUCTIONID", CurrentAuctionId()}, {"SALELINEID", CurrentSaleLineId()}}));
 }
 
 void TfrmBuildSaleLines::setOnlineBids(bool on)

@@ -2,6 +2,7 @@
 
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/editdata.h"
+#include "common/paramlist.h"
 
 #include <QList>
 #include <QPoint>
@@ -53,7 +54,11 @@ public:
     QMenu *popSaleLine;
     QAction *actChangeRunNumber;
     QAction *actReviewSaleLine;
+    QAction *actEditVehicle;
     QTimer *ScrollTimer;
+
+    // Opens the car editor on a vehicle; set by the vehicle subsystem.
+    static std::function<void(TdmMain &dataModule, qint64 inventoryId)> &OpenCarEditor();
 
     // Asks for a run number ("Enter", "Run # (Only Digits):"); false when cancelled. Replaceable
     // so that the dialog can be answered without a user.
@@ -114,7 +119,9 @@ private:
     QString currentStock() const;
     qint64 saleLineVehicle(int row) const;
     void selectRemembered();
-    void swapOrMove(const std::function<void()> &call);
+    void runRoutine(const char *routine, const ParamList &params);
+    // The sale line has vehicles and the user answers Yes.
+    bool confirmOnLine(const QString &question);
 
     bool m_pastAuction = false;
     qint64 m_remembered = 0;

@@ -203,15 +203,20 @@ private Q_SLOTS:
     }
 
     // Removing: a sold vehicle is refused by the window; another goes through the routine
-    // without renumbering; double click and Enter in the list add at the end.
-    void removeAndAdd()
+    // without renumbering; Enter in the list and in the search box add at the end; "Edit
+    // Vehicle..." opens the car editor on the sale line's vehicle.
+    void removeAddAndEdit()
     {
         OfflineDataModule<ScriptedConnection> dm;
         dm.DataAccessEnabled = true;
         script(dm.connection);
+        QList<qint64> edited;
+        TfrmBuildSaleLines::OpenCarEditor() = [&edited](TdmMain &, qint64 id) { edited << id; };
         TfrmBuildSaleLines window(nullptr, &dm);
         ModalWatcher watcher(QMessageBox::Yes);
         runWindow(window, watcher, [&] {
+            window.adsSaleLineInventory->SetRecNo(2);
+            window.actEditVehicle->trigger();
             window.adsSaleLineInventory->SetRecNo(3);
             window.btnDelete->click();
             window.adsSaleLineInventory->SetRecNo(1);
@@ -224,6 +229,8 @@ private Q_SLOTS:
             window.schCtrl_Num->setText(QStringLiteral("9999"));
             QTest::keyClick(window.schCtrl_Num, Qt::Key_Return);
         });
+        TfrmBuildSaleLines::OpenCarEditor() = {};
+        QCOMPARE(edited, QList<qint64>{502});
         QVERIFY(watcher.texts.contains(QStringLiteral("You Cannot Delete This Vehicle From Sale Line as It has been Sold!!!")));
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE", {"INVENTORYID", "RENUMBERING"}), QStringList{"501,0"});
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"INVENTORYID", "SEQORDER"}),

@@ -92,7 +92,7 @@ private Q_SLOTS:
                                     "(801, 3, 'NEXT', trunc(sysdate()) + 2), (802, 3, 'GONE', trunc(sysdate()) - interval '1 minute'), "
                                     "(803, 4, 'THEIRS', trunc(sysdate()) + 2)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES "
-                                    "(811, 3, 'Lane A', 'A'), (812, 3, 'Lane B1', 'B1'), (813, 4, 'Theirs', 'T')")));
+                                    "(811, 3, 'Lane A', 'A'), (812, 3, 'Lane B1', 'B1'), (813, 4, 'Theirs', 'T'), (814, 3, 'Spare', 'S')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES "
                                     "(801, 811), (801, 812), (802, 811), (803, 813)")));
     }
@@ -204,6 +204,16 @@ private Q_SLOTS:
         run(stranger, QStringLiteral("SELECT usp_pl_swapcar_in_sale_line(802, 501, 502)"));
         QCOMPARE(layout(kPastAuction), QStringLiteral("A001=501 A002=502"));
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE inventory_id = 601")).toInt(), 0);
+    }
+
+    // A vehicle on a line the auction does not list (as check-in and the car editor place it)
+    // still comes off, as the car editor asks without naming the line.
+    void unlistedLineRemoval()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, run_number) "
+                                    "VALUES (801, 507, 814, '1')")));
+        QCOMPARE(run(session(3), QStringLiteral("SELECT usp_pl_delcar_from_sale_line(801, 507, NULL, 0)")), QString());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE inventory_id = 507")).toInt(), 0);
     }
 
     // Two clerks placing at one free position at the same time: the second waits for the
