@@ -54,7 +54,7 @@ const StatusFilter kStatusFilters[] = {
     {"Ready For Sale Not In Future Auctions",
      "((readyforsale=1)and(sale_date is null)and(NVL(legal_hold,0)=0)and(id not in (select inventory_id from "
      "pl_auction_inventory,pl_auction where pl_auction.id=pl_auction_inventory.auction_id and "
-     "trunc(pl_auction.the_date)>trunc(sysdate))))"},
+     "trunc(pl_auction.the_date)>trunc(sysdate()))))"},
     {"Not Sold Not In Any Auctions",
      "((sale_date is null)and(NVL(legal_hold,0)=0)and(id not in (select inventory_id from pl_auction_inventory)))"},
 };
@@ -121,7 +121,7 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     btnOk->hide();
     btnCancel->hide();
     adsMaster->SetSQL(QStringLiteral(
-        "select A.*, decode(sign(A.the_date-trunc(sysdate)),-1,1,0) as old_auction from pl_auction A, pl_pool P "
+        "select A.*, case when A.the_date<trunc(sysdate()) then 1 else 0 end as old_auction from pl_auction A, pl_pool P "
         "where A.pool_id=:Key and P.id=A.pool_id and exists (select auction_id from pl_auction_sale_line where "
         "auction_id=A.id) order by A.the_date desc,A.code"));
     adsSaleLines->SetSQL(QStringLiteral("select * from vw_pl_auction_sale_line where auction_id = :auction_id "
@@ -129,9 +129,9 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     adsSaleLineInventory->SetSQL(QStringLiteral(
         "select I.SEQ_ORDER, I.SALE_LINE_ID, I.AUCTION_ID, I.INVENTORY_ID, I.SALE_ROW, I.SALE_SLOT, I.SALE_POS, I.YEAR, "
         "I.MAKE, I.MODEL, I.CLAIM_NUM, I.CTRL_NUM,  I.LOT_ROW, I.LOT_SLOT, I.COLOR, I.VIN, I.LICENSE_PLATE_NUM, "
-        "I.IS_SOLD, I.RUN_NUMBER, C.name as VENDOR_NAME from VW_PL_SALE_LINE_INVENTORY I, PL_INVENTORY A, PL_ORGBOX O, "
-        "PL_COMPANY C where I.auction_id = :auction_id and I.sale_line_id = :sale_line_id and A.id = I.inventory_id "
-        "and O.id(+)=A.filing_id and C.id(+)=O.company_id order by I.seq_order"));
+        "I.IS_SOLD, I.RUN_NUMBER, C.name as VENDOR_NAME from VW_PL_SALE_LINE_INVENTORY I join PL_INVENTORY A on "
+        "A.id = I.inventory_id left join PL_ORGBOX O on O.id = A.filing_id left join PL_COMPANY C on C.id = O.company_id "
+        "where I.auction_id = :auction_id and I.sale_line_id = :sale_line_id order by I.seq_order"));
     grdInventory->SetDataSet(adsInventory);
     grdInventory->SetMultiSelect(true);
     grdSaleLine->SetDataSet(adsSaleLineInventory);
