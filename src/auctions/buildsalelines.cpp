@@ -559,7 +559,7 @@ void TfrmBuildSaleLines::AddVehicleToSaleLine(qint64 inventoryId, int position)
         if (!stock.isEmpty()) {
             const qint64 copy = DataModule()
                                     ->GetSQLValue(QStringLiteral("select id from pl_inventory where pool_id=:pool_id and ctrl_num=:ctrl_num"),
-                                                  values({{"pool_id", Key.toLongLong()}, {"ctrl_num", QString(QStringLiteral("100") + stock)}}))
+                                                  values({{"pool_id", Key.toLongLong()}, {"ctrl_num", QString(QStringLiteral("100") + stock).toLongLong()}}))
                                     .toLongLong();
             if (copy != 0)
                 inventoryId = copy;

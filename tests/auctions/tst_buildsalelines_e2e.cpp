@@ -34,6 +34,8 @@ class TestBuildSaleLinesE2e : public QObject
     std::unique_ptr<ConnectionDm> m_clerk;
     qint64 m_pool = 0;
     QList<qint64> m_vehicles;
+    qint64 m_paid = 0;
+    qint64 m_copy = 0;
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
     QString layout()
@@ -68,6 +70,11 @@ private Q_SLOTS:
                                     .arg(m_pool)
                                     .arg(88001 + i))
                               .toLongLong();
+        // A vehicle whose DPV was paid, and its copy that is sold in its place.
+        m_paid = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make, dpv_paid_date) VALUES "
+                                      "(%1, 88010, 'Kia', sysdate()) RETURNING id").arg(m_pool)).toLongLong();
+        m_copy = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, make) VALUES (%1, 10088010, 'Kia') "
+                                      "RETURNING id").arg(m_pool)).toLongLong();
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
@@ -117,6 +124,10 @@ private Q_SLOTS:
                 return text.startsWith(QStringLiteral("Stock #88001 is in Auction: NEXT-SALE"))
                     && text.endsWith(QStringLiteral("Lane A, Run #A002\r\n\r\nDo You Wish To Insert It In This SALE Anyway?"));
             }));
+
+            // A scanned vehicle whose DPV was paid goes on as its copy.
+            window.AddVehicleToSaleLine(m_paid, -1);
+            QCOMPARE(layout(), QStringLiteral("A007=%1 A008=%2 A009=%3").arg(m_vehicles.at(2)).arg(m_vehicles.at(0)).arg(m_copy));
 
             window.txtAuction_Is_Ready->click();
             QCOMPARE(value(QStringLiteral("SELECT auction_is_ready FROM quendrix.pl_auction WHERE id = 8801")).toInt(), 1);
