@@ -1,6 +1,27 @@
 #include "auctions/auctionswindows.h"
 
+#include "auctions/buildsalelines.h"
+#include "frame/datamodule/dmmain.h"
 #include "frame/tabs/frameregistry.h"
+
+TfrmAuctions::TfrmAuctions(QWidget *parent)
+    : TfrmChildCarData(parent)
+{
+    SetNames("frmAuctions", QStringLiteral("Auctions"));
+    actBuildSaleLines = AddListActions({TListAction("actBuildSaleLines", QStringLiteral("Build Sale Lines..."), TActionRule::Always, [this] {
+                                            if (TfrmBuildSaleLines *window = SaleLines())
+                                                window->Execute(window->DataModule()->Session.PoolId, false);
+                                        })})
+                            .constFirst();
+}
+
+TfrmBuildSaleLines *TfrmAuctions::SaleLines()
+{
+    auto *dataModule = dynamic_cast<TdmMain *>(DataModule());
+    if (!m_saleLines && dataModule)
+        m_saleLines = new TfrmBuildSaleLines(window(), dataModule);
+    return m_saleLines;
+}
 
 void RegisterAuctionsWindows(TFrameRegistry &registry)
 {

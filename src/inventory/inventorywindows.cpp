@@ -1,5 +1,6 @@
 #include "inventory/inventorywindows.h"
 
+#include "auctions/buildsalelines.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/datamodule/dmmain.h"
 #include "inventory/carcomments.h"
@@ -37,6 +38,7 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             ShowVehicleDocuments(*dataModule, inventoryId, representativeId, officeId, bidderId, excludeList);
     };
+    TfrmBuildSaleLines::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { ::OpenCarEditor(dataModule, inventoryId, 0); };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         TfrmHandHeldMode::OpenCheckInReader() = [dataModule](const QString &mode, QWidget *) {
             if (dataModule)

@@ -364,6 +364,72 @@ private Q_SLOTS:
                  qint64(0));
     }
 
+    // The sale-line routines through the protocol: a clerk of another pool, of the same domain
+    // or another, neither places DOM's vehicles on DOM's sale line nor moves, swaps or removes
+    // them; DOM's own clerk does.
+    void saleLineRoutinesStayInTheirPool()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) "
+                                          "SELECT 902, id, 9902 FROM pl_pool WHERE code = 'DOM'")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) "
+                                          "SELECT 9021, id, 'A-902', trunc(sysdate()) + 1 FROM pl_pool WHERE code = 'DOM'")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) "
+                                          "SELECT 9022, id, 'Lane', 'L' FROM pl_pool WHERE code = 'DOM'")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (9021, 9022)")));
+        const auto place = [](qint64 vehicle, int position) {
+            ParamList params;
+            params.add(QStringLiteral("AUCTIONID"), 9021);
+            params.add(QStringLiteral("SALELINEID"), 9022);
+            params.add(QStringLiteral("INVENTORYID"), vehicle);
+            params.add(QStringLiteral("SEQORDER"), position);
+            params.add(QStringLiteral("RENUMBERING"), 1);
+            return params;
+        };
+        const auto layout = [this] {
+            return m_db->value(QStringLiteral("SELECT string_agg(run_number || '=' || inventory_id, ' ' ORDER BY seq_order) "
+                                              "FROM pl_auction_inventory WHERE auction_id = 9021")).toString();
+        };
+        for (qint64 vehicle : {901, 902}) {
+            const TestClient::Outcome placed = m_alice->call(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), place(vehicle, -1));
+            QCOMPARE(placed.error, QString());
+            QCOMPARE(placed.values.asString(QStringLiteral("ERROR_MESSAGE")), QString());
+        }
+        QCOMPARE(layout(), QStringLiteral("L001=901 L002=902"));
+
+        ParamList swap;
+        swap.add(QStringLiteral("AUCTIONID"), 9021);
+        swap.add(QStringLiteral("INVENTORYID1"), 901);
+        swap.add(QStringLiteral("INVENTORYID2"), 902);
+        ParamList move = swap;
+        move.add(QStringLiteral("SALELINEID"), 9022);
+        ParamList removeOne;
+        removeOne.add(QStringLiteral("AUCTIONID"), 9021);
+        removeOne.add(QStringLiteral("INVENTORYID"), 901);
+        removeOne.add(QStringLiteral("SALELINEID"), 9022);
+        removeOne.add(QStringLiteral("RENUMBERING"), 1);
+        ParamList removeAll;
+        removeAll.add(QStringLiteral("AUCTIONID"), 9021);
+        removeAll.add(QStringLiteral("SALELINEID"), 9022);
+        ParamList runNumber = removeAll;
+        runNumber.add(QStringLiteral("INVENTORYID"), 901);
+        runNumber.add(QStringLiteral("SEQORDER"), 5);
+        for (TestClient *stranger : {m_dave.get(), m_carol.get()}) {
+            const TestClient::Outcome placed = stranger->call(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), place(902, 1));
+            QVERIFY(!placed.error.isEmpty() || !placed.values.asString(QStringLiteral("ERROR_MESSAGE")).isEmpty());
+            const TestClient::Outcome renumbered = stranger->call(QStringLiteral("QUENDRIX.USP_PL_SETCAR_SEQ_IN_SALE_LINE"), runNumber);
+            QVERIFY(!renumbered.error.isEmpty() || !renumbered.values.asString(QStringLiteral("ERROR_MESSAGE")).isEmpty());
+            QVERIFY(!stranger->call(QStringLiteral("QUENDRIX.USP_PL_SWAPCAR_IN_SALE_LINE"), swap).error.isEmpty());
+            QVERIFY(!stranger->call(QStringLiteral("QUENDRIX.USP_PL_MOVECAR_IN_SALE_LINE"), move).error.isEmpty());
+            stranger->call(QStringLiteral("QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE"), removeOne);
+            QVERIFY(!stranger->call(QStringLiteral("QUENDRIX.USP_PL_DELCARS_FROM_SALE_LINE"), removeAll).error.isEmpty());
+            QCOMPARE(layout(), QStringLiteral("L001=901 L002=902"));
+        }
+        QCOMPARE(m_alice->call(QStringLiteral("QUENDRIX.USP_PL_SWAPCAR_IN_SALE_LINE"), swap).error, QString());
+        QCOMPARE(layout(), QStringLiteral("L001=902 L002=901"));
+        QCOMPARE(m_alice->call(QStringLiteral("QUENDRIX.USP_PL_DELCARS_FROM_SALE_LINE"), removeAll).error, QString());
+        QCOMPARE(layout(), QString());
+    }
+
     // Commit keys are the server's: no session reads, writes or deletes them, and one user's
     // key means nothing to another; a resend under a key still runs once.
     void commitKeysAreOutOfReach()

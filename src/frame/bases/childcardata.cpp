@@ -1072,13 +1072,27 @@ const QString yardWhere = QStringLiteral(" where app_name=:app and user_name=:us
 
 } // namespace
 
+QString ReadSavedYard(TdmMain *dm, const QString &caption)
+{
+    return dm ? dm->GetSQLValue(QStringLiteral("select value from app_user_settings") + yardWhere,
+                                yardSettingKey(dm->Session, caption))
+              : QString();
+}
+
+bool WriteSavedYard(TdmMain *dm, const QString &caption, int yardId)
+{
+    ParamList params = yardSettingKey(dm->Session, caption);
+    const bool found = !dm->GetSQLValue(QStringLiteral("select value_name from app_user_settings") + yardWhere, params).isEmpty();
+    params.add(QStringLiteral("value"), QString::number(yardId));
+    return found ? dm->ExecSQL(QStringLiteral("update app_user_settings set value=:value") + yardWhere, params)
+                 : dm->ExecSQL(QStringLiteral("insert into app_user_settings (app_name,user_name,domain_name,tab_name,"
+                                              "value_name,value) values (:app,:usr,:dom,:tab,:val,:value)"),
+                               params);
+}
+
 QString TfrmChildCarData::userSettingValue() const
 {
-    TdmMain *dm = Dm();
-    if (!dm)
-        return QString();
-    return dm->GetSQLValue(QStringLiteral("select value from app_user_settings") + yardWhere,
-                           yardSettingKey(Session(), windowTitle()));
+    return ReadSavedYard(Dm(), windowTitle());
 }
 
 QString TfrmChildCarData::yardName(int yardId) const
@@ -1160,14 +1174,7 @@ void TfrmChildCarData::SaveYardFilter()
                                  QStringLiteral("TAB \"%1\" does not support Yard Filterring !!!").arg(windowTitle()));
         return;
     }
-    ParamList params = yardSettingKey(Session(), windowTitle());
-    const bool found = !dm->GetSQLValue(QStringLiteral("select value_name from app_user_settings") + yardWhere, params).isEmpty();
-    params.add(QStringLiteral("value"), QString::number(CurrentYardId));
-    const bool ok = found ? dm->ExecSQL(QStringLiteral("update app_user_settings set value=:value") + yardWhere, params)
-                          : dm->ExecSQL(QStringLiteral("insert into app_user_settings (app_name,user_name,domain_name,tab_name,"
-                                                       "value_name,value) values (:app,:usr,:dom,:tab,:val,:value)"),
-                                        params);
-    if (!ok) {
+    if (!WriteSavedYard(dm, windowTitle(), CurrentYardId)) {
         QMessageBox::warning(this, QApplication::applicationName(), dm->LastSQLError());
         return;
     }

@@ -443,3 +443,8 @@ private:
     // While a saved filter file is applied: one message names the entry that failed.
     bool m_quietFilterErrors = false;
 };
+
+// The yard scope a user saved for a window (by its caption), as text; empty when none.
+QString ReadSavedYard(TdmMain *dm, const QString &caption);
+// Saves the yard scope for the user and the window; false when the statement failed.
+bool WriteSavedYard(TdmMain *dm, const QString &caption, int yardId);

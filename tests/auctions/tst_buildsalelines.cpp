@@ -1,0 +1,299 @@
+// "Building Sale Lines" over a scripted connection: which routine each gesture calls with which
+// positions (a drop on "Run #" after position 12, a drop elsewhere, swaps at the ends), the run
+// numbers it refuses before asking the database, and what a past auction shuts for a clerk.
+#include "auctions/auctionswindows.h"
+#include "auctions/buildsalelines.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+QList<ColumnDesc> columnsOf(std::initializer_list<std::pair<const char *, ColumnType>> names)
+{
+    QList<ColumnDesc> columns;
+    for (const auto &[name, type] : names)
+        columns.append({QLatin1String(name), type, type == ColumnType::String ? 40 : 0});
+    return columns;
+}
+
+void script(ScriptedConnection &connection, bool pastFirst = false)
+{
+    connection.answer(QStringLiteral("from pl_auction A, pl_pool P"),
+                      columnsOf({{"ID", ColumnType::Integer}, {"CODE", ColumnType::String}, {"THE_DATE", ColumnType::Date},
+                                 {"AUCTION_IS_READY", ColumnType::Integer}, {"OLD_AUCTION", ColumnType::Integer}}),
+                      {{qint64(801), QStringLiteral("NEXT"), QDateTime(QDate(2026, 12, 20), QTime(9, 0)), qint64(1), qint64(pastFirst)},
+                       {qint64(802), QStringLiteral("GONE"), QDateTime(QDate(2026, 12, 1), QTime(9, 0)), qint64(0), qint64(1)}});
+    connection.answer(QStringLiteral("vw_pl_auction_sale_line"),
+                      columnsOf({{"SALE_LINE_ID", ColumnType::Integer}, {"SALE_LINE_NAME", ColumnType::String}}),
+                      {{qint64(811), QStringLiteral("Lane A")}, {qint64(812), QStringLiteral("Lane B")}});
+    connection.answer(QStringLiteral("VW_PL_SALE_LINE_INVENTORY"),
+                      columnsOf({{"SEQ_ORDER", ColumnType::Integer}, {"SALE_LINE_ID", ColumnType::Integer},
+                                 {"AUCTION_ID", ColumnType::Integer}, {"INVENTORY_ID", ColumnType::Integer},
+                                 {"CTRL_NUM", ColumnType::String}, {"IS_SOLD", ColumnType::Integer}, {"RUN_NUMBER", ColumnType::String}}),
+                      {{qint64(11), qint64(811), qint64(801), qint64(501), QStringLiteral("1001"), qint64(0), QStringLiteral("A011")},
+                       {qint64(12), qint64(811), qint64(801), qint64(502), QStringLiteral("1002"), qint64(0), QStringLiteral("A012")},
+                       {qint64(20), qint64(811), qint64(801), qint64(503), QStringLiteral("1003"), qint64(1), QStringLiteral("A020")}});
+    connection.answer(QStringLiteral("VW_PL_INVENTORY"),
+                      columnsOf({{"CTRL_NUM", ColumnType::String}, {"INVENTORY_ID", ColumnType::Integer}, {"MAKE", ColumnType::String}}),
+                      {{QStringLiteral("2001"), qint64(601), QStringLiteral("FORD")},
+                       {QStringLiteral("2002"), qint64(602), QStringLiteral("KIA")},
+                       {QStringLiteral("2003"), qint64(603), QStringLiteral("JEEP")}});
+}
+
+// The calls of one routine, each as "param=value" of the named parameters.
+QStringList callsOf(const ScriptedConnection &connection, const char *routine, std::initializer_list<const char *> params)
+{
+    QStringList calls;
+    for (const auto &call : connection.called) {
+        if (call.sql != QLatin1String(routine))
+            continue;
+        QStringList values;
+        for (const char *name : params)
+            values << QString::number(call.params.value(name).toLongLong());
+        calls << values.join(u',');
+    }
+    return calls;
+}
+
+} // namespace
+
+class TestBuildSaleLines : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs the window on pool 3 with the steps acting once it shows; the steps close it.
+    static void runWindow(TfrmBuildSaleLines &window, ModalWatcher &watcher, const std::function<void()> &steps)
+    {
+        RunWhenShown(watcher, window, [&window, steps] {
+            steps();
+            window.btnClose->click();
+        });
+        window.Execute(3, false);
+    }
+
+private Q_SLOTS:
+    // Three vehicles dropped on "Run #" of the row at 12 go to 13, 14 and 15, renumbered as
+    // answered; dropped elsewhere they go to the end in their order.
+    void dropPlacesAfterTheRow_data()
+    {
+        QTest::addColumn<bool>("onRunColumn");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("Run #, renumber") << true << int(QMessageBox::Yes)
+                                         << QStringList{"601,13,1", "602,14,1", "603,15,1"};
+        QTest::newRow("Run #, keep the rest") << true << int(QMessageBox::No)
+                                              << QStringList{"601,13,0", "602,14,0", "603,15,0"};
+        QTest::newRow("other column") << false << int(QMessageBox::Yes)
+                                      << QStringList{"601,-1,1", "602,-1,1", "603,-1,1"};
+    }
+    void dropPlacesAfterTheRow()
+    {
+        QFETCH(bool, onRunColumn);
+        QFETCH(int, answer);
+        QFETCH(QStringList, calls);
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        runWindow(window, watcher, [&] { window.DropVehicles({601, 602, 603}, 1, onRunColumn); });
+        QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"INVENTORYID", "SEQORDER", "RENUMBERING"}), calls);
+        QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"AUCTIONID", "SALELINEID"}).value(0),
+                 QStringLiteral("801,811"));
+        QCOMPARE(watcher.texts.count(QStringLiteral("Do You Want to RENUMBER the End of Sale Line after the Vehicle inserting?")),
+                 onRunColumn ? 1 : 0);
+    }
+
+    // Up on the first vehicle and down on the last call nothing; in between the neighbours swap.
+    void swapsAtTheEndsCallNothing()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher;
+        runWindow(window, watcher, [&] {
+            window.adsSaleLineInventory->SetRecNo(1);
+            window.btnSwapUp->click();
+            window.adsSaleLineInventory->SetRecNo(3);
+            window.btnSwapDown->click();
+            QVERIFY(dm.connection.called.isEmpty());
+            window.adsSaleLineInventory->SetRecNo(2);
+            window.btnSwapDown->click();
+        });
+        QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_SWAPCAR_IN_SALE_LINE", {"AUCTIONID", "INVENTORYID1", "INVENTORYID2"}),
+                 QStringList{"801,502,503"});
+    }
+
+    // Run numbers that are not 1 to 999 are refused before the database is asked; the database's
+    // refusal of a taken one is shown.
+    void changeRunNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("calls");
+        for (const char *bad : {"0", "-3", "abc", "1000"})
+            QTest::newRow(bad) << QString::fromLatin1(bad) << QStringLiteral("You Cannot Enter RUN # \"%1\"!!!").arg(QLatin1String(bad)) << 0;
+        QTest::newRow("taken") << QStringLiteral("20") << QStringLiteral("RUN #20 Already EXISTS!!!") << 1;
+        QTest::newRow("free") << QStringLiteral("7") << QString() << 1;
+    }
+    void changeRunNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(int, calls);
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        if (typed == QLatin1String("20")) {
+            ParamList refused;
+            refused.add(QStringLiteral("ERROR_MESSAGE"), QStringLiteral("RUN #20 Already EXISTS!!!"));
+            dm.connection.procResults.insert(QStringLiteral("QUENDRIX.USP_PL_SETCAR_SEQ_IN_SALE_LINE"), refused);
+        }
+        TfrmBuildSaleLines window(nullptr, &dm);
+        window.PromptRunNumber = [typed](QWidget *, QString &value) {
+            value = typed;
+            return true;
+        };
+        ModalWatcher watcher;
+        runWindow(window, watcher, [&] {
+            window.adsSaleLineInventory->SetRecNo(2);
+            QVERIFY(window.actChangeRunNumber->isEnabled());
+            window.actChangeRunNumber->trigger();
+        });
+        const QStringList made = callsOf(dm.connection, "QUENDRIX.USP_PL_SETCAR_SEQ_IN_SALE_LINE", {"INVENTORYID", "SEQORDER"});
+        QCOMPARE(made.size(), calls);
+        if (calls)
+            QCOMPARE(made.constFirst(), QStringLiteral("502,%1").arg(typed));
+        QCOMPARE(watcher.texts.contains(message), !message.isEmpty());
+    }
+
+    // A past auction, for a clerk: told once, every change shut, a scanned vehicle refused.
+    void pastAuctionIsReadOnlyForAClerk()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection, true);
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher(QMessageBox::Yes);
+        runWindow(window, watcher, [&] {
+            QVERIFY(window.PastAuction());
+            for (QPushButton *button : {window.btnSwapUp, window.btnSwapDown, window.btnDelete, window.btnDeleteAllCars, window.btnRenumber})
+                QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+            QVERIFY(!window.actChangeRunNumber->isEnabled());
+            window.AddVehicleToSaleLine(601, -1);
+            window.DropVehicles({601}, 1, true);
+            window.ChooseAuction(0);
+        });
+        QVERIFY(dm.connection.called.isEmpty());
+        QCOMPARE(watcher.texts.count(QStringLiteral("You cannot edit this Sale \"NEXT\" as auction date is in the past!!!")), 2);
+        QVERIFY(watcher.texts.contains(QStringLiteral("You Cannot Add This Vehicle into This Old Auction!")));
+        QVERIFY(watcher.texts.contains(QStringLiteral("You cannot edit Sale \"NEXT\", as its date is in the past.")));
+    }
+
+    // Removing: a sold vehicle is refused by the window; another goes through the routine
+    // without renumbering; Enter in the list and in the search box add at the end; "Edit
+    // Vehicle..." opens the car editor on the sale line's vehicle.
+    void removeAddAndEdit()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        QList<qint64> edited;
+        TfrmBuildSaleLines::OpenCarEditor() = [&edited](TdmMain &, qint64 id) { edited << id; };
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher(QMessageBox::Yes);
+        runWindow(window, watcher, [&] {
+            window.adsSaleLineInventory->SetRecNo(2);
+            window.actEditVehicle->trigger();
+            window.adsSaleLineInventory->SetRecNo(3);
+            window.btnDelete->click();
+            window.adsSaleLineInventory->SetRecNo(1);
+            window.btnDelete->click();
+            window.adsInventory->SetRecNo(2);
+            QTest::keyClick(window.grdInventory, Qt::Key_Return);
+            window.schCtrl_Num->setText(QStringLiteral("2003"));
+            window.adsInventory->SetRecNo(3);
+            QTest::keyClick(window.schCtrl_Num, Qt::Key_Return);
+            window.schCtrl_Num->setText(QStringLiteral("9999"));
+            QTest::keyClick(window.schCtrl_Num, Qt::Key_Return);
+        });
+        TfrmBuildSaleLines::OpenCarEditor() = {};
+        QCOMPARE(edited, QList<qint64>{502});
+        QVERIFY(watcher.texts.contains(QStringLiteral("You Cannot Delete This Vehicle From Sale Line as It has been Sold!!!")));
+        QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE", {"INVENTORYID", "RENUMBERING"}), QStringList{"501,0"});
+        QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"INVENTORYID", "SEQORDER"}),
+                 (QStringList{"602,-1", "603,-1"}));
+    }
+
+    // No saved yard: all yards, nothing checked. A chosen scope narrows the list by its number;
+    // "Save Current View" stores it, and the menu then checks it and disables it.
+    void yardMenu()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        dm.connection.answer(QStringLiteral("from pl_location"),
+                             columnsOf({{"SHORT_NAME", ColumnType::String}, {"ID", ColumnType::Integer}, {"NETWORK", ColumnType::Integer}}),
+                             {{QStringLiteral("LKM"), qint64(5), qint64(0)}, {QStringLiteral("NET1"), qint64(9), qint64(1)}});
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher;
+        const auto items = [&window] {
+            QStringList shown;
+            QList<QAction *> actions = window.popLocation->actions();
+            for (int i = 0; i < actions.size(); ++i) {
+                QAction *a = actions.at(i);
+                if (a->menu())
+                    actions += a->menu()->actions();
+                else if (!a->isSeparator())
+                    shown << a->text() + (a->isChecked() ? QStringLiteral("*") : QString()) + (a->isEnabled() ? QString() : QStringLiteral("-"));
+            }
+            return shown;
+        };
+        runWindow(window, watcher, [&] {
+            QCOMPARE(window.YardScope(), 0);
+            QCOMPARE(window.lblLocation->text(), QStringLiteral("Yard: ALL"));
+            window.BuildYardMenu();
+            QCOMPARE(items(), (QStringList{"ALL-", "ALL Non-Network", "ALL Network", "LKM", "Save Current View", "NET1"}));
+            const auto allNetwork = window.popLocation->actions().at(2);
+            allNetwork->trigger();
+            QCOMPARE(window.lblLocation->text(), QStringLiteral("Yard: ALL Network"));
+            const auto lists = std::find_if(dm.connection.opened.crbegin(), dm.connection.opened.crend(),
+                                            [](const auto &call) { return call.sql.contains(QStringLiteral("VW_PL_INVENTORY where")); });
+            QVERIFY(lists != dm.connection.opened.crend());
+            QVERIFY(lists->sql.contains(QStringLiteral("((-22=-22)and(location_id in")));
+            window.SaveCurrentView();
+            window.BuildYardMenu();
+            QCOMPARE(items(), (QStringList{"ALL", "ALL Non-Network", "ALL Network*-", "LKM", "Save Current View", "NET1"}));
+        });
+        const auto saved = std::find_if(dm.connection.executed.cbegin(), dm.connection.executed.cend(), [](const auto &call) {
+            return call.sql.contains(QStringLiteral("insert into app_user_settings"));
+        });
+        QVERIFY(saved != dm.connection.executed.cend());
+        QCOMPARE(saved->params.value("value").toString(), QStringLiteral("-22"));
+        QCOMPARE(saved->params.value("tab").toString(), QStringLiteral("BUILDING SALE LINES"));
+    }
+
+    // The Auctions tab opens the window from "Build Sale Lines...".
+    void auctionsTabOpensTheWindow()
+    {
+        TfrmAuctions tab;
+        QVERIFY(tab.actBuildSaleLines);
+        QCOMPARE(tab.actBuildSaleLines->text(), QStringLiteral("Build Sale Lines..."));
+        QVERIFY(!tab.actBuildSaleLines->toolTip().startsWith(QStringLiteral("Not available yet")));
+    }
+};
+
+QTEST_MAIN(TestBuildSaleLines)
+#include "tst_buildsalelines.moc"
