@@ -182,8 +182,8 @@ int TAuctionRowsDialog::run(const ParamList &values)
 TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
     : TAuctionRowsDialog(dataModule, "frmCarAuctions", QStringLiteral("Vehicle Auction(s)"),
                          QStringLiteral("select A.the_date, A.code, A.type, AI.run_number, L.name as sale_line, AI.is_sold, "
-                                        "AI.sale_amount from pl_auction_inventory AI, pl_auction A, pl_sale_line L where "
-                                        "AI.inventory_id=:inventory_id and A.id=AI.auction_id and L.id(+)=AI.sale_line_id "
+                                        "AI.sale_amount from pl_auction_inventory AI join pl_auction A on A.id=AI.auction_id "
+                                        "left join pl_sale_line L on L.id=AI.sale_line_id where AI.inventory_id=:inventory_id "
                                         "order by A.the_date desc"),
                          {{QStringLiteral("THE_DATE"), QStringLiteral("Auction Date")}, {QStringLiteral("CODE"), QStringLiteral("Auction")},
                           {QStringLiteral("TYPE"), QStringLiteral("Type")}, {QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
@@ -203,9 +203,9 @@ int TfrmCarAuctions::Execute(qint64 inventoryId)
 TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     : TAuctionRowsDialog(dataModule, "frmReviewSaleLine", QStringLiteral("Review Sale Line"),
                          QStringLiteral("select AI.run_number, I.ctrl_num, I.year, I.make, I.model, L.name as sale_line from "
-                                        "pl_auction_inventory AI, pl_inventory I, pl_sale_line L where AI.auction_id=:auction_id "
-                                        "and (:sale_line_id=0 or AI.sale_line_id=:sale_line_id) and I.id=AI.inventory_id and "
-                                        "L.id(+)=AI.sale_line_id order by length(AI.run_number), AI.run_number, I.ctrl_num"),
+                                        "pl_auction_inventory AI join pl_inventory I on I.id=AI.inventory_id left join pl_sale_line L on "
+                                        "L.id=AI.sale_line_id where AI.auction_id=:auction_id and (:sale_line_id=0 or "
+                                        "AI.sale_line_id=:sale_line_id) order by length(AI.run_number), AI.run_number, I.ctrl_num"),
                          {{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")}, {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")},
                           {QStringLiteral("YEAR"), QStringLiteral("Year")}, {QStringLiteral("MAKE"), QStringLiteral("Make")},
                           {QStringLiteral("MODEL"), QStringLiteral("Model")}, {QStringLiteral("SALE_LINE"), QStringLiteral("Sale Line")}},

@@ -120,8 +120,8 @@ TfrmEditCarCheckIn::TfrmEditCarCheckIn(TdmMain *dataModule, QWidget *parent)
                                            "where CR.inventory_id=:id order by CR.inspection_date,CR.cr_description,CR.condition"));
     adsInventoryEvents = lookup(
         "adsInventoryEvents",
-        QStringLiteral("select IE.*, E.svalue as event_code, E.sdesc as event_name from pl_inventory_event IE, qx_string E "
-                       "where IE.inventory_id=:id and E.id(+)=IE.event_id order by IE.date_requested desc"));
+        QStringLiteral("select IE.*, E.svalue as event_code, E.sdesc as event_name from pl_inventory_event IE left join "
+                       "qx_string E on E.id=IE.event_id where IE.inventory_id=:id order by IE.date_requested desc"));
 
     pgCheckIn = Named("pgCheckIn", new QTabWidget(pnlClient));
     Keyboard = new TFieldKeyboard(this);

@@ -62,10 +62,10 @@ TfrmReadCheckInBarcode::TfrmReadCheckInBarcode(TdmMain *dataModule, QWidget *par
     resize(760, 560);
     UseTouchFont(this, 14, 6);
     adsMaster->SetSQL(QStringLiteral(
-        "select I.id,I.ctrl_num,I.year,I.make,I.model,I.color,V.name as vendor_name from pl_inventory I, pl_orgbox O, "
-        "pl_orgbox A, pl_company V where ((I.vin=upper(:key)) or (to_char(I.id)=:key)) and I.pool_id=:pool_id and "
-        "I.sale_date is null and O.id(+)=I.filing_id and A.id(+)=I.adjuster_id and V.id(+)=O.company_id order by "
-        "filing_id,adjuster_id,ctrl_num"));
+        "select I.id,I.ctrl_num,I.year,I.make,I.model,I.color,V.name as vendor_name from pl_inventory I left join "
+        "pl_orgbox O on O.id=I.filing_id left join pl_orgbox A on A.id=I.adjuster_id left join pl_company V on "
+        "V.id=O.company_id where ((I.vin=upper(:key)) or (to_char(I.id)=:key)) and I.pool_id=:pool_id and "
+        "I.sale_date is null order by filing_id,adjuster_id,ctrl_num"));
 
     pgBarcode = Named("pgBarcode", new QTabWidget(pnlClient));
     const auto barcodePage = [this](const char *pageName, const QString &caption, const char *memoName,
