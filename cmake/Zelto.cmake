@@ -40,8 +40,8 @@ set(ZELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a project libra
 # with the sloppiness ccache-launcher sets.
 # The project's libraries and programs get a small one, of the Qt headers most files include: a
 # header of whole Qt modules (hundreds of megabytes) costs each file more to load than it saves,
-# and this one roughly halves a file's compile time. Tests and other targets keep the header of
-# whole modules, which they have always been written against.
+# and this one roughly halves a file's compile time. Other targets (benchmarks, the tests' support
+# library) keep the header of whole modules; test programs use none (see zelto_test).
 set(ZELTO_PCH_CORE
     <QByteArray> <QString> <QStringList> <QList> <QMap> <QHash> <QVariant> <QDateTime> <QObject>
     <QFile> <QDir> <QFileInfo> <QTimer> <QSettings> <QCoreApplication> <QTcpSocket> <QSslSocket>)
@@ -239,17 +239,20 @@ set(ZELTO_TEST_HANG_SECONDS 600)
 function(zelto_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    zelto_use_qt(${name} PRIVATE FALSE)
-    target_link_libraries(${name} PRIVATE zelto_testsupport Qt6::Test ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
+                                          zelto_testsupport Qt6::Test ${ARG_LIBS})
+    # A test's own code is mostly QTest macros and lambdas run once: in the default build it is
+    # compiled without optimisation or line tables and without the precompiled header, which
+    # takes about a third of the time (the line tables of its template instances cost more than
+    # the rest of its compile, and a header of whole Qt modules costs more to load than it saves).
+    # The libraries it tests keep the default build's flags; a Debug build keeps full debug
+    # information for tests too.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g0>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(ZELTO_UNITY_BATCH GREATER 0)
         # One compiler run for the test's own files.
         cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] 0)")
     endif()
-    # A test includes its own moc output, so its generated moc file is empty or holds a helper's:
-    # loading the precompiled header would cost it more than compiling it.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
     # The timeout only catches a hang: on a loaded machine (ctest -j at twice the cores beside
     # other builds) a test may take many times its usual time, so none gets less than this.

@@ -21,6 +21,13 @@ QString readStateFile(const QString &name)
 
 QSqlDatabase openConnection(const QString &connName, const QString &host, int port, const QString &db)
 {
+    // An open connection is reused: opening it again would make a new server session each time,
+    // and tests ask for the connection once a statement.
+    if (QSqlDatabase::contains(connName)) {
+        QSqlDatabase open = QSqlDatabase::database(connName, false);
+        if (open.isOpen())
+            return open;
+    }
     QSqlDatabase c = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
     c.setHostName(host);
