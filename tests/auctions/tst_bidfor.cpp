@@ -9,6 +9,7 @@
 #include "testdatamodules.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>

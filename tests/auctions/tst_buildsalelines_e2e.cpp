@@ -10,6 +10,7 @@
 #include "modalwatcher.h"
 #include "testdb.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>

@@ -28,19 +28,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSet>
-#include <QLineEdit>
-#include <QMenu>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>

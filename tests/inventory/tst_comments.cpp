@@ -12,6 +12,7 @@
 #include "testdatamodules.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTabBar>
 #include <QTest>
 

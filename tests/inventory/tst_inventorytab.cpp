@@ -12,6 +12,8 @@
 #include "testdatamodules.h"
 
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>

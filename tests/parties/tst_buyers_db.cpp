@@ -20,13 +20,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
-#include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
-#include <QPushButton>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
 #include <utility>

@@ -19,10 +19,11 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImageReader>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QTimer>
-#include <QTreeWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlError>
@@ -32,7 +33,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QImageReader>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 #include <thread>

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 

@@ -19,16 +19,19 @@
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
-#include <QUrl>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 
 #include <memory>
 

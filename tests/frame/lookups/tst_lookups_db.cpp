@@ -12,6 +12,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>

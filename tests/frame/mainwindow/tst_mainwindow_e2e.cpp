@@ -19,6 +19,7 @@
 #include "frame/ucl/ucl.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>

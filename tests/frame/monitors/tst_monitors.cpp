@@ -16,14 +16,15 @@
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QTableWidget>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QHeaderView>
-#include <QStandardPaths>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>

@@ -113,7 +113,8 @@ private:
         // The program ends after its update, and the restarted one runs on its own: the test waits
         // for the line the last of them writes, however long a loaded machine takes to get there.
         process.waitForFinished(kHangMs);
-        QTest::qWaitFor([&log, &untilLine] { return QString::fromUtf8(ReadTestFile(log)).contains(untilLine); }, kHangMs);
+        // The caller's checks of the log say what is missing when the line never came.
+        (void)QTest::qWaitFor([&log, &untilLine] { return QString::fromUtf8(ReadTestFile(log)).contains(untilLine); }, kHangMs);
         return QString::fromUtf8(ReadTestFile(log));
     }
 
