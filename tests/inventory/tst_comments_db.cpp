@@ -19,8 +19,11 @@ private:
     std::unique_ptr<TestDb> m_db;
 
     QSqlDatabase conn() const { return QSqlDatabase::database(m_db->name(), false); }
+    // Statements as the owner run in a new server session: the test's own one may be registered
+    // as a pool's session, whose rules would apply to the owner's statements too.
     bool exec(const QString &sql)
     {
+        conn().close();
         const bool ok = m_db->exec(sql);
         if (!ok)
             qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
@@ -52,8 +55,7 @@ private:
     }
     QVariant ownerValue(const QString &sql)
     {
-        QSqlQuery q(conn());
-        q.exec(QStringLiteral("RESET ROLE"));
+        conn().close();
         return m_db->value(sql);
     }
 

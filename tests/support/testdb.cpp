@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <functional>
+
 namespace {
 
 QString readStateFile(const QString &name)
@@ -121,10 +123,34 @@ QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &r
     return c;
 }
 
+namespace {
+
+// Runs sql on the database's reused connection. A connection that was lost since its last use
+// (a test stopped the cluster or ended the session) is opened anew and the statement run again.
+bool runOnce(const std::function<QSqlDatabase()> &connection, const QString &sql, QSqlQuery &q)
+{
+    q = QSqlQuery(connection());
+    if (q.exec(sql))
+        return true;
+    QSqlDatabase c = connection();
+    if (c.isOpen() && q.lastError().type() != QSqlError::ConnectionError) {
+        // A refusal of the server's has its SQLSTATE; a lost connection fails in the client
+        // without one, also for the simplest statement.
+        QSqlQuery probe(c);
+        if (probe.exec(QStringLiteral("SELECT 1")) || !probe.lastError().nativeErrorCode().isEmpty())
+            return false;
+    }
+    c.close();
+    q = QSqlQuery(connection());
+    return q.exec(sql);
+}
+
+} // namespace
+
 bool TestDb::exec(const QString &sql)
 {
-    QSqlQuery q(connection());
-    if (q.exec(sql))
+    QSqlQuery q;
+    if (runOnce([this] { return connection(); }, sql, q))
         return true;
     m_error = q.lastError().text();
     return false;
@@ -132,8 +158,8 @@ bool TestDb::exec(const QString &sql)
 
 QVariant TestDb::value(const QString &sql)
 {
-    QSqlQuery q(connection());
-    if (!q.exec(sql) || !q.next()) {
+    QSqlQuery q;
+    if (!runOnce([this] { return connection(); }, sql, q) || !q.next()) {
         m_error = q.lastError().text();
         return {};
     }
