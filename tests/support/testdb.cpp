@@ -9,7 +9,6 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <functional>
 
 namespace {
 
@@ -123,11 +122,9 @@ QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &r
     return c;
 }
 
-namespace {
-
-// Runs sql on the database's reused connection. A connection that was lost since its last use
-// (a test stopped the cluster or ended the session) is opened anew and the statement run again.
-bool runOnce(const std::function<QSqlDatabase()> &connection, const QString &sql, QSqlQuery &q)
+// A connection that was lost since its last use (a test stopped the cluster or ended the
+// session) is opened anew and the statement run again.
+bool TestDb::run(const QString &sql, QSqlQuery &q)
 {
     q = QSqlQuery(connection());
     if (q.exec(sql))
@@ -145,12 +142,10 @@ bool runOnce(const std::function<QSqlDatabase()> &connection, const QString &sql
     return q.exec(sql);
 }
 
-} // namespace
-
 bool TestDb::exec(const QString &sql)
 {
     QSqlQuery q;
-    if (runOnce([this] { return connection(); }, sql, q))
+    if (run(sql, q))
         return true;
     m_error = q.lastError().text();
     return false;
@@ -159,7 +154,7 @@ bool TestDb::exec(const QString &sql)
 QVariant TestDb::value(const QString &sql)
 {
     QSqlQuery q;
-    if (!runOnce([this] { return connection(); }, sql, q) || !q.next()) {
+    if (!run(sql, q) || !q.next()) {
         m_error = q.lastError().text();
         return {};
     }

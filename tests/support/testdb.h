@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 // A database of its own for one test, cloned from the fixture's migrated template and dropped
@@ -50,6 +51,9 @@ public:
     static bool fixtureRunning();
 
 private:
+    // Runs sql on the reused connection into q; true when it ran.
+    bool run(const QString &sql, QSqlQuery &q);
+
     QString m_name;
     QString m_host;
     int m_port = 0;
