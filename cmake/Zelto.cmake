@@ -59,6 +59,15 @@ function(_zelto_pch name core)
     endif()
     target_precompile_headers(${name} PUBLIC ${ARGN})
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    _zelto_pch_cacheable(${name})
+endfunction()
+
+# clang writes the time into a precompiled header unless told not to, and ccache refuses a header
+# whose time it cannot check.
+function(_zelto_pch_cacheable name)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
 endfunction()
 _zelto_pch(zelto_pch_gui OFF ${ZELTO_PCH_GUI})
 _zelto_pch(zelto_pch_core ON ${ZELTO_PCH_CORE})
@@ -234,6 +243,30 @@ endif()
 
 set(ZELTO_TEST_HANG_SECONDS 600)
 
+# A test's own code is mostly QTest macros and lambdas run once: in the default build it is
+# compiled without optimisation or line tables, which takes about a third of the time (the line
+# tables of its template instances cost more than the rest of its compile). The libraries it tests
+# keep the default build's flags; a Debug build keeps full debug information for tests too.
+function(_zelto_test_flags target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g0>)
+endfunction()
+
+# The tests' precompiled header, built with their flags (clang refuses a header made with other
+# optimisation settings). Only with clang: its headers load lazily, which cuts a test's compile
+# to about a third, while GCC's whole-image headers cost a test about as much to load as they save.
+# The header defines what every test shares; a test's own definitions (QtTest's source and build
+# folders, the modules only some link) are added on top, which clang accepts.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(zelto_pch_test ${CMAKE_SOURCE_DIR}/cmake/pch_anchor_main.cpp)
+    target_link_libraries(zelto_pch_test PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+    target_include_directories(zelto_pch_test SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(zelto_pch_test PRIVATE QT_TESTLIB_LIB)
+    _zelto_test_flags(zelto_pch_test)
+    target_precompile_headers(zelto_pch_test PRIVATE ${ZELTO_PCH_GUI} <QTest> <QSignalSpy> <QTemporaryDir>)
+    set_target_properties(zelto_pch_test PROPERTIES AUTOMOC OFF)
+    _zelto_pch_cacheable(zelto_pch_test)
+endif()
+
 # zelto_test(NAME SOURCES... LIBS ... LABELS ...): one Qt Test executable registered with CTest.
 # Tests labelled db need the throwaway PostgreSQL cluster and get it through the pg fixture.
 function(zelto_test name)
@@ -241,13 +274,10 @@ function(zelto_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
                                           zelto_testsupport Qt6::Test ${ARG_LIBS})
-    # A test's own code is mostly QTest macros and lambdas run once: in the default build it is
-    # compiled without optimisation or line tables and without the precompiled header, which
-    # takes about a third of the time (the line tables of its template instances cost more than
-    # the rest of its compile, and a header of whole Qt modules costs more to load than it saves).
-    # The libraries it tests keep the default build's flags; a Debug build keeps full debug
-    # information for tests too.
-    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g0>)
+    _zelto_test_flags(${name})
+    if(TARGET zelto_pch_test)
+        target_precompile_headers(${name} REUSE_FROM zelto_pch_test)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(ZELTO_UNITY_BATCH GREATER 0)
         # One compiler run for the test's own files.

@@ -2,8 +2,15 @@
 zelto_build() {
     "$ZELTO_ROOT/scripts/setup"
     if [ ! -f "$ZELTO_BUILD/build.ninja" ]; then
-        # ZELTO_UNITY_BATCH (files per unity batch; .ci/run sets it) only applies to a new build folder.
-        cmake -S "$ZELTO_ROOT" -B "$ZELTO_BUILD" -G Ninja ${ZELTO_UNITY_BATCH:+-DZELTO_UNITY_BATCH=$ZELTO_UNITY_BATCH} >/dev/null
+        # ZELTO_UNITY_BATCH (files per unity batch; .ci/run sets it) and the compiler only apply
+        # to a new build folder. clang (installed by setup) builds this code in about half GCC's
+        # time, most of it through precompiled headers it loads lazily; CXX picks another.
+        local compiler=${CXX:-}
+        if [ -z "$compiler" ] && command -v clang++-14 >/dev/null; then
+            compiler=clang++-14
+        fi
+        cmake -S "$ZELTO_ROOT" -B "$ZELTO_BUILD" -G Ninja ${compiler:+-DCMAKE_CXX_COMPILER=$compiler} \
+            ${ZELTO_UNITY_BATCH:+-DZELTO_UNITY_BATCH=$ZELTO_UNITY_BATCH} >/dev/null
     fi
     cmake --build "$ZELTO_BUILD" -j "$(jobs_count)"
 }

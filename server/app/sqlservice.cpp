@@ -79,7 +79,7 @@ auto SqlService::atomically(Work work) -> decltype(work())
 void SqlService::query(quint32 requestId, const SqlStatement &statement, FrameSink &sink)
 {
     const auto [sql, params] = prepare(statement);
-    atomically([&] { stream(requestId, sql, params, sink); });
+    atomically([&, &sql = sql, &params = params] { stream(requestId, sql, params, sink); });
 }
 
 void SqlService::stream(quint32 requestId, const QString &sql, const BoundParams &params, FrameSink &sink)
@@ -158,7 +158,7 @@ qint64 SqlService::exec(const SqlStatement &statement)
     }
     const auto [sql, params] = prepare(plain);
     if (key.isEmpty())
-        return atomically([&] { return run(sql, params); });
+        return atomically([&, &sql = sql, &params = params] { return run(sql, params); });
 
     // The key row is taken first: a concurrent resend with the same key waits for this one
     // and then finds its outcome. The keys are the user's, reached only through these functions.

@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
         return mainWindow;
     });
     for (const auto &[className, make] : registry.TabWindows()) {
-        factories.insert(className, [&mainWindow, make] {
+        factories.insert(className, [&mainWindow, make = make] {
             TfrmMDIChildBase *child = make();
             if (mainWindow)
                 mainWindow->AddMDIChild(child);

@@ -76,7 +76,7 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         item->setObjectName(code == 1203 ? QStringLiteral("actFindVendorNum") : QStringLiteral("actFindVendorName"));
         item->setShortcut(key);
         item->setProperty("Tag", code);
-        connect(item, &QAction::triggered, this, [this, code, item] { itmCarIDClick(code, item->text()); });
+        connect(item, &QAction::triggered, this, [this, code = code, item] { itmCarIDClick(code, item->text()); });
     }
     PopMenu->addSeparator();
     connect(PopMenu->addAction(QStringLiteral("Selected Items")), &QAction::triggered, this, [this] { SelectedItemsClick(true); });

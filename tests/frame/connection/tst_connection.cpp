@@ -482,7 +482,9 @@ private Q_SLOTS:
         QFETCH(bool, final);
         Session session;
         QVERIFY(session.start());
-        auto [server, dm, verdicts] = session.parts();
+        // References rather than a structured binding: the lambdas below capture them.
+        FakeAppServer &server = session.server;
+        std::unique_ptr<TestDm> &dm = session.dm;
 
         // The waiting dialog holds the event loop: what follows happens while it is shown.
         ModalWatcher watcher;
@@ -618,7 +620,9 @@ private Q_SLOTS:
     {
         Session session;
         QVERIFY(session.start());
-        auto [server, dm, verdicts] = session.parts();
+        // References rather than a structured binding: the lambdas below capture them.
+        FakeAppServer &server = session.server;
+        std::unique_ptr<TestDm> &dm = session.dm;
 
         QString title;
         QString text;
@@ -955,7 +959,9 @@ private Q_SLOTS:
     {
         Session session;
         QVERIFY(session.start());
-        auto [server, dm, verdicts] = session.parts();
+        // References rather than a structured binding: the lambdas below capture them.
+        FakeAppServer &server = session.server;
+        std::unique_ptr<TestDm> &dm = session.dm;
         QStringList handled;
         connect(dm.get(), &TdmMain::bidUpdate, this, [&](const ParamList &list) {
             handled << list.asString("MsgName");

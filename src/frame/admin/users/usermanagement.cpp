@@ -171,7 +171,7 @@ TdlgAppUserManagement::TdlgAppUserManagement(TDataConnection *connection, QWidge
          [this] { adsFilterAddresses->FieldByName(QStringLiteral("app_filters_id"))->SetValue(value(adsFilters, "id")); }},
     };
     for (const auto &[dataSet, setKeys] : newRowKeys) {
-        connect(dataSet, &TAstaClientDataSet::beforePost, this, [dataSet, setKeys] {
+        connect(dataSet, &TAstaClientDataSet::beforePost, this, [dataSet = dataSet, setKeys = setKeys] {
             if (dataSet->state() == TDataSet::dsInsert)
                 setKeys();
         });

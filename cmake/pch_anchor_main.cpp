@@ -1,0 +1,5 @@
+// Anchor for the tests' precompiled header.
+int main()
+{
+    return 0;
+}
