@@ -1,11 +1,8 @@
 #include "accounting/companyaccounts.h"
 
-#include "frame/controls/dbgrid.h"
-#include "frame/controls/slidepanel.h"
+#include "frame/bases/listonly.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
-
-#include <QToolBar>
 
 #include <memory>
 
@@ -59,9 +56,7 @@ TfrmCompanyAccountRows::TfrmCompanyAccountRows(TdmMain *dataModule, QWidget *par
     resize(820, 460);
     adsMaster->SetSQL(sql);
     SetColumns(columns);
-    dbNavigator->hide();
-    pnlEdit->hide();
-    Grid->SetEditable(false);
+    ShowListOnly(this);
 }
 
 int TfrmCompanyAccountRows::Execute(int companyId)

@@ -9,6 +9,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
 #include "frame/services/mapslinks.h"
+#include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
 #include "intake/intakeeditor.h"
 
@@ -41,14 +42,6 @@ QPushButton *addCancel(TfrmEditGrid *window)
     window->pnlBottom->layout()->addWidget(cancel);
     QObject::connect(cancel, &QPushButton::clicked, window, &QDialog::reject);
     return cancel;
-}
-
-// A read-only list: the grid window without its navigator and edit panel.
-void listOnly(TfrmEditGrid *window)
-{
-    window->dbNavigator->hide();
-    window->pnlEdit->hide();
-    window->Grid->SetEditable(false);
 }
 
 } // namespace
@@ -199,7 +192,7 @@ TfrmPickupSchedule::TfrmPickupSchedule(TdmMain *dataModule, QWidget *parent)
                 {QStringLiteral("make"), QStringLiteral("Make")},
                 {QStringLiteral("model"), QStringLiteral("Model")},
                 {QStringLiteral("location_city"), QStringLiteral("City")}});
-    listOnly(this);
+    ShowListOnly(this);
     btnCancel = addCancel(this);
     dtpDate->setDate(QDate::currentDate());
     dtpDate->setCalendarPopup(true);
@@ -412,7 +405,7 @@ TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWid
                 {QStringLiteral("location_state"), QStringLiteral("State")},
                 {QStringLiteral("location_zip"), QStringLiteral("ZIP")},
                 {QStringLiteral("yard_code"), QStringLiteral("Yard Code")}});
-    listOnly(this);
+    ShowListOnly(this);
 }
 
 int TfrmCreateEmptyAssignments::Execute(int vendorId)
@@ -451,5 +444,5 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
                 {QStringLiteral("startdate"), QStringLiteral("Start Date")},
                 {QStringLiteral("enddate"), QStringLiteral("End Date")},
                 {QStringLiteral("active"), QStringLiteral("Active")}});
-    listOnly(this);
+    ShowListOnly(this);
 }

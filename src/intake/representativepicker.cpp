@@ -1,6 +1,7 @@
 #include "intake/representativepicker.h"
 
 #include "common/zexception.h"
+#include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
@@ -69,9 +70,7 @@ TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget 
                 {QStringLiteral("city"), QStringLiteral("City")},
                 {QStringLiteral("state"), QStringLiteral("State")},
                 {QStringLiteral("vendor_name"), QStringLiteral("Company")}});
-    dbNavigator->hide();
-    pnlEdit->hide();
-    Grid->SetEditable(false);
+    ShowListOnly(this);
 
     edtSearch->setPlaceholderText(QStringLiteral("Name"));
     edtSearch->setToolTip(QStringLiteral("Type the first letters of a name"));
