@@ -256,14 +256,18 @@ private Q_SLOTS:
     {
         auto dm = dataModule();
         const qint64 tampa = entity(QStringLiteral("Coastal Shield - Tampa Claims"));
-        {
-            TfrmInsCompanies list;
+        // The tab on the insurer, chosen; its doors are bound when the tab is made.
+        const auto onInsurer = [&dm, this](TfrmInsCompanies &list) {
             list.SetDataModule(dm.get());
             list.FormActivate();
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), m_insurer));
             list.gridMain->clearSelection();
             list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
             list.UpdateActions();
+        };
+        {
+            TfrmInsCompanies list;
+            onInsurer(list);
             QVERIFY(!list.findChild<QAction *>(QStringLiteral("actVendorCharges"))->isEnabled());
         }
         using D = TCompanyAccountDoors;
@@ -273,12 +277,7 @@ private Q_SLOTS:
         };
         {
             TfrmInsCompanies list;
-            list.SetDataModule(dm.get());
-            list.FormActivate();
-            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), m_insurer));
-            list.gridMain->clearSelection();
-            list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
-            list.UpdateActions();
+            onInsurer(list);
             for (const char *name : {"actVendorCharges", "actVendorPayments", "actVendorPayment"}) {
                 QAction *door = list.findChild<QAction *>(QLatin1String(name));
                 QVERIFY(door && door->isEnabled());
