@@ -1,16 +1,16 @@
 // Taking in assignments at scale in the test cluster: the representative picker over a vendor
-// domain grown to 50,000 vendor companies (the time from asking for a pick until its vendor list
-// shows its rows), and the assignment plan choice over 500 plans for a tenth of 20,000 vehicles.
+// domain grown to 50,000 entities of 10,000 vendor companies (the time from asking for a pick
+// until its grid shows its rows), and the assignment plan choice over 500 plans for a tenth of 20,000 vehicles.
 // Ends with "intake picker, 50000 entities: N ms to first rows".
 #include "frame/datamodule/dmmain.h"
-#include "intake/intakeservices.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "intake/representativepicker.h"
 #include "poolbench.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -28,12 +28,20 @@ int main(int argc, char **argv)
     TestDb db;
     const int pool = GeneratedDemoPool(db, kVehicles);
     const int domain = db.value(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(pool)).toInt();
-    const int existing = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE domain_id = %1 AND nvl(is_vendor, 1) <> 0").arg(domain)).toInt();
-    // Vendor companies, and plans for them in every state with a yard each.
+    constexpr int kCompanies = kEntities / 5;
+    // Vendor companies with an office and four representatives each (beside the demo's few), and
+    // plans for them in every state with a yard each.
     if (!db.exec(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) "
                                 "SELECT %1, 'P' || n, 'Picker Vendor ' || n, 1 FROM generate_series(1, %2) n")
                      .arg(domain)
-                     .arg(kEntities - existing))
+                     .arg(kCompanies))
+        || !db.exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, city, state, phone) "
+                                   "SELECT c.id, CASE WHEN k = 0 THEN 1 ELSE 3 END, "
+                                   "CASE WHEN k = 0 THEN 'Office ' ELSE 'Representative ' || k || ' of ' END || c.name, "
+                                   "'Tampa', 'FL', '813555' || lpad((c.id % 10000)::text, 4, '0') "
+                                   "FROM quendrix.pl_company c CROSS JOIN generate_series(0, 4) k "
+                                   "WHERE c.domain_id = %1 AND c.code ~ '^P[0-9]+$'")
+                        .arg(domain))
         || !db.exec(QStringLiteral("INSERT INTO quendrix.pl_rba (vendor_id, matching_order, active, plan_code) "
                                    "SELECT c.id, n % 100, 1, 'B' || n FROM generate_series(1, %1) n "
                                    "JOIN quendrix.pl_company c ON c.domain_id = %2 AND c.code = 'P' || n")
@@ -55,7 +63,7 @@ int main(int argc, char **argv)
     session.VendorDomainId = domain;
     dm.SetSession(session);
 
-    // From the call until the vendor list shows its rows (the picker then closes).
+    // From the call until the grid shows its rows (the picker then closes).
     QList<qint64> picks;
     for (int run = 0; run < kRuns; ++run) {
         TfrmAdjusterVendorSelect picker(&dm);
@@ -63,13 +71,13 @@ int main(int argc, char **argv)
         int rows = 0;
         QTimer::singleShot(0, &picker, [&] {
             picks << shown.elapsed();
-            rows = picker.cmbVendor->count();
+            rows = picker.adsMaster->RecordCount();
             picker.reject();
         });
         shown.start();
         picker.PickRepresentative(domain);
         if (rows < kEntities)
-            fail(QStringLiteral("the picker showed %1 vendors").arg(rows));
+            fail(QStringLiteral("the picker showed %1 entities").arg(rows));
     }
     const qint64 pickMs = median(picks);
     say(QStringLiteral("picker, %1 entities: %2 ms to first rows").arg(kEntities).arg(pickMs));

@@ -2,6 +2,7 @@
 
 #include "accounting/accountingwindows.h"
 #include "accounting/buyerpayments.h"
+#include "accounting/companyaccounts.h"
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
@@ -212,6 +213,12 @@ void BindBuyerPrints()
     };
 }
 
+// The party windows' A/R doors open the accounting subsystem's company account windows.
+void BindCompanyAccounts()
+{
+    TCompanyAccountDoors::Get().Open = OpenCompanyAccountWindow;
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -227,6 +234,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterIntakeWindows(registry);
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
+    BindCompanyAccounts();
     RegisterPartiesWindows(registry);
     BindBuyerPrints();
 }

@@ -1,5 +1,6 @@
 #include "intake/editrba.h"
 
+#include "frame/bases/listonly.h"
 #include "frame/bases/mdichilddata.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
@@ -172,9 +173,7 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
                 {QStringLiteral("active"), QStringLiteral("Active")}, {QStringLiteral("matching_order"), QStringLiteral("Order")},
                 {QStringLiteral("startdate"), QStringLiteral("Start Date")}, {QStringLiteral("enddate"), QStringLiteral("End Date")},
                 {QStringLiteral("plan_code"), QStringLiteral("RBA Code")}, {QStringLiteral("plan_name"), QStringLiteral("RBA Plan Name"), 24}});
-    Grid->SetEditable(false);
-    pnlEdit->hide();
-    dbNavigator->hide();
+    ShowListOnly(this);
 
     const auto data = [this](const char *name, const QString &sql) { return IntakeData(this, name, sql); };
     adsLocations = data("adsLocations", QStringLiteral("select * from pl_rba_location where pl_rba_id=:master_id order by id"));

@@ -9,6 +9,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
 #include "frame/services/mapslinks.h"
+#include "frame/bases/listonly.h"
 #include "frame/bases/listprompts.h"
 #include "intake/intakeeditor.h"
 
@@ -30,234 +31,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void ShowIntakeNotAvailable(QWidget *parent, const QString &what)
-{
-    QMessageBox::information(parent, what, QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version"));
-}
-
-// ---- TfrmAdjusterVendorSelect --------------------------------------------------------------
-
-TfrmAdjusterVendorSelect::TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget *parent)
-    : QDialog(parent)
-    , cmbVendor(Named("cmbVendor", new QComboBox(this)))
-    , cmbRepresentative(Named("cmbRepresentative", new QComboBox(this)))
-    , cmbOffice(Named("cmbOffice", new QComboBox(this)))
-    , m_dataModule(dataModule)
-{
-    setObjectName(QStringLiteral("frmAdjusterVendorSelect"));
-    setWindowTitle(QStringLiteral("Representative, Office and Vendor Selection"));
-    // Sized by a fixed width, not by measuring every vendor of a large domain.
-    for (QComboBox *box : {cmbVendor, cmbRepresentative, cmbOffice}) {
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(40);
-    }
-    auto *rows = new TFormRows(this);
-    rows->Add(QStringLiteral("Vendor:"), cmbVendor);
-    rows->Add(QStringLiteral("Representative:"), cmbRepresentative);
-    rows->Add(QStringLiteral("Office:"), cmbOffice);
-    auto *ok = NamedButton(this, "btnOk", QStringLiteral("OK"));
-    auto *cancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(rows);
-    layout->addLayout(ButtonRow({}, {ok, cancel}));
-    connect(ok, &QPushButton::clicked, this, [this] {
-        VendorId = cmbVendor->currentData().isValid() ? cmbVendor->currentData().toLongLong() : -1;
-        RepresentativeId = cmbRepresentative->currentData().isValid() ? cmbRepresentative->currentData().toLongLong() : -1;
-        OfficeId = cmbOffice->currentData().isValid() ? cmbOffice->currentData().toLongLong() : -1;
-        if (CloseCheck())
-            done(ModalResult::Ok);
-    });
-    actAddAdjusterAsCopy = Named("actAddAdjusterAsCopy", new QAction(QStringLiteral("Add Copy As..."), this));
-    actSetReportTo = Named("actSetReportTo", new QAction(QStringLiteral("Set Report To Office..."), this));
-    auto *copy = Named("btnAddCopyAs", new QToolButton(this));
-    copy->setDefaultAction(actAddAdjusterAsCopy);
-    auto *reportTo = Named("btnSetReportTo", new QToolButton(this));
-    reportTo->setDefaultAction(actSetReportTo);
-    layout->insertLayout(1, ButtonRow({copy, reportTo}));
-    connect(actAddAdjusterAsCopy, &QAction::triggered, this, &TfrmAdjusterVendorSelect::AddCopyAs);
-    connect(actSetReportTo, &QAction::triggered, this, &TfrmAdjusterVendorSelect::SetReportTo);
-    connect(cmbRepresentative, &QComboBox::currentIndexChanged, this, &TfrmAdjusterVendorSelect::updateActions);
-    updateActions();
-    PromptCopyName = [this] {
-        return PromptWithHistory(this, QStringLiteral("113"), QStringLiteral("Enter Representative Name ..."),
-                                 QStringLiteral("Representative"));
-    };
-    ChooseParent = [this](const QList<QPair<qint64, QString>> &candidates) -> qint64 {
-        QStringList names;
-        for (const auto &c : candidates)
-            names << c.second;
-        const std::optional<QString> chosen = PromptFromList(this, QStringLiteral("Select Parent Entity"), QString(), names);
-        const qsizetype at = chosen ? names.indexOf(*chosen) : -1;
-        return at >= 0 ? candidates.at(at).first : 0;
-    };
-    connect(cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
-    connect(cmbVendor, &QComboBox::currentIndexChanged, this, [this] {
-        fill(cmbRepresentative, QStringLiteral("select id, name from vw_pl_adjuster where company_id = :id order by upper(name)"),
-             QStringLiteral("id"), cmbVendor->currentData());
-    });
-    connect(cmbRepresentative, &QComboBox::currentIndexChanged, this, [this] {
-        fill(cmbOffice,
-             QStringLiteral("select o.id, o.name from pl_orgbox o where o.id in (select parent_orgbox_id from "
-                            "pl_orgbox_relationship where child_orgbox_id = :id) and o.type = 1 order by upper(o.name)"),
-             QStringLiteral("id"), cmbRepresentative->currentData());
-    });
-}
-
-void TfrmAdjusterVendorSelect::fill(QComboBox *combo, const QString &sql, const QString &param, const QVariant &value)
-{
-    // The rows go into the box in one insert, and the box announces its choice once: a domain of
-    // tens of thousands of vendors then shows at once instead of row by row.
-    QList<QStandardItem *> items;
-    if (value.isValid()) {
-        TAstaClientDataSet query(nullptr, m_dataModule->DataConnection());
-        query.SetSQL(sql);
-        query.ParamByName(param)->SetValue(value);
-        try {
-            query.Open();
-            const int name = query.FieldByName(QStringLiteral("name"))->Index();
-            const int id = query.FieldByName(QStringLiteral("id"))->Index();
-            items.reserve(query.RecordCount());
-            for (int row = 0; row < query.RecordCount(); ++row) {
-                auto *item = new QStandardItem(query.CellValue(row, name).toString());
-                item->setData(query.CellValue(row, id), Qt::UserRole);
-                items << item;
-            }
-        } catch (const ZException &e) {
-            QMessageBox::critical(this, windowTitle(), e.message());
-        }
-    }
-    {
-        const QSignalBlocker quiet(combo);
-        combo->clear();
-        if (auto *model = qobject_cast<QStandardItemModel *>(combo->model()); model && !items.isEmpty()) {
-            model->invisibleRootItem()->appendRows(items);
-            combo->setCurrentIndex(0);
-        }
-    }
-    Q_EMIT combo->currentIndexChanged(combo->currentIndex());
-}
-
-void TfrmAdjusterVendorSelect::updateActions()
-{
-    const bool representative = cmbRepresentative->currentData().toLongLong() > 0;
-    actAddAdjusterAsCopy->setEnabled(representative);
-    actSetReportTo->setEnabled(representative);
-}
-
-bool TfrmAdjusterVendorSelect::CloseCheck()
-{
-    // Merged vendors and representatives are gone from the tables while the lists still show them.
-    bool exists = true;
-    const QString vendor = m_dataModule->GetSQLValue(QStringLiteral("select name from pl_company where id = %1").arg(VendorId));
-    if (vendor.trimmed().isEmpty()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Vendor \"%1-%2\" does not exist! It might be combined with the similar vendor. "
-                                                "Press Refresh Button and Select Representative Again.")
-                                     .arg(VendorId)
-                                     .arg(cmbVendor->currentText()));
-        exists = false;
-    }
-    const qint64 entity = RepresentativeId > 0 ? RepresentativeId : OfficeId;
-    const QString name = m_dataModule->GetSQLValue(QStringLiteral("select name from pl_orgbox where id = %1").arg(entity));
-    if (name.trimmed().isEmpty()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Representative \"%1-%2\" does not exist! It might be combined with the similar "
-                                                "Representative. Press Refresh Button and Select Representative Again.")
-                                     .arg(entity)
-                                     .arg(RepresentativeId > 0 ? cmbRepresentative->currentText() : cmbOffice->currentText()));
-        exists = false;
-    }
-    return exists;
-}
-
-void TfrmAdjusterVendorSelect::AddCopyAs()
-{
-    const qint64 source = cmbRepresentative->currentData().toLongLong();
-    if (source <= 0)
-        return;
-    const std::optional<QString> typed = PromptCopyName();
-    if (!typed)
-        return;
-    const QString name = typed->trimmed();
-    if (name.isEmpty()) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral(" ERROR: Representative name is empty."));
-        return;
-    }
-    try {
-        TAstaClientDataSet copy(nullptr, m_dataModule->DataConnection());
-        copy.SetStoredProcName(QStringLiteral("QUENDRIX.PL_COPY_ADJUSTER"));
-        copy.AddParam(QStringLiteral("SOURCE_ID"), ParamDirection::Input, ParamType::Integer)->SetValue(source);
-        copy.AddParam(QStringLiteral("TARGET_NAME"), ParamDirection::Input, ParamType::String)->SetValue(name);
-        copy.AddParam(QStringLiteral("NEW_ADJUSTER_ID"), ParamDirection::Output, ParamType::Integer);
-        copy.ExecProc();
-        const qint64 created = copy.ParamByName(QStringLiteral("NEW_ADJUSTER_ID"))->AsInteger();
-        ListsChanged = true;
-        fill(cmbRepresentative, QStringLiteral("select id, name from vw_pl_adjuster where company_id = :id order by upper(name)"),
-             QStringLiteral("id"), cmbVendor->currentData());
-        cmbRepresentative->setCurrentIndex(cmbRepresentative->findData(created));
-    } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
-    }
-}
-
-void TfrmAdjusterVendorSelect::SetReportTo()
-{
-    const qint64 representative = cmbRepresentative->currentData().toLongLong();
-    if (representative <= 0)
-        return;
-    // The types the representative's type may report to, kept as a list of numbers only.
-    QStringList types;
-    const QString allowed = m_dataModule->GetSQLValue(QStringLiteral(
-        "select ot.can_report from pl_orgbox o, pl_orgbox_type ot where o.id = %1 and ot.id = o.type").arg(representative));
-    for (const QString &part : allowed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool number = false;
-        const int type = part.trimmed().toInt(&number);
-        if (number)
-            types << QString::number(type);
-    }
-    if (types.isEmpty())
-        return;
-    QList<QPair<qint64, QString>> candidates;
-    try {
-        TAstaClientDataSet query(nullptr, m_dataModule->DataConnection());
-        query.SetSQL(QStringLiteral(
-            "select O.id,OT.name||': '||O.name||', '||O.address1||' '||O.city||' '||O.state||' '||O.zip as name from pl_orgbox O, "
-            "pl_orgbox_type OT where O.id<>%1 and OT.id=O.type and O.type in (%2) and O.id not in (select ORS.parent_orgbox_id "
-            "from pl_orgbox_relationship ORS where ORS.child_orgbox_id=%1) and O.id in (select T.id from pl_orgbox T where "
-            "T.company_id = (select T.company_id from pl_orgbox T where T.id=%1)) order by OT.is_vendor_orgbox,upper(O.name)")
-                         .arg(representative)
-                         .arg(types.join(QLatin1Char(','))));
-        query.Open();
-        for (query.First(); !query.Eof(); query.Next())
-            candidates.append({query.FieldByName(QStringLiteral("id"))->AsInteger(), query.FieldByName(QStringLiteral("name"))->AsString()});
-    } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
-        return;
-    }
-    const qint64 parent = ChooseParent(candidates);
-    if (parent <= 0)
-        return;
-    if (!m_dataModule->ExecSQL(QStringLiteral("Insert into PL_ORGBOX_RELATIONSHIP (PARENT_ORGBOX_ID,CHILD_ORGBOX_ID) values (%1,%2)")
-                                   .arg(parent)
-                                   .arg(representative)))
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("The Report To link was not stored: ") + m_dataModule->LastSQLError());
-}
-
-int TfrmAdjusterVendorSelect::PickRepresentative(int vendorDomainId)
-{
-    VendorId = RepresentativeId = OfficeId = -1;
-    ListsChanged = false;
-    fill(cmbVendor, QStringLiteral("select id, name from vw_pl_company_vendor where domain_id = :id order by upper(name)"),
-         QStringLiteral("id"), vendorDomainId);
-    if (PresetRepresentativeId > 0) {
-        const QString company = m_dataModule->GetSQLValue(QStringLiteral("select company_id from pl_orgbox where id = %1")
-                                                              .arg(PresetRepresentativeId));
-        cmbVendor->setCurrentIndex(cmbVendor->findData(company.toLongLong()));
-        cmbRepresentative->setCurrentIndex(cmbRepresentative->findData(PresetRepresentativeId));
-    }
-    return exec();
-}
-
 // ---- Grid windows --------------------------------------------------------------------------
 
 namespace {
@@ -269,14 +42,6 @@ QPushButton *addCancel(TfrmEditGrid *window)
     window->pnlBottom->layout()->addWidget(cancel);
     QObject::connect(cancel, &QPushButton::clicked, window, &QDialog::reject);
     return cancel;
-}
-
-// A read-only list: the grid window without its navigator and edit panel.
-void listOnly(TfrmEditGrid *window)
-{
-    window->dbNavigator->hide();
-    window->pnlEdit->hide();
-    window->Grid->SetEditable(false);
 }
 
 } // namespace
@@ -427,7 +192,7 @@ TfrmPickupSchedule::TfrmPickupSchedule(TdmMain *dataModule, QWidget *parent)
                 {QStringLiteral("make"), QStringLiteral("Make")},
                 {QStringLiteral("model"), QStringLiteral("Model")},
                 {QStringLiteral("location_city"), QStringLiteral("City")}});
-    listOnly(this);
+    ShowListOnly(this);
     btnCancel = addCancel(this);
     dtpDate->setDate(QDate::currentDate());
     dtpDate->setCalendarPopup(true);
@@ -569,10 +334,10 @@ int TfrmNewWholeCarWizard::Execute(qint64, bool)
     for (QLineEdit *box : {txtVIN, txtYear, txtMake, txtModel, txtClaimNum})
         box->clear();
     // First the vendor, representative and office; then the vehicle.
-    Picker->PresetRepresentativeId = -1;
+    Picker->SelectedRepresentativeId = -1;
     if (Picker->PickRepresentative(m_dataModule->Session.VendorDomainId) != ModalResult::Ok)
         return ModalResult::Cancel;
-    if (Picker->RepresentativeId <= 0 || Picker->OfficeId <= 0) {
+    if (Picker->SelectedRepresentativeId <= 0 || Picker->SelectedOfficeId <= 0) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("The representative and the office must be selected!"));
         return ModalResult::Cancel;
     }
@@ -593,8 +358,8 @@ qint64 TfrmNewWholeCarWizard::store()
     params.add(QStringLiteral("id"), id);
     params.add(QStringLiteral("pool_id"), dm->Session.PoolId);
     params.add(QStringLiteral("ctrl_num"), stock);
-    params.add(QStringLiteral("filing_id"), Picker->OfficeId);
-    params.add(QStringLiteral("adjuster_id"), Picker->RepresentativeId);
+    params.add(QStringLiteral("filing_id"), Picker->SelectedOfficeId);
+    params.add(QStringLiteral("adjuster_id"), Picker->SelectedRepresentativeId);
     params.add(QStringLiteral("claim_num"), txtClaimNum->text().trimmed());
     params.add(QStringLiteral("vin"), txtVIN->text().trimmed().toUpper());
     bool isYear = false;
@@ -640,7 +405,7 @@ TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWid
                 {QStringLiteral("location_state"), QStringLiteral("State")},
                 {QStringLiteral("location_zip"), QStringLiteral("ZIP")},
                 {QStringLiteral("yard_code"), QStringLiteral("Yard Code")}});
-    listOnly(this);
+    ShowListOnly(this);
 }
 
 int TfrmCreateEmptyAssignments::Execute(int vendorId)
@@ -663,10 +428,21 @@ int TfrmCreateEmptyAssignments::Execute(int vendorId)
     return TfrmEditGrid::Execute(vendorId);
 }
 
-// ---- The windows that are not part of this version -----------------------------------------
+// ---- TfrmEditTFP ---------------------------------------------------------------------------
 
-int TfrmEditTFP::Execute(qint64, QWidget *parent)
+TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
+    : TfrmEditGrid(parent, dataModule)
 {
-    ShowIntakeNotAvailable(parent, QStringLiteral("Vendor TFPs"));
-    return ModalResult::Cancel;
+    setObjectName(QStringLiteral("frmEditTFP"));
+    setWindowTitle(QStringLiteral("Vendor TFPs"));
+    resize(720, 400);
+    adsMaster->SetSQL(QStringLiteral("select id, tfp_code, tfp_name, tow_truck_type, startdate, enddate, active from "
+                                     "pl_tow_call_tfp where vendor_id = :id order by upper(tfp_code)"));
+    SetColumns({{QStringLiteral("tfp_code"), QStringLiteral("Code")},
+                {QStringLiteral("tfp_name"), QStringLiteral("Name")},
+                {QStringLiteral("tow_truck_type"), QStringLiteral("Truck Type")},
+                {QStringLiteral("startdate"), QStringLiteral("Start Date")},
+                {QStringLiteral("enddate"), QStringLiteral("End Date")},
+                {QStringLiteral("active"), QStringLiteral("Active")}});
+    ShowListOnly(this);
 }

@@ -2,6 +2,7 @@
 
 #include "frame/bases/editdata.h"
 #include "frame/bases/editgrid.h"
+#include "intake/representativepicker.h"
 
 #include <QDate>
 #include <QDialog>
@@ -19,56 +20,7 @@ class QSpinBox;
 class TdmMain;
 
 // The intake and towing windows the vehicle and party windows open, as far as those callers
-// need them: each does what its callers rely on; the vendor's tow-call fee plans say that they
-// are not part of this version yet.
-
-// Shows that a window of the intake subsystem is not part of this version.
-void ShowIntakeNotAvailable(QWidget *parent, const QString &what);
-
-// "Representative, Office and Vendor Selection": the vendor companies of a vendor domain with
-// their representatives and each representative's offices. After OK the chosen ids are read
-// from the form, each -1 when none was chosen.
-class TfrmAdjusterVendorSelect : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmAdjusterVendorSelect(TdmMain *dataModule, QWidget *parent = nullptr);
-
-    bool PickMode = true;
-    qint64 PresetRepresentativeId = -1;
-    qint64 VendorId = -1;
-    qint64 RepresentativeId = -1;
-    qint64 OfficeId = -1;
-
-    // A representative was copied during this run: the caller re-reads its own lists.
-    bool ListsChanged = false;
-
-    QComboBox *cmbVendor;
-    QComboBox *cmbRepresentative;
-    QComboBox *cmbOffice;
-    QAction *actAddAdjusterAsCopy;
-    QAction *actSetReportTo;
-    // The name a copy gets and the entity a representative is set to report to; replaced by tests.
-    std::function<std::optional<QString>()> PromptCopyName;
-    std::function<qint64(const QList<QPair<qint64, QString>> &candidates)> ChooseParent;
-
-    // Modal; 1 on OK.
-    int PickRepresentative(int vendorDomainId);
-
-    // The chosen vendor and representative (or office) still exist; otherwise the reasons are
-    // shown and the picker stays open.
-    bool CloseCheck();
-    // A copy of the chosen representative under a new name, chosen at once.
-    void AddCopyAs();
-    // The chosen representative reports to one more entity of its company.
-    void SetReportTo();
-
-private:
-    void fill(QComboBox *combo, const QString &sql, const QString &param, const QVariant &value);
-    void updateActions();
-    TdmMain *m_dataModule;
-};
+// need them.
 
 // The pool's address book of pickup places (pl_address_book). In pick mode (PickAddress) OK
 // answers 1 and the readers give the chosen row; Execute(pool id) shows the book, positioned on
@@ -183,9 +135,12 @@ public:
     int Execute(int vendorId) override;
 };
 
-// The vendor's tow-call fee plans.
-class TfrmEditTFP
+// "Vendor TFPs": the tow-call fee plans of one vendor company (Execute(company id)), read only;
+// the plans are edited in the tow-call fee plans window.
+class TfrmEditTFP : public TfrmEditGrid
 {
+    Q_OBJECT
+
 public:
-    static int Execute(qint64 companyId, QWidget *parent = nullptr);
+    explicit TfrmEditTFP(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 };

@@ -599,20 +599,20 @@ void TfrmNewCarWizard::btnFindRepresentativeClick()
 {
     if (!Picker)
         Picker = new TfrmAdjusterVendorSelect(DataModule(), this);
-    Picker->PresetRepresentativeId = number("adjuster_id") > 0 ? number("adjuster_id") : -1;
+    Picker->SelectedRepresentativeId = number("adjuster_id") > 0 ? number("adjuster_id") : -1;
     if (Picker->PickRepresentative(DataModule()->Session.VendorDomainId) != ModalResult::Ok)
         return;
     reopen(adsRepresentatives, true);
-    setMaster("adjuster_id", Picker->RepresentativeId == -1 ? 0 : Picker->RepresentativeId);
+    setMaster("adjuster_id", Picker->SelectedRepresentativeId == -1 ? 0 : Picker->SelectedRepresentativeId);
     readOffices();
-    if (Picker->OfficeId == -1) {
+    if (Picker->SelectedOfficeId == -1) {
         setMaster("filing_id", 0);
         cmbOffice->setFocus();
     } else {
-        setMaster("filing_id", Picker->OfficeId);
+        setMaster("filing_id", Picker->SelectedOfficeId);
         txtClaimNum->setFocus();
     }
-    if (Picker->RepresentativeId == -1)
+    if (Picker->SelectedRepresentativeId == -1)
         cmbRepresentative->setFocus();
 }
 

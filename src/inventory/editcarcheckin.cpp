@@ -657,17 +657,17 @@ void TfrmEditCarCheckIn::actFindAdjusterExecute()
 {
     TdmMain *dm = DataModule();
     TfrmAdjusterVendorSelect picker(dm, this);
-    picker.PresetRepresentativeId = number("ADJUSTER_ID");
+    picker.SelectedRepresentativeId = number("ADJUSTER_ID");
     if (picker.PickRepresentative(dm->Session.VendorDomainId) != 1)
         return;
     const auto orZero = [](qint64 id) { return id > 0 ? id : 0; };
     adsMaster->Edit();
-    adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->SetValue(orZero(picker.RepresentativeId));
-    adsMaster->FieldByName(QStringLiteral("FILING_ID"))->SetValue(orZero(picker.OfficeId));
-    LastVendorId = orZero(picker.VendorId);
+    adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->SetValue(orZero(picker.SelectedRepresentativeId));
+    adsMaster->FieldByName(QStringLiteral("FILING_ID"))->SetValue(orZero(picker.SelectedOfficeId));
+    LastVendorId = orZero(picker.SelectedVendorId);
     cmbVendor->setCurrentIndex(cmbVendor->findData(LastVendorId));
     openLookup(adsAdjuster, QStringLiteral("vendor_id"), LastVendorId);
-    openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), orZero(picker.RepresentativeId));
+    openLookup(adsFilingEntity, QStringLiteral("adjuster_id"), orZero(picker.SelectedRepresentativeId));
 }
 
 void TfrmEditCarCheckIn::AddAnnouncement(const QString &value)

@@ -721,13 +721,12 @@ void TfrmEditCar::btnRepresentativeClick()
     if (!dm)
         return;
     TfrmAdjusterVendorSelect *picker = RepresentativePicker();
-    picker->PickMode = true;
-    picker->PresetRepresentativeId = number(adsMaster, "ADJUSTER_ID");
+    picker->SelectedRepresentativeId = number(adsMaster, "ADJUSTER_ID");
     if (picker->PickRepresentative(dm->Session.VendorDomainId) != ModalResult::Ok)
         return;
-    const qint64 vendor = std::max<qint64>(picker->VendorId, 0);
-    const qint64 representative = std::max<qint64>(picker->RepresentativeId, 0);
-    const qint64 office = std::max<qint64>(picker->OfficeId, 0);
+    const qint64 vendor = std::max<qint64>(picker->SelectedVendorId, 0);
+    const qint64 representative = std::max<qint64>(picker->SelectedRepresentativeId, 0);
+    const qint64 office = std::max<qint64>(picker->SelectedOfficeId, 0);
     try {
         openLookup(adsVendor, QStringLiteral("vendor_domain_id"), dm->Session.VendorDomainId, true);
         showVendor(vendor);

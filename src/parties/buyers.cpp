@@ -1,4 +1,5 @@
 #include "parties/buyers.h"
+#include "frame/bases/accountdoors.h"
 #include "frame/bases/notavailable.h"
 
 #include "parties/buyersignin.h"
@@ -18,6 +19,9 @@
 #include <QMessageBox>
 
 namespace {
+
+// The company type of the public buyers, whose bidders share one company.
+constexpr qint64 kPublicBuyersType = 12;
 
 const QString FindBuyersCondition = QStringLiteral("(1=0)");
 
@@ -187,6 +191,19 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     const auto oneRow = [this, notEmpty] { return notEmpty() && gridMain->SelectedRows().size() == 1; };
     // The editors of bidders and buyer companies and the money windows come with their own
     // windows; until then their items say so.
+    // The row's company account windows: a public buyer's limited to the bidder, any other
+    // company's of all its bidders.
+    const auto accountDoor = [this, notEmpty](const char *name, const QString &caption, TCompanyAccountDoors::Window window,
+                                              const QString &what) {
+        return CompanyAccountAction(name, caption, what, notEmpty, [this, window] {
+            const auto number = [this](const char *field) {
+                const TField *f = adsMaster->FindField(QLatin1String(field));
+                return f ? f->AsInteger() : 0;
+            };
+            const qint64 bidder = number("company_type_id") == kPublicBuyersType ? number("id") : 0;
+            TCompanyAccountDoors::Get().Open(dataModule(), this, window, number("company_id"), bidder, 0);
+        });
+    };
     const QList<QAction *> actions = AddListActions({
         TListAction("actEditBidder", QStringLiteral("Edit Bidder..."), R::Custom, [this] { EditBidder(true); }).Test(notEmpty),
         TListAction("actEditBidderComplex", QStringLiteral("Edit/Move Bidder ..."), R::Custom, [this] { EditBidder(false); })
@@ -196,10 +213,10 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
         TListAction("actAddBuyer", QStringLiteral("Add Buyer Company..."), R::Pending)
             .Hint(NotAvailableHint(QStringLiteral("the buyer company editor"))),
         TListAction::Separator(),
-        TListAction("actBuyerARCharges", QStringLiteral("Buyer A/R Charges..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the company A/R charges"))),
-        TListAction("actBuyerARPayments", QStringLiteral("Buyer A/R Payments..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the company A/R payments"))),
+        accountDoor("actBuyerARCharges", QStringLiteral("Buyer A/R Charges..."), TCompanyAccountDoors::BuyerCharges,
+                    QStringLiteral("the company A/R charges")),
+        accountDoor("actBuyerARPayments", QStringLiteral("Buyer A/R Payments..."), TCompanyAccountDoors::BuyerPayments,
+                    QStringLiteral("the company A/R payments")),
         TListAction::Separator(),
         TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] {
             TField *id = adsMaster->FindField(QStringLiteral("ID"));

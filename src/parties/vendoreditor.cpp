@@ -1,4 +1,6 @@
 #include "parties/vendoreditor.h"
+
+#include "frame/bases/accountdoors.h"
 #include "frame/bases/notavailable.h"
 
 #include "common/zexception.h"
@@ -140,10 +142,15 @@ TfrmEditVendor::TfrmEditVendor(QWidget *parent, TdmMain *dataModule)
            &TfrmEditVendor::actAddManagesAllAdjustersExecute);
     action(actLogHistory, "actLogHistory", QStringLiteral("Change History"), &TfrmEditVendor::actLogHistoryExecute);
     action(actSwitchToBuyer, "actSwitchToBuyer", QStringLiteral("Switch To Buyer"), &TfrmEditVendor::actSwitchToBuyerExecute);
-    action(actOfficeARCharges, "actOfficeARCharges", QStringLiteral("Office A/R Charges"), nullptr,
-           NotAvailableHint(QStringLiteral("the vendor A/R charges")));
-    action(actCompanyARCharges, "actCompanyARCharges", QStringLiteral("A/R Charges"), nullptr,
-           NotAvailableHint(QStringLiteral("the vendor A/R charges")));
+    // The company's vendor A/R charges, of the current office or of all offices.
+    const bool doors = bool(TCompanyAccountDoors::Get().Open);
+    const QString closed = NotAvailableHint(QStringLiteral("the vendor A/R charges"));
+    action(actOfficeARCharges, "actOfficeARCharges", QStringLiteral("Office A/R Charges"), nullptr, doors ? QString() : closed);
+    action(actCompanyARCharges, "actCompanyARCharges", QStringLiteral("A/R Charges"), nullptr, doors ? QString() : closed);
+    connect(actOfficeARCharges, &QAction::triggered, this, [this] {
+        openCharges(currentId(adsOrgbox));
+    });
+    connect(actCompanyARCharges, &QAction::triggered, this, [this] { openCharges(0); });
     actLogHistory->setShortcut(Qt::CTRL | Qt::Key_H);
     action(actPrintGrid, "btnPrintGrid", QStringLiteral("Print"), &TfrmEditVendor::btnPrintGridClick);
     chkCombineMode = Named("chkCombineMode", new QCheckBox(QStringLiteral("Combine Mode"), tshStructure));
@@ -302,8 +309,15 @@ void TfrmEditVendor::UpdateStructureActions()
     actPrintGrid->setVisible(!relations && ActiveTag() != 0);
     actPrintGrid->setEnabled(rows && bool(GridPrinter()));
     actPrintGrid->setToolTip(QStringLiteral("Print ") + PageControl1->tabText(PageControl1->currentIndex()));
-    for (QAction *a : {actOfficeARCharges, actCompanyARCharges})
-        a->setEnabled(false);
+    const bool doors = bool(TCompanyAccountDoors::Get().Open);
+    actOfficeARCharges->setEnabled(doors && rows && type == 1);
+    actCompanyARCharges->setEnabled(doors && CompanyId() > 0);
+}
+
+void TfrmEditVendor::openCharges(qint64 office)
+{
+    if (TCompanyAccountDoors::Get().Open && CompanyId() > 0)
+        TCompanyAccountDoors::Get().Open(DataModule(), this, TCompanyAccountDoors::VendorCharges, CompanyId(), office, 0);
 }
 
 TfrmEditVendorOrgbox &TfrmEditVendor::EntityEditor(int type)

@@ -115,6 +115,8 @@ public:
     void actAddManagesAllAdjustersExecute();
     void actSwitchToBuyerExecute();
     void actLogHistoryExecute();
+    // The vendor A/R charges of the company, of one office (0: all).
+    void openCharges(qint64 office);
     void btnPrintGridClick();
 
 protected:

@@ -1,4 +1,5 @@
 #include "parties/vendorstab.h"
+#include "frame/bases/accountdoors.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/capture/dropfiles.h"
@@ -87,6 +88,13 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
     const auto one = [this] { return oneSelected(); };
     const auto group = [this](const QString &kind) { return [this, kind] { return oneSelected() && PoolGroupVendor(kind) > 0; }; };
     const QString combine = QStringLiteral("Combine");
+    // The chosen vendor's account windows, of all its offices.
+    const auto accountDoor = [this, one](const char *name, const QString &caption, TCompanyAccountDoors::Window window,
+                                         const QString &what) {
+        return CompanyAccountAction(name, caption, what, one, [this, window] {
+            TCompanyAccountDoors::Get().Open(Dm(), this, window, currentVendor(), 0, 0);
+        });
+    };
     const QList<QAction *> actions = AddListActions({
         TListAction("actCombineVendor", QStringLiteral("Combine..."), R::Custom, [this] { actCombineVendorExecute(); })
             .Test(one)
@@ -160,24 +168,24 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
             .Menu(QStringLiteral("Scan")),
         TListAction("actVFP", QStringLiteral("Vendor Fee Plans (VFP)..."), R::Always, [this] { ShowVendorFeePlans(this, Dm()); }),
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
-                    [this] { TfrmEditTFP::Execute(currentVendor(), this); })
+                    [this] { TfrmEditTFP(Dm(), this).Execute(int(currentVendor())); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
         TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Pending)
             .Hint(NotAvailableHint(QStringLiteral("the vendor accounting data")))
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_V)
             .Menu(QStringLiteral("Reports|Special")),
-        TListAction("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the vendor A/R charges")))
+        accountDoor("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), TCompanyAccountDoors::VendorCharges,
+                    QStringLiteral("the vendor A/R charges"))
             .Menu(QStringLiteral("A/R")),
-        TListAction("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the vendor A/R payments")))
+        accountDoor("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), TCompanyAccountDoors::VendorPayments,
+                    QStringLiteral("the vendor A/R payments"))
             .Menu(QStringLiteral("A/R")),
         TListAction("actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."), R::Pending)
             .Hint(NotAvailableHint(QStringLiteral("the vendor A/R payments")))
             .Key(Qt::CTRL | Qt::Key_P)
             .Menu(QStringLiteral("A/R")),
-        TListAction("actVendorPayment", QStringLiteral("Vendor Payment..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the vendor payments")))
+        accountDoor("actVendorPayment", QStringLiteral("Vendor Payment..."), TCompanyAccountDoors::VendorComplexPayment,
+                    QStringLiteral("the vendor payments"))
             .Menu(QStringLiteral("A/R")),
     });
     actCombineVendor = actions.at(0);

@@ -37,6 +37,38 @@ class TestIntakeServicesDb : public QObject
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
 
+    // The entity the picker stands on, chosen with Ok: its three ids, or the refusal texts when
+    // it stays open.
+    struct Pick
+    {
+        int result = 0;
+        qint64 representative = 0, office = 0, vendor = 0;
+        QStringList refusals;
+    };
+    Pick pickRow(qint64 entity, int domain, const QString &filter = QString())
+    {
+        TfrmAdjusterVendorSelect picker(m_dm.get());
+        ModalWatcher watcher;
+        RunWhenShown(watcher, picker, [&] {
+            if (!filter.isEmpty()) {
+                picker.cmbFilter->setCurrentIndex(picker.cmbFilter->findText(filter));
+                picker.cmbFilterChange();
+            }
+            if (entity > 0)
+                QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), entity));
+            picker.btnOk->click();
+            if (picker.isVisible())
+                picker.btnCancel->click();
+        });
+        Pick pick;
+        pick.result = picker.PickRepresentative(domain);
+        pick.representative = picker.SelectedRepresentativeId;
+        pick.office = picker.SelectedOfficeId;
+        pick.vendor = picker.SelectedVendorId;
+        pick.refusals = watcher.texts;
+        return pick;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -188,10 +220,94 @@ private Q_SLOTS:
                  QStringLiteral("2026-01-05"));
     }
 
+    // What a chosen row answers by its type: a representative with its default office (or -1
+    // without one), an office as itself, any other entity -1 for both; an empty list refuses Ok
+    // with both boxes.
+    void pickerAnswersIdsByRowType()
+    {
+        const qint64 plain = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, "
+                                                  "'Pat Plain') RETURNING id").arg(m_company)).toLongLong();
+        const qint64 region = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 2, "
+                                                   "'South Region') RETURNING id").arg(m_company)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET default_office = %1 WHERE id = %2").arg(m_office).arg(m_rep)));
+        const struct
+        {
+            qint64 entity;
+            QString filter;
+            qint64 representative, office;
+        } cases[] = {
+            {m_rep, QString(), m_rep, m_office},
+            {plain, QString(), plain, -1},
+            {m_office, QStringLiteral("Offices"), -1, m_office},
+            {region, QStringLiteral("All"), -1, -1},
+        };
+        for (const auto &c : cases) {
+            const Pick pick = pickRow(c.entity, int(m_domain), c.filter);
+            QCOMPARE(pick.result, 1);
+            QCOMPARE(QList<qint64>({pick.representative, pick.office, pick.vendor}),
+                     QList<qint64>({c.representative, c.office, m_company}));
+        }
+        const qint64 empty = value(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('No vendors') RETURNING id")).toLongLong();
+        const Pick none = pickRow(0, int(empty));
+        QCOMPARE(none.result, 2);
+        QCOMPARE(none.refusals.size(), 2);
+        QVERIFY(none.refusals.at(0).startsWith(QStringLiteral("Vendor \"0-\" does not exist!")));
+        QVERIFY(none.refusals.at(1).startsWith(QStringLiteral("Representative \"0-\" does not exist!")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET default_office = NULL WHERE id = %1").arg(m_rep)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id IN (%1, %2)").arg(plain).arg(region)));
+    }
+
+    // The picker opens on the representatives, on the preset one; a preset the filter hides
+    // leaves the list where it was; the name search goes to the first shown match; a kept list
+    // is not read again for the same domain; an entity merged away while shown is refused at Ok.
+    void pickerFiltersPresetsSearchesAndRefusesMerged()
+    {
+        const qint64 gone = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, "
+                                                 "'Gone Rep') RETURNING id").arg(m_company)).toLongLong();
+        TfrmAdjusterVendorSelect picker(m_dm.get());
+        ModalWatcher watcher;
+        QStringList seen;
+        const auto current = [&picker] { return picker.adsMaster->FieldByName(QStringLiteral("name"))->AsString(); };
+        RunWhenShown(watcher, picker, [&] {
+            seen << picker.cmbFilter->currentText() << current();
+            int shown = 0;
+            for (int row = 0; row < picker.adsMaster->RecordCount(); ++row)
+                shown += picker.Grid->isRowHidden(row) ? 0 : 1;
+            seen << QString::number(shown);
+            picker.Search(QStringLiteral("dA"));
+            seen << current();
+            picker.Search(QStringLiteral("Main"));
+            seen << current();
+            picker.btnCancel->click();
+        });
+        picker.SelectedRepresentativeId = gone;
+        QCOMPARE(picker.PickRepresentative(int(m_domain)), 2);
+        // Representatives only: the office neither shows nor is found by the search.
+        QCOMPARE(seen, QStringList({QStringLiteral("Representatives"), QStringLiteral("Gone Rep"), QStringLiteral("2"),
+                                    QStringLiteral("Dana Rep"), QStringLiteral("Dana Rep")}));
+
+        seen.clear();
+        picker.SelectedRepresentativeId = m_office;
+        RunWhenShown(watcher, picker, [&] {
+            seen << current();
+            QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), gone));
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id = %1").arg(gone)));
+            // Still listed: the kept rows are not read again on this second run.
+            seen << current();
+            picker.btnOk->click();
+            seen << QString::number(picker.isVisible());
+            picker.btnCancel->click();
+        });
+        QCOMPARE(picker.PickRepresentative(int(m_domain)), 2);
+        QCOMPARE(seen, QStringList({QStringLiteral("Dana Rep"), QStringLiteral("Gone Rep"), QStringLiteral("1")}));
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY(watcher.texts.first().startsWith(QStringLiteral("Representative \"%1-Gone Rep\" does not exist!").arg(gone)));
+    }
+
     // The picker's extras: a copy of the chosen representative under a trimmed new name is made,
-    // keeps the parents and is chosen; an empty name is refused; "Set Report To Office..." never
-    // offers the representative itself or what it already reports to, and stores the link; a
-    // vendor merged away is refused at OK.
+    // keeps the parents, is chosen and shows in the source's row; an empty name is refused;
+    // "Set Report To Office..." never offers the representative itself or what it already
+    // reports to, and stores the link.
     void pickerCopiesLinksAndChecks()
     {
         const qint64 second = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, "
@@ -205,29 +321,28 @@ private Q_SLOTS:
             offered = candidates;
             return second;
         };
-        qint64 copied = 0;
-        bool refusedMerged = false;
+        QStringList rowAfterCopy;
         RunWhenShown(watcher, picker, [&] {
-            picker.cmbVendor->setCurrentIndex(picker.cmbVendor->findData(m_company));
-            picker.cmbRepresentative->setCurrentIndex(picker.cmbRepresentative->findData(m_rep));
+            QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_rep));
             picker.SetReportTo();
             typed = QStringLiteral("   ");
             picker.AddCopyAs();
             typed = QStringLiteral("  Dana Copy ");
             picker.AddCopyAs();
-            copied = picker.cmbRepresentative->currentData().toLongLong();
-            picker.VendorId = 999999;
-            picker.RepresentativeId = copied;
-            refusedMerged = !picker.CloseCheck();
-            picker.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            rowAfterCopy << picker.adsMaster->FieldByName(QStringLiteral("name"))->AsString()
+                         << picker.adsMaster->FieldByName(QStringLiteral("id"))->AsString();
+            picker.btnOk->click();
         });
+        picker.SelectedRepresentativeId = m_rep;
         QCOMPARE(picker.PickRepresentative(int(m_domain)), 1);
         QCOMPARE(offered.size(), 1);
         QCOMPARE(offered.first().first, second);
         QVERIFY(watcher.texts.contains(QStringLiteral(" ERROR: Representative name is empty.")));
-        QVERIFY(refusedMerged);
         QVERIFY(picker.ListsChanged);
-        QCOMPARE(picker.RepresentativeId, copied);
+        const qint64 copied = picker.SelectedRepresentativeId;
+        QVERIFY(copied != m_rep);
+        QCOMPARE(rowAfterCopy, QStringList({QStringLiteral("Dana Copy"), QString::number(copied)}));
+        QCOMPARE(picker.SelectedVendorId, m_company);
         QCOMPARE(value(QStringLiteral("SELECT name FROM quendrix.pl_orgbox WHERE id = %1").arg(copied)).toString(),
                  QStringLiteral("Dana Copy"));
         // The copy reports where its source did when it was made: both offices.
@@ -235,8 +350,88 @@ private Q_SLOTS:
                                       "parent_orgbox_id IN (%2, %3)").arg(copied).arg(m_office).arg(second)).toInt(),
                  2);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_orgbox WHERE name LIKE '%Copy%' OR btrim(name) = ''")).toInt(), 1);
-        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox_relationship WHERE parent_orgbox_id = %1").arg(second)));
-        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id = %1").arg(second)));
+        // A new run reads nothing again but resets the flag.
+        RunWhenShown(watcher, picker, [&] { picker.btnCancel->click(); });
+        picker.PickRepresentative(int(m_domain));
+        QVERIFY(!picker.ListsChanged);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox_relationship WHERE parent_orgbox_id = %1 OR "
+                                          "child_orgbox_id = %2").arg(second).arg(copied)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_orgbox WHERE id IN (%1, %2)").arg(second).arg(copied)));
+    }
+
+    // The catch-all entries follow the pool's companies: without a dealers' company "Add
+    // Representative @Dealers" stays off; with one, the representative the editor makes gets an
+    // office of its own and the list stands on it. Edit shows the row's kind and shows the row
+    // as edited.
+    void pickerAddsUnderCatchAllsAndEdits()
+    {
+        const qint64 individuals = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, is_vendor) "
+                                                        "VALUES (%1, 'Individuals', 'IND', 1) RETURNING id").arg(m_domain)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET individual_group_id = %1, dealer_group_id = 0 WHERE id = %2")
+                               .arg(individuals).arg(m_pool)));
+        m_dm->qryPool->Close();
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("INTK"));
+        m_dm->qryPool->Open();
+        QList<QList<qint64>> edits;
+        TfrmAdjusterVendorSelect::EditEntity = [&](TdmMain *, QWidget *, int type, qint64 company, qint64 &id) {
+            edits.append({type, company, id});
+            if (id <= 0)
+                id = m_db->value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 3, "
+                                                "'Ivy Walkin') RETURNING id").arg(company)).toLongLong();
+            else
+                m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET name = name || ' (edited)' WHERE id = %1").arg(id));
+            return true;
+        };
+        TfrmAdjusterVendorSelect picker(m_dm.get());
+        ModalWatcher watcher;
+        QStringList seen;
+        RunWhenShown(watcher, picker, [&] {
+            seen << QString::number(picker.actAddAdjusterDealers->isEnabled())
+                 << QString::number(picker.actAddAdjusterIndividuals->isEnabled());
+            picker.actAddAdjusterIndividuals->trigger();
+            seen << picker.adsMaster->FieldByName(QStringLiteral("name"))->AsString() << picker.actEditOrgbox->text();
+            picker.actEditOrgbox->trigger();
+            seen << picker.adsMaster->FieldByName(QStringLiteral("name"))->AsString();
+            picker.cmbFilter->setCurrentIndex(picker.cmbFilter->findText(QStringLiteral("Offices")));
+            picker.cmbFilterChange();
+            QVERIFY(picker.adsMaster->Locate(QStringLiteral("id"), m_office));
+            seen << picker.actEditOrgbox->text();
+            picker.btnCancel->click();
+        });
+        picker.PickRepresentative(int(m_domain));
+        TfrmAdjusterVendorSelect::EditEntity = nullptr;
+        QCOMPARE(seen, QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("Ivy Walkin"),
+                                    QStringLiteral("Edit Representative..."), QStringLiteral("Ivy Walkin (edited)"),
+                                    QStringLiteral("Edit Office...")}));
+        QCOMPARE(edits.size(), 2);
+        QCOMPARE(edits.first(), QList<qint64>({3, individuals, 0}));
+        const qint64 made = edits.last().at(2);
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', o.type, o.name, r.child_orgbox_id, o.company_id) FROM quendrix.pl_orgbox o "
+                                      "JOIN quendrix.pl_orgbox_relationship r ON r.parent_orgbox_id = o.id "
+                                      "WHERE o.id = (SELECT default_office FROM quendrix.pl_orgbox WHERE id = %1)").arg(made)).toString(),
+                 QStringLiteral("1:Ivy Walkin:%1:%2").arg(made).arg(individuals));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET individual_group_id = NULL WHERE id = %1").arg(m_pool)));
+    }
+
+    // "Vendor TFPs" lists the company's own plans only, by code.
+    void vendorTfpsListTheCompanysPlans()
+    {
+        const qint64 other = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, is_vendor) VALUES "
+                                                  "(%1, 'Other Vendor', 'OTV', 1) RETURNING id").arg(m_domain)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, active) VALUES "
+                                          "(%1, 'T2', 'Long Haul', 1), (%1, 't1', 'Local', 1), (%2, 'T0', 'Not Ours', 1)")
+                               .arg(m_company).arg(other)));
+        TfrmEditTFP plans(m_dm.get());
+        ModalWatcher watcher;
+        QStringList listed;
+        RunWhenShown(watcher, plans, [&] {
+            for (int row = 0; row < plans.adsMaster->RecordCount(); ++row)
+                listed << plans.adsMaster->CellValue(row, plans.adsMaster->FieldByName(QStringLiteral("tfp_name"))->Index()).toString();
+            plans.btnOk->click();
+        });
+        plans.Execute(int(m_company));
+        QCOMPARE(plans.windowTitle(), QStringLiteral("Vendor TFPs"));
+        QCOMPARE(listed, QStringList({QStringLiteral("Local"), QStringLiteral("Long Haul")}));
     }
 
     void wholeCarWizardStoresTheVehicle()
@@ -246,10 +441,11 @@ private Q_SLOTS:
         watcher.onDialog = [&](QWidget *dialog) {
             if (dialog == wizard.Picker) {
                 TfrmAdjusterVendorSelect *picker = wizard.Picker;
-                picker->cmbVendor->setCurrentIndex(picker->cmbVendor->findData(m_company));
-                picker->cmbRepresentative->setCurrentIndex(picker->cmbRepresentative->findData(m_rep));
-                picker->cmbOffice->setCurrentIndex(picker->cmbOffice->findData(m_office));
-                picker->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+                QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET default_office = %1 WHERE id = %2")
+                                       .arg(m_office).arg(m_rep)));
+                picker->actRefreshGrid->trigger();
+                QVERIFY(picker->adsMaster->Locate(QStringLiteral("id"), m_rep));
+                picker->btnOk->click();
             } else if (dialog == &wizard) {
                 wizard.txtClaimNum->setText(QStringLiteral("cl-77/1"));
                 wizard.txtVIN->setText(QStringLiteral("1fa6p8th5j5100001"));

@@ -744,11 +744,13 @@ private Q_SLOTS:
             }
             auto *picker = qobject_cast<TfrmAdjusterVendorSelect *>(dialog);
             QVERIFY(picker);
-            picker->cmbVendor->setCurrentIndex(picker->cmbVendor->findText(QStringLiteral("Acme Insurance")));
-            picker->cmbRepresentative->setCurrentIndex(picker->cmbRepresentative->findText(QStringLiteral("Rita Rep")));
-            picker->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            QVERIFY(picker->adsMaster->Locate(QStringLiteral("name"), QStringLiteral("Rita Rep")));
+            picker->btnOk->click();
         };
+        // The picker answers the representative's default office.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET default_office = %1 WHERE id = %2").arg(m_office).arg(m_rep)));
         QCOMPARE(again.Execute(id, false), 1);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET default_office = NULL WHERE id = %1").arg(m_rep)));
         QCOMPARE(clearedByLookup, QStringLiteral("Acme Insurance/0"));
         QCOMPARE(again.cmbVendor->currentText(), QStringLiteral("Acme Insurance"));
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', adjuster_id, filing_id, vfp_id) FROM quendrix.pl_inventory "

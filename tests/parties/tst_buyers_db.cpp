@@ -4,6 +4,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "accounting/buyerpayments.h"
+#include "accounting/companyaccounts.h"
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
@@ -499,6 +500,89 @@ private Q_SLOTS:
         };
         payments.Execute(bidder, false);
         QCOMPARE(makes, QStringList{QStringLiteral("FORD")});
+    }
+
+    // The company account windows list the company's rows of the login pool on their side only,
+    // limited to one bidder when the key names one. The Buyers list keys a public buyer's
+    // windows to the bidder and any other company's to all of its bidders.
+    void companyAccountWindowsListTheCompanysRows()
+    {
+        const qint64 ann = m_bidders.value(QStringLiteral("Ann Acme"));
+        const qint64 ivan = m_bidders.value(QStringLiteral("Ivan Idle"));
+        const qint64 bob = m_bidders.value(QStringLiteral("Bob Best"));
+        const qint64 elsewhere = insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('BT2', 'Other Pool')"));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_company_charges (company_id, filing_id, charge_name, amount, pool_id, vendor_or_buyer) VALUES "
+            "(%1, %2, 'Ann storage', 10, %4, 'BUYER'), (%1, %3, 'Ivan gate', 20, %4, 'BUYER'), "
+            "(%1, %2, 'Vendor fee', 30, %4, 'VENDOR'), (%1, %2, 'Other pool', 40, %5, 'BUYER')")
+                               .arg(m_acme).arg(ann).arg(ivan).arg(m_pool).arg(elsewhere)));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, description, amount, pool_id, vendor_or_buyer, complex) "
+            "VALUES (%1, %2, 'Ann cash', 15, %4, 'BUYER', 0), (%1, %3, 'Ivan check', 25, %4, 'BUYER', 0), "
+            "(%1, %2, 'Vendor complex', 35, %4, 'VENDOR', 1), (%1, %2, 'Vendor plain', 5, %4, 'VENDOR', 0)")
+                               .arg(m_acme).arg(ann).arg(ivan).arg(m_pool)));
+        using D = TCompanyAccountDoors;
+        const struct
+        {
+            D::Window window;
+            qint64 subject;
+            QString caption;
+            QStringList rows;
+        } cases[] = {
+            {D::BuyerCharges, 0, QStringLiteral("Buyer Company A/R Charges"), {QStringLiteral("Ivan gate"), QStringLiteral("Ann storage")}},
+            {D::BuyerCharges, ann, QStringLiteral("Buyer Company A/R Charges"), {QStringLiteral("Ann storage")}},
+            {D::VendorCharges, 0, QStringLiteral("Vendor Company A/R Charges"), {QStringLiteral("Vendor fee")}},
+            {D::BuyerPayments, ivan, QStringLiteral("Buyer Company A/R Payments"), {QStringLiteral("Ivan check")}},
+            {D::VendorPayments, 0, QStringLiteral("Vendor Company A/R Payments"), {QStringLiteral("Vendor complex")}},
+        };
+        Dm dm(m_db->connection());
+        session(dm);
+        for (const auto &c : cases) {
+            ModalWatcher watcher;
+            QString caption;
+            QStringList rows;
+            watcher.onDialog = [&](QWidget *dialog) {
+                auto *window = qobject_cast<TfrmCompanyAccountRows *>(dialog);
+                QVERIFY(window);
+                caption = window->windowTitle();
+                TAstaClientDataSet *data = window->adsMaster;
+                const TField *label = data->FindField(QStringLiteral("charge_name"));
+                if (!label)
+                    label = data->FindField(QStringLiteral("description"));
+                for (int row = 0; label && row < data->RecordCount(); ++row)
+                    rows << data->CellValue(row, label->Index()).toString();
+                window->reject();
+            };
+            OpenCompanyAccountWindow(&dm, nullptr, c.window, m_acme, c.subject, 0);
+            QCOMPARE(caption, c.caption);
+            QCOMPARE(rows, c.rows);
+        }
+
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (12, 'Public Buyers') "
+                                          "ON CONFLICT (id) DO NOTHING")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = 12 WHERE id = %1").arg(m_best)));
+        QList<QList<qint64>> opened;
+        D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window window, qint64 company, qint64 subject, qint64) {
+            opened.append({window, company, subject});
+        };
+        {
+            TfrmBuyers list;
+            list.SetDataModule(&dm);
+            list.FormActivate();
+            list.SubFilterClick(subFilter(list, QStringLiteral("All")));
+            auto *charges = list.findChild<QAction *>(QStringLiteral("actBuyerARCharges"));
+            auto *payments = list.findChild<QAction *>(QStringLiteral("actBuyerARPayments"));
+            QVERIFY(charges && payments);
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), bob));
+            list.UpdateActions();
+            QVERIFY(charges->isEnabled());
+            charges->trigger();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), ann));
+            payments->trigger();
+        }
+        D::Get().Open = nullptr;
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = NULL WHERE id = %1").arg(m_best)));
+        QCOMPARE(opened, (QList<QList<qint64>>{{D::BuyerCharges, m_best, bob}, {D::BuyerPayments, m_acme, 0}}));
     }
 
     void cancelledGuestLabelKeepsTheCount()

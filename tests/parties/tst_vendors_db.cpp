@@ -7,6 +7,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/bases/accountdoors.h"
 #include "modalwatcher.h"
 #include "parties/diagram.h"
 #include "parties/orgboxhistory.h"
@@ -246,6 +247,62 @@ private Q_SLOTS:
         for (const QString &name : {QStringLiteral("../x"), QStringLiteral("..\\x"), QStringLiteral("/etc/passwd"), QStringLiteral(".."),
                                     QString()})
             QCOMPARE(TfrmEditOrganization::LocalDocumentPath(QStringLiteral("/tmp/Companies_5"), name), QString());
+    }
+
+    // The A/R doors open the company's windows: the Vendors tab's of all offices, the vendor
+    // editor's "Office A/R Charges" of the office in front and "A/R Charges" of all; unbound
+    // they stay off.
+    void accountDoorsOpenForTheCompanyAndItsOffice()
+    {
+        auto dm = dataModule();
+        const qint64 tampa = entity(QStringLiteral("Coastal Shield - Tampa Claims"));
+        // The tab on the insurer, chosen; its doors are bound when the tab is made.
+        const auto onInsurer = [&dm, this](TfrmInsCompanies &list) {
+            list.SetDataModule(dm.get());
+            list.FormActivate();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), m_insurer));
+            list.gridMain->clearSelection();
+            list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
+            list.UpdateActions();
+        };
+        {
+            TfrmInsCompanies list;
+            onInsurer(list);
+            QVERIFY(!list.findChild<QAction *>(QStringLiteral("actVendorCharges"))->isEnabled());
+        }
+        using D = TCompanyAccountDoors;
+        QList<QList<qint64>> opened;
+        D::Get().Open = [&opened](TdmMain *, QWidget *, D::Window window, qint64 company, qint64 subject, qint64) {
+            opened.append({window, company, subject});
+        };
+        {
+            TfrmInsCompanies list;
+            onInsurer(list);
+            for (const char *name : {"actVendorCharges", "actVendorPayments", "actVendorPayment"}) {
+                QAction *door = list.findChild<QAction *>(QLatin1String(name));
+                QVERIFY(door && door->isEnabled());
+                door->trigger();
+            }
+        }
+        TfrmEditVendor editor(nullptr, dm.get());
+        ModalWatcher watcher;
+        bool officeDoor = false;
+        runInside(editor, m_insurer, false, [&] {
+            editor.SelectStructureTab(1);
+            QVERIFY(editor.adsOrgbox->Locate(QStringLiteral("id"), tampa));
+            editor.UpdateStructureActions();
+            officeDoor = editor.actOfficeARCharges->isEnabled();
+            editor.actOfficeARCharges->trigger();
+            editor.actCompanyARCharges->trigger();
+            editor.btnCancel->click();
+        }, watcher);
+        D::Get().Open = nullptr;
+        QVERIFY(officeDoor);
+        QCOMPARE(opened, (QList<QList<qint64>>{{D::VendorCharges, m_insurer, 0},
+                                               {D::VendorPayments, m_insurer, 0},
+                                               {D::VendorComplexPayment, m_insurer, 0},
+                                               {D::VendorCharges, m_insurer, tampa},
+                                               {D::VendorCharges, m_insurer, 0}}));
     }
 
     void structureOffersReportedToOfficesAndAddsMissingLinksOnly()

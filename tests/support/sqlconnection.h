@@ -36,9 +36,11 @@ public:
         }
         onHeader(columns);
         QList<QVariantList> rows;
+        const int width = record.count();
         while (q.next()) {
             QVariantList row;
-            for (int i = 0; i < record.count(); ++i)
+            row.reserve(width);
+            for (int i = 0; i < width; ++i)
                 row << q.value(i);
             rows << row;
         }
@@ -93,6 +95,8 @@ private:
             return QStringLiteral("?");
         });
         QSqlQuery q(m_db);
+        // Rows are read once, in order: the driver need not keep them for going back.
+        q.setForwardOnly(true);
         if (!q.prepare(text))
             throw EDatabaseError(q.lastError().databaseText());
         for (const QVariant &v : std::as_const(values))

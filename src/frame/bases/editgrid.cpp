@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -375,32 +378,67 @@ bool TfrmEditGrid::DeleteRow()
     return attempt([this] { adsMaster->Delete(); });
 }
 
-bool TfrmEditGrid::RowPassesLocalFilter(int row, const QString &filterText) const
+namespace {
+
+// One "FIELD=value" or "FIELD<>value" condition of a local filter, its field found once.
+struct TLocalCondition
+{
+    int column = -1;
+    QString value;
+    bool negated = false;
+};
+
+// The conditions of a filter text; nullopt when one names no field or has no operator (such a
+// filter passes no row).
+std::optional<QList<TLocalCondition>> parseLocalFilter(const TAstaClientDataSet *dataSet, const QString &filterText)
 {
     static const QRegularExpression andWord(QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption);
+    QList<TLocalCondition> conditions;
     for (const QString &condition : filterText.split(andWord, Qt::SkipEmptyParts)) {
         const bool negated = condition.contains(QStringLiteral("<>"));
         const QString op = negated ? QStringLiteral("<>") : QStringLiteral("=");
         const int at = condition.indexOf(op);
-        if (at < 0)
-            return false;
-        const TField *field = adsMaster->FindField(condition.left(at).trimmed());
+        const TField *field = at < 0 ? nullptr : dataSet->FindField(condition.left(at).trimmed());
         if (!field)
-            return false;
-        const QString cell = TField::ValueText(adsMaster->CellValue(row, field->Index()));
-        const bool equal = cell.compare(unquoted(condition.mid(at + op.size())), Qt::CaseInsensitive) == 0;
-        if (equal == negated)
+            return std::nullopt;
+        conditions.append({field->Index(), unquoted(condition.mid(at + op.size())), negated});
+    }
+    return conditions;
+}
+
+bool rowPasses(const TAstaClientDataSet *dataSet, int row, const std::optional<QList<TLocalCondition>> &conditions)
+{
+    if (!conditions)
+        return false;
+    for (const TLocalCondition &condition : *conditions) {
+        const QString cell = TField::ValueText(dataSet->CellValue(row, condition.column));
+        if ((cell.compare(condition.value, Qt::CaseInsensitive) == 0) == condition.negated)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool TfrmEditGrid::RowPassesLocalFilter(int row, const QString &filterText) const
+{
+    return rowPasses(adsMaster, row, parseLocalFilter(adsMaster, filterText));
 }
 
 void TfrmEditGrid::applyLocalFilter()
 {
     if (!adsMaster->Active())
         return;
+    const std::optional<QList<TLocalCondition>> conditions = parseLocalFilter(adsMaster, m_localFilter);
+    // A header that paints while rows are hidden one by one finds each row's position anew: with
+    // tens of thousands of rows that grows with the square of the count. Quiet, it works it out
+    // once afterwards.
+    QHeaderView *rows = Grid->verticalHeader();
+    const bool updates = rows->updatesEnabled();
+    rows->setUpdatesEnabled(false);
     for (int row = 0; row < adsMaster->RecordCount(); ++row)
-        Grid->setRowHidden(row, !m_localFilter.isEmpty() && !RowPassesLocalFilter(row, m_localFilter));
+        Grid->setRowHidden(row, !m_localFilter.isEmpty() && !rowPasses(adsMaster, row, conditions));
+    rows->setUpdatesEnabled(updates);
 }
 
 void TfrmEditGrid::cmbFilterChange()

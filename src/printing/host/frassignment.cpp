@@ -31,7 +31,7 @@ QString TfrmFRAssignmentBase::AssignmentSql()
     // becomes part of the statement.
     return QStringLiteral("select I.*,\n"
                           "  trim(concat(I.phone_business, ' ', I.phone_home)) as location_phone,\n"
-                          "  Y.address as yard_address,\n"
+                          "  Y.address1 as yard_address,\n"
                           "  concat(Y.city, ', ', Y.state, ' ', Y.zip) as yard_csz,\n"
                           "  Y.phone as yard_phone,\n"
                           "  Y.fax as yard_fax,\n")

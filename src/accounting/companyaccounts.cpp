@@ -1,0 +1,131 @@
+#include "accounting/companyaccounts.h"
+
+#include "frame/bases/listonly.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+
+#include <memory>
+
+namespace {
+
+// The charges of the company on one side; a subject limits them to the office or bidder they
+// were filed under.
+QString chargesSql(const char *side)
+{
+    return QStringLiteral("select C.id, C.date_time, C.charge_name, C.amount, C.comments, C.inventory_id, I.ctrl_num, "
+                          "C.filing_id, O.name as filing_name, C.receipt_id from pl_company_charges C "
+                          "left join pl_inventory I on I.id = C.inventory_id left join pl_orgbox O on O.id = C.filing_id "
+                          "where C.company_id = :id and C.pool_id = :pool_id and upper(C.vendor_or_buyer) = '%1' "
+                          "and (:subject = 0 or C.filing_id = :subject) order by C.date_time desc, C.id desc")
+        .arg(QLatin1String(side));
+}
+
+QString paymentsSql(const QString &condition)
+{
+    return QStringLiteral("select P.id, P.the_date, T.name as payment_type, P.amount, P.doc_number, P.description, "
+                          "P.orgbox_id, O.name as orgbox_name, P.receipt_id from pl_buyer_payment P "
+                          "left join pl_payment_type T on T.id = P.payment_type_id left join pl_orgbox O on O.id = P.orgbox_id "
+                          "where P.company_id = :id and P.pool_id = :pool_id and %1 "
+                          "and (:subject = 0 or P.orgbox_id = :subject) order by P.the_date desc, P.id desc")
+        .arg(condition);
+}
+
+const QList<TListColumn> kChargeColumns = {
+    {QStringLiteral("date_time"), QStringLiteral("Date")},          {QStringLiteral("charge_name"), QStringLiteral("Charge")},
+    {QStringLiteral("amount"), QStringLiteral("Amount")},           {QStringLiteral("comments"), QStringLiteral("Comments")},
+    {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},        {QStringLiteral("filing_name"), QStringLiteral("Filed Under")},
+    {QStringLiteral("receipt_id"), QStringLiteral("Receipt #")},
+};
+
+const QList<TListColumn> kPaymentColumns = {
+    {QStringLiteral("the_date"), QStringLiteral("Date")},           {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
+    {QStringLiteral("amount"), QStringLiteral("Amount")},           {QStringLiteral("doc_number"), QStringLiteral("Doc #")},
+    {QStringLiteral("description"), QStringLiteral("Description")}, {QStringLiteral("orgbox_name"), QStringLiteral("Paid By")},
+    {QStringLiteral("receipt_id"), QStringLiteral("Receipt #")},
+};
+
+} // namespace
+
+TfrmCompanyAccountRows::TfrmCompanyAccountRows(TdmMain *dataModule, QWidget *parent, const char *objectName,
+                                               const QString &caption, const QString &sql,
+                                               const QList<TListColumn> &columns)
+    : TfrmEditGrid(parent, dataModule)
+{
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(caption);
+    resize(820, 460);
+    adsMaster->SetSQL(sql);
+    SetColumns(columns);
+    ShowListOnly(this);
+}
+
+int TfrmCompanyAccountRows::Execute(int companyId)
+{
+    adsMaster->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
+    adsMaster->ParamByName(QStringLiteral("subject"))->SetValue(Subject);
+    // The keys may change while the company stays: the rows are read at every run.
+    adsMaster->Close();
+    const int result = TfrmEditGrid::Execute(companyId);
+    Subject = 0;
+    InventoryId = 0;
+    return result;
+}
+
+TfrmEditCompanyCharges::TfrmEditCompanyCharges(TdmMain *dataModule, QWidget *parent)
+    : TfrmCompanyAccountRows(dataModule, parent, "frmEditCompanyCharges", QStringLiteral("Vendor Company A/R Charges"),
+                             chargesSql("VENDOR"), kChargeColumns)
+{
+}
+
+TfrmEditCompanyPayments::TfrmEditCompanyPayments(TdmMain *dataModule, QWidget *parent)
+    : TfrmCompanyAccountRows(dataModule, parent, "frmEditCompanyPayments", QStringLiteral("Vendor Company A/R Payments"),
+                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'VENDOR' and nvl(P.complex, 0) <> 0")),
+                             kPaymentColumns)
+{
+}
+
+TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget *parent)
+    : TfrmCompanyAccountRows(
+          dataModule, parent, "frmVendorComplexPayment", QStringLiteral("Vendor Complex Payment"),
+          QStringLiteral("select R.id, R.name, R.the_date, R.filing_id, O.name as filing_name, R.receipt_done, R.is_draft, "
+                         "(select sum(decode(P.outgoing, 1, -P.amount, P.amount)) from pl_buyer_payment P where "
+                         "P.receipt_id = R.id) as amount from pl_buyer_payment_receipt R left join pl_orgbox O on "
+                         "O.id = R.filing_id where R.vendor_company_id = :id and R.pool_id = :pool_id and "
+                         "nvl(R.complex, 0) <> 0 and (:subject = 0 or R.filing_id = :subject) order by R.the_date desc, R.id desc"),
+          {{QStringLiteral("the_date"), QStringLiteral("Date")},
+           {QStringLiteral("name"), QStringLiteral("Receipt")},
+           {QStringLiteral("filing_name"), QStringLiteral("Office")},
+           {QStringLiteral("amount"), QStringLiteral("Amount")},
+           {QStringLiteral("is_draft"), QStringLiteral("Draft")},
+           {QStringLiteral("receipt_done"), QStringLiteral("Done")}})
+{
+}
+
+TfrmEditBuyerCompanyCharges::TfrmEditBuyerCompanyCharges(TdmMain *dataModule, QWidget *parent)
+    : TfrmCompanyAccountRows(dataModule, parent, "frmEditBuyerCompanyCharges", QStringLiteral("Buyer Company A/R Charges"),
+                             chargesSql("BUYER"), kChargeColumns)
+{
+}
+
+TfrmEditBuyerCompanyPayments::TfrmEditBuyerCompanyPayments(TdmMain *dataModule, QWidget *parent)
+    : TfrmCompanyAccountRows(dataModule, parent, "frmEditBuyerCompanyPayments", QStringLiteral("Buyer Company A/R Payments"),
+                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'BUYER'")), kPaymentColumns)
+{
+}
+
+void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TCompanyAccountDoors::Window window, qint64 companyId,
+                              qint64 subject, qint64 inventoryId)
+{
+    using D = TCompanyAccountDoors;
+    std::unique_ptr<TfrmCompanyAccountRows> rows;
+    switch (window) {
+    case D::VendorCharges: rows = std::make_unique<TfrmEditCompanyCharges>(dataModule, parent); break;
+    case D::VendorPayments: rows = std::make_unique<TfrmEditCompanyPayments>(dataModule, parent); break;
+    case D::VendorComplexPayment: rows = std::make_unique<TfrmVendorComplexPayment>(dataModule, parent); break;
+    case D::BuyerCharges: rows = std::make_unique<TfrmEditBuyerCompanyCharges>(dataModule, parent); break;
+    case D::BuyerPayments: rows = std::make_unique<TfrmEditBuyerCompanyPayments>(dataModule, parent); break;
+    }
+    rows->Subject = subject;
+    rows->InventoryId = inventoryId;
+    rows->Execute(int(companyId));
+}
