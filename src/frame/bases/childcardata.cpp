@@ -56,8 +56,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     setObjectName(QStringLiteral("frmChildCarData"));
     TableName = QStringLiteral("PL_INVENTORY");
     KeyFieldName = QStringLiteral("ID");
-    // A company's documents and change history are not a vehicle's.
-    for (QAction *a : {actDownloadCompanyDocs, actDownloadOrgboxDocs, actLogHistory})
+    // A company's documents are not a vehicle's; the change history is the vehicle's own.
+    for (QAction *a : {actDownloadCompanyDocs, actDownloadOrgboxDocs})
         a->setVisible(false);
 
     // Each vehicle tab gives its own query (BaseSQL or its view); a tab still without one reads
@@ -989,6 +989,7 @@ TArrayOfGridHighlights TfrmChildCarData::GridHighlightRules() const
 
 std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEditor;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
+std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenEvents;
 std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
 std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
 

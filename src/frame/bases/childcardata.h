@@ -118,6 +118,8 @@ public:
     static std::function<void(TfrmChildCarData &list, const QString &inventoryIds)> ShowCommentsReport;
     // The vehicle comments editor, set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCarComments;
+    // The events editor of a vehicle ("Events..."), set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenEvents;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
@@ -298,6 +300,7 @@ public:
     QAction *actAssignToLastAuction;
     QAction *actSellAsNetworkVehicle;
     QAction *actCarAuctions;
+    QAction *actInventoryEvents;
     QAction *actReviewAuction;
     QAction *actRunNumberReservation;
     QAction *actNetworkCarsPayment;
@@ -389,6 +392,15 @@ protected:
     bool OneRowWithDetail() const;
     bool DetailHasRow() const;
     QVariant DetailValue(const char *column) const;
+    // The current row's value of the list's column; invalid when the list has no such column.
+    QVariant RowValue(const char *column) const;
+    // The current vehicle's auction: the list's auction_id, else the vehicle row's (0 when none).
+    int RowAuctionId() const;
+    // Where the network pick-up order of the vehicle is faxed: the digits of its yard's fax
+    // number and the pool's fax suffix; empty when the yard has no fax number.
+    QString NetworkPickupFaxAddress(qint64 inventoryId) const;
+    bool LogHistoryAvailable() const override;
+    void actLogHistoryExecute() override;
     // The current row's stock number; its key when the list has no stock numbers.
     QString CurrentStockNumber() const;
     void BeforeDeleteRecord(const QString &key) override;
@@ -401,6 +413,8 @@ private:
     void buildVehicleActions();
     void buildSaleActions();
     void buildScanActions();
+    void buildDocumentActions();
+    void commentManager();
     void scanExecute(const QString &documentType);
     void placeBid(const TBidChoice &bid);
     void bidFor(bool byBuyerNumber, qint64 bidderId);

@@ -1,0 +1,233 @@
+// The document actions of the vehicle lists over a scripted connection and recording print
+// procedures: a print runs once per selected vehicle with its status text counting up, a
+// preview once for the current one; the unsold vehicle's remittance is its charges invoice; a
+// buyer invoice without an auction prints nothing but previews with auction 0; the network
+// pick-up fax of a yard without a fax number has no address; titles carry the stock number;
+// unbound procedures leave their actions disabled with a hint.
+#include "frame/bases/vehicledocuments.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "inventory/inventorytab.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+using ListDm = OfflineDataModule<ScriptedConnection>;
+using List = TfrmChildCarData;
+
+// Rows 0..4: vehicles 21..25, stock 1021..1025; 21 and 22 sold, the others not; only 21 has an
+// auction; 21's representative is orgbox 301.
+void prepare(ListDm &dm)
+{
+    dm.DataAccessEnabled = true;
+    dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                             {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                             {QStringLiteral("auction_id"), ColumnType::Integer, 0},
+                             {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
+                             {QStringLiteral("adjuster_id"), ColumnType::Integer, 0}};
+    const QDateTime sold(QDate(2026, 12, 1), QTime(10, 0));
+    dm.connection.rows = {{qint64(21), qint64(1021), qint64(801), sold, qint64(301)},
+                          {qint64(22), qint64(1022), QVariant(), sold, QVariant()},
+                          {qint64(23), qint64(1023), QVariant(), QVariant(), QVariant()},
+                          {qint64(24), qint64(1024), QVariant(), QVariant(), QVariant()},
+                          {qint64(25), qint64(1025), QVariant(), QVariant(), QVariant()}};
+    dm.connection.answer(QStringLiteral("V_PL_DETAIL"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(21)}});
+    dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
+    dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}}, {});
+    dm.connection.answer(QStringLiteral("from pl_location"), {{QStringLiteral("fax"), ColumnType::String, 20}}, {{QString()}});
+    dm.connection.answer(QStringLiteral("from PL_ORGBOX"), {{QStringLiteral("EMAIL"), ColumnType::String, 60}},
+                         {{QStringLiteral("rep@acme.example")}});
+}
+
+void selectRows(List &list, const QList<int> &rows)
+{
+    list.gridMain->clearSelection();
+    for (const int row : rows) {
+        list.adsMaster->SetRecNo(row + 1);
+        list.gridMain->selectionModel()->select(list.gridMain->model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    list.UpdateActions();
+}
+
+// Every bound procedure writes one line of what it was asked.
+struct Recorder
+{
+    QStringList calls;
+
+    Recorder()
+    {
+        TVehicleDocumentPrints &p = VehicleDocumentPrints();
+        p = {};
+        const auto line = [this](const QString &text) { calls << text; };
+        p.ChargesInvoice = [line](int id, const QString &charges, bool print) {
+            line(QStringLiteral("charges %1 %2 %3").arg(id).arg(charges, print ? QStringLiteral("print") : QStringLiteral("preview")));
+        };
+        p.FinalInvoice = [line](int id, const QString &title, int kind, const QString &to) {
+            line(QStringLiteral("final %1 '%2' %3 %4").arg(id).arg(title).arg(kind).arg(to));
+        };
+        p.RemittanceInvoice = [line](int id, const QString &title, int kind, const QString &) {
+            line(QStringLiteral("remittance %1 '%2' %3").arg(id).arg(title).arg(kind));
+        };
+        p.SaleReceipt = [line](int auction, int id, bool print) {
+            line(QStringLiteral("receipt %1 %2 %3").arg(auction).arg(id).arg(print ? QStringLiteral("print") : QStringLiteral("preview")));
+        };
+        p.EmailNetworkPickupOrder = [line](int id, const QString &to, const QString &subject) {
+            line(QStringLiteral("fax %1 '%2' %3").arg(id).arg(to, subject));
+        };
+        p.CRMainReport = [line](int id, int mode) { line(QStringLiteral("cr main %1 %2").arg(id).arg(mode)); };
+        p.CarViewPage = [line](int auction, int id, int mode) { line(QStringLiteral("car view %1 %2 %3").arg(auction).arg(id).arg(mode)); };
+        p.BiddingHistory = [line](int id, const QString &title) { line(QStringLiteral("bids %1 '%2'").arg(id).arg(title)); };
+    }
+    ~Recorder() { VehicleDocumentPrints() = {}; }
+};
+
+} // namespace
+
+class TestVehicleDocuments : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ListDm> dm;
+    std::unique_ptr<TfrmActive> list;
+    QStringList statuses;
+
+    void open()
+    {
+        dm = std::make_unique<ListDm>();
+        prepare(*dm);
+        list = std::make_unique<TfrmActive>();
+        list->SetDataModule(dm.get());
+        connect(list.get(), &TfrmMDIChildData::statusPanelText, this, [this](int, const QString &text) {
+            if (!text.isEmpty())
+                statuses << text;
+        });
+        list->FormActivate();
+        QCOMPARE(list->adsMaster->RecordCount(), 5);
+    }
+    void trigger(const char *name)
+    {
+        auto *action = list->findChild<QAction *>(QLatin1String(name));
+        QVERIFY2(action, name);
+        QVERIFY2(action->isEnabled(), name);
+        action->trigger();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { statuses.clear(); }
+    void cleanup()
+    {
+        list.reset();
+        dm.reset();
+    }
+
+    // Five final invoices, two copies each, the status counting 1 to 5 of 5.
+    void printRunsForEverySelectedRow()
+    {
+        Recorder recorder;
+        open();
+        selectRows(*list, {0, 1, 2, 3, 4});
+        trigger("act_prnFinalInvoice");
+        QStringList expected, counted;
+        for (int i = 0; i < 5; ++i) {
+            expected << QStringLiteral("final %1 'Final Invoice %2' 2 ").arg(21 + i).arg(1021 + i);
+            counted << QStringLiteral("Printing Final Invoices %1 of 5").arg(i + 1);
+        }
+        QCOMPARE(recorder.calls, expected);
+        QCOMPARE(statuses, counted);
+        // A preview wants one vehicle.
+        QVERIFY(!list->findChild<QAction *>(QStringLiteral("act_viewFinalInvoice"))->isEnabled());
+    }
+
+    void choicesPerVehicle_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("remittance of a sold vehicle") << 1 << QStringLiteral("act_prnRemittanceInvoice")
+                                                      << QStringList{QStringLiteral("remittance 22 'Remittance Invoice 1022' 2")};
+        QTest::newRow("remittance of an unsold vehicle prints all charges")
+            << 2 << QStringLiteral("act_prnRemittanceInvoice") << QStringList{QStringLiteral("charges 23 5,6,50 print")};
+        QTest::newRow("remittance preview, unsold") << 2 << QStringLiteral("act_viewRemittanceInvoice")
+                                                    << QStringList{QStringLiteral("charges 23 5,6,50 preview")};
+        QTest::newRow("buyer invoice with its auction") << 0 << QStringLiteral("actPrintBuyerInvoice")
+                                                        << QStringList{QStringLiteral("receipt 801 21 print")};
+        QTest::newRow("buyer invoice without an auction prints nothing") << 2 << QStringLiteral("actPrintBuyerInvoice") << QStringList{};
+        QTest::newRow("buyer invoice preview without an auction") << 2 << QStringLiteral("actViewBuyerInvoice")
+                                                                  << QStringList{QStringLiteral("receipt 0 23 preview")};
+        QTest::newRow("final invoice mailed to the representative")
+            << 0 << QStringLiteral("act_emailOneCopyFinalInvoice")
+            << QStringList{QStringLiteral("final 21 'Final Invoice 1021' 3 rep@acme.example")};
+        QTest::newRow("network pick-up fax without a yard fax") << 2 << QStringLiteral("act_emailNetworkPickup")
+                                                                 << QStringList{QStringLiteral("fax 23 '' Network_Pickup_Order_1023")};
+        QTest::newRow("car preview with the row's auction") << 0 << QStringLiteral("actCarView")
+                                                            << QStringList{QStringLiteral("car view 801 21 0")};
+        QTest::newRow("bidding history") << 1 << QStringLiteral("actBidHistory")
+                                         << QStringList{QStringLiteral("bids 22 'Bidding History For Stock #1022'")};
+    }
+    void choicesPerVehicle()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, action);
+        QFETCH(QStringList, calls);
+        Recorder recorder;
+        open();
+        selectRows(*list, {row});
+        trigger(action.toLatin1().constData());
+        QCOMPARE(recorder.calls, calls);
+    }
+
+    // Three condition reports, one per vehicle, counted through the shared status text.
+    void conditionReportsCountUp()
+    {
+        Recorder recorder;
+        open();
+        selectRows(*list, {0, 2, 4});
+        trigger("actCR_MainPrint");
+        QCOMPARE(recorder.calls, (QStringList{QStringLiteral("cr main 21 1"), QStringLiteral("cr main 23 1"), QStringLiteral("cr main 25 1")}));
+        QCOMPARE(statuses, (QStringList{QStringLiteral("Printing CR Reports 1 of 3"), QStringLiteral("Printing CR Reports 2 of 3"),
+                                        QStringLiteral("Printing CR Reports 3 of 3")}));
+    }
+
+    // The quick menu's copies follow their actions and run them.
+    void quickMenuRepeatsTheInvoices()
+    {
+        Recorder recorder;
+        open();
+        selectRows(*list, {0});
+        QAction *found = nullptr;
+        for (QMenu *menu : list->popDo->findChildren<QMenu *>()) {
+            for (QAction *entry : menu->actions())
+                found = entry->text() == QLatin1String("Vendor All Charges Invoice...") ? entry : found;
+        }
+        QVERIFY(found && found->isEnabled());
+        found->trigger();
+        QCOMPARE(recorder.calls, QStringList{QStringLiteral("charges 21 5,6,50 preview")});
+        selectRows(*list, {0, 1});
+        QVERIFY(!found->isEnabled());
+    }
+
+    void unboundDocumentsAreDisabled()
+    {
+        VehicleDocumentPrints() = {};
+        open();
+        selectRows(*list, {0});
+        for (const char *name : {"act_prnStickers", "act_viewFinalInvoice", "actPrintPoliceBook"}) {
+            auto *action = list->findChild<QAction *>(QLatin1String(name));
+            QVERIFY2(action && !action->isEnabled(), name);
+            QVERIFY2(action->toolTip().startsWith(QLatin1String("Not available yet")), name);
+        }
+    }
+};
+
+QTEST_MAIN(TestVehicleDocuments)
+#include "tst_vehicledocuments.moc"
