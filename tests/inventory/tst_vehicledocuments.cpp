@@ -3,7 +3,8 @@
 // preview once for the current one; the unsold vehicle's remittance is its charges invoice; a
 // buyer invoice without an auction prints nothing but previews with auction 0; the network
 // pick-up fax of a yard without a fax number has no address; titles carry the stock number;
-// unbound procedures leave their actions disabled with a hint.
+// unbound procedures leave their actions disabled with a hint. The mail menu groups the
+// selected vehicles into one mail per representative.
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -23,7 +24,8 @@ using ListDm = OfflineDataModule<ScriptedConnection>;
 using List = TfrmChildCarData;
 
 // Rows 0..4: vehicles 21..25, stock 1021..1025; 21 and 22 sold, the others not; only 21 has an
-// auction; 21's representative is orgbox 301.
+// auction; 21's representative is orgbox 301; 21 to 23 share a representative's mail address,
+// 24 has another, 25 none.
 void prepare(ListDm &dm)
 {
     dm.DataAccessEnabled = true;
@@ -31,13 +33,15 @@ void prepare(ListDm &dm)
                              {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
                              {QStringLiteral("auction_id"), ColumnType::Integer, 0},
                              {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
-                             {QStringLiteral("adjuster_id"), ColumnType::Integer, 0}};
+                             {QStringLiteral("adjuster_id"), ColumnType::Integer, 0},
+                             {QStringLiteral("adjuster_email"), ColumnType::String, 60}};
     const QDateTime sold(QDate(2026, 12, 1), QTime(10, 0));
-    dm.connection.rows = {{qint64(21), qint64(1021), qint64(801), sold, qint64(301)},
-                          {qint64(22), qint64(1022), QVariant(), sold, QVariant()},
-                          {qint64(23), qint64(1023), QVariant(), QVariant(), QVariant()},
-                          {qint64(24), qint64(1024), QVariant(), QVariant(), QVariant()},
-                          {qint64(25), qint64(1025), QVariant(), QVariant(), QVariant()}};
+    const QString acme = QStringLiteral("rep@acme.example");
+    dm.connection.rows = {{qint64(21), qint64(1021), qint64(801), sold, qint64(301), acme},
+                          {qint64(22), qint64(1022), QVariant(), sold, QVariant(), acme},
+                          {qint64(23), qint64(1023), QVariant(), QVariant(), QVariant(), acme},
+                          {qint64(24), qint64(1024), QVariant(), QVariant(), QVariant(), QStringLiteral("claims@best.example")},
+                          {qint64(25), qint64(1025), QVariant(), QVariant(), QVariant(), QString()}};
     dm.connection.answer(QStringLiteral("V_PL_DETAIL"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(21)}});
     dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
     dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}}, {});
@@ -214,6 +218,52 @@ private Q_SLOTS:
         QCOMPARE(recorder.calls, QStringList{QStringLiteral("charges 21 5,6,50 preview")});
         selectRows(*list, {0, 1});
         QVERIFY(!found->isEnabled());
+    }
+
+    // Three vehicles of one representative make one mail; a second representative makes a
+    // second mail, announced first.
+    void mailGroupsByRepresentative()
+    {
+        open();
+        QList<TMailMessage> sent;
+        list->SendMailMessage = [&](const TMailMessage &message, QString *) {
+            sent << message;
+            return true;
+        };
+        ModalWatcher watcher;
+        selectRows(*list, {0, 1, 2});
+        list->itmEmailAdjuster->trigger();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).To, QStringList{QStringLiteral("rep@acme.example")});
+        QCOMPARE(sent.at(0).Subject, QStringLiteral("Stock #(s): 1021, 1022, 1023"));
+        QCOMPARE(sent.at(0).Body.count(QStringLiteral("fuseaction=assignment.view&carid=")), 3);
+        QVERIFY(watcher.texts.isEmpty());
+
+        sent.clear();
+        selectRows(*list, {0, 3});
+        list->itmEmailAdjuster->trigger();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You Are About To Process  2  E-Mail(s)...")});
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).To, QStringList{QStringLiteral("claims@best.example")});
+        QCOMPARE(sent.at(1).Subject, QStringLiteral("Stock #(s): 1024"));
+
+        // "Other": the user addresses it in the mail program.
+        sent.clear();
+        selectRows(*list, {0});
+        list->itmEmailOther->trigger();
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.at(0).To.isEmpty());
+    }
+
+    void representativeNeedsAnAddress()
+    {
+        open();
+        selectRows(*list, {4});
+        list->popMailPopup();
+        QVERIFY(!list->itmEmailAdjuster->isEnabled());
+        selectRows(*list, {3});
+        list->popMailPopup();
+        QVERIFY(list->itmEmailAdjuster->isEnabled());
     }
 
     void unboundDocumentsAreDisabled()

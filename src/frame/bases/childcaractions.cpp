@@ -85,6 +85,7 @@ void TfrmChildCarData::buildVehicleActions()
 {
     buildSaleActions();
     buildDocumentActions();
+    buildMailMenu();
     using R = TActionRule;
     const auto pending = [](const char *name, const QString &caption, const QString &what) {
         return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what));

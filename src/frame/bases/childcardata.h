@@ -2,6 +2,8 @@
 
 #include "frame/bases/carfilter.h"
 #include "frame/bases/notcardata.h"
+#include "frame/bases/vehiclemail.h"
+#include "frame/ucl/mailclient.h"
 #include "frame/barcode/barcodetargets.h"
 
 #include "frame/bases/listprompts.h"
@@ -104,6 +106,37 @@ public:
     // Marks the saved yard and disables the current one in the main window's yard menu.
     virtual void UpdateYardMenu(QMenu *yardMenu);
     void LoadYardFilter();
+
+    // ---- Mail ----
+    // The recipient kinds of the mail menu: the vehicle's representative, nobody (the user
+    // types the address); a positive kind is the application user of that id.
+    static constexpr int MailRepresentative = -1;
+    static constexpr int MailOther = -3;
+    // The mail menu of the e-mail and fax buttons; FaxMode while it drops from the fax button.
+    QMenu *popMail;
+    QAction *itmEmailAdjuster;
+    QAction *itmEmailOther;
+    bool FaxMode = false;
+    // The address of the recipient kind for the current row (a fax gateway address in fax mode).
+    virtual QString GetMailRecipient(int recipientKind);
+    // The current vehicle's line in a grouped mail: its page on the pool's web site.
+    virtual QString GetMailLine(int recipientKind);
+    virtual QString GetCarWebLink(int recipientKind);
+    // The query of a "mailto:" link: "?" + subject + "&" + body.
+    virtual QString GetMailToQuery(int recipientKind);
+    virtual QString GetMailToSubject(int recipientKind);
+    virtual QString GetMailToBody(int recipientKind);
+    // Groups the selected rows into Mailing, one mail per recipient.
+    virtual void CollectMailItems(int recipientKind);
+    TVehicleMailing Mailing;
+    // The grouped mailing of the menu item's recipient kind: one mail per recipient, each
+    // handed to the mail client.
+    void SendEmailClick(int recipientKind);
+    // Opens "mailto:" for the current row's representative.
+    void actSendEmailExecute() override;
+    // Hands one mail to the mail program; tests replace it. False with the reason.
+    std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
+    void popMailPopup();
 
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
@@ -414,6 +447,7 @@ private:
     void buildSaleActions();
     void buildScanActions();
     void buildDocumentActions();
+    void buildMailMenu();
     void commentManager();
     void scanExecute(const QString &documentType);
     void placeBid(const TBidChoice &bid);

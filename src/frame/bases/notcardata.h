@@ -121,7 +121,7 @@ public:
     std::function<bool(const QUrl &url)> OpenUrl;
     // The non-empty e-mail values of the selected rows as one mail to all of them; a message
     // when the list has no e-mail field.
-    void actSendEmailExecute();
+    virtual void actSendEmailExecute();
     // The current row's fax number, digits only, as an e-mail to the pool's fax service.
     void actFAXExecute();
     // The change history of the current row's company (lists whose rows carry company_id).
