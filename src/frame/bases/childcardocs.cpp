@@ -3,6 +3,8 @@
 #include "frame/bases/childcardata.h"
 #include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
+#include "common/zexception.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/history/loghistory.h"
@@ -268,6 +270,38 @@ void TfrmChildCarData::buildDocumentActions()
                    .Hint(viewer(bool(v.OutgoingPartnerUpdates)))
                    .Menu(QStringLiteral("Reports|Special"));
     AddListActions(entries);
+
+    // A grid print may add the detail view's fields as columns ("Info->" + field), read once
+    // per printed vehicle into a dataset of its own so that the detail panel stays put.
+    auto *printDetail = new TAstaClientDataSet(this);
+    printDetail->setObjectName(QStringLiteral("adsPrintDetail"));
+    gridMain->ExtraPrintSources = [this] {
+        QStringList sources;
+        if (adsDetail->Active()) {
+            for (const QString &field : adsDetail->FieldNames())
+                sources << InfoPrefix + field;
+        }
+        return sources;
+    };
+    gridMain->ExtraPrintValue = [this, printDetail](int row, const QString &source) -> QVariant {
+        if (!source.startsWith(InfoPrefix) || !adsMaster->FindField(KeyFieldName))
+            return QVariant();
+        const QVariant key = adsMaster->CellValue(row, adsMaster->FieldByName(KeyFieldName)->Index());
+        TParam *id = printDetail->FindParam(QStringLiteral("id"));
+        if (!printDetail->Active() || !id || id->Value() != key) {
+            printDetail->Close();
+            printDetail->SetConnection(adsDetail->Connection());
+            printDetail->SetSQL(adsDetail->SQL());
+            printDetail->ParamByName(QStringLiteral("id"))->SetValue(key);
+            try {
+                printDetail->Open();
+            } catch (const ZException &) {
+                return QVariant();
+            }
+        }
+        const TField *field = printDetail->IsEmpty() ? nullptr : printDetail->FindField(source.mid(InfoPrefix.size()));
+        return field ? field->Value() : QVariant();
+    };
 }
 
 // The manager's parties come from the list's own columns; a column the list lacks, or a value
