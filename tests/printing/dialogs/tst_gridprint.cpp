@@ -214,6 +214,34 @@ private Q_SLOTS:
         QCOMPARE(PdfText(pdf).count(QStringLiteral("[x]")), 2); // one per row, brackets as text
     }
 
+    // A custom column whose value is one of the grid's extra sources prints that source's value
+    // for each row; other custom columns keep their text.
+    void extraSourcesPrintPerRow()
+    {
+        QStringList asked;
+        grid->ExtraPrintSources = [] { return QStringList{QStringLiteral("Info->buyer_name")}; };
+        grid->ExtraPrintValue = [&asked](int row, const QString &source) -> QVariant {
+            asked << QStringLiteral("%1 %2").arg(row).arg(source);
+            return row == 0 ? QStringLiteral("Best Autos") : QStringLiteral("Acme Salvage");
+        };
+        const TGridPrintSpec spec = GridPrintSpec(grid.get(), {"stock", "Buyer", "Note"},
+                                                  {{QStringLiteral("Buyer"), 1, QStringLiteral("Info->buyer_name")},
+                                                   {QStringLiteral("Note"), 1, QStringLiteral("Info->other")}});
+        QCOMPARE(spec.Columns.at(1).Source, QStringLiteral("Info->buyer_name"));
+        QVERIFY(spec.Columns.at(2).Source.isEmpty());
+        const QList<RenderedPage> pages = RenderGridPrint(spec, charges.get());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("extra.pdf"));
+        QVERIFY(writePdf(pages, pdf, nullptr));
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QLatin1String("Best Autos")) && text.contains(QLatin1String("Acme Salvage")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Info->other")), 2);
+        asked.removeDuplicates();
+        QCOMPARE(asked, (QStringList{QStringLiteral("0 Info->buyer_name"), QStringLiteral("1 Info->buyer_name")}));
+        grid->ExtraPrintSources = {};
+        grid->ExtraPrintValue = {};
+    }
+
     // Printed from its preview, the grid goes out once, to the printer chosen in the print
     // dialog (the grid usage's printer is proposed).
     void printedFromThePreviewLeavesOneJob()
