@@ -1,6 +1,7 @@
 // The document prints, previews, mails and faxes of the vehicle lists, and the history and
 // partner-update viewers of a vehicle: one table of actions over the bound print procedures.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/gridprinthook.h"
 #include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
 #include "common/zexception.h"
@@ -275,7 +276,8 @@ void TfrmChildCarData::buildDocumentActions()
     // per printed vehicle into a dataset of its own so that the detail panel stays put.
     auto *printDetail = new TAstaClientDataSet(this);
     printDetail->setObjectName(QStringLiteral("adsPrintDetail"));
-    gridMain->ExtraPrintSources = [this] {
+    TGridPrintExtras extras;
+    extras.Sources = [this] {
         QStringList sources;
         if (adsDetail->Active()) {
             for (const QString &field : adsDetail->FieldNames())
@@ -283,7 +285,7 @@ void TfrmChildCarData::buildDocumentActions()
         }
         return sources;
     };
-    gridMain->ExtraPrintValue = [this, printDetail](int row, const QString &source) -> QVariant {
+    extras.Value = [this, printDetail](int row, const QString &source) -> QVariant {
         if (!source.startsWith(InfoPrefix) || !adsMaster->FindField(KeyFieldName))
             return QVariant();
         const QVariant key = adsMaster->CellValue(row, adsMaster->FieldByName(KeyFieldName)->Index());
@@ -302,6 +304,7 @@ void TfrmChildCarData::buildDocumentActions()
         const TField *field = printDetail->IsEmpty() ? nullptr : printDetail->FindField(source.mid(InfoPrefix.size()));
         return field ? field->Value() : QVariant();
     };
+    SetGridPrintExtras(gridMain, extras);
 }
 
 // The manager's parties come from the list's own columns; a column the list lacks, or a value

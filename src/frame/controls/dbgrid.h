@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTableView>
-
-#include <functional>
 #include <QTimer>
 
 #include <vector>
@@ -102,12 +100,6 @@ public:
     // The field shown in a column (logical index), and the column showing a field (-1: none).
     QString FieldNameAt(int column) const;
     int ColumnOfField(const QString &fieldName) const;
-
-    // ---- Grid printing ----
-    // Sources a grid print may offer beyond the grid's columns (such as the fields of a detail
-    // view) and the value of one for a row (0-based); unset, only the columns print.
-    std::function<QStringList()> ExtraPrintSources;
-    std::function<QVariant(int row, const QString &source)> ExtraPrintValue;
 
     // ---- Title sort ----
     // What a click on a column title does: the column's entry flips its direction when it is

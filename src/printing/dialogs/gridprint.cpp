@@ -90,9 +90,9 @@ private:
 TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCustomFields &custom)
 {
     TGridPrintSpec spec;
-    const QStringList extras = grid->ExtraPrintSources ? grid->ExtraPrintSources() : QStringList();
-    if (grid->ExtraPrintValue)
-        spec.ExtraValue = grid->ExtraPrintValue;
+    const TGridPrintExtras gridExtras = GridPrintExtras(grid);
+    const QStringList extras = gridExtras.Sources ? gridExtras.Sources() : QStringList();
+    spec.ExtraValue = gridExtras.Value;
     const double dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
     for (const QString &name : chosen) {
         TGridPrintSpec::Column column;
@@ -231,7 +231,8 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     bool striped = true;
     bool landscape = false;
     double magnification = 1;
-    const QStringList extras = grid->ExtraPrintSources ? grid->ExtraPrintSources() : QStringList();
+    const TGridPrintExtras gridExtras = GridPrintExtras(grid);
+    const QStringList extras = gridExtras.Sources ? gridExtras.Sources() : QStringList();
     if (!TfrmCheckList::Execute(caption, available, chosen, custom, extras, printTitle, footer, striped, landscape,
                                 magnification, userName, owner))
         return false;

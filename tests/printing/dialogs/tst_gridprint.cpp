@@ -2,6 +2,7 @@
 // itself (chosen columns, title, orientation) as a PDF read back with pdftotext.
 #include "../folderprinters.h"
 #include "../pdftext.h"
+#include "frame/bases/gridprinthook.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/dialogs/fieldchooser.h"
@@ -219,11 +220,13 @@ private Q_SLOTS:
     void extraSourcesPrintPerRow()
     {
         QStringList asked;
-        grid->ExtraPrintSources = [] { return QStringList{QStringLiteral("Info->buyer_name")}; };
-        grid->ExtraPrintValue = [&asked](int row, const QString &source) -> QVariant {
+        TGridPrintExtras extras;
+        extras.Sources = [] { return QStringList{QStringLiteral("Info->buyer_name")}; };
+        extras.Value = [&asked](int row, const QString &source) -> QVariant {
             asked << QStringLiteral("%1 %2").arg(row).arg(source);
             return row == 0 ? QStringLiteral("Best Autos") : QStringLiteral("Acme Salvage");
         };
+        SetGridPrintExtras(grid.get(), extras);
         const TGridPrintSpec spec = GridPrintSpec(grid.get(), {"stock", "Buyer", "Note"},
                                                   {{QStringLiteral("Buyer"), 1, QStringLiteral("Info->buyer_name")},
                                                    {QStringLiteral("Note"), 1, QStringLiteral("Info->other")}});
@@ -238,8 +241,6 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("Info->other")), 2);
         asked.removeDuplicates();
         QCOMPARE(asked, (QStringList{QStringLiteral("0 Info->buyer_name"), QStringLiteral("1 Info->buyer_name")}));
-        grid->ExtraPrintSources = {};
-        grid->ExtraPrintValue = {};
     }
 
     // Printed from its preview, the grid goes out once, to the printer chosen in the print
