@@ -114,6 +114,16 @@ void BindVehicleListDocuments()
     p.CarViewPage = [](int auction, int id, int mode) { PrintCarViewPage(auction, id, mode); };
     p.BiddingHistory = [](int id, const QString &title) { PrintBiddingHistory(id, title); };
 
+    TfrmChildCarData::PrintMacroLabels = [](TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
+                                            int copies) {
+        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
+            PrintMacroLabels(dataModule, ids, macro, query, copies);
+    };
+    TfrmChildCarData::FindReportFile = [](const QString &name) {
+        TfrmFRList *reports = frmFRList();
+        return reports ? reports->FindReportFile(name) : QString();
+    };
+
     TVehicleViewers &v = VehicleViewers();
     v.IncomingPartnerUpdates = [](TdmMain &dm, QWidget *parent, const QString &partnerStock) {
         TfrmCopartUpdates(parent, &dm).ExecuteFor(partnerStock);

@@ -4,7 +4,9 @@
 // buyer invoice without an auction prints nothing but previews with auction 0; the network
 // pick-up fax of a yard without a fax number has no address; titles carry the stock number;
 // unbound procedures leave their actions disabled with a hint. The mail menu groups the
-// selected vehicles into one mail per representative.
+// selected vehicles into one mail per representative. The menus built from data: labels print
+// the selected vehicles, PDF forms group by consecutive description, web links open only web
+// addresses for one vehicle.
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -46,6 +49,24 @@ void prepare(ListDm &dm)
     dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
     dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}}, {});
     dm.connection.answer(QStringLiteral("from pl_location"), {{QStringLiteral("fax"), ColumnType::String, 20}}, {{QString()}});
+    dm.connection.answer(QStringLiteral("vw_pl_label"),
+                         {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 40},
+                          {QStringLiteral("macro"), ColumnType::String, 40}, {QStringLiteral("skip_blank_lines"), ColumnType::Integer, 0},
+                          {QStringLiteral("query_text"), ColumnType::String, 100}, {QStringLiteral("number_of_copies"), ColumnType::Integer, 0}},
+                         {{qint64(1), QStringLiteral("File Label"), QStringLiteral("FILE"), 0, QStringLiteral("select 1"), 2}});
+    dm.connection.answer(QStringLiteral("pl_pool_form"),
+                         {{QStringLiteral("formdesc"), ColumnType::String, 40}, {QStringLiteral("formname"), ColumnType::String, 40},
+                          {QStringLiteral("filename"), ColumnType::String, 40}, {QStringLiteral("support_level"), ColumnType::Integer, 0},
+                          {QStringLiteral("formhint"), ColumnType::String, 40}},
+                         {{QStringLiteral("Title"), QStringLiteral("Title Application"), QStringLiteral("ta.pdf"), 1, QString()},
+                          {QStringLiteral("Title"), QStringLiteral("Power of Attorney"), QStringLiteral("poa.pdf"), 0, QString()},
+                          {QStringLiteral("Lien"), QStringLiteral("Lien Release"), QStringLiteral("lr.pdf"), 2, QString()},
+                          {QStringLiteral("Title"), QStringLiteral("Duplicate Title"), QStringLiteral("dt.pdf"), 1, QString()}});
+    dm.connection.answer(QStringLiteral("stringtype=17"),
+                         {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("sdesc"), ColumnType::String, 40},
+                          {QStringLiteral("svalue"), ColumnType::String, 200}},
+                         {{qint64(7), QStringLiteral("Lookup"), QStringLiteral("HTTPS://Lookup.Example/Car?stock=[INVENTORY__CTRL_NUM]")},
+                          {qint64(8), QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")}});
     dm.connection.answer(QStringLiteral("from PL_ORGBOX"), {{QStringLiteral("EMAIL"), ColumnType::String, 60}},
                          {{QStringLiteral("rep@acme.example")}});
 }
@@ -264,6 +285,52 @@ private Q_SLOTS:
         selectRows(*list, {3});
         list->popMailPopup();
         QVERIFY(list->itmEmailAdjuster->isEnabled());
+    }
+
+    void menusBuiltFromData()
+    {
+        QStringList printed;
+        List::PrintMacroLabels = [&printed](List &, const QString &ids, const QString &macro, const QString &, int copies) {
+            printed << QStringLiteral("%1 %2 %3").arg(ids, macro).arg(copies);
+        };
+        open();
+        auto *forms = list->MainMenu1->findChild<QMenu *>(QStringLiteral("mnuPdfForms"));
+        QVERIFY(forms);
+        QStringList groups;
+        for (QAction *item : forms->actions())
+            groups << item->text();
+        QCOMPARE(groups, (QStringList{QStringLiteral("Title"), QStringLiteral("Lien"), QStringLiteral("Title")}));
+        QCOMPARE(list->PdfActions.size(), 4);
+        QVERIFY(list->PdfActions.at(0)->isEnabled());
+        QVERIFY(!list->PdfActions.at(1)->isEnabled());
+
+        QCOMPARE(list->LabelActions.size(), 1);
+        selectRows(*list, {0, 2});
+        list->LabelActions.first()->trigger();
+        QCOMPARE(printed, QStringList{QStringLiteral("21,23 FILE 2")});
+        List::PrintMacroLabels = {};
+    }
+
+    void webLinks()
+    {
+        open();
+        QList<QUrl> opened;
+        list->OpenUrl = [&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        ModalWatcher watcher;
+        const QList<QAction *> links = list->popWEBLinks->actions();
+        QCOMPARE(links.size(), 2);
+        selectRows(*list, {0, 1});
+        links.at(0)->trigger();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You Must Have One Vehicle Selected!!!")});
+        selectRows(*list, {1});
+        links.at(0)->trigger();
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://lookup.example/car?stock=1022"))});
+        links.at(1)->trigger();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(watcher.texts.size(), 2);
     }
 
     void unboundDocumentsAreDisabled()

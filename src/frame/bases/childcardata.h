@@ -138,6 +138,30 @@ public:
     std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
     void popMailPopup();
 
+    // ---- Menus built from data (once, after the list first opens) ----
+    void InitAfterFirstOpen() override;
+    // "Labels" under the menu: the pool's label layouts but its buyer labels, each printing the
+    // selected vehicles.
+    void BuildLabelsMenu(int poolId, QMenu *menu);
+    // "PDF Forms" under the menu: the pool's forms grouped by consecutive description; a form
+    // without a support level is listed disabled.
+    void BuildPdfFormsMenu(int poolId, QMenu *menu);
+    // The login domain's web links (string type 17).
+    void BuildWebLinksMenu(const QString &domain, QMenu *menu);
+    // Fills the form for every selected vehicle, merges them and opens the merged file.
+    void PdfActionExecute(const QString &caption, const QString &fileName, int supportLevel);
+    // Opens the template with the current vehicle's, pool's and yard's macros filled.
+    void WebLinkClick(const QString &urlTemplate);
+    QMenu *popWEBLinks;
+    QList<QAction *> LabelActions;
+    QList<QAction *> PdfActions;
+    // The printing side binds these at start: the label print of the selected ids and the
+    // layout file of a name for the pool.
+    static std::function<void(TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
+                              int copies)>
+        PrintMacroLabels;
+    static std::function<QString(const QString &name)> FindReportFile;
+
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
     // of the lists comes here. openMode 1 to 4 presets today in one of the title dates.
@@ -450,6 +474,7 @@ private:
     void buildScanActions();
     void buildDocumentActions();
     void buildMailMenu();
+    bool m_dataMenusBuilt = false;
     void commentManager();
     void scanExecute(const QString &documentType);
     void placeBid(const TBidChoice &bid);

@@ -5,6 +5,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
@@ -39,6 +40,16 @@ void TfrmChildCarData::buildMailMenu()
         }
     }
     SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
+
+    popWEBLinks = new QMenu(this);
+    popWEBLinks->setObjectName(QStringLiteral("popWEBLinks"));
+    auto *links = new QToolButton(pnlTopInside);
+    links->setObjectName(QStringLiteral("btnWEBLinks"));
+    links->setText(QStringLiteral("WEB"));
+    links->setToolTip(QStringLiteral("Web Links"));
+    links->setMenu(popWEBLinks);
+    links->setPopupMode(QToolButton::InstantPopup);
+    pnlTopInside->layout()->addWidget(links);
 }
 
 void TfrmChildCarData::popMailPopup()
