@@ -132,7 +132,8 @@ private:
         list = std::make_unique<TfrmActive>();
         list->SetDataModule(dm.get());
         connect(list.get(), &TfrmMDIChildData::statusPanelText, this, [this](int, const QString &text) {
-            if (!text.isEmpty())
+            // The list's own status texts (its row count) are not the run's.
+            if (text.startsWith(QLatin1String("Printing")))
                 statuses << text;
         });
         list->FormActivate();

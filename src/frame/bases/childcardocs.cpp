@@ -81,7 +81,7 @@ void TfrmChildCarData::buildDocumentActions()
     const auto prints = []() -> TVehicleDocumentPrints & { return VehicleDocumentPrints(); };
     const auto id = [this] { return int(CurrentKey().toLongLong()); };
     const auto stock = [this] { return RowValue("ctrl_num").toLongLong(); };
-    const auto titled = [stock](const char *title) { return QLatin1String(title) + QLatin1Char(' ') + QString::number(stock()); };
+    const auto titled = [stock](const char *title) -> QString { return QLatin1String(title) + QLatin1Char(' ') + QString::number(stock()); };
     const auto unsold = [this] { return adsMaster->FindField(QStringLiteral("sale_date")) && blank(RowValue("sale_date")); };
     const QString all = QStringLiteral("5,6,50");
 
