@@ -65,12 +65,12 @@ private Q_SLOTS:
                  "INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (902, 901, 1, 'Claims'), (904, 903, 6, 'Owner'), "
                  "(906, 905, 1, 'Claims')",
                  "INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue, svalue1) VALUES "
-                 "(71, 42, '*', 'Keys Copied', 'KEYS', 'VENDOR'), (72, 42, '*', 'Buyer Delivery', 'DLVR', 'BUYER'), "
-                 "(73, 42, '*', 'Vehicle Received', 'RCV', 'VENDOR')",
-                 "INSERT INTO pl_event_group (id, pool_id, name, type) VALUES (81, 3, 'Intake', 'VENDOR'), (82, 3, 'Release', 'BUYER')",
-                 "INSERT INTO pl_event_group_detail (group_id, event_id, finished) VALUES (81, 71, 0), (81, 73, 1), (82, 72, 0)",
-                 "UPDATE pl_company SET vendor_event_group_id = 81 WHERE id = 901",
-                 "UPDATE pl_company SET buyer_event_group_id = 82 WHERE id = 903",
+                 "(90071, 42, '*', 'Keys Copied', 'KEYS', 'VENDOR'), (90072, 42, '*', 'Buyer Delivery', 'DLVR', 'BUYER'), "
+                 "(90073, 42, '*', 'Vehicle Received', 'RCV', 'VENDOR')",
+                 "INSERT INTO pl_event_group (id, pool_id, name, type) VALUES (9081, 3, 'Intake', 'VENDOR'), (9082, 3, 'Release', 'BUYER')",
+                 "INSERT INTO pl_event_group_detail (group_id, event_id, finished) VALUES (9081, 90071, 0), (9081, 90073, 1), (9082, 90072, 0)",
+                 "UPDATE pl_company SET vendor_event_group_id = 9081 WHERE id = 901",
+                 "UPDATE pl_company SET buyer_event_group_id = 9082 WHERE id = 903",
                  "INSERT INTO pl_inventory (id, pool_id, ctrl_num, filing_id, buyer_id) VALUES "
                  "(501, 3, 1001, 902, 904), (502, 3, 1002, 902, NULL), (503, 3, 1003, 906, 904), (601, 4, 2001, 902, 904)"})
             QVERIFY2(m_db->exec(QLatin1String(sql)), qPrintable(m_db->error()));
@@ -87,9 +87,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("open");
         QTest::addColumn<QString>("finished");
-        QTest::newRow("vendor") << QStringLiteral("create_vendor_events(501)") << QString() << QStringLiteral("71")
-                                << QStringLiteral("73");
-        QTest::newRow("buyer") << QStringLiteral("create_buyer_events(501)") << QString() << QStringLiteral("72") << QString();
+        QTest::newRow("vendor") << QStringLiteral("create_vendor_events(501)") << QString() << QStringLiteral("90071")
+                                << QStringLiteral("90073");
+        QTest::newRow("buyer") << QStringLiteral("create_buyer_events(501)") << QString() << QStringLiteral("90072") << QString();
         QTest::newRow("no buyer") << QStringLiteral("create_buyer_events(502)") << QStringLiteral("This vehicle has no buyer")
                                   << QString() << QString();
         QTest::newRow("vendor without a group") << QStringLiteral("create_vendor_events(503)")
@@ -131,11 +131,11 @@ private Q_SLOTS:
     {
         QVERIFY(asSession(4, QStringLiteral("SELECT pkg_pl_events.create_vendor_events(501)")).contains(QLatin1String("not a vehicle of this pool")));
         QVERIFY(asSession(4, QStringLiteral("SELECT pkg_pl_events.create_buyer_events(501)")).contains(QLatin1String("not a vehicle of this pool")));
-        QCOMPARE(asSession(4, QStringLiteral("SELECT pkg_pl_events.add_group_events(501, 81, 'VENDOR')")), QString());
-        QVERIFY(!asSession(4, QStringLiteral("INSERT INTO pl_inventory_event (inventory_id, event_id) VALUES (501, 71)")).isEmpty());
+        QCOMPARE(asSession(4, QStringLiteral("SELECT pkg_pl_events.add_group_events(501, 9081, 'VENDOR')")), QString());
+        QVERIFY(!asSession(4, QStringLiteral("INSERT INTO pl_inventory_event (inventory_id, event_id) VALUES (501, 90071)")).isEmpty());
         QCOMPARE(count(QStringLiteral("true")), qint64(0));
         // Its own vehicle does not take the other pool's group either.
-        QCOMPARE(asSession(4, QStringLiteral("SELECT pkg_pl_events.add_group_events(601, 81, 'VENDOR')")), QString());
+        QCOMPARE(asSession(4, QStringLiteral("SELECT pkg_pl_events.add_group_events(601, 9081, 'VENDOR')")), QString());
         QCOMPARE(count(QStringLiteral("true")), qint64(0));
     }
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
                 }
                 int item = -1;
                 for (int i = 0; i < editor.cmbEventName->count(); ++i)
-                    item = editor.cmbEventName->itemData(i).toLongLong() == 73 ? i : item;
+                    item = editor.cmbEventName->itemData(i).toLongLong() == 90073 ? i : item;
                 editor.cmbEventName->setCurrentIndex(item);
                 Q_EMIT editor.cmbEventName->activated(item);
                 editor.btnOk->click();
@@ -183,7 +183,7 @@ private Q_SLOTS:
             keep = true;
             window.actAddEvent->trigger();
             QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(QLatin1Char('\n'))));
-            QCOMPARE(count(QStringLiteral("inventory_id = 501 AND event_id = 73 AND date_requested = trunc(sysdate())")), qint64(1));
+            QCOMPARE(count(QStringLiteral("inventory_id = 501 AND event_id = 90073 AND date_requested = trunc(sysdate())")), qint64(1));
             QCOMPARE(window.adsMaster->RecordCount(), 1);
             QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("event_code"))->AsString(), QStringLiteral("RCV"));
             QVERIFY(window.actMarkFinished->isEnabled());
@@ -191,7 +191,7 @@ private Q_SLOTS:
             watcher.setAnswer(QMessageBox::Yes);
             window.actAddVendorEvents->trigger();
             QVERIFY2(watcher.texts.size() == 1, qPrintable(watcher.texts.join(QLatin1Char('\n'))));
-            // 73 was there already; 71 joins it.
+            // 90073 was there already; 90071 joins it.
             QCOMPARE(window.adsMaster->RecordCount(), 2);
             window.actAddBuyerEvents->trigger();
             QCOMPARE(window.adsMaster->RecordCount(), 3);

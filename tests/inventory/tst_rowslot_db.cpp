@@ -79,7 +79,8 @@ private Q_SLOTS:
                      qPrintable(q.lastError().text()));
             QStringList answers;
             while (q.next())
-                answers << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+                answers << (q.isNull(0) ? QString() : q.value(0).toString()) + QLatin1Char(' ') + q.value(1).toString()
+                               + QLatin1Char(' ') + q.value(2).toString();
             QCOMPARE(answers, (QStringList{QStringLiteral("1001 1 "), QStringLiteral("2001 0 Stock #2001 is not a vehicle of this pool."),
                                            QStringLiteral("1002 0 Row and slot take at most 3 characters."),
                                            QStringLiteral(" 0 Bad Stock # \"x1\".")}));
