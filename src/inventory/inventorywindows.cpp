@@ -8,6 +8,7 @@
 #include "frame/startup/handheldmode.h"
 #include "inventory/docmanager.h"
 #include "inventory/inventoryevents.h"
+#include "inventory/settlementcalculator.h"
 #include "inventory/pooldocs.h"
 
 void RegisterInventoryWindows(TFrameRegistry &registry)
@@ -27,6 +28,10 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     TfrmChildCarData::OpenEvents = [](TfrmChildCarData &list, qint64 inventoryId) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             EditVehicleEvents(*dataModule, inventoryId, &list);
+    };
+    TfrmChildCarData::OpenSettlementCalculator = [](TfrmChildCarData &list, qint64 inventoryId) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ShowSettlementCalculator(*dataModule, inventoryId, &list);
     };
     TfrmChildCarData::OpenBarcodeReader = [](TfrmChildCarData &list, const QString &mode) {
         auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());

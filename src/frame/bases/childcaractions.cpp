@@ -142,6 +142,12 @@ void TfrmChildCarData::buildVehicleActions()
             .Hint(OpenEvents ? QString() : NotAvailableHint(QStringLiteral("the inventory events")))
             .Repeat(10)
             .NotInMenu(),
+        TListAction("actSettlementCalculator", QStringLiteral("Settlement Calculator..."), R::Custom, [this] {
+            if (OpenSettlementCalculator && !CurrentKey().isNull())
+                OpenSettlementCalculator(*this, CurrentKey().toLongLong());
+        }).Test([this] { return OpenSettlementCalculator && RuleHolds(TActionRule::OnlyOne); })
+            .Hint(OpenSettlementCalculator ? QString() : NotAvailableHint(QStringLiteral("the settlement calculator")))
+            .NotInMenu(),
         TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
                     [this] { actSetFieldValueExecute(); }),
         TListAction("actCopyVIN", QStringLiteral("Copy VIN"), R::OnlyOne, [this] {
@@ -361,7 +367,7 @@ void TfrmChildCarData::buildVehicleActions()
     later(popDo, QStringLiteral("Get Lien Information..."), QStringLiteral("the lien data"));
     later(popDo, QStringLiteral("All Lien Documents Status..."), QStringLiteral("the lien data"));
     popDo->addSeparator();
-    later(popDo, QStringLiteral("Settlement Calculator..."), QStringLiteral("the settlement calculator"));
+    popDo->addAction(findChild<QAction *>(QStringLiteral("actSettlementCalculator")));
     popDo->addSeparator();
     later(popDo, QStringLiteral("AssureSign Documents..."), QStringLiteral("the e-signature envelopes"));
     later(popDo, QStringLiteral("All AssureSign Documents Status..."), QStringLiteral("the e-signature envelopes"));

@@ -177,6 +177,8 @@ public:
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCarComments;
     // The events editor of a vehicle ("Events..."), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenEvents;
+    // The settlement calculator of a vehicle ("Settlement Calculator..."), set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSettlementCalculator;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
