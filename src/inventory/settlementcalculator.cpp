@@ -19,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -121,7 +122,11 @@ TfrmSettlementCalculator::TfrmSettlementCalculator(QWidget *parent, TdmMain *dat
     connect(btnCopyRetaining, &QPushButton::clicked, this, [this] { CopySettlements(false, true); });
     connect(btnCopySettleData, &QPushButton::clicked, this, [this] { CopySettlements(true, true); });
     connect(btnSaveTransferFee, &QPushButton::clicked, this, &TfrmSettlementCalculator::btnSaveTransferFeeClick);
-    connect(adsMaster, &TAstaClientDataSet::afterPost, this, &TfrmSettlementCalculator::btnRefreshRateClick);
+    // A posted vehicle may have a new ZIP; opening asks for the rate once, after its own post.
+    connect(adsMaster, &TAstaClientDataSet::afterPost, this, [this] {
+        if (!m_loading)
+            btnRefreshRateClick();
+    });
     HttpGet = [this](const QUrl &url) { return getUrl(url); };
     updateButtons();
 }
@@ -148,6 +153,7 @@ void TfrmSettlementCalculator::LoadData()
     TfrmEditData::LoadData();
     if (!adsMaster->Active() || adsMaster->IsEmpty())
         return;
+    const QScopedValueRollback loading(m_loading, true);
     // An owner without an address takes the pickup location's.
     if (adsMaster->FieldByName(QStringLiteral("owner_city"))->AsString().trimmed().isEmpty()) {
         for (const auto &[to, from] : {std::pair{"owner_address", "location_address"}, std::pair{"owner_city", "location_city"},

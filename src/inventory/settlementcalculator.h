@@ -70,6 +70,8 @@ private:
     TSettlementNames names() const;
     double rate() const;
     std::optional<QString> getUrl(const QUrl &url);
+
+    bool m_loading = false;
 };
 
 // Shows the calculator for the vehicle.
