@@ -44,41 +44,36 @@ BEGIN
 END
 $$;
 
-CREATE FUNCTION pkg_pl_events.create_vendor_events(iinventory_id integer) RETURNS integer
+-- The default events of the vehicle's vendor company (its filing office's company) or of its
+-- buyer's company; refused when there is no such party or group.
+CREATE FUNCTION pkg_pl_events.default_events(iinventory_id integer, ikind text) RETURNS integer
 LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
 DECLARE
     car pl_inventory := pkg_pl_events.own_vehicle(iinventory_id);
+    party integer := CASE ikind WHEN 'VENDOR' THEN car.filing_id ELSE car.buyer_id END;
     grp integer;
 BEGIN
-    SELECT c.vendor_event_group_id INTO grp
-    FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id WHERE o.id = car.filing_id;
-    IF grp IS NULL THEN
-        RAISE EXCEPTION 'The vendor company of this vehicle has no vendor event group' USING ERRCODE = 'no_data_found';
+    IF party IS NULL AND ikind = 'BUYER' THEN
+        RAISE EXCEPTION 'This vehicle has no buyer' USING ERRCODE = 'no_data_found';
     END IF;
-    RETURN pkg_pl_events.add_group_events(iinventory_id, grp, 'VENDOR');
+    SELECT CASE ikind WHEN 'VENDOR' THEN c.vendor_event_group_id ELSE c.buyer_event_group_id END INTO grp
+    FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id WHERE o.id = party;
+    IF grp IS NULL THEN
+        RAISE EXCEPTION 'The % company of this vehicle has no % event group', lower(ikind), lower(ikind)
+            USING ERRCODE = 'no_data_found';
+    END IF;
+    RETURN pkg_pl_events.add_group_events(iinventory_id, grp, ikind);
 END
 $$;
 
+CREATE FUNCTION pkg_pl_events.create_vendor_events(iinventory_id integer) RETURNS integer
+LANGUAGE sql AS $$ SELECT pkg_pl_events.default_events(iinventory_id, 'VENDOR') $$;
+
 CREATE FUNCTION pkg_pl_events.create_buyer_events(iinventory_id integer) RETURNS integer
-LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
-DECLARE
-    car pl_inventory := pkg_pl_events.own_vehicle(iinventory_id);
-    grp integer;
-BEGIN
-    IF car.buyer_id IS NULL THEN
-        RAISE EXCEPTION 'This vehicle has no buyer' USING ERRCODE = 'no_data_found';
-    END IF;
-    SELECT c.buyer_event_group_id INTO grp
-    FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id WHERE o.id = car.buyer_id;
-    IF grp IS NULL THEN
-        RAISE EXCEPTION 'The buyer company of this vehicle has no buyer event group' USING ERRCODE = 'no_data_found';
-    END IF;
-    RETURN pkg_pl_events.add_group_events(iinventory_id, grp, 'BUYER');
-END
-$$;
+LANGUAGE sql AS $$ SELECT pkg_pl_events.default_events(iinventory_id, 'BUYER') $$;
 
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pkg_pl_events FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION pkg_pl_events.create_vendor_events(integer), pkg_pl_events.create_buyer_events(integer)
     TO zelto_user, zelto_admin;
-GRANT EXECUTE ON FUNCTION pkg_pl_events.add_group_events(integer, integer, text), pkg_pl_events.own_vehicle(integer)
-    TO zelto_user, zelto_admin;
+GRANT EXECUTE ON FUNCTION pkg_pl_events.add_group_events(integer, integer, text), pkg_pl_events.own_vehicle(integer),
+    pkg_pl_events.default_events(integer, text) TO zelto_user, zelto_admin;

@@ -31,6 +31,26 @@ QString text(const TAstaClientDataSet *data, int row, const char *field)
     return f ? data->CellValue(row, f->Index()).toString() : QString();
 }
 
+// Opens the pool's rows of the menu's source and adds the menu after a separator; null when
+// the rows could not be read.
+QMenu *openDataMenu(TAstaClientDataSet *source, int poolId, QMenu *parent, const QString &title, const char *name)
+{
+    if (!source)
+        return nullptr;
+    try {
+        source->Close();
+        source->ParamByName(QStringLiteral("pool_id"))->SetValue(poolId);
+        source->Open();
+    } catch (const ZException &error) {
+        DebugLog(title + QStringLiteral(" menu not built:"), error.message());
+        return nullptr;
+    }
+    parent->addSeparator();
+    QMenu *menu = parent->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
 } // namespace
 
 void TfrmChildCarData::InitAfterFirstOpen()
@@ -47,20 +67,10 @@ void TfrmChildCarData::InitAfterFirstOpen()
 void TfrmChildCarData::BuildLabelsMenu(int poolId, QMenu *menu)
 {
     auto *dm = qobject_cast<TdmMain *>(DataModule());
-    if (!dm || !dm->adsLabelForms)
+    TAstaClientDataSet *labels = dm ? dm->adsLabelForms : nullptr;
+    QMenu *labelsMenu = openDataMenu(labels, poolId, menu, QStringLiteral("Labels"), "mnuLabels");
+    if (!labelsMenu)
         return;
-    TAstaClientDataSet *labels = dm->adsLabelForms;
-    try {
-        labels->Close();
-        labels->ParamByName(QStringLiteral("pool_id"))->SetValue(poolId);
-        labels->Open();
-    } catch (const ZException &error) {
-        DebugLog(QStringLiteral("Labels menu not built:"), error.message());
-        return;
-    }
-    menu->addSeparator();
-    QMenu *labelsMenu = menu->addMenu(QStringLiteral("Labels"));
-    labelsMenu->setObjectName(QStringLiteral("mnuLabels"));
     for (int row = 0; row < labels->RecordCount(); ++row) {
         const QString name = text(labels, row, "name");
         const QString macro = text(labels, row, "macro");
@@ -80,20 +90,10 @@ void TfrmChildCarData::BuildLabelsMenu(int poolId, QMenu *menu)
 void TfrmChildCarData::BuildPdfFormsMenu(int poolId, QMenu *menu)
 {
     auto *dm = qobject_cast<TdmMain *>(DataModule());
-    if (!dm || !dm->adsPDFForms)
+    TAstaClientDataSet *forms = dm ? dm->adsPDFForms : nullptr;
+    QMenu *formsMenu = openDataMenu(forms, poolId, menu, QStringLiteral("PDF Forms"), "mnuPdfForms");
+    if (!formsMenu)
         return;
-    TAstaClientDataSet *forms = dm->adsPDFForms;
-    try {
-        forms->Close();
-        forms->ParamByName(QStringLiteral("pool_id"))->SetValue(poolId);
-        forms->Open();
-    } catch (const ZException &error) {
-        DebugLog(QStringLiteral("PDF forms menu not built:"), error.message());
-        return;
-    }
-    menu->addSeparator();
-    QMenu *formsMenu = menu->addMenu(QStringLiteral("PDF Forms"));
-    formsMenu->setObjectName(QStringLiteral("mnuPdfForms"));
     QMenu *group = nullptr;
     QString groupName;
     for (int row = 0; row < forms->RecordCount(); ++row) {
