@@ -131,7 +131,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         for (const char *name : {"ASSURESIGN_URL", "TAXJAR_SALESTAX_URL", "DDI_URL", "TITLE_TRANSFER_FEE"})
-            QTest::newRow(name) << QLatin1String(name);
+            QTest::newRow(name) << QString::fromLatin1(name);
     }
     void serviceSettingsAreTheAdministrators()
     {
