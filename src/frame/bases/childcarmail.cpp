@@ -2,6 +2,7 @@
 // an address the user types), faxes through the mail client's fax gateway and "mailto:" links.
 #include "frame/bases/childcardata.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 
@@ -43,10 +44,7 @@ void TfrmChildCarData::buildMailMenu()
 
     popWEBLinks = new QMenu(this);
     popWEBLinks->setObjectName(QStringLiteral("popWEBLinks"));
-    auto *links = new QToolButton(pnlTopInside);
-    links->setObjectName(QStringLiteral("btnWEBLinks"));
-    links->setText(QStringLiteral("WEB"));
-    links->setToolTip(QStringLiteral("Web Links"));
+    QToolButton *links = NamedToolButton(pnlTopInside, "btnWEBLinks", QStringLiteral("WEB"), QStringLiteral("Web Links"));
     links->setMenu(popWEBLinks);
     links->setPopupMode(QToolButton::InstantPopup);
     pnlTopInside->layout()->addWidget(links);
