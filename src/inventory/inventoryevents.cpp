@@ -1,7 +1,7 @@
 #include "inventory/inventoryevents.h"
 
 #include "common/zexception.h"
-#include "frame/bases/listprompts.h"
+#include "frame/bases/dateprompt.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QToolBar>
 
@@ -176,16 +175,7 @@ TfrmEditEvents::TfrmEditEvents(QWidget *parent, TdmMain *dataModule)
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
         connect(adsMaster, signal, this, &TfrmEditEvents::UpdateActions);
 
-    PromptDate = [this](const QString &caption) -> std::optional<QDate> {
-        TFilterAnswer answer;
-        answer.Value = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper();
-        if (!FilterDialog() || !FilterDialog()(this, 4, caption, QString(), QString(), QString(), QString(), false, answer))
-            return std::nullopt;
-        const QString t = answer.Value.trimmed();
-        if (t.isEmpty())
-            return std::nullopt;
-        return QLocale::c().toDate(t.left(4) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
-    };
+    PromptDate = [this](const QString &caption) { return PromptFilterDate(this, caption); };
     ReloadFilters();
     UpdateActions();
 }

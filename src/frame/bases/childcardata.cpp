@@ -1,4 +1,5 @@
 #include "frame/bases/childcardata.h"
+#include "frame/bases/dateprompt.h"
 #include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
@@ -320,14 +321,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
             return std::nullopt;
         return text;
     };
-    PromptDate = [this](const QString &caption) -> std::optional<QDate> {
-        TFilterAnswer answer;
-        answer.Value = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper();
-        if (!FilterDialog() || !FilterDialog()(this, 4, caption, QString(), QString(), QString(), QString(), false, answer))
-            return std::nullopt;
-        const QString t = answer.Value.trimmed();
-        return QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
-    };
+    PromptDate = [this](const QString &caption) { return PromptFilterDate(this, caption); };
     PromptFilterPage = [this](int kind, const QString &caption, const QString &label, const QString &label2, const QString &sql,
                               bool twoValues, TFilterAnswer &answer) {
         return FilterDialog() && FilterDialog()(this, kind, caption, label, label2, sql, QString(), twoValues, answer);
