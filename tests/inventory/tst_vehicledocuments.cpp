@@ -224,6 +224,20 @@ private Q_SLOTS:
                                         QStringLiteral("Printing CR Reports 3 of 3")}));
     }
 
+    // The detail panel's money figures preview the vehicle's invoices.
+    void detailDoubleClicks()
+    {
+        Recorder recorder;
+        open();
+        selectRows(*list, {0});
+        for (const char *name : {"lblTOTAL_CHARGES", "lblPROCEED_RESULT"}) {
+            auto *figure = list->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(figure, name);
+            QTest::mouseDClick(figure, Qt::LeftButton);
+        }
+        QCOMPARE(recorder.calls, (QStringList{QStringLiteral("charges 21 5,6,50 preview"), QStringLiteral("final 21 'Final Invoice 1021' 0 ")}));
+    }
+
     // The quick menu's copies follow their actions and run them.
     void quickMenuRepeatsTheInvoices()
     {

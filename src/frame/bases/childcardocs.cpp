@@ -11,6 +11,7 @@
 #include "frame/history/loghistory.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 
 TVehicleDocumentPrints &VehicleDocumentPrints()
@@ -43,6 +44,25 @@ struct TDocumentAction
     bool bound;
     std::function<void()> run;
     TActionRule rule = TActionRule::Always; // Always: chosen by status (AtLeastOne or OnlyOne)
+};
+
+// Runs its work on a double click of the widget it watches.
+class TDoubleClick : public QObject
+{
+public:
+    TDoubleClick(QWidget *widget, std::function<void()> run) : QObject(widget), m_run(std::move(run)) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        m_run();
+        return true;
+    }
+
+private:
+    std::function<void()> m_run;
 };
 
 } // namespace
@@ -271,6 +291,30 @@ void TfrmChildCarData::buildDocumentActions()
                    .Hint(viewer(bool(v.OutgoingPartnerUpdates)))
                    .Menu(QStringLiteral("Reports|Special"));
     AddListActions(entries);
+
+    // Double clicks on the money figures of the detail panel preview the matching invoice of
+    // the vehicle or of its network twin; the twin's titles carry the list's own stock number.
+    const auto twin = [this] { return int(DetailValue("dovrel_inventory_id").toLongLong()); };
+    const auto preview = [this](const char *name, std::function<void()> run) {
+        if (auto *widget = findChild<QWidget *>(QLatin1String(name)))
+            new TDoubleClick(widget, [this, run] {
+                if (DetailHasRow())
+                    run();
+            });
+    };
+    if (p.ChargesInvoice && p.FinalInvoice && p.NetworkInvoice && p.RemittanceInvoice) {
+        preview("lblTOTAL_CHARGES", [=, this] { prints().ChargesInvoice(id(), all, false); });
+        preview("lblPROCEED_RESULT", [=, this] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); });
+        preview("pnlNetwork", [=, this] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); });
+        preview("pnlDovrel", [=, this] {
+            if (unsold())
+                prints().ChargesInvoice(twin(), all, false);
+            else
+                prints().RemittanceInvoice(twin(), titled("Remittance Invoice"), 0, QString());
+        });
+        preview("txtDovrelTotalCharges", [=, this] { prints().ChargesInvoice(twin(), all, false); });
+        preview("txtDovrelProceed", [=, this] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
+    }
 
     // A grid print may add the detail view's fields as columns ("Info->" + field), read once
     // per printed vehicle into a dataset of its own so that the detail panel stays put.
