@@ -230,6 +230,10 @@ private Q_SLOTS:
         Recorder recorder;
         open();
         selectRows(*list, {0});
+        // The detail panel shows the current vehicle.
+        if (!list->adsDetail->Active())
+            list->adsDetail->Open();
+        QVERIFY(!list->adsDetail->IsEmpty());
         for (const char *name : {"lblTOTAL_CHARGES", "lblPROCEED_RESULT"}) {
             auto *figure = list->findChild<QWidget *>(QLatin1String(name));
             QVERIFY2(figure, name);

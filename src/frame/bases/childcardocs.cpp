@@ -295,26 +295,27 @@ void TfrmChildCarData::buildDocumentActions()
     // Double clicks on the money figures of the detail panel preview the matching invoice of
     // the vehicle or of its network twin; the twin's titles carry the list's own stock number.
     const auto twin = [this] { return int(DetailValue("dovrel_inventory_id").toLongLong()); };
-    const auto preview = [this](const char *name, std::function<void()> run) {
-        if (auto *widget = findChild<QWidget *>(QLatin1String(name)))
+    const auto preview = [this](const char *name, bool bound, std::function<void()> run) {
+        auto *widget = findChild<QWidget *>(QLatin1String(name));
+        if (widget && bound)
             new TDoubleClick(widget, [this, run] {
                 if (DetailHasRow())
                     run();
             });
     };
-    if (p.ChargesInvoice && p.FinalInvoice && p.NetworkInvoice && p.RemittanceInvoice) {
-        preview("lblTOTAL_CHARGES", [=, this] { prints().ChargesInvoice(id(), all, false); });
-        preview("lblPROCEED_RESULT", [=, this] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); });
-        preview("pnlNetwork", [=, this] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); });
-        preview("pnlDovrel", [=, this] {
-            if (unsold())
-                prints().ChargesInvoice(twin(), all, false);
-            else
-                prints().RemittanceInvoice(twin(), titled("Remittance Invoice"), 0, QString());
-        });
-        preview("txtDovrelTotalCharges", [=, this] { prints().ChargesInvoice(twin(), all, false); });
-        preview("txtDovrelProceed", [=, this] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
-    }
+    preview("lblTOTAL_CHARGES", bool(p.ChargesInvoice), [=, this] { prints().ChargesInvoice(id(), all, false); });
+    preview("lblPROCEED_RESULT", bool(p.FinalInvoice), [=, this] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); });
+    preview("pnlNetwork", bool(p.NetworkInvoice),
+            [=, this] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); });
+    preview("pnlDovrel", p.ChargesInvoice && p.RemittanceInvoice, [=, this] {
+        if (unsold())
+            prints().ChargesInvoice(twin(), all, false);
+        else
+            prints().RemittanceInvoice(twin(), titled("Remittance Invoice"), 0, QString());
+    });
+    preview("txtDovrelTotalCharges", bool(p.ChargesInvoice), [=, this] { prints().ChargesInvoice(twin(), all, false); });
+    preview("txtDovrelProceed", bool(p.FinalInvoice),
+            [=, this] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
 
     // A grid print may add the detail view's fields as columns ("Info->" + field), read once
     // per printed vehicle into a dataset of its own so that the detail panel stays put.
