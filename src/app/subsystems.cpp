@@ -9,7 +9,10 @@
 #include "intake/intakewindows.h"
 #include "intake/edittow.h"
 #include "intake/pickedup.h"
+#include "frame/bases/vehicledocuments.h"
+#include "frame/lookups/partnerupdates.h"
 #include "inventory/carcomments.h"
+#include "inventory/commentmanager.h"
 #include "inventory/carcommentsreport.h"
 #include "inventory/docmanager.h"
 #include "inventory/carprints.h"
@@ -30,6 +33,8 @@
 #include "printing/host/frlist.h"
 #include "printing/labels/printcard.h"
 #include "printing/documents/intakeprints.h"
+#include "printing/documents/invoices.h"
+#include "printing/documents/saleday.h"
 #include "printing/documents/towcalls.h"
 #include "printing/documents/vehiclereports.h"
 #include "printing/engine/renderedpage.h"
@@ -77,6 +82,58 @@ void BindVehicleListPrints()
         if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
             ShowCarCommentsReport(*dataModule, inventoryIds);
     };
+}
+
+// The documents the vehicle lists print, preview, mail and fax, and the viewers they open.
+void BindVehicleListDocuments()
+{
+    TVehicleDocumentPrints &p = VehicleDocumentPrints();
+    p.PrintCarStickers = [](int id) { PrintCarStickers(id); };
+    p.PreviewCarStickers = [](int id) { PreviewCarStickers(id); };
+    p.PrintPickupOrder = [](int id, bool second) { PrintPickupOrder(id, second); };
+    p.PreviewPickupOrder = [](int id) { PreviewPickupOrder(id); };
+    p.PrintInventorySheet = [](int id, bool second) { PrintInventorySheet(id, second); };
+    p.PreviewInventorySheet = [](int id) { PreviewInventorySheet(id); };
+    p.PrintNetworkPickupOrder = [](int id, bool second) { PrintNetworkPickupOrder(id, second); };
+    p.PreviewNetworkPickupOrder = [](int id) { PreviewNetworkPickupOrder(id); };
+    p.EmailNetworkPickupOrder = [](int id, const QString &to, const QString &subject) { EmailNetworkPickupOrder(id, to, subject); };
+    p.ChargesInvoice = [](int id, const QString &charges, bool print) { PrintChargesInvoice(id, charges, print, QString()); };
+    p.FinalInvoice = [](int id, const QString &title, int kind, const QString &to) { PrintFinalInvoice(id, title, kind, to); };
+    p.RemittanceInvoice = [](int id, const QString &title, int kind, const QString &to) { PrintRemittanceInvoice(id, title, kind, to); };
+    p.ConfirmationLetter = [](int id, const QString &title, int kind, const QString &to) { PrintConfirmationLetter(id, title, kind, to); };
+    p.NetworkInvoice = [](int id, const QString &title, int kind) { PrintNetworkInvoice(id, title, kind); };
+    p.BlockTicket = [](int auction, int id, bool print) { PrintBlockTicket(auction, id, print); };
+    p.SaleReceipt = [](int auction, int id, bool print) { PrintSaleReceipt(auction, id, print); };
+    p.BillOfSale = [](int auction, int id, bool print) { PrintBillOfSale(auction, id, print); };
+    p.GatePass = [](int id, bool print) { PrintGatePass(id, print); };
+    p.DeliveryTicket = [](int id, bool print) { PrintDeliveryTicket(id, print); };
+    p.FileLabelReport = [](int id, int mode) { PrintFileLabelReport(id, mode); };
+    p.CRMainReport = [](int id, int mode) { PrintCRMainReport(id, mode); };
+    p.CRSellerReport = [](int id, int mode) { PrintCRSellerReport(id, mode); };
+    p.CRBuyerReport = [](int id, int mode) { PrintCRBuyerReport(id, mode); };
+    p.CRInternalReport = [](int id, int mode) { PrintCRInternalReport(id, mode); };
+    p.CarViewPage = [](int auction, int id, int mode) { PrintCarViewPage(auction, id, mode); };
+    p.BiddingHistory = [](int id, const QString &title) { PrintBiddingHistory(id, title); };
+
+    TfrmChildCarData::PrintMacroLabels = [](TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
+                                            int copies) {
+        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
+            PrintMacroLabels(dataModule, ids, macro, query, copies);
+    };
+    TfrmChildCarData::FindReportFile = [](const QString &name) {
+        TfrmFRList *reports = frmFRList();
+        return reports ? reports->FindReportFile(name) : QString();
+    };
+
+    TVehicleViewers &v = VehicleViewers();
+    v.IncomingPartnerUpdates = [](TdmMain &dm, QWidget *parent, const QString &partnerStock) {
+        TfrmCopartUpdates(parent, &dm).ExecuteFor(partnerStock);
+    };
+    v.OutgoingPartnerUpdates = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
+        TfrmToCopartUpdates(parent, &dm).Execute(int(inventoryId));
+    };
+    v.CommentManager = [](TdmMain &dm, qint64 vehicle, qint64 vendor, qint64 representative, qint64 office, qint64 buyerCompany,
+                          qint64 bidder) { ShowCommentManager(dm, vehicle, vendor, representative, office, buyerCompany, bidder); };
 }
 
 // The vehicle lists' bids, sale-line assignments and auction windows are the auctions
@@ -227,6 +284,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterInventoryWindows(registry);
     BindCarEditorPrints();
     BindVehicleListPrints();
+    BindVehicleListDocuments();
     BindVehicleListSales();
     BindCarEditorFeePlans();
     BindCheckInPrints();

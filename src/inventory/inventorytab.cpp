@@ -1,5 +1,8 @@
 #include "inventory/inventorytab.h"
+
+#include "inventory/rowslot.h"
 #include "frame/bases/notavailable.h"
+#include "frame/connection/modalresult.h"
 
 #include "common/paramlist.h"
 #include "frame/controls/dbcontrols.h"
@@ -301,8 +304,28 @@ void TfrmActive::buildActionMenu()
     AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
     AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
     AddToActionMenu(QString(), {actMarkOffLot});
+    // The yard position of the current vehicle ("SET" put in for the user to overwrite; the
+    // scanned row/slot label runs the variant that does not re-read the row), and the yard walk.
+    const auto setRowSlot = [this](bool refresh) {
+        auto *dm = dynamic_cast<TdmMain *>(DataModule());
+        if (!dm || CurrentKey().isNull())
+            return;
+        if (TfrmSetRowSlot::SetRowSlot(*dm, CurrentKey().toLongLong(), QStringLiteral("SET"), QString(), this) == ModalResult::Ok
+            && refresh)
+            RefreshEditedRecord();
+    };
     AddListActions({
-        pending("actRenumberInventory", QStringLiteral("Update Row/Slot..."), QStringLiteral("the row and slot update")),
+        TListAction("actSetRowSlot", QStringLiteral("Set Row and Slot..."), R::OnlyOne, [setRowSlot] { setRowSlot(true); }),
+        TListAction("actSetRowSlotNoRefresh", QStringLiteral("Set Row and Slot..."), R::OnlyOne, [setRowSlot] { setRowSlot(false); })
+            .NotInMenu(),
+        TListAction("actRenumberInventory", QStringLiteral("Update Row/Slot..."), R::Always, [this] {
+            auto *dm = dynamic_cast<TdmMain *>(DataModule());
+            if (!dm)
+                return;
+            TfrmRenumberInventory walk(this, dm);
+            if (walk.Execute(0, false) == ModalResult::Ok)
+                RefreshList(false);
+        }),
         TListAction::Separator(),
         pending("actDownloadDocs", QStringLiteral("Download All Documents..."), QStringLiteral("the document download")),
         pending("actImportTrackerCars", QStringLiteral("Import Tracker Cars..."), QStringLiteral("the tracker import"),

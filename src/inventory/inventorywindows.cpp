@@ -7,6 +7,8 @@
 #include "inventory/careditor.h"
 #include "frame/startup/handheldmode.h"
 #include "inventory/docmanager.h"
+#include "inventory/inventoryevents.h"
+#include "inventory/settlementcalculator.h"
 #include "inventory/pooldocs.h"
 
 void RegisterInventoryWindows(TFrameRegistry &registry)
@@ -22,6 +24,14 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     TfrmChildCarData::OpenCarComments = [](TfrmChildCarData &list, qint64 inventoryId) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             EditCarComments(*dataModule, inventoryId);
+    };
+    TfrmChildCarData::OpenEvents = [](TfrmChildCarData &list, qint64 inventoryId) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            EditVehicleEvents(*dataModule, inventoryId, &list);
+    };
+    TfrmChildCarData::OpenSettlementCalculator = [](TfrmChildCarData &list, qint64 inventoryId) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ShowSettlementCalculator(*dataModule, inventoryId, &list);
     };
     TfrmChildCarData::OpenBarcodeReader = [](TfrmChildCarData &list, const QString &mode) {
         auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());

@@ -1,8 +1,8 @@
 // How far a hostile session reaches beyond its pool, tried over the protocol: a clerk of another
 // domain against the rows the pools of a domain share (companies, their people, licences,
 // badges, comments), the partner messages, the change history, the commit keys and the file
-// store, the empty assignments, lien rows and address book, check-in's sale-line placing and the
-// direct bids; and the limits on sessions, on client files and on password guessing.
+// store, the empty assignments, lien rows and address book, check-in's sale-line placing, a
+// vehicle's default events and the direct bids; and the limits on sessions, on client files and on password guessing.
 #include "appserverprocess.h"
 #include "filestore.h"
 #include "common/messages.h"
@@ -367,6 +367,29 @@ private Q_SLOTS:
     // The sale-line routines through the protocol: a clerk of another pool, of the same domain
     // or another, neither places DOM's vehicles on DOM's sale line nor moves, swaps or removes
     // them; DOM's own clerk does.
+    // The default events of a vehicle are added by its own pool's clerk only: a clerk of a
+    // sibling pool or of another domain is refused and adds nothing.
+    void defaultEventsStayInTheirPool()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue, svalue1) "
+                                          "VALUES (90043, 42, '*', 'Keys Copied', 'KEYS', 'VENDOR')")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_event_group (id, pool_id, name, type) "
+                                          "SELECT 9043, id, 'Intake', 'VENDOR' FROM pl_pool WHERE code = 'DOM'")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_event_group_detail (group_id, event_id, finished) VALUES (9043, 90043, 0)")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_company SET vendor_event_group_id = 9043 WHERE id = %1").arg(m_companyA)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory SET filing_id = %1 WHERE id = 901").arg(m_orgboxA)));
+        const QString added = QStringLiteral("SELECT count(*) FROM pl_inventory_event WHERE inventory_id = 901 AND event_id = 90043");
+        ParamList car;
+        car.add(QStringLiteral("IINVENTORY_ID"), 901);
+        for (TestClient *stranger : {m_dave.get(), m_carol.get()}) {
+            const TestClient::Outcome refused = stranger->call(QStringLiteral("PKG_PL_EVENTS.CREATE_VENDOR_EVENTS"), car);
+            QVERIFY2(refused.error.contains(QStringLiteral("not a vehicle of this pool")), qPrintable(refused.error));
+        }
+        QCOMPARE(value(added), qint64(0));
+        QCOMPARE(m_alice->call(QStringLiteral("PKG_PL_EVENTS.CREATE_VENDOR_EVENTS"), car).error, QString());
+        QCOMPARE(value(added), qint64(1));
+    }
+
     void saleLineRoutinesStayInTheirPool()
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num) "

@@ -84,6 +84,8 @@ QVariant TfrmChildCarData::DetailValue(const char *column) const
 void TfrmChildCarData::buildVehicleActions()
 {
     buildSaleActions();
+    buildDocumentActions();
+    buildMailMenu();
     using R = TActionRule;
     const auto pending = [](const char *name, const QString &caption, const QString &what) {
         return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what));
@@ -133,6 +135,19 @@ void TfrmChildCarData::buildVehicleActions()
             if (execForRow(QStringLiteral("update pl_inventory set new_notes=0 where id=:id"), CurrentKey().toLongLong()))
                 RefreshEditedRecord();
         }).Test([oneRow, detail] { return oneRow() && detail("new_notes").toInt() == 1; }),
+        TListAction("actInventoryEvents", QStringLiteral("Events..."), R::Custom, [this] {
+            if (OpenEvents && !CurrentKey().isNull())
+                OpenEvents(*this, CurrentKey().toLongLong());
+        }).Test([this] { return OpenEvents && RuleHolds(TActionRule::OnlyOne); })
+            .Hint(OpenEvents ? QString() : NotAvailableHint(QStringLiteral("the inventory events")))
+            .Repeat(10)
+            .NotInMenu(),
+        TListAction("actSettlementCalculator", QStringLiteral("Settlement Calculator..."), R::Custom, [this] {
+            if (OpenSettlementCalculator && !CurrentKey().isNull())
+                OpenSettlementCalculator(*this, CurrentKey().toLongLong());
+        }).Test([this] { return OpenSettlementCalculator && RuleHolds(TActionRule::OnlyOne); })
+            .Hint(OpenSettlementCalculator ? QString() : NotAvailableHint(QStringLiteral("the settlement calculator")))
+            .NotInMenu(),
         TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
                     [this] { actSetFieldValueExecute(); }),
         TListAction("actCopyVIN", QStringLiteral("Copy VIN"), R::OnlyOne, [this] {
@@ -275,6 +290,7 @@ void TfrmChildCarData::buildVehicleActions()
     actPrintLabel = find("actPrintLabel");
     actClearNewNotes = find("actClearNewNotes");
     actSetFieldValue = find("actSetFieldValue");
+    actInventoryEvents = find("actInventoryEvents");
     actMarkOffLot = find("actMarkOffLot");
     actChecks = find("actChecks");
     actCharges = find("actCharges");
@@ -346,12 +362,12 @@ void TfrmChildCarData::buildVehicleActions()
     };
     later(popDo, QStringLiteral("Accept Assignment..."), QStringLiteral("accepting an assignment"));
     later(popDo, QStringLiteral("Internal Charges..."), QStringLiteral("the internal charges of a vehicle"));
-    later(popDo, QStringLiteral("Events..."), QStringLiteral("the inventory events"));
+    popDo->addAction(actInventoryEvents);
     popDo->addSeparator();
     later(popDo, QStringLiteral("Get Lien Information..."), QStringLiteral("the lien data"));
     later(popDo, QStringLiteral("All Lien Documents Status..."), QStringLiteral("the lien data"));
     popDo->addSeparator();
-    later(popDo, QStringLiteral("Settlement Calculator..."), QStringLiteral("the settlement calculator"));
+    popDo->addAction(findChild<QAction *>(QStringLiteral("actSettlementCalculator")));
     popDo->addSeparator();
     later(popDo, QStringLiteral("AssureSign Documents..."), QStringLiteral("the e-signature envelopes"));
     later(popDo, QStringLiteral("All AssureSign Documents Status..."), QStringLiteral("the e-signature envelopes"));
@@ -383,14 +399,32 @@ void TfrmChildCarData::buildVehicleActions()
     QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
     later(checkIn, QStringLiteral("Read Check-In VIN Barcode..."), QStringLiteral("the check-in barcode readers"));
     later(checkIn, QStringLiteral("Read Check-In Title Barcode..."), QStringLiteral("the check-in barcode readers"));
+    // The quick menu repeats document actions under its own captions; each item follows its
+    // action's state.
+    const auto repeat = [](QMenu *menu, const QString &caption, QAction *action) {
+        QAction *item = menu->addAction(caption);
+        item->setObjectName(action->objectName() + QStringLiteral("_Do"));
+        const auto follow = [item, action] {
+            item->setEnabled(action->isEnabled());
+            item->setToolTip(action->toolTip());
+        };
+        follow();
+        connect(action, &QAction::changed, item, follow);
+        connect(item, &QAction::triggered, action, &QAction::trigger);
+    };
+    const auto documentAction = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
     QMenu *reports = popDo->addMenu(QStringLiteral("Vehicle Reports"));
-    later(reports->addMenu(QStringLiteral("File Label Report")), QStringLiteral("Print"), QStringLiteral("the vehicle document prints"));
-    later(reports->addMenu(QStringLiteral("Car (Stock #) Sticker")), QStringLiteral("Print"), QStringLiteral("the vehicle document prints"));
+    repeat(reports->addMenu(QStringLiteral("File Label Report")), QStringLiteral("Print"), documentAction("act_prnFileLabel"));
+    repeat(reports->addMenu(QStringLiteral("Car (Stock #) Sticker")), QStringLiteral("Print"), documentAction("act_prnStickers"));
     popDo->addSeparator();
     QMenu *invoices = popDo->addMenu(QStringLiteral("Invoices"));
-    for (const char *caption : {"Vendor All Charges Invoice...", "Vendor Final (Sold) Invoice...", "Vendor Remittance Invoice...",
-                                "Buyer Invoice...", "Network Remaining Balance Invoice..."})
-        later(invoices, QLatin1String(caption), QStringLiteral("the invoice previews of a vehicle list"));
+    repeat(invoices, QStringLiteral("Vendor All Charges Invoice..."), documentAction("act_viewAllChargesInvoice"));
+    repeat(invoices, QStringLiteral("Vendor Final (Sold) Invoice..."), documentAction("act_viewFinalInvoice"));
+    repeat(invoices, QStringLiteral("Vendor Remittance Invoice..."), documentAction("act_viewRemittanceInvoice"));
+    invoices->addSeparator();
+    repeat(invoices, QStringLiteral("Buyer Invoice..."), documentAction("actViewBuyerInvoice"));
+    invoices->addSeparator();
+    repeat(invoices, QStringLiteral("Network Remaining Balance Invoice..."), documentAction("act_viewNetworkInvoice"));
     popDo->addSeparator();
     later(popDo, QStringLiteral("Duplicate Vehicle..."), QStringLiteral("duplicating a vehicle"));
     btnDo = new QToolButton(pnlTopInside);

@@ -1,4 +1,5 @@
 #include "frame/bases/childcardata.h"
+#include "frame/bases/dateprompt.h"
 #include "frame/bases/notavailable.h"
 
 #include "common/paramlist.h"
@@ -56,8 +57,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     setObjectName(QStringLiteral("frmChildCarData"));
     TableName = QStringLiteral("PL_INVENTORY");
     KeyFieldName = QStringLiteral("ID");
-    // A company's documents and change history are not a vehicle's.
-    for (QAction *a : {actDownloadCompanyDocs, actDownloadOrgboxDocs, actLogHistory})
+    // A company's documents are not a vehicle's; the change history is the vehicle's own.
+    for (QAction *a : {actDownloadCompanyDocs, actDownloadOrgboxDocs})
         a->setVisible(false);
 
     // Each vehicle tab gives its own query (BaseSQL or its view); a tab still without one reads
@@ -320,14 +321,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
             return std::nullopt;
         return text;
     };
-    PromptDate = [this](const QString &caption) -> std::optional<QDate> {
-        TFilterAnswer answer;
-        answer.Value = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper();
-        if (!FilterDialog() || !FilterDialog()(this, 4, caption, QString(), QString(), QString(), QString(), false, answer))
-            return std::nullopt;
-        const QString t = answer.Value.trimmed();
-        return QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
-    };
+    PromptDate = [this](const QString &caption) { return PromptFilterDate(this, caption); };
     PromptFilterPage = [this](int kind, const QString &caption, const QString &label, const QString &label2, const QString &sql,
                               bool twoValues, TFilterAnswer &answer) {
         return FilterDialog() && FilterDialog()(this, kind, caption, label, label2, sql, QString(), twoValues, answer);
@@ -989,6 +983,8 @@ TArrayOfGridHighlights TfrmChildCarData::GridHighlightRules() const
 
 std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEditor;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
+std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenEvents;
+std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSettlementCalculator;
 std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
 std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
 

@@ -2,6 +2,8 @@
 
 #include "frame/bases/carfilter.h"
 #include "frame/bases/notcardata.h"
+#include "frame/bases/vehiclemail.h"
+#include "frame/ucl/mailclient.h"
 #include "frame/barcode/barcodetargets.h"
 
 #include "frame/bases/listprompts.h"
@@ -105,6 +107,61 @@ public:
     virtual void UpdateYardMenu(QMenu *yardMenu);
     void LoadYardFilter();
 
+    // ---- Mail ----
+    // The recipient kinds of the mail menu: the vehicle's representative, nobody (the user
+    // types the address); a positive kind is the application user of that id.
+    static constexpr int MailRepresentative = -1;
+    static constexpr int MailOther = -3;
+    // The mail menu of the e-mail and fax buttons; FaxMode while it drops from the fax button.
+    QMenu *popMail;
+    QAction *itmEmailAdjuster;
+    QAction *itmEmailOther;
+    bool FaxMode = false;
+    // The address of the recipient kind for the current row (a fax gateway address in fax mode).
+    virtual QString GetMailRecipient(int recipientKind);
+    // The current vehicle's line in a grouped mail: its page on the pool's web site.
+    virtual QString GetMailLine(int recipientKind);
+    virtual QString GetCarWebLink(int recipientKind);
+    // The query of a "mailto:" link: "?" + subject + "&" + body.
+    virtual QString GetMailToQuery(int recipientKind);
+    virtual QString GetMailToSubject(int recipientKind);
+    virtual QString GetMailToBody(int recipientKind);
+    // Groups the selected rows into Mailing, one mail per recipient.
+    virtual void CollectMailItems(int recipientKind);
+    TVehicleMailing Mailing;
+    // The grouped mailing of the menu item's recipient kind: one mail per recipient, each
+    // handed to the mail client.
+    void SendEmailClick(int recipientKind);
+    // Opens "mailto:" for the current row's representative.
+    void actSendEmailExecute() override;
+    // Hands one mail to the mail program; tests replace it. False with the reason.
+    std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
+    void popMailPopup();
+
+    // ---- Menus built from data (once, after the list first opens) ----
+    void InitAfterFirstOpen() override;
+    // "Labels" under the menu: the pool's label layouts but its buyer labels, each printing the
+    // selected vehicles.
+    void BuildLabelsMenu(int poolId, QMenu *menu);
+    // "PDF Forms" under the menu: the pool's forms grouped by consecutive description; a form
+    // without a support level is listed disabled.
+    void BuildPdfFormsMenu(int poolId, QMenu *menu);
+    // The login domain's web links (string type 17).
+    void BuildWebLinksMenu(const QString &domain, QMenu *menu);
+    // Fills the form for every selected vehicle, merges them and opens the merged file.
+    void PdfActionExecute(const QString &caption, const QString &fileName, int supportLevel);
+    // Opens the template with the current vehicle's, pool's and yard's macros filled.
+    void WebLinkClick(const QString &urlTemplate);
+    QMenu *popWEBLinks;
+    QList<QAction *> LabelActions;
+    QList<QAction *> PdfActions;
+    // The printing side binds these at start: the label print of the selected ids and the
+    // layout file of a name for the pool.
+    static std::function<void(TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
+                              int copies)>
+        PrintMacroLabels;
+    static std::function<QString(const QString &name)> FindReportFile;
+
     // ---- Editing a vehicle ----
     // Opens the car editor for the vehicle; true when it was saved. Every "edit this vehicle"
     // of the lists comes here. openMode 1 to 4 presets today in one of the title dates.
@@ -118,6 +175,10 @@ public:
     static std::function<void(TfrmChildCarData &list, const QString &inventoryIds)> ShowCommentsReport;
     // The vehicle comments editor, set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCarComments;
+    // The events editor of a vehicle ("Events..."), set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenEvents;
+    // The settlement calculator of a vehicle ("Settlement Calculator..."), set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSettlementCalculator;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
@@ -298,6 +359,7 @@ public:
     QAction *actAssignToLastAuction;
     QAction *actSellAsNetworkVehicle;
     QAction *actCarAuctions;
+    QAction *actInventoryEvents;
     QAction *actReviewAuction;
     QAction *actRunNumberReservation;
     QAction *actNetworkCarsPayment;
@@ -389,6 +451,17 @@ protected:
     bool OneRowWithDetail() const;
     bool DetailHasRow() const;
     QVariant DetailValue(const char *column) const;
+    // The current row's value of the list's column; invalid when the list has no such column.
+    QVariant RowValue(const char *column) const;
+    // The current vehicle's auction: the list's auction_id, else the vehicle row's (0 when none).
+    int RowAuctionId() const;
+    // Where the network pick-up order of the vehicle is faxed: the digits of its yard's fax
+    // number and the pool's fax suffix; empty when the yard has no fax number.
+    QString NetworkPickupFaxAddress(qint64 inventoryId) const;
+    // The prefix of the detail view's fields offered to grid prints.
+    static inline const QString InfoPrefix = QStringLiteral("Info->");
+    bool LogHistoryAvailable() const override;
+    void actLogHistoryExecute() override;
     // The current row's stock number; its key when the list has no stock numbers.
     QString CurrentStockNumber() const;
     void BeforeDeleteRecord(const QString &key) override;
@@ -401,6 +474,10 @@ private:
     void buildVehicleActions();
     void buildSaleActions();
     void buildScanActions();
+    void buildDocumentActions();
+    void buildMailMenu();
+    bool m_dataMenusBuilt = false;
+    void commentManager();
     void scanExecute(const QString &documentType);
     void placeBid(const TBidChoice &bid);
     void bidFor(bool byBuyerNumber, qint64 bidderId);

@@ -1,4 +1,5 @@
 #include "frame/bases/listprompts.h"
+#include "frame/bases/dateprompt.h"
 
 #include "frame/dialogs/mruprompt.h"
 
@@ -76,4 +77,17 @@ void SetFilterDialog(TFilterDialog dialog)
 const TFilterDialog &FilterDialog()
 {
     return filterDialog();
+}
+
+std::optional<QDate> PromptFilterDate(QWidget *owner, const QString &caption)
+{
+    TFilterAnswer answer;
+    answer.Value = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper();
+    if (!FilterDialog() || !FilterDialog()(owner, 4, caption, QString(), QString(), QString(), QString(), false, answer))
+        return std::nullopt;
+    // The dialog answers "DD-MON-YYYY"; the month is read in its usual case.
+    const QString t = answer.Value.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return QLocale::c().toDate(t.left(4) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
 }

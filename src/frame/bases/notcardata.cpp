@@ -122,7 +122,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .Menu(QStringLiteral("Download Documents")),
         TListAction::Separator(),
         TListAction("actLogHistory", QStringLiteral("Change History..."), R::Custom, [this] { actLogHistoryExecute(); })
-            .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->FindField(QStringLiteral("company_id")); })
+            .Test([this] { return LogHistoryAvailable(); })
             .Hint(QStringLiteral("Change history of the company"))
             .Key(Qt::CTRL | Qt::Key_H)
             .Menu(QStringLiteral("Reports|Special")),
@@ -595,6 +595,11 @@ void TfrmNotCarData::actFAXExecute()
     }
     if (OpenUrl)
         OpenUrl(MailtoUrl({address}));
+}
+
+bool TfrmNotCarData::LogHistoryAvailable() const
+{
+    return adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->FindField(QStringLiteral("company_id"));
 }
 
 void TfrmNotCarData::actLogHistoryExecute()

@@ -121,11 +121,14 @@ public:
     std::function<bool(const QUrl &url)> OpenUrl;
     // The non-empty e-mail values of the selected rows as one mail to all of them; a message
     // when the list has no e-mail field.
-    void actSendEmailExecute();
+    virtual void actSendEmailExecute();
     // The current row's fax number, digits only, as an e-mail to the pool's fax service.
     void actFAXExecute();
     // The change history of the current row's company (lists whose rows carry company_id).
-    void actLogHistoryExecute();
+    // "Change History...": the change history of the row's company; vehicle lists show the
+    // vehicle's own.
+    virtual bool LogHistoryAvailable() const;
+    virtual void actLogHistoryExecute();
     // The address list of a "mailto:" for these addresses; each address is encoded, so a value
     // from the database cannot add headers (a subject, a copy, an attachment) to the mail.
     static QUrl MailtoUrl(const QStringList &addresses);

@@ -14,6 +14,7 @@
 #include "printing/routing/printerrouting.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -46,11 +47,52 @@ void frame(ReportObject &object)
 }
 
 
+// The dataset's rows with extra fields whose values are asked per row.
+class ExtraColumnsRowSource : public ReportRowSource
+{
+public:
+    ExtraColumnsRowSource(RowSourcePtr rows, const QHash<QString, QString> &sources,
+                          std::function<QVariant(int row, const QString &source)> value)
+        : m_rows(std::move(rows)), m_names(sources.keys()), m_sources(sources), m_value(std::move(value))
+    {
+    }
+
+    bool isOpen() const override { return m_rows->isOpen(); }
+    void first() override { m_rows->first(); }
+    void next() override { m_rows->next(); }
+    void prior() override { m_rows->prior(); }
+    bool atEnd() const override { return m_rows->atEnd(); }
+    int rowNumber() const override { return m_rows->rowNumber(); }
+    void seek(int row) override { m_rows->seek(row); }
+    int fieldIndex(const QString &name) const override
+    {
+        const int extra = int(m_names.indexOf(name.toUpper()));
+        return extra >= 0 ? kExtraBase + extra : m_rows->fieldIndex(name);
+    }
+    QVariant value(int field) const override
+    {
+        if (field < kExtraBase)
+            return m_rows->value(field);
+        const int row = m_rows->rowNumber();
+        return row > 0 ? m_value(row - 1, m_sources.value(m_names.value(field - kExtraBase))) : QVariant();
+    }
+
+private:
+    static constexpr int kExtraBase = 1 << 20;
+    RowSourcePtr m_rows;
+    QStringList m_names;
+    QHash<QString, QString> m_sources;
+    std::function<QVariant(int, const QString &)> m_value;
+};
+
 } // namespace
 
 TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCustomFields &custom)
 {
     TGridPrintSpec spec;
+    const TGridPrintExtras gridExtras = GridPrintExtras(grid);
+    const QStringList extras = gridExtras.Sources ? gridExtras.Sources() : QStringList();
+    spec.ExtraValue = gridExtras.Value;
     const double dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
     for (const QString &name : chosen) {
         TGridPrintSpec::Column column;
@@ -59,6 +101,10 @@ TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCu
             column.Title = name;
             column.Value = custom.at(index).Value;
             column.WidthMm = custom.at(index).Width * MmPerInch;
+            if (extras.contains(column.Value)) {
+                column.Source = column.Value;
+                column.Field = QStringLiteral("EXTRA_%1").arg(spec.Columns.size());
+            }
         } else {
             const int gridColumn = grid->ColumnOfField(name);
             if (gridColumn < 0)
@@ -142,7 +188,15 @@ QList<RenderedPage> RenderGridPrint(const TGridPrintSpec &spec, TAstaClientDataS
 {
     const int recNo = dataSet->Active() ? dataSet->RecNo() : 0;
     ReportRenderer renderer(GridPrintLayout(spec));
-    renderer.setDataSet(QStringLiteral("Master"), RowSourceOf(dataSet));
+    QHash<QString, QString> extras;
+    for (const TGridPrintSpec::Column &column : spec.Columns) {
+        if (!column.Source.isEmpty())
+            extras.insert(column.Field.toUpper(), column.Source);
+    }
+    if (extras.isEmpty() || !spec.ExtraValue)
+        renderer.setDataSet(QStringLiteral("Master"), RowSourceOf(dataSet));
+    else
+        renderer.setDataSet(QStringLiteral("Master"), std::make_shared<ExtraColumnsRowSource>(RowSourceOf(dataSet), extras, spec.ExtraValue));
     if (spec.Striped) {
         // Rows counted from 0: the even ones get a light background.
         renderer.setBeforePrint([](const Band &band, ReportObject &object, int masterRow) {
@@ -177,7 +231,9 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     bool striped = true;
     bool landscape = false;
     double magnification = 1;
-    if (!TfrmCheckList::Execute(caption, available, chosen, custom, {}, printTitle, footer, striped, landscape,
+    const TGridPrintExtras gridExtras = GridPrintExtras(grid);
+    const QStringList extras = gridExtras.Sources ? gridExtras.Sources() : QStringList();
+    if (!TfrmCheckList::Execute(caption, available, chosen, custom, extras, printTitle, footer, striped, landscape,
                                 magnification, userName, owner))
         return false;
     TGridPrintSpec spec = GridPrintSpec(grid, chosen, custom);
@@ -196,7 +252,7 @@ bool PrintGrid(QWidget *owner, TDBGrid *grid, const QString &caption, const QStr
     TGridPrint gridPrint;
     gridPrint.DataSet = dataSet;
     for (const TGridPrintSpec::Column &column : std::as_const(spec.Columns))
-        if (!column.Field.isEmpty()) {
+        if (!column.Field.isEmpty() && column.Source.isEmpty()) {
             gridPrint.Fields << column.Field;
             gridPrint.Titles << column.Title;
         }

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 class QWidget;
 class TAstaClientDataSet;
@@ -22,8 +25,11 @@ struct TGridPrintSpec
         QString Title;
         double WidthMm = 25;
         QString Value; // a custom column's text
+        QString Source; // a column read per row through ExtraValue (Field names it then)
     };
     QList<Column> Columns;
+    // The value of an extra source for a row of the dataset (0-based).
+    std::function<QVariant(int row, const QString &source)> ExtraValue;
     QString Title;
     QString Footer;
     bool Striped = true;
@@ -32,7 +38,8 @@ struct TGridPrintSpec
 };
 
 // The columns the user chose, in order, with the grid's titles and widths; custom columns take
-// their name as title, their value and their width in inches.
+// their name as title, their value and their width in inches. A custom column whose value is
+// one of the grid's extra print sources prints that source's value of each row.
 TGridPrintSpec GridPrintSpec(TDBGrid *grid, const QStringList &chosen, const TCustomFields &custom);
 // The layout of a grid print: title and column titles on every page, one row per record of
 // Master, the date and time, the footer and "Page: n of m" at the bottom.

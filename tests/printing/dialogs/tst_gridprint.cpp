@@ -2,6 +2,7 @@
 // itself (chosen columns, title, orientation) as a PDF read back with pdftotext.
 #include "../folderprinters.h"
 #include "../pdftext.h"
+#include "frame/bases/gridprinthook.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/dialogs/fieldchooser.h"
@@ -212,6 +213,34 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("custom.pdf"));
         QVERIFY(writePdf(pages, pdf, nullptr));
         QCOMPARE(PdfText(pdf).count(QStringLiteral("[x]")), 2); // one per row, brackets as text
+    }
+
+    // A custom column whose value is one of the grid's extra sources prints that source's value
+    // for each row; other custom columns keep their text.
+    void extraSourcesPrintPerRow()
+    {
+        QStringList asked;
+        TGridPrintExtras extras;
+        extras.Sources = [] { return QStringList{QStringLiteral("Info->buyer_name")}; };
+        extras.Value = [&asked](int row, const QString &source) -> QVariant {
+            asked << QStringLiteral("%1 %2").arg(row).arg(source);
+            return row == 0 ? QStringLiteral("Best Autos") : QStringLiteral("Acme Salvage");
+        };
+        SetGridPrintExtras(grid.get(), extras);
+        const TGridPrintSpec spec = GridPrintSpec(grid.get(), {"stock", "Buyer", "Note"},
+                                                  {{QStringLiteral("Buyer"), 1, QStringLiteral("Info->buyer_name")},
+                                                   {QStringLiteral("Note"), 1, QStringLiteral("Info->other")}});
+        QCOMPARE(spec.Columns.at(1).Source, QStringLiteral("Info->buyer_name"));
+        QVERIFY(spec.Columns.at(2).Source.isEmpty());
+        const QList<RenderedPage> pages = RenderGridPrint(spec, charges.get());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("extra.pdf"));
+        QVERIFY(writePdf(pages, pdf, nullptr));
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QLatin1String("Best Autos")) && text.contains(QLatin1String("Acme Salvage")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Info->other")), 2);
+        asked.removeDuplicates();
+        QCOMPARE(asked, (QStringList{QStringLiteral("0 Info->buyer_name"), QStringLiteral("1 Info->buyer_name")}));
     }
 
     // Printed from its preview, the grid goes out once, to the printer chosen in the print

@@ -1,0 +1,49 @@
+#include "standinservice.h"
+
+#include <QHash>
+#include <QTcpSocket>
+#include <QUrl>
+
+TStandInReply StandInReply(const QByteArray &method, const QString &path)
+{
+    if (method == "GET" && path.startsWith(QLatin1String("/salestax/"))) {
+        const QString zip = QUrl::fromPercentEncoding(path.mid(10).toUtf8()).trimmed();
+        if (zip == QLatin1String("00000"))
+            return {500, QByteArrayLiteral("service unavailable")};
+        static const QHash<QString, QByteArray> rates{{QStringLiteral("33602"), "0.0750"}, {QStringLiteral("32801"), "0.0650"}};
+        return {200, rates.value(zip.left(5), QByteArrayLiteral("0.0725"))};
+    }
+    if (method == "POST" && path.startsWith(QLatin1String("/assuresign")))
+        return {200, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SubmitResult><Status>Success</Status>"
+                                       "<DocumentID>STANDIN-0001</DocumentID></SubmitResult>")};
+    if (path.startsWith(QLatin1String("/ddi")))
+        return {200, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><InquiryResponse><Owner>JOHN Q PUBLIC</Owner>"
+                                       "<Plate>ABC123</Plate><Title>T0000001</Title></InquiryResponse>")};
+    return {404, QByteArrayLiteral("not found")};
+}
+
+bool TStandInServer::Listen(quint16 port)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+void TStandInServer::answer(QTcpSocket *socket)
+{
+    const QByteArray request = socket->peek(64 * 1024);
+    const int headerEnd = int(request.indexOf("\r\n\r\n"));
+    if (headerEnd < 0)
+        return; // the rest of the headers is still coming
+    const QList<QByteArray> line = request.left(int(request.indexOf("\r\n"))).split(' ');
+    socket->readAll();
+    const TStandInReply reply = line.size() >= 2 ? StandInReply(line.at(0), QString::fromUtf8(line.at(1))) : TStandInReply{400, {}};
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.Status) + (reply.Status == 200 ? " OK" : " Error")
+                  + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(reply.Body.size())
+                  + "\r\nConnection: close\r\n\r\n" + reply.Body);
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTcpServer>
+
+// The answers of the stand-in services: "GET /salestax/<zip>" the rate as a fraction (ZIP
+// 00000 answers 500, as a service that is down), "POST /assuresign" an accepted envelope,
+// "/ddi" a registration inquiry reply; anything else 404.
+struct TStandInReply
+{
+    int Status = 404;
+    QByteArray Body;
+};
+TStandInReply StandInReply(const QByteArray &method, const QString &path);
+
+// Listens on the loopback address and answers each request with StandInReply.
+class TStandInServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool Listen(quint16 port);
+    quint16 Port() const { return m_server.serverPort(); }
+
+private:
+    void answer(QTcpSocket *socket);
+
+    QTcpServer m_server;
+};

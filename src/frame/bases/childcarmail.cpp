@@ -1,0 +1,150 @@
+// The mail menu of the vehicle lists: grouped mails to the vehicles' representatives (or to
+// an address the user types), faxes through the mail client's fax gateway and "mailto:" links.
+#include "frame/bases/childcardata.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+
+#include <QLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+QString fieldText(TAstaClientDataSet *dataSet, const QString &name)
+{
+    const TField *field = dataSet && dataSet->Active() && !dataSet->IsEmpty() ? dataSet->FindField(name) : nullptr;
+    return field ? field->AsString().trimmed() : QString();
+}
+
+} // namespace
+
+void TfrmChildCarData::buildMailMenu()
+{
+    popMail = new QMenu(this);
+    popMail->setObjectName(QStringLiteral("popMail"));
+    itmEmailAdjuster = popMail->addAction(QStringLiteral("Representative"));
+    itmEmailAdjuster->setObjectName(QStringLiteral("itmEmailAdjuster"));
+    itmEmailOther = popMail->addAction(QStringLiteral("Other"));
+    itmEmailOther->setObjectName(QStringLiteral("itmEmailOther"));
+    connect(itmEmailAdjuster, &QAction::triggered, this, [this] { SendEmailClick(MailRepresentative); });
+    connect(itmEmailOther, &QAction::triggered, this, [this] { SendEmailClick(MailOther); });
+    connect(popMail, &QMenu::aboutToShow, this, &TfrmChildCarData::popMailPopup);
+    for (const char *name : {"btnEMail", "btnFAX"}) {
+        if (auto *button = findChild<QToolButton *>(QLatin1String(name))) {
+            button->setMenu(popMail);
+            button->setPopupMode(QToolButton::InstantPopup);
+        }
+    }
+    SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
+
+    popWEBLinks = new QMenu(this);
+    popWEBLinks->setObjectName(QStringLiteral("popWEBLinks"));
+    QToolButton *links = NamedToolButton(pnlTopInside, "btnWEBLinks", QStringLiteral("WEB"), QStringLiteral("Web Links"));
+    links->setMenu(popWEBLinks);
+    links->setPopupMode(QToolButton::InstantPopup);
+    pnlTopInside->layout()->addWidget(links);
+}
+
+void TfrmChildCarData::popMailPopup()
+{
+    auto *fax = findChild<QToolButton *>(QStringLiteral("btnFAX"));
+    FaxMode = fax && fax->isDown();
+    const QString column = FaxMode ? QStringLiteral("adjuster_fax") : QStringLiteral("adjuster_email");
+    itmEmailAdjuster->setEnabled(adsMaster->FindField(column) && !fieldText(adsMaster, column).isEmpty());
+}
+
+QString TfrmChildCarData::GetMailRecipient(int recipientKind)
+{
+    if (recipientKind == MailRepresentative) {
+        if (FaxMode)
+            return FaxGatewayAddress(fieldText(adsMaster, QStringLiteral("adjuster_fax")), Session().FaxSuffix);
+        return fieldText(adsMaster, QStringLiteral("adjuster_email"));
+    }
+    if (recipientKind > 0) {
+        auto *dm = qobject_cast<TdmMain *>(DataModule());
+        if (!dm || !dm->qryAppUsers)
+            return QString();
+        if (!dm->qryAppUsers->Active())
+            dm->qryAppUsers->Open();
+        return dm->qryAppUsers->Locate(QStringLiteral("id"), recipientKind) ? fieldText(dm->qryAppUsers, QStringLiteral("email"))
+                                                                           : QString();
+    }
+    return QString();
+}
+
+QString TfrmChildCarData::GetMailLine(int recipientKind)
+{
+    return GetCarWebLink(recipientKind);
+}
+
+QString TfrmChildCarData::GetCarWebLink(int)
+{
+    auto *dm = qobject_cast<TdmMain *>(DataModule());
+    return fieldText(dm ? dm->qryPool : nullptr, QStringLiteral("web_site")) + QStringLiteral("/index.php?fuseaction=assignment.view&carid=")
+           + CurrentKey().toString();
+}
+
+QString TfrmChildCarData::GetMailToQuery(int recipientKind)
+{
+    return QLatin1Char('?') + GetMailToSubject(recipientKind) + QLatin1Char('&') + GetMailToBody(recipientKind);
+}
+
+QString TfrmChildCarData::GetMailToSubject(int)
+{
+    if (gridMain->SelectedRows().size() == 1)
+        return QStringLiteral("subject=Salvage Assignment# : %1").arg(RowValue("ctrl_num").toLongLong());
+    return QStringLiteral("Subject");
+}
+
+QString TfrmChildCarData::GetMailToBody(int)
+{
+    return QString();
+}
+
+void TfrmChildCarData::CollectMailItems(int recipientKind)
+{
+    const bool hasStock = adsMaster->FindField(QStringLiteral("ctrl_num"));
+    const bool hasClaim = adsMaster->FindField(QStringLiteral("claim_num"));
+    const QList<int> rows = gridMain->SelectedRows();
+    for (const int row : rows) {
+        adsMaster->SetRecNo(row + 1);
+        Mailing.Add(GetMailRecipient(recipientKind), GetMailLine(recipientKind),
+                    hasStock ? fieldText(adsMaster, QStringLiteral("ctrl_num")) : QString(),
+                    hasClaim ? fieldText(adsMaster, QStringLiteral("claim_num")) : QString());
+    }
+}
+
+void TfrmChildCarData::SendEmailClick(int recipientKind)
+{
+    Mailing.Clear();
+    CollectMailItems(recipientKind);
+    const QList<TVehicleMail> &mails = Mailing.Mails();
+    if (mails.size() > 1)
+        QMessageBox::information(this, windowTitle(), QStringLiteral("You Are About To Process  %1  E-Mail(s)...").arg(mails.size()));
+    for (const TVehicleMail &mail : mails) {
+        TMailMessage message;
+        for (const QString &address : mail.Recipient.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            message.To << address.trimmed();
+        message.Subject = mail.Subject();
+        message.Body = mail.Body;
+        message.Attachments = mail.Attachments;
+        QString error;
+        if (SendMailMessage && !SendMailMessage(message, &error))
+            QMessageBox::warning(this, windowTitle(), error);
+    }
+}
+
+void TfrmChildCarData::actSendEmailExecute()
+{
+    const QString recipient = GetMailRecipient(MailRepresentative);
+    // The query is ours; the address is encoded so that it cannot add fields of its own.
+    QUrl url(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(recipient, "@.-_+")));
+    url.setQuery(GetMailToQuery(MailRepresentative).mid(1), QUrl::TolerantMode);
+    if (OpenUrl)
+        OpenUrl(url);
+}

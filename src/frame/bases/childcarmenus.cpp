@@ -1,0 +1,215 @@
+// The menus the vehicle lists build from data once their list first opens: the pool's label
+// layouts, its fillable PDF forms and the login domain's web links.
+#include "frame/bases/childcardata.h"
+#include "frame/bases/weblinks.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/services/pdfformservice.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QUrl>
+
+std::function<void(TfrmChildCarData &, const QString &, const QString &, const QString &, int)> TfrmChildCarData::PrintMacroLabels;
+std::function<QString(const QString &)> TfrmChildCarData::FindReportFile;
+
+namespace {
+
+QString text(const TAstaClientDataSet *data, int row, const char *field)
+{
+    const TField *f = data->FindField(QLatin1String(field));
+    return f ? data->CellValue(row, f->Index()).toString() : QString();
+}
+
+// Opens the pool's rows of the menu's source and adds the menu after a separator; null when
+// the rows could not be read.
+QMenu *openDataMenu(TAstaClientDataSet *source, int poolId, QMenu *parent, const QString &title, const char *name)
+{
+    if (!source)
+        return nullptr;
+    try {
+        source->Close();
+        source->ParamByName(QStringLiteral("pool_id"))->SetValue(poolId);
+        source->Open();
+    } catch (const ZException &error) {
+        DebugLog(title + QStringLiteral(" menu not built:"), error.message());
+        return nullptr;
+    }
+    parent->addSeparator();
+    QMenu *menu = parent->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+} // namespace
+
+void TfrmChildCarData::InitAfterFirstOpen()
+{
+    TfrmNotCarData::InitAfterFirstOpen();
+    if (m_dataMenusBuilt)
+        return;
+    m_dataMenusBuilt = true;
+    BuildLabelsMenu(Session().PoolId, MainMenu1);
+    BuildPdfFormsMenu(Session().PoolId, MainMenu1);
+    BuildWebLinksMenu(Session().LoginDomain, popWEBLinks);
+}
+
+void TfrmChildCarData::BuildLabelsMenu(int poolId, QMenu *menu)
+{
+    auto *dm = qobject_cast<TdmMain *>(DataModule());
+    TAstaClientDataSet *labels = dm ? dm->adsLabelForms : nullptr;
+    QMenu *labelsMenu = openDataMenu(labels, poolId, menu, QStringLiteral("Labels"), "mnuLabels");
+    if (!labelsMenu)
+        return;
+    for (int row = 0; row < labels->RecordCount(); ++row) {
+        const QString name = text(labels, row, "name");
+        const QString macro = text(labels, row, "macro");
+        const QString query = text(labels, row, "query_text");
+        const int copies = text(labels, row, "number_of_copies").toInt();
+        QAction *action = labelsMenu->addAction(name);
+        action->setToolTip(name);
+        connect(action, &QAction::triggered, this, [this, macro, query, copies] {
+            if (PrintMacroLabels)
+                PrintMacroLabels(*this, GetSelectedValues(KeyFieldName, QStringLiteral(",")), macro, query, copies);
+        });
+        action->setEnabled(bool(PrintMacroLabels));
+        LabelActions << action;
+    }
+}
+
+void TfrmChildCarData::BuildPdfFormsMenu(int poolId, QMenu *menu)
+{
+    auto *dm = qobject_cast<TdmMain *>(DataModule());
+    TAstaClientDataSet *forms = dm ? dm->adsPDFForms : nullptr;
+    QMenu *formsMenu = openDataMenu(forms, poolId, menu, QStringLiteral("PDF Forms"), "mnuPdfForms");
+    if (!formsMenu)
+        return;
+    QMenu *group = nullptr;
+    QString groupName;
+    for (int row = 0; row < forms->RecordCount(); ++row) {
+        // Consecutive forms of one description share a group; the description again later
+        // starts a new one.
+        const QString description = text(forms, row, "formdesc");
+        if (!group || description != groupName) {
+            group = formsMenu->addMenu(description);
+            group->setToolTip(description);
+            groupName = description;
+        }
+        const QString caption = text(forms, row, "formname");
+        const QString fileName = text(forms, row, "filename");
+        const int level = text(forms, row, "support_level").toInt();
+        QAction *action = group->addAction(caption);
+        action->setToolTip(text(forms, row, "formhint"));
+        action->setEnabled(level > 0);
+        connect(action, &QAction::triggered, this, [this, caption, fileName, level] { PdfActionExecute(caption, fileName, level); });
+        PdfActions << action;
+    }
+}
+
+void TfrmChildCarData::PdfActionExecute(const QString &caption, const QString &fileName, int supportLevel)
+{
+    auto *dm = qobject_cast<TdmMain *>(DataModule());
+    if (!dm)
+        return;
+    QString queryFile;
+    if (supportLevel == 2 || supportLevel == 3) {
+        queryFile = QFileInfo(fileName).completeBaseName() + (supportLevel == 2 ? QStringLiteral(".sdq") : QStringLiteral(".fdq"));
+    } else if (supportLevel != 1) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("Error: Wrong support level \"%1\" for PDF form \"%2\".").arg(supportLevel).arg(caption));
+        return;
+    }
+    const auto find = [](const QString &name) { return FindReportFile ? FindReportFile(name) : name; };
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Cache"));
+    QDir().mkpath(folder);
+    const QString output = QDir(folder).filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf"));
+    TPdfFormService service(dm);
+    const QString templatePath = find(fileName);
+    const QString queryPath = queryFile.isEmpty() ? QString() : find(queryFile);
+    ForEachSelectedRow(QStringLiteral("Building PDF Forms: %1 of %2..."),
+                       [&] { service.FillPdfForm(CurrentKey().toString(), templatePath, queryPath); });
+    service.MergePdfForms(output);
+    if (!QFileInfo::exists(output)) {
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(output));
+        return;
+    }
+    Q_EMIT statusPanelText(0, QStringLiteral("WAIT for OPENNING PDF-file for ALL Selected Vehicles..."));
+    if (OpenUrl)
+        OpenUrl(QUrl::fromLocalFile(output));
+    Q_EMIT statusPanelText(0, QString());
+}
+
+void TfrmChildCarData::BuildWebLinksMenu(const QString &domain, QMenu *menu)
+{
+    auto *dm = qobject_cast<TdmMain *>(DataModule());
+    if (!dm)
+        return;
+    TAstaClientDataSet links(nullptr, dm->DataConnection());
+    links.SetSQL(QStringLiteral("select * from qx_string where qx_string.stringtype=17 and qx_string.skey=:domain order by sdesc"));
+    links.ParamByName(QStringLiteral("domain"))->SetValue(domain);
+    try {
+        links.Open();
+    } catch (const ZException &error) {
+        DebugLog(QStringLiteral("Web links menu not built:"), error.message());
+        return;
+    }
+    for (int row = 0; row < links.RecordCount(); ++row) {
+        QAction *item = menu->addAction(text(&links, row, "sdesc"));
+        const QString url = text(&links, row, "svalue");
+        item->setToolTip(url);
+        item->setData(links.CellValue(row, links.FieldByName(QStringLiteral("id"))->Index()));
+        connect(item, &QAction::triggered, this, [this, url] { WebLinkClick(url); });
+    }
+}
+
+void TfrmChildCarData::WebLinkClick(const QString &urlTemplate)
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || gridMain->SelectedRows().size() != 1) {
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("You Must Have One Vehicle Selected!!!"));
+        return;
+    }
+    const auto fieldsOf = [](const TAstaClientDataSet *data) {
+        QList<QPair<QString, QString>> fields;
+        if (data && data->Active() && !data->IsEmpty()) {
+            for (int i = 0; i < data->FieldCount(); ++i)
+                fields << qMakePair(data->Field(i)->FieldName(), data->Field(i)->AsString());
+        }
+        return fields;
+    };
+    QString url = urlTemplate.toLower();
+    if (url.contains(QLatin1String("inventory__")))
+        url = ExpandLinkMacros(url, QStringLiteral("inventory"), fieldsOf(adsMaster));
+    auto *dm = qobject_cast<TdmMain *>(DataModule());
+    if (url.contains(QLatin1String("pool__")) && dm)
+        url = ExpandLinkMacros(url, QStringLiteral("pool"), fieldsOf(dm->qryPool));
+    if (url.contains(QLatin1String("location__")) && dm) {
+        TAstaClientDataSet yard(nullptr, dm->DataConnection());
+        yard.SetSQL(QStringLiteral("select * from pl_location where id=:location_id and pool_id=:pool_id"));
+        yard.ParamByName(QStringLiteral("location_id"))->SetValue(DetailValue("location_id"));
+        yard.ParamByName(QStringLiteral("pool_id"))->SetValue(DetailValue("pool_id"));
+        try {
+            yard.Open();
+            url = ExpandLinkMacros(url, QStringLiteral("location"), fieldsOf(&yard));
+        } catch (const ZException &error) {
+            DebugLog(QStringLiteral("Web link yard not read:"), error.message());
+        }
+    }
+    // Only web addresses leave the program; anything else in a template is refused.
+    const QUrl target = WebLinkTarget(url);
+    if (!target.isValid()) {
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Not a web address: ") + url);
+        return;
+    }
+    if (OpenUrl)
+        OpenUrl(target);
+}

@@ -1,0 +1,44 @@
+#include "frame/bases/vehiclemail.h"
+
+QString TVehicleMail::Subject() const
+{
+    QString subject;
+    const QString stock = StockList.trimmed();
+    if (stock.size() > 12)
+        subject = stock.chopped(1);
+    const QString claim = ClaimList.trimmed();
+    if (!subject.isEmpty() && claim.size() > 15)
+        subject += QStringLiteral(" or ") + claim.chopped(1);
+    return subject.left(255);
+}
+
+void TVehicleMailing::Add(const QString &recipient, const QString &line, const QString &stock, const QString &claim)
+{
+    auto mail = std::find_if(m_mails.begin(), m_mails.end(), [&](const TVehicleMail &m) { return m.Recipient == recipient; });
+    if (mail == m_mails.end()) {
+        TVehicleMail added;
+        added.Recipient = recipient;
+        m_mails.append(added);
+        mail = m_mails.end() - 1;
+    }
+    mail->Body += QStringLiteral("\r\n") + line;
+    if (!stock.isNull())
+        mail->StockList += stock + QStringLiteral(", ");
+    if (!claim.isNull())
+        mail->ClaimList += claim + QStringLiteral(", ");
+}
+
+QString FaxGatewayAddress(const QString &number, const QString &suffix)
+{
+    QString kept;
+    bool digits = false;
+    for (const QChar c : number) {
+        if (c.isDigit()) {
+            kept += c;
+            digits = true;
+        } else if (c == QLatin1Char('.')) {
+            kept += c;
+        }
+    }
+    return digits ? kept + suffix : QString();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One outgoing mail of a grouped mailing: the vehicles of one recipient, a body line each and
+// the stock and claim numbers that make its subject.
+struct TVehicleMail
+{
+    QString Recipient;
+    QString StockList = QStringLiteral("Stock #(s): ");
+    QString ClaimList = QStringLiteral("Claim #(s): ");
+    QString Body;
+    QStringList Attachments;
+
+    // The stock list without its trailing comma, then " or " and the claim list the same way;
+    // a list holding no number is left out, and the subject stops at 255 characters.
+    QString Subject() const;
+};
+
+// The selected vehicles grouped into one mail per recipient, in the order the recipients first
+// appear; recipients are compared exactly.
+class TVehicleMailing
+{
+public:
+    // A vehicle's line for the recipient; a null stock or claim means the list lacks the column.
+    void Add(const QString &recipient, const QString &line, const QString &stock, const QString &claim);
+    const QList<TVehicleMail> &Mails() const { return m_mails; }
+    void Clear() { m_mails.clear(); }
+
+private:
+    QList<TVehicleMail> m_mails;
+};
+
+// The address of a fax sent through the mail client's fax gateway: the characters of the
+// number that belong to it (digits and the decimal separator; plus and minus signs dropped)
+// followed by the pool's fax suffix; empty when the number holds no digit.
+QString FaxGatewayAddress(const QString &number, const QString &suffix);

@@ -1,0 +1,386 @@
+#include "inventory/rowslot.h"
+
+#include "common/zexception.h"
+#include "frame/bases/mdichilddata.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+// ---- TfrmSetRowSlot ----------------------------------------------------------------------------
+
+TfrmSetRowSlot::TfrmSetRowSlot(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmSetRowSlot"));
+    setWindowTitle(QStringLiteral("Set Row and Slot"));
+    adsMaster->SetSQL(QStringLiteral("select * from pl_inventory where id = :key"));
+    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    auto *rows = new TFormRows(pnlClient);
+    pnlClient->setLayout(rows);
+    edtRow = rows->AddField<TDBEdit>(QStringLiteral("Row"), "edtRow", adsMaster, QStringLiteral("lot_row"));
+    edtSlot = rows->AddField<TDBEdit>(QStringLiteral("Slot"), "edtSlot", adsMaster, QStringLiteral("lot_slot"));
+    for (TDBEdit *edit : {edtRow, edtSlot}) {
+        edit->setMaxLength(3);
+        // Positions are upper case, as the scanners print them.
+        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+            const int at = edit->cursorPosition();
+            edit->setText(text.toUpper());
+            edit->setCursorPosition(at);
+        });
+    }
+    resize(260, 130);
+}
+
+void TfrmSetRowSlot::LoadData()
+{
+    TfrmEditData::LoadData();
+    if (!QString(PresetRow + PresetSlot).trimmed().isEmpty() && adsMaster->Active() && !adsMaster->IsEmpty()) {
+        adsMaster->FieldByName(QStringLiteral("lot_row"))->SetValue(PresetRow);
+        adsMaster->FieldByName(QStringLiteral("lot_slot"))->SetValue(PresetSlot);
+    }
+    edtRow->setFocus();
+    edtRow->selectAll();
+}
+
+int TfrmSetRowSlot::SetRowSlot(TdmMain &dataModule, qint64 inventoryId, const QString &row, const QString &slot, QWidget *parent)
+{
+    TfrmSetRowSlot dialog(parent, &dataModule);
+    dialog.PresetRow = row;
+    dialog.PresetSlot = slot;
+    return dialog.Execute(inventoryId, false);
+}
+
+// ---- The walk's table ----------------------------------------------------------------------------
+
+// The walk lives on the client only: the table's columns, no rows, nothing written anywhere.
+class TLocalTable : public TDataConnection
+{
+public:
+    explicit TLocalTable(QList<ColumnDesc> columns) : m_columns(std::move(columns)) {}
+
+    qint64 ExecSQL(const QString &, const ParamList &) override { throw ZException(QStringLiteral("A local table writes nothing")); }
+    qint64 OpenQuery(const QString &, const ParamList &, const HeaderCallback &onHeader, const RowsCallback &) override
+    {
+        onHeader(m_columns);
+        return 0;
+    }
+    ParamList CallProc(const QString &, const ParamList &) override { throw ZException(QStringLiteral("A local table calls nothing")); }
+
+protected:
+    void BeginTransaction() override {}
+    void Commit() override {}
+    void Rollback() override {}
+
+private:
+    QList<ColumnDesc> m_columns;
+};
+
+namespace {
+
+const QString kStock = QStringLiteral("ctrl_num");
+const QString kRow = QStringLiteral("row");
+const QString kSlot = QStringLiteral("slot");
+const QString kNewStock = QStringLiteral("new_ctrl_num");
+const QString kValidDone = QStringLiteral("valid_done");
+const QString kValidDesc = QStringLiteral("valid_desc");
+const QString kReady = QStringLiteral("ready_insert");
+const QString kDone = QStringLiteral("done");
+const QString kDoneDesc = QStringLiteral("done_desc");
+
+QList<ColumnDesc> walkColumns()
+{
+    return {{kStock, ColumnType::String, 20},    {kRow, ColumnType::String, 3},         {kSlot, ColumnType::String, 3},
+            {kNewStock, ColumnType::Integer, 0}, {kValidDone, ColumnType::Integer, 0},  {kValidDesc, ColumnType::String, 256},
+            {kReady, ColumnType::Integer, 0},    {kDone, ColumnType::Integer, 0},       {kDoneDesc, ColumnType::String, 256}};
+}
+
+} // namespace
+
+// ---- TfrmRenumberInventory ------------------------------------------------------------------------
+
+TfrmRenumberInventory::TfrmRenumberInventory(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , adsTempInventory(Named("adsTempInventory", new TAstaClientDataSet(this)))
+    , m_table(std::make_unique<TLocalTable>(walkColumns()))
+{
+    setObjectName(QStringLiteral("frmRenumberInventory"));
+    setWindowTitle(QStringLiteral("Renumber Inventory"));
+    adsTempInventory->SetConnection(m_table.get());
+    adsTempInventory->SetSQL(QStringLiteral("local walk"));
+    grdInventory = Named("grdInventory", new TDBGrid(pnlClient));
+    grdInventory->SetDataSet(adsTempInventory);
+    grdInventory->SetEditable(true);
+    grdInventory->installEventFilter(this);
+    btnClearData = NamedButton(pnlClient, "btnClearData", QStringLiteral("Clear Data"));
+    btnValidate = NamedButton(pnlClient, "btnValidate", QStringLiteral("Validate Vehicles"));
+    btnRenumber = NamedButton(pnlClient, "btnRenumber", QStringLiteral("Renumber Inventory"));
+    btnClose = NamedButton(pnlClient, "btnClose", QStringLiteral("Close"));
+    actCopyData = Named("actCopyData", new QAction(QStringLiteral("Copy data (Stock #, Row, Slot) to clipboard..."), this));
+    actPasteData = Named("actPasteData", new QAction(QStringLiteral("Paste data (Stock #, Row, Slot) from clipboard..."), this));
+    grdInventory->setContextMenuPolicy(Qt::ActionsContextMenu);
+    grdInventory->addActions({actCopyData, actPasteData});
+    auto *layout = new QVBoxLayout(pnlClient);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : {btnClearData, btnValidate, btnRenumber})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    layout->addLayout(buttons);
+    layout->addWidget(grdInventory, 1);
+    // The walk ends with Close; nothing of it is an edit to keep or drop.
+    btnOk->hide();
+    btnCancel->hide();
+    resize(760, 520);
+
+    connect(btnClearData, &QPushButton::clicked, this, &TfrmRenumberInventory::btnClearDataClick);
+    connect(btnValidate, &QPushButton::clicked, this, &TfrmRenumberInventory::btnValidateClick);
+    connect(btnRenumber, &QPushButton::clicked, this, &TfrmRenumberInventory::btnRenumberClick);
+    connect(btnClose, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
+    connect(actCopyData, &QAction::triggered, this, &TfrmRenumberInventory::actCopyDataExecute);
+    connect(actPasteData, &QAction::triggered, this, &TfrmRenumberInventory::actPasteDataExecute);
+    connect(adsTempInventory, &TAstaClientDataSet::fieldChanged, this, &TfrmRenumberInventory::rowEdited);
+}
+
+TfrmRenumberInventory::~TfrmRenumberInventory() = default;
+
+void TfrmRenumberInventory::LoadData()
+{
+    btnClearDataClick();
+}
+
+void TfrmRenumberInventory::btnClearDataClick()
+{
+    adsTempInventory->Close();
+    adsTempInventory->Open();
+    showResultColumns(false, false);
+    grdInventory->setFocus();
+}
+
+void TfrmRenumberInventory::showResultColumns(bool validation, bool done)
+{
+    QList<TListColumn> columns{{kStock, QStringLiteral("Stock #")}, {kRow, QStringLiteral("Row")}, {kSlot, QStringLiteral("Slot")}};
+    if (validation)
+        columns << TListColumn{kNewStock, QStringLiteral("Real Stock #")} << TListColumn{kValidDone, QStringLiteral("Validated")}
+                << TListColumn{kValidDesc, QStringLiteral("Validation Message"), 30} << TListColumn{kReady, QStringLiteral("Ready")};
+    if (done)
+        columns << TListColumn{kDone, QStringLiteral("Done")} << TListColumn{kDoneDesc, QStringLiteral("Resulting Message"), 30};
+    ApplyListColumns(adsTempInventory, grdInventory, columns);
+    for (const QString &result : {kNewStock, kValidDone, kValidDesc, kReady, kDone, kDoneDesc})
+        adsTempInventory->FieldByName(result)->ReadOnly = true;
+}
+
+QList<TRenumberEntry> TfrmRenumberInventory::Entries() const
+{
+    QList<TRenumberEntry> entries;
+    const auto cell = [this](int row, const QString &field) {
+        return adsTempInventory->CellValue(row, adsTempInventory->FieldByName(field)->Index());
+    };
+    for (int row = 0; row < adsTempInventory->RecordCount(); ++row) {
+        TRenumberEntry entry;
+        entry.Entry = cell(row, kStock).toString();
+        entry.Row = cell(row, kRow).toString();
+        entry.Slot = cell(row, kSlot).toString();
+        if (!cell(row, kNewStock).isNull() && cell(row, kNewStock).isValid())
+            entry.NewStock = cell(row, kNewStock).toLongLong();
+        entry.Validated = cell(row, kValidDone).toInt() == 1;
+        entry.Message = cell(row, kValidDesc).toString();
+        entry.Ready = cell(row, kReady).toInt() == 1;
+        entry.Done = cell(row, kDone).toInt() == 1;
+        entries << entry;
+    }
+    return entries;
+}
+
+void TfrmRenumberInventory::storeEntries(const QList<TRenumberEntry> &entries)
+{
+    const QScopedValueRollback running(m_running, true);
+    for (int row = 0; row < entries.size() && row < adsTempInventory->RecordCount(); ++row) {
+        const TRenumberEntry &entry = entries.at(row);
+        adsTempInventory->SetRecNo(row + 1);
+        adsTempInventory->FieldByName(kNewStock)->SetValue(entry.NewStock ? QVariant(*entry.NewStock) : QVariant());
+        adsTempInventory->FieldByName(kValidDone)->SetValue(entry.Validated ? 1 : 0);
+        adsTempInventory->FieldByName(kValidDesc)->SetValue(entry.Message);
+        adsTempInventory->FieldByName(kReady)->SetValue(entry.Ready ? 1 : 0);
+        adsTempInventory->Post();
+    }
+}
+
+void TfrmRenumberInventory::AddEntry(const QString &stock, const QString &row, const QString &slot)
+{
+    adsTempInventory->Append();
+    adsTempInventory->FieldByName(kStock)->SetValue(stock);
+    adsTempInventory->FieldByName(kRow)->SetValue(row.toUpper());
+    adsTempInventory->FieldByName(kSlot)->SetValue(slot.toUpper());
+    adsTempInventory->Post();
+}
+
+// A change of an entry outside a run: a written row stays as it was; any other row must be
+// validated again.
+void TfrmRenumberInventory::rowEdited(int column)
+{
+    if (m_running || column > adsTempInventory->FieldByName(kSlot)->Index())
+        return;
+    if (adsTempInventory->FieldByName(kDone)->AsInteger() == 1) {
+        QTimer::singleShot(0, this, [this] {
+            adsTempInventory->Cancel();
+            QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Vehicle You try to EDIT was DONE!!!"));
+        });
+        return;
+    }
+    const QScopedValueRollback running(m_running, true);
+    for (const QString &field : {kNewStock, kValidDone, kValidDesc, kReady})
+        adsTempInventory->FieldByName(field)->SetValue(QVariant());
+}
+
+TRenumberLookups TfrmRenumberInventory::poolLookups()
+{
+    TdmMain *dm = DataModule();
+    const int pool = dm ? dm->Session.PoolId : 0;
+    const auto value = [dm, pool](const QString &sql, qint64 number) {
+        ParamList params;
+        params.add(QStringLiteral("pool"), pool);
+        params.add(QStringLiteral("n"), number);
+        return dm ? dm->GetSQLValue(sql, params).trimmed() : QString();
+    };
+    TRenumberLookups lookups;
+    lookups.StockOfId = [value](qint64 id) {
+        return value(QStringLiteral("select ctrl_num from pl_inventory where id=:n and pool_id=:pool"), id);
+    };
+    lookups.StockExists = [value](qint64 stock) {
+        return !value(QStringLiteral("select id from pl_inventory where pool_id=:pool and ctrl_num=:n"), stock).isEmpty();
+    };
+    lookups.DpvPaid = [value](qint64 stock) {
+        return !value(QStringLiteral("select dpv_paid_date from pl_inventory where pool_id=:pool and ctrl_num=:n"), stock).isEmpty();
+    };
+    return lookups;
+}
+
+void TfrmRenumberInventory::btnValidateClick()
+{
+    if (adsTempInventory->isEditing())
+        adsTempInventory->Post();
+    if (adsTempInventory->IsEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("There are no records to Validate!!!"));
+        return;
+    }
+    showResultColumns(true, adsTempInventory->FieldByName(kDone)->Visible);
+    QList<TRenumberEntry> entries = Entries();
+    ValidateRenumberEntries(entries, poolLookups());
+    storeEntries(entries);
+}
+
+void TfrmRenumberInventory::btnRenumberClick()
+{
+    if (adsTempInventory->isEditing())
+        adsTempInventory->Post();
+    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Are you sure you want to RENUMBER the Validated Vehicles?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    if (adsTempInventory->IsEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("There are no records for Renumbering!!!"));
+        return;
+    }
+    showResultColumns(true, true);
+    const QList<TRenumberEntry> entries = Entries();
+    const QString request = RenumberRequest(entries);
+    if (request.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("There are no vehicles to be RENUMBER."));
+        return;
+    }
+    // One server call writes the walk; each line answers for itself, so a refused one stays
+    // not done with the server's reason and the others are marked done.
+    // The answers come in the order of the request's lines.
+    QList<QPair<bool, QString>> answers;
+    try {
+        TAstaClientDataSet call(nullptr, DataModule()->DataConnection());
+        call.SetSQL(QStringLiteral("select stock, done, message from pl_renumber_inventory(:positions)"));
+        call.ParamByName(QStringLiteral("positions"))->SetValue(request);
+        call.Open();
+        for (int row = 0; row < call.RecordCount(); ++row)
+            answers.append({call.CellValue(row, 1).toInt() == 1, call.CellValue(row, 2).toString()});
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return;
+    }
+    const QScopedValueRollback running(m_running, true);
+    int answer = 0;
+    for (int row = 0; row < entries.size() && answer < answers.size(); ++row) {
+        const TRenumberEntry &entry = entries.at(row);
+        if (!entry.Ready || entry.Done || !entry.NewStock)
+            continue;
+        const auto [written, message] = answers.at(answer++);
+        adsTempInventory->SetRecNo(row + 1);
+        adsTempInventory->FieldByName(kDone)->SetValue(written ? 1 : 0);
+        adsTempInventory->FieldByName(kDoneDesc)->SetValue(message);
+        adsTempInventory->Post();
+    }
+}
+
+void TfrmRenumberInventory::actCopyDataExecute()
+{
+    QString text;
+    for (const TRenumberEntry &entry : Entries())
+        text += entry.Entry + QLatin1Char('\t') + entry.Row + QLatin1Char('\t') + entry.Slot + QStringLiteral("\r\n");
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void TfrmRenumberInventory::actPasteDataExecute()
+{
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QRegularExpression(QStringLiteral("\r?\n")));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const int tab = int(line.indexOf(QLatin1Char('\t')));
+        if (tab < 0) {
+            AddEntry(line, QString(), QString());
+            continue;
+        }
+        const QString rest = line.mid(tab + 1);
+        const int second = int(rest.indexOf(QLatin1Char('\t')));
+        AddEntry(line.left(tab), second < 0 ? QString() : rest.left(second), second < 0 ? rest : rest.mid(second + 1));
+    }
+}
+
+// Scanners end each code with Enter: Tab, Enter and Space go from Stock # to Row to Slot, and
+// from Slot to the next row's Stock # (a new row at the end).
+bool TfrmRenumberInventory::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdInventory && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            const QModelIndex current = grdInventory->currentIndex();
+            const QString field = grdInventory->FieldNameAt(current.column());
+            if (field.compare(kStock, Qt::CaseInsensitive) == 0 || field.compare(kRow, Qt::CaseInsensitive) == 0) {
+                grdInventory->setCurrentIndex(current.siblingAtColumn(grdInventory->ColumnOfField(field == kStock ? kRow : kSlot)));
+            } else {
+                if (adsTempInventory->isEditing())
+                    adsTempInventory->Post();
+                if (adsTempInventory->RecNo() >= adsTempInventory->RecordCount())
+                    adsTempInventory->Append();
+                else
+                    adsTempInventory->SetRecNo(adsTempInventory->RecNo() + 1);
+                grdInventory->setCurrentIndex(grdInventory->model()->index(adsTempInventory->RecNo() - 1, grdInventory->ColumnOfField(kStock)));
+            }
+            return true;
+        }
+    }
+    return TfrmEditData::eventFilter(watched, event);
+}

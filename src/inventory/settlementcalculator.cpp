@@ -1,0 +1,351 @@
+#include "inventory/settlementcalculator.h"
+
+#include "common/zexception.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kTransferFee = QStringLiteral("TITLE_TRANSFER_FEE");
+const QString kSalesTaxUrl = QStringLiteral("TAXJAR_SALESTAX_URL");
+constexpr int kRequestMs = 30000;
+
+double feeOf(const QString &setting)
+{
+    bool ok = false;
+    const double fee = setting.trimmed().toDouble(&ok);
+    return ok ? fee : 20;
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
+TfrmSettlementCalculator::TfrmSettlementCalculator(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , adsDMV(Named("adsDMV", new TAstaClientDataSet(this)))
+    , adsLienholder(Named("adsLienholder", new TAstaClientDataSet(this)))
+{
+    setObjectName(QStringLiteral("frmSettlementCalculator"));
+    setWindowTitle(QStringLiteral("Settlement Calculator"));
+    adsMaster->SetSQL(QStringLiteral("select a.* from pl_inventory a where a.id=:key"));
+    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    adsDMV->SetSQL(QStringLiteral("SELECT a.* FROM pl_inventory_dmv a where a.inventory_id = :id"));
+    adsDMV->UpdateTableName = QStringLiteral("PL_INVENTORY_DMV");
+    adsDMV->PrimeFields = {QStringLiteral("ID")};
+    adsLienholder->SetSQL(QStringLiteral("select v.id,v.name, v.address,v.city, v.state,v.zip,v.phone,v.fax,v.email from pl_company v "
+                                         "where v.id = :company_id and v.company_type_id=22"));
+
+    auto *page = new QHBoxLayout(pnlClient);
+    auto *inputs = new TFormRows(pnlClient);
+    for (const auto &[caption, name, field] : {std::tuple{"ACV", "edtACV", "acv"}, std::tuple{"Salvage Quote", "edtSalvageQuote", "salvage_quote"},
+                                               std::tuple{"Policy Deductible", "edtDeductible", "owner_deductible"},
+                                               std::tuple{"Owner Refund", "edtOwnerRefund", "refund_to_owner"},
+                                               std::tuple{"Insurance Refund", "edtInsuranceRefund", "refund_to_insrance"},
+                                               std::tuple{"Owner", "edtOwner", "owner"}, std::tuple{"Owner City", "edtOwnerCity", "owner_city"},
+                                               std::tuple{"Owner State", "edtOwnerState", "owner_state"},
+                                               std::tuple{"Owner Zip", "edtOwnerZip", "owner_zip"}})
+        inputs->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field));
+    inputs->AddField<TDBEdit>(QStringLiteral("To Lienholder"), "edtPayoff", adsDMV, QStringLiteral("payoff_amount"));
+    edtSalesTaxRate = inputs->Add(QStringLiteral("Sales Tax Rate"), Named("edtSalesTaxRate", new QLineEdit(pnlClient)));
+    btnRefreshRate = NamedButton(pnlClient, "btnRefreshRate", QStringLiteral("Refresh..."),
+                                 QStringLiteral("You need to refresh if you have changed Owner Zip..."));
+    inputs->Add(QString(), btnRefreshRate);
+    btnApply = NamedButton(pnlClient, "btnApply", QStringLiteral("Apply"), QStringLiteral("Click Apply to commit Any changes to the Database..."));
+    btnSettlements = NamedButton(pnlClient, "btnSettlements", QStringLiteral("Settlements"),
+                                 QStringLiteral("To recalculate the Three types of Settlements..."));
+    inputs->Add(QString(), btnApply);
+    inputs->Add(QString(), btnSettlements);
+    page->addLayout(inputs);
+
+    const auto group = [this, page](const QString &title, const QStringList &captions, QList<QLineEdit *> &edits) {
+        auto *box = new QGroupBox(title, pnlClient);
+        auto *rows = new TFormRows(box);
+        box->setLayout(rows);
+        for (const QString &caption : captions) {
+            auto *edit = new QLineEdit(box);
+            edit->setReadOnly(true);
+            edit->setObjectName(QStringLiteral("edt") + QString(title).remove(QLatin1Char(' ')) + QString(caption).remove(QLatin1Char(' '))
+                                                                                               .remove(QLatin1Char('/')));
+            rows->Add(caption, edit);
+            edits << edit;
+        }
+        page->addWidget(box);
+        return rows;
+    };
+    const QString acv = QStringLiteral("ACV"), tax = QStringLiteral("Sales Tax"), deductible = QStringLiteral("Deductible"),
+                  total = QStringLiteral("Total Settlement"), lien = QStringLiteral("Payable To Lienholder"),
+                  owner = QStringLiteral("Payable To Owner"), salvage = QStringLiteral("Salvage Bid");
+    TFormRows *notRetaining = group(QStringLiteral("Not Retaining"),
+                                    {acv, tax, QStringLiteral("Registration/Title Fee"), deductible, total, lien, owner}, NotRetainingEdits);
+    btnCopyNotRetaining = NamedButton(pnlClient, "btnCopyNotRetaining", QStringLiteral("Copy To Clipboard Not Retaining"));
+    notRetaining->Add(QString(), btnCopyNotRetaining);
+    TFormRows *retaining = group(QStringLiteral("Retaining"),
+                                 {acv, salvage, tax, QStringLiteral("Transfer Fee"), deductible, total, lien, owner}, RetainingEdits);
+    edtTransferFee = RetainingEdits.at(3);
+    btnSaveTransferFee = NamedButton(pnlClient, "btnSaveTransferFee", QStringLiteral("Save..."));
+    btnCopyRetaining = NamedButton(pnlClient, "btnCopyRetaining", QStringLiteral("Copy To Clipboard Retaining"));
+    retaining->Add(QString(), btnSaveTransferFee);
+    retaining->Add(QString(), btnCopyRetaining);
+    group(QStringLiteral("Retaining No Salvage Title"), {acv, salvage, deductible, total, lien, owner}, NoSalvageTitleEdits);
+    btnCopySettleData = NamedButton(pnlClient, "btnCopySettleData", QStringLiteral("Copy To Clipboard Settle Data"));
+    AddBottomButton(btnCopySettleData);
+    resize(1100, 420);
+
+    connect(btnRefreshRate, &QPushButton::clicked, this, &TfrmSettlementCalculator::btnRefreshRateClick);
+    connect(btnApply, &QPushButton::clicked, this, &TfrmSettlementCalculator::btnApplyClick);
+    connect(btnSettlements, &QPushButton::clicked, this, &TfrmSettlementCalculator::btnSettlementsClick);
+    connect(btnCopyNotRetaining, &QPushButton::clicked, this, [this] { CopySettlements(true, false); });
+    connect(btnCopyRetaining, &QPushButton::clicked, this, [this] { CopySettlements(false, true); });
+    connect(btnCopySettleData, &QPushButton::clicked, this, [this] { CopySettlements(true, true); });
+    connect(btnSaveTransferFee, &QPushButton::clicked, this, &TfrmSettlementCalculator::btnSaveTransferFeeClick);
+    // A posted vehicle may have a new ZIP; opening asks for the rate once, after its own post.
+    connect(adsMaster, &TAstaClientDataSet::afterPost, this, [this] {
+        if (!m_loading)
+            btnRefreshRateClick();
+    });
+    HttpGet = [this](const QUrl &url) { return getUrl(url); };
+    updateButtons();
+}
+
+void TfrmSettlementCalculator::AddBottomButton(QPushButton *button)
+{
+    if (auto *row = qobject_cast<QBoxLayout *>(pnlBottom->layout()))
+        row->insertWidget(0, button);
+}
+
+void TfrmSettlementCalculator::PrepareData()
+{
+    TfrmEditData::PrepareData();
+    if (TdmMain *dm = DataModule()) {
+        for (TAstaClientDataSet *data : {adsDMV, adsLienholder})
+            data->SetConnection(dm->DataConnection());
+        TransferFee = feeOf(dm->GetUserSetting(kTransferFee));
+        SalesTaxUrl = dm->GetUserSetting(kSalesTaxUrl).trimmed();
+    }
+}
+
+void TfrmSettlementCalculator::LoadData()
+{
+    TfrmEditData::LoadData();
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    const QScopedValueRollback loading(m_loading, true);
+    // An owner without an address takes the pickup location's.
+    if (adsMaster->FieldByName(QStringLiteral("owner_city"))->AsString().trimmed().isEmpty()) {
+        for (const auto &[to, from] : {std::pair{"owner_address", "location_address"}, std::pair{"owner_city", "location_city"},
+                                       std::pair{"owner_state", "location_state"}, std::pair{"owner_zip", "location_zip"}})
+            adsMaster->FieldByName(QLatin1String(to))->SetValue(adsMaster->FieldByName(QLatin1String(from))->Value());
+        adsMaster->Post();
+    }
+    btnRefreshRateClick();
+    clearResults();
+    adsDMV->Close();
+    adsDMV->ParamByName(QStringLiteral("id"))->SetValue(Key);
+    adsDMV->Open();
+    if (adsDMV->IsEmpty()) {
+        adsDMV->Append();
+        adsDMV->FieldByName(QStringLiteral("id"))->SetValue(DataModule()->NextSequenceValue(QStringLiteral("seq_pl_inventory_dmv")));
+        adsDMV->FieldByName(QStringLiteral("inventory_id"))->SetValue(Key);
+        adsDMV->Post();
+    }
+    adsLienholder->Close();
+    adsLienholder->ParamByName(QStringLiteral("company_id"))->SetValue(adsDMV->FieldByName(QStringLiteral("lienholder_id"))->Value());
+    adsLienholder->Open();
+}
+
+QUrl TfrmSettlementCalculator::SalesTaxRequest(const QString &serviceUrl, const QString &zip)
+{
+    const QUrl base(serviceUrl.trimmed());
+    const bool local = QHostAddress(base.host()).isLoopback() || base.host() == QLatin1String("localhost");
+    if (!base.isValid() || base.host().isEmpty() || !(base.scheme() == QLatin1String("https") || (local && base.scheme() == QLatin1String("http"))))
+        return QUrl();
+    // The ZIP is appended as its own encoded text, so it cannot change the rest of the address.
+    return QUrl(base.toString(QUrl::FullyEncoded) + QString::fromLatin1(QUrl::toPercentEncoding(zip.trimmed().toUpper())),
+                QUrl::StrictMode);
+}
+
+std::optional<QString> TfrmSettlementCalculator::getUrl(const QUrl &url)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kRequestMs);
+    QNetworkReply *reply = network.get(request);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    const bool ok = reply->error() == QNetworkReply::NoError && status == 200;
+    reply->deleteLater();
+    return ok ? std::optional<QString>(QString::fromUtf8(body)) : std::nullopt;
+}
+
+void TfrmSettlementCalculator::btnRefreshRateClick()
+{
+    const WaitCursor wait;
+    const QString zip = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FieldByName(QStringLiteral("owner_zip"))->AsString() : QString();
+    const QUrl url = SalesTaxRequest(SalesTaxUrl, zip);
+    std::optional<QString> reply;
+    if (url.isValid() && !zip.trimmed().isEmpty() && HttpGet)
+        reply = HttpGet(url);
+    bool ok = false;
+    const double value = reply ? SalesTaxRate(*reply, &ok) : 0;
+    RateMissing = !ok;
+    edtSalesTaxRate->setText(ok ? number(value) : QString());
+    // A settlement without its tax is wrong by the whole tax: the user hears of it.
+    if (RateMissing)
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The sales-tax rate of ZIP \"%1\" could not be had; the settlements count no sales tax.")
+                                 .arg(zip.trimmed()));
+}
+
+double TfrmSettlementCalculator::rate() const
+{
+    bool ok = false;
+    const double value = edtSalesTaxRate->text().trimmed().toDouble(&ok);
+    return ok ? value : 0;
+}
+
+TSettlementInputs TfrmSettlementCalculator::Inputs() const
+{
+    const auto value = [](TAstaClientDataSet *data, const char *field) {
+        const TField *f = data->Active() && !data->IsEmpty() ? data->FindField(QLatin1String(field)) : nullptr;
+        return f ? f->AsFloat() : 0.0;
+    };
+    TSettlementInputs in;
+    in.Acv = value(adsMaster, "acv");
+    in.SalvageQuote = value(adsMaster, "salvage_quote");
+    in.Deductible = value(adsMaster, "owner_deductible");
+    in.OwnerRefund = value(adsMaster, "refund_to_owner");
+    in.Payoff = value(adsDMV, "payoff_amount");
+    in.HasLienholder = adsLienholder->Active() && !adsLienholder->IsEmpty();
+    in.Rate = rate();
+    in.TransferFee = TransferFee;
+    return in;
+}
+
+TSettlementNames TfrmSettlementCalculator::names() const
+{
+    const auto text = [](TAstaClientDataSet *data, const char *field) {
+        const TField *f = data->Active() && !data->IsEmpty() ? data->FindField(QLatin1String(field)) : nullptr;
+        return f ? f->AsString() : QString();
+    };
+    return {text(adsMaster, "owner_city"), text(adsLienholder, "name"), text(adsMaster, "owner")};
+}
+
+void TfrmSettlementCalculator::btnApplyClick()
+{
+    for (TAstaClientDataSet *data : {adsMaster, adsDMV}) {
+        if (data->isEditing())
+            data->Post();
+    }
+}
+
+void TfrmSettlementCalculator::btnSettlementsClick()
+{
+    try {
+        btnApplyClick();
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return;
+    }
+    if (!adsMaster->isEditing())
+        btnRefreshRateClick();
+    showResults();
+    CopySettlements(true, true);
+}
+
+void TfrmSettlementCalculator::clearResults()
+{
+    for (const QList<QLineEdit *> *edits : {&NotRetainingEdits, &RetainingEdits, &NoSalvageTitleEdits})
+        for (QLineEdit *edit : *edits)
+            edit->clear();
+    updateButtons();
+}
+
+void TfrmSettlementCalculator::showResults()
+{
+    const auto fill = [](const QList<QLineEdit *> &edits, const QList<double> &values) {
+        for (int i = 0; i < edits.size() && i < values.size(); ++i)
+            edits.at(i)->setText(number(values.at(i)));
+    };
+    const TSettlement n = Computed(TSettlementKind::NotRetaining);
+    fill(NotRetainingEdits, {n.Acv, n.SalesTax, n.Fee, n.Deductible, n.Total, n.ToLienholder, n.ToOwner});
+    const TSettlement r = Computed(TSettlementKind::Retaining);
+    fill(RetainingEdits, {r.Acv, r.SalvageBid, r.SalesTax, r.Fee, r.Deductible, r.Total, r.ToLienholder, r.ToOwner});
+    const TSettlement s = Computed(TSettlementKind::RetainingNoSalvageTitle);
+    fill(NoSalvageTitleEdits, {s.Acv, s.SalvageBid, s.Deductible, s.Total, s.ToLienholder, s.ToOwner});
+    updateButtons();
+}
+
+void TfrmSettlementCalculator::updateButtons()
+{
+    btnCopyNotRetaining->setEnabled(!NotRetainingEdits.first()->text().isEmpty());
+    btnCopyRetaining->setEnabled(!RetainingEdits.first()->text().isEmpty());
+    btnSaveTransferFee->setEnabled(!edtTransferFee->text().isEmpty());
+}
+
+void TfrmSettlementCalculator::CopySettlements(bool notRetaining, bool retaining)
+{
+    QString plain, html;
+    const TSettlementNames who = names();
+    for (const auto &[wanted, kind] : {std::pair{notRetaining, TSettlementKind::NotRetaining}, std::pair{retaining, TSettlementKind::Retaining}}) {
+        if (!wanted)
+            continue;
+        const TSettlement settlement = Computed(kind);
+        plain += SettlementPlainText(settlement, rate(), who);
+        html += SettlementHtml(settlement, rate(), who);
+    }
+    auto *data = new QMimeData;
+    data->setText(plain);
+    data->setHtml(html);
+    data->setData(QStringLiteral("HTML Format"), HtmlClipboardText(html).toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TfrmSettlementCalculator::btnSaveTransferFeeClick()
+{
+    if (QMessageBox::question(this, windowTitle(), QStringLiteral("Do You Want To Save this value as new TitleTransfer Fee?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    TdmMain *dm = DataModule();
+    if (!dm)
+        return;
+    // The database keeps the fee for administrators; what it refuses is shown.
+    if (dm->SetUserSetting(kTransferFee, edtTransferFee->text().trimmed(), QStringLiteral("*")) != 1) {
+        QMessageBox::critical(this, QStringLiteral("Error"), dm->LastSQLError());
+        return;
+    }
+    TransferFee = feeOf(dm->GetUserSetting(kTransferFee));
+}
+
+void ShowSettlementCalculator(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)
+{
+    TfrmSettlementCalculator calculator(parent, &dataModule);
+    calculator.Execute(inventoryId, false);
+}

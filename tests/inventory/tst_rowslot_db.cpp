@@ -1,0 +1,166 @@
+// Row and slot against the schema, as a clerk's session of the pool: the yard walk resolves its
+// entries by the pool's own vehicles, writes the ready rows in one server call, marks done only
+// the rows the server wrote (each refused row keeps the server's reason) and writes nothing the
+// second time; the server's call moves no vehicle of another pool; the row/slot dialog puts
+// "SET" in for the user to overwrite.
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "inventory/rowslot.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+QVariant cell(TAstaClientDataSet *data, int row, const char *field)
+{
+    return data->CellValue(row, data->FieldByName(QLatin1String(field))->Index());
+}
+
+} // namespace
+
+class TestRowSlotDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+
+    QString position(qint64 id)
+    {
+        return m_db->value(QStringLiteral("SELECT coalesce(lot_row, '') || '/' || coalesce(lot_slot, '') FROM quendrix.pl_inventory "
+                                          "WHERE id = %1").arg(id)).toString();
+    }
+    std::unique_ptr<Dm> clerk(const QString &connection)
+    {
+        auto dm = std::make_unique<Dm>(m_db->openSession(connection, QStringLiteral("zelto_session_user"), 3, false));
+        dm->DataAccessEnabled = true;
+        TSession session = dm->Session;
+        session.PoolId = 3;
+        dm->SetSession(session);
+        return dm;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        for (const char *sql : {
+                 "INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three'), (4, 'P4', 'Pool four')",
+                 "INSERT INTO pl_inventory (id, pool_id, ctrl_num, dpv_paid_date) VALUES (501, 3, 1001, NULL), (502, 3, 1002, NULL), "
+                 "(503, 3, 1003, sysdate()), (504, 3, 1001003, NULL), (601, 4, 2001, NULL)"})
+            QVERIFY2(m_db->exec(QLatin1String(sql)), qPrintable(m_db->error()));
+    }
+    void init()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory SET lot_row = NULL, lot_slot = NULL")));
+    }
+
+    // Each line answers for itself; another pool's vehicle stays where it is.
+    void serverCallWritesLineByLine()
+    {
+        QSqlDatabase session = m_db->openSession(QStringLiteral("walk_call"), QStringLiteral("zelto_session_user"), 3, false);
+        {
+            QSqlQuery q(session);
+            QVERIFY2(q.exec(QStringLiteral("SELECT stock, done, message FROM pl_renumber_inventory("
+                                           "E'1001\\ta\\t1\\n2001\\tB\\t2\\n1002\\tLONG\\t3\\nx1\\tC\\t4\\n')")),
+                     qPrintable(q.lastError().text()));
+            QStringList answers;
+            while (q.next())
+                answers << (q.isNull(0) ? QString() : q.value(0).toString()) + QLatin1Char(' ') + q.value(1).toString()
+                               + QLatin1Char(' ') + q.value(2).toString();
+            QCOMPARE(answers, (QStringList{QStringLiteral("1001 1 "), QStringLiteral("2001 0 Stock #2001 is not a vehicle of this pool."),
+                                           QStringLiteral("1002 0 Row and slot take at most 3 characters."),
+                                           QStringLiteral(" 0 Bad Stock # \"x1\".")}));
+        }
+        session.close();
+        QSqlDatabase::removeDatabase(QStringLiteral("walk_call"));
+        QCOMPARE(position(501), QStringLiteral("A/1"));
+        QCOMPARE(position(601), QStringLiteral("/"));
+        QCOMPARE(position(502), QStringLiteral("/"));
+    }
+
+    void walkThroughTheWindow()
+    {
+        {
+            auto dm = clerk(QStringLiteral("walk_window"));
+            TfrmRenumberInventory walk(nullptr, dm.get());
+            walk.LoadData();
+            ModalWatcher watcher(QMessageBox::Yes);
+            walk.AddEntry(QStringLiteral("1001"), QStringLiteral("a"), QStringLiteral("1"));
+            walk.AddEntry(QStringLiteral("300000000502"), QStringLiteral("B"), QStringLiteral("2")); // label of 502: stock 1002
+            walk.AddEntry(QStringLiteral("2001"), QStringLiteral("C"), QStringLiteral("3"));         // another pool's
+            walk.AddEntry(QStringLiteral("1003"), QStringLiteral("D"), QStringLiteral("4"));         // DPV paid: 1001003
+            walk.AddEntry(QStringLiteral("1001"), QStringLiteral("WXYZ"), QStringLiteral("5")); // 1001 again; the server refuses the row
+            walk.btnValidate->click();
+            const QStringList messages{QStringLiteral("Loop!!! Position will be removed."), QStringLiteral("OK."),
+                                       QStringLiteral("Stock #1002001 does not exist."), QStringLiteral("OK."), QStringLiteral("OK.")};
+            for (int row = 0; row < messages.size(); ++row)
+                QCOMPARE(cell(walk.adsTempInventory, row, "valid_desc").toString(), messages.at(row));
+            QCOMPARE(cell(walk.adsTempInventory, 3, "new_ctrl_num").toLongLong(), qint64(1001003));
+
+            walk.btnRenumber->click();
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Are you sure you want to RENUMBER the Validated Vehicles?")});
+            QCOMPARE(cell(walk.adsTempInventory, 1, "done").toInt(), 1);
+            QCOMPARE(cell(walk.adsTempInventory, 3, "done").toInt(), 1);
+            QCOMPARE(cell(walk.adsTempInventory, 4, "done").toInt(), 0);
+            QCOMPARE(cell(walk.adsTempInventory, 4, "done_desc").toString(), QStringLiteral("Row and slot take at most 3 characters."));
+            QCOMPARE(position(502), QStringLiteral("B/2"));
+            QCOMPARE(position(504), QStringLiteral("D/4"));
+            QCOMPARE(position(501), QStringLiteral("/"));
+            QCOMPARE(position(601), QStringLiteral("/"));
+
+            // The refused row is fixed and written; the done ones are not sent again.
+            walk.adsTempInventory->SetRecNo(5);
+            walk.adsTempInventory->FieldByName(QStringLiteral("row"))->SetValue(QStringLiteral("E"));
+            walk.adsTempInventory->Post();
+            QVERIFY(cell(walk.adsTempInventory, 4, "ready_insert").isNull());
+            walk.btnValidate->click();
+            walk.btnRenumber->click();
+            QCOMPARE(position(501), QStringLiteral("E/5"));
+            watcher.texts.clear();
+            walk.btnRenumber->click();
+            QCOMPARE(watcher.texts, (QStringList{QStringLiteral("Are you sure you want to RENUMBER the Validated Vehicles?"),
+                                                 QStringLiteral("There are no vehicles to be RENUMBER.")}));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("walk_window"));
+    }
+
+    void setRowSlotPutsSetInForTheUser()
+    {
+        {
+            auto dm = clerk(QStringLiteral("row_slot"));
+            ModalWatcher watcher;
+            QString shown;
+            watcher.onDialog = [&shown](QWidget *dialog) {
+                auto *editor = qobject_cast<TfrmSetRowSlot *>(dialog);
+                if (!editor)
+                    return;
+                shown = editor->edtRow->text();
+                editor->edtRow->setText(QStringLiteral("F"));
+                editor->edtRow->DataLink().Write(QStringLiteral("F"));
+                editor->edtSlot->DataLink().Write(QStringLiteral("6"));
+                editor->btnOk->click();
+            };
+            QCOMPARE(TfrmSetRowSlot::SetRowSlot(*dm, 502, QStringLiteral("SET"), QString()), int(ModalResult::Ok));
+            QCOMPARE(shown, QStringLiteral("SET"));
+            QCOMPARE(position(502), QStringLiteral("F/6"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("row_slot"));
+    }
+};
+
+QTEST_MAIN(TestRowSlotDb)
+#include "tst_rowslot_db.moc"

@@ -1,0 +1,369 @@
+// The document actions of the vehicle lists over a scripted connection and recording print
+// procedures: a print runs once per selected vehicle with its status text counting up, a
+// preview once for the current one; the unsold vehicle's remittance is its charges invoice; a
+// buyer invoice without an auction prints nothing but previews with auction 0; the network
+// pick-up fax of a yard without a fax number has no address; titles carry the stock number;
+// unbound procedures leave their actions disabled with a hint. The mail menu groups the
+// selected vehicles into one mail per representative. The menus built from data: labels print
+// the selected vehicles, PDF forms group by consecutive description, web links open only web
+// addresses for one vehicle.
+#include "frame/bases/vehicledocuments.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "inventory/inventorytab.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+using ListDm = OfflineDataModule<ScriptedConnection>;
+using List = TfrmChildCarData;
+
+// Rows 0..4: vehicles 21..25, stock 1021..1025; 21 and 22 sold, the others not; only 21 has an
+// auction; 21's representative is orgbox 301; 21 to 23 share a representative's mail address,
+// 24 has another, 25 none.
+void prepare(ListDm &dm)
+{
+    dm.DataAccessEnabled = true;
+    dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                             {QStringLiteral("ctrl_num"), ColumnType::Integer, 0},
+                             {QStringLiteral("auction_id"), ColumnType::Integer, 0},
+                             {QStringLiteral("sale_date"), ColumnType::DateTime, 0},
+                             {QStringLiteral("adjuster_id"), ColumnType::Integer, 0},
+                             {QStringLiteral("adjuster_email"), ColumnType::String, 60}};
+    const QDateTime sold(QDate(2026, 12, 1), QTime(10, 0));
+    const QString acme = QStringLiteral("rep@acme.example");
+    dm.connection.rows = {{qint64(21), qint64(1021), qint64(801), sold, qint64(301), acme},
+                          {qint64(22), qint64(1022), QVariant(), sold, QVariant(), acme},
+                          {qint64(23), qint64(1023), QVariant(), QVariant(), QVariant(), acme},
+                          {qint64(24), qint64(1024), QVariant(), QVariant(), QVariant(), QStringLiteral("claims@best.example")},
+                          {qint64(25), qint64(1025), QVariant(), QVariant(), QVariant(), QString()}};
+    dm.connection.answer(QStringLiteral("V_PL_DETAIL"), {{QStringLiteral("id"), ColumnType::Integer, 0}}, {{qint64(21)}});
+    dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
+    dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}}, {});
+    dm.connection.answer(QStringLiteral("from pl_location"), {{QStringLiteral("fax"), ColumnType::String, 20}}, {{QString()}});
+    dm.connection.answer(QStringLiteral("vw_pl_label"),
+                         {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("name"), ColumnType::String, 40},
+                          {QStringLiteral("macro"), ColumnType::String, 40}, {QStringLiteral("skip_blank_lines"), ColumnType::Integer, 0},
+                          {QStringLiteral("query_text"), ColumnType::String, 100}, {QStringLiteral("number_of_copies"), ColumnType::Integer, 0}},
+                         {{qint64(1), QStringLiteral("File Label"), QStringLiteral("FILE"), 0, QStringLiteral("select 1"), 2}});
+    dm.connection.answer(QStringLiteral("pl_pool_form"),
+                         {{QStringLiteral("formdesc"), ColumnType::String, 40}, {QStringLiteral("formname"), ColumnType::String, 40},
+                          {QStringLiteral("filename"), ColumnType::String, 40}, {QStringLiteral("support_level"), ColumnType::Integer, 0},
+                          {QStringLiteral("formhint"), ColumnType::String, 40}},
+                         {{QStringLiteral("Title"), QStringLiteral("Title Application"), QStringLiteral("ta.pdf"), 1, QString()},
+                          {QStringLiteral("Title"), QStringLiteral("Power of Attorney"), QStringLiteral("poa.pdf"), 0, QString()},
+                          {QStringLiteral("Lien"), QStringLiteral("Lien Release"), QStringLiteral("lr.pdf"), 2, QString()},
+                          {QStringLiteral("Title"), QStringLiteral("Duplicate Title"), QStringLiteral("dt.pdf"), 1, QString()}});
+    dm.connection.answer(QStringLiteral("stringtype=17"),
+                         {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("sdesc"), ColumnType::String, 40},
+                          {QStringLiteral("svalue"), ColumnType::String, 200}},
+                         {{qint64(7), QStringLiteral("Lookup"), QStringLiteral("HTTPS://Lookup.Example/Car?stock=[INVENTORY__CTRL_NUM]")},
+                          {qint64(8), QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")}});
+    dm.connection.answer(QStringLiteral("from PL_ORGBOX"), {{QStringLiteral("EMAIL"), ColumnType::String, 60}},
+                         {{QStringLiteral("rep@acme.example")}});
+}
+
+void selectRows(List &list, const QList<int> &rows)
+{
+    list.gridMain->clearSelection();
+    for (const int row : rows) {
+        list.adsMaster->SetRecNo(row + 1);
+        list.gridMain->selectionModel()->select(list.gridMain->model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    list.UpdateActions();
+}
+
+// Every bound procedure writes one line of what it was asked.
+struct Recorder
+{
+    QStringList calls;
+
+    Recorder()
+    {
+        TVehicleDocumentPrints &p = VehicleDocumentPrints();
+        p = {};
+        const auto line = [this](const QString &text) { calls << text; };
+        p.ChargesInvoice = [line](int id, const QString &charges, bool print) {
+            line(QStringLiteral("charges %1 %2 %3").arg(id).arg(charges, print ? QStringLiteral("print") : QStringLiteral("preview")));
+        };
+        p.FinalInvoice = [line](int id, const QString &title, int kind, const QString &to) {
+            line(QStringLiteral("final %1 '%2' %3 %4").arg(id).arg(title).arg(kind).arg(to));
+        };
+        p.RemittanceInvoice = [line](int id, const QString &title, int kind, const QString &) {
+            line(QStringLiteral("remittance %1 '%2' %3").arg(id).arg(title).arg(kind));
+        };
+        p.SaleReceipt = [line](int auction, int id, bool print) {
+            line(QStringLiteral("receipt %1 %2 %3").arg(auction).arg(id).arg(print ? QStringLiteral("print") : QStringLiteral("preview")));
+        };
+        p.EmailNetworkPickupOrder = [line](int id, const QString &to, const QString &subject) {
+            line(QStringLiteral("fax %1 '%2' %3").arg(id).arg(to, subject));
+        };
+        p.CRMainReport = [line](int id, int mode) { line(QStringLiteral("cr main %1 %2").arg(id).arg(mode)); };
+        p.CarViewPage = [line](int auction, int id, int mode) { line(QStringLiteral("car view %1 %2 %3").arg(auction).arg(id).arg(mode)); };
+        p.BiddingHistory = [line](int id, const QString &title) { line(QStringLiteral("bids %1 '%2'").arg(id).arg(title)); };
+    }
+    ~Recorder() { VehicleDocumentPrints() = {}; }
+};
+
+} // namespace
+
+class TestVehicleDocuments : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ListDm> dm;
+    std::unique_ptr<TfrmActive> list;
+    QStringList statuses;
+
+    void open()
+    {
+        dm = std::make_unique<ListDm>();
+        prepare(*dm);
+        list = std::make_unique<TfrmActive>();
+        list->SetDataModule(dm.get());
+        connect(list.get(), &TfrmMDIChildData::statusPanelText, this, [this](int, const QString &text) {
+            // The list's own status texts (its row count) are not the run's.
+            if (text.startsWith(QLatin1String("Printing")))
+                statuses << text;
+        });
+        list->FormActivate();
+        QCOMPARE(list->adsMaster->RecordCount(), 5);
+    }
+    void trigger(const char *name)
+    {
+        auto *action = list->findChild<QAction *>(QLatin1String(name));
+        QVERIFY2(action, name);
+        QVERIFY2(action->isEnabled(), name);
+        action->trigger();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { statuses.clear(); }
+    void cleanup()
+    {
+        list.reset();
+        dm.reset();
+    }
+
+    // Five final invoices, two copies each, the status counting 1 to 5 of 5.
+    void printRunsForEverySelectedRow()
+    {
+        Recorder recorder;
+        open();
+        selectRows(*list, {0, 1, 2, 3, 4});
+        trigger("act_prnFinalInvoice");
+        QStringList expected, counted;
+        for (int i = 0; i < 5; ++i) {
+            expected << QStringLiteral("final %1 'Final Invoice %2' 2 ").arg(21 + i).arg(1021 + i);
+            counted << QStringLiteral("Printing Final Invoices %1 of 5").arg(i + 1);
+        }
+        QCOMPARE(recorder.calls, expected);
+        QCOMPARE(statuses, counted);
+        // A preview wants one vehicle.
+        QVERIFY(!list->findChild<QAction *>(QStringLiteral("act_viewFinalInvoice"))->isEnabled());
+    }
+
+    void choicesPerVehicle_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("remittance of a sold vehicle") << 1 << QStringLiteral("act_prnRemittanceInvoice")
+                                                      << QStringList{QStringLiteral("remittance 22 'Remittance Invoice 1022' 2")};
+        QTest::newRow("remittance of an unsold vehicle prints all charges")
+            << 2 << QStringLiteral("act_prnRemittanceInvoice") << QStringList{QStringLiteral("charges 23 5,6,50 print")};
+        QTest::newRow("remittance preview, unsold") << 2 << QStringLiteral("act_viewRemittanceInvoice")
+                                                    << QStringList{QStringLiteral("charges 23 5,6,50 preview")};
+        QTest::newRow("buyer invoice with its auction") << 0 << QStringLiteral("actPrintBuyerInvoice")
+                                                        << QStringList{QStringLiteral("receipt 801 21 print")};
+        QTest::newRow("buyer invoice without an auction prints nothing") << 2 << QStringLiteral("actPrintBuyerInvoice") << QStringList{};
+        QTest::newRow("buyer invoice preview without an auction") << 2 << QStringLiteral("actViewBuyerInvoice")
+                                                                  << QStringList{QStringLiteral("receipt 0 23 preview")};
+        QTest::newRow("final invoice mailed to the representative")
+            << 0 << QStringLiteral("act_emailOneCopyFinalInvoice")
+            << QStringList{QStringLiteral("final 21 'Final Invoice 1021' 3 rep@acme.example")};
+        QTest::newRow("network pick-up fax without a yard fax") << 2 << QStringLiteral("act_emailNetworkPickup")
+                                                                 << QStringList{QStringLiteral("fax 23 '' Network_Pickup_Order_1023")};
+        QTest::newRow("car preview with the row's auction") << 0 << QStringLiteral("actCarView")
+                                                            << QStringList{QStringLiteral("car view 801 21 0")};
+        QTest::newRow("bidding history") << 1 << QStringLiteral("actBidHistory")
+                                         << QStringList{QStringLiteral("bids 22 'Bidding History For Stock #1022'")};
+    }
+    void choicesPerVehicle()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, action);
+        QFETCH(QStringList, calls);
+        Recorder recorder;
+        open();
+        selectRows(*list, {row});
+        trigger(action.toLatin1().constData());
+        QCOMPARE(recorder.calls, calls);
+    }
+
+    // Three condition reports, one per vehicle, counted through the shared status text.
+    void conditionReportsCountUp()
+    {
+        Recorder recorder;
+        open();
+        selectRows(*list, {0, 2, 4});
+        trigger("actCR_MainPrint");
+        QCOMPARE(recorder.calls, (QStringList{QStringLiteral("cr main 21 1"), QStringLiteral("cr main 23 1"), QStringLiteral("cr main 25 1")}));
+        QCOMPARE(statuses, (QStringList{QStringLiteral("Printing CR Reports 1 of 3"), QStringLiteral("Printing CR Reports 2 of 3"),
+                                        QStringLiteral("Printing CR Reports 3 of 3")}));
+    }
+
+    // The detail panel's money figures preview the vehicle's invoices.
+    void detailDoubleClicks()
+    {
+        Recorder recorder;
+        open();
+        selectRows(*list, {0});
+        // The detail panel shows the current vehicle.
+        if (!list->adsDetail->Active())
+            list->adsDetail->Open();
+        QVERIFY(!list->adsDetail->IsEmpty());
+        for (const char *name : {"lblTOTAL_CHARGES", "lblPROCEED_RESULT"}) {
+            auto *figure = list->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(figure, name);
+            QTest::mouseDClick(figure, Qt::LeftButton);
+        }
+        QCOMPARE(recorder.calls, (QStringList{QStringLiteral("charges 21 5,6,50 preview"), QStringLiteral("final 21 'Final Invoice 1021' 0 ")}));
+    }
+
+    // The quick menu's copies follow their actions and run them.
+    void quickMenuRepeatsTheInvoices()
+    {
+        Recorder recorder;
+        open();
+        selectRows(*list, {0});
+        QAction *found = nullptr;
+        for (QMenu *menu : list->popDo->findChildren<QMenu *>()) {
+            for (QAction *entry : menu->actions())
+                found = entry->text() == QLatin1String("Vendor All Charges Invoice...") ? entry : found;
+        }
+        QVERIFY(found && found->isEnabled());
+        found->trigger();
+        QCOMPARE(recorder.calls, QStringList{QStringLiteral("charges 21 5,6,50 preview")});
+        selectRows(*list, {0, 1});
+        QVERIFY(!found->isEnabled());
+    }
+
+    // Three vehicles of one representative make one mail; a second representative makes a
+    // second mail, announced first.
+    void mailGroupsByRepresentative()
+    {
+        open();
+        QList<TMailMessage> sent;
+        list->SendMailMessage = [&](const TMailMessage &message, QString *) {
+            sent << message;
+            return true;
+        };
+        ModalWatcher watcher;
+        selectRows(*list, {0, 1, 2});
+        list->itmEmailAdjuster->trigger();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).To, QStringList{QStringLiteral("rep@acme.example")});
+        QCOMPARE(sent.at(0).Subject, QStringLiteral("Stock #(s): 1021, 1022, 1023"));
+        QCOMPARE(sent.at(0).Body.count(QStringLiteral("fuseaction=assignment.view&carid=")), 3);
+        QVERIFY(watcher.texts.isEmpty());
+
+        sent.clear();
+        selectRows(*list, {0, 3});
+        list->itmEmailAdjuster->trigger();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You Are About To Process  2  E-Mail(s)...")});
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).To, QStringList{QStringLiteral("claims@best.example")});
+        QCOMPARE(sent.at(1).Subject, QStringLiteral("Stock #(s): 1024"));
+
+        // "Other": the user addresses it in the mail program.
+        sent.clear();
+        selectRows(*list, {0});
+        list->itmEmailOther->trigger();
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.at(0).To.isEmpty());
+    }
+
+    void representativeNeedsAnAddress()
+    {
+        open();
+        selectRows(*list, {4});
+        list->popMailPopup();
+        QVERIFY(!list->itmEmailAdjuster->isEnabled());
+        selectRows(*list, {3});
+        list->popMailPopup();
+        QVERIFY(list->itmEmailAdjuster->isEnabled());
+    }
+
+    void menusBuiltFromData()
+    {
+        QStringList printed;
+        List::PrintMacroLabels = [&printed](List &, const QString &ids, const QString &macro, const QString &, int copies) {
+            printed << QStringLiteral("%1 %2 %3").arg(ids, macro).arg(copies);
+        };
+        open();
+        auto *forms = list->MainMenu1->findChild<QMenu *>(QStringLiteral("mnuPdfForms"));
+        QVERIFY(forms);
+        QStringList groups;
+        for (QAction *item : forms->actions())
+            groups << item->text();
+        QCOMPARE(groups, (QStringList{QStringLiteral("Title"), QStringLiteral("Lien"), QStringLiteral("Title")}));
+        QCOMPARE(list->PdfActions.size(), 4);
+        QVERIFY(list->PdfActions.at(0)->isEnabled());
+        QVERIFY(!list->PdfActions.at(1)->isEnabled());
+
+        QCOMPARE(list->LabelActions.size(), 1);
+        selectRows(*list, {0, 2});
+        list->LabelActions.first()->trigger();
+        QCOMPARE(printed, QStringList{QStringLiteral("21,23 FILE 2")});
+        List::PrintMacroLabels = {};
+    }
+
+    void webLinks()
+    {
+        open();
+        QList<QUrl> opened;
+        list->OpenUrl = [&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        ModalWatcher watcher;
+        const QList<QAction *> links = list->popWEBLinks->actions();
+        QCOMPARE(links.size(), 2);
+        selectRows(*list, {0, 1});
+        links.at(0)->trigger();
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You Must Have One Vehicle Selected!!!")});
+        selectRows(*list, {1});
+        links.at(0)->trigger();
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://lookup.example/car?stock=1022"))});
+        links.at(1)->trigger();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(watcher.texts.size(), 2);
+    }
+
+    void unboundDocumentsAreDisabled()
+    {
+        VehicleDocumentPrints() = {};
+        open();
+        selectRows(*list, {0});
+        for (const char *name : {"act_prnStickers", "act_viewFinalInvoice", "actPrintPoliceBook"}) {
+            auto *action = list->findChild<QAction *>(QLatin1String(name));
+            QVERIFY2(action && !action->isEnabled(), name);
+            QVERIFY2(action->toolTip().startsWith(QLatin1String("Not available yet")), name);
+        }
+    }
+};
+
+QTEST_MAIN(TestVehicleDocuments)
+#include "tst_vehicledocuments.moc"

@@ -1,0 +1,45 @@
+// The stand-in services' answers: the sales-tax rate of a ZIP (a ZIP the stand-in treats as a
+// service that is down, an encoded ZIP), an e-signature envelope accepted only by POST, and the
+// registration inquiry.
+#include "standinservice.h"
+
+#include <QTest>
+
+class TestStandIn : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void replies_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("known zip") << QByteArray("GET") << QStringLiteral("/salestax/33602") << 200 << QByteArray("0.0750");
+        QTest::newRow("zip+4") << QByteArray("GET") << QStringLiteral("/salestax/32801-1234") << 200 << QByteArray("0.0650");
+        QTest::newRow("other zip") << QByteArray("GET") << QStringLiteral("/salestax/10001") << 200 << QByteArray("0.0725");
+        QTest::newRow("encoded blank") << QByteArray("GET") << QStringLiteral("/salestax/33602%20") << 200 << QByteArray("0.0750");
+        QTest::newRow("down") << QByteArray("GET") << QStringLiteral("/salestax/00000") << 500 << QByteArray("service unavailable");
+        QTest::newRow("envelope") << QByteArray("POST") << QStringLiteral("/assuresign") << 200 << QByteArray();
+        QTest::newRow("envelope by GET") << QByteArray("GET") << QStringLiteral("/assuresign") << 404 << QByteArray("not found");
+        QTest::newRow("inquiry") << QByteArray("POST") << QStringLiteral("/ddi?vin=1") << 200 << QByteArray();
+        QTest::newRow("unknown") << QByteArray("GET") << QStringLiteral("/") << 404 << QByteArray("not found");
+    }
+    void replies()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        const TStandInReply reply = StandInReply(method, path);
+        QCOMPARE(reply.Status, status);
+        if (!body.isEmpty())
+            QCOMPARE(reply.Body, body);
+        else
+            QVERIFY(reply.Body.startsWith("<?xml"));
+    }
+};
+
+QTEST_MAIN(TestStandIn)
+#include "tst_standin.moc"
