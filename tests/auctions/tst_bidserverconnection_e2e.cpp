@@ -53,7 +53,7 @@ class TestBidServerConnectionE2e : public QObject
         int await(const QString &msgName, int from = 0)
         {
             int found = -1;
-            QTest::qWaitFor(
+            const bool seen = QTest::qWaitFor(
                 [&] {
                     for (int i = from; i < events.size(); ++i) {
                         if (events.at(i).asString("MsgName") == msgName) {
@@ -64,7 +64,7 @@ class TestBidServerConnectionE2e : public QObject
                     return false;
                 },
                 kHangMs);
-            return found;
+            return seen ? found : -1;
         }
     };
 
@@ -184,13 +184,24 @@ private Q_SLOTS:
     void foreignOrFalseTicketsAreRefused()
     {
         QVERIFY(m_clerk);
-        Console console(m_clerk.get(), m_bid->port());
-        console.connection.IssueTicket = [] { return QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"); };
-        console.connection.Connect();
-        QVERIFY(QTest::qWaitFor([&] { return !console.errors.isEmpty(); }, kHangMs));
-        QCOMPARE(console.errors.constFirst(), QStringLiteral("Error connecting to VB Server 127.0.0.1!!!"));
-        QVERIFY(!console.connection.Connected());
-        QCOMPARE(console.ups, 0);
+        QString error;
+        const int otherId = AppServerProcess::createUser(*m_db, QStringLiteral("P92"), QStringLiteral("other"), kPassword,
+                                                         QStringLiteral("Clerk"), true, &error);
+        QVERIFY2(otherId > 0, qPrintable(error));
+        std::unique_ptr<ConnectionDm> other =
+            LoginSession(*m_app, QStringLiteral("P92"), QStringLiteral("other"), kPassword, otherId, 92, false);
+        QVERIFY(other);
+        const QString foreign = TBidServerConnection::IssueTicketOver(*other->DataConnection());
+        QCOMPARE(foreign.size(), 48);
+        for (const QString &ticket : {foreign, QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef")}) {
+            Console console(m_clerk.get(), m_bid->port());
+            console.connection.IssueTicket = [ticket] { return ticket; };
+            console.connection.Connect();
+            QVERIFY(QTest::qWaitFor([&] { return !console.errors.isEmpty(); }, kHangMs));
+            QCOMPARE(console.errors.constFirst(), QStringLiteral("Error connecting to VB Server 127.0.0.1!!!"));
+            QVERIFY(!console.connection.Connected());
+            QCOMPARE(console.ups, 0);
+        }
     }
 };
 
