@@ -351,7 +351,9 @@ void TBidServerConnection::ConfigureFor(TdmMain *dataModule)
         return IssueTicketOver(*dm->DataConnection());
     };
     ActiveAuctionId = [dm] { return dm ? dm->Session.ActiveAuctionId : 0; };
-    connect(dataModule, &TdmMain::bidUpdate, this, &TBidServerConnection::DeliverFromMainConnection);
+    // Queued: the data module passes one list at a time and drops what comes meanwhile; taken
+    // over at once, every list reaches this connection's own queue instead.
+    connect(dataModule, &TdmMain::bidUpdate, this, &TBidServerConnection::DeliverFromMainConnection, Qt::QueuedConnection);
 }
 
 QString TBidServerConnection::ConnectErrorText() const

@@ -160,6 +160,17 @@ private Q_SLOTS:
         QVERIFY(paused >= 0);
         QCOMPARE(console.events.at(paused).asInteger("inventory_id"), 971);
 
+        // The same event over the main connection is not applied again; a new one is.
+        const int applied = int(console.events.size());
+        m_clerk->ForwardBidUpdate(console.events.at(paused));
+        ParamList later;
+        later.add(QStringLiteral("MsgName"), QStringLiteral("MSG"));
+        later.add(QStringLiteral("EventSeq"), console.events.at(paused).asInteger("EventSeq") + 1000);
+        later.add(QStringLiteral("text"), QStringLiteral("over the main connection"));
+        m_clerk->ForwardBidUpdate(later);
+        QVERIFY(console.await(QStringLiteral("MSG"), applied) >= 0);
+        QCOMPARE(console.events.size(), applied + 1);
+
         // The server answers the heartbeat, a sign of life like any message.
         console.clock.advance(TBidServerConnection::kHeartbeatMs);
         QCOMPARE(console.connection.HeartbeatMisses(), 1);
