@@ -51,7 +51,9 @@ TBidSocketTransport::TBidSocketTransport(QObject *parent)
     m_socket->setObjectName(QStringLiteral("BidServerSocket"));
     // The connection's own heartbeat keeps it alive; the socket's pings would only add noise.
     m_socket->KeepAliveInterval = 0;
-    m_socket->ConnectTimeout = TBidServerConnection::kConnectWaitMs;
+    // A silent server is given up by the connection's own wait, quietly, and tried again by the
+    // next heartbeat, which closes the attempt before the socket would report its time-out.
+    m_socket->ConnectTimeout = 2 * TBidServerConnection::kConnectWaitMs;
     connect(m_socket, &TAstaClientSocket::loginAttempt, this, [this](bool accepted) {
         if (accepted) {
             Q_EMIT connected();
