@@ -130,6 +130,14 @@ TDBEdit::TDBEdit(QWidget *parent)
     });
 }
 
+TDBText::TDBText(QWidget *parent)
+    : QLabel(parent)
+    , m_link(this)
+{
+    m_link.Show = [this](TField *field) { setText(field ? field->AsString() : QString()); };
+    m_link.SetReadOnly(true);
+}
+
 TDBMemo::TDBMemo(QWidget *parent)
     : QPlainTextEdit(parent)
     , m_link(this)

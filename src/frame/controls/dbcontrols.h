@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QObject>
@@ -67,6 +68,20 @@ class TDBEdit : public QLineEdit
 
 public:
     explicit TDBEdit(QWidget *parent = nullptr);
+    void SetDataSource(TAstaClientDataSet *dataSet, const QString &fieldName) { m_link.SetDataSource(dataSet, fieldName); }
+    TFieldDataLink &DataLink() { return m_link; }
+
+private:
+    TFieldDataLink m_link;
+};
+
+// A read-only text over a field: shows the field of the dataset's current row.
+class TDBText : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit TDBText(QWidget *parent = nullptr);
     void SetDataSource(TAstaClientDataSet *dataSet, const QString &fieldName) { m_link.SetDataSource(dataSet, fieldName); }
     TFieldDataLink &DataLink() { return m_link; }
 

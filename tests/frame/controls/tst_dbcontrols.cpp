@@ -129,6 +129,7 @@ private Q_SLOTS:
     void checkBoxValues_data();
     void checkBoxValues();
     void readOnlyFieldDoesNotWrite();
+    void textShowsTheCurrentRow();
 };
 
 void TestDbControls::followsTheDataSet_data()
@@ -339,6 +340,27 @@ void TestDbControls::readOnlyFieldDoesNotWrite()
     edit.DataLink().SetReadOnly(true);
     QVERIFY(edit.isReadOnly());
     QCOMPARE(edit.text(), QStringLiteral("1HGCM82633A004352"));
+}
+
+// A text follows the row and changes of its field; it never edits.
+void TestDbControls::textShowsTheCurrentRow()
+{
+    ScriptedConnection connection = vehiclesConnection();
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    TDBText text;
+    text.SetDataSource(&ds, QStringLiteral("VIN"));
+    QCOMPARE(text.text(), QString());
+    ds.Open();
+    QCOMPARE(text.text(), QStringLiteral("1HGCM82633A004352"));
+    ds.Next();
+    QCOMPARE(text.text(), QStringLiteral("JH4KA7561PC008269"));
+    ds.FieldByName(QStringLiteral("VIN"))->SetValue(QStringLiteral("WVWZZZ1JZXW000001"));
+    QCOMPARE(text.text(), QStringLiteral("WVWZZZ1JZXW000001"));
+    QVERIFY(!text.DataLink().CanModify());
+    ds.Cancel();
+    ds.Close();
+    QCOMPARE(text.text(), QString());
 }
 
 QTEST_MAIN(TestDbControls)

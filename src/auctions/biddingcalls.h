@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class TDataConnection;
+class ParamList;
+
+// The bidding routines a console drives over the main connection: bids for the floor, repeating
+// the high bidder's own maximum, status changes, the split increment, audience messages, the
+// printing mode, the lights. What the console shows of them (history lines, error boxes, the
+// status text) goes out through the signals.
+class TBiddingCalls : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TBiddingCalls(TDataConnection *connection, QObject *parent = nullptr);
+
+    static constexpr qint64 kMaxBid = 1'000'000'000;
+    // Every console bid is internal kind 3; the bid types.
+    enum BidType { Increment = 2, Opening = 3, Floor = 4 };
+
+    int AuctionId = 0;
+    int SaleLineId = 0;
+
+    // True when the server took the bid (or refused it without saying why).
+    bool PlaceBid(int inventoryId, qint64 amount, int bidType, const QString &logText = QString());
+    // The undo of a bid: any amount, written as a correction.
+    bool CorrectBid(int inventoryId, qint64 amount) { return PlaceBid(inventoryId, amount, Opening, QStringLiteral("CORRECTION!")); }
+    // Bids the high internet bidder's own maximum again (a start at the winning online bid).
+    bool RepeatLastBid(int inventoryId);
+
+    // Each returns the server's message, empty when it was done.
+    QString SetSaleLineStatus(int inventoryId, int status);
+    QString SetBidIncrement(int inventoryId, int increment);
+    QString SendAudienceMessage(int inventoryId, const QString &text);
+    QString SendDeferPrinting(int inventoryId, bool defer);
+    QString SetLight(int inventoryId, int light);
+    QString ClearLights(int inventoryId);
+
+Q_SIGNALS:
+    void historyLine(const QString &line);
+    void errorShown(const QString &text);
+    // The status text of a call in progress; empty when it ended.
+    void statusText(const QString &text);
+
+private:
+    bool RunBid(const ParamList &params);
+    QString Run(const char *procedure, int inventoryId, const ParamList &extra);
+
+    TDataConnection *m_connection;
+};
