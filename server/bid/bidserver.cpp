@@ -1,5 +1,6 @@
 #include "bidserver.h"
 
+#include "bidconnection.h"
 #include "bidsession.h"
 #include "common/messages.h"
 #include "common/payload.h"
@@ -42,6 +43,13 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
     connect(&m_listener, &EventListener::eventArrived, this, &BidServer::takeEvent);
     connect(&m_listener, &EventListener::notified, this, &BidServer::markStale);
     connect(&m_listener, &EventListener::drained, this, &BidServer::sendPending);
+    for (int i = 0; i < m_settings.ioThreads; ++i) {
+        IoThread io{new QThread, new QObject};
+        io.thread->setObjectName(QStringLiteral("bid-io-%1").arg(i + 1));
+        io.hub->moveToThread(io.thread);
+        io.thread->start();
+        m_io.append(io);
+    }
     // After a lost database connection (or at start) nothing says what was missed: every room
     // asks for what came after the last event it sent.
     connect(&m_listener, &EventListener::listening, this, [this] {
@@ -53,22 +61,67 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
 
 BidServer::~BidServer()
 {
-    const QSet<BidSession *> sessions = m_sessions;
-    for (BidSession *session : sessions)
+    close();
+    const QList<BidSession *> sessions = m_sessions.values();
+    m_sessions.clear();
+    for (BidSession *session : sessions) {
         session->disconnect(this);
+        delete session;
+    }
+    // The connections end in their own threads, before those stop.
+    for (const IoThread &io : std::as_const(m_io)) {
+        QObject *hub = io.hub;
+        QMetaObject::invokeMethod(hub, [hub] { delete hub; }, Qt::BlockingQueuedConnection);
+        io.thread->quit();
+        io.thread->wait();
+        delete io.thread;
+    }
 }
 
 void BidServer::incomingConnection(qintptr descriptor)
 {
-    auto *session = new BidSession(descriptor, *this);
-    m_sessions.insert(session);
+    const quint64 id = ++m_lastId;
+    const int ioThread = int(id % quint64(m_io.size()));
+    auto *connection = new BidConnection(id, *this);
+    connection->moveToThread(m_io.at(ioThread).thread);
+    auto *session = new BidSession(id, *this, connection, ioThread);
+    m_sessions.insert(id, session);
     connect(session, &BidSession::ended, this, &BidServer::forget);
+    QObject *hub = m_io.at(ioThread).hub;
+    QMetaObject::invokeMethod(
+        hub,
+        [hub, connection, descriptor] {
+            connection->setParent(hub);
+            connection->start(descriptor);
+        },
+        Qt::QueuedConnection);
 }
 
 void BidServer::forget(BidSession *session)
 {
     unfollow(session);
-    m_sessions.remove(session);
+    m_sessions.remove(session->id());
+}
+
+void BidServer::sendToRoom(int auctionId, const QByteArray &frames)
+{
+    const auto room = m_rooms.constFind(auctionId);
+    if (room == m_rooms.cend())
+        return;
+    QList<QList<BidConnection *>> byThread(m_io.size());
+    for (BidSession *member : room->members)
+        byThread[member->ioThread()].append(member->connection());
+    for (int i = 0; i < m_io.size(); ++i) {
+        if (byThread.at(i).isEmpty())
+            continue;
+        QMetaObject::invokeMethod(
+            m_io.at(i).hub,
+            [connections = byThread.at(i), frames] {
+                for (BidConnection *connection : connections)
+                    connection->send(frames);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void BidServer::follow(BidSession *session, int auctionId)
@@ -131,10 +184,7 @@ void BidServer::sendUserCount(int auctionId)
     const auto room = m_rooms.constFind(auctionId);
     if (room == m_rooms.cend())
         return;
-    const QByteArray frame = encodeEvent(QJsonObject{{QStringLiteral("auction_id"), auctionId}}, room->lastSeq, room->bidders);
-    const QSet<BidSession *> members = room->members;
-    for (BidSession *member : members)
-        member->sendEncoded(frame);
+    sendToRoom(auctionId, encodeEvent(QJsonObject{{QStringLiteral("auction_id"), auctionId}}, room->lastSeq, room->bidders));
 }
 
 void BidServer::queue(Room &room, int auctionId, qint64 seq, const QJsonObject &params)
@@ -195,14 +245,8 @@ void BidServer::catchUp(int auctionId)
         }
         if (room->pending.isEmpty())
             return;
-        // One write per member for the whole batch, in the events' order. A member dropped
-        // while sending leaves the room through forget(); send to a copy.
-        const QByteArray frames = std::exchange(room->pending, {});
-        const QSet<BidSession *> members = room->members;
-        for (BidSession *member : members) {
-            if (m_sessions.contains(member) && member->auctionId() == auctionId)
-                member->sendEncoded(frames);
-        }
+        // One write per member for the whole batch, in the events' order.
+        sendToRoom(auctionId, std::exchange(room->pending, {}));
         if (!more)
             return;
     }
