@@ -1,26 +1,15 @@
 #include "bidserver.h"
 
 #include "bidconnection.h"
+#include "bideventrelay.h"
 #include "bidsession.h"
 #include "common/messages.h"
 #include "common/payload.h"
 #include "serverlog.h"
 
-#include <QJsonValue>
-
 ParamList eventParams(const QJsonObject &values, qint64 eventSeq, int userCount)
 {
-    ParamList params;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        const QJsonValue value = it.value();
-        if (value.isDouble())
-            params.add(it.key(), qint64(value.toDouble()));
-        else if (value.isBool())
-            params.add(it.key(), qint64(value.toBool() ? 1 : 0));
-        else if (value.isString())
-            params.add(it.key(), value.toString());
-    }
-    params.add(QStringLiteral("EventSeq"), eventSeq);
+    ParamList params = bidEventParams(values, eventSeq);
     params.add(QStringLiteral("UserCount"), qint64(userCount));
     return params;
 }
@@ -37,12 +26,17 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
     , m_settings(settings)
     , m_tls(tls)
     , m_database(settings.shared.database)
-    , m_listener(settings.shared.database)
+    , m_listener(settings.shared.database, "zelto-bidserver-listen")
 {
     // The events that arrived together go to each follower in one write, once all are read.
     connect(&m_listener, &EventListener::eventArrived, this, &BidServer::takeEvent);
     connect(&m_listener, &EventListener::notified, this, &BidServer::markStale);
     connect(&m_listener, &EventListener::drained, this, &BidServer::sendPending);
+    // Bidders coming and going are told to the room at most every countDelayMs: when a thousand
+    // join at the start of a sale, each of them would otherwise cost a frame to every follower.
+    m_countTimer.setSingleShot(true);
+    m_countTimer.setInterval(m_settings.countDelayMs);
+    connect(&m_countTimer, &QTimer::timeout, this, &BidServer::sendUserCounts);
     for (int i = 0; i < m_settings.ioThreads; ++i) {
         IoThread io{new QThread, new QObject};
         io.thread->setObjectName(QStringLiteral("bid-io-%1").arg(i + 1));
@@ -152,7 +146,7 @@ void BidServer::follow(BidSession *session, int auctionId)
     for (const QJsonObject &line : lines)
         session->sendEncoded(encodeEvent(line, room->lastSeq, room->bidders));
     if (session->isBidder())
-        sendUserCount(auctionId);
+        countChanged(auctionId);
 }
 
 void BidServer::unfollow(BidSession *session)
@@ -176,6 +170,20 @@ void BidServer::unfollow(BidSession *session)
     if (room->members.isEmpty())
         m_rooms.erase(room);
     else if (session->isBidder())
+        countChanged(auctionId);
+}
+
+void BidServer::countChanged(int auctionId)
+{
+    m_countChanged.insert(auctionId);
+    if (!m_countTimer.isActive())
+        m_countTimer.start();
+}
+
+void BidServer::sendUserCounts()
+{
+    const QSet<int> auctions = std::exchange(m_countChanged, {});
+    for (const int auctionId : auctions)
         sendUserCount(auctionId);
 }
 

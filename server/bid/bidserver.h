@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <QSslConfiguration>
 #include <QTcpServer>
 
@@ -64,6 +65,8 @@ private:
     void sendPending();
     void catchUp(int auctionId);
     void queue(Room &room, int auctionId, qint64 seq, const QJsonObject &params);
+    void countChanged(int auctionId);
+    void sendUserCounts();
     void sendUserCount(int auctionId);
     // One hand-over to each I/O thread for all its followers of the auction.
     void sendToRoom(int auctionId, const QByteArray &frames);
@@ -88,6 +91,8 @@ private:
         QThread *thread = nullptr;
         QObject *hub = nullptr; // the parent of the thread's connections
     };
+    QSet<int> m_countChanged; // auctions whose bidder count is to be sent
+    QTimer m_countTimer;
     QList<IoThread> m_io;
     quint64 m_lastId = 0;
     QHash<quint64, BidSession *> m_sessions;

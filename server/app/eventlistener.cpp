@@ -5,9 +5,10 @@
 #include <QJsonDocument>
 #include <QSocketNotifier>
 
-EventListener::EventListener(const DatabaseSettings &settings, QObject *parent)
+EventListener::EventListener(const DatabaseSettings &settings, const QByteArray &applicationName, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_applicationName(applicationName)
 {
     m_retry.setInterval(1000);
     m_retry.setSingleShot(true);
@@ -37,7 +38,7 @@ void EventListener::connectNow()
                             port.isEmpty() ? nullptr : port.constData(),
                             name.constData(),
                             user.constData(),
-                            "zelto-bidserver-listen",
+                            m_applicationName.constData(),
                             nullptr};
     // Connecting without waiting, so that the clients are served while the database is away.
     m_connection = PQconnectStartParams(keys, values, 0);
