@@ -106,10 +106,11 @@ void EventListener::onReadable()
         const QByteArray payload(note->extra);
         PQfreemem(note);
         any = true;
+        // "auction:seq:params", or the auction's id alone.
         const qsizetype first = payload.indexOf(':');
         const qsizetype second = first < 0 ? -1 : payload.indexOf(':', first + 1);
         bool ok = false;
-        const int auctionId = payload.left(first).toInt(&ok);
+        const int auctionId = (first < 0 ? payload : payload.left(first)).toInt(&ok);
         if (!ok)
             continue;
         const qint64 seq = second < 0 ? 0 : payload.mid(first + 1, second - first - 1).toLongLong();

@@ -76,8 +76,8 @@ void BidConnection::send(const QByteArray &frames)
     if (m_ended)
         return;
     // What is still unsent from before decides, so that one large batch (a catch-up after the
-    // database was away) drops nobody who keeps reading.
-    if (m_socket->bytesToWrite() > m_server.settings().maxQueueBytes) {
+    // database was away) drops nobody who keeps reading. Once flushed, what waits is encrypted.
+    if (m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() > m_server.settings().maxQueueBytes) {
         end(QStringLiteral("too slow to take its events"));
         return;
     }

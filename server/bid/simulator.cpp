@@ -552,7 +552,8 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         if (stats.joined < count && stats.clock.elapsed() < kCrowdWaitMs)
             return;
         waitForCrowd.stop();
-        QTextStream(stdout) << "bidders in: " << stats.joined.load() << " bidders after " << stats.clock.elapsed() << " ms\n";
+        QTextStream(stdout) << "bidders in: " << stats.joined.load() << " bidders\n"
+                            << "bidders in after: " << stats.clock.elapsed() << " ms\n";
         {
             const QMutexLocker lock(&stats.mutex);
             stats.lastToken = stats.clock.elapsed();

@@ -11,7 +11,10 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSslCertificate>
+#include <QThread>
 #include <QTest>
 
 #include <functional>
@@ -329,6 +332,48 @@ private Q_SLOTS:
             if (frame->kind == FrameKind::CodedParamList)
                 QVERIFY(CodedParams::decode(frame->body).number != Msg::BidUpdate);
         }
+    }
+
+    // A client that stops reading is dropped once what it left unsent passes the limit; the
+    // other follower gets every event all the same, in order.
+    void aClientThatStopsReadingIsDroppedAlone()
+    {
+        QVERIFY(m_clerk);
+        std::unique_ptr<Follower> stuck = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        std::unique_ptr<Follower> reader = follow(QStringLiteral("bob"), kBidderPassword, 961);
+        QVERIFY(stuck && reader);
+        // The stuck client's thread waits, so nothing reads its socket.
+        QThread stall;
+        QObject anchor;
+        anchor.moveToThread(&stall);
+        stuck->client.moveToThread(&stall);
+        stall.start();
+        QSemaphore resume;
+        QMetaObject::invokeMethod(&anchor, [&resume] { resume.acquire(); });
+        const auto cleanup = qScopeGuard([&] {
+            resume.release();
+            QMetaObject::invokeMethod(&anchor, [&stuck] { stuck.reset(); }, Qt::BlockingQueuedConnection);
+            stall.quit();
+            stall.wait();
+        });
+        QCOMPARE(setStatus(0, 9), QString());
+        const qint64 first = dbLastSeq() + 1;
+        const auto dropped = [&] { return m_bid->log().contains(QStringLiteral("too slow to take its events")); };
+        // Each round writes 1.6 MB of events and waits until the reader has them all; the system's
+        // buffers of the stuck connection take tens of megabytes before the server's queue grows.
+        for (int round = 0; round < 100 && !dropped(); ++round) {
+            QVERIFY(m_db->exec(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', jsonb_build_object('text', repeat('z', 8000))) "
+                                              "FROM generate_series(1, 200)")));
+            const qint64 last = dbLastSeq();
+            QVERIFY(QTest::qWaitFor([&] { return reader->lastSeq() >= last; }, kHangMs));
+        }
+        QVERIFY(dropped());
+        QList<qint64> expected;
+        for (qint64 seq = first; seq <= dbLastSeq(); ++seq)
+            expected.append(seq);
+        const QList<qint64> seqs = reader->changeSeqs();
+        QCOMPARE(seqs.mid(seqs.indexOf(first)), expected);
+        QCOMPARE(setStatus(0, 0), QString());
     }
 
     void userCountOnJoinAndLeave()
