@@ -132,6 +132,10 @@ int main(int argc, char *argv[])
     const double taken = figure(saturated, QStringLiteral("bids taken")) / kSeconds;
     say(QStringLiteral("bids offered at saturation: %1 bids/s").arg(qRound(figure(saturated, QStringLiteral("bids offered")) / kSeconds)));
     say(QStringLiteral("bids taken at saturation: %1 bids/s").arg(qRound(taken)));
+    // A bidder the server drops as too slow comes back; the figures hold only while this is small.
+    say(QStringLiteral("connections dropped: %1 at 100 offered bids/s, %2 at saturation")
+            .arg(figure(paced, QStringLiteral("connections dropped")))
+            .arg(figure(saturated, QStringLiteral("connections dropped"))));
     server.kill();
     server.waitForFinished();
 
