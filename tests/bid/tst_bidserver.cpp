@@ -328,10 +328,28 @@ private Q_SLOTS:
         // Every event went to the sessions before the watcher had the last one: what the hostile
         // session has by the answer to a request after that is all it would ever get.
         QVERIFY(hostile->request(Msg::ServerTime).error.isEmpty());
-        while (const std::optional<Frame> frame = hostile->waitForOneWay(0)) {
-            if (frame->kind == FrameKind::CodedParamList)
-                QVERIFY(CodedParams::decode(frame->body).number != Msg::BidUpdate);
-        }
+        const auto noEvents = [](TestClient &client) {
+            while (const std::optional<Frame> frame = client.waitForOneWay(0)) {
+                if (frame->kind == FrameKind::CodedParamList && CodedParams::decode(frame->body).number == Msg::BidUpdate)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(noEvents(*hostile));
+
+        // A 2221 without items follows nothing: the next event reaches another follower only.
+        std::unique_ptr<TestClient> witness = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
+        QCOMPARE(registerFor(*witness, 961), 1);
+        watcher->send(FrameKind::CodedParamList, CodedParams{Msg::BidRegister, {}}.encode(), 0);
+        QVERIFY(watcher->request(Msg::ServerTime).error.isEmpty());
+        QCOMPARE(setStatus(0, 9), QString());
+        const qint64 after = dbLastSeq();
+        const QList<CodedParams> seen =
+            bidFrames(*witness, [&](const CodedParams &list) { return list.number == Msg::BidUpdate && list.params.asInteger("EventSeq") >= after; });
+        QVERIFY(!seen.isEmpty() && seen.constLast().params.asInteger("EventSeq") == after);
+        QVERIFY(watcher->request(Msg::ServerTime).error.isEmpty());
+        QVERIFY(noEvents(*watcher));
+        QCOMPARE(setStatus(0, 0), QString());
     }
 
     // A client that stops reading is dropped once what it left unsent passes the limit; the
