@@ -1,7 +1,7 @@
 // The bid server under 1,000 simulated internet bidders on one sale line for 60 s: the time from
 // a bid to the moment every connection saw its event at 100 offered bids per second, and the
-// bids taken per second when the bidders bid as fast as they can. Baseline: the same bids
-// straight into the database through pgbench. Ends with
+// bids taken per second when the bidders bid as fast as they can, both from the moment all the
+// bidders are in. Baseline: the same bids straight into the database through pgbench. Ends with
 // "bidserver: 1000 bidders, bid-to-all p99 N ms, M bids/s".
 // (ZELTO_BENCH_SECONDS=n runs n seconds instead, for profiling.)
 #include "testdb.h"
@@ -123,6 +123,8 @@ int main(int argc, char *argv[])
                    (kSeconds + 300) * 1000);
     };
     const QString paced = simulate(QStringLiteral("100"));
+    // The bidding starts once every bidder has logged in and follows the line.
+    say(QStringLiteral("all %1 bidders in after: %2 ms").arg(kBidders).arg(figure(paced, QStringLiteral("bidders in after"))));
     const double p99 = figure(paced, QStringLiteral("bid-to-all p99"));
     say(QStringLiteral("bid-to-all p50 at 100 offered bids/s: %1 ms").arg(figure(paced, QStringLiteral("bid-to-all p50"))));
     say(QStringLiteral("bid-to-all p99 at 100 offered bids/s: %1 ms").arg(p99));
@@ -130,6 +132,10 @@ int main(int argc, char *argv[])
     const double taken = figure(saturated, QStringLiteral("bids taken")) / kSeconds;
     say(QStringLiteral("bids offered at saturation: %1 bids/s").arg(qRound(figure(saturated, QStringLiteral("bids offered")) / kSeconds)));
     say(QStringLiteral("bids taken at saturation: %1 bids/s").arg(qRound(taken)));
+    // A bidder the server drops as too slow comes back; the figures hold only while this is small.
+    say(QStringLiteral("connections dropped: %1 at 100 offered bids/s, %2 at saturation")
+            .arg(figure(paced, QStringLiteral("connections dropped")))
+            .arg(figure(saturated, QStringLiteral("connections dropped"))));
     server.kill();
     server.waitForFinished();
 

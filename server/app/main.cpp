@@ -1,6 +1,7 @@
 // zelto-appserver: the application server, and the operator's commands to a running one.
 #include "adminchannel.h"
 #include "appserver.h"
+#include "bideventrelay.h"
 #include "passwordhash.h"
 #include "pgconnection.h"
 #include "pgtypes.h"
@@ -211,6 +212,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    BidEventRelay bidEvents(context);
+    context.bidEvents = &bidEvents;
+    bidEvents.start();
     AppServer server(context);
     const QHostAddress address = settings.address.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(settings.address);
     if (!server.listen(address, quint16(settings.port))) {

@@ -1,5 +1,6 @@
 #include "router.h"
 
+#include "bideventrelay.h"
 #include "common/daycount.h"
 #include "filestore.h"
 #include "common/messages.h"
@@ -63,6 +64,7 @@ constexpr std::array kRoutes{
     CodedRoute{Msg::FtpInfo, RequestServices::ftpInfo},
     CodedRoute{Msg::CommitStatus, commitStatus},
     CodedRoute{Msg::SessionAck, sessionAck},
+    CodedRoute{Msg::BidRegister, followBidding},
     CodedRoute{Msg::SessionBurner2, sessionBurner},
     CodedRoute{Msg::SessionBurner, sessionBurner},
 };

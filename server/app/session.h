@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class BidEventRelay;
 class QTcpSocket;
 class QTimer;
 class Session;
@@ -65,6 +66,7 @@ struct ServerContext
     // password), slowed per user as logins are.
     mutable LoginThrottle checkThrottle{checkThrottleRules()};
     std::unique_ptr<AuthConnections> auth; // made once the settings are read; locks itself
+    BidEventRelay *bidEvents = nullptr;    // passes bidding events to the sessions that follow them
 };
 
 // One client connection, living in a thread of its own with its own socket and database
@@ -83,6 +85,10 @@ public:
     void start();
 
     bool isLoggedIn() const { return m_loggedIn.loadAcquire(); }
+    // The auction whose bidding events the session follows (0: none); readable from any thread.
+    int bidAuction() const { return m_bidAuction.loadAcquire(); }
+    void followBidding(int auctionId) { m_bidAuction.storeRelease(auctionId); }
+    BidEventRelay *bidEvents() const { return m_context.bidEvents; }
     // Queues work into the session's thread; callable from any thread.
     void post(std::function<void(Session &)> work);
     // Stops the running statement; callable from any thread.
@@ -155,6 +161,7 @@ private:
     QMutex m_sqlMutex; // m_sql is replaced in the session's thread and cancelled from others
     std::unique_ptr<SqlService> m_sql;
     QAtomicInteger<bool> m_loggedIn = false;
+    QAtomicInt m_bidAuction = 0;
     LoginIdentity m_identity;
     QString m_loginName;
     QString m_peer;

@@ -1,25 +1,15 @@
 #include "bidserver.h"
 
+#include "bidconnection.h"
+#include "bideventrelay.h"
 #include "bidsession.h"
 #include "common/messages.h"
 #include "common/payload.h"
 #include "serverlog.h"
 
-#include <QJsonValue>
-
 ParamList eventParams(const QJsonObject &values, qint64 eventSeq, int userCount)
 {
-    ParamList params;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        const QJsonValue value = it.value();
-        if (value.isDouble())
-            params.add(it.key(), qint64(value.toDouble()));
-        else if (value.isBool())
-            params.add(it.key(), qint64(value.toBool() ? 1 : 0));
-        else if (value.isString())
-            params.add(it.key(), value.toString());
-    }
-    params.add(QStringLiteral("EventSeq"), eventSeq);
+    ParamList params = bidEventParams(values, eventSeq);
     params.add(QStringLiteral("UserCount"), qint64(userCount));
     return params;
 }
@@ -36,12 +26,24 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
     , m_settings(settings)
     , m_tls(tls)
     , m_database(settings.shared.database)
-    , m_listener(settings.shared.database)
+    , m_listener(settings.shared.database, "zelto-bidserver-listen")
 {
     // The events that arrived together go to each follower in one write, once all are read.
     connect(&m_listener, &EventListener::eventArrived, this, &BidServer::takeEvent);
     connect(&m_listener, &EventListener::notified, this, &BidServer::markStale);
     connect(&m_listener, &EventListener::drained, this, &BidServer::sendPending);
+    // Bidders coming and going are told to the room at most every countDelayMs: when a thousand
+    // join at the start of a sale, each of them would otherwise cost a frame to every follower.
+    m_countTimer.setSingleShot(true);
+    m_countTimer.setInterval(m_settings.countDelayMs);
+    connect(&m_countTimer, &QTimer::timeout, this, &BidServer::sendUserCounts);
+    for (int i = 0; i < m_settings.ioThreads; ++i) {
+        IoThread io{new QThread, new QObject};
+        io.thread->setObjectName(QStringLiteral("bid-io-%1").arg(i + 1));
+        io.hub->moveToThread(io.thread);
+        io.thread->start();
+        m_io.append(io);
+    }
     // After a lost database connection (or at start) nothing says what was missed: every room
     // asks for what came after the last event it sent.
     connect(&m_listener, &EventListener::listening, this, [this] {
@@ -53,22 +55,67 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
 
 BidServer::~BidServer()
 {
-    const QSet<BidSession *> sessions = m_sessions;
-    for (BidSession *session : sessions)
+    close();
+    const QList<BidSession *> sessions = m_sessions.values();
+    m_sessions.clear();
+    for (BidSession *session : sessions) {
         session->disconnect(this);
+        delete session;
+    }
+    // The connections end in their own threads, before those stop.
+    for (const IoThread &io : std::as_const(m_io)) {
+        QObject *hub = io.hub;
+        QMetaObject::invokeMethod(hub, [hub] { delete hub; }, Qt::BlockingQueuedConnection);
+        io.thread->quit();
+        io.thread->wait();
+        delete io.thread;
+    }
 }
 
 void BidServer::incomingConnection(qintptr descriptor)
 {
-    auto *session = new BidSession(descriptor, *this);
-    m_sessions.insert(session);
+    const quint64 id = ++m_lastId;
+    const int ioThread = int(id % quint64(m_io.size()));
+    auto *connection = new BidConnection(id, *this);
+    connection->moveToThread(m_io.at(ioThread).thread);
+    auto *session = new BidSession(id, *this, connection, ioThread);
+    m_sessions.insert(id, session);
     connect(session, &BidSession::ended, this, &BidServer::forget);
+    QObject *hub = m_io.at(ioThread).hub;
+    QMetaObject::invokeMethod(
+        hub,
+        [hub, connection, descriptor] {
+            connection->setParent(hub);
+            connection->start(descriptor);
+        },
+        Qt::QueuedConnection);
 }
 
 void BidServer::forget(BidSession *session)
 {
     unfollow(session);
-    m_sessions.remove(session);
+    m_sessions.remove(session->id());
+}
+
+void BidServer::sendToRoom(int auctionId, const QByteArray &frames)
+{
+    const auto room = m_rooms.constFind(auctionId);
+    if (room == m_rooms.cend())
+        return;
+    QList<QList<BidConnection *>> byThread(m_io.size());
+    for (BidSession *member : room->members)
+        byThread[member->ioThread()].append(member->connection());
+    for (int i = 0; i < m_io.size(); ++i) {
+        if (byThread.at(i).isEmpty())
+            continue;
+        QMetaObject::invokeMethod(
+            m_io.at(i).hub,
+            [connections = byThread.at(i), frames] {
+                for (BidConnection *connection : connections)
+                    connection->send(frames);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void BidServer::follow(BidSession *session, int auctionId)
@@ -99,7 +146,7 @@ void BidServer::follow(BidSession *session, int auctionId)
     for (const QJsonObject &line : lines)
         session->sendEncoded(encodeEvent(line, room->lastSeq, room->bidders));
     if (session->isBidder())
-        sendUserCount(auctionId);
+        countChanged(auctionId);
 }
 
 void BidServer::unfollow(BidSession *session)
@@ -123,6 +170,20 @@ void BidServer::unfollow(BidSession *session)
     if (room->members.isEmpty())
         m_rooms.erase(room);
     else if (session->isBidder())
+        countChanged(auctionId);
+}
+
+void BidServer::countChanged(int auctionId)
+{
+    m_countChanged.insert(auctionId);
+    if (!m_countTimer.isActive())
+        m_countTimer.start();
+}
+
+void BidServer::sendUserCounts()
+{
+    const QSet<int> auctions = std::exchange(m_countChanged, {});
+    for (const int auctionId : auctions)
         sendUserCount(auctionId);
 }
 
@@ -131,10 +192,7 @@ void BidServer::sendUserCount(int auctionId)
     const auto room = m_rooms.constFind(auctionId);
     if (room == m_rooms.cend())
         return;
-    const QByteArray frame = encodeEvent(QJsonObject{{QStringLiteral("auction_id"), auctionId}}, room->lastSeq, room->bidders);
-    const QSet<BidSession *> members = room->members;
-    for (BidSession *member : members)
-        member->sendEncoded(frame);
+    sendToRoom(auctionId, encodeEvent(QJsonObject{{QStringLiteral("auction_id"), auctionId}}, room->lastSeq, room->bidders));
 }
 
 void BidServer::queue(Room &room, int auctionId, qint64 seq, const QJsonObject &params)
@@ -195,14 +253,8 @@ void BidServer::catchUp(int auctionId)
         }
         if (room->pending.isEmpty())
             return;
-        // One write per member for the whole batch, in the events' order. A member dropped
-        // while sending leaves the room through forget(); send to a copy.
-        const QByteArray frames = std::exchange(room->pending, {});
-        const QSet<BidSession *> members = room->members;
-        for (BidSession *member : members) {
-            if (m_sessions.contains(member) && member->auctionId() == auctionId)
-                member->sendEncoded(frames);
-        }
+        // One write per member for the whole batch, in the events' order.
+        sendToRoom(auctionId, std::exchange(room->pending, {}));
         if (!more)
             return;
     }

@@ -8,6 +8,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
 #include <QSslConfiguration>
 #include <QTcpServer>
 
@@ -17,7 +19,8 @@ class BidSession;
 // every bidding event of that auction to all its followers in the order of the auction's event
 // numbers (EventSeq), with the number of bidders connected (UserCount). Its state is only who
 // follows what and the last event number each auction was sent; both come back after a restart
-// from the clients' registrations and the database.
+// from the clients' registrations and the database. All of it lives in the server's thread; the
+// clients' sockets are spread over a few I/O threads that do the TLS and the writing.
 class BidServer : public QTcpServer
 {
     Q_OBJECT
@@ -31,6 +34,8 @@ public:
     BidDatabase &database() { return m_database; }
     LoginThrottle &throttle() { return m_throttle; }
     void startListening() { m_listener.start(); }
+    // The session of that id, while it is there.
+    BidSession *session(quint64 id) const { return m_sessions.value(id); }
 
     // A session (logged in, its right to the auction checked) follows the auction from now on:
     // it gets the snapshot, and bidders count in UserCount. Raises EDatabaseError.
@@ -60,7 +65,11 @@ private:
     void sendPending();
     void catchUp(int auctionId);
     void queue(Room &room, int auctionId, qint64 seq, const QJsonObject &params);
+    void countChanged(int auctionId);
+    void sendUserCounts();
     void sendUserCount(int auctionId);
+    // One hand-over to each I/O thread for all its followers of the auction.
+    void sendToRoom(int auctionId, const QByteArray &frames);
     void forget(BidSession *session);
     void noteBidding(int auctionId, const QJsonObject &event);
 
@@ -77,7 +86,16 @@ private:
     LoginThrottle m_throttle;
     QHash<int, Room> m_rooms;
     QHash<std::pair<int, qint64>, Bidding> m_bidding; // by auction and vehicle, from the events sent
-    QSet<BidSession *> m_sessions;
+    struct IoThread
+    {
+        QThread *thread = nullptr;
+        QObject *hub = nullptr; // the parent of the thread's connections
+    };
+    QSet<int> m_countChanged; // auctions whose bidder count is to be sent
+    QTimer m_countTimer;
+    QList<IoThread> m_io;
+    quint64 m_lastId = 0;
+    QHash<quint64, BidSession *> m_sessions;
 };
 
 // The event list 2210 as the clients get it: the stored values by name, then EventSeq and

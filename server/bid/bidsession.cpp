@@ -1,5 +1,6 @@
 #include "bidsession.h"
 
+#include "bidconnection.h"
 #include "bidserver.h"
 #include "common/messages.h"
 #include "common/payload.h"
@@ -9,38 +10,22 @@
 #include "serverlog.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QSslSocket>
 #include <QThreadPool>
 #include <QTimer>
 
-BidSession::BidSession(qintptr descriptor, BidServer &server)
+BidSession::BidSession(quint64 id, BidServer &server, BidConnection *connection, int ioThread)
     : QObject(&server)
+    , m_id(id)
     , m_server(server)
-    , m_socket(new QSslSocket(this))
+    , m_connection(connection)
+    , m_ioThread(ioThread)
     , m_loginTimer(new QTimer(this))
-    , m_reader(server.settings().maxFrameBytes)
     , m_bidTokens(server.settings().bidBurst)
 {
-    m_socket->setSocketDescriptor(descriptor);
-    // Each event goes out as it comes, not after the client acknowledged the one before (a
-    // client that delays its acknowledgements would hold every event up by 40 ms).
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_address = m_socket->peerAddress().toString();
-    connect(m_socket, &QSslSocket::readyRead, this, &BidSession::onReadyRead);
-    connect(m_socket, &QSslSocket::disconnected, this, [this] { drop(QString()); });
-    connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error != QAbstractSocket::RemoteHostClosedError)
-            drop(QStringLiteral("socket error: ") + m_socket->errorString());
-    });
     m_loginTimer->setSingleShot(true);
     connect(m_loginTimer, &QTimer::timeout, this, [this] { drop(QStringLiteral("no login in time")); });
     m_loginTimer->start(server.settings().loginTimeoutSeconds * 1000);
     m_bidClock.start();
-    if (server.settings().shared.tls) {
-        m_socket->setSslConfiguration(server.tls());
-        m_socket->startServerEncryption();
-    }
 }
 
 BidSession::~BidSession() = default;
@@ -53,25 +38,15 @@ void BidSession::drop(const QString &reason)
     if (!reason.isEmpty())
         ServerLog::info(QStringLiteral("%1 %2: closed, %3").arg(m_address, ServerLog::clean(m_userName), reason));
     Q_EMIT ended(this);
-    m_socket->disconnect(this);
-    m_socket->abort();
+    QMetaObject::invokeMethod(m_connection, &BidConnection::close, Qt::QueuedConnection);
     deleteLater();
 }
 
-void BidSession::sendEncoded(const QByteArray &frame)
+void BidSession::sendEncoded(const QByteArray &frames)
 {
     if (m_dropped)
         return;
-    // What is still unsent from before decides, so that one large batch (a catch-up after the
-    // database was away) drops nobody who keeps reading.
-    if (m_socket->bytesToWrite() > m_server.settings().maxQueueBytes) {
-        drop(QStringLiteral("too slow to take its events"));
-        return;
-    }
-    m_socket->write(frame);
-    // Encrypted and handed to the system now: left to the event loop, each of a thousand
-    // followers would cost a queued call and a wait for its socket to be writable.
-    m_socket->flush();
+    QMetaObject::invokeMethod(m_connection, [connection = m_connection, frames] { connection->send(frames); }, Qt::QueuedConnection);
 }
 
 void BidSession::sendList(FrameKind kind, quint32 requestId, qint32 number, const ParamList &params)
@@ -81,17 +56,13 @@ void BidSession::sendList(FrameKind kind, quint32 requestId, qint32 number, cons
     sendEncoded(Frame{kind, requestId, body}.encode());
 }
 
-void BidSession::onReadyRead()
+void BidSession::takeFrames(const QList<Frame> &frames)
 {
-    if (m_dropped)
-        return;
     try {
-        m_reader.append(m_socket->readAll());
-        while (!m_dropped) {
-            const std::optional<Frame> frame = m_reader.next();
-            if (!frame)
-                break;
-            handle(*frame);
+        for (const Frame &frame : frames) {
+            if (m_dropped)
+                return;
+            handle(frame);
         }
     } catch (const ProtocolError &error) {
         drop(QStringLiteral("bad frame: ") + error.message());
@@ -183,9 +154,9 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
         if (reason != QLatin1String("the database cannot be reached"))
             m_server.throttle().failed(key, m_address);
         verdict.message = QStringLiteral("Login Failed!!!");
-        sendEncoded(Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
-        m_socket->flush();
-        m_socket->disconnectFromHost();
+        const QByteArray frame = Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode();
+        QMetaObject::invokeMethod(m_connection, [connection = m_connection, frame] { connection->sendAndFinish(frame); },
+                                  Qt::QueuedConnection);
         ServerLog::info(QStringLiteral("%1 %2: login refused, %3").arg(m_address, ServerLog::clean(m_userName), reason));
         return;
     }

@@ -30,5 +30,6 @@ QString BidServerSettings::loadIni(const QString &path)
     bidsPerSecond = number("BidsPerSecond", bidsPerSecond);
     bidBurst = number("BidBurst", bidBurst);
     loginTimeoutSeconds = number("LoginTimeout", loginTimeoutSeconds);
+    ioThreads = qBound(1, number("IoThreads", ioThreads), 64);
     return error;
 }

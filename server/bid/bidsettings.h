@@ -14,6 +14,8 @@ struct BidServerSettings
     double bidsPerSecond = 5;           // an internet bidder's sustained bids ...
     int bidBurst = 10;                  // ... and how many may come at once
     int loginTimeoutSeconds = 30;       // a connection that has not logged in by then is closed
+    int ioThreads = 4;                  // threads that do the clients' TLS and writing
+    int countDelayMs = 200;             // bidders joining and leaving are told at most this often
 
     QString portFilePath() const { return shared.varDir + QStringLiteral("/bidserver.port"); }
     QString logFilePath() const { return shared.varDir + QStringLiteral("/log/bidserver.log"); }

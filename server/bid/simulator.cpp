@@ -62,6 +62,8 @@ struct Stats
     qint64 lateRefused = 0;
     qint64 drops = 0;
     std::atomic<int> following = 0;
+    std::atomic<int> joined = 0;      // bidders that have followed the auction at least once
+    std::atomic<bool> bidding = false; // the bidders bid once every one of them is in
     QHash<qint64, qint64> sentAt;     // event key -> ms
     QHash<qint64, qint64> lastSeenAt; // event key -> ms
     QHash<qint64, int> seenBy;        // event key -> connections
@@ -80,6 +82,8 @@ struct Stats
     // One shared allowance of offered bids per second for all bidders (rate 0: no limit).
     bool offer(double rate)
     {
+        if (!bidding)
+            return false;
         const QMutexLocker lock(&mutex);
         if (rate > 0) {
             const qint64 now = clock.elapsed();
@@ -136,6 +140,10 @@ public:
             if (following != m_following)
                 m_stats.following += following ? 1 : -1;
             m_following = following;
+            if (following && !m_joined) {
+                m_joined = true;
+                ++m_stats.joined;
+            }
         });
         connect(&m_client, &BidClient::event, this, [this](const ParamList &event) { onEvent(event); });
         connect(&m_client, &BidClient::bidAnswered, this, [this](quint32 id, const ParamList &answer) { onAnswer(id, answer); });
@@ -240,6 +248,7 @@ private:
     BidClient m_client;
     qint64 m_bidderId = 0;
     bool m_following = false;
+    bool m_joined = false;
     qint64 m_vehicle = 0;
     qint64 m_sentVehicle = 0;
     int m_eventsSeen = 0;
@@ -411,6 +420,8 @@ int makeBidders(const PgConnection::Options &database, const QString &poolCode, 
     return 0;
 }
 
+constexpr qint64 kCrowdWaitMs = 120'000;
+
 qint64 percentile(QList<qint64> values, double p)
 {
     if (values.isEmpty())
@@ -534,7 +545,23 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
             bidder->start();
         });
     }
-    QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
+    // The bidding starts once every bidder is in (or after a limit of waiting): the figures are
+    // those of the whole crowd, not of a thousand logins.
+    QTimer waitForCrowd;
+    QObject::connect(&waitForCrowd, &QTimer::timeout, &app, [&] {
+        if (stats.joined < count && stats.clock.elapsed() < kCrowdWaitMs)
+            return;
+        waitForCrowd.stop();
+        QTextStream(stdout) << "bidders in: " << stats.joined.load() << " bidders\n"
+                            << "bidders in after: " << stats.clock.elapsed() << " ms\n";
+        {
+            const QMutexLocker lock(&stats.mutex);
+            stats.lastToken = stats.clock.elapsed();
+        }
+        stats.bidding = true;
+        QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
+    });
+    waitForCrowd.start(100);
     app.exec();
     for (int t = 0; t < threadCount; ++t) {
         QObject *crowd = crowds.at(t);

@@ -11,8 +11,13 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSslCertificate>
+#include <QThread>
 #include <QTest>
+
+#include <functional>
 
 #include <memory>
 
@@ -255,6 +260,138 @@ private Q_SLOTS:
         QCOMPARE(seqs, (QList<qint64>{last - 2, last - 1, last}));
         const ParamList &large = ann->events.at(ann->events.size() - 2);
         QCOMPARE(large.asString("text").size(), 8000);
+    }
+
+    // The application server passes an auction's events over the main connection to the sessions
+    // of its pool that ask for them, in EventSeq order and with the large ones in their place;
+    // another pool's session is refused and gets none of them.
+    void appServerPassesEventsToItsPoolsSessions()
+    {
+        QVERIFY(m_clerk);
+        std::unique_ptr<TestClient> watcher = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
+        std::unique_ptr<TestClient> hostile = loggedInClient(*m_app, QStringLiteral("P92\\other"), kPassword);
+        QVERIFY(watcher->isConnected() && hostile->isConnected());
+        const auto bidFrames = [](TestClient &client, const std::function<bool(const CodedParams &)> &enough) {
+            QList<CodedParams> lists;
+            while (const std::optional<Frame> frame = client.waitForOneWay()) {
+                if (frame->kind != FrameKind::CodedParamList)
+                    continue;
+                lists.append(CodedParams::decode(frame->body));
+                if (enough(lists.constLast()))
+                    break;
+            }
+            return lists;
+        };
+        const auto registerFor = [&](TestClient &client, qint64 auctionId) {
+            ParamList params;
+            params.add(QStringLiteral("AuctionID"), auctionId);
+            client.send(FrameKind::CodedParamList, CodedParams{Msg::BidRegister, params}.encode(), 0);
+            const QList<CodedParams> lists = bidFrames(client, [](const CodedParams &list) { return list.number == Msg::BidRegistered; });
+            return lists.isEmpty() ? qint64(-1) : lists.constLast().params.asInteger("Registered", -1);
+        };
+        const struct
+        {
+            TestClient *client;
+            qint64 auctionId;
+            qint64 registered;
+        } registrations[] = {{watcher.get(), 99999, 0}, {watcher.get(), 961, 1}, {hostile.get(), 961, 0}, {hostile.get(), -961, 0}};
+        for (const auto &[client, auctionId, registered] : registrations)
+            QCOMPARE(registerFor(*client, auctionId), registered);
+
+        const qint64 first = dbLastSeq() + 1;
+        QCOMPARE(setStatus(0, 9), QString());
+        QCOMPARE(setStatus(971, 1), QString());
+        QCOMPARE(setStatus(971, 2), QString());
+        QCOMPARE(floorBid(700, 2), 1);
+        QVERIFY(m_db->exec(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', jsonb_build_object('text', repeat('y', 8000)))")));
+        QCOMPARE(setStatus(0, 0), QString());
+        const qint64 last = dbLastSeq();
+
+        const QList<CodedParams> lists =
+            bidFrames(*watcher, [&](const CodedParams &list) { return list.number == Msg::BidUpdate && list.params.asInteger("EventSeq") >= last; });
+        QList<qint64> seqs;
+        QList<qint64> expected;
+        QString large;
+        for (const CodedParams &list : lists) {
+            if (list.number != Msg::BidUpdate)
+                continue;
+            QCOMPARE(list.params.asInteger("auction_id"), 961);
+            seqs.append(list.params.asInteger("EventSeq"));
+            if (list.params.asString("MsgName") == QLatin1String("MSG"))
+                large = list.params.asString("text");
+        }
+        for (qint64 seq = first; seq <= last; ++seq)
+            expected.append(seq);
+        QCOMPARE(seqs, expected);
+        QCOMPARE(large, QString(8000, QLatin1Char('y')));
+
+        // Every event went to the sessions before the watcher had the last one: what the hostile
+        // session has by the answer to a request after that is all it would ever get.
+        QVERIFY(hostile->request(Msg::ServerTime).error.isEmpty());
+        const auto noEvents = [](TestClient &client) {
+            while (const std::optional<Frame> frame = client.waitForOneWay(0)) {
+                if (frame->kind == FrameKind::CodedParamList && CodedParams::decode(frame->body).number == Msg::BidUpdate)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(noEvents(*hostile));
+
+        // A 2221 without items follows nothing: the next event reaches another follower only.
+        std::unique_ptr<TestClient> witness = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
+        QCOMPARE(registerFor(*witness, 961), 1);
+        watcher->send(FrameKind::CodedParamList, CodedParams{Msg::BidRegister, {}}.encode(), 0);
+        QVERIFY(watcher->request(Msg::ServerTime).error.isEmpty());
+        QCOMPARE(setStatus(0, 9), QString());
+        const qint64 after = dbLastSeq();
+        const QList<CodedParams> seen =
+            bidFrames(*witness, [&](const CodedParams &list) { return list.number == Msg::BidUpdate && list.params.asInteger("EventSeq") >= after; });
+        QVERIFY(!seen.isEmpty() && seen.constLast().params.asInteger("EventSeq") == after);
+        QVERIFY(watcher->request(Msg::ServerTime).error.isEmpty());
+        QVERIFY(noEvents(*watcher));
+        QCOMPARE(setStatus(0, 0), QString());
+    }
+
+    // A client that stops reading is dropped once what it left unsent passes the limit; the
+    // other follower gets every event all the same, in order.
+    void aClientThatStopsReadingIsDroppedAlone()
+    {
+        QVERIFY(m_clerk);
+        std::unique_ptr<Follower> stuck = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        std::unique_ptr<Follower> reader = follow(QStringLiteral("bob"), kBidderPassword, 961);
+        QVERIFY(stuck && reader);
+        // The stuck client's thread waits, so nothing reads its socket.
+        QThread stall;
+        QObject anchor;
+        anchor.moveToThread(&stall);
+        stuck->client.moveToThread(&stall);
+        stall.start();
+        QSemaphore resume;
+        QMetaObject::invokeMethod(&anchor, [&resume] { resume.acquire(); });
+        const auto cleanup = qScopeGuard([&] {
+            resume.release();
+            QMetaObject::invokeMethod(&anchor, [&stuck] { stuck.reset(); }, Qt::BlockingQueuedConnection);
+            stall.quit();
+            stall.wait();
+        });
+        QCOMPARE(setStatus(0, 9), QString());
+        const qint64 first = dbLastSeq() + 1;
+        const auto dropped = [&] { return m_bid->log().contains(QStringLiteral("too slow to take its events")); };
+        // Each round writes 1.6 MB of events and waits until the reader has them all; the system's
+        // buffers of the stuck connection take tens of megabytes before the server's queue grows.
+        for (int round = 0; round < 100 && !dropped(); ++round) {
+            QVERIFY(m_db->exec(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', jsonb_build_object('text', repeat('z', 8000))) "
+                                              "FROM generate_series(1, 200)")));
+            const qint64 last = dbLastSeq();
+            QVERIFY(QTest::qWaitFor([&] { return reader->lastSeq() >= last; }, kHangMs));
+        }
+        QVERIFY(dropped());
+        QList<qint64> expected;
+        for (qint64 seq = first; seq <= dbLastSeq(); ++seq)
+            expected.append(seq);
+        const QList<qint64> seqs = reader->changeSeqs();
+        QCOMPARE(seqs.mid(seqs.indexOf(first)), expected);
+        QCOMPARE(setStatus(0, 0), QString());
     }
 
     void userCountOnJoinAndLeave()

@@ -5,9 +5,10 @@
 #include <QJsonDocument>
 #include <QSocketNotifier>
 
-EventListener::EventListener(const DatabaseSettings &settings, QObject *parent)
+EventListener::EventListener(const DatabaseSettings &settings, const QByteArray &applicationName, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_applicationName(applicationName)
 {
     m_retry.setInterval(1000);
     m_retry.setSingleShot(true);
@@ -37,7 +38,7 @@ void EventListener::connectNow()
                             port.isEmpty() ? nullptr : port.constData(),
                             name.constData(),
                             user.constData(),
-                            "zelto-bidserver-listen",
+                            m_applicationName.constData(),
                             nullptr};
     // Connecting without waiting, so that the clients are served while the database is away.
     m_connection = PQconnectStartParams(keys, values, 0);
@@ -105,10 +106,11 @@ void EventListener::onReadable()
         const QByteArray payload(note->extra);
         PQfreemem(note);
         any = true;
+        // "auction:seq:params", or the auction's id alone.
         const qsizetype first = payload.indexOf(':');
         const qsizetype second = first < 0 ? -1 : payload.indexOf(':', first + 1);
         bool ok = false;
-        const int auctionId = payload.left(first).toInt(&ok);
+        const int auctionId = (first < 0 ? payload : payload.left(first)).toInt(&ok);
         if (!ok)
             continue;
         const qint64 seq = second < 0 ? 0 : payload.mid(first + 1, second - first - 1).toLongLong();

@@ -20,7 +20,8 @@ class EventListener : public QObject
     Q_OBJECT
 
 public:
-    explicit EventListener(const DatabaseSettings &settings, QObject *parent = nullptr);
+    // applicationName: how the listening connection shows in the database's list of sessions.
+    EventListener(const DatabaseSettings &settings, const QByteArray &applicationName, QObject *parent = nullptr);
     ~EventListener() override;
 
     void start();
@@ -41,6 +42,7 @@ private:
     void drop();
 
     DatabaseSettings m_settings;
+    QByteArray m_applicationName;
     PGconn *m_connection = nullptr;
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_retry;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/frame.h"
+
+#include <QObject>
+#include <QSslConfiguration>
+
+#include <functional>
+
+class BidServer;
+class BidSession;
+class QSslSocket;
+
+// The socket of one bid-server client, in one of the server's I/O threads: it does the TLS, cuts
+// the bytes into frames and writes what its session (in the server's thread, where all the
+// auction state is) hands it. It reports to the session through the server's event queue by the
+// session's id, so that a report never reaches a session that is gone; it is deleted only on its
+// session's word (close()).
+class BidConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    BidConnection(quint64 id, BidServer &server);
+    ~BidConnection() override;
+
+    // These run in the connection's thread.
+    void start(qintptr descriptor);
+    // Writes whole encoded frames; a client whose unsent data passes the limit is closed.
+    void send(const QByteArray &frames);
+    // Sends a last frame and closes once it is out (a refused login).
+    void sendAndFinish(const QByteArray &frame);
+    // Ends the connection at once and deletes this object later.
+    void close();
+
+private:
+    void onReadyRead();
+    void end(const QString &reason);
+    void report(std::function<void(BidSession &)> call);
+
+    quint64 m_id;
+    BidServer &m_server;
+    QSslSocket *m_socket = nullptr;
+    FrameReader m_reader;
+    bool m_ended = false;
+};
