@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     };
     qint64 slowest = 0;
     for (const auto &[caption, condition] : subFilters) {
-        const qint64 ms = timed([&] {
+        const qint64 ms = timed([&, &caption = caption] {
             // From the empty list each time, as the user comes to it.
             list.SelectSubFilter(QStringLiteral("No Inventory Selected"));
             list.SelectSubFilter(caption);

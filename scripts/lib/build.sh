@@ -9,7 +9,9 @@ zelto_build() {
         if [ -z "$compiler" ] && command -v clang++-14 >/dev/null; then
             compiler=clang++-14
         fi
+        # ZELTO_CXX_FLAGS replaces the default build's flags (.ci/run leaves out the line tables).
         cmake -S "$ZELTO_ROOT" -B "$ZELTO_BUILD" -G Ninja ${compiler:+-DCMAKE_CXX_COMPILER=$compiler} \
+            ${ZELTO_CXX_FLAGS:+"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$ZELTO_CXX_FLAGS"} \
             ${ZELTO_UNITY_BATCH:+-DZELTO_UNITY_BATCH=$ZELTO_UNITY_BATCH} >/dev/null
     fi
     cmake --build "$ZELTO_BUILD" -j "$(jobs_count)"
