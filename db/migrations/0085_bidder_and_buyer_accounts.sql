@@ -37,7 +37,26 @@ ALTER TABLE pl_company
     ADD COLUMN IF NOT EXISTS no_7 integer,
     ADD COLUMN IF NOT EXISTS no_8 integer,
     ADD COLUMN IF NOT EXISTS no_9 integer,
-    ADD COLUMN IF NOT EXISTS no_10 integer;
+    ADD COLUMN IF NOT EXISTS no_10 integer,
+    ADD COLUMN IF NOT EXISTS auction_access_id varchar(30),
+    ADD COLUMN IF NOT EXISTS doing_business_as varchar(100),
+    ADD COLUMN IF NOT EXISTS payment_terms varchar(50),
+    ADD COLUMN IF NOT EXISTS license_state varchar(2),
+    ADD COLUMN IF NOT EXISTS auction_access_reason_code varchar(20),
+    ADD COLUMN IF NOT EXISTS auto_delivery_delta integer,
+    ADD COLUMN IF NOT EXISTS buyer_fee_schedule_id integer REFERENCES pl_buyer_fee_schedule (id) ON DELETE SET NULL,
+    ADD COLUMN IF NOT EXISTS internet_fee_schedule_id integer REFERENCES pl_buyer_fee_schedule (id) ON DELETE SET NULL,
+    ADD COLUMN IF NOT EXISTS bc_fee_schedule_id integer REFERENCES pl_buyer_fee_schedule (id) ON DELETE SET NULL,
+    ADD COLUMN IF NOT EXISTS tax_fee_schedule_id integer REFERENCES pl_buyer_fee_schedule (id) ON DELETE SET NULL,
+    ADD COLUMN IF NOT EXISTS buyer_non_fee_schedule_id integer REFERENCES pl_buyer_fee_schedule (id) ON DELETE SET NULL,
+    ADD COLUMN IF NOT EXISTS internet_non_fee_schedule_id integer REFERENCES pl_buyer_fee_schedule (id) ON DELETE SET NULL,
+    ADD COLUMN IF NOT EXISTS bc_non_fee_schedule_id integer REFERENCES pl_buyer_fee_schedule (id) ON DELETE SET NULL,
+    ADD COLUMN IF NOT EXISTS tax_non_fee_schedule_id integer REFERENCES pl_buyer_fee_schedule (id) ON DELETE SET NULL,
+    ADD COLUMN IF NOT EXISTS non_vehicle_bfp_id integer REFERENCES pl_bfp (id) ON DELETE SET NULL,
+    ADD COLUMN IF NOT EXISTS buyer_event_group_id integer REFERENCES pl_event_group (id) ON DELETE SET NULL;
+
+-- The GL account of a history row is staff's to fill in; the rest is the server's.
+GRANT UPDATE (gl_account) ON pl_company_onaccount TO zelto_user, zelto_admin;
 
 -- The company of walk-in bidders: its bidders keep their own balances.
 INSERT INTO pl_company_type (id, name) VALUES (12, 'Public Buyers') ON CONFLICT (id) DO NOTHING;
@@ -77,6 +96,14 @@ SELECT o.id, c.code AS num, o.name, o.address1, o.address2, o.city, o.state, o.z
 FROM pl_orgbox o
 JOIN pl_company c ON c.id = o.company_id
 WHERE o.type = 6;
+
+-- The buyer company list also shows the address and the company's roles.
+CREATE OR REPLACE VIEW vw_pl_company_buyer WITH (security_invoker = true) AS
+SELECT c.id, c.code, c.name, c.city, c.state, c.zip, c.phone, c.active, c.domain_id, c.company_type_id,
+       c.address, c.fax, c.dealer_license, c.letter_of_use, c.is_vendor, c.is_buyer
+FROM pl_company c
+WHERE nvl(c.is_buyer, 0) = 1
+   OR EXISTS (SELECT 1 FROM pl_orgbox o WHERE o.company_id = c.id AND o.type = 6);
 
 CREATE FUNCTION pkg_pl_except_event.log_change_bidderonaccount(iid numeric, iamount numeric, stext varchar)
 RETURNS void

@@ -2,7 +2,8 @@
 #include "frame/bases/notavailable.h"
 
 #include "parties/buyersignin.h"
-#include "parties/editorgbox.h"
+#include "parties/buyercompanyeditor.h"
+#include "parties/buyerorgbox.h"
 
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listprompts.h"
@@ -220,8 +221,11 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Test(oneRow)
             .Hint(QStringLiteral("Combine the selected Buyer Company with another one..."))
             .Menu(QStringLiteral("Combine")),
-        TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the buyer company list"))),
+        TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Always, [this] {
+            TfrmBuyerOrganizations companies(this, dataModule());
+            companies.Execute(Session().BuyerDomainId);
+            RefreshList(true);
+        }),
         TListAction::Separator(),
     });
     actEditBidder = actions.at(0);

@@ -171,7 +171,7 @@ protected:
     void HideField(const char *name);
     void ShowField(const char *name);
     qint64 EntityId() const;
-    void loadTab(int index);
+    virtual void loadTab(int index);
     void showPhoto();
 
 private:
@@ -185,15 +185,4 @@ private:
     QHash<QString, QWidget *> m_labels;
     // The one-time password of a login made or reset in this run, for its mail only.
     QString m_oneTimePassword;
-};
-
-// The bidder editor: the entity editor for bidders (badge prefix "22").
-class TfrmEditBuyerOrgbox : public TfrmEditOrgbox
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmEditBuyerOrgbox(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
-    QString GetBadgePrefix() const override { return QStringLiteral("22"); }
-    void AfterFinishEdit() override;
 };

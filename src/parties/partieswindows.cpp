@@ -7,7 +7,7 @@
 #include "frame/tabs/frameregistry.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyersignin.h"
-#include "parties/editorgbox.h"
+#include "parties/buyerorgbox.h"
 #include "parties/feeplanlists.h"
 #include "parties/vendorfeeplans.h"
 

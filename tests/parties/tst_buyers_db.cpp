@@ -6,7 +6,7 @@
 #include "accounting/buyerpayments.h"
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
-#include "parties/editorgbox.h"
+#include "parties/buyerorgbox.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"

@@ -199,6 +199,46 @@ private Q_SLOTS:
         QVERIFY(!m_alice->call(QStringLiteral("PL_CREATE_LOGIN_INFO"), twice).error.isEmpty());
     }
 
+    // Balances and limits: another domain's bidder or company is unknown to the functions, a
+    // clerk changes no limit, the inner function is no session's, and a plain update of the
+    // balance is refused; the domain's clerk takes money with one history row.
+    void accountsStayInTheirDomain()
+    {
+        const auto change = [](const char *idParam, qint64 id) {
+            ParamList params;
+            params.add(QLatin1String(idParam), id);
+            params.add(QStringLiteral("IAMOUNT"), 50.0);
+            params.add(QStringLiteral("ITAKE"), 1);
+            params.add(QStringLiteral("STEXT"), QStringLiteral("to a car"));
+            return params;
+        };
+        const auto limit = [](const char *idParam, qint64 id) {
+            ParamList params;
+            params.add(QLatin1String(idParam), id);
+            params.add(QStringLiteral("ILIMIT"), 900.0);
+            return params;
+        };
+        QVERIFY(!m_carol->call(QStringLiteral("PL_BIDDER_CHANGE_ON_ACCOUNT"), change("IORGBOX_ID", m_bidderA1)).error.isEmpty());
+        QVERIFY(!m_carol->call(QStringLiteral("PL_BUYER_CHANGE_ON_ACCOUNT"), change("ICOMPANY_ID", m_companyA1)).error.isEmpty());
+        QVERIFY(!m_alice->call(QStringLiteral("PL_BIDDER_SET_CREDIT_LIMIT"), limit("IORGBOX_ID", m_bidderA1)).error.isEmpty());
+        QVERIFY(!m_alice->call(QStringLiteral("PL_BUYER_SET_CREDIT_LIMIT"), limit("ICOMPANY_ID", m_companyA1)).error.isEmpty());
+        QVERIFY(!m_alice->exec(QStringLiteral("UPDATE pl_orgbox SET on_account = 1000 WHERE id = %1").arg(m_bidderA1)).error.isEmpty());
+        ParamList inner = change("IID", m_bidderA1);
+        inner.add(QStringLiteral("KIND"), QStringLiteral("orgbox"));
+        QVERIFY(!m_alice->call(QStringLiteral("PL_CHANGE_ON_ACCOUNT"), inner).error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount")) + value(QStringLiteral("SELECT count(*) FROM pl_company_onaccount")),
+                 qint64(0));
+
+        const TestClient::Outcome taken = m_alice->call(QStringLiteral("PL_BIDDER_CHANGE_ON_ACCOUNT"), change("IORGBOX_ID", m_bidderA1));
+        QCOMPARE(taken.error, QString());
+        QCOMPARE(taken.values.asInteger(QStringLiteral("IRESULT")), qint64(1));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT on_account::text FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)).toString(),
+                 QStringLiteral("-50.00"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount WHERE orgbox_id = %1 AND amount = -50").arg(m_bidderA1)),
+                 qint64(1));
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount")), qint64(0));
+    }
+
     // Combining: a stranger moves nothing; the domain's clerk merges one company into another
     // and nothing refers to the old company afterwards.
     void combiningBuyerCompanies()

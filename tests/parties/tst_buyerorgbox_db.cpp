@@ -1,0 +1,294 @@
+// The bidder editor against the database in a session of the pool: the On Account page that
+// only a public-buyers bidder may change, its payments, takes and credit limits through the
+// server, and the virtual-bidding approval that always ends in the comment box.
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "parties/buyercompanyeditor.h"
+#include "parties/buyerorgbox.h"
+#include "parties/onaccountpanel.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+} // namespace
+
+class TestBuyerOrgboxDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase m_session;
+    int m_pool = 0;
+    int m_domain = 0;
+    qint64 m_public = 0;  // the public-buyers company
+    qint64 m_dealer = 0;  // an ordinary buyer company
+
+    qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+
+    qint64 bidder(qint64 company, const QString &name)
+    {
+        return insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, credit_limit) VALUES (%1, 6, '%2', 500)")
+                          .arg(company)
+                          .arg(name));
+    }
+
+    // The data module of an administrator's session of the pool, its pool row read.
+    std::unique_ptr<Dm> dataModule(bool admin)
+    {
+        m_session = m_db->openSession(QStringLiteral("bidder_editor_%1").arg(admin), admin ? QStringLiteral("zelto_session_admin")
+                                                                                          : QStringLiteral("zelto_session_user"),
+                                      m_pool, admin);
+        auto dm = std::make_unique<Dm>(m_session);
+        TSession s = dm->Session;
+        s.PoolId = m_pool;
+        s.BuyerDomainId = m_domain;
+        s.VendorDomainId = m_domain;
+        s.IsAdmin = admin;
+        dm->SetSession(s);
+        dm->DataAccessEnabled = true;
+        dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("BO"));
+        dm->qryPool->Open();
+        return dm;
+    }
+
+    // Runs work inside the editor's run on bidder id, then cancels the run.
+    void runEditor(TfrmEditBuyerOrgbox &editor, qint64 id, const std::function<void()> &work)
+    {
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, editor, [&] {
+            work();
+            editor.btnCancel->click();
+        });
+        editor.SetDomainId(m_domain);
+        editor.Execute(id, false);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        m_domain = int(insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Bidder Editor')")));
+        m_pool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id, "
+                                           "allow_virtual_bidding) VALUES ('BO', 'Bidder Editor Pool', %1, %1, 1)")
+                                .arg(m_domain)));
+        m_public = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, company_type_id) "
+                                         "VALUES (%1, '55000', 'Public Buyers', 1, 12)")
+                              .arg(m_domain));
+        m_dealer = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                         "VALUES (%1, '5100', 'Dealer Row', 1)")
+                              .arg(m_domain));
+    }
+
+    void cleanup()
+    {
+        const QString name = m_session.connectionName();
+        m_session = QSqlDatabase();
+        if (!name.isEmpty())
+            QSqlDatabase::removeDatabase(name);
+    }
+
+    // The balance of a dealer's bidder is its company's business: shown, never changed here.
+    void onAccountChangesOnlyForPublicBuyers()
+    {
+        const qint64 walkIn = bidder(m_public, QStringLiteral("Wanda Walkin"));
+        const qint64 dealerBidder = bidder(m_dealer, QStringLiteral("Dan Dealer"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = 75 WHERE id = %1").arg(dealerBidder)));
+        auto dm = dataModule(true);
+        for (const auto &[id, changeable] : {std::pair{walkIn, true}, std::pair{dealerBidder, false}}) {
+            TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+            bool grp = !changeable;
+            bool add = !changeable;
+            bool take = !changeable;
+            bool limit = !changeable;
+            QString balance;
+            runEditor(editor, id, [&] {
+                editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
+                grp = editor.OnAccount->grpSettings->isEnabled();
+                add = editor.OnAccount->actAddOnAccount->isEnabled();
+                take = editor.OnAccount->actDelFromAccount->isEnabled();
+                limit = editor.OnAccount->actCreditLimit->isEnabled();
+                balance = editor.OnAccount->edtOnAccount->text();
+            });
+            QCOMPARE(grp, changeable);
+            QCOMPARE(add, changeable);
+            QCOMPARE(take, changeable);
+            QCOMPARE(limit, changeable);
+            QCOMPARE(balance, changeable ? QString() : QStringLiteral("75.00"));
+        }
+    }
+
+    // Money taken and paid goes through the server: the balance and the history follow; an
+    // empty comment or a zero amount writes nothing; a typed limit that is no number, or the
+    // same limit, is ignored, a new one is stored once.
+    void onAccountThroughTheServer()
+    {
+        const qint64 id = bidder(m_public, QStringLiteral("Pat Public"));
+        auto dm = dataModule(true);
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        QStringList errors;
+        QStringList balances;
+        int rows = -1;
+        runEditor(editor, id, [&] {
+            TOnAccountPanel *panel = editor.OnAccount;
+            editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
+            panel->ShowError = [&errors](const QString &text) { errors << text; };
+            const auto answer = [panel](double amount, const QString &comment) {
+                panel->AskAmountAndComment = [amount, comment](const QString &, double &a, QString &c) {
+                    a = amount;
+                    c = comment;
+                    return true;
+                };
+            };
+            answer(100, QStringLiteral("refund"));
+            panel->actDelFromAccount->trigger();
+            balances << panel->edtOnAccount->text();
+            answer(30, QStringLiteral("  "));
+            panel->actAddOnAccount->trigger();
+            answer(0, QStringLiteral("nothing"));
+            panel->actAddOnAccount->trigger();
+            answer(40.25, QStringLiteral("paid in"));
+            panel->actAddOnAccount->trigger();
+            balances << panel->edtOnAccount->text();
+            for (const QString &typed : {QStringLiteral("abc"), QStringLiteral("500.00"), QStringLiteral("$1,750")}) {
+                panel->AskCreditLimit = [typed](const QString &) { return std::optional<QString>(typed); };
+                panel->actCreditLimit->trigger();
+            }
+            balances << panel->edtCreditLimit->text();
+            rows = panel->adsOnAccount->RecordCount();
+        });
+        QCOMPARE(errors, QStringList{QStringLiteral("The Comment must be filled in!!!")});
+        QCOMPARE(balances, (QStringList{QStringLiteral("-100.00"), QStringLiteral("-59.75"), QStringLiteral("1,750.00")}));
+        QCOMPARE(rows, 3);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(amount::text || ' ' || text, '|' ORDER BY id) FROM "
+                                            "quendrix.pl_orgbox_onaccount WHERE orgbox_id = %1")
+                                 .arg(id))
+                     .toString(),
+                 QStringLiteral("-100.00 refund|40.25 paid in|0.00 Changing Credit Limit from $500.00 to $1,750.00"));
+    }
+
+    // A clerk sees the limit but cannot change it.
+    void clerkCannotChangeTheLimit()
+    {
+        const qint64 id = bidder(m_public, QStringLiteral("Cleo Clerk"));
+        auto dm = dataModule(false);
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        bool limit = true;
+        bool take = false;
+        runEditor(editor, id, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
+            limit = editor.OnAccount->actCreditLimit->isEnabled();
+            take = editor.OnAccount->actDelFromAccount->isEnabled();
+        });
+        QVERIFY(!limit);
+        QVERIFY(take);
+    }
+
+    // Refusing a registration asks for the reason at once; approving does not.
+    void notApprovedEndsInTheCommentBox()
+    {
+        const qint64 id = bidder(m_dealer, QStringLiteral("Vic Virtual"));
+        const qint64 billing = insert(QStringLiteral("INSERT INTO quendrix.vb_billing (firstname, lastname) VALUES ('Vic', 'Virtual')"));
+        const qint64 item = insert(QStringLiteral("INSERT INTO quendrix.vb_billing_item (billing_id, pl_orgbox_id, approval_status, "
+                                                  "approval_comments) VALUES (%1, %2, 1, 'asked by phone')")
+                                       .arg(billing)
+                                       .arg(id));
+        auto dm = dataModule(false);
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        QStringList presets;
+        editor.Confirm = [](const QString &) { return true; };
+        editor.AskComment = [&presets](const QString &current) {
+            presets << current;
+            return std::optional<QString>(QStringLiteral("no dealer's licence"));
+        };
+        bool tabShown = false;
+        bool approveEnabled = false;
+        runEditor(editor, id, [&] {
+            tabShown = editor.pgTabs->isTabVisible(editor.pgTabs->indexOf(editor.tshVBBidders));
+            editor.pgTabs->setCurrentWidget(editor.tshVBBidders);
+            editor.actApproved->trigger();
+            approveEnabled = editor.actApproved->isEnabled();
+            editor.actNotApproved->trigger();
+        });
+        QVERIFY(tabShown);
+        QVERIFY(!approveEnabled);
+        QCOMPARE(presets, QStringList{QStringLiteral("asked by phone")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT approval_status || ' ' || approval_comments FROM quendrix.vb_billing_item "
+                                            "WHERE id = %1")
+                                 .arg(item))
+                     .toString(),
+                 QStringLiteral("3 no dealer's licence"));
+    }
+
+    // The list opens on the active companies and "All" shows every company of the domain;
+    // a company with one person is kept with that count, an empty one is deleted.
+    void buyerCompanyList()
+    {
+        const auto company = [this](const char *code, int active) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, active) "
+                                         "VALUES (%1, '%2', 'List %2', 1, %3)")
+                              .arg(m_domain)
+                              .arg(QLatin1String(code))
+                              .arg(active));
+        };
+        const qint64 retired = company("L1", 0);
+        const qint64 staffed = company("L2", 1);
+        const qint64 empty = company("L3", 1);
+        bidder(staffed, QStringLiteral("Only One"));
+        auto dm = dataModule(false);
+        TfrmBuyerOrganizations list(nullptr, dm.get());
+        list.Confirm = [](const QString &) { return true; };
+        const auto shown = [&list] {
+            QSet<qint64> ids;
+            for (list.adsMaster->First(); !list.adsMaster->Eof(); list.adsMaster->Next())
+                ids.insert(list.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger());
+            return ids;
+        };
+        QSet<qint64> active;
+        QSet<qint64> all;
+        bool staffedDeleted = true;
+        bool emptyDeleted = false;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, list, [&] {
+            active = shown();
+            list.cmbFilter->setCurrentIndex(1);
+            list.cmbFilterChange();
+            all = shown();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), staffed));
+            staffedDeleted = list.DeleteCompany();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), empty));
+            emptyDeleted = list.DeleteCompany();
+            list.btnOk->click();
+        });
+        list.Execute(m_domain);
+        QVERIFY(active.contains(staffed) && active.contains(empty) && !active.contains(retired));
+        QVERIFY(all.contains(retired) && all.contains(m_public) && all.contains(m_dealer));
+        QVERIFY(!staffedDeleted);
+        QVERIFY(emptyDeleted);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Selected Buyer Company has 1 bidder(s). Deleting is canceled!!!")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE id IN (%1, %2)").arg(staffed).arg(empty)).toInt(),
+                 1);
+    }
+};
+
+QTEST_MAIN(TestBuyerOrgboxDb)
+#include "tst_buyerorgbox_db.moc"
