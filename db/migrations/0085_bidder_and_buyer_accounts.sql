@@ -149,7 +149,7 @@ BEGIN
     ELSE
         SELECT c.domain_id INTO domain FROM pl_company c WHERE c.id = iid;
     END IF;
-    IF domain IS NULL OR NOT domain = ANY (session_domain_ids()::integer[]) THEN
+    IF NOT coalesce(domain = ANY (session_domain_ids()::integer[]), false) THEN
         RAISE EXCEPTION 'No such account holder: %', iid USING ERRCODE = 'no_data_found';
     END IF;
 END

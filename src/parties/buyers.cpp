@@ -1,8 +1,11 @@
 #include "parties/buyers.h"
+
+#include "frame/connection/modalresult.h"
 #include "frame/bases/notavailable.h"
 
 #include "parties/buyersignin.h"
-#include "parties/buyercompanyeditor.h"
+#include "parties/buyereditor.h"
+#include "parties/vendoreditor.h"
 #include "parties/buyerorgbox.h"
 
 #include "frame/bases/listfilter.h"
@@ -194,8 +197,8 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Test(notEmpty),
         TListAction("actAddBidder", QStringLiteral("Add Bidder..."), R::DataSetOpen, [this] { AddBidder(); })
             .Hint(QStringLiteral("Add New Bidder (Existing Buyer Number)...")),
-        TListAction("actAddBuyer", QStringLiteral("Add Buyer Company..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the buyer company editor"))),
+        TListAction("actAddBuyer", QStringLiteral("Add Buyer Company..."), R::DataSetOpen, [this] { EditBuyerCompany(true); })
+            .Hint(QStringLiteral("Add Buyer Company (New Buyer #)...")),
         TListAction::Separator(),
         TListAction("actBuyerARCharges", QStringLiteral("Buyer A/R Charges..."), R::Pending)
             .Hint(NotAvailableHint(QStringLiteral("the company A/R charges"))),
@@ -234,6 +237,10 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     actCombineBuyerCompany = actions.at(13);
     actBuyerOrganizations = actions.at(14);
     actEdit->setText(QStringLiteral("Edit Buyer Company..."));
+    // The list's rows are bidders: its editor is their company's.
+    m_companyEdit = std::make_unique<TBuyerCompanyEdit>(*this);
+    EditForm = m_companyEdit.get();
+    actEdit->setVisible(true);
     addFindMenu();
 }
 
@@ -774,4 +781,39 @@ void TfrmBuyers::AddBidder()
         return;
     RefreshList(true);
     selectBidder(editor.NewOrgboxId);
+}
+
+int TfrmBuyers::EditBuyerCompany(bool insert)
+{
+    TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
+    TField *company = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("COMPANY_ID")) : nullptr;
+    if (!dataModule() || (!insert && (!id || !company || company->AsInteger() <= 0)))
+        return ModalResult::Cancel;
+    TfrmEditBuyer editor(this, dataModule());
+    editor.FocusBidderId = insert ? 0 : id->AsInteger();
+    editor.SwitchFlag = 1;
+    if (insert)
+        editor.DomainId = Session().BuyerDomainId;
+    const int result = editor.Execute(insert ? QVariant() : QVariant(company->AsInteger()), insert);
+    if (result != ModalResult::Ok)
+        return result;
+    const qint64 companyId = insert ? editor.Key.toLongLong() : company->AsInteger();
+    if (Session().BuyerDomainId == Session().VendorDomainId) {
+        TfrmEditVendor vendor(this, dataModule());
+        RunCompanySwitches(editor, vendor, companyId);
+    }
+    if (!insert) {
+        RefreshCompanyRows();
+        return result;
+    }
+    RefreshList(true);
+    gridMain->clearSelection();
+    if (adsMaster->Locate(QStringLiteral("COMPANY_ID"), companyId))
+        gridMain->selectRow(adsMaster->RecNo() - 1);
+    return result;
+}
+
+int TBuyerCompanyEdit::Execute(const QVariant &, bool insert)
+{
+    return m_list.EditBuyerCompany(insert);
 }

@@ -1,4 +1,6 @@
 #include "parties/vendorstab.h"
+
+#include "parties/buyereditor.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/capture/dropfiles.h"
@@ -200,6 +202,15 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     RunVendorEditor = [](TfrmEditVendor &editor, const QVariant &key, bool insert) { return editor.Execute(key, insert); };
+    // The switch from the vendor editor: the buyer company editor on the same company, and
+    // back and forth for as long as the user switches.
+    OpenBuyerEditor = [this](qint64 companyId) {
+        TfrmEditBuyer buyer(this, Dm());
+        buyer.SwitchFlag = 1;
+        buyer.Execute(companyId, false);
+        RunCompanySwitches(buyer, VendorEditor(), companyId);
+        return true;
+    };
 }
 
 TfrmInsCompanies::~TfrmInsCompanies() = default;

@@ -4,6 +4,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "parties/buyercompanyeditor.h"
+#include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/onaccountpanel.h"
 #include "modalwatcher.h"
@@ -287,6 +288,95 @@ private Q_SLOTS:
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("Selected Buyer Company has 1 bidder(s). Deleting is canceled!!!")});
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE id IN (%1, %2)").arg(staffed).arg(empty)).toInt(),
                  1);
+    }
+
+    // The bidder tools of the company editor: a bidder with a purchase stays, the others move
+    // under one "DELETED BUYERS" company; owners are set one by one; a VB login is made once;
+    // a bidder is not combined with itself, and a combine keeps the chosen bidder with the
+    // removed one's balance.
+    void bidderTools()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                     "VALUES (%1, '5200', 'Tools Co', 1)")
+                                          .arg(m_domain));
+        const qint64 buyer = bidder(company, QStringLiteral("Bea Buyer"));
+        const qint64 first = bidder(company, QStringLiteral("Fay First"));
+        const qint64 second = bidder(company, QStringLiteral("Sid Second"));
+        const qint64 keep = bidder(company, QStringLiteral("Kim Keep"));
+        const qint64 gone = bidder(company, QStringLiteral("Gus Gone"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id) VALUES (%1, %2)").arg(m_pool).arg(buyer)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = CASE id WHEN %1 THEN 10 ELSE 5 END, "
+                                          "is_company_owner = 0 WHERE id IN (%1, %2, %3, %4)")
+                               .arg(keep)
+                               .arg(gone)
+                               .arg(first)
+                               .arg(second)));
+        auto dm = dataModule(false);
+        TfrmEditBuyer editor(nullptr, dm.get());
+        QStringList errors;
+        QStringList infos;
+        editor.AskYesNo = [](const QString &) { return true; };
+        editor.ShowError = [&errors](const QString &text) { errors << text; };
+        editor.ShowInfo = [&infos](const QString &text) { infos << text; };
+        editor.SelectBidder = [&](const QString &, const QString &sql) { return sql.contains(QString::number(gone)) ? keep : 0; };
+        editor.FocusBidderId = second;
+        qint64 focused = 0;
+        bool switchable = true;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, editor, [&] {
+            focused = editor.CurrentBidderId();
+            switchable = editor.actSwitchToVendor->isEnabled();
+            const auto on = [&](qint64 id) { QVERIFY(editor.adsBidders->Locate(QStringLiteral("id"), id)); };
+            on(buyer);
+            QVERIFY(!editor.DeleteBidder());
+            on(first);
+            QVERIFY(editor.DeleteBidder());
+            on(second);
+            QCOMPARE(editor.actSetOwner->text(), QStringLiteral("Set Owner"));
+            editor.actSetOwner->trigger();
+            QCOMPARE(editor.actSetOwner->text(), QStringLiteral("Clear Owner"));
+            on(keep);
+            editor.actSetOwner->trigger();
+            QVERIFY(editor.CreateVBEntry());
+            QVERIFY(!editor.CreateVBEntry());
+            editor.CombineRemoveId = editor.CombineKeepId = keep;
+            QVERIFY(!editor.CombineOrgboxes());
+            on(gone);
+            editor.actCombineOrgbox->trigger();
+            QCOMPARE(editor.CurrentBidderId(), keep);
+            on(second);
+            QVERIFY(editor.DeleteBidder());
+            editor.btnCancel->click();
+        });
+        editor.Execute(company, false);
+        QCOMPARE(focused, second);
+        QVERIFY(!switchable);
+        // The server's refusal comes as the connection words it (here with the database's context).
+        QCOMPARE(errors.size(), 3);
+        QVERIFY2(errors.at(0).contains(QStringLiteral("Selected Bidder has bought 1 vehicle(s). Deleting is canceled!!!")),
+                 qPrintable(errors.at(0)));
+        QCOMPARE(errors.mid(1), (QStringList{QStringLiteral("VB Entry already exists!!! "),
+                                             QStringLiteral("You cannot combine Bidder with itself!!!")}));
+        QCOMPARE(infos, QStringList{QStringLiteral("VB Entry has been created and approved!!! ")});
+        const auto row = [this](qint64 id) {
+            return m_db->value(QStringLiteral("SELECT c.name || '/' || o.active || '/' || nvl(o.is_company_owner, 0) || '/' || "
+                                              "nvl(o.on_account::text, '-') FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c "
+                                              "ON c.id = o.company_id WHERE o.id = %1")
+                                   .arg(id))
+                .toString();
+        };
+        QCOMPARE(row(buyer), QStringLiteral("Tools Co/1/0/-"));
+        QCOMPARE(row(first), QStringLiteral("DELETED BUYERS/0/0/5.00"));
+        QCOMPARE(row(second), QStringLiteral("DELETED BUYERS/0/1/5.00"));
+        QCOMPARE(row(keep), QStringLiteral("Tools Co/1/1/15.00"));
+        QCOMPARE(row(gone), QString());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE domain_id = %1 AND name = 'DELETED BUYERS' "
+                                            "AND company_type_id = 10 AND active = 0")
+                                 .arg(m_domain))
+                     .toInt(),
+                 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT approval_status FROM quendrix.vb_billing_item WHERE pl_orgbox_id = %1").arg(keep)).toInt(),
+                 2);
     }
 };
 

@@ -201,8 +201,9 @@ private Q_SLOTS:
 
     // Balances and limits: another domain's bidder or company is unknown to the functions, a
     // clerk changes no limit, the inner function is no session's, and a plain update of the
-    // balance is refused; the domain's clerk takes money with one history row.
-    void accountsStayInTheirDomain()
+    // balance is refused; the domain's clerk takes money with one history row. The bidder
+    // tools reach no other domain's bidder either.
+    void accountsAndBidderToolsStayInTheirDomain()
     {
         const auto change = [](const char *idParam, qint64 id) {
             ParamList params;
@@ -237,6 +238,21 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount WHERE orgbox_id = %1 AND amount = -50").arg(m_bidderA1)),
                  qint64(1));
         QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount")), qint64(0));
+
+        // The bidder tools: another domain's bidder is neither moved away, merged nor registered.
+        ParamList bidder;
+        bidder.add(QStringLiteral("IORGBOX_ID"), m_bidderA1);
+        QVERIFY(!m_carol->call(QStringLiteral("PL_MOVE_BIDDER_TO_DELETED"), bidder).error.isEmpty());
+        ParamList merge;
+        merge.add(QStringLiteral("KEEP_ORGBOX_ID"), m_bidderB);
+        merge.add(QStringLiteral("REMOVE_ORGBOX_ID"), m_bidderA1);
+        QVERIFY(!m_carol->call(QStringLiteral("USP_PL_COMBINE_BIDDERS"), merge).error.isEmpty());
+        ParamList registration;
+        registration.add(QStringLiteral("NORGBOXID"), m_bidderA1);
+        QVERIFY(!m_carol->call(QStringLiteral("USP_BC_CREATE_FROM_ID_APPROVED"), registration).error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)), m_companyA1);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE name = 'DELETED BUYERS'")), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM vb_billing_item WHERE pl_orgbox_id = %1").arg(m_bidderA1)), qint64(0));
     }
 
     // Combining: a stranger moves nothing; the domain's clerk merges one company into another
