@@ -117,3 +117,8 @@ END
 $$;
 REVOKE ALL ON FUNCTION usp_bc_create_from_id_approved(integer) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION usp_bc_create_from_id_approved(integer) TO zelto_user, zelto_admin;
+
+-- Dealers: the vendor companies that buy as well.
+CREATE VIEW v_pl_dealers WITH (security_invoker = true) AS
+SELECT v.* FROM v_pl_vendors v WHERE nvl(v.is_buyer, 0) <> 0;
+GRANT SELECT ON v_pl_dealers TO zelto_user, zelto_admin;

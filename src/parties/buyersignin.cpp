@@ -7,7 +7,9 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "parties/badgecodes.h"
+#include "parties/buyereditor.h"
 #include "parties/buyers.h"
+#include "frame/connection/modalresult.h"
 #include "printing/documents/buyerlists.h"
 #include "printing/documents/statements.h"
 
@@ -188,8 +190,7 @@ void TfrmBuyerSignIn::buildActions()
         addAction(action);
         return action;
     };
-    actEditBuyerInfo = make("actEditBuyerInfo", QStringLiteral("Edit Buyer Info"), [] {});
-    actEditBuyerInfo->setToolTip(NotAvailableHint(QStringLiteral("the buyer company editor")));
+    actEditBuyerInfo = make("actEditBuyerInfo", QStringLiteral("Edit Buyer Info"), [this] { EditBuyerInfo(); });
     actPrintBuyerLabel = make("actPrintBuyerLabel", QStringLiteral("Print Buyer Label"), [this] { PrintBuyerLabel(true); });
     actPrintGuestLabel = make("actPrintGuestLabel", QStringLiteral("Print Guest Label"), [this] { PrintGuestLabel(); });
     actProcessBuyer = make("actProcessBuyer", QStringLiteral("Process"), [this] {
@@ -969,7 +970,7 @@ void TfrmBuyerSignIn::updateActions()
     TField *checkout = row ? adsRegister->FindField(QStringLiteral("checkout_date")) : nullptr;
     actCheckOut->setEnabled(checkout && checkout->IsNull());
     actTrySignAgain->setEnabled(!SignOutMode && shown);
-    actEditBuyerInfo->setEnabled(false);
+    actEditBuyerInfo->setEnabled(onBuyers ? row : shown);
     actBuyerComments->setEnabled(shown && TfrmBuyers::OpenOrgboxComments());
     for (QAction *action : std::as_const(ReportActions))
         action->setEnabled(action->objectName() == QLatin1String("actCompanyStatement") ? shown : row);
@@ -1071,4 +1072,26 @@ void ShowBuyerSignIn(TdmMain &dataModule, QWidget *parent)
     desk->SetAuctionId(dataModule.Session.ActiveAuctionId);
     desk->SetAuctionName(dataModule.Session.ActiveAuctionCaption);
     desk->Execute(QVariant(), false);
+}
+
+void TfrmBuyerSignIn::EditBuyerInfo()
+{
+    const bool onBuyers = pgMain->currentWidget() == tshBuyers;
+    const qint64 bidder = onBuyers ? currentRegisterBuyer() : m_shownBuyerId;
+    if (bidder <= 0 || !dm())
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), bidder);
+    const qint64 company = dm()->GetSQLValue(QStringLiteral("select company_id from pl_orgbox where id = :id"), params).toLongLong();
+    if (company <= 0)
+        return;
+    TfrmEditBuyer editor(this, dm());
+    editor.FocusBidderId = bidder;
+    if (editor.Execute(company, false) != ModalResult::Ok)
+        return;
+    RefreshRegister();
+    if (!onBuyers && adsMaster->Active()) {
+        adsMaster->Close();
+        adsMaster->Open();
+    }
 }

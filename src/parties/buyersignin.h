@@ -164,6 +164,8 @@ public:
     void SearchBuyer(const QString &field);
     void btnAddNewBuyerClick();
     void RefreshRegister();
+    // The buyer company editor on the shown (or the register row's) bidder's company.
+    void EditBuyerInfo();
     // The row order of the dataset sorted by a field's text (ignoring case).
     static std::vector<int> SortedRows(TAstaClientDataSet *rows, const QString &field);
     void ApplyRegisterFilter();

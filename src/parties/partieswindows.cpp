@@ -11,16 +11,6 @@
 #include "parties/feeplanlists.h"
 #include "parties/vendorfeeplans.h"
 
-TfrmDealers::TfrmDealers(QWidget *parent)
-    : TfrmInsCompanies(parent)
-{
-    SetNames("frmDealers", QStringLiteral("Dealers"));
-    // The dealers' own list comes later: until then the tab lists nothing.
-    adsMaster->SetSQL(QString());
-    actAdd->setVisible(false);
-    actEdit->setVisible(false);
-}
-
 void RegisterPartiesWindows(TFrameRegistry &registry)
 {
     registry.AddTabWindow<TfrmBuyers>("TfrmBuyers");
