@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -353,8 +354,9 @@ TfrmBuyerOrganizations::TfrmBuyerOrganizations(QWidget *parent, TdmMain *dataMod
     connect(adsMaster, &TAstaClientDataSet::newRecord, this, [this] { QTimer::singleShot(0, adsMaster, [this] { adsMaster->Cancel(); }); });
     btnAdd = NamedButton(pnlBottom, "btnAdd", QStringLiteral("Add"), QStringLiteral("Add New Buyer Company"));
     btntDeleteVendor = NamedButton(pnlBottom, "btntDeleteVendor", QStringLiteral("Delete"), QStringLiteral("Delete Selected Buyer Company"));
-    btnAdd->move(8, 8);
-    btntDeleteVendor->move(btnAdd->geometry().right() + 8, 8);
+    auto *bar = static_cast<QHBoxLayout *>(pnlBottom->layout());
+    bar->insertWidget(0, btnAdd);
+    bar->insertWidget(1, btntDeleteVendor);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmBuyerOrganizations::AddCompany);
     connect(btntDeleteVendor, &QPushButton::clicked, this, &TfrmBuyerOrganizations::DeleteCompany);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TfrmBuyerOrganizations::GridDblClick);

@@ -1,6 +1,7 @@
 #include "parties/vendorstab.h"
 
 #include "parties/buyereditor.h"
+#include "parties/vendoraccountingdata.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/capture/dropfiles.h"
@@ -164,8 +165,10 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
                     [this] { TfrmEditTFP::Execute(currentVendor(), this); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
-        TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the vendor accounting data")))
+        TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Custom, [this] {
+            TfrmVendorAccountingData(this, Dm()).Execute(int(currentVendor()));
+        })
+            .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_V)
             .Menu(QStringLiteral("Reports|Special")),
         TListAction("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), R::Pending)

@@ -5,6 +5,7 @@
 #include "testclient.h"
 #include "testdb.h"
 
+#include <QDateTime>
 #include <QTest>
 
 #include <memory>
@@ -253,6 +254,27 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)), m_companyA1);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE name = 'DELETED BUYERS'")), qint64(0));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM vb_billing_item WHERE pl_orgbox_id = %1").arg(m_bidderA1)), qint64(0));
+    }
+
+    // Accounting periods: a clerk of another pool posts nothing for this pool's vendors and
+    // reads none of its postings.
+    void accountingPeriodsStayInTheirPool()
+    {
+        const qint64 pool = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DOM'"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_accounting (pool_id, vendor_id, period, trans_class, trans_amount) "
+                                          "VALUES (%1, %2, date_trunc('month', sysdate()), 'VENDOR', 10)")
+                               .arg(pool)
+                               .arg(m_companyA2)));
+        ParamList post;
+        post.add(QStringLiteral("IPOOLID"), pool);
+        post.add(QStringLiteral("IPERIODDATE"), QDateTime::currentDateTime());
+        for (const QString &procedure : {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_V_DATA"), QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD")}) {
+            const TestClient::Outcome answer = m_carol->call(procedure, post);
+            QVERIFY2(!answer.error.isEmpty() || !answer.values.asString(QStringLiteral("ORESULT")).isEmpty(), qPrintable(procedure));
+        }
+        QVERIFY(!m_carol->exec(QStringLiteral("DELETE FROM pl_accounting")).error.isEmpty());
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_accounting")), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_accounting")), qint64(1));
     }
 
     // Combining: a stranger moves nothing; the domain's clerk merges one company into another

@@ -1,11 +1,14 @@
-// The bidder editor against the database in a session of the pool: the On Account page that
-// only a public-buyers bidder may change, its payments, takes and credit limits through the
-// server, and the virtual-bidding approval that always ends in the comment box.
+// The buyer and vendor windows that call server functions, against the database in a session
+// of the pool: the bidder editor's On Account page that only a public-buyers bidder may change
+// (payments, takes and credit limits through the server) and its virtual-bidding approval that
+// always ends in the comment box; the buyer company list; the company editor's bidder tools;
+// the vendor accounting periods.
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "parties/buyercompanyeditor.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
+#include "parties/vendoraccountingdata.h"
 #include "parties/onaccountpanel.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -30,7 +33,7 @@ using Dm = OfflineDataModule<SqlConnection>;
 
 } // namespace
 
-class TestBuyerOrgboxDb : public QObject
+class TestPartySessionsDb : public QObject
 {
     Q_OBJECT
 
@@ -378,7 +381,60 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT approval_status FROM quendrix.vb_billing_item WHERE pl_orgbox_id = %1").arg(keep)).toInt(),
                  2);
     }
+
+    // Accounting periods: a clerk cannot post; a privileged user posts a month once (the
+    // second time the server says why), and removes it again.
+    void vendorAccountingPeriods()
+    {
+        const qint64 vendor = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) "
+                                                    "VALUES (%1, 'V9', 'Vendor Nine', 1)")
+                                         .arg(m_domain));
+        const qint64 office = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Office')")
+                                         .arg(vendor));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id, sale_date, amount_to_vendor) VALUES "
+                                          "(%1, %2, timestamp '2026-11-05', 1200), (%1, %2, timestamp '2026-11-28', 800), "
+                                          "(%1, %2, timestamp '2026-12-01', 500)")
+                               .arg(m_pool)
+                               .arg(office)));
+        {
+            auto clerk = dataModule(false);
+            TfrmVendorAccountingData window(nullptr, clerk.get());
+            bool anyEnabled = true;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, window, [&] {
+                anyEnabled = false;
+                for (QAction *a : {window.actCreateVData, window.actDeleteVData, window.actCreateVPeriod, window.actDeleteVPeriod})
+                    anyEnabled = anyEnabled || a->isEnabled();
+                window.btnOk->click();
+            });
+            window.Execute(int(vendor));
+            QVERIFY(!anyEnabled);
+        }
+        cleanup();
+        auto dm = dataModule(true);
+        TfrmVendorAccountingData window(nullptr, dm.get());
+        QStringList errors;
+        window.ShowError = [&errors](const QString &text) { errors << text; };
+        window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 15)); };
+        QList<int> rows;
+        QString lastDate;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true));
+            rows << window.adsMaster->RecordCount();
+            lastDate = window.edtLastDate->text();
+            QVERIFY(!window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true));
+            rows << window.adsMaster->RecordCount();
+            QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"), false));
+            rows << window.adsMaster->RecordCount();
+            window.btnOk->click();
+        });
+        window.Execute(int(vendor));
+        QCOMPARE(rows, (QList<int>{2, 2, 0}));
+        QVERIFY(!lastDate.isEmpty());
+        QCOMPARE(errors, QStringList{QStringLiteral("The accounting period 11/2026 is posted already for this vendor.")});
+    }
 };
 
-QTEST_MAIN(TestBuyerOrgboxDb)
-#include "tst_buyerorgbox_db.moc"
+QTEST_MAIN(TestPartySessionsDb)
+#include "tst_partysessions_db.moc"
