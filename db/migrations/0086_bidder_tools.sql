@@ -122,3 +122,57 @@ GRANT EXECUTE ON FUNCTION usp_bc_create_from_id_approved(integer) TO zelto_user,
 CREATE VIEW v_pl_dealers WITH (security_invoker = true) AS
 SELECT v.* FROM v_pl_vendors v WHERE nvl(v.is_buyer, 0) <> 0;
 GRANT SELECT ON v_pl_dealers TO zelto_user, zelto_admin;
+
+-- Walk-in bidders: driver-licence scans the parser could not read, kept for the pool.
+CREATE SEQUENCE seq_pl_buyer_bad_dr_lics;
+CREATE TABLE pl_buyer_bad_dr_lics (
+    id integer PRIMARY KEY DEFAULT nextval('seq_pl_buyer_bad_dr_lics'),
+    pool_id integer NOT NULL REFERENCES pl_pool (id),
+    driver_license_barcode varchar(4000),
+    date_created timestamp NOT NULL DEFAULT sysdate()
+);
+SELECT public.restrict_to_pool('pl_buyer_bad_dr_lics', 'pool_id = (SELECT quendrix.session_pool_id())');
+SELECT public.declare_owner('pl_buyer_bad_dr_lics', 'pool');
+
+-- The bidder of a driver licence: the domain's bidder with that licence number, else a new
+-- active bidder of the domain's public-buyers company (none: 0). Only for the session's own
+-- buyer domain.
+CREATE FUNCTION pl_add_public_bidder(pname varchar, paddress1 varchar, paddress2 varchar, pcity varchar, pstate varchar,
+                                     pzip varchar, pdriverlicense varchar, ibuyerdomainid integer, OUT iorgboxid integer)
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+DECLARE
+    licence constant text := upper(btrim(coalesce(pdriverlicense, '')));
+    company integer;
+BEGIN
+    iorgboxid := 0;
+    IF ibuyerdomainid IS DISTINCT FROM (SELECT p.buyer_domain_id FROM pl_pool p WHERE p.id = session_pool_id()) THEN
+        RAISE EXCEPTION 'Bidders are added to the login pool''s buyer domain only' USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    IF licence = '' THEN
+        RETURN;
+    END IF;
+    PERFORM pg_advisory_xact_lock(hashtext('pl_add_public_bidder'), ibuyerdomainid);
+    SELECT min(o.id) INTO iorgboxid
+    FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
+    WHERE c.domain_id = ibuyerdomainid AND o.type = 6
+      AND (upper(btrim(o.driver_license)) = licence
+           OR EXISTS (SELECT 1 FROM pl_license l WHERE l.object_type = 2 AND l.object_id = o.id AND upper(btrim(l.license_num)) = licence));
+    IF iorgboxid IS NOT NULL THEN
+        RETURN;
+    END IF;
+    SELECT min(c.id) INTO company FROM pl_company c WHERE c.domain_id = ibuyerdomainid AND c.company_type_id = 12;
+    IF company IS NULL THEN
+        iorgboxid := 0;
+        RETURN;
+    END IF;
+    INSERT INTO pl_orgbox (company_id, type, name, address1, address2, city, state, zip, driver_license, active)
+    VALUES (company, 6, left(coalesce(nullif(btrim(pname), ''), licence), 100), left(paddress1, 100), left(paddress2, 100),
+            left(pcity, 50), left(pstate, 2), left(pzip, 10), left(btrim(pdriverlicense), 50), 1)
+    RETURNING id INTO iorgboxid;
+END
+$$;
+REVOKE ALL ON FUNCTION pl_add_public_bidder(varchar, varchar, varchar, varchar, varchar, varchar, varchar, integer) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pl_add_public_bidder(varchar, varchar, varchar, varchar, varchar, varchar, varchar, integer)
+    TO zelto_user, zelto_admin;

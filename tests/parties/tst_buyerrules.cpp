@@ -1,8 +1,11 @@
 // The rules of the buyer editors that need no database: the public-buyers company code and the
 // credit limit a user types.
 #include "parties/buyercompanyeditor.h"
+#include "parties/driverlicense.h"
 #include "parties/onaccountpanel.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 class TestBuyerRules : public QObject
@@ -55,6 +58,45 @@ private Q_SLOTS:
         QCOMPARE(parsed.has_value(), number);
         if (number)
             QCOMPARE(*parsed, value);
+    }
+
+    // Replies of the licence parser are read as JSON: values as sent (dots too), null and
+    // missing members empty, the last member and blanks after commas no different, and
+    // "address" never taken for "address2".
+    void licenseReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("fields"); // licence, name, address, address2, city, state, zip; empty: refused
+        QTest::newRow("compact") << QByteArray(R"({"driversLicense":"D1","firstName":"Ann","lastName":"Lee","address":"1 Main St.",)"
+                                               R"("address2":"Apt. 4","city":"St. Cloud","state":"MN","zip":"56301","x":1})")
+                                 << QStringList{"D1", "Ann Lee", "1 Main St.", "Apt. 4", "St. Cloud", "MN", "56301"};
+        QTest::newRow("null and missing") << QByteArray(R"({"driversLicense":"D2","firstName":"Bo","lastName":null,"address2":null})")
+                                          << QStringList{"D2", "Bo ", "", "", "", "", ""};
+        QTest::newRow("zip last, blanks after commas")
+            << QByteArray(R"({ "address2": "Unit B", "address": "9 Elm", "driversLicense": "D3", "zip": "10001" })")
+            << QStringList{"D3", " ", "9 Elm", "Unit B", "", "", "10001"};
+        QTest::newRow("not JSON") << QByteArray("driversLicense=D4") << QStringList{};
+        QTest::newRow("an array") << QByteArray(R"(["D5"])") << QStringList{};
+    }
+
+    void licenseReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, fields);
+        const std::optional<TLicenseReply> read = ParseLicenseReply(reply);
+        QCOMPARE(read.has_value(), !fields.isEmpty());
+        if (read)
+            QCOMPARE((QStringList{read->DriversLicense, read->Name(), read->Address, read->Address2, read->City, read->State, read->Zip}),
+                     fields);
+    }
+
+    // A scan with quotes, backslashes and line breaks stays one valid JSON string.
+    void licenseRequestKeepsTheScan()
+    {
+        const QString scan = QStringLiteral("@\n\"ANSI\" 636\\020\r\nDAQ D1");
+        const QJsonDocument body = QJsonDocument::fromJson(LicenseRequestBody(scan));
+        QVERIFY(body.isObject());
+        QCOMPARE(body.object().value(QStringLiteral("BarcodeString")).toString(), scan);
     }
 };
 

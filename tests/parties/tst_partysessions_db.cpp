@@ -8,6 +8,7 @@
 #include "parties/buyercompanyeditor.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
+#include "parties/buyersignin.h"
 #include "parties/vendoraccountingdata.h"
 #include "parties/onaccountpanel.h"
 #include "modalwatcher.h"
@@ -18,6 +19,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -433,6 +436,75 @@ private Q_SLOTS:
         QCOMPARE(rows, (QList<int>{2, 2, 0}));
         QVERIFY(!lastDate.isEmpty());
         QCOMPARE(errors, QStringList{QStringLiteral("The accounting period 11/2026 is posted already for this vendor.")});
+    }
+
+    // A walk-in bidder from a licence scan: the parser's reply makes a bidder of the public-buyers
+    // company (found again by its licence the next time) and signs it in; a refused or failed
+    // exchange shows why and keeps the scan; an empty scan goes nowhere.
+    void walkInBidderByLicense()
+    {
+        const qint64 auction = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                     "VALUES (%1, 'BO-TODAY', trunc(sysdate()) + interval '10 hours')")
+                                          .arg(m_pool));
+        auto dm = dataModule(false);
+        TfrmBuyerSignIn desk(nullptr, dm.get());
+        QStringList errors;
+        QStringList infos;
+        QList<QByteArray> sent;
+        QList<TLicenseAnswer> answers;
+        QString scan;
+        desk.ShowError = [&errors](const QString &text) { errors << text; };
+        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
+        desk.ShowInfo = [&infos](const QString &text) { infos << text; };
+        desk.Confirm = [](const QString &) { return true; };
+        desk.Beep = [] {};
+        desk.AskText = [&scan](const QString &, const QString &, const QString &) { return std::optional<QString>(scan); };
+        desk.LicenseParserUrl = [] { return QUrl(QStringLiteral("https://parser.test/parse")); };
+        desk.SendLicense = [&](const QUrl &, const QByteArray &body) {
+            sent << body;
+            return answers.takeFirst();
+        };
+        desk.SetAuctionId(auction);
+        for (TAstaClientDataSet *rows : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
+            rows->SetConnection(dm->DataConnection());
+        desk.RefreshRegister();
+        const QByteArray reply = R"({"driversLicense":"W123-456-78","firstName":"Walt","lastName":"Walker","address":"12 Pine St.",)"
+                                 R"("address2":null,"city":"Orlando","state":"FL","zip":"32801","issued":"2020-01-01"})";
+        const auto run = [&](const QString &scanned, std::optional<TLicenseAnswer> answer) {
+            scan = scanned;
+            if (answer)
+                answers << *answer;
+            desk.SignInPublicBidderByLicense();
+        };
+        run(QStringLiteral("@ANSI \"636020\" DAQW123"), TLicenseAnswer{200, QStringLiteral("OK"), reply, QString()});
+        run(QStringLiteral("@ANSI again"), TLicenseAnswer{200, QStringLiteral("OK"), reply, QString()});
+        run(QStringLiteral("garbled"), TLicenseAnswer{422, QStringLiteral("Unprocessable Entity"), QByteArray(), QString()});
+        run(QStringLiteral("lost"), TLicenseAnswer{0, QString(), QByteArray(), QStringLiteral("Connection refused")});
+        run(QString(), std::nullopt);
+        QCOMPARE(sent.size(), 4);
+        // The scan with its quotes went as one JSON string.
+        QCOMPARE(QJsonDocument::fromJson(sent.first()).object().value(QStringLiteral("BarcodeString")).toString(),
+                 QStringLiteral("@ANSI \"636020\" DAQW123"));
+        QCOMPARE(errors, (QStringList{QStringLiteral("Driver License Parsing Error:\n[HTTP Result:422] Unprocessable Entity"),
+                                      QStringLiteral("Driver License Parsing Exception:\nConnection refused"),
+                                      QStringLiteral("Driver License Barcode string is empty")}));
+        QCOMPARE(infos.size(), 2);
+        QCOMPARE(infos.first(), QStringLiteral("Bidder 55000: Walt Walker is created/found and registered for the auction"));
+        const qint64 walt = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_orgbox WHERE driver_license = 'W123-456-78'")).toLongLong();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) || '/' || min(company_id) || '/' || min(address1) || '/' || "
+                                            "count(address2) FROM quendrix.pl_orgbox WHERE driver_license = 'W123-456-78'"))
+                     .toString(),
+                 QStringLiteral("1/%1/12 Pine St./0").arg(m_public));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2")
+                                 .arg(auction)
+                                 .arg(walt))
+                     .toInt(),
+                 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(driver_license_barcode, '|' ORDER BY id) FROM quendrix.pl_buyer_bad_dr_lics "
+                                            "WHERE pool_id = %1")
+                                 .arg(m_pool))
+                     .toString(),
+                 QStringLiteral("garbled|lost"));
     }
 };
 

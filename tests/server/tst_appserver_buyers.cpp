@@ -254,6 +254,13 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)), m_companyA1);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE name = 'DELETED BUYERS'")), qint64(0));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM vb_billing_item WHERE pl_orgbox_id = %1").arg(m_bidderA1)), qint64(0));
+        // Walk-in bidders go to the caller's own buyer domain only.
+        ParamList walkIn;
+        walkIn.add(QStringLiteral("PNAME"), QStringLiteral("Intruder"));
+        walkIn.add(QStringLiteral("PDRIVERLICENSE"), QStringLiteral("X1"));
+        walkIn.add(QStringLiteral("IBUYERDOMAINID"), value(QStringLiteral("SELECT domain_id FROM pl_company WHERE id = %1").arg(m_companyA1)));
+        QVERIFY(!m_carol->call(QStringLiteral("PL_ADD_PUBLIC_BIDDER"), walkIn).error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox WHERE driver_license = 'X1'")), qint64(0));
     }
 
     // Accounting periods: a clerk of another pool posts nothing for this pool's vendors and
