@@ -296,10 +296,7 @@ bool TfrmEditBuyerOrganization::ValidateData()
 {
     if (!TfrmEditOrganization::ValidateData())
         return false;
-    const QStringList problems = Plans->Problems();
-    if (!problems.isEmpty()) {
-        for (const QString &line : problems)
-            AddValidationMessage(line);
+    if (!Plans->Validate([this](const QString &line) { AddValidationMessage(line); })) {
         pgTabs->setCurrentWidget(tshBFP);
         return false;
     }
@@ -401,22 +398,7 @@ void TfrmBuyerOrganizations::GridDblClick()
     if (EditCompany(id, false, ignored) != 1)
         return;
     // Only the edited row is read again.
-    try {
-        TAstaClientDataSet row(nullptr, adsMaster->Connection());
-        row.SetSQL(QStringLiteral("select * from VW_PL_COMPANY_BUYER where id = :key"));
-        row.ParamByName(QStringLiteral("key"))->SetValue(id);
-        row.Open();
-        if (row.IsEmpty())
-            return;
-        QVariantList values;
-        for (int i = 0; i < adsMaster->FieldCount(); ++i) {
-            TField *field = row.FindField(adsMaster->Field(i)->FieldName());
-            values << (field ? field->Value() : adsMaster->CurrentValue(i));
-        }
-        adsMaster->ReplaceCurrentRow(values);
-    } catch (const ZException &) {
-        // The row keeps its old values until the next refresh.
-    }
+    RereadCurrentRow(adsMaster, QStringLiteral("select * from VW_PL_COMPANY_BUYER where id = :id"), id);
 }
 
 void TfrmBuyerOrganizations::AddCompany()

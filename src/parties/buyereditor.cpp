@@ -7,6 +7,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "parties/buyerorgbox.h"
+#include "parties/buyerpages.h"
 #include "parties/buyers.h"
 #include "parties/orgboxhistory.h"
 #include "parties/vendoreditor.h"
@@ -249,22 +250,7 @@ void TfrmEditBuyer::RefreshBidder()
     const qint64 id = CurrentBidderId();
     if (id <= 0)
         return;
-    try {
-        TAstaClientDataSet row(nullptr, adsBidders->Connection());
-        row.SetSQL(kBiddersSql + QStringLiteral(" where O.id = :id"));
-        row.ParamByName(QStringLiteral("id"))->SetValue(id);
-        row.Open();
-        if (row.IsEmpty())
-            return;
-        QVariantList values;
-        for (int i = 0; i < adsBidders->FieldCount(); ++i) {
-            TField *field = row.FindField(adsBidders->Field(i)->FieldName());
-            values << (field ? field->Value() : adsBidders->CurrentValue(i));
-        }
-        adsBidders->ReplaceCurrentRow(values);
-    } catch (const ZException &) {
-        // The row keeps its old values until the next refresh.
-    }
+    RereadCurrentRow(adsBidders, kBiddersSql + QStringLiteral(" where O.id = :id"), id);
     UpdateBidderActions();
 }
 

@@ -268,10 +268,7 @@ bool TfrmEditBuyerOrgbox::ValidateData()
 {
     if (!TfrmEditOrgbox::ValidateData())
         return false;
-    const QStringList problems = Plans->Problems();
-    if (!problems.isEmpty()) {
-        for (const QString &line : problems)
-            AddValidationMessage(line);
+    if (!Plans->Validate([this](const QString &line) { AddValidationMessage(line); })) {
         pgTabs->setCurrentWidget(tshBFPSettings);
         return false;
     }
@@ -335,28 +332,29 @@ void TfrmEditBuyerOrgbox::RefreshVBItems()
     }
 }
 
-void TfrmEditBuyerOrgbox::actApprovedExecute()
+bool TfrmEditBuyerOrgbox::setVBStatus(int status, const QString &question)
 {
     const qint64 item = currentVBItem();
-    if (item <= 0 || !Confirm(QStringLiteral("Are You Sure You Want TO APPROVE This Buyer For Virtual Bidding?")))
-        return;
+    if (item <= 0 || !Confirm(question))
+        return false;
     ParamList params;
+    params.add(QStringLiteral("status"), status);
     params.add(QStringLiteral("id"), item);
-    DataModule()->ExecSQL(QStringLiteral("update vb_billing_item set approval_status = 2 where id = :id"), params);
+    DataModule()->ExecSQL(QStringLiteral("update vb_billing_item set approval_status = :status where id = :id"), params);
     RefreshVBItems();
+    return true;
+}
+
+void TfrmEditBuyerOrgbox::actApprovedExecute()
+{
+    setVBStatus(2, QStringLiteral("Are You Sure You Want TO APPROVE This Buyer For Virtual Bidding?"));
 }
 
 void TfrmEditBuyerOrgbox::actNotApprovedExecute()
 {
-    const qint64 item = currentVBItem();
-    if (item <= 0 || !Confirm(QStringLiteral("Are You Sure You Want NOT TO APPROVE This Buyer For Virtual Bidding?")))
-        return;
-    ParamList params;
-    params.add(QStringLiteral("id"), item);
-    DataModule()->ExecSQL(QStringLiteral("update vb_billing_item set approval_status = 3 where id = :id"), params);
-    RefreshVBItems();
     // A refusal always asks why.
-    actCommentsExecute();
+    if (setVBStatus(3, QStringLiteral("Are You Sure You Want NOT TO APPROVE This Buyer For Virtual Bidding?")))
+        actCommentsExecute();
 }
 
 void TfrmEditBuyerOrgbox::actCommentsExecute()

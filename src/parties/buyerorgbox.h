@@ -68,5 +68,7 @@ private:
     // the user wants a second one.
     bool confirmDuplicateName();
     qint64 currentVBItem() const;
+    // Sets the current registration item's approval after the question; false when declined.
+    bool setVBStatus(int status, const QString &question);
     void reopen(TAstaClientDataSet *dataSet, const char *param, const QVariant &value);
 };

@@ -1,5 +1,6 @@
 #include "parties/buyerpages.h"
 
+#include "common/zexception.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
@@ -167,6 +168,14 @@ QStringList TBuyerPlanDefaults::Problems() const
     return lines;
 }
 
+bool TBuyerPlanDefaults::Validate(const std::function<void(const QString &line)> &addMessage) const
+{
+    const QStringList lines = Problems();
+    for (const QString &line : lines)
+        addMessage(line);
+    return lines.isEmpty();
+}
+
 void TBuyerPlanDefaults::Clear(bool nonVehicle)
 {
     if (!m_master->Active() || m_master->IsEmpty())
@@ -175,4 +184,26 @@ void TBuyerPlanDefaults::Clear(bool nonVehicle)
         m_master->Edit();
     m_master->FieldByName(nonVehicle ? m_nonVehicleColumn : m_vehicleColumn)->Clear();
     m_master->Post();
+}
+
+void RereadCurrentRow(TAstaClientDataSet *list, const QString &sql, qint64 id)
+{
+    if (!list->Active() || list->IsEmpty())
+        return;
+    try {
+        TAstaClientDataSet row(nullptr, list->Connection());
+        row.SetSQL(sql);
+        row.ParamByName(QStringLiteral("id"))->SetValue(id);
+        row.Open();
+        if (row.IsEmpty())
+            return;
+        QVariantList values;
+        for (int i = 0; i < list->FieldCount(); ++i) {
+            TField *field = row.FindField(list->Field(i)->FieldName());
+            values << (field ? field->Value() : list->CurrentValue(i));
+        }
+        list->ReplaceCurrentRow(values);
+    } catch (const ZException &) {
+        // The row keeps its old values until the next refresh.
+    }
 }

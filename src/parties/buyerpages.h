@@ -66,6 +66,8 @@ public:
     void Load(TdmMain *dataModule);
     // The validation lines of plans that are set but are no plan of the domain's lists.
     QStringList Problems() const;
+    // Hands each problem line to addMessage; false when there was one.
+    bool Validate(const std::function<void(const QString &line)> &addMessage) const;
     void Clear(bool nonVehicle);
 
 private:
@@ -73,3 +75,7 @@ private:
     QString m_vehicleColumn;
     QString m_nonVehicleColumn;
 };
+
+// Reads the current row of list again with sql (one row, parameter "id"); a column the
+// statement does not give keeps its value, and a failure leaves the row as it was.
+void RereadCurrentRow(TAstaClientDataSet *list, const QString &sql, qint64 id);
