@@ -13,9 +13,14 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -224,6 +229,11 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Test(oneRow)
             .Hint(QStringLiteral("Combine the selected Buyer Company with another one..."))
             .Menu(QStringLiteral("Combine")),
+        TListAction("actPrintBuyerBadge", QStringLiteral("Print Buyer Badge"), R::AtLeastOne, [this] { PrintBuyerBadges(false); })
+            .Menu(QStringLiteral("Labels")),
+        TListAction("actPrintBuyerBadgeProtected", QStringLiteral("Print Buyer Badge Protected"), R::AtLeastOne,
+                    [this] { PrintBuyerBadges(true); })
+            .Menu(QStringLiteral("Labels")),
         TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Always, [this] {
             TfrmBuyerOrganizations companies(this, dataModule());
             companies.Execute(Session().BuyerDomainId);
@@ -235,7 +245,7 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     actEditBidderComplex = actions.at(1);
     actAddBuyer = actions.at(3);
     actCombineBuyerCompany = actions.at(13);
-    actBuyerOrganizations = actions.at(14);
+    actBuyerOrganizations = actions.at(16);
     actEdit->setText(QStringLiteral("Edit Buyer Company..."));
     // The list's rows are bidders: its editor is their company's.
     m_companyEdit = std::make_unique<TBuyerCompanyEdit>(*this);
@@ -816,4 +826,61 @@ int TfrmBuyers::EditBuyerCompany(bool insert)
 int TBuyerCompanyEdit::Execute(const QVariant &, bool insert)
 {
     return m_list.EditBuyerCompany(insert);
+}
+
+int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
+{
+    TdmMain *dm = dataModule();
+    if (!dm || !TfrmEditOrgbox::PrintBadgeCard() || !adsMaster->Active()
+        || QMessageBox::question(this, windowTitle(), QStringLiteral("You Are Going To PRINT Buyer Cards. Do You Want To Proceed?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return 0;
+    const QString printer = protectedPrint ? TfrmEditOrgbox::ProtectedCardPrinter(dm) : QString();
+    QList<int> rows = gridMain->SelectedRows();
+    std::sort(rows.begin(), rows.end());
+    int printed = 0;
+    for (const int row : std::as_const(rows)) {
+        adsMaster->SetRecNo(row + 1);
+        const auto text = [this](const char *column) {
+            TField *field = adsMaster->FindField(QLatin1String(column));
+            return field ? field->AsString() : QString();
+        };
+        const qint64 id = text("ID").toLongLong();
+        const QString folder = QDir(RunTempFolder()).filePath(QStringLiteral("People_%1").arg(id));
+        QDir().mkpath(folder);
+        const QString photo = QDir(folder).filePath(QStringLiteral("photo.jpg"));
+        QFile::remove(photo);
+        if (!dm->GetStoredFiles(id, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People")) || !QFile::exists(photo))
+            continue;
+        // A card without a valid badge would carry no barcode: the bidder keeps waiting for one.
+        ParamList key;
+        key.add(QStringLiteral("id"), id);
+        TAstaClientDataSet badge(nullptr, dm->DataConnection());
+        badge.SetSQL(QStringLiteral("select T.name as orgbox_type, (select '22'||lpad(B.id::text,9,'0')||lpad(B.hash::text,5,'0') "
+                                    "from pl_badge B where B.orgbox_id = O.id and B.valid = 1 order by B.id limit 1) as fullbadgeid "
+                                    "from pl_orgbox O left join pl_orgbox_type T on T.id = O.type where O.id = :id"));
+        badge.ParamByName(QStringLiteral("id"))->SetValue(id);
+        badge.Open();
+        if (badge.IsEmpty() || badge.FieldByName(QStringLiteral("fullbadgeid"))->AsString().isEmpty())
+            continue;
+        TBadgeCard card;
+        card.Company = text("COMPANY_NAME");
+        card.Type = badge.FieldByName(QStringLiteral("orgbox_type"))->AsString();
+        card.Name = text("NAME");
+        card.Phone = text("PHONE");
+        card.Fax = text("FAX");
+        card.Email = text("EMAIL");
+        card.ID = text("COMPANY_CODE");
+        card.BarcodeValue = badge.FieldByName(QStringLiteral("fullbadgeid"))->AsString();
+        card.PhotoFile = photo;
+        card.Background = dm->GetBadgeColor(int(id));
+        card.Protected = protectedPrint;
+        card.PrinterName = printer;
+        if (!TfrmEditOrgbox::PrintBadgeCard()(dm, card))
+            continue;
+        dm->ExecSQL(QStringLiteral("update pl_orgbox set badge_pending = 0 where id = :id"), key);
+        ++printed;
+    }
+    return printed;
 }

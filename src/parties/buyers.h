@@ -66,6 +66,9 @@ public:
     // The buyer company editor on the current row's company, or on a new company; the switches
     // to the vendor editor follow when the pool's buyers and vendors are one domain.
     int EditBuyerCompany(bool insert);
+    // Badge cards of the selected bidders that have a photo and a valid badge, printed at once
+    // (protected: on the named card printer); their badge_pending is cleared. The count printed.
+    int PrintBuyerBadges(bool protectedPrint);
     // The bidder editor on the current row (the company fixed, or open to move the bidder), and
     // on a new bidder; the edited row is read again.
     void EditBidder(bool fixedCompany);

@@ -548,7 +548,11 @@ void TfrmEditOrgbox::EnableBadge()
 
 QString TfrmEditOrgbox::ProtectedCardPrinter() const
 {
-    TdmMain *dm = DataModule();
+    return ProtectedCardPrinter(DataModule());
+}
+
+QString TfrmEditOrgbox::ProtectedCardPrinter(TdmMain *dm)
+{
     if (!dm)
         return QString();
     if (dm->Session.PrinterUsages.contains(kCardPrinter, Qt::CaseInsensitive))

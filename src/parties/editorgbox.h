@@ -118,6 +118,7 @@ public:
     // The named printer of a protected print: the workstation's card printer when the user's
     // usages have "Card_Printer", else the pool's card printer.
     QString ProtectedCardPrinter() const;
+    static QString ProtectedCardPrinter(TdmMain *dataModule);
     // Web logins: a new login with a one-time password made by the server, another entity's
     // login shared, the selected entity's link removed, the login mailed to the person.
     bool CreateLogin(const QString &loginName);
