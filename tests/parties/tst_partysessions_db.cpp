@@ -506,6 +506,30 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("garbled|lost"));
     }
+
+    // "Switch To Vendor" is offered only when the caller set SwitchFlag (in a pool whose buyers
+    // and vendors are one domain); it closes the editor like OK and leaves the request set.
+    void switchToVendorOnlyWhenOffered()
+    {
+        auto dm = dataModule(false);
+        for (const int offered : {0, 1}) {
+            TfrmEditBuyer editor(nullptr, dm.get());
+            editor.SwitchFlag = offered;
+            bool enabled = offered == 0;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                enabled = editor.actSwitchToVendor->isEnabled();
+                editor.actSwitchToVendor->trigger();
+                if (editor.isVisible())
+                    editor.btnCancel->click();
+            });
+            const int result = editor.Execute(m_dealer, false);
+            QCOMPARE(enabled, offered == 1);
+            QCOMPARE(result, offered == 1 ? 1 : 2);
+            QCOMPARE(editor.SwitchFlag, offered);
+            QCOMPARE(editor.SwitchAllowed, 0);
+        }
+    }
 };
 
 QTEST_MAIN(TestPartySessionsDb)
