@@ -228,6 +228,22 @@ private Q_SLOTS:
             QVERIFY(!runAs(true, QStringLiteral("SELECT pl_change_on_account('%1', %2, 50, 0, 'x')").arg(kind).arg(id)).isEmpty());
         }
     }
+
+    // Of a company's history row staff edit only the GL account; amounts and texts stay the
+    // server's, and no session adds or removes rows.
+    void historyRowsGiveOnlyTheirGlAccount()
+    {
+        const qint64 id = holder(QStringLiteral("company"));
+        QCOMPARE(runAs(false, QStringLiteral("SELECT * FROM pl_buyer_change_on_account(%1, 20, 0, 'wire')").arg(id)), QString());
+        const QString row = QStringLiteral("company_id = %1").arg(id);
+        QCOMPARE(runAs(false, QStringLiteral("UPDATE pl_company_onaccount SET gl_account = '4000-10' WHERE %1").arg(row)), QString());
+        for (const QString &statement : {QStringLiteral("UPDATE pl_company_onaccount SET amount = 1 WHERE %1"),
+                                         QStringLiteral("DELETE FROM pl_company_onaccount WHERE %1"),
+                                         QStringLiteral("INSERT INTO pl_company_onaccount (company_id, amount) SELECT company_id, 5 "
+                                                        "FROM pl_company_onaccount WHERE %1")})
+            QVERIFY2(!runAs(false, statement.arg(row)).isEmpty(), qPrintable(statement));
+        QCOMPARE(history(QStringLiteral("company"), id, QStringLiteral("amount::text || ' ' || gl_account")), QStringLiteral("20.00 4000-10"));
+    }
 };
 
 QTEST_MAIN(TestBuyerAccountsDb)
