@@ -1,6 +1,7 @@
 #include "parties/driverlicense.h"
 
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -8,6 +9,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 QByteArray LicenseRequestBody(const QString &barcode)
 {
@@ -54,6 +58,13 @@ TLicenseAnswer PostLicense(const QUrl &url, const QByteArray &body)
     TLicenseAnswer answer;
     QNetworkAccessManager network;
     QNetworkRequest request(url);
+    // The system's authorities, and the certificate this installation trusts for its own
+    // servers (the parser may run beside the application server with the same certificate).
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    const QString local = OpenAppIniFile()->value(QStringLiteral("ServerCertificate")).toString();
+    if (!local.isEmpty())
+        tls.addCaCertificates(QSslCertificate::fromPath(local, QSsl::Pem));
+    request.setSslConfiguration(tls);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("Accept", "text/html, */*");
     request.setTransferTimeout(30000);

@@ -46,5 +46,6 @@ struct TLicenseAnswer
 QUrl LicenseParserUrl(TdmMain *dataModule);
 inline constexpr const char *kAllUsersSetting = "ALL USERS";
 
-// Posts the body to the service and waits for the answer (certificates checked as usual).
+// Posts the body to the service and waits for the answer (certificates checked against the
+// system's authorities and the installation's own server certificate).
 TLicenseAnswer PostLicense(const QUrl &url, const QByteArray &body);
