@@ -1,18 +1,27 @@
 #include "parties/buyers.h"
 #include "frame/bases/accountdoors.h"
+
+#include "frame/connection/modalresult.h"
 #include "frame/bases/notavailable.h"
 
 #include "parties/buyersignin.h"
-#include "parties/editorgbox.h"
+#include "parties/buyereditor.h"
+#include "parties/vendoreditor.h"
+#include "parties/buyerorgbox.h"
 
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listprompts.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -210,8 +219,8 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Test(notEmpty),
         TListAction("actAddBidder", QStringLiteral("Add Bidder..."), R::DataSetOpen, [this] { AddBidder(); })
             .Hint(QStringLiteral("Add New Bidder (Existing Buyer Number)...")),
-        TListAction("actAddBuyer", QStringLiteral("Add Buyer Company..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the buyer company editor"))),
+        TListAction("actAddBuyer", QStringLiteral("Add Buyer Company..."), R::DataSetOpen, [this] { EditBuyerCompany(true); })
+            .Hint(QStringLiteral("Add Buyer Company (New Buyer #)...")),
         TListAction::Separator(),
         accountDoor("actBuyerARCharges", QStringLiteral("Buyer A/R Charges..."), TCompanyAccountDoors::BuyerCharges,
                     QStringLiteral("the company A/R charges")),
@@ -237,16 +246,28 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Test(oneRow)
             .Hint(QStringLiteral("Combine the selected Buyer Company with another one..."))
             .Menu(QStringLiteral("Combine")),
-        TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the buyer company list"))),
+        TListAction("actPrintBuyerBadge", QStringLiteral("Print Buyer Badge"), R::AtLeastOne, [this] { PrintBuyerBadges(false); })
+            .Menu(QStringLiteral("Labels")),
+        TListAction("actPrintBuyerBadgeProtected", QStringLiteral("Print Buyer Badge Protected"), R::AtLeastOne,
+                    [this] { PrintBuyerBadges(true); })
+            .Menu(QStringLiteral("Labels")),
+        TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Always, [this] {
+            TfrmBuyerOrganizations companies(this, dataModule());
+            companies.Execute(Session().BuyerDomainId);
+            RefreshList(true);
+        }),
         TListAction::Separator(),
     });
     actEditBidder = actions.at(0);
     actEditBidderComplex = actions.at(1);
     actAddBuyer = actions.at(3);
     actCombineBuyerCompany = actions.at(13);
-    actBuyerOrganizations = actions.at(14);
+    actBuyerOrganizations = actions.at(16);
     actEdit->setText(QStringLiteral("Edit Buyer Company..."));
+    // The list's rows are bidders: its editor is their company's.
+    m_companyEdit = std::make_unique<TBuyerCompanyEdit>(*this);
+    EditForm = m_companyEdit.get();
+    actEdit->setVisible(true);
     addFindMenu();
 }
 
@@ -787,4 +808,96 @@ void TfrmBuyers::AddBidder()
         return;
     RefreshList(true);
     selectBidder(editor.NewOrgboxId);
+}
+
+int TfrmBuyers::EditBuyerCompany(bool insert)
+{
+    TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
+    TField *company = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("COMPANY_ID")) : nullptr;
+    if (!dataModule() || (!insert && (!id || !company || company->AsInteger() <= 0)))
+        return ModalResult::Cancel;
+    TfrmEditBuyer editor(this, dataModule());
+    editor.FocusBidderId = insert ? 0 : id->AsInteger();
+    editor.SwitchFlag = 1;
+    if (insert)
+        editor.DomainId = Session().BuyerDomainId;
+    const int result = editor.Execute(insert ? QVariant() : QVariant(company->AsInteger()), insert);
+    if (result != ModalResult::Ok)
+        return result;
+    const qint64 companyId = insert ? editor.Key.toLongLong() : company->AsInteger();
+    if (Session().BuyerDomainId == Session().VendorDomainId) {
+        TfrmEditVendor vendor(this, dataModule());
+        RunCompanySwitches(editor, vendor, companyId);
+    }
+    if (!insert) {
+        RefreshCompanyRows();
+        return result;
+    }
+    RefreshList(true);
+    gridMain->clearSelection();
+    if (adsMaster->Locate(QStringLiteral("COMPANY_ID"), companyId))
+        gridMain->selectRow(adsMaster->RecNo() - 1);
+    return result;
+}
+
+int TBuyerCompanyEdit::Execute(const QVariant &, bool insert)
+{
+    return m_list.EditBuyerCompany(insert);
+}
+
+int TfrmBuyers::PrintBuyerBadges(bool protectedPrint)
+{
+    TdmMain *dm = dataModule();
+    if (!dm || !TfrmEditOrgbox::PrintBadgeCard() || !adsMaster->Active()
+        || QMessageBox::question(this, windowTitle(), QStringLiteral("You Are Going To PRINT Buyer Cards. Do You Want To Proceed?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return 0;
+    const QString printer = protectedPrint ? TfrmEditOrgbox::ProtectedCardPrinter(dm) : QString();
+    QList<int> rows = gridMain->SelectedRows();
+    std::sort(rows.begin(), rows.end());
+    int printed = 0;
+    for (const int row : std::as_const(rows)) {
+        adsMaster->SetRecNo(row + 1);
+        const auto text = [this](const char *column) {
+            TField *field = adsMaster->FindField(QLatin1String(column));
+            return field ? field->AsString() : QString();
+        };
+        const qint64 id = text("ID").toLongLong();
+        const QString folder = QDir(RunTempFolder()).filePath(QStringLiteral("People_%1").arg(id));
+        QDir().mkpath(folder);
+        const QString photo = QDir(folder).filePath(QStringLiteral("photo.jpg"));
+        QFile::remove(photo);
+        if (!dm->GetStoredFiles(id, QStringLiteral("photo.jpg"), photo, QStringLiteral("Zelto.People")) || !QFile::exists(photo))
+            continue;
+        // A card without a valid badge would carry no barcode: the bidder keeps waiting for one.
+        ParamList key;
+        key.add(QStringLiteral("id"), id);
+        TAstaClientDataSet badge(nullptr, dm->DataConnection());
+        badge.SetSQL(QStringLiteral("select T.name as orgbox_type, (select '22'||lpad(B.id::text,9,'0')||lpad(B.hash::text,5,'0') "
+                                    "from pl_badge B where B.orgbox_id = O.id and B.valid = 1 order by B.id limit 1) as fullbadgeid "
+                                    "from pl_orgbox O left join pl_orgbox_type T on T.id = O.type where O.id = :id"));
+        badge.ParamByName(QStringLiteral("id"))->SetValue(id);
+        badge.Open();
+        if (badge.IsEmpty() || badge.FieldByName(QStringLiteral("fullbadgeid"))->AsString().isEmpty())
+            continue;
+        TBadgeCard card;
+        card.Company = text("COMPANY_NAME");
+        card.Type = badge.FieldByName(QStringLiteral("orgbox_type"))->AsString();
+        card.Name = text("NAME");
+        card.Phone = text("PHONE");
+        card.Fax = text("FAX");
+        card.Email = text("EMAIL");
+        card.ID = text("COMPANY_CODE");
+        card.BarcodeValue = badge.FieldByName(QStringLiteral("fullbadgeid"))->AsString();
+        card.PhotoFile = photo;
+        card.Background = dm->GetBadgeColor(int(id));
+        card.Protected = protectedPrint;
+        card.PrinterName = printer;
+        if (!TfrmEditOrgbox::PrintBadgeCard()(dm, card))
+            continue;
+        dm->ExecSQL(QStringLiteral("update pl_orgbox set badge_pending = 0 where id = :id"), key);
+        ++printed;
+    }
+    return printed;
 }

@@ -5,12 +5,26 @@
 #include "frame/capture/dropfiles.h"
 
 #include <functional>
+#include <memory>
 
 class TdmMain;
 
 // The "Buyers" tab window: every bidder of the login pool's buyer domain with its company.
 // It opens empty under "Find Buyers...": finds then go to the server over the whole domain;
 // under any other sub-filter the rows are read with it and finds filter them on the client.
+class TfrmBuyers;
+
+// The Buyers list's editor: its rows are bidders, the editor is their company's.
+class TBuyerCompanyEdit : public TListEditor
+{
+public:
+    explicit TBuyerCompanyEdit(TfrmBuyers &list) : m_list(list) {}
+    int Execute(const QVariant &key, bool insert) override;
+
+private:
+    TfrmBuyers &m_list;
+};
+
 class TfrmBuyers : public TfrmNotCarData, public IBarcodeBuyerList
 {
     Q_OBJECT
@@ -49,6 +63,12 @@ public:
     // Re-reads the rows of the current row's company (a company of ten or fewer people row by
     // row, a larger one by reopening the list).
     void RefreshCompanyRows();
+    // The buyer company editor on the current row's company, or on a new company; the switches
+    // to the vendor editor follow when the pool's buyers and vendors are one domain.
+    int EditBuyerCompany(bool insert);
+    // Badge cards of the selected bidders that have a photo and a valid badge, printed at once
+    // (protected: on the named card printer); their badge_pending is cleared. The count printed.
+    int PrintBuyerBadges(bool protectedPrint);
     // The bidder editor on the current row (the company fixed, or open to move the bidder), and
     // on a new bidder; the edited row is read again.
     void EditBidder(bool fixedCompany);
@@ -74,6 +94,7 @@ protected:
     void adsMasterBeforeOpen() override;
 
 private:
+    std::unique_ptr<TBuyerCompanyEdit> m_companyEdit;
     TdmMain *dataModule() const;
     void addFindMenu();
     void addDataSubFilters();

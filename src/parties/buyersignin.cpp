@@ -1,4 +1,5 @@
 #include "parties/buyersignin.h"
+#include "common/zexception.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/notavailable.h"
 
@@ -7,7 +8,9 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "parties/badgecodes.h"
+#include "parties/buyereditor.h"
 #include "parties/buyers.h"
+#include "frame/connection/modalresult.h"
 #include "printing/documents/buyerlists.h"
 #include "printing/documents/statements.h"
 
@@ -153,6 +156,9 @@ TfrmBuyerSignIn::TfrmBuyerSignIn(QWidget *parent, TdmMain *dataModule)
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
     ShowWarning = [this](const QString &text) { QMessageBox::warning(this, QStringLiteral("Warning"), text); };
+    ShowInfo = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
+    LicenseParserUrl = [this] { return ::LicenseParserUrl(dm()); };
+    SendLicense = [](const QUrl &url, const QByteArray &body) { return PostLicense(url, body); };
     Beep = [] { QApplication::beep(); };
     ChooseBuyer = [this](const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown) {
         return chooseFromGrid(this, caption, rows, shown);
@@ -188,8 +194,7 @@ void TfrmBuyerSignIn::buildActions()
         addAction(action);
         return action;
     };
-    actEditBuyerInfo = make("actEditBuyerInfo", QStringLiteral("Edit Buyer Info"), [] {});
-    actEditBuyerInfo->setToolTip(NotAvailableHint(QStringLiteral("the buyer company editor")));
+    actEditBuyerInfo = make("actEditBuyerInfo", QStringLiteral("Edit Buyer Info"), [this] { EditBuyerInfo(); });
     actPrintBuyerLabel = make("actPrintBuyerLabel", QStringLiteral("Print Buyer Label"), [this] { PrintBuyerLabel(true); });
     actPrintGuestLabel = make("actPrintGuestLabel", QStringLiteral("Print Guest Label"), [this] { PrintGuestLabel(); });
     actProcessBuyer = make("actProcessBuyer", QStringLiteral("Process"), [this] {
@@ -374,6 +379,12 @@ void TfrmBuyerSignIn::buildSignInPage()
     connect(btnAddNewBuyer, &QPushButton::clicked, this, &TfrmBuyerSignIn::btnAddNewBuyerClick);
     if (!AddNewBidder())
         btnAddNewBuyer->setToolTip(NotAvailableHint(QStringLiteral("the bidder editor")));
+    actSignInPublicBidderByLicense = new QAction(QStringLiteral("Find Public Bidder By License..."), this);
+    actSignInPublicBidderByLicense->setObjectName(QStringLiteral("actSignInPublicBidderByLicense"));
+    connect(actSignInPublicBidderByLicense, &QAction::triggered, this, &TfrmBuyerSignIn::SignInPublicBidderByLicense);
+    addAction(actSignInPublicBidderByLicense);
+    btnFindPublicBidderByLicense = button("btnFindPublicBidderByLicense", actSignInPublicBidderByLicense->text());
+    connect(btnFindPublicBidderByLicense, &QPushButton::clicked, actSignInPublicBidderByLicense, &QAction::trigger);
     btnRefreshBuyerList = button("btnRefreshBuyerList", QStringLiteral("Refresh Buyer List"));
     connect(btnRefreshBuyerList, &QPushButton::clicked, this, [this] {
         adsAllBuyers->Close();
@@ -969,7 +980,10 @@ void TfrmBuyerSignIn::updateActions()
     TField *checkout = row ? adsRegister->FindField(QStringLiteral("checkout_date")) : nullptr;
     actCheckOut->setEnabled(checkout && checkout->IsNull());
     actTrySignAgain->setEnabled(!SignOutMode && shown);
-    actEditBuyerInfo->setEnabled(false);
+    actEditBuyerInfo->setEnabled(onBuyers ? row : shown);
+    const bool parser = LicenseParserUrl && !LicenseParserUrl().isEmpty();
+    actSignInPublicBidderByLicense->setEnabled(parser);
+    btnFindPublicBidderByLicense->setEnabled(parser);
     actBuyerComments->setEnabled(shown && TfrmBuyers::OpenOrgboxComments());
     for (QAction *action : std::as_const(ReportActions))
         action->setEnabled(action->objectName() == QLatin1String("actCompanyStatement") ? shown : row);
@@ -1071,4 +1085,89 @@ void ShowBuyerSignIn(TdmMain &dataModule, QWidget *parent)
     desk->SetAuctionId(dataModule.Session.ActiveAuctionId);
     desk->SetAuctionName(dataModule.Session.ActiveAuctionCaption);
     desk->Execute(QVariant(), false);
+}
+
+void TfrmBuyerSignIn::EditBuyerInfo()
+{
+    const bool onBuyers = pgMain->currentWidget() == tshBuyers;
+    const qint64 bidder = onBuyers ? currentRegisterBuyer() : m_shownBuyerId;
+    if (bidder <= 0 || !dm())
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), bidder);
+    const qint64 company = dm()->GetSQLValue(QStringLiteral("select company_id from pl_orgbox where id = :id"), params).toLongLong();
+    if (company <= 0)
+        return;
+    TfrmEditBuyer editor(this, dm());
+    editor.FocusBidderId = bidder;
+    if (editor.Execute(company, false) != ModalResult::Ok)
+        return;
+    RefreshRegister();
+    if (!onBuyers && adsMaster->Active()) {
+        adsMaster->Close();
+        adsMaster->Open();
+    }
+}
+
+void TfrmBuyerSignIn::SignInPublicBidderByLicense()
+{
+    const QUrl url = LicenseParserUrl ? LicenseParserUrl() : QUrl();
+    if (url.isEmpty() || !dm() || !SendLicense)
+        return;
+    const std::optional<QString> scan = AskText(QStringLiteral("Filter Dialog"), QStringLiteral("Scan Driver License Barcode"), QString());
+    if (!scan)
+        return;
+    if (scan->isEmpty()) {
+        ShowError(QStringLiteral("Driver License Barcode string is empty"));
+        return;
+    }
+    TLicenseAnswer answer;
+    {
+        const WaitCursor wait;
+        answer = SendLicense(url, LicenseRequestBody(*scan));
+    }
+    std::optional<TLicenseReply> reply;
+    if (!answer.Failure.isEmpty())
+        ShowError(QStringLiteral("Driver License Parsing Exception:\n%1").arg(answer.Failure));
+    else if (answer.Status != 200)
+        ShowError(QStringLiteral("Driver License Parsing Error:\n[HTTP Result:%1] %2").arg(answer.Status).arg(answer.StatusText));
+    else if (!(reply = ParseLicenseReply(answer.Body)))
+        ShowError(QStringLiteral("Driver License Parsing Error:\nThe reply is not a licence."));
+    if (!reply) {
+        // The scan is kept for the office; a failure to keep it changes nothing at the desk.
+        ParamList bad;
+        bad.add(QStringLiteral("pool_id"), dm()->Session.PoolId);
+        bad.add(QStringLiteral("barcode"), *scan);
+        dm()->ExecSQL(QStringLiteral("insert into pl_buyer_bad_dr_lics (pool_id, driver_license_barcode) values (:pool_id, :barcode)"),
+                      bad);
+        return;
+    }
+    TAstaClientDataSet add(nullptr, dm()->DataConnection());
+    add.SetStoredProcName(QStringLiteral("PL_ADD_PUBLIC_BIDDER"));
+    const std::pair<const char *, QString> inputs[] = {
+        {"PNAME", reply->Name()},          {"PADDRESS1", reply->Address}, {"PADDRESS2", reply->Address2},
+        {"PCITY", reply->City},            {"PSTATE", reply->State},      {"PZIP", reply->Zip},
+        {"PDRIVERLICENSE", reply->DriversLicense}};
+    for (const auto &[name, value] : inputs)
+        add.AddParam(QLatin1String(name), ParamDirection::Input, ParamType::String)->SetValue(value);
+    add.AddParam(QStringLiteral("IBUYERDOMAINID"), ParamDirection::Input, ParamType::Integer)->SetValue(dm()->Session.BuyerDomainId);
+    add.AddParam(QStringLiteral("IORGBOXID"), ParamDirection::Output, ParamType::Integer);
+    try {
+        add.ExecProc();
+    } catch (const ZException &error) {
+        ShowError(error.message());
+        return;
+    }
+    const qint64 bidder = add.ParamByName(QStringLiteral("IORGBOXID"))->AsInteger();
+    if (bidder <= 0)
+        return;
+    CurrentBuyerId = bidder;
+    adsAllBuyers->Close();
+    openAllBuyers();
+    ProcessBuyer(bidder);
+    const auto shown = [this](const char *column) {
+        TField *field = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
+        return field ? field->AsString() : QString();
+    };
+    ShowInfo(QStringLiteral("Bidder %1: %2 is created/found and registered for the auction").arg(shown("num"), shown("name")));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parties/driverlicense.h"
+
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/editdata.h"
 
@@ -71,6 +73,8 @@ public:
     QPushButton *btnSearch;
     QMenu *popSearch;
     QPushButton *btnAddNewBuyer;
+    QPushButton *btnFindPublicBidderByLicense;
+    QAction *actSignInPublicBidderByLicense;
     QPushButton *btnRefreshBuyerList;
     QCheckBox *cbxAutoPrint;
     QComboBox *cmbFilter;
@@ -136,7 +140,11 @@ public:
     // Shows an error (box) or a warning.
     std::function<void(const QString &text)> ShowError;
     std::function<void(const QString &text)> ShowWarning;
+    std::function<void(const QString &text)> ShowInfo;
     std::function<void()> Beep;
+    // The driver-licence parser: its address (empty: the action is off) and the exchange.
+    std::function<QUrl()> LicenseParserUrl;
+    std::function<TLicenseAnswer(const QUrl &url, const QByteArray &body)> SendLicense;
     // Picks a bidder of the lookup list (sorted by the caller; only the rows listed in shown,
     // when it is not empty); 0 when cancelled.
     std::function<qint64(const QString &caption, TAstaClientDataSet *rows, const QList<int> &shown)> ChooseBuyer;
@@ -164,6 +172,11 @@ public:
     void SearchBuyer(const QString &field);
     void btnAddNewBuyerClick();
     void RefreshRegister();
+    // A walk-in bidder from a scanned driver licence: the parser reads it, the server finds or
+    // makes the bidder, and the desk signs the bidder in; an unreadable scan is kept.
+    void SignInPublicBidderByLicense();
+    // The buyer company editor on the shown (or the register row's) bidder's company.
+    void EditBuyerInfo();
     // The row order of the dataset sorted by a field's text (ignoring case).
     static std::vector<int> SortedRows(TAstaClientDataSet *rows, const QString &field);
     void ApplyRegisterFilter();

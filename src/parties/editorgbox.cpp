@@ -35,7 +35,6 @@
 namespace {
 
 constexpr int kOtherType = 4;
-constexpr int kBidderType = 6;
 const QString kCardPrinter = QStringLiteral("Card_Printer");
 const QString kPeopleStore = QStringLiteral("Zelto.People");
 
@@ -549,7 +548,11 @@ void TfrmEditOrgbox::EnableBadge()
 
 QString TfrmEditOrgbox::ProtectedCardPrinter() const
 {
-    TdmMain *dm = DataModule();
+    return ProtectedCardPrinter(DataModule());
+}
+
+QString TfrmEditOrgbox::ProtectedCardPrinter(TdmMain *dm)
+{
     if (!dm)
         return QString();
     if (dm->Session.PrinterUsages.contains(kCardPrinter, Qt::CaseInsensitive))
@@ -764,22 +767,4 @@ void TfrmEditOrgbox::SendLoginMail()
     url.setQuery(query);
     if (OpenUrl)
         OpenUrl(url);
-}
-
-TfrmEditBuyerOrgbox::TfrmEditBuyerOrgbox(QWidget *parent, TdmMain *dataModule)
-    : TfrmEditOrgbox(parent, dataModule)
-{
-    setObjectName(QStringLiteral("frmEditBuyerOrgbox"));
-    setWindowTitle(QStringLiteral("Edit Bidder"));
-    PresetType = kBidderType;
-    WebContentRole = QStringLiteral("BUYER");
-    if (dataModule)
-        CardColor = dataModule->GetDefaultBadgeColor();
-}
-
-void TfrmEditBuyerOrgbox::AfterFinishEdit()
-{
-    TfrmEditOrgbox::AfterFinishEdit();
-    // Every run of this editor is about a bidder.
-    PresetType = kBidderType;
 }

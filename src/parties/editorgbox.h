@@ -118,6 +118,7 @@ public:
     // The named printer of a protected print: the workstation's card printer when the user's
     // usages have "Card_Printer", else the pool's card printer.
     QString ProtectedCardPrinter() const;
+    static QString ProtectedCardPrinter(TdmMain *dataModule);
     // Web logins: a new login with a one-time password made by the server, another entity's
     // login shared, the selected entity's link removed, the login mailed to the person.
     bool CreateLogin(const QString &loginName);
@@ -171,7 +172,7 @@ protected:
     void HideField(const char *name);
     void ShowField(const char *name);
     qint64 EntityId() const;
-    void loadTab(int index);
+    virtual void loadTab(int index);
     void showPhoto();
 
 private:
@@ -185,15 +186,4 @@ private:
     QHash<QString, QWidget *> m_labels;
     // The one-time password of a login made or reset in this run, for its mail only.
     QString m_oneTimePassword;
-};
-
-// The bidder editor: the entity editor for bidders (badge prefix "22").
-class TfrmEditBuyerOrgbox : public TfrmEditOrgbox
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmEditBuyerOrgbox(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
-    QString GetBadgePrefix() const override { return QStringLiteral("22"); }
-    void AfterFinishEdit() override;
 };

@@ -8,22 +8,12 @@
 #include "intake/representativepicker.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyersignin.h"
-#include "parties/editorgbox.h"
+#include "parties/buyerorgbox.h"
 #include "parties/feeplanlists.h"
 #include "parties/vendorfeeplans.h"
 #include "parties/vendororgbox.h"
 
 #include <memory>
-
-TfrmDealers::TfrmDealers(QWidget *parent)
-    : TfrmInsCompanies(parent)
-{
-    SetNames("frmDealers", QStringLiteral("Dealers"));
-    // The dealers' own list comes later: until then the tab lists nothing.
-    adsMaster->SetSQL(QString());
-    actAdd->setVisible(false);
-    actEdit->setVisible(false);
-}
 
 void RegisterPartiesWindows(TFrameRegistry &registry)
 {

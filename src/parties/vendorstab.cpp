@@ -1,5 +1,8 @@
 #include "parties/vendorstab.h"
 #include "frame/bases/accountdoors.h"
+
+#include "parties/buyereditor.h"
+#include "parties/vendoraccountingdata.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/capture/dropfiles.h"
@@ -170,8 +173,10 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         TListAction("actTFP", QStringLiteral("Vendor Tow Fee Plans (TFP)..."), R::Custom,
                     [this] { TfrmEditTFP(Dm(), this).Execute(int(currentVendor())); })
             .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
-        TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the vendor accounting data")))
+        TListAction("actVendorAccountingData", QStringLiteral("Vendor Accounting Data..."), R::Custom, [this] {
+            TfrmVendorAccountingData(this, Dm()).Execute(int(currentVendor()));
+        })
+            .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); })
             .Key(Qt::CTRL | Qt::ALT | Qt::Key_V)
             .Menu(QStringLiteral("Reports|Special")),
         accountDoor("actVendorCharges", QStringLiteral("Vendor A/R Charges..."), TCompanyAccountDoors::VendorCharges,
@@ -208,6 +213,15 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     RunVendorEditor = [](TfrmEditVendor &editor, const QVariant &key, bool insert) { return editor.Execute(key, insert); };
+    // The switch from the vendor editor: the buyer company editor on the same company, and
+    // back and forth for as long as the user switches.
+    OpenBuyerEditor = [this](qint64 companyId) {
+        TfrmEditBuyer buyer(this, Dm());
+        buyer.SwitchFlag = 1;
+        buyer.Execute(companyId, false);
+        RunCompanySwitches(buyer, VendorEditor(), companyId);
+        return true;
+    };
 }
 
 TfrmInsCompanies::~TfrmInsCompanies() = default;

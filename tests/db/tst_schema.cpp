@@ -814,7 +814,8 @@ FROM v;
                                                    << QStringList{"name"}
                                                    << "OFFICE;REGION;REPRESENTATIVE;OTHER;MANAGER;BIDDER;REGIONAL MANAGER";
         QTest::newRow("company types") << "select id, name from pl_company_type order by name" << QStringList{"name"}
-                                       << "Dealer;Dismantler;Exporter;Individual;Insurance Company;Lienholder;Rebuilder;Tow Company;Towing & Recovery";
+                                       << "Dealer;Deleted Buyers;Dismantler;Exporter;Individual;Insurance Company;Lienholder;Public Buyers;Rebuilder;Tow Company;"
+                                          "Towing & Recovery";
         QTest::newRow("PDF forms")
             << QStringLiteral("select pl_form_type.formdesc,pl_form.formname,pl_form.filename, pl_pool_form.support_level,"
                               "pl_form.formhint from pl_pool_form,pl_form,pl_form_type where pl_form.id = pl_pool_form.form_id "

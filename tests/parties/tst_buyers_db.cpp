@@ -7,7 +7,7 @@
 #include "accounting/companyaccounts.h"
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
-#include "parties/editorgbox.h"
+#include "parties/buyerorgbox.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -917,6 +917,59 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT company_id || '/' || type FROM quendrix.pl_orgbox WHERE id = %1")
                                  .arg(editor.NewOrgboxId)).toString(),
                  QStringLiteral("%1/6").arg(m_acme));
+    }
+
+    // Badge cards of the selected bidders: only a bidder with a photo and a valid badge gets
+    // one, with the badge's barcode; the others keep waiting for their card.
+    void badgeCardsNeedAPhotoAndAValidBadge()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                     "VALUES (%1, '7090', 'Badge Cards Co', 1)")
+                                          .arg(m_domain));
+        const qint64 valid = bidder(QStringLiteral("Vera Valid"), company);
+        const qint64 invalid = bidder(QStringLiteral("Ina Invalid"), company);
+        const qint64 faceless = bidder(QStringLiteral("Fay Faceless"), company);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_badge (orgbox_id, valid) VALUES (%1, 1), (%2, 0), (%3, 1)")
+                               .arg(valid)
+                               .arg(invalid)
+                               .arg(faceless)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET badge_pending = 1 WHERE company_id = %1").arg(company)));
+        Dm dm(m_db->connection());
+        session(dm);
+        dm.FileStore() = TFileStore(
+            [&](int number, const ParamList &request) {
+                ParamList answer;
+                const bool photo = number == Msg::GetStoredFiles && request.asInteger("CARID") != faceless;
+                answer.add(QStringLiteral("Result"), photo);
+                answer.add(QStringLiteral("FileStream"), photo ? QByteArray("jpeg bytes") : QByteArray());
+                return answer;
+            },
+            {});
+        QList<TBadgeCard> cards;
+        auto &print = TfrmEditOrgbox::PrintBadgeCard();
+        const auto saved = print;
+        print = [&cards](TdmMain *, const TBadgeCard &card) {
+            cards << card;
+            return true;
+        };
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.ApplyMenuFilter(201, QStringLiteral("Badge Cards"));
+        list.gridMain->selectAll();
+        ModalWatcher watcher(QMessageBox::Yes);
+        const int printed = list.PrintBuyerBadges(false);
+        print = saved;
+        QCOMPARE(printed, 1);
+        QCOMPARE(cards.size(), 1);
+        QCOMPARE(cards.first().Name, QStringLiteral("Vera Valid"));
+        QCOMPARE(cards.first().ID, QStringLiteral("7090"));
+        const QString badge = m_db->value(QStringLiteral("SELECT '22' || lpad(id::text, 9, '0') || lpad(hash::text, 5, '0') "
+                                                         "FROM quendrix.pl_badge WHERE orgbox_id = %1").arg(valid)).toString();
+        QCOMPARE(cards.first().BarcodeValue, badge);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(name || '=' || badge_pending, ',' ORDER BY name) FROM quendrix.pl_orgbox "
+                                            "WHERE company_id = %1").arg(company)).toString(),
+                 QStringLiteral("Fay Faceless=1,Ina Invalid=1,Vera Valid=0"));
     }
 };
 

@@ -3,12 +3,16 @@
 #include "appserverprocess.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
 #include "loginsession.h"
 #include "parties/buyersignin.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -24,6 +28,9 @@ class TestSignInDeskE2e : public QObject
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<AppServerProcess> m_server;
     std::unique_ptr<ConnectionDm> m_clerk;
+    QProcess m_parser;
+    int m_parserPort = 0;
+    int m_pool = 0;
     int m_auction = 0;
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
@@ -45,7 +52,7 @@ private Q_SLOTS:
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
-        const int pool = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        const int pool = m_pool = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
         m_auction = value(QStringLiteral("SELECT id FROM quendrix.pl_auction WHERE code = 'DEMO-' || to_char(trunc(sysdate()), 'YYMMDD')"))
                         .toInt();
         QVERIFY(m_auction > 0);
@@ -59,6 +66,10 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        if (m_parser.state() != QProcess::NotRunning) {
+            m_parser.kill();
+            m_parser.waitForFinished(30000);
+        }
         m_clerk.reset();
         m_server.reset();
         ForgetTestServer();
@@ -114,6 +125,100 @@ private Q_SLOTS:
         } else {
             QVERIFY2(value(QStringLiteral("SELECT ") + check + row).toBool(), qPrintable(check));
             QVERIFY(desk.adsRegister->Locate(QStringLiteral("buyer_id"), id));
+        }
+    }
+
+    // A walk-in from a licence scan through the licence parser beside the application server
+    // (with its certificate), addressed by the pool's setting for all users: a readable licence
+    // makes and signs in a public bidder; text without licence elements is refused with 422 and
+    // the scan kept; a parser that drops the connection ends in the exception box, scan kept.
+    void walkInByLicense_data()
+    {
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("message"); // the info box, else the error box
+        QTest::newRow("200") << QStringLiteral("@\n\x1e\rANSI 636010090002DL00410278ZF03190008DLDAQW426-118-90-311-0\n"
+                                               "DCSWALKIN\nDACDORA\nDBB07041990\nDAG88 \"OAK\" LN.\nDAIORLANDO\nDAJFL\n"
+                                               "DAK328030000\nDBA07042030\n")
+                             << false << QStringLiteral("DORA WALKIN is created/found and registered for the auction");
+        QTest::newRow("422") << QStringLiteral("just some typed text") << false
+                             << QStringLiteral("Driver License Parsing Error:\n[HTTP Result:422] Unprocessable Entity");
+        QTest::newRow("dropped") << QStringLiteral("DAQX1\nDCSDROP") << true << QStringLiteral("Driver License Parsing Exception:\n");
+    }
+
+    void walkInByLicense()
+    {
+        QFETCH(QString, scan);
+        QFETCH(bool, dropped);
+        QFETCH(QString, message);
+        SetAppName(QStringLiteral("Zelto")); // the settings are the program's
+        if (m_parser.state() == QProcess::NotRunning) {
+            m_parser.start(qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bin/zelto-licenseparser"),
+                           {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--certificate"), m_server->certificatePath(),
+                            QStringLiteral("--key"), m_server->varPath() + QStringLiteral("/tls/server.key")});
+            QVERIFY2(m_parser.waitForStarted(30000), qPrintable(m_parser.errorString()));
+            QTRY_VERIFY_WITH_TIMEOUT(m_parser.canReadLine() || m_parser.state() == QProcess::NotRunning, 30000);
+            const QByteArray line = m_parser.readLine().trimmed();
+            QVERIFY2(line.contains("listening on port"), line.constData());
+            m_parserPort = line.mid(line.lastIndexOf(' ') + 1).toInt();
+        }
+        // A listener that hangs up on every caller stands for a parser that drops the connection.
+        QTcpServer dropper;
+        QVERIFY(dropper.listen(QHostAddress::LocalHost));
+        connect(&dropper, &QTcpServer::newConnection, &dropper, [&dropper] {
+            while (QTcpSocket *socket = dropper.nextPendingConnection())
+                socket->abort();
+        });
+        const int port = dropped ? dropper.serverPort() : m_parserPort;
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.app_user_settings WHERE value_name = 'DR_LIC_PARSER_URL'")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_user_settings (app_name, user_name, domain_name, value_name, value) "
+                             "VALUES ('ZELTO', '*', 'DEMO', 'DR_LIC_PARSER_URL', 'https://127.0.0.1:%1/parse')")
+                               .arg(port)));
+
+        TfrmBuyerSignIn desk(nullptr, m_clerk.get());
+        QStringList errors;
+        QStringList infos;
+        desk.ShowError = [&errors](const QString &text) { errors << text; };
+        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
+        desk.ShowInfo = [&infos](const QString &text) { infos << text; };
+        desk.Confirm = [](const QString &) { return true; };
+        desk.Beep = [] {};
+        desk.AskText = [&scan](const QString &, const QString &, const QString &) { return std::optional<QString>(scan); };
+        desk.SetAuctionId(m_auction);
+        for (TAstaClientDataSet *dataSet : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
+            dataSet->SetConnection(m_clerk->DataConnection());
+        desk.RefreshRegister();
+        desk.SignInPublicBidderByLicense();
+
+        const QString kept = QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_bad_dr_lics WHERE pool_id = %1 AND "
+                                            "driver_license_barcode = '%2'")
+                                 .arg(m_pool)
+                                 .arg(QString(scan).replace(u'\'', QStringLiteral("''")));
+        if (QTest::currentDataTag() == QLatin1String("200")) {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
+            QCOMPARE(infos.size(), 1);
+            QVERIFY2(infos.first().startsWith(QLatin1String("Bidder ")) && infos.first().endsWith(message), qPrintable(infos.first()));
+            // The licence's values as the parser read them: the quotes kept, the zip's empty
+            // plus-four dropped, the absent second address line empty.
+            QCOMPARE(value(QStringLiteral("SELECT o.address1 || '|' || o.city || '|' || o.state || '|' || o.zip || '|' || "
+                                          "coalesce(o.address2, '') || '|' || c.company_type_id FROM quendrix.pl_orgbox o "
+                                          "JOIN quendrix.pl_company c ON c.id = o.company_id WHERE o.driver_license = 'W426-118-90-311-0'"))
+                         .toString(),
+                     QStringLiteral("88 \"OAK\" LN.|ORLANDO|FL|32803||12"));
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_buyers b JOIN quendrix.pl_orgbox o ON o.id = b.buyer_id "
+                                          "WHERE b.auction_id = %1 AND o.driver_license = 'W426-118-90-311-0'")
+                               .arg(m_auction))
+                         .toInt(),
+                     1);
+            QCOMPARE(value(kept).toInt(), 0);
+        } else {
+            QCOMPARE(infos, QStringList());
+            QCOMPARE(errors.size(), 1);
+            if (dropped) // followed by the network's own words
+                QVERIFY2(errors.first().startsWith(message) && errors.first().size() > message.size(), qPrintable(errors.first()));
+            else
+                QCOMPARE(errors.first(), message);
+            QCOMPARE(value(kept).toInt(), 1);
         }
     }
 };

@@ -15,6 +15,8 @@
 #include "parties/organizationeditor.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
+#include "parties/buyersignin.h"
+#include "parties/dealerstab.h"
 #include "parties/vendorstab.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -178,6 +180,50 @@ private Q_SLOTS:
         ModalWatcher watcher(QMessageBox::Yes);
         list.CombineIntoGroup(QStringLiteral("DEALERS"));
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot combine vendor with itself.")});
+    }
+
+    // The Dealers tab lists the domain's companies that buy as well; its buyer payment opens
+    // for the dealer's latest bidder, never for the public-buyers company or a dealer without
+    // bidders.
+    void dealersOpenTheLatestBiddersPayments()
+    {
+        const auto company = [this](const char *code, const char *type, int buyer) {
+            return value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor, is_buyer, company_type_id) "
+                                        "VALUES (%1, '%2', 'Dealer %2', 1, %3, %4) RETURNING id")
+                             .arg(m_vendorDomain)
+                             .arg(QLatin1String(code))
+                             .arg(buyer)
+                             .arg(QLatin1String(type)));
+        };
+        const qint64 lonely = company("D1", "NULL", 1);
+        const qint64 busy = company("D2", "NULL", 1);
+        const qint64 walkIns = company("D3", "12", 1);
+        const qint64 sellerOnly = company("D4", "NULL", 0);
+        qint64 latest = 0;
+        for (const char *name : {"Early Ed", "Late Lou"})
+            latest = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, '%2') RETURNING id")
+                               .arg(busy)
+                               .arg(QLatin1String(name)));
+        value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Walk In') RETURNING id").arg(walkIns));
+        auto dm = dataModule();
+        TfrmDealers list;
+        list.SetDataModule(dm.get());
+        QStringList errors;
+        list.ShowError = [&errors](const QString &text) { errors << text; };
+        QList<qint64> opened;
+        auto &payments = TfrmBuyerSignIn::OpenBuyerPayments();
+        const auto saved = payments;
+        payments = [&opened](TdmMain *, qint64 bidder, QWidget *) { opened << bidder; };
+        list.FormActivate();
+        QVERIFY(!list.adsMaster->Locate(QStringLiteral("id"), sellerOnly));
+        for (const qint64 id : {lonely, walkIns, busy}) {
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
+            QCOMPARE(list.BuyerPayment(), id == busy);
+        }
+        payments = saved;
+        QCOMPARE(opened, QList<qint64>{latest});
+        QCOMPARE(errors, (QStringList{QStringLiteral("This Company/Dealer Has No Bidders!"),
+                                      QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here.")}));
     }
 
     void newCompanyGetsItsNumberFirstLocationAndOneDefaultBank()

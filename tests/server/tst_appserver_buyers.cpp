@@ -5,6 +5,7 @@
 #include "testclient.h"
 #include "testdb.h"
 
+#include <QDateTime>
 #include <QTest>
 
 #include <memory>
@@ -197,6 +198,90 @@ private Q_SLOTS:
         twice.add(QStringLiteral("IORGBOXID"), m_bidderA2);
         twice.add(QStringLiteral("SLOGINNAME"), QStringLiteral("A1WEB"));
         QVERIFY(!m_alice->call(QStringLiteral("PL_CREATE_LOGIN_INFO"), twice).error.isEmpty());
+    }
+
+    // Balances and limits: another domain's bidder or company is unknown to the functions, a
+    // clerk changes no limit, the inner function is no session's, and a plain update of the
+    // balance is refused; the domain's clerk takes money with one history row. The bidder
+    // tools reach no other domain's bidder either.
+    void accountsAndBidderToolsStayInTheirDomain()
+    {
+        const auto change = [](const char *idParam, qint64 id) {
+            ParamList params;
+            params.add(QLatin1String(idParam), id);
+            params.add(QStringLiteral("IAMOUNT"), 50.0);
+            params.add(QStringLiteral("ITAKE"), 1);
+            params.add(QStringLiteral("STEXT"), QStringLiteral("to a car"));
+            return params;
+        };
+        const auto limit = [](const char *idParam, qint64 id) {
+            ParamList params;
+            params.add(QLatin1String(idParam), id);
+            params.add(QStringLiteral("ILIMIT"), 900.0);
+            return params;
+        };
+        QVERIFY(!m_carol->call(QStringLiteral("PL_BIDDER_CHANGE_ON_ACCOUNT"), change("IORGBOX_ID", m_bidderA1)).error.isEmpty());
+        QVERIFY(!m_carol->call(QStringLiteral("PL_BUYER_CHANGE_ON_ACCOUNT"), change("ICOMPANY_ID", m_companyA1)).error.isEmpty());
+        QVERIFY(!m_alice->call(QStringLiteral("PL_BIDDER_SET_CREDIT_LIMIT"), limit("IORGBOX_ID", m_bidderA1)).error.isEmpty());
+        QVERIFY(!m_alice->call(QStringLiteral("PL_BUYER_SET_CREDIT_LIMIT"), limit("ICOMPANY_ID", m_companyA1)).error.isEmpty());
+        QVERIFY(!m_alice->exec(QStringLiteral("UPDATE pl_orgbox SET on_account = 1000 WHERE id = %1").arg(m_bidderA1)).error.isEmpty());
+        ParamList inner = change("IID", m_bidderA1);
+        inner.add(QStringLiteral("KIND"), QStringLiteral("orgbox"));
+        QVERIFY(!m_alice->call(QStringLiteral("PL_CHANGE_ON_ACCOUNT"), inner).error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount")) + value(QStringLiteral("SELECT count(*) FROM pl_company_onaccount")),
+                 qint64(0));
+
+        const TestClient::Outcome taken = m_alice->call(QStringLiteral("PL_BIDDER_CHANGE_ON_ACCOUNT"), change("IORGBOX_ID", m_bidderA1));
+        QCOMPARE(taken.error, QString());
+        QCOMPARE(taken.values.asInteger(QStringLiteral("IRESULT")), qint64(1));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT on_account::text FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)).toString(),
+                 QStringLiteral("-50.00"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount WHERE orgbox_id = %1 AND amount = -50").arg(m_bidderA1)),
+                 qint64(1));
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_orgbox_onaccount")), qint64(0));
+
+        // The bidder tools: another domain's bidder is neither moved away, merged nor registered.
+        ParamList bidder;
+        bidder.add(QStringLiteral("IORGBOX_ID"), m_bidderA1);
+        QVERIFY(!m_carol->call(QStringLiteral("PL_MOVE_BIDDER_TO_DELETED"), bidder).error.isEmpty());
+        ParamList merge;
+        merge.add(QStringLiteral("KEEP_ORGBOX_ID"), m_bidderB);
+        merge.add(QStringLiteral("REMOVE_ORGBOX_ID"), m_bidderA1);
+        QVERIFY(!m_carol->call(QStringLiteral("USP_PL_COMBINE_BIDDERS"), merge).error.isEmpty());
+        ParamList registration;
+        registration.add(QStringLiteral("NORGBOXID"), m_bidderA1);
+        QVERIFY(!m_carol->call(QStringLiteral("USP_BC_CREATE_FROM_ID_APPROVED"), registration).error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT company_id FROM pl_orgbox WHERE id = %1").arg(m_bidderA1)), m_companyA1);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE name = 'DELETED BUYERS'")), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM vb_billing_item WHERE pl_orgbox_id = %1").arg(m_bidderA1)), qint64(0));
+        // Walk-in bidders go to the caller's own buyer domain only.
+        ParamList walkIn;
+        walkIn.add(QStringLiteral("PNAME"), QStringLiteral("Intruder"));
+        walkIn.add(QStringLiteral("PDRIVERLICENSE"), QStringLiteral("X1"));
+        walkIn.add(QStringLiteral("IBUYERDOMAINID"), value(QStringLiteral("SELECT domain_id FROM pl_company WHERE id = %1").arg(m_companyA1)));
+        QVERIFY(!m_carol->call(QStringLiteral("PL_ADD_PUBLIC_BIDDER"), walkIn).error.isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox WHERE driver_license = 'X1'")), qint64(0));
+    }
+
+    // Accounting periods: a clerk of another pool posts nothing for this pool's vendors and
+    // reads none of its postings.
+    void accountingPeriodsStayInTheirPool()
+    {
+        const qint64 pool = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DOM'"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_accounting (pool_id, vendor_id, period, trans_class, trans_amount) "
+                                          "VALUES (%1, %2, date_trunc('month', sysdate()), 'VENDOR', 10)")
+                               .arg(pool)
+                               .arg(m_companyA2)));
+        ParamList post;
+        post.add(QStringLiteral("IPOOLID"), pool);
+        post.add(QStringLiteral("IPERIODDATE"), QDateTime::currentDateTime());
+        for (const QString &procedure : {QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_V_DATA"), QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD")}) {
+            const TestClient::Outcome answer = m_carol->call(procedure, post);
+            QVERIFY2(!answer.error.isEmpty() || !answer.values.asString(QStringLiteral("ORESULT")).isEmpty(), qPrintable(procedure));
+        }
+        QVERIFY(!m_carol->exec(QStringLiteral("DELETE FROM pl_accounting")).error.isEmpty());
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_accounting")), qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_accounting")), qint64(1));
     }
 
     // Combining: a stranger moves nothing; the domain's clerk merges one company into another

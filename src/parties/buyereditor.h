@@ -1,0 +1,83 @@
+#pragma once
+
+#include "parties/buyercompanyeditor.h"
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class TfrmEditVendor;
+class QPushButton;
+class TDBGrid;
+
+// The buyer company editor with the company's bidders beside its tabs: the bidders with their
+// active and owner flags and login names, and the tools that add, edit, (de)activate, move
+// away, combine and audit them and make their virtual-bidding login. "Switch To Vendor" hands
+// the company to the vendor editor when the caller offered it (SwitchFlag before Execute) and
+// the pool's buyer and vendor domains are one; the caller reads SwitchFlag after OK.
+class TfrmEditBuyer : public TfrmEditBuyerOrganization
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditBuyer(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    TAstaClientDataSet *adsBidders;
+    TDBGrid *gridBidders;
+    QCheckBox *chkCombineMode;
+    QAction *actEditBidder;
+    QAction *actAddBidder;
+    QAction *actSetActive;
+    QAction *actSetOwner;
+    QAction *actRefreshBidder;
+    QAction *actRefreshBidders;
+    QAction *actDeleteBidder;
+    QAction *actLogHistory;
+    QAction *actCreateVBEntry;
+    QAction *actCombineOrgbox;
+    QAction *actCombineOrgboxes;
+    QAction *actSwitchToVendor;
+    QAction *actCompanyARCharges;
+    QAction *actBidderARCharges;
+
+    qint64 FocusBidderId = 0;
+    int SwitchFlag = 0;
+    int SwitchAllowed = 0;
+    qint64 CombineRemoveId = 0;
+    qint64 CombineKeepId = 0;
+
+    // What the editor asks and shows; replaced by tests.
+    std::function<bool(const QString &question)> AskYesNo;
+    std::function<void(const QString &text)> ShowError;
+    std::function<void(const QString &text)> ShowInfo;
+    // The destination of a combine: a bidder id of the statement (id, name), 0 when cancelled.
+    std::function<qint64(const QString &caption, const QString &sql)> SelectBidder;
+    // The bidder editor run (bidder id or insert); its modal result and the bidder's id.
+    std::function<int(qint64 bidderId, bool insert, qint64 &editedId)> EditBidder;
+    // The company's and a bidder's A/R charges (company id, bidder id or 0); unset: hidden.
+    static std::function<void(TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent)> &OpenCharges();
+
+    void LoadData() override;
+    void AfterFinishEdit() override;
+
+    qint64 CurrentBidderId() const;
+    void UpdateBidderActions();
+    void RefreshBidders(qint64 locate = 0);
+    void RefreshBidder();
+    void actEditBidderExecute();
+    void actAddBidderExecute();
+    void ToggleBidderFlag(const char *column);
+    bool DeleteBidder();
+    bool CreateVBEntry();
+    void actCombineOrgboxExecute();
+    bool CombineOrgboxes();
+    void actSwitchToVendorExecute();
+
+private:
+    QVariant bidderValue(const char *column) const;
+};
+
+// Hands a company between the buyer and the vendor company editors for as long as the user
+// switches, starting with the editor whose SwitchFlag is set (a pool whose buyers and vendors
+// are one domain). The further runs' results are not examined.
+void RunCompanySwitches(TfrmEditBuyer &buyer, TfrmEditVendor &vendor, qint64 companyId);

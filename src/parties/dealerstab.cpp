@@ -1,0 +1,86 @@
+#include "parties/dealerstab.h"
+
+#include "frame/bases/notavailable.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "parties/buyerfeeplans.h"
+#include "parties/buyerorgbox.h"
+#include "parties/buyersignin.h"
+
+#include <QAction>
+#include <QMessageBox>
+
+TfrmDealers::TfrmDealers(QWidget *parent)
+    : TfrmInsCompanies(parent)
+{
+    SetNames("frmDealers", QStringLiteral("Dealers"));
+    adsMaster->SetSQL(QStringLiteral("select V.*,V.id as company_id from v_pl_dealers V where V.domain_id=:domain_id and :Security "
+                                     " and :SubFilter order by upper(V.name)"));
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    // The vendors' chart and company list are not the dealers'.
+    for (const char *name : {"actDiagramVendor", "actVendorOrganizations"}) {
+        if (auto *action = findChild<QAction *>(QLatin1String(name)))
+            action->setVisible(false);
+    }
+    const std::pair<const char *, const char *> captions[] = {
+        {"actFindVendorNum", "Dealer Company #..."},
+        {"actFindVendorName", "Dealer Company Name..."},
+        {"actPrintVendorCompanyStatement", "Dealer Company Statement"},
+        {"actSetVFPModel", "Set VFP Model Company..."}};
+    for (const auto &[name, caption] : captions) {
+        if (auto *action = findChild<QAction *>(QLatin1String(name)))
+            action->setText(QLatin1String(caption));
+    }
+    actCombineVendor->setToolTip(QStringLiteral("Combine Selected Dealer with Another Dealer (selected Dealer will dissappear)..."));
+    actSetDlr->setToolTip(QStringLiteral("Set Selected Dealer As @Dealers (Dealers Group)..."));
+
+    using R = TActionRule;
+    const auto row = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };
+    const QList<QAction *> actions = AddListActions({
+        TListAction::Separator(),
+        TListAction("actBuyerCharges", QStringLiteral("Buyer A/R Charges..."), R::Pending)
+            .Hint(NotAvailableHint(QStringLiteral("the buyer A/R charges"))),
+        TListAction("actBuyerPayments", QStringLiteral("Buyer A/R Payments..."), R::Pending)
+            .Hint(NotAvailableHint(QStringLiteral("the buyer A/R payments"))),
+        TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] { BuyerPayment(); }).Test(row),
+        TListAction("actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."), R::Pending)
+            .Hint(NotAvailableHint(QStringLiteral("the buyer A/R payments"))),
+        TListAction::Separator(),
+        TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always, [this] { ShowBuyerFeePlans(this, Dm()); }),
+        TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Pending)
+            .Hint(NotAvailableHint(QStringLiteral("the buyer accounting data")))
+            .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B)),
+    });
+    actBuyerCharges = actions.at(1);
+    actBuyerPayments = actions.at(2);
+    actBuyerPayment = actions.at(3);
+    actAddBuyerPayment = actions.at(4);
+    actBFP = actions.at(6);
+    actBuyerAccountingData = actions.at(7);
+}
+
+bool TfrmDealers::BuyerPayment()
+{
+    TdmMain *dm = Dm();
+    TField *company = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("company_id")) : nullptr;
+    if (!dm || !company)
+        return false;
+    TField *type = adsMaster->FindField(QStringLiteral("company_type_id"));
+    if (type && type->AsInteger() == TfrmEditBuyerOrgbox::kPublicBuyersType) {
+        ShowError(QStringLiteral("It is a PUBLIC BUYERS Company! You cannot use Buyer Payment Screen here."));
+        return false;
+    }
+    ParamList params;
+    params.add(QStringLiteral("company_id"), company->AsInteger());
+    const qint64 bidder =
+        dm->GetSQLValue(QStringLiteral("select max(id) as id from pl_orgbox where company_id = :company_id and type = 6"), params)
+            .toLongLong();
+    if (bidder < 1) {
+        ShowError(QStringLiteral("This Company/Dealer Has No Bidders!"));
+        return false;
+    }
+    if (!TfrmBuyerSignIn::OpenBuyerPayments())
+        return false;
+    TfrmBuyerSignIn::OpenBuyerPayments()(dm, bidder, this);
+    return true;
+}

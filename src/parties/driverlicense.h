@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class TdmMain;
+
+// The driver-licence parser service: the request made of a scanned licence and the members
+// read from its reply. JSON is built and read as JSON, so a scan with quotes stays one string
+// and the values arrive as the service sent them.
+struct TLicenseReply
+{
+    QString DriversLicense;
+    QString FirstName;
+    QString LastName;
+    QString Address;
+    QString Address2;
+    QString City;
+    QString State;
+    QString Zip;
+
+    QString Name() const { return FirstName + QLatin1Char(' ') + LastName; }
+};
+
+// {"BarcodeString": scan}
+QByteArray LicenseRequestBody(const QString &barcode);
+// The members of a reply object (missing or null members empty); nothing when the reply is no
+// JSON object.
+std::optional<TLicenseReply> ParseLicenseReply(const QByteArray &reply);
+
+// One answer of the service: the HTTP status and its text, the body, or why there was none.
+struct TLicenseAnswer
+{
+    int Status = 0;
+    QString StatusText;
+    QByteArray Body;
+    QString Failure;
+};
+
+// The parser's address: the setting every user shares (not a user's own), and only an https
+// address; an empty URL otherwise.
+QUrl LicenseParserUrl(TdmMain *dataModule);
+inline constexpr const char *kAllUsersSetting = "ALL USERS";
+
+// Posts the body to the service and waits for the answer (certificates checked against the
+// system's authorities and the installation's own server certificate).
+TLicenseAnswer PostLicense(const QUrl &url, const QByteArray &body);

@@ -1,0 +1,104 @@
+// The rules of the buyer editors that need no database: the public-buyers company code and the
+// credit limit a user types.
+#include "parties/buyercompanyeditor.h"
+#include "parties/driverlicense.h"
+#include "parties/onaccountpanel.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+class TestBuyerRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void publicBuyersCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("valid");
+        for (const char *code : {"55000", "77000", "99000"})
+            QTest::newRow(code) << QString::fromLatin1(code) << true;
+        for (const char *code : {"57000", "7700", "77001", "44000", "770000", " 77000", "77000 ", "", "AA000", "7７000"})
+            QTest::newRow(code) << QString::fromUtf8(code) << false;
+    }
+
+    void publicBuyersCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, valid);
+        QCOMPARE(TfrmEditBuyerOrganization::IsPublicBuyersCode(code), valid);
+    }
+
+    void typedAmount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "750" << true << 750.0;
+        QTest::newRow("decimals and blanks") << " 1234.50 " << true << 1234.5;
+        QTest::newRow("dollar and thousands") << "$1,750" << true << 1750.0;
+        QTest::newRow("negative") << "-20" << true << -20.0;
+        QTest::newRow("leading point") << ".5" << true << 0.5;
+        QTest::newRow("zero") << "0" << true << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("misplaced comma") << "17,50" << false << 0.0;
+        QTest::newRow("exponent") << "1e5" << false << 0.0;
+        QTest::newRow("two numbers") << "5 5" << false << 0.0;
+        QTest::newRow("not a number word") << "nan" << false << 0.0;
+    }
+
+    void typedAmount()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        const std::optional<double> parsed = TOnAccountPanel::ParseAmount(text);
+        QCOMPARE(parsed.has_value(), number);
+        if (number)
+            QCOMPARE(*parsed, value);
+    }
+
+    // Replies of the licence parser are read as JSON: values as sent (dots too), null and
+    // missing members empty, the last member and blanks after commas no different, and
+    // "address" never taken for "address2".
+    void licenseReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("fields"); // licence, name, address, address2, city, state, zip; empty: refused
+        QTest::newRow("compact") << QByteArray(R"({"driversLicense":"D1","firstName":"Ann","lastName":"Lee","address":"1 Main St.",)"
+                                               R"("address2":"Apt. 4","city":"St. Cloud","state":"MN","zip":"56301","x":1})")
+                                 << QStringList{"D1", "Ann Lee", "1 Main St.", "Apt. 4", "St. Cloud", "MN", "56301"};
+        QTest::newRow("null and missing") << QByteArray(R"({"driversLicense":"D2","firstName":"Bo","lastName":null,"address2":null})")
+                                          << QStringList{"D2", "Bo ", "", "", "", "", ""};
+        QTest::newRow("zip last, blanks after commas")
+            << QByteArray(R"({ "address2": "Unit B", "address": "9 Elm", "driversLicense": "D3", "zip": "10001" })")
+            << QStringList{"D3", " ", "9 Elm", "Unit B", "", "", "10001"};
+        QTest::newRow("not JSON") << QByteArray("driversLicense=D4") << QStringList{};
+        QTest::newRow("an array") << QByteArray(R"(["D5"])") << QStringList{};
+    }
+
+    void licenseReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, fields);
+        const std::optional<TLicenseReply> read = ParseLicenseReply(reply);
+        QCOMPARE(read.has_value(), !fields.isEmpty());
+        if (read)
+            QCOMPARE((QStringList{read->DriversLicense, read->Name(), read->Address, read->Address2, read->City, read->State, read->Zip}),
+                     fields);
+    }
+
+    // A scan with quotes, backslashes and line breaks stays one valid JSON string.
+    void licenseRequestKeepsTheScan()
+    {
+        const QString scan = QStringLiteral("@\n\"ANSI\" 636\\020\r\nDAQ D1");
+        const QJsonDocument body = QJsonDocument::fromJson(LicenseRequestBody(scan));
+        QVERIFY(body.isObject());
+        QCOMPARE(body.object().value(QStringLiteral("BarcodeString")).toString(), scan);
+    }
+};
+
+QTEST_MAIN(TestBuyerRules)
+#include "tst_buyerrules.moc"

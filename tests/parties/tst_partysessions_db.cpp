@@ -1,0 +1,536 @@
+// The buyer and vendor windows that call server functions, against the database in a session
+// of the pool: the bidder editor's On Account page that only a public-buyers bidder may change
+// (payments, takes and credit limits through the server) and its virtual-bidding approval that
+// always ends in the comment box; the buyer company list; the company editor's bidder tools;
+// the vendor accounting periods.
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "parties/buyercompanyeditor.h"
+#include "parties/buyereditor.h"
+#include "parties/buyerorgbox.h"
+#include "parties/buyersignin.h"
+#include "parties/vendoraccountingdata.h"
+#include "parties/onaccountpanel.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+} // namespace
+
+class TestPartySessionsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase m_session;
+    int m_pool = 0;
+    int m_domain = 0;
+    qint64 m_public = 0;  // the public-buyers company
+    qint64 m_dealer = 0;  // an ordinary buyer company
+
+    qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+
+    qint64 bidder(qint64 company, const QString &name)
+    {
+        return insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, credit_limit) VALUES (%1, 6, '%2', 500)")
+                          .arg(company)
+                          .arg(name));
+    }
+
+    // The data module of an administrator's session of the pool, its pool row read.
+    std::unique_ptr<Dm> dataModule(bool admin)
+    {
+        m_session = m_db->openSession(QStringLiteral("bidder_editor_%1").arg(admin), admin ? QStringLiteral("zelto_session_admin")
+                                                                                          : QStringLiteral("zelto_session_user"),
+                                      m_pool, admin);
+        auto dm = std::make_unique<Dm>(m_session);
+        TSession s = dm->Session;
+        s.PoolId = m_pool;
+        s.BuyerDomainId = m_domain;
+        s.VendorDomainId = m_domain;
+        s.IsAdmin = admin;
+        dm->SetSession(s);
+        dm->DataAccessEnabled = true;
+        dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("BO"));
+        dm->qryPool->Open();
+        return dm;
+    }
+
+    // Runs work inside the editor's run on bidder id, then cancels the run.
+    void runEditor(TfrmEditBuyerOrgbox &editor, qint64 id, const std::function<void()> &work)
+    {
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, editor, [&] {
+            work();
+            editor.btnCancel->click();
+        });
+        editor.SetDomainId(m_domain);
+        editor.Execute(id, false);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        m_domain = int(insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Bidder Editor')")));
+        m_pool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id, "
+                                           "allow_virtual_bidding) VALUES ('BO', 'Bidder Editor Pool', %1, %1, 1)")
+                                .arg(m_domain)));
+        m_public = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, company_type_id) "
+                                         "VALUES (%1, '55000', 'Public Buyers', 1, 12)")
+                              .arg(m_domain));
+        m_dealer = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                         "VALUES (%1, '5100', 'Dealer Row', 1)")
+                              .arg(m_domain));
+    }
+
+    void cleanup()
+    {
+        const QString name = m_session.connectionName();
+        m_session = QSqlDatabase();
+        if (!name.isEmpty())
+            QSqlDatabase::removeDatabase(name);
+    }
+
+    // The balance of a dealer's bidder is its company's business: shown, never changed here.
+    void onAccountChangesOnlyForPublicBuyers()
+    {
+        const qint64 walkIn = bidder(m_public, QStringLiteral("Wanda Walkin"));
+        const qint64 dealerBidder = bidder(m_dealer, QStringLiteral("Dan Dealer"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = 75 WHERE id = %1").arg(dealerBidder)));
+        auto dm = dataModule(true);
+        for (const auto &[id, changeable] : {std::pair{walkIn, true}, std::pair{dealerBidder, false}}) {
+            TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+            bool grp = !changeable;
+            bool add = !changeable;
+            bool take = !changeable;
+            bool limit = !changeable;
+            QString balance;
+            runEditor(editor, id, [&] {
+                editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
+                grp = editor.OnAccount->grpSettings->isEnabled();
+                add = editor.OnAccount->actAddOnAccount->isEnabled();
+                take = editor.OnAccount->actDelFromAccount->isEnabled();
+                limit = editor.OnAccount->actCreditLimit->isEnabled();
+                balance = editor.OnAccount->edtOnAccount->text();
+            });
+            QCOMPARE(grp, changeable);
+            QCOMPARE(add, changeable);
+            QCOMPARE(take, changeable);
+            QCOMPARE(limit, changeable);
+            QCOMPARE(balance, changeable ? QString() : QStringLiteral("75.00"));
+        }
+    }
+
+    // Money taken and paid goes through the server: the balance and the history follow; an
+    // empty comment or a zero amount writes nothing; a typed limit that is no number, or the
+    // same limit, is ignored, a new one is stored once.
+    void onAccountThroughTheServer()
+    {
+        const qint64 id = bidder(m_public, QStringLiteral("Pat Public"));
+        auto dm = dataModule(true);
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        QStringList errors;
+        QStringList balances;
+        int rows = -1;
+        runEditor(editor, id, [&] {
+            TOnAccountPanel *panel = editor.OnAccount;
+            editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
+            panel->ShowError = [&errors](const QString &text) { errors << text; };
+            const auto answer = [panel](double amount, const QString &comment) {
+                panel->AskAmountAndComment = [amount, comment](const QString &, double &a, QString &c) {
+                    a = amount;
+                    c = comment;
+                    return true;
+                };
+            };
+            answer(100, QStringLiteral("refund"));
+            panel->actDelFromAccount->trigger();
+            balances << panel->edtOnAccount->text();
+            answer(30, QStringLiteral("  "));
+            panel->actAddOnAccount->trigger();
+            answer(0, QStringLiteral("nothing"));
+            panel->actAddOnAccount->trigger();
+            answer(40.25, QStringLiteral("paid in"));
+            panel->actAddOnAccount->trigger();
+            balances << panel->edtOnAccount->text();
+            for (const QString &typed : {QStringLiteral("abc"), QStringLiteral("500.00"), QStringLiteral("$1,750")}) {
+                panel->AskCreditLimit = [typed](const QString &) { return std::optional<QString>(typed); };
+                panel->actCreditLimit->trigger();
+            }
+            balances << panel->edtCreditLimit->text();
+            rows = panel->adsOnAccount->RecordCount();
+        });
+        QCOMPARE(errors, QStringList{QStringLiteral("The Comment must be filled in!!!")});
+        QCOMPARE(balances, (QStringList{QStringLiteral("-100.00"), QStringLiteral("-59.75"), QStringLiteral("1,750.00")}));
+        QCOMPARE(rows, 3);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(amount::text || ' ' || text, '|' ORDER BY id) FROM "
+                                            "quendrix.pl_orgbox_onaccount WHERE orgbox_id = %1")
+                                 .arg(id))
+                     .toString(),
+                 QStringLiteral("-100.00 refund|40.25 paid in|0.00 Changing Credit Limit from $500.00 to $1,750.00"));
+    }
+
+    // A clerk sees the limit but cannot change it.
+    void clerkCannotChangeTheLimit()
+    {
+        const qint64 id = bidder(m_public, QStringLiteral("Cleo Clerk"));
+        auto dm = dataModule(false);
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        bool limit = true;
+        bool take = false;
+        runEditor(editor, id, [&] {
+            editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
+            limit = editor.OnAccount->actCreditLimit->isEnabled();
+            take = editor.OnAccount->actDelFromAccount->isEnabled();
+        });
+        QVERIFY(!limit);
+        QVERIFY(take);
+    }
+
+    // Refusing a registration asks for the reason at once; approving does not.
+    void notApprovedEndsInTheCommentBox()
+    {
+        const qint64 id = bidder(m_dealer, QStringLiteral("Vic Virtual"));
+        const qint64 billing = insert(QStringLiteral("INSERT INTO quendrix.vb_billing (firstname, lastname) VALUES ('Vic', 'Virtual')"));
+        const qint64 item = insert(QStringLiteral("INSERT INTO quendrix.vb_billing_item (billing_id, pl_orgbox_id, approval_status, "
+                                                  "approval_comments) VALUES (%1, %2, 1, 'asked by phone')")
+                                       .arg(billing)
+                                       .arg(id));
+        auto dm = dataModule(false);
+        TfrmEditBuyerOrgbox editor(nullptr, dm.get());
+        QStringList presets;
+        editor.Confirm = [](const QString &) { return true; };
+        editor.AskComment = [&presets](const QString &current) {
+            presets << current;
+            return std::optional<QString>(QStringLiteral("no dealer's licence"));
+        };
+        bool tabShown = false;
+        bool approveEnabled = false;
+        runEditor(editor, id, [&] {
+            tabShown = editor.pgTabs->isTabVisible(editor.pgTabs->indexOf(editor.tshVBBidders));
+            editor.pgTabs->setCurrentWidget(editor.tshVBBidders);
+            editor.actApproved->trigger();
+            approveEnabled = editor.actApproved->isEnabled();
+            editor.actNotApproved->trigger();
+        });
+        QVERIFY(tabShown);
+        QVERIFY(!approveEnabled);
+        QCOMPARE(presets, QStringList{QStringLiteral("asked by phone")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT approval_status || ' ' || approval_comments FROM quendrix.vb_billing_item "
+                                            "WHERE id = %1")
+                                 .arg(item))
+                     .toString(),
+                 QStringLiteral("3 no dealer's licence"));
+    }
+
+    // The list opens on the active companies and "All" shows every company of the domain;
+    // a company with one person is kept with that count, an empty one is deleted.
+    void buyerCompanyList()
+    {
+        const auto company = [this](const char *code, int active) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, active) "
+                                         "VALUES (%1, '%2', 'List %2', 1, %3)")
+                              .arg(m_domain)
+                              .arg(QLatin1String(code))
+                              .arg(active));
+        };
+        const qint64 retired = company("L1", 0);
+        const qint64 staffed = company("L2", 1);
+        const qint64 empty = company("L3", 1);
+        bidder(staffed, QStringLiteral("Only One"));
+        auto dm = dataModule(false);
+        TfrmBuyerOrganizations list(nullptr, dm.get());
+        list.Confirm = [](const QString &) { return true; };
+        const auto shown = [&list] {
+            QSet<qint64> ids;
+            for (list.adsMaster->First(); !list.adsMaster->Eof(); list.adsMaster->Next())
+                ids.insert(list.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger());
+            return ids;
+        };
+        QSet<qint64> active;
+        QSet<qint64> all;
+        bool staffedDeleted = true;
+        bool emptyDeleted = false;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, list, [&] {
+            active = shown();
+            list.cmbFilter->setCurrentIndex(1);
+            list.cmbFilterChange();
+            all = shown();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), staffed));
+            staffedDeleted = list.DeleteCompany();
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), empty));
+            emptyDeleted = list.DeleteCompany();
+            list.btnOk->click();
+        });
+        list.Execute(m_domain);
+        QVERIFY(active.contains(staffed) && active.contains(empty) && !active.contains(retired));
+        QVERIFY(all.contains(retired) && all.contains(m_public) && all.contains(m_dealer));
+        QVERIFY(!staffedDeleted);
+        QVERIFY(emptyDeleted);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Selected Buyer Company has 1 bidder(s). Deleting is canceled!!!")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE id IN (%1, %2)").arg(staffed).arg(empty)).toInt(),
+                 1);
+    }
+
+    // The bidder tools of the company editor: a bidder with a purchase stays, the others move
+    // under one "DELETED BUYERS" company; owners are set one by one; a VB login is made once;
+    // a bidder is not combined with itself, and a combine keeps the chosen bidder with the
+    // removed one's balance.
+    void bidderTools()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                     "VALUES (%1, '5200', 'Tools Co', 1)")
+                                          .arg(m_domain));
+        const qint64 buyer = bidder(company, QStringLiteral("Bea Buyer"));
+        const qint64 first = bidder(company, QStringLiteral("Fay First"));
+        const qint64 second = bidder(company, QStringLiteral("Sid Second"));
+        const qint64 keep = bidder(company, QStringLiteral("Kim Keep"));
+        const qint64 gone = bidder(company, QStringLiteral("Gus Gone"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id) VALUES (%1, %2)").arg(m_pool).arg(buyer)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = CASE id WHEN %1 THEN 10 ELSE 5 END, "
+                                          "is_company_owner = 0 WHERE id IN (%1, %2, %3, %4)")
+                               .arg(keep)
+                               .arg(gone)
+                               .arg(first)
+                               .arg(second)));
+        auto dm = dataModule(false);
+        TfrmEditBuyer editor(nullptr, dm.get());
+        QStringList errors;
+        QStringList infos;
+        editor.AskYesNo = [](const QString &) { return true; };
+        editor.ShowError = [&errors](const QString &text) { errors << text; };
+        editor.ShowInfo = [&infos](const QString &text) { infos << text; };
+        editor.SelectBidder = [&](const QString &, const QString &sql) { return sql.contains(QString::number(gone)) ? keep : 0; };
+        editor.FocusBidderId = second;
+        qint64 focused = 0;
+        bool switchable = true;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(watcher, editor, [&] {
+            focused = editor.CurrentBidderId();
+            switchable = editor.actSwitchToVendor->isEnabled();
+            const auto on = [&](qint64 id) { QVERIFY(editor.adsBidders->Locate(QStringLiteral("id"), id)); };
+            on(buyer);
+            QVERIFY(!editor.DeleteBidder());
+            on(first);
+            QVERIFY(editor.DeleteBidder());
+            on(second);
+            QCOMPARE(editor.actSetOwner->text(), QStringLiteral("Set Owner"));
+            editor.actSetOwner->trigger();
+            QCOMPARE(editor.actSetOwner->text(), QStringLiteral("Clear Owner"));
+            on(keep);
+            editor.actSetOwner->trigger();
+            QVERIFY(editor.CreateVBEntry());
+            QVERIFY(!editor.CreateVBEntry());
+            editor.CombineRemoveId = editor.CombineKeepId = keep;
+            QVERIFY(!editor.CombineOrgboxes());
+            on(gone);
+            editor.actCombineOrgbox->trigger();
+            QCOMPARE(editor.CurrentBidderId(), keep);
+            on(second);
+            QVERIFY(editor.DeleteBidder());
+            editor.btnCancel->click();
+        });
+        editor.Execute(company, false);
+        QCOMPARE(focused, second);
+        QVERIFY(!switchable);
+        // The server's refusal comes as the connection words it (here with the database's context).
+        QCOMPARE(errors.size(), 3);
+        QVERIFY2(errors.at(0).contains(QStringLiteral("Selected Bidder has bought 1 vehicle(s). Deleting is canceled!!!")),
+                 qPrintable(errors.at(0)));
+        QCOMPARE(errors.mid(1), (QStringList{QStringLiteral("VB Entry already exists!!! "),
+                                             QStringLiteral("You cannot combine Bidder with itself!!!")}));
+        QCOMPARE(infos, QStringList{QStringLiteral("VB Entry has been created and approved!!! ")});
+        const auto row = [this](qint64 id) {
+            return m_db->value(QStringLiteral("SELECT c.name || '/' || o.active || '/' || nvl(o.is_company_owner, 0) || '/' || "
+                                              "nvl(o.on_account::text, '-') FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c "
+                                              "ON c.id = o.company_id WHERE o.id = %1")
+                                   .arg(id))
+                .toString();
+        };
+        QCOMPARE(row(buyer), QStringLiteral("Tools Co/1/0/-"));
+        QCOMPARE(row(first), QStringLiteral("DELETED BUYERS/0/0/5.00"));
+        QCOMPARE(row(second), QStringLiteral("DELETED BUYERS/0/1/5.00"));
+        QCOMPARE(row(keep), QStringLiteral("Tools Co/1/1/15.00"));
+        QCOMPARE(row(gone), QString());
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_company WHERE domain_id = %1 AND name = 'DELETED BUYERS' "
+                                            "AND company_type_id = 10 AND active = 0")
+                                 .arg(m_domain))
+                     .toInt(),
+                 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT approval_status FROM quendrix.vb_billing_item WHERE pl_orgbox_id = %1").arg(keep)).toInt(),
+                 2);
+    }
+
+    // Accounting periods: a clerk cannot post; a privileged user posts a month once (the
+    // second time the server says why), and removes it again.
+    void vendorAccountingPeriods()
+    {
+        const qint64 vendor = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) "
+                                                    "VALUES (%1, 'V9', 'Vendor Nine', 1)")
+                                         .arg(m_domain));
+        const qint64 office = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Office')")
+                                         .arg(vendor));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id, sale_date, amount_to_vendor) VALUES "
+                                          "(%1, %2, timestamp '2026-11-05', 1200), (%1, %2, timestamp '2026-11-28', 800), "
+                                          "(%1, %2, timestamp '2026-12-01', 500)")
+                               .arg(m_pool)
+                               .arg(office)));
+        {
+            auto clerk = dataModule(false);
+            TfrmVendorAccountingData window(nullptr, clerk.get());
+            bool anyEnabled = true;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, window, [&] {
+                anyEnabled = false;
+                for (QAction *a : {window.actCreateVData, window.actDeleteVData, window.actCreateVPeriod, window.actDeleteVPeriod})
+                    anyEnabled = anyEnabled || a->isEnabled();
+                window.btnOk->click();
+            });
+            window.Execute(int(vendor));
+            QVERIFY(!anyEnabled);
+        }
+        cleanup();
+        auto dm = dataModule(true);
+        TfrmVendorAccountingData window(nullptr, dm.get());
+        QStringList errors;
+        window.ShowError = [&errors](const QString &text) { errors << text; };
+        window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 15)); };
+        QList<int> rows;
+        QString lastDate;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true));
+            rows << window.adsMaster->RecordCount();
+            lastDate = window.edtLastDate->text();
+            QVERIFY(!window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true));
+            rows << window.adsMaster->RecordCount();
+            QVERIFY(window.RunPeriodAction(QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"), false));
+            rows << window.adsMaster->RecordCount();
+            window.btnOk->click();
+        });
+        window.Execute(int(vendor));
+        QCOMPARE(rows, (QList<int>{2, 2, 0}));
+        QVERIFY(!lastDate.isEmpty());
+        QCOMPARE(errors, QStringList{QStringLiteral("The accounting period 11/2026 is posted already for this vendor.")});
+    }
+
+    // A walk-in bidder from a licence scan: the parser's reply makes a bidder of the public-buyers
+    // company (found again by its licence the next time) and signs it in; a refused or failed
+    // exchange shows why and keeps the scan; an empty scan goes nowhere.
+    void walkInBidderByLicense()
+    {
+        const qint64 auction = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) "
+                                                     "VALUES (%1, 'BO-TODAY', trunc(sysdate()) + interval '10 hours')")
+                                          .arg(m_pool));
+        auto dm = dataModule(false);
+        TfrmBuyerSignIn desk(nullptr, dm.get());
+        QStringList errors;
+        QStringList infos;
+        QList<QByteArray> sent;
+        QList<TLicenseAnswer> answers;
+        QString scan;
+        desk.ShowError = [&errors](const QString &text) { errors << text; };
+        desk.ShowWarning = [&errors](const QString &text) { errors << text; };
+        desk.ShowInfo = [&infos](const QString &text) { infos << text; };
+        desk.Confirm = [](const QString &) { return true; };
+        desk.Beep = [] {};
+        desk.AskText = [&scan](const QString &, const QString &, const QString &) { return std::optional<QString>(scan); };
+        desk.LicenseParserUrl = [] { return QUrl(QStringLiteral("https://parser.test/parse")); };
+        desk.SendLicense = [&](const QUrl &, const QByteArray &body) {
+            sent << body;
+            return answers.takeFirst();
+        };
+        desk.SetAuctionId(auction);
+        for (TAstaClientDataSet *rows : {desk.adsMaster, desk.adsRegister, desk.adsCheckBidderBadge, desk.adsAllBuyers})
+            rows->SetConnection(dm->DataConnection());
+        desk.RefreshRegister();
+        const QByteArray reply = R"({"driversLicense":"W123-456-78","firstName":"Walt","lastName":"Walker","address":"12 Pine St.",)"
+                                 R"("address2":null,"city":"Orlando","state":"FL","zip":"32801","issued":"2020-01-01"})";
+        const auto run = [&](const QString &scanned, std::optional<TLicenseAnswer> answer) {
+            scan = scanned;
+            if (answer)
+                answers << *answer;
+            desk.SignInPublicBidderByLicense();
+        };
+        run(QStringLiteral("@ANSI \"636020\" DAQW123"), TLicenseAnswer{200, QStringLiteral("OK"), reply, QString()});
+        run(QStringLiteral("@ANSI again"), TLicenseAnswer{200, QStringLiteral("OK"), reply, QString()});
+        run(QStringLiteral("garbled"), TLicenseAnswer{422, QStringLiteral("Unprocessable Entity"), QByteArray(), QString()});
+        run(QStringLiteral("lost"), TLicenseAnswer{0, QString(), QByteArray(), QStringLiteral("Connection refused")});
+        run(QString(), std::nullopt);
+        QCOMPARE(sent.size(), 4);
+        // The scan with its quotes went as one JSON string.
+        QCOMPARE(QJsonDocument::fromJson(sent.first()).object().value(QStringLiteral("BarcodeString")).toString(),
+                 QStringLiteral("@ANSI \"636020\" DAQW123"));
+        QCOMPARE(errors, (QStringList{QStringLiteral("Driver License Parsing Error:\n[HTTP Result:422] Unprocessable Entity"),
+                                      QStringLiteral("Driver License Parsing Exception:\nConnection refused"),
+                                      QStringLiteral("Driver License Barcode string is empty")}));
+        QCOMPARE(infos.size(), 2);
+        QCOMPARE(infos.first(), QStringLiteral("Bidder 55000: Walt Walker is created/found and registered for the auction"));
+        const qint64 walt = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_orgbox WHERE driver_license = 'W123-456-78'")).toLongLong();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) || '/' || min(company_id) || '/' || min(address1) || '/' || "
+                                            "count(address2) FROM quendrix.pl_orgbox WHERE driver_license = 'W123-456-78'"))
+                     .toString(),
+                 QStringLiteral("1/%1/12 Pine St./0").arg(m_public));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_buyers WHERE auction_id = %1 AND buyer_id = %2")
+                                 .arg(auction)
+                                 .arg(walt))
+                     .toInt(),
+                 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(driver_license_barcode, '|' ORDER BY id) FROM quendrix.pl_buyer_bad_dr_lics "
+                                            "WHERE pool_id = %1")
+                                 .arg(m_pool))
+                     .toString(),
+                 QStringLiteral("garbled|lost"));
+    }
+
+    // "Switch To Vendor" is offered only when the caller set SwitchFlag (in a pool whose buyers
+    // and vendors are one domain); it closes the editor like OK and leaves the request set.
+    void switchToVendorOnlyWhenOffered()
+    {
+        auto dm = dataModule(false);
+        for (const int offered : {0, 1}) {
+            TfrmEditBuyer editor(nullptr, dm.get());
+            editor.SwitchFlag = offered;
+            bool enabled = offered == 0;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] {
+                enabled = editor.actSwitchToVendor->isEnabled();
+                editor.actSwitchToVendor->trigger();
+                if (editor.isVisible())
+                    editor.btnCancel->click();
+            });
+            const int result = editor.Execute(m_dealer, false);
+            QCOMPARE(enabled, offered == 1);
+            QCOMPARE(result, offered == 1 ? 1 : 2);
+            QCOMPARE(editor.SwitchFlag, offered);
+            QCOMPARE(editor.SwitchAllowed, 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestPartySessionsDb)
+#include "tst_partysessions_db.moc"
