@@ -486,42 +486,6 @@ int TfrmPickupSchedule::Execute(int yardId)
     return run(yardId, false);
 }
 
-// ---- TfrmAcceptAssignment ------------------------------------------------------------------
-
-TfrmAcceptAssignment::TfrmAcceptAssignment(TdmMain *dataModule, QWidget *parent)
-    : TfrmEditData(parent, dataModule)
-{
-    setObjectName(QStringLiteral("frmAcceptAssignment"));
-    setWindowTitle(QStringLiteral("Accept Assignment"));
-    resize(440, 300);
-    adsMaster->SetSQL(QStringLiteral("select * from pl_inventory where id = :key"));
-    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
-    adsMaster->PrimeFields = {QStringLiteral("ID")};
-    auto *rows = new TFormRows(pnlClient);
-    pnlClient->setLayout(rows);
-    rows->AddField<TDBEdit>(QStringLiteral("Stock #:"), "txtCtrlNum", adsMaster, QStringLiteral("CTRL_NUM"))
-        ->DataLink()
-        .SetReadOnly(true);
-    rows->AddField<TDBEdit>(QStringLiteral("Claim #:"), "txtClaimNum", adsMaster, QStringLiteral("CLAIM_NUM"));
-    rows->AddField<TDBEdit>(QStringLiteral("VIN:"), "txtVIN", adsMaster, QStringLiteral("VIN"));
-    rows->AddField<TDBEdit>(QStringLiteral("Year:"), "txtYear", adsMaster, QStringLiteral("YEAR"));
-    rows->AddField<TDBEdit>(QStringLiteral("Make:"), "txtMake", adsMaster, QStringLiteral("MAKE"));
-    rows->AddField<TDBEdit>(QStringLiteral("Model:"), "txtModel", adsMaster, QStringLiteral("MODEL"));
-    rows->setRowStretch(6, 1);
-}
-
-void TfrmAcceptAssignment::FinishEdit(int modalResult)
-{
-    if (modalResult == ModalResult::Ok && adsMaster->Active() && !adsMaster->IsEmpty()) {
-        adsMaster->Edit();
-        adsMaster->FieldByName(QStringLiteral("ACCEPTED"))->SetValue(1);
-        TField *accepted = adsMaster->FieldByName(QStringLiteral("ACCEPTED_DATE"));
-        if (accepted->IsNull())
-            accepted->SetValue(QDateTime::currentDateTime());
-    }
-    TfrmEditData::FinishEdit(modalResult);
-}
-
 // ---- TfrmNewWholeCarWizard ----------------------------------------------------------------------
 
 TfrmNewWholeCarWizard::TfrmNewWholeCarWizard(TdmMain *dataModule, QWidget *parent)
@@ -612,55 +576,6 @@ qint64 TfrmNewWholeCarWizard::store()
                      params))
         throw EDatabaseError(QStringLiteral("The assignment was not stored: ") + dm->LastSQLError());
     return id;
-}
-
-// ---- TfrmCreateEmptyAssignments ------------------------------------------------------------
-
-TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWidget *parent)
-    : TfrmEditGrid(parent, dataModule)
-{
-    setObjectName(QStringLiteral("frmCreateEmptyAssignments"));
-    setWindowTitle(QStringLiteral("Create Empty Assignment(s)"));
-    resize(760, 420);
-    adsMaster->SetSQL(QStringLiteral(
-        "select I.id,I.ctrl_num,I.year,I.make,I.model,I.color,I.vin, I.location_name,I.location_contact,"
-        "I.location_address,I.location_city, I.location_county,I.location_state,I.location_zip, Y.short_name as "
-        "yard_code,Y.name as yard_name from pl_inventory I left join pl_location Y on Y.id=I.location_id where "
-        "I.pool_id=:pool_id and I.filing_id in (select id from pl_orgbox where type=1 and company_id=:id) and "
-        "trunc(I.created_date)=trunc(sysdate()) and I.loss_date is null and I.call_date is null and I.release_date "
-        "is null and I.dispatch_date is null and I.pickup_date is null and nvl(I.action_pending,0)<>0 order by "
-        "I.ctrl_num"));
-    SetColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
-                {QStringLiteral("year"), QStringLiteral("Year")},
-                {QStringLiteral("make"), QStringLiteral("Make")},
-                {QStringLiteral("model"), QStringLiteral("Model")},
-                {QStringLiteral("color"), QStringLiteral("Color")},
-                {QStringLiteral("location_address"), QStringLiteral("Location Address")},
-                {QStringLiteral("location_city"), QStringLiteral("Location City")},
-                {QStringLiteral("location_state"), QStringLiteral("State")},
-                {QStringLiteral("location_zip"), QStringLiteral("ZIP")},
-                {QStringLiteral("yard_code"), QStringLiteral("Yard Code")}});
-    listOnly(this);
-}
-
-int TfrmCreateEmptyAssignments::Execute(int vendorId)
-{
-    setWindowTitle(QStringLiteral("Create Empty Assignment(s) For ") + VendorName);
-    TdmMain *dm = DataModule();
-    adsMaster->ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
-    if (Count > 0) {
-        TAstaClientDataSet create(nullptr, dm->DataConnection());
-        create.SetStoredProcName(QStringLiteral("PL_CREATE_EMPTY_ASSIGNMENTS"));
-        create.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(dm->Session.PoolId);
-        create.AddParam(QStringLiteral("IVENDORID"), ParamDirection::Input, ParamType::Integer)->SetValue(vendorId);
-        create.AddParam(QStringLiteral("ICOUNT"), ParamDirection::Input, ParamType::Integer)->SetValue(Count);
-        try {
-            create.ExecProc();
-        } catch (const ZException &e) {
-            QMessageBox::critical(this, windowTitle(), e.message());
-        }
-    }
-    return TfrmEditGrid::Execute(vendorId);
 }
 
 // ---- The windows that are not part of this version -----------------------------------------

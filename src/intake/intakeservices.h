@@ -132,18 +132,6 @@ private:
     int run(int yardId, bool pick);
 };
 
-// The acceptance editor of one new assignment: OK marks it accepted (now, unless it already
-// was).
-class TfrmAcceptAssignment : public TfrmEditData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmAcceptAssignment(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
-
-    void FinishEdit(int ModalResult) override;
-};
-
 // The whole-car new-assignment wizard: the vendor, representative and office, then the
 // vehicle; Finish stores the new vehicle with the pool's next stock number, marked ready for
 // sale, to be confirmed with the seller. CreatedVehicleId is its id after a completed run (0
@@ -165,22 +153,6 @@ public:
 private:
     qint64 store();
     TdmMain *m_dataModule;
-};
-
-// "Create Empty Assignment(s) For" a vendor: makes Count placeholder vehicles of the vendor in
-// the login pool at its show (one server call), then lists the vendor's empty assignments of
-// the day.
-class TfrmCreateEmptyAssignments : public TfrmEditGrid
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmCreateEmptyAssignments(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
-
-    QString VendorName;
-    int Count = 0;
-
-    int Execute(int vendorId) override;
 };
 
 // The vendor's tow-call fee plans.

@@ -3,7 +3,9 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
+#include "intake/acceptassignment.h"
 #include "intake/editrba.h"
+#include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
 #include "intake/pickedup.h"
@@ -24,6 +26,22 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
         }
         TfrmNewCarWizard wizard(dm, &list);
         return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
+    };
+    TfrmChildCarData::OpenEmptyAssignments = [](TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count) {
+        auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
+        if (!dm)
+            return;
+        TfrmCreateEmptyAssignments window(dm, &list);
+        window.DealerName = dealerName;
+        window.AssignmentCount = count;
+        window.Execute(int(dealerId));
+    };
+    TfrmChildCarData::OpenAcceptAssignment = [](TfrmChildCarData &list, qint64 inventoryId) {
+        auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
+        if (!dm)
+            return false;
+        TfrmAcceptAssignment editor(dm, &list);
+        return editor.Execute(inventoryId, false) == ModalResult::Ok;
     };
     registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");

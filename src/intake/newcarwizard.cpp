@@ -137,10 +137,6 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
     connect(btnNext, &QPushButton::clicked, this, &TfrmNewCarWizard::btnNextClick);
     connect(btnPrevious, &QPushButton::clicked, this, &TfrmNewCarWizard::btnPreviousClick);
 
-    DecodeVin = [this](const QString &vin) { return DataModule() ? DataModule()->DecodeVin(vin) : ParamList(); };
-    DecodeZip = [this](const QString &zip, QString &city, QString &county, QString &state) {
-        return DataModule() && DataModule()->DecodeZip(zip, city, county, state);
-    };
 }
 
 void TfrmNewCarWizard::buildStep1(QWidget *page)
@@ -618,75 +614,14 @@ void TfrmNewCarWizard::btnFindRepresentativeClick()
 
 // ---- Step 2 -----------------------------------------------------------------------------------
 
-QString TfrmNewCarWizard::CheckInventoryVinDuplicates(const QString &vin, qint64 ownId)
-{
-    TAstaClientDataSet query(nullptr, DataModule()->DataConnection());
-    query.SetSQL(QStringLiteral(
-        "select I.ctrl_num, I.claim_num, C.name as vendor_name, A.name as adjuster_name, I.claimant, I.insured, "
-        "I.loss_date, I.call_date from pl_inventory I left join pl_orgbox O on O.id = I.filing_id left join pl_company C "
-        "on C.id = O.company_id left join pl_orgbox A on A.id = I.adjuster_id Where VIN=:vin    and action_pending = 1 "
-        "  and pool_id in (:pool_id)   and I.id <> :id"));
-    query.ParamByName(QStringLiteral("vin"))->SetValue(vin.toUpper());
-    query.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule()->Session.PoolId);
-    query.ParamByName(QStringLiteral("id"))->SetValue(ownId);
-    query.Open();
-    if (query.IsEmpty())
-        return {};
-    const auto value = [&query](const char *column) { return query.FieldByName(QLatin1String(column))->DisplayText(); };
-    return QStringLiteral("Duplicate Found:\r\n\r\nStock #   \t: %1\r\nClaim #   \t: %2\r\nVendor    \t: %3\r\nRep.      \t: "
-                          "%4\r\nClaimant  \t: %5\r\nInsured   \t: %6\r\n\r\nLoss Date \t: %7\r\nCall Date \t: %8\r\n\r\nDo "
-                          "you really want to proceed?")
-        .arg(value("ctrl_num"), value("claim_num"), value("vendor_name"), value("adjuster_name"), value("claimant"),
-             value("insured"), value("loss_date"), value("call_date"));
-}
-
-void TfrmNewCarWizard::ApplyInventoryVinDecode(const ParamList &decoded)
-{
-    const auto columns = WizardVinColumns([&decoded](const QString &name) { return decoded.asString(name); });
-    for (const auto &[column, value] : columns)
-        setMaster(column.toLatin1().constData(), value.isEmpty() ? QVariant() : QVariant(value));
-    TAstaClientDataSet nicb(nullptr, DataModule()->DataConnection());
-    nicb.SetStoredProcName(QStringLiteral("QUENDRIX.PL_GET_NICB_MAKE"));
-    nicb.AddParam(QStringLiteral("SMAKE"), ParamDirection::Input, ParamType::String)->SetValue(decoded.asString("Make"));
-    nicb.AddParam(QStringLiteral("SNICB_MAKE"), ParamDirection::Output, ParamType::String);
-    nicb.ExecProc();
-    setMaster("nicb_make", nicb.ParamByName(QStringLiteral("SNICB_MAKE"))->Value());
-}
-
 void TfrmNewCarWizard::btnDecodeVinClick()
 {
     try {
-        const QString vin = txtVIN->text();
-        const QString duplicate = CheckInventoryVinDuplicates(vin, NewInventoryId);
-        if (!duplicate.isEmpty()
-            && QMessageBox::question(this, windowTitle(), duplicate, QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
-            return;
-        const ParamList values = DecodeVin ? DecodeVin(vin) : ParamList();
-        const QString title = QStringLiteral("VIN is incorrect");
-        switch (values.asInteger("code", 2)) {
-        case -1:
-            QMessageBox::critical(this, title, values.asString("Message"));
+        const int outcome = DecodeVinInto(txtVIN->text(), NewInventoryId, true, QStringLiteral("Duplicate Found"));
+        if (outcome < 0)
             txtYear->setFocus();
-            break;
-        case 0:
-            ApplyInventoryVinDecode(values);
+        else if (outcome > 0)
             txtColor->setFocus();
-            break;
-        case 1:
-            if (QMessageBox::question(this, title,
-                                      QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n")
-                                          + QStringList{values.asString("Model Year"), values.asString("Make"),
-                                                        values.asString("Model"), values.asString("Engine Type")}
-                                                .join(QLatin1Char(' ')),
-                                      QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes) {
-                ApplyInventoryVinDecode(values);
-                txtColor->setFocus();
-            }
-            break;
-        default:
-            break;
-        }
     } catch (const ZException &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     }
@@ -840,12 +775,7 @@ void TfrmNewCarWizard::btnAddToAddressBookClick()
 
 void TfrmNewCarWizard::btnDecodeZipClick()
 {
-    QString city, county, state;
-    if (!DecodeZip || !DecodeZip(txtLocationZip->text(), city, county, state) || city.isEmpty())
-        return;
-    setMaster("location_city", city);
-    setMaster("location_county", county);
-    setMaster("location_state", state);
+    DecodeZipInto(txtLocationZip->text());
 }
 
 // ---- Closing ----------------------------------------------------------------------------------

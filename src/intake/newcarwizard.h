@@ -94,15 +94,8 @@ public:
     // The pickers, made on first use; tests may set them before.
     TfrmAdjusterVendorSelect *Picker = nullptr;
     TfrmAddressBook *AddressBook = nullptr;
-    // The server's decoders (tests replace them).
-    std::function<ParamList(const QString &vin)> DecodeVin;
-    std::function<bool(const QString &zip, QString &city, QString &county, QString &state)> DecodeZip;
-
     void ShowStep(int step);
     bool ValidateStep(int step);
-    // The question about a pending vehicle of the pool with the VIN, empty when there is none.
-    QString CheckInventoryVinDuplicates(const QString &vin, qint64 ownId);
-    void ApplyInventoryVinDecode(const ParamList &decoded);
     QString DecodeDamage();
     bool AddressExists();
     bool AddLocationToAddressBook();

@@ -5,6 +5,8 @@
 // assignments are made for the vendor and only the day's pending ones are listed.
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "intake/acceptassignment.h"
+#include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -167,16 +169,25 @@ private Q_SLOTS:
 
     void acceptingStampsTheAssignmentOnce()
     {
-        const qint64 fresh = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending) "
-                                                  "VALUES (%1, 9101, 1) RETURNING id").arg(m_pool)).toLongLong();
+        // Saving needs the vendor, representative, office and a plan: the domain's one plan
+        // is taken by itself.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_name, matching_order) VALUES "
+                                          "(-%1, 'Domain plan', 1)").arg(m_domain)));
+        const qint64 fresh = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending, "
+                                                  "filing_id, adjuster_id) VALUES (%1, 9101, 1, %2, %3) RETURNING id")
+                                       .arg(m_pool).arg(m_office).arg(m_rep)).toLongLong();
         const qint64 earlier = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending, "
-                                                    "accepted, accepted_date) VALUES (%1, 9102, 1, 1, DATE '2026-01-05') "
-                                                    "RETURNING id").arg(m_pool)).toLongLong();
+                                                    "accepted, accepted_date, filing_id, adjuster_id) VALUES (%1, 9102, 1, 1, "
+                                                    "DATE '2026-01-05', %2, %3) RETURNING id")
+                                         .arg(m_pool).arg(m_office).arg(m_rep)).toLongLong();
         TfrmAcceptAssignment editor(m_dm.get());
+        editor.PrintPauseMs = 0;
         ModalWatcher watcher;
         watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog == &editor)
-                editor.btnOk->click();
+            if (dialog != &editor)
+                return;
+            editor.btnValidate->click();
+            editor.btnOk->click();
         };
         QCOMPARE(editor.Execute(fresh, false), 1);
         QCOMPARE(editor.Execute(earlier, false), 1);
@@ -290,8 +301,8 @@ private Q_SLOTS:
             listed = window.adsMaster->RecordCount();
             window.btnOk->click();
         };
-        window.VendorName = QStringLiteral("Dealer Direct");
-        window.Count = 3;
+        window.DealerName = QStringLiteral("Dealer Direct");
+        window.AssignmentCount = 3;
         window.Execute(int(m_company));
         QCOMPARE(caption, QStringLiteral("Create Empty Assignment(s) For Dealer Direct"));
         QCOMPARE(listed, 3);
@@ -301,7 +312,7 @@ private Q_SLOTS:
                            .arg(m_pool).arg(m_office)).toInt(),
                  3);
         // A count of 0 only lists.
-        window.Count = 0;
+        window.AssignmentCount = 0;
         window.Execute(int(m_company));
         QCOMPARE(listed, 3);
     }
