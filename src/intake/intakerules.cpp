@@ -45,6 +45,23 @@ QString WizardStepMessage(const TWizardStepValues &v)
     return message;
 }
 
+QString WholeCarStepMessage(const TWizardStepValues &v)
+{
+    // Its steps 1 and 4 check what the salvage wizard's steps 1 and 5 check, less the policy.
+    TWizardStepValues salvage = v;
+    salvage.RequirePolicy = nullptr;
+    switch (v.Step) {
+    case 1:
+        salvage.Step = 1;
+        return WizardStepMessage(salvage);
+    case 4:
+        salvage.Step = 5;
+        return WizardStepMessage(salvage);
+    default:
+        return {};
+    }
+}
+
 QList<QPair<QString, QString>> WizardVinColumns(const std::function<QString(const QString &name)> &decoded)
 {
     QList<QPair<QString, QString>> columns;

@@ -29,6 +29,9 @@ struct TWizardStepValues
 };
 // The message of the step's last failing check in check order, empty when the step is valid.
 QString WizardStepMessage(const TWizardStepValues &values);
+// The same for the four steps of the whole-car wizard: the office and representative on step
+// 1 (no policy number), nothing on the location step 3, the plan and stock number on step 4.
+QString WholeCarStepMessage(const TWizardStepValues &values);
 
 // The vehicle columns a VIN decode writes with their values: every column of the decode, the
 // model year only when it is not "N/A" (any case, blanks ignored).

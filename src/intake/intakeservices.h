@@ -132,29 +132,6 @@ private:
     int run(int yardId, bool pick);
 };
 
-// The whole-car new-assignment wizard: the vendor, representative and office, then the
-// vehicle; Finish stores the new vehicle with the pool's next stock number, marked ready for
-// sale, to be confirmed with the seller. CreatedVehicleId is its id after a completed run (0
-// otherwise).
-class TfrmNewWholeCarWizard : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmNewWholeCarWizard(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
-
-    qint64 CreatedVehicleId = 0;
-    TfrmAdjusterVendorSelect *Picker;
-    QLineEdit *txtVIN, *txtYear, *txtMake, *txtModel, *txtClaimNum;
-
-    // Modal; 1 when a vehicle was stored.
-    int Execute(qint64 key, bool insert);
-
-private:
-    qint64 store();
-    TdmMain *m_dataModule;
-};
-
 // The vendor's tow-call fee plans.
 class TfrmEditTFP
 {

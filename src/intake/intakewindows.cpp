@@ -9,6 +9,7 @@
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
 #include "intake/pickedup.h"
+#include "intake/wholecarwizard.h"
 #include "frame/barcode/barcodedispatcher.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/connection/modalresult.h"
@@ -22,7 +23,7 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
             return 0;
         if (dm->Session.WholeCarAuction) {
             TfrmNewWholeCarWizard wizard(dm, &list);
-            return wizard.Execute(0, false) == ModalResult::Ok ? wizard.CreatedVehicleId : 0;
+            return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
         }
         TfrmNewCarWizard wizard(dm, &list);
         return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;

@@ -63,10 +63,16 @@ QGroupBox *group(QWidget *parent, const char *name, const QString &caption)
 } // namespace
 
 TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
+    : TfrmNewCarWizard(dataModule, parent, false)
+{
+}
+
+TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent, bool wholeCar)
     : TfrmIntakeEditor(parent, dataModule)
     , lblStep(Named("lblStep", new QLabel(pnlClient)))
     , btnPrevious(NamedButton(pnlBottom, "btnPrevious", QStringLiteral("<< Previous")))
     , btnNext(NamedButton(pnlBottom, "btnNext", QStringLiteral("Next >>")))
+    , m_wholeCar(wholeCar)
     , m_highlight(new TEntryHighlight(this))
 {
     setObjectName(QStringLiteral("frmNewCarWizard"));
@@ -449,6 +455,7 @@ void TfrmNewCarWizard::start()
         setMaster("action_pending", 1);
         setMaster("mileage_actual", 1);
         setMaster("call_date", QDateTime::currentDateTime());
+        NewRecordDefaults();
     } catch (const ZException &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     }
@@ -464,14 +471,23 @@ void TfrmNewCarWizard::start()
 
 // ---- Steps ------------------------------------------------------------------------------------
 
+int TfrmNewCarWizard::groupOf(int step) const
+{
+    for (int i = 0; i < 5; ++i) {
+        if (grpSteps[i]->property("tag").toInt() == step)
+            return i + 1;
+    }
+    return 0;
+}
+
 void TfrmNewCarWizard::ShowStep(int step)
 {
     for (QGroupBox *box : grpSteps)
         box->setVisible(box->property("tag").toInt() == step);
-    lblStep->setText(QStringLiteral("Step %1 of 5...    You cannot Undo/Cancel Step 5...").arg(step));
-    btnPrevious->setEnabled(step >= 2 && step <= 4);
-    btnNext->setEnabled(step <= 4);
-    switch (step) {
+    lblStep->setText(QStringLiteral("Step %1 of %2...    You cannot Undo/Cancel Step %2...").arg(step).arg(StepCount));
+    btnPrevious->setEnabled(step >= 2 && step <= StepCount - 1);
+    btnNext->setEnabled(step <= StepCount - 1);
+    switch (groupOf(step)) {
     case 1:
         cmbRepresentative->setFocus();
         break;
@@ -514,7 +530,7 @@ bool TfrmNewCarWizard::ValidateStep(int step)
     values.Name = text("location_name");
     values.VfpId = number("vfp_id");
     values.StockNum = number("ctrl_num");
-    const QString message = WizardStepMessage(values);
+    const QString message = m_wholeCar ? WholeCarStepMessage(values) : WizardStepMessage(values);
     if (message.trimmed().isEmpty())
         return true;
     QMessageBox::critical(this, windowTitle(), message);
@@ -523,17 +539,17 @@ bool TfrmNewCarWizard::ValidateStep(int step)
 
 void TfrmNewCarWizard::btnNextClick()
 {
-    if (CurrentStep >= 5 || !ValidateStep(CurrentStep))
+    if (CurrentStep >= StepCount || !ValidateStep(CurrentStep))
         return;
     ++CurrentStep;
     ShowStep(CurrentStep);
-    if (CurrentStep == 5)
+    if (CurrentStep == StepCount)
         storeVehicle();
 }
 
 void TfrmNewCarWizard::btnPreviousClick()
 {
-    if (CurrentStep <= 1 || CurrentStep >= 5 || !ValidateStep(CurrentStep))
+    if (CurrentStep <= 1 || CurrentStep >= StepCount || !ValidateStep(CurrentStep))
         return;
     --CurrentStep;
     ShowStep(CurrentStep);
@@ -565,8 +581,10 @@ void TfrmNewCarWizard::storeVehicle()
     adsMaster->Close();
     adsMaster->Open();
     m_storedVfpId = adsMaster->FieldByName(QStringLiteral("vfp_id"))->Value();
-    adsRbaYards->ParamByName(QStringLiteral("inventory_id"))->SetValue(NewInventoryId);
-    reopen(adsRbaYards, true);
+    if (!m_wholeCar) {
+        adsRbaYards->ParamByName(QStringLiteral("inventory_id"))->SetValue(NewInventoryId);
+        reopen(adsRbaYards, true);
+    }
     btnOk->setEnabled(true);
     btnCancel->setEnabled(false);
     const TField *rewrite = dm->qryPool->Active() ? dm->qryPool->FindField(QStringLiteral("allow_rewrite_ctrl_num")) : nullptr;
@@ -683,7 +701,9 @@ void TfrmNewCarWizard::copyLocation(const std::function<QString(const char *colu
 
 void TfrmNewCarWizard::FindByPhone()
 {
-    const QString search = PhoneSearchText(txtFindByPhone->text(), QLocale().decimalPoint().at(0));
+    // Whole-car pools keep their address book's phones as typed, dashes and all.
+    const QString search = m_wholeCar ? txtFindByPhone->text().trimmed()
+                                      : PhoneSearchText(txtFindByPhone->text(), QLocale().decimalPoint().at(0));
     if (search.isEmpty() || !adsAddressBook->Active()
         || !adsAddressBook->Locate(QStringLiteral("phone_search"), search))
         return;
@@ -817,7 +837,7 @@ bool TfrmNewCarWizard::ValidateData()
 {
     // OK closes only a stored vehicle that passes its step's checks, before anything is posted
     // or handed on.
-    return CurrentStep == 5 && btnOk->isEnabled() && ValidateStep(CurrentStep);
+    return CurrentStep == StepCount && btnOk->isEnabled() && ValidateStep(CurrentStep);
 }
 
 void TfrmNewCarWizard::ShowValidationMessages()
@@ -840,7 +860,8 @@ void TfrmNewCarWizard::AfterFinishEdit()
         return;
     m_closedWithOk = false;
     try {
-        offerToProvider();
+        if (!m_wholeCar)
+            offerToProvider();
     } catch (const ZException &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     }

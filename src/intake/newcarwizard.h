@@ -51,6 +51,8 @@ class TfrmNewCarWizard : public TfrmIntakeEditor
 public:
     explicit TfrmNewCarWizard(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 
+    // Steps of this wizard; the vehicle is stored on the way into the last one.
+    int StepCount = 5;
     int CurrentStep = 1;
     qint64 NewInventoryId = 0;
     qint64 ManualVfpId = 0;
@@ -118,6 +120,11 @@ public Q_SLOTS:
     void btnDecodeZipClick();
 
 protected:
+    // The whole-car twin: four steps (no damage step), its own step checks, no location test,
+    // "Find By Phone" only trimmed, no RBA yards and no provider event.
+    TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent, bool wholeCar);
+    // What a new record starts with before step 1.
+    virtual void NewRecordDefaults() {}
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -136,6 +143,10 @@ private:
     void readOffices();
     void copyLocation(const std::function<QString(const char *column)> &value, int businessLocation);
 
+    // The group a step shows (the step's place among the salvage wizard's five).
+    int groupOf(int step) const;
+
+    bool m_wholeCar = false;
     TEntryHighlight *m_highlight;
     QVariant m_storedVfpId;
     bool m_closedWithOk = false;

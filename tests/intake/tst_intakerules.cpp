@@ -147,6 +147,37 @@ private Q_SLOTS:
         QCOMPARE(DispatchFaxRecipient(fax, QStringLiteral("@fax.example.com ")), recipient);
     }
 
+    void wholeCarStepChecks_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<qint64>("office");
+        QTest::addColumn<qint64>("representative");
+        QTest::addColumn<qint64>("plan");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("step 1, no office") << 1 << qint64(0) << qint64(5) << qint64(0) << "OFFICE must be selected!";
+        QTest::newRow("step 1, complete without a policy") << 1 << qint64(4) << qint64(5) << qint64(0) << "";
+        QTest::newRow("step 3, no location at all") << 3 << qint64(0) << qint64(0) << qint64(0) << "";
+        QTest::newRow("step 4, no plan") << 4 << qint64(4) << qint64(5) << qint64(0) << "Vendor Fee Plan must be set!";
+        QTest::newRow("step 4, plan and stock") << 4 << qint64(4) << qint64(5) << qint64(9) << "";
+    }
+
+    void wholeCarStepChecks()
+    {
+        QFETCH(int, step);
+        QFETCH(qint64, office);
+        QFETCH(qint64, representative);
+        QFETCH(qint64, plan);
+        QFETCH(QString, message);
+        TWizardStepValues values;
+        values.Step = step;
+        values.OfficeId = office;
+        values.RepresentativeId = representative;
+        values.RequirePolicy = [] { return 1; };
+        values.VfpId = plan;
+        values.StockNum = 501;
+        QCOMPARE(WholeCarStepMessage(values), message);
+    }
+
     void acvCountsByItsNearestWholeNumber_data()
     {
         QTest::addColumn<QString>("acv");
