@@ -1,7 +1,7 @@
 -- Demo: assignments of Bayside Motors waiting to be accepted in the demo pool - a complete one,
 -- one without a VIN, a non-vehicle item, two whose claim numbers differ only in punctuation and
 -- case, and one of the wholesale office, which has two fee plans to choose from (the lot office
--- has one, taken by itself).
+-- has one, taken by itself); and the whole-car wizard's announcement texts and starting status.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 INSERT INTO pl_vfp (fp_id, vendor_id, matching_order, active, plan_code, plan_name, instate_list, vfp_comments)
@@ -38,3 +38,12 @@ JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_company c ON c.code = 'BSM' AND c.is_vendor = 1 AND c.domain_id = p.vendor_domain_id
 JOIN pl_orgbox o ON o.company_id = c.id AND o.name = v.office
 JOIN pl_orgbox r ON r.company_id = c.id AND r.name = 'Gary Holt';
+
+-- The announcement texts the whole-car wizard offers, and the status its vehicles start with.
+INSERT INTO qx_string (stringtype, skey, sdesc, svalue)
+SELECT v.stringtype, p.code, v.sdesc, v.svalue
+FROM (VALUES (41, 'Frame Damage', 'FRAME DAMAGE'), (41, 'No Keys', 'NO KEYS'), (41, 'True Miles Unknown', 'TMU'),
+             (20, 'Confirm with Seller', NULL)) AS v (stringtype, sdesc, svalue)
+CROSS JOIN pl_pool p
+WHERE p.code IN ('DEMO', 'DEMOW')
+  AND NOT EXISTS (SELECT 1 FROM qx_string s WHERE s.stringtype = v.stringtype AND s.skey = p.code AND s.sdesc = v.sdesc);
