@@ -103,11 +103,7 @@ TfrmAcceptAssignment::TfrmAcceptAssignment(TdmMain *dataModule, QWidget *parent)
         QStringLiteral("select o.id, o.name, o.phone from pl_orgbox o where o.id in (select parent_orgbox_id from "
                        "pl_orgbox_relationship where child_orgbox_id = :adjuster_id) and o.type in (select ot.id from "
                        "pl_orgbox_type ot where nvl(ot.is_office,0)=1) order by upper(o.name)"));
-    adsVfp = AddList("adsVfp",
-        QStringLiteral("select VFP.* from pl_vfp VFP where (((VFP.vendor_id=(select company_id from pl_orgbox where "
-                       "id=:office_id)) and (VFP.id in (select O.vfp_id from v_pl_vfp_office O where "
-                       "O.orgbox_id=:office_id))) or (VFP.vendor_id=:global_id)) order by "
-                       "VFP.matching_order,upper(VFP.plan_name)"));
+    adsVfp = AddList("adsVfp", VendorFeePlansSql());
     adsNicbMakes = AddList("adsNicbMakes", QStringLiteral("select * from pl_nicb_make order by make"));
     adsCounties = AddList("adsCounties", QStringLiteral("select statecode,county_code,county_name from v_pl_state_county "
                                                         "where (upper(statecode)=upper(:state)) order by county_name"));

@@ -37,6 +37,14 @@ TAstaClientDataSet *TfrmIntakeEditor::AddList(const char *name, const QString &s
     return list;
 }
 
+QString VendorFeePlansSql()
+{
+    return QStringLiteral("select VFP.* from pl_vfp VFP where (((VFP.vendor_id=(select company_id from pl_orgbox where "
+                          "id=:office_id)) and (VFP.id in (select O.vfp_id from v_pl_vfp_office O where "
+                          "O.orgbox_id=:office_id))) or (VFP.vendor_id=:global_id)) order by "
+                          "VFP.matching_order,upper(VFP.plan_name)");
+}
+
 QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field,
                    const QStringList &captions, const QList<int> &codes)
 {

@@ -20,6 +20,11 @@ TDBGrid *IntakeGrid(QWidget *parent, const char *name, TAstaClientDataSet *data,
 QVariant IntakeValue(const TAstaClientDataSet *data, const char *column);
 void Reopen(TAstaClientDataSet *data);
 
+// The fee plans an office's vehicles may take: the vendor's plans linked to the office
+// (:office_id) and the domain's global plans (:global_id, minus the vendor domain id), in
+// matching order.
+QString VendorFeePlansSql();
+
 // A drop-down of captions bound to a number field: each caption stores its code (its place in
 // the list when no codes are given).
 QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field,

@@ -104,11 +104,7 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent, bool wh
         QStringLiteral("select RBAY.seq_order, Y.* from pl_rba_yard RBAY, pl_location Y where RBAY.pl_rba_id = "
                        "pkg_pl_rba.get_rba_plan(:inventory_id) and Y.id = RBAY.yard_id order by "
                        "RBAY.seq_order,nvl(Y.network_pool,0),upper(Y.name)"));
-    adsVfp = lookup("adsVfp",
-        QStringLiteral("select VFP.* from pl_vfp VFP where (((VFP.vendor_id=(select company_id from pl_orgbox where "
-                       "id=:office_id)) and (VFP.id in (select O.vfp_id from v_pl_vfp_office O where "
-                       "O.orgbox_id=:office_id))) or (VFP.vendor_id=:global_id)) order by "
-                       "VFP.matching_order,upper(VFP.plan_name)"));
+    adsVfp = lookup("adsVfp", VendorFeePlansSql());
     adsCounties->ParamByName(QStringLiteral("state"))->SetValue(QString());
     adsOffices->ParamByName(QStringLiteral("adjuster_id"))->SetValue(0);
     adsRbaYards->ParamByName(QStringLiteral("inventory_id"))->SetValue(0);

@@ -117,7 +117,7 @@ private Q_SLOTS:
         TfrmChildCarData::OpenEmptyAssignments = [&calls](TfrmChildCarData &, qint64 dealer, const QString &name, int n) {
             calls << std::tuple{dealer, name, n};
         };
-        ModalWatcher watcher(QMessageBox::StandardButton(answer));
+        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
         auto *action = vehicles.findChild<QAction *>(QStringLiteral("actCreateEmptyAssignments"));
         QVERIFY(action);
         action->setEnabled(true);

@@ -288,7 +288,8 @@ private Q_SLOTS:
         const QString create = QStringLiteral("SELECT pl_create_empty_assignments(%1, %2, 2)");
         const QString made = QStringLiteral("SELECT count(*) FROM pl_inventory WHERE pool_id = %1");
         const qint64 before = value(made.arg(dom));
-        const qint64 lastId = value(QStringLiteral("SELECT coalesce(max(id), 0) FROM pl_inventory"));
+        const QString earlier = m_db->value(QStringLiteral("SELECT coalesce(array_agg(id), '{}')::text FROM pl_inventory "
+                                                           "WHERE pool_id = %1").arg(dom)).toString();
         QVERIFY(!m_carol->query(create.arg(dom).arg(m_companyA)).error.isEmpty());
         QVERIFY(!m_carol->query(create.arg(other).arg(m_companyA)).error.isEmpty());
         QCOMPARE(value(made.arg(other)), qint64(0));
@@ -299,8 +300,9 @@ private Q_SLOTS:
         // Deleting them: another domain's clerk, and a clerk of a sibling pool naming its own
         // pool, delete none of them; the own clerk deletes both.
         const QString ids = QStringLiteral("'{%1}'").arg(
-            m_db->value(QStringLiteral("SELECT string_agg(id::text, ',') FROM pl_inventory WHERE pool_id = %1 AND id > %2")
-                            .arg(dom).arg(lastId)).toString());
+            m_db->value(QStringLiteral("SELECT string_agg(id::text, ',') FROM pl_inventory WHERE pool_id = %1 AND "
+                                       "NOT (id = ANY ('%2'::integer[]))").arg(dom).arg(earlier)).toString());
+        QCOMPARE(ids.count(QLatin1Char(',')), 1);
         const QString remove = QStringLiteral("SELECT * FROM pl_delete_empty_assignments(%1, %2::integer[])");
         QVERIFY(!m_carol->query(remove.arg(dom).arg(ids)).error.isEmpty());
         QVERIFY(!m_dave->query(remove.arg(dom).arg(ids)).error.isEmpty());
