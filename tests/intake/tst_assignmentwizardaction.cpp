@@ -2,7 +2,7 @@
 // the wizard the intake side registered; on the Assignments tab the new vehicle is then the one
 // selected, other lists stay where they were, and without a wizard the action is disabled.
 // "Create Empty Assignments..." asks for a dealer and a count and hands on only whole numbers
-// above 0 after the user confirmed twice.
+// above 0 after the user confirmed twice. "Accept Assignment..." refuses a sold vehicle.
 #include "frame/bases/childcardata.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -131,6 +131,42 @@ private Q_SLOTS:
         }
         // Declining the first question asks for nothing more.
         QCOMPARE(prompts, answer == QMessageBox::No ? 0 : 1);
+    }
+
+    void aSoldVehicleIsNotOpenedForAcceptance_data()
+    {
+        QTest::addColumn<QString>("saleYear");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("not sold") << "" << true;
+        QTest::newRow("sold") << "2026" << false;
+    }
+
+    void aSoldVehicleIsNotOpenedForAcceptance()
+    {
+        QFETCH(QString, saleYear);
+        QFETCH(bool, opened);
+        ListDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("to_char(sale_date"), {{QStringLiteral("sale_year"), ColumnType::String, 0}},
+                             {{saleYear}});
+        dm.connection.answer(QStringLiteral("select ctrl_num from pl_inventory"),
+                             {{QStringLiteral("ctrl_num"), ColumnType::Integer, 0}}, {{qint64(1012)}});
+        dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
+        dm.connection.rows = {{qint64(12)}};
+        VehicleList vehicles(&dm, "frmNewAssignment");
+        vehicles.FormActivate();
+        vehicles.LocateCar(12);
+        QList<qint64> editors;
+        TfrmChildCarData::OpenAcceptAssignment = [&editors](TfrmChildCarData &, qint64 id) {
+            editors << id;
+            return false;
+        };
+        ModalWatcher watcher;
+        vehicles.AcceptAssignment();
+        TfrmChildCarData::OpenAcceptAssignment = nullptr;
+        QCOMPARE(editors, opened ? QList<qint64>{12} : QList<qint64>());
+        QCOMPARE(watcher.texts, opened ? QStringList()
+                                       : QStringList{"Stock # 1012 is sold!!! You cannot accept/edit this assignment."});
     }
 };
 
