@@ -6,6 +6,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
+#include "intake/acceptassignment.h"
 #include "intake/intakewindows.h"
 #include "intake/edittow.h"
 #include "intake/pickedup.h"
@@ -62,6 +63,8 @@ void BindCarEditorPrints()
         }
     };
     prints.GuaranteeLetterRequest = [](int id) { PreviewGuaranteeLetterRequest(id); };
+    TfrmAcceptAssignment::PrintFileLabel = [](TdmMain &dataModule, int id) { PrintFileLabel(&dataModule, id); };
+    TfrmAcceptAssignment::PrintPickupOrder = [](int id, bool secondCopy) { PrintPickupOrder(id, secondCopy); };
     prints.Screen = [](const QImage &screen) {
         // One landscape page whose picture fills it.
         RenderedPage page;

@@ -5,8 +5,19 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "intake/intakerules.h"
 
 #include <QComboBox>
+#include <QMessageBox>
+
+TfrmIntakeEditor::TfrmIntakeEditor(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+{
+    DecodeVin = [this](const QString &vin) { return DataModule() ? DataModule()->DecodeVin(vin) : ParamList(); };
+    DecodeZip = [this](const QString &zip, QString &city, QString &county, QString &state) {
+        return DataModule() && DataModule()->DecodeZip(zip, city, county, state);
+    };
+}
 
 void TfrmIntakeEditor::PrepareData()
 {
@@ -26,17 +37,32 @@ TAstaClientDataSet *TfrmIntakeEditor::AddList(const char *name, const QString &s
     return list;
 }
 
-QComboBox *LocationTypeBox(QWidget *parent, TAstaClientDataSet *dataSet)
+QString VendorFeePlansSql()
 {
-    auto *box = Named("cmbLocationType", new QComboBox(parent));
-    box->addItem(QStringLiteral("Business"), 1);
-    box->addItem(QStringLiteral("Residence"), 0);
+    return QStringLiteral("select VFP.* from pl_vfp VFP where (((VFP.vendor_id=(select company_id from pl_orgbox where "
+                          "id=:office_id)) and (VFP.id in (select O.vfp_id from v_pl_vfp_office O where "
+                          "O.orgbox_id=:office_id))) or (VFP.vendor_id=:global_id)) order by "
+                          "VFP.matching_order,upper(VFP.plan_name)");
+}
+
+QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field,
+                   const QStringList &captions, const QList<int> &codes)
+{
+    auto *box = Named(name, new QComboBox(parent));
+    for (int i = 0; i < captions.size(); ++i)
+        box->addItem(captions.at(i), i < codes.size() ? codes.at(i) : i);
     auto *link = new TFieldDataLink(box);
     link->Show = [box](TField *f) { box->setCurrentIndex(f && !f->IsNull() ? box->findData(int(f->AsInteger())) : -1); };
     link->SetEditable = [box](bool editable) { box->setEnabled(editable); };
-    link->SetDataSource(dataSet, QStringLiteral("business_location"));
+    link->SetDataSource(dataSet, field);
     QObject::connect(box, &QComboBox::activated, link, [box, link](int index) { link->Write(box->itemData(index)); });
     return box;
+}
+
+QComboBox *LocationTypeBox(QWidget *parent, TAstaClientDataSet *dataSet)
+{
+    return CodeBox(parent, "cmbLocationType", dataSet, QStringLiteral("business_location"),
+                   {QStringLiteral("Business"), QStringLiteral("Residence")}, {1, 0});
 }
 
 QString TfrmIntakeEditor::text(const char *column) const
@@ -90,4 +116,83 @@ void Reopen(TAstaClientDataSet *data)
 {
     data->Close();
     data->Open();
+}
+
+QString TfrmIntakeEditor::VinDuplicateQuestion(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading)
+{
+    TAstaClientDataSet query(nullptr, DataModule()->DataConnection());
+    query.SetSQL(QStringLiteral(
+        "select I.ctrl_num, I.claim_num, C.name as vendor_name, A.name as adjuster_name, I.claimant, I.insured, "
+        "I.loss_date, I.call_date from pl_inventory I left join pl_orgbox O on O.id = I.filing_id left join pl_company C "
+        "on C.id = O.company_id left join pl_orgbox A on A.id = I.adjuster_id Where VIN=:vin %1   and pool_id in "
+        "(:pool_id)   and I.id <> :id")
+                     .arg(pendingOnly ? QStringLiteral("   and action_pending = 1") : QString()));
+    query.ParamByName(QStringLiteral("vin"))->SetValue(vin.toUpper());
+    query.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule()->Session.PoolId);
+    query.ParamByName(QStringLiteral("id"))->SetValue(ownId);
+    query.Open();
+    if (query.IsEmpty())
+        return {};
+    const auto value = [&query](const char *column) { return query.FieldByName(QLatin1String(column))->DisplayText(); };
+    return heading
+           + QStringLiteral(":\r\n\r\nStock #   \t: %1\r\nClaim #   \t: %2\r\nVendor    \t: %3\r\nRep.      \t: "
+                            "%4\r\nClaimant  \t: %5\r\nInsured   \t: %6\r\n\r\nLoss Date \t: %7\r\nCall Date \t: %8\r\n\r\nDo "
+                            "you really want to proceed?")
+                 .arg(value("ctrl_num"), value("claim_num"), value("vendor_name"), value("adjuster_name"), value("claimant"),
+                      value("insured"), value("loss_date"), value("call_date"));
+}
+
+void TfrmIntakeEditor::ApplyVinDecode(const ParamList &decoded)
+{
+    const auto columns = WizardVinColumns([&decoded](const QString &name) { return decoded.asString(name); });
+    for (const auto &[column, value] : columns)
+        setMaster(column.toLatin1().constData(), value.isEmpty() ? QVariant() : QVariant(value));
+    TAstaClientDataSet nicb(nullptr, DataModule()->DataConnection());
+    nicb.SetStoredProcName(QStringLiteral("QUENDRIX.PL_GET_NICB_MAKE"));
+    nicb.AddParam(QStringLiteral("SMAKE"), ParamDirection::Input, ParamType::String)->SetValue(decoded.asString("Make"));
+    nicb.AddParam(QStringLiteral("SNICB_MAKE"), ParamDirection::Output, ParamType::String);
+    nicb.ExecProc();
+    setMaster("nicb_make", nicb.ParamByName(QStringLiteral("SNICB_MAKE"))->Value());
+}
+
+int TfrmIntakeEditor::DecodeVinInto(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading)
+{
+    const QString duplicate = VinDuplicateQuestion(vin, ownId, pendingOnly, heading);
+    if (!duplicate.isEmpty()
+        && QMessageBox::question(this, windowTitle(), duplicate, QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+        return 0;
+    const ParamList values = DecodeVin ? DecodeVin(vin) : ParamList();
+    const QString title = QStringLiteral("VIN is incorrect");
+    switch (values.asInteger("code", 2)) {
+    case -1:
+        QMessageBox::critical(this, title, values.asString("Message"));
+        return -1;
+    case 0:
+        ApplyVinDecode(values);
+        return 1;
+    case 1:
+        if (QMessageBox::question(this, title,
+                                  QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n")
+                                      + QStringList{values.asString("Model Year"), values.asString("Make"),
+                                                    values.asString("Model"), values.asString("Engine Type")}
+                                            .join(QLatin1Char(' ')),
+                                  QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+            return 0;
+        ApplyVinDecode(values);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool TfrmIntakeEditor::DecodeZipInto(const QString &zip)
+{
+    QString city, county, state;
+    if (!DecodeZip || !DecodeZip(zip, city, county, state) || city.isEmpty())
+        return false;
+    setMaster("location_city", city);
+    setMaster("location_county", county);
+    setMaster("location_state", state);
+    return true;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/paramlist.h"
 #include "frame/bases/editdata.h"
 #include "frame/bases/mdichilddata.h"
 
 #include <QList>
+
+#include <functional>
 
 class QComboBox;
 class TAstaClientDataSet;
@@ -17,19 +20,44 @@ TDBGrid *IntakeGrid(QWidget *parent, const char *name, TAstaClientDataSet *data,
 QVariant IntakeValue(const TAstaClientDataSet *data, const char *column);
 void Reopen(TAstaClientDataSet *data);
 
+// The fee plans an office's vehicles may take: the vendor's plans linked to the office
+// (:office_id) and the domain's global plans (:global_id, minus the vendor domain id), in
+// matching order.
+QString VendorFeePlansSql();
+
+// A drop-down of captions bound to a number field: each caption stores its code (its place in
+// the list when no codes are given).
+QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSet, const QString &field,
+                   const QStringList &captions, const QList<int> &codes = {});
 // "Business" (1) or "Residence" (0), bound to the dataset's business_location.
 QComboBox *LocationTypeBox(QWidget *parent, TAstaClientDataSet *dataSet);
 
 // The base of the intake editors of one vehicle: their read-only pick lists on the data
-// module's connection, the master's values by column, and the location type box.
+// module's connection, the master's values by column, the location type box, and the VIN and
+// ZIP decodes.
 class TfrmIntakeEditor : public TfrmEditData
 {
     Q_OBJECT
 
 public:
-    using TfrmEditData::TfrmEditData;
+    explicit TfrmIntakeEditor(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
     void PrepareData() override;
+
+    // The server's decoders (tests replace them).
+    std::function<ParamList(const QString &vin)> DecodeVin;
+    std::function<bool(const QString &zip, QString &city, QString &county, QString &state)> DecodeZip;
+
+    // The question about another vehicle of the login pool with the VIN (pendingOnly: only a
+    // pending one), opened by heading; empty when there is none.
+    QString VinDuplicateQuestion(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading);
+    // Writes the columns of a VIN decode and the NICB make of its make.
+    void ApplyVinDecode(const ParamList &decoded);
+    // The duplicate question, then the decode: -1 the VIN was refused (shown), 1 values were
+    // written, 0 nothing happened.
+    int DecodeVinInto(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading);
+    // Writes the city, county and state of the ZIP; false when it decoded to nothing.
+    bool DecodeZipInto(const QString &zip);
 
 protected:
     // A pick list of the editor, put on the data module's connection before each run.

@@ -1,5 +1,7 @@
 #include "intake/intakerules.h"
 
+#include <cmath>
+
 QString PhoneSearchText(const QString &typed, QChar decimalSeparator)
 {
     QString text = typed.trimmed();
@@ -41,6 +43,23 @@ QString WizardStepMessage(const TWizardStepValues &v)
         break;
     }
     return message;
+}
+
+QString WholeCarStepMessage(const TWizardStepValues &v)
+{
+    // Its steps 1 and 4 check what the salvage wizard's steps 1 and 5 check, less the policy.
+    TWizardStepValues salvage = v;
+    salvage.RequirePolicy = nullptr;
+    switch (v.Step) {
+    case 1:
+        salvage.Step = 1;
+        return WizardStepMessage(salvage);
+    case 4:
+        salvage.Step = 5;
+        return WizardStepMessage(salvage);
+    default:
+        return {};
+    }
 }
 
 QList<QPair<QString, QString>> WizardVinColumns(const std::function<QString(const QString &name)> &decoded)
@@ -88,4 +107,61 @@ QString DispatchFaxRecipient(const QString &fax, const QString &faxSuffix)
 QString DispatchDocumentName(const QString &prefix, const QString &stockNum, const QString &claimNum)
 {
     return prefix + stockNum + (claimNum.isEmpty() ? QString() : QStringLiteral("_Claim_") + claimNum);
+}
+
+bool AcvIsSet(const QString &acv)
+{
+    bool ok = false;
+    const double value = acv.trimmed().toDouble(&ok);
+    // The default rounding mode of nearbyint rounds halves to the even neighbour.
+    return ok && std::nearbyint(value) != 0.0;
+}
+
+TAcceptFindings AcceptFindings(const TAcceptFacts &facts)
+{
+    TAcceptFindings findings;
+    QStringList &lines = findings.Lines;
+    const auto need = [&lines](bool given, const char *line) {
+        if (!given)
+            lines << QLatin1String(line);
+    };
+    need(facts.VendorShown, "VENDOR COMPANY must be selected...");
+    need(facts.RepresentativeShown, "REPRESENTATIVE must be selected...");
+    need(facts.OfficeShown, "VENDOR OFFICE must be selected...");
+    need(facts.YardShown, "AUCTION YARD must be selected...");
+    if (!facts.NotVehicle) {
+        if (facts.Vin.trimmed().isEmpty()) {
+            lines << QStringLiteral("VIN must be filled in...");
+        } else {
+            need(!facts.Year.trimmed().isEmpty(), "YEAR must be filled in or VIN DECODE Button must be pressed...");
+            need(!facts.Make.trimmed().isEmpty(), "MAKE must be filled in or VIN DECODE Button must be pressed...");
+            need(!facts.Model.trimmed().isEmpty(), "MODEL must be filled in or VIN DECODE Button must be pressed...");
+            need(!facts.NicbType.trimmed().isEmpty(), "NICB TYPE must be selected...");
+            need(!facts.NicbMake.trimmed().isEmpty(), "NICB MAKE must be selected...");
+        }
+    }
+    if (!facts.DuplicateStock.isEmpty())
+        lines << QStringLiteral("Duplicate Claim # Found: Stock #%1...").arg(facts.DuplicateStock);
+    need(AcvIsSet(facts.Acv), "ACV must be set...");
+    if (facts.Zip.trimmed().isEmpty()) {
+        lines << QStringLiteral("LOCATION ZIP should be filled in...");
+    } else {
+        need(!facts.City.trimmed().isEmpty(), "CITY must be filled in or ZIP DECODE Button must be pressed...");
+        need(!facts.State.trimmed().isEmpty(), "STATE must be filled in or ZIP DECODE Button must be pressed...");
+        need(!facts.County.trimmed().isEmpty(), "COUNTY must be selected or ZIP DECODE Button must be pressed...");
+    }
+    qint64 plan = facts.PlanId;
+    bool planShown = facts.PlanShown;
+    if (!planShown) {
+        if (facts.PlanCount == 1 && facts.OnlyPlanId > 0) {
+            findings.TakePlanId = facts.OnlyPlanId;
+            plan = facts.OnlyPlanId;
+            planShown = true;
+        } else {
+            lines << QStringLiteral("VENDOR FEE PLAN must be selected...");
+        }
+    }
+    if (!(planShown && plan == facts.SuggestedPlanId) && !facts.SuggestedPlanName.isEmpty())
+        lines << QStringLiteral("VENDOR FEE PLAN has default value ") + facts.SuggestedPlanName + QStringLiteral("...");
+    return findings;
 }

@@ -84,57 +84,6 @@ private:
     int run(int yardId, bool pick);
 };
 
-// The acceptance editor of one new assignment: OK marks it accepted (now, unless it already
-// was).
-class TfrmAcceptAssignment : public TfrmEditData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmAcceptAssignment(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
-
-    void FinishEdit(int ModalResult) override;
-};
-
-// The whole-car new-assignment wizard: the vendor, representative and office, then the
-// vehicle; Finish stores the new vehicle with the pool's next stock number, marked ready for
-// sale, to be confirmed with the seller. CreatedVehicleId is its id after a completed run (0
-// otherwise).
-class TfrmNewWholeCarWizard : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmNewWholeCarWizard(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
-
-    qint64 CreatedVehicleId = 0;
-    TfrmAdjusterVendorSelect *Picker;
-    QLineEdit *txtVIN, *txtYear, *txtMake, *txtModel, *txtClaimNum;
-
-    // Modal; 1 when a vehicle was stored.
-    int Execute(qint64 key, bool insert);
-
-private:
-    qint64 store();
-    TdmMain *m_dataModule;
-};
-
-// "Create Empty Assignment(s) For" a vendor: makes Count placeholder vehicles of the vendor in
-// the login pool at its show (one server call), then lists the vendor's empty assignments of
-// the day.
-class TfrmCreateEmptyAssignments : public TfrmEditGrid
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmCreateEmptyAssignments(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
-
-    QString VendorName;
-    int Count = 0;
-
-    int Execute(int vendorId) override;
-};
-
 // "Vendor TFPs": the tow-call fee plans of one vendor company (Execute(company id)), read only;
 // the plans are edited in the tow-call fee plans window.
 class TfrmEditTFP : public TfrmEditGrid

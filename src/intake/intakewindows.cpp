@@ -3,10 +3,13 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainbase.h"
 #include "frame/tabs/frameregistry.h"
+#include "intake/acceptassignment.h"
 #include "intake/editrba.h"
+#include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
 #include "intake/newcarwizard.h"
 #include "intake/pickedup.h"
+#include "intake/wholecarwizard.h"
 #include "frame/barcode/barcodedispatcher.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/connection/modalresult.h"
@@ -20,10 +23,26 @@ void RegisterIntakeWindows(TFrameRegistry &registry)
             return 0;
         if (dm->Session.WholeCarAuction) {
             TfrmNewWholeCarWizard wizard(dm, &list);
-            return wizard.Execute(0, false) == ModalResult::Ok ? wizard.CreatedVehicleId : 0;
+            return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
         }
         TfrmNewCarWizard wizard(dm, &list);
         return wizard.Execute(0, false) == ModalResult::Ok ? wizard.NewInventoryId : 0;
+    };
+    TfrmChildCarData::OpenEmptyAssignments = [](TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count) {
+        auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
+        if (!dm)
+            return;
+        TfrmCreateEmptyAssignments window(dm, &list);
+        window.DealerName = dealerName;
+        window.AssignmentCount = count;
+        window.Execute(int(dealerId));
+    };
+    TfrmChildCarData::OpenAcceptAssignment = [](TfrmChildCarData &list, qint64 inventoryId) {
+        auto *dm = dynamic_cast<TdmMain *>(list.DataModule());
+        if (!dm)
+            return false;
+        TfrmAcceptAssignment editor(dm, &list);
+        return editor.Execute(inventoryId, false) == ModalResult::Ok;
     };
     registry.AddTabWindow<TfrmNewAssignment>("TfrmNewAssignment");
     registry.AddTabWindow<TfrmTowAssignments>("TfrmTowAssignments");

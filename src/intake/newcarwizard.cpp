@@ -63,10 +63,16 @@ QGroupBox *group(QWidget *parent, const char *name, const QString &caption)
 } // namespace
 
 TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
+    : TfrmNewCarWizard(dataModule, parent, false)
+{
+}
+
+TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent, bool wholeCar)
     : TfrmIntakeEditor(parent, dataModule)
     , lblStep(Named("lblStep", new QLabel(pnlClient)))
     , btnPrevious(NamedButton(pnlBottom, "btnPrevious", QStringLiteral("<< Previous")))
     , btnNext(NamedButton(pnlBottom, "btnNext", QStringLiteral("Next >>")))
+    , m_wholeCar(wholeCar)
     , m_highlight(new TEntryHighlight(this))
 {
     setObjectName(QStringLiteral("frmNewCarWizard"));
@@ -98,11 +104,7 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
         QStringLiteral("select RBAY.seq_order, Y.* from pl_rba_yard RBAY, pl_location Y where RBAY.pl_rba_id = "
                        "pkg_pl_rba.get_rba_plan(:inventory_id) and Y.id = RBAY.yard_id order by "
                        "RBAY.seq_order,nvl(Y.network_pool,0),upper(Y.name)"));
-    adsVfp = lookup("adsVfp",
-        QStringLiteral("select VFP.* from pl_vfp VFP where (((VFP.vendor_id=(select company_id from pl_orgbox where "
-                       "id=:office_id)) and (VFP.id in (select O.vfp_id from v_pl_vfp_office O where "
-                       "O.orgbox_id=:office_id))) or (VFP.vendor_id=:global_id)) order by "
-                       "VFP.matching_order,upper(VFP.plan_name)"));
+    adsVfp = lookup("adsVfp", VendorFeePlansSql());
     adsCounties->ParamByName(QStringLiteral("state"))->SetValue(QString());
     adsOffices->ParamByName(QStringLiteral("adjuster_id"))->SetValue(0);
     adsRbaYards->ParamByName(QStringLiteral("inventory_id"))->SetValue(0);
@@ -137,10 +139,6 @@ TfrmNewCarWizard::TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent)
     connect(btnNext, &QPushButton::clicked, this, &TfrmNewCarWizard::btnNextClick);
     connect(btnPrevious, &QPushButton::clicked, this, &TfrmNewCarWizard::btnPreviousClick);
 
-    DecodeVin = [this](const QString &vin) { return DataModule() ? DataModule()->DecodeVin(vin) : ParamList(); };
-    DecodeZip = [this](const QString &zip, QString &city, QString &county, QString &state) {
-        return DataModule() && DataModule()->DecodeZip(zip, city, county, state);
-    };
 }
 
 void TfrmNewCarWizard::buildStep1(QWidget *page)
@@ -453,6 +451,7 @@ void TfrmNewCarWizard::start()
         setMaster("action_pending", 1);
         setMaster("mileage_actual", 1);
         setMaster("call_date", QDateTime::currentDateTime());
+        NewRecordDefaults();
     } catch (const ZException &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     }
@@ -468,14 +467,23 @@ void TfrmNewCarWizard::start()
 
 // ---- Steps ------------------------------------------------------------------------------------
 
+int TfrmNewCarWizard::groupOf(int step) const
+{
+    for (int i = 0; i < 5; ++i) {
+        if (grpSteps[i]->property("tag").toInt() == step)
+            return i + 1;
+    }
+    return 0;
+}
+
 void TfrmNewCarWizard::ShowStep(int step)
 {
     for (QGroupBox *box : grpSteps)
         box->setVisible(box->property("tag").toInt() == step);
-    lblStep->setText(QStringLiteral("Step %1 of 5...    You cannot Undo/Cancel Step 5...").arg(step));
-    btnPrevious->setEnabled(step >= 2 && step <= 4);
-    btnNext->setEnabled(step <= 4);
-    switch (step) {
+    lblStep->setText(QStringLiteral("Step %1 of %2...    You cannot Undo/Cancel Step %2...").arg(step).arg(StepCount));
+    btnPrevious->setEnabled(step >= 2 && step <= StepCount - 1);
+    btnNext->setEnabled(step <= StepCount - 1);
+    switch (groupOf(step)) {
     case 1:
         cmbRepresentative->setFocus();
         break;
@@ -518,7 +526,7 @@ bool TfrmNewCarWizard::ValidateStep(int step)
     values.Name = text("location_name");
     values.VfpId = number("vfp_id");
     values.StockNum = number("ctrl_num");
-    const QString message = WizardStepMessage(values);
+    const QString message = m_wholeCar ? WholeCarStepMessage(values) : WizardStepMessage(values);
     if (message.trimmed().isEmpty())
         return true;
     QMessageBox::critical(this, windowTitle(), message);
@@ -527,17 +535,17 @@ bool TfrmNewCarWizard::ValidateStep(int step)
 
 void TfrmNewCarWizard::btnNextClick()
 {
-    if (CurrentStep >= 5 || !ValidateStep(CurrentStep))
+    if (CurrentStep >= StepCount || !ValidateStep(CurrentStep))
         return;
     ++CurrentStep;
     ShowStep(CurrentStep);
-    if (CurrentStep == 5)
+    if (CurrentStep == StepCount)
         storeVehicle();
 }
 
 void TfrmNewCarWizard::btnPreviousClick()
 {
-    if (CurrentStep <= 1 || CurrentStep >= 5 || !ValidateStep(CurrentStep))
+    if (CurrentStep <= 1 || CurrentStep >= StepCount || !ValidateStep(CurrentStep))
         return;
     --CurrentStep;
     ShowStep(CurrentStep);
@@ -569,8 +577,10 @@ void TfrmNewCarWizard::storeVehicle()
     adsMaster->Close();
     adsMaster->Open();
     m_storedVfpId = adsMaster->FieldByName(QStringLiteral("vfp_id"))->Value();
-    adsRbaYards->ParamByName(QStringLiteral("inventory_id"))->SetValue(NewInventoryId);
-    reopen(adsRbaYards, true);
+    if (!m_wholeCar) {
+        adsRbaYards->ParamByName(QStringLiteral("inventory_id"))->SetValue(NewInventoryId);
+        reopen(adsRbaYards, true);
+    }
     btnOk->setEnabled(true);
     btnCancel->setEnabled(false);
     const TField *rewrite = dm->qryPool->Active() ? dm->qryPool->FindField(QStringLiteral("allow_rewrite_ctrl_num")) : nullptr;
@@ -618,75 +628,14 @@ void TfrmNewCarWizard::btnFindRepresentativeClick()
 
 // ---- Step 2 -----------------------------------------------------------------------------------
 
-QString TfrmNewCarWizard::CheckInventoryVinDuplicates(const QString &vin, qint64 ownId)
-{
-    TAstaClientDataSet query(nullptr, DataModule()->DataConnection());
-    query.SetSQL(QStringLiteral(
-        "select I.ctrl_num, I.claim_num, C.name as vendor_name, A.name as adjuster_name, I.claimant, I.insured, "
-        "I.loss_date, I.call_date from pl_inventory I left join pl_orgbox O on O.id = I.filing_id left join pl_company C "
-        "on C.id = O.company_id left join pl_orgbox A on A.id = I.adjuster_id Where VIN=:vin    and action_pending = 1 "
-        "  and pool_id in (:pool_id)   and I.id <> :id"));
-    query.ParamByName(QStringLiteral("vin"))->SetValue(vin.toUpper());
-    query.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule()->Session.PoolId);
-    query.ParamByName(QStringLiteral("id"))->SetValue(ownId);
-    query.Open();
-    if (query.IsEmpty())
-        return {};
-    const auto value = [&query](const char *column) { return query.FieldByName(QLatin1String(column))->DisplayText(); };
-    return QStringLiteral("Duplicate Found:\r\n\r\nStock #   \t: %1\r\nClaim #   \t: %2\r\nVendor    \t: %3\r\nRep.      \t: "
-                          "%4\r\nClaimant  \t: %5\r\nInsured   \t: %6\r\n\r\nLoss Date \t: %7\r\nCall Date \t: %8\r\n\r\nDo "
-                          "you really want to proceed?")
-        .arg(value("ctrl_num"), value("claim_num"), value("vendor_name"), value("adjuster_name"), value("claimant"),
-             value("insured"), value("loss_date"), value("call_date"));
-}
-
-void TfrmNewCarWizard::ApplyInventoryVinDecode(const ParamList &decoded)
-{
-    const auto columns = WizardVinColumns([&decoded](const QString &name) { return decoded.asString(name); });
-    for (const auto &[column, value] : columns)
-        setMaster(column.toLatin1().constData(), value.isEmpty() ? QVariant() : QVariant(value));
-    TAstaClientDataSet nicb(nullptr, DataModule()->DataConnection());
-    nicb.SetStoredProcName(QStringLiteral("QUENDRIX.PL_GET_NICB_MAKE"));
-    nicb.AddParam(QStringLiteral("SMAKE"), ParamDirection::Input, ParamType::String)->SetValue(decoded.asString("Make"));
-    nicb.AddParam(QStringLiteral("SNICB_MAKE"), ParamDirection::Output, ParamType::String);
-    nicb.ExecProc();
-    setMaster("nicb_make", nicb.ParamByName(QStringLiteral("SNICB_MAKE"))->Value());
-}
-
 void TfrmNewCarWizard::btnDecodeVinClick()
 {
     try {
-        const QString vin = txtVIN->text();
-        const QString duplicate = CheckInventoryVinDuplicates(vin, NewInventoryId);
-        if (!duplicate.isEmpty()
-            && QMessageBox::question(this, windowTitle(), duplicate, QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
-            return;
-        const ParamList values = DecodeVin ? DecodeVin(vin) : ParamList();
-        const QString title = QStringLiteral("VIN is incorrect");
-        switch (values.asInteger("code", 2)) {
-        case -1:
-            QMessageBox::critical(this, title, values.asString("Message"));
+        const int outcome = DecodeVinInto(txtVIN->text(), NewInventoryId, true, QStringLiteral("Duplicate Found"));
+        if (outcome < 0)
             txtYear->setFocus();
-            break;
-        case 0:
-            ApplyInventoryVinDecode(values);
+        else if (outcome > 0)
             txtColor->setFocus();
-            break;
-        case 1:
-            if (QMessageBox::question(this, title,
-                                      QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n")
-                                          + QStringList{values.asString("Model Year"), values.asString("Make"),
-                                                        values.asString("Model"), values.asString("Engine Type")}
-                                                .join(QLatin1Char(' ')),
-                                      QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes) {
-                ApplyInventoryVinDecode(values);
-                txtColor->setFocus();
-            }
-            break;
-        default:
-            break;
-        }
     } catch (const ZException &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     }
@@ -748,7 +697,9 @@ void TfrmNewCarWizard::copyLocation(const std::function<QString(const char *colu
 
 void TfrmNewCarWizard::FindByPhone()
 {
-    const QString search = PhoneSearchText(txtFindByPhone->text(), QLocale().decimalPoint().at(0));
+    // Whole-car pools keep their address book's phones as typed, dashes and all.
+    const QString search = m_wholeCar ? txtFindByPhone->text().trimmed()
+                                      : PhoneSearchText(txtFindByPhone->text(), QLocale().decimalPoint().at(0));
     if (search.isEmpty() || !adsAddressBook->Active()
         || !adsAddressBook->Locate(QStringLiteral("phone_search"), search))
         return;
@@ -840,12 +791,7 @@ void TfrmNewCarWizard::btnAddToAddressBookClick()
 
 void TfrmNewCarWizard::btnDecodeZipClick()
 {
-    QString city, county, state;
-    if (!DecodeZip || !DecodeZip(txtLocationZip->text(), city, county, state) || city.isEmpty())
-        return;
-    setMaster("location_city", city);
-    setMaster("location_county", county);
-    setMaster("location_state", state);
+    DecodeZipInto(txtLocationZip->text());
 }
 
 // ---- Closing ----------------------------------------------------------------------------------
@@ -887,7 +833,7 @@ bool TfrmNewCarWizard::ValidateData()
 {
     // OK closes only a stored vehicle that passes its step's checks, before anything is posted
     // or handed on.
-    return CurrentStep == 5 && btnOk->isEnabled() && ValidateStep(CurrentStep);
+    return CurrentStep == StepCount && btnOk->isEnabled() && ValidateStep(CurrentStep);
 }
 
 void TfrmNewCarWizard::ShowValidationMessages()
@@ -910,7 +856,8 @@ void TfrmNewCarWizard::AfterFinishEdit()
         return;
     m_closedWithOk = false;
     try {
-        offerToProvider();
+        if (!m_wholeCar)
+            offerToProvider();
     } catch (const ZException &e) {
         QMessageBox::critical(this, windowTitle(), e.message());
     }

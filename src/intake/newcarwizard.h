@@ -51,6 +51,8 @@ class TfrmNewCarWizard : public TfrmIntakeEditor
 public:
     explicit TfrmNewCarWizard(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 
+    // Steps of this wizard; the vehicle is stored on the way into the last one.
+    int StepCount = 5;
     int CurrentStep = 1;
     qint64 NewInventoryId = 0;
     qint64 ManualVfpId = 0;
@@ -94,15 +96,8 @@ public:
     // The pickers, made on first use; tests may set them before.
     TfrmAdjusterVendorSelect *Picker = nullptr;
     TfrmAddressBook *AddressBook = nullptr;
-    // The server's decoders (tests replace them).
-    std::function<ParamList(const QString &vin)> DecodeVin;
-    std::function<bool(const QString &zip, QString &city, QString &county, QString &state)> DecodeZip;
-
     void ShowStep(int step);
     bool ValidateStep(int step);
-    // The question about a pending vehicle of the pool with the VIN, empty when there is none.
-    QString CheckInventoryVinDuplicates(const QString &vin, qint64 ownId);
-    void ApplyInventoryVinDecode(const ParamList &decoded);
     QString DecodeDamage();
     bool AddressExists();
     bool AddLocationToAddressBook();
@@ -125,6 +120,11 @@ public Q_SLOTS:
     void btnDecodeZipClick();
 
 protected:
+    // The whole-car twin: four steps (no damage step), its own step checks, no location test,
+    // "Find By Phone" only trimmed, no RBA yards and no provider event.
+    TfrmNewCarWizard(TdmMain *dataModule, QWidget *parent, bool wholeCar);
+    // What a new record starts with before step 1.
+    virtual void NewRecordDefaults() {}
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -143,6 +143,10 @@ private:
     void readOffices();
     void copyLocation(const std::function<QString(const char *column)> &value, int businessLocation);
 
+    // The group a step shows (the step's place among the salvage wizard's five).
+    int groupOf(int step) const;
+
+    bool m_wholeCar = false;
     TEntryHighlight *m_highlight;
     QVariant m_storedVfpId;
     bool m_closedWithOk = false;

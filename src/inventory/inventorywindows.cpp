@@ -5,6 +5,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
+#include "intake/emptyassignments.h"
 #include "frame/startup/handheldmode.h"
 #include "inventory/docmanager.h"
 #include "inventory/inventoryevents.h"
@@ -49,6 +50,9 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
             ShowVehicleDocuments(*dataModule, inventoryId, representativeId, officeId, bidderId, excludeList);
     };
     TfrmBuildSaleLines::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { ::OpenCarEditor(dataModule, inventoryId, 0); };
+    TfrmCreateEmptyAssignments::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId) {
+        ::OpenCarEditor(dataModule, inventoryId, 0);
+    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         TfrmHandHeldMode::OpenCheckInReader() = [dataModule](const QString &mode, QWidget *) {
             if (dataModule)

@@ -1,15 +1,20 @@
 // "New Assignment Wizard..." of the vehicle lists over a scripted connection: the action runs
 // the wizard the intake side registered; on the Assignments tab the new vehicle is then the one
 // selected, other lists stay where they were, and without a wizard the action is disabled.
+// "Create Empty Assignments..." asks for a dealer and a count and hands on only whole numbers
+// above 0 after the user confirmed twice. "Accept Assignment..." refuses a sold vehicle.
 #include "frame/bases/childcardata.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+
+#include <tuple>
 
 namespace {
 
@@ -70,6 +75,98 @@ private Q_SLOTS:
                 Q_EMIT menu->aboutToShow();
         }
         QVERIFY(!action->isEnabled());
+    }
+
+    void emptyAssignmentsAskForADealerAndACount_data()
+    {
+        QTest::addColumn<QString>("dealerKey");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("dealer and three") << "77" << " 3 " << int(QMessageBox::Yes) << true;
+        QTest::newRow("declined") << "77" << "3" << int(QMessageBox::No) << false;
+        QTest::newRow("no dealer") << "" << "3" << int(QMessageBox::Yes) << false;
+        QTest::newRow("zero") << "77" << "0" << int(QMessageBox::Yes) << false;
+        QTest::newRow("not a number") << "77" << "a few" << int(QMessageBox::Yes) << false;
+    }
+
+    void emptyAssignmentsAskForADealerAndACount()
+    {
+        QFETCH(QString, dealerKey);
+        QFETCH(QString, count);
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        ListDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
+        dm.connection.rows = {{qint64(12)}};
+        VehicleList vehicles(&dm, "frmNewAssignment");
+        vehicles.FormActivate();
+        int prompts = 0;
+        vehicles.PromptFilterPage = [&](int kind, const QString &, const QString &label, const QString &, const QString &sql,
+                                        bool, TFilterAnswer &reply) {
+            ++prompts;
+            if (kind != 13 || label != QLatin1String("Number Of assignments") || !sql.contains(QLatin1String("vw_pl_company_vendor")))
+                return false;
+            reply.Value = QStringLiteral("Bayside Motors");
+            reply.Value2 = dealerKey;
+            reply.Label = count;
+            return true;
+        };
+        QList<std::tuple<qint64, QString, int>> calls;
+        TfrmChildCarData::OpenEmptyAssignments = [&calls](TfrmChildCarData &, qint64 dealer, const QString &name, int n) {
+            calls << std::tuple{dealer, name, n};
+        };
+        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        auto *action = vehicles.findChild<QAction *>(QStringLiteral("actCreateEmptyAssignments"));
+        QVERIFY(action);
+        action->setEnabled(true);
+        action->trigger();
+        TfrmChildCarData::OpenEmptyAssignments = nullptr;
+        QCOMPARE(calls.size(), opened ? 1 : 0);
+        if (opened) {
+            QCOMPARE(calls.first(), (std::tuple<qint64, QString, int>{77, QStringLiteral("Bayside Motors"), 3}));
+            QCOMPARE(watcher.texts, (QStringList{"Do You Want To Create Empty Assignment(s)?",
+                                                 "Are You Sure You Want To Create 3 New Assignment(s)?"}));
+        }
+        // Declining the first question asks for nothing more.
+        QCOMPARE(prompts, answer == QMessageBox::No ? 0 : 1);
+    }
+
+    void aSoldVehicleIsNotOpenedForAcceptance_data()
+    {
+        QTest::addColumn<QString>("saleYear");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("not sold") << "" << true;
+        QTest::newRow("sold") << "2026" << false;
+    }
+
+    void aSoldVehicleIsNotOpenedForAcceptance()
+    {
+        QFETCH(QString, saleYear);
+        QFETCH(bool, opened);
+        ListDm dm;
+        dm.DataAccessEnabled = true;
+        dm.connection.answer(QStringLiteral("to_char(sale_date"), {{QStringLiteral("sale_year"), ColumnType::String, 0}},
+                             {{saleYear}});
+        dm.connection.answer(QStringLiteral("select ctrl_num from pl_inventory"),
+                             {{QStringLiteral("ctrl_num"), ColumnType::Integer, 0}}, {{qint64(1012)}});
+        dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
+        dm.connection.rows = {{qint64(12)}};
+        VehicleList vehicles(&dm, "frmNewAssignment");
+        vehicles.FormActivate();
+        vehicles.LocateCar(12);
+        QList<qint64> editors;
+        TfrmChildCarData::OpenAcceptAssignment = [&editors](TfrmChildCarData &, qint64 id) {
+            editors << id;
+            return false;
+        };
+        ModalWatcher watcher;
+        vehicles.AcceptAssignment();
+        TfrmChildCarData::OpenAcceptAssignment = nullptr;
+        QCOMPARE(editors, opened ? QList<qint64>{12} : QList<qint64>());
+        QCOMPARE(watcher.texts, opened ? QStringList()
+                                       : QStringList{"Stock # 1012 is sold!!! You cannot accept/edit this assignment."});
     }
 };
 

@@ -1,5 +1,6 @@
 // The intake rules without a window: the phone search key, the order of the wizard's step checks
-// (only the last failing one is reported), what a VIN decode writes, and the dates statement.
+// (only the last failing one is reported), what a VIN decode writes, the dates statement, and the
+// findings of an assignment's acceptance (the ACV test, the order of the lines, the only plan).
 #include "intake/intakerules.h"
 
 #include <QTest>
@@ -144,6 +145,131 @@ private Q_SLOTS:
         QFETCH(QString, fax);
         QFETCH(QString, recipient);
         QCOMPARE(DispatchFaxRecipient(fax, QStringLiteral("@fax.example.com ")), recipient);
+    }
+
+    void wholeCarStepChecks_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<qint64>("office");
+        QTest::addColumn<qint64>("representative");
+        QTest::addColumn<qint64>("plan");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("step 1, no office") << 1 << qint64(0) << qint64(5) << qint64(0) << "OFFICE must be selected!";
+        QTest::newRow("step 1, complete without a policy") << 1 << qint64(4) << qint64(5) << qint64(0) << "";
+        QTest::newRow("step 3, no location at all") << 3 << qint64(0) << qint64(0) << qint64(0) << "";
+        QTest::newRow("step 4, no plan") << 4 << qint64(4) << qint64(5) << qint64(0) << "Vendor Fee Plan must be set!";
+        QTest::newRow("step 4, plan and stock") << 4 << qint64(4) << qint64(5) << qint64(9) << "";
+    }
+
+    void wholeCarStepChecks()
+    {
+        QFETCH(int, step);
+        QFETCH(qint64, office);
+        QFETCH(qint64, representative);
+        QFETCH(qint64, plan);
+        QFETCH(QString, message);
+        TWizardStepValues values;
+        values.Step = step;
+        values.OfficeId = office;
+        values.RepresentativeId = representative;
+        values.RequirePolicy = [] { return 1; };
+        values.VfpId = plan;
+        values.StockNum = 501;
+        QCOMPARE(WholeCarStepMessage(values), message);
+    }
+
+    void acvCountsByItsNearestWholeNumber_data()
+    {
+        QTest::addColumn<QString>("acv");
+        QTest::addColumn<bool>("set");
+        QTest::newRow("half rounds to even 0") << "0.5" << false;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("not a number") << "abc" << false;
+        QTest::newRow("minus a half") << "-0.5" << false;
+        QTest::newRow("just above a half") << "0.6" << true;
+        QTest::newRow("one and a half rounds to 2") << "1.5" << true;
+        QTest::newRow("two and a half rounds to 2") << "2.5" << true;
+        QTest::newRow("a real value") << " 12500.00 " << true;
+    }
+
+    void acvCountsByItsNearestWholeNumber()
+    {
+        QFETCH(QString, acv);
+        QFETCH(bool, set);
+        QCOMPARE(AcvIsSet(acv), set);
+    }
+
+    void acceptFindingsInOrder()
+    {
+        TAcceptFacts complete;
+        complete.VendorShown = complete.RepresentativeShown = complete.OfficeShown = complete.YardShown = true;
+        complete.Vin = QStringLiteral("1FTEX1EP5JKF00001");
+        complete.Year = QStringLiteral("2018");
+        complete.Make = QStringLiteral("FORD");
+        complete.Model = QStringLiteral("F150");
+        complete.NicbType = QStringLiteral("0");
+        complete.NicbMake = QStringLiteral("FORD");
+        complete.Acv = QStringLiteral("9000");
+        complete.Zip = QStringLiteral("33602");
+        complete.City = QStringLiteral("Tampa");
+        complete.State = QStringLiteral("FL");
+        complete.County = QStringLiteral("Hillsborough");
+        complete.PlanShown = true;
+        complete.PlanId = 7;
+        complete.PlanCount = 2;
+        complete.SuggestedPlanId = 7;
+        complete.SuggestedPlanName = QStringLiteral("Standard");
+        QCOMPARE(AcceptFindings(complete).Lines, QStringList());
+
+        // Everything missing: the lines come in check order, and a vehicle without a VIN gets
+        // only the VIN line of the vehicle checks.
+        TAcceptFacts empty;
+        empty.DuplicateStock = QStringLiteral("1044");
+        empty.SuggestedPlanId = 3;
+        empty.SuggestedPlanName = QStringLiteral("Dealer");
+        QCOMPARE(AcceptFindings(empty).Lines,
+                 (QStringList{"VENDOR COMPANY must be selected...", "REPRESENTATIVE must be selected...",
+                              "VENDOR OFFICE must be selected...", "AUCTION YARD must be selected...", "VIN must be filled in...",
+                              "Duplicate Claim # Found: Stock #1044...", "ACV must be set...",
+                              "LOCATION ZIP should be filled in...", "VENDOR FEE PLAN must be selected...",
+                              "VENDOR FEE PLAN has default value Dealer..."}));
+
+        // A VIN without the decode's values, and a ZIP without its place.
+        TAcceptFacts undecoded = complete;
+        undecoded.Year.clear();
+        undecoded.NicbMake.clear();
+        undecoded.County.clear();
+        QCOMPARE(AcceptFindings(undecoded).Lines,
+                 (QStringList{"YEAR must be filled in or VIN DECODE Button must be pressed...", "NICB MAKE must be selected...",
+                              "COUNTY must be selected or ZIP DECODE Button must be pressed..."}));
+
+        // A non-vehicle item has no vehicle lines at all.
+        TAcceptFacts item = complete;
+        item.NotVehicle = true;
+        item.Vin.clear();
+        item.Make.clear();
+        item.NicbType.clear();
+        QCOMPARE(AcceptFindings(item).Lines, QStringList());
+
+        // No plan chosen: the only plan of the list is taken without a line (and then counts
+        // for the suggestion); with two, the line asks for one.
+        TAcceptFacts onePlan = complete;
+        onePlan.PlanShown = false;
+        onePlan.PlanId = 0;
+        onePlan.PlanCount = 1;
+        onePlan.OnlyPlanId = 7;
+        const TAcceptFindings taken = AcceptFindings(onePlan);
+        QCOMPARE(taken.TakePlanId, qint64(7));
+        QCOMPARE(taken.Lines, QStringList());
+        onePlan.OnlyPlanId = 8;
+        QCOMPARE(AcceptFindings(onePlan).Lines, QStringList{"VENDOR FEE PLAN has default value Standard..."});
+        TAcceptFacts twoPlans = onePlan;
+        twoPlans.PlanCount = 2;
+        twoPlans.OnlyPlanId = 0;
+        const TAcceptFindings asked = AcceptFindings(twoPlans);
+        QCOMPARE(asked.TakePlanId, qint64(0));
+        QCOMPARE(asked.Lines, (QStringList{"VENDOR FEE PLAN must be selected...", "VENDOR FEE PLAN has default value Standard..."}));
     }
 
     void dispatchDocumentNames()

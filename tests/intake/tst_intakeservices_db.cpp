@@ -1,10 +1,12 @@
 // The intake windows other windows open, on the offscreen platform against the real schema: the
 // address book picks an entry (positioned by a preset phone) and gives its fields; the pickup
 // schedule answers the chosen day and hours, or zeros when cancelled; accepting an assignment
-// stamps it once; the whole-car wizard stores a vehicle with the pool's next stock number; empty
-// assignments are made for the vendor and only the day's pending ones are listed.
+// stamps it once; empty assignments are made for the vendor and only the day's pending ones are
+// listed.
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "intake/acceptassignment.h"
+#include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -199,16 +201,25 @@ private Q_SLOTS:
 
     void acceptingStampsTheAssignmentOnce()
     {
-        const qint64 fresh = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending) "
-                                                  "VALUES (%1, 9101, 1) RETURNING id").arg(m_pool)).toLongLong();
+        // Saving needs the vendor, representative, office and a plan: the domain's one plan
+        // is taken by itself.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_name, matching_order) VALUES "
+                                          "(-%1, 'Domain plan', 1)").arg(m_domain)));
+        const qint64 fresh = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending, "
+                                                  "filing_id, adjuster_id, call_date) VALUES (%1, 9101, 1, %2, %3, sysdate()) RETURNING id")
+                                       .arg(m_pool).arg(m_office).arg(m_rep)).toLongLong();
         const qint64 earlier = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending, "
-                                                    "accepted, accepted_date) VALUES (%1, 9102, 1, 1, DATE '2026-01-05') "
-                                                    "RETURNING id").arg(m_pool)).toLongLong();
+                                                    "accepted, accepted_date, filing_id, adjuster_id, call_date) VALUES (%1, 9102, "
+                                                    "1, 1, DATE '2026-01-05', %2, %3, sysdate()) RETURNING id")
+                                         .arg(m_pool).arg(m_office).arg(m_rep)).toLongLong();
         TfrmAcceptAssignment editor(m_dm.get());
+        editor.PrintPauseMs = 0;
         ModalWatcher watcher;
         watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog == &editor)
-                editor.btnOk->click();
+            if (dialog != &editor)
+                return;
+            editor.btnValidate->click();
+            editor.btnOk->click();
         };
         QCOMPARE(editor.Execute(fresh, false), 1);
         QCOMPARE(editor.Execute(earlier, false), 1);
@@ -434,39 +445,6 @@ private Q_SLOTS:
         QCOMPARE(listed, QStringList({QStringLiteral("Local"), QStringLiteral("Long Haul")}));
     }
 
-    void wholeCarWizardStoresTheVehicle()
-    {
-        TfrmNewWholeCarWizard wizard(m_dm.get());
-        ModalWatcher watcher;
-        watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog == wizard.Picker) {
-                TfrmAdjusterVendorSelect *picker = wizard.Picker;
-                QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET default_office = %1 WHERE id = %2")
-                                       .arg(m_office).arg(m_rep)));
-                picker->actRefreshGrid->trigger();
-                QVERIFY(picker->adsMaster->Locate(QStringLiteral("id"), m_rep));
-                picker->btnOk->click();
-            } else if (dialog == &wizard) {
-                wizard.txtClaimNum->setText(QStringLiteral("cl-77/1"));
-                wizard.txtVIN->setText(QStringLiteral("1fa6p8th5j5100001"));
-                wizard.txtYear->setText(QStringLiteral("2018"));
-                wizard.txtMake->setText(QStringLiteral("Ford"));
-                wizard.findChild<QPushButton *>(QStringLiteral("btnFinish"))->click();
-            }
-        };
-        const qint64 nextStock = value(QStringLiteral("SELECT ctrl_num + 1 FROM quendrix.pl_pool WHERE id = %1").arg(m_pool))
-                                     .toLongLong();
-        QCOMPARE(wizard.Execute(0, false), 1);
-        QVERIFY(wizard.CreatedVehicleId > 0);
-        QCOMPARE(value(QStringLiteral("SELECT concat_ws(':', ctrl_num, filing_id, adjuster_id, stripped_claim_num, vin, year, "
-                                      "make, action_pending, readyforsale, internal_status) FROM quendrix.pl_inventory "
-                                      "WHERE id = %1").arg(wizard.CreatedVehicleId)).toString(),
-                 QStringLiteral("%1:%2:%3:CL771:1FA6P8TH5J5100001:2018:FORD:1:1:Confirm with Seller")
-                     .arg(nextStock)
-                     .arg(m_office)
-                     .arg(m_rep));
-    }
-
     void emptyAssignmentsAreMadeAndTheDaysAreListed()
     {
         // Not listed: made on an earlier day, and one already picked up.
@@ -486,8 +464,8 @@ private Q_SLOTS:
             listed = window.adsMaster->RecordCount();
             window.btnOk->click();
         };
-        window.VendorName = QStringLiteral("Dealer Direct");
-        window.Count = 3;
+        window.DealerName = QStringLiteral("Dealer Direct");
+        window.AssignmentCount = 3;
         window.Execute(int(m_company));
         QCOMPARE(caption, QStringLiteral("Create Empty Assignment(s) For Dealer Direct"));
         QCOMPARE(listed, 3);
@@ -497,7 +475,7 @@ private Q_SLOTS:
                            .arg(m_pool).arg(m_office)).toInt(),
                  3);
         // A count of 0 only lists.
-        window.Count = 0;
+        window.AssignmentCount = 0;
         window.Execute(int(m_company));
         QCOMPARE(listed, 3);
     }

@@ -239,13 +239,31 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toLongLong(), stockBefore);
     }
 
-    void onlyPendingVehiclesAreDuplicates()
+    // The wizard asks only about pending vehicles with the VIN; accepting an assignment asks
+    // about any vehicle of the pool.
+    void vinDuplicates_data()
     {
-        TfrmNewCarWizard wizard(m_dm.get());
-        QVERIFY(!wizard.CheckInventoryVinDuplicates(QStringLiteral("dupvin00000000001"), 0).isEmpty());
-        QVERIFY(wizard.CheckInventoryVinDuplicates(QStringLiteral("OLDVIN00000000001"), 0).isEmpty());
+        QTest::addColumn<QString>("vin");
+        QTest::addColumn<bool>("pendingOnly");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("pending, wizard") << "dupvin00000000001" << true << true;
+        QTest::newRow("not pending, wizard") << "OLDVIN00000000001" << true << false;
+        QTest::newRow("not pending, acceptance") << "OLDVIN00000000001" << false << true;
         // A VIN with a quote is a value, not SQL.
-        QVERIFY(wizard.CheckInventoryVinDuplicates(QStringLiteral("X' OR '1'='1"), 0).isEmpty());
+        QTest::newRow("quote, wizard") << "X' OR '1'='1" << true << false;
+        QTest::newRow("quote, acceptance") << "X' OR '1'='1" << false << false;
+    }
+
+    void vinDuplicates()
+    {
+        QFETCH(QString, vin);
+        QFETCH(bool, pendingOnly);
+        QFETCH(bool, asked);
+        TfrmNewCarWizard wizard(m_dm.get());
+        const QString question = wizard.VinDuplicateQuestion(vin, 0, pendingOnly, QStringLiteral("Duplicate Found"));
+        QCOMPARE(!question.isEmpty(), asked);
+        if (asked)
+            QVERIFY(question.startsWith(QStringLiteral("Duplicate Found:\r\n\r\nStock #   \t: 40")));
     }
 };
 

@@ -142,8 +142,12 @@ private Q_SLOTS:
         QCOMPARE(locate.adsMaster->RecordCount(), 6);
         locate.findChild<QAction *>(QStringLiteral("actFindBuyerUnpaid"))->trigger();
         QVERIFY(locate.adsMaster->RecordCount() > 0);
+        // One vehicle for each representative with pending vehicles in the pool.
         locate.findChild<QAction *>(QStringLiteral("actFindAdjustersUnclosed"))->trigger();
-        QCOMPARE(locate.adsMaster->RecordCount(), 2);
+        QCOMPARE(locate.adsMaster->RecordCount(),
+                 m_db->value(QStringLiteral("SELECT count(DISTINCT adjuster_id) FROM quendrix.pl_inventory WHERE pool_id = %1 "
+                                            "AND action_pending > 0").arg(m_demo)).toInt());
+        QVERIFY(locate.adsMaster->RecordCount() >= 2);
         QCOMPARE(watcher.texts, QStringList());
 
         // A check number is digits, or nothing runs.

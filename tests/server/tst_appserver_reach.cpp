@@ -1,8 +1,9 @@
 // How far a hostile session reaches beyond its pool, tried over the protocol: a clerk of another
 // domain against the rows the pools of a domain share (companies, their people, licences,
 // badges, comments), the partner messages, the change history, the commit keys and the file
-// store, the empty assignments, lien rows and address book, check-in's sale-line placing, a
-// vehicle's default events and the direct bids; and the limits on sessions, on client files and on password guessing.
+// store, the empty assignments (making and deleting them), lien rows and address book, check-in's
+// sale-line placing, a vehicle's default events and the direct bids; and the limits on sessions,
+// on client files and on password guessing.
 #include "appserverprocess.h"
 #include "filestore.h"
 #include "common/messages.h"
@@ -288,12 +289,29 @@ private Q_SLOTS:
         const QString create = QStringLiteral("SELECT pl_create_empty_assignments(%1, %2, 2)");
         const QString made = QStringLiteral("SELECT count(*) FROM pl_inventory WHERE pool_id = %1");
         const qint64 before = value(made.arg(dom));
+        const QString earlier = m_db->value(QStringLiteral("SELECT coalesce(array_agg(id), '{}')::text FROM pl_inventory "
+                                                           "WHERE pool_id = %1").arg(dom)).toString();
         QVERIFY(!m_carol->query(create.arg(dom).arg(m_companyA)).error.isEmpty());
         QVERIFY(!m_carol->query(create.arg(other).arg(m_companyA)).error.isEmpty());
         QCOMPARE(value(made.arg(other)), qint64(0));
         QCOMPARE(value(made.arg(dom)), before);
         QVERIFY(m_alice->query(create.arg(dom).arg(m_companyA)).error.isEmpty());
         QCOMPARE(value(made.arg(dom)), before + 2);
+
+        // Deleting them: another domain's clerk, and a clerk of a sibling pool naming its own
+        // pool, delete none of them; the own clerk deletes both.
+        const QString ids = QStringLiteral("'{%1}'").arg(
+            m_db->value(QStringLiteral("SELECT string_agg(id::text, ',') FROM pl_inventory WHERE pool_id = %1 AND "
+                                       "NOT (id = ANY ('%2'::integer[]))").arg(dom).arg(earlier)).toString());
+        QCOMPARE(ids.count(QLatin1Char(',')), 1);
+        const QString remove = QStringLiteral("SELECT * FROM pl_delete_empty_assignments(%1, %2::integer[])");
+        QVERIFY(!m_carol->query(remove.arg(dom).arg(ids)).error.isEmpty());
+        QVERIFY(!m_dave->query(remove.arg(dom).arg(ids)).error.isEmpty());
+        const qint64 sibling = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'SIBLING'"));
+        QVERIFY(m_dave->query(remove.arg(sibling).arg(ids)).error.isEmpty());
+        QCOMPARE(value(made.arg(dom)), before + 2);
+        QVERIFY(m_alice->query(remove.arg(dom).arg(ids)).error.isEmpty());
+        QCOMPARE(value(made.arg(dom)), before);
 
         QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_inventory_dmv (inventory_id) VALUES (901)")).error.isEmpty());
         QCOMPARE(m_alice->exec(QStringLiteral("INSERT INTO pl_inventory_dmv (inventory_id, payoff_amount) VALUES (901, 10)")).rows,

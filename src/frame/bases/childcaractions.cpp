@@ -360,7 +360,12 @@ void TfrmChildCarData::buildVehicleActions()
         a->setStatusTip(NotAvailableHint(what));
         return a;
     };
-    later(popDo, QStringLiteral("Accept Assignment..."), QStringLiteral("accepting an assignment"));
+    QAction *accept = popDo->addAction(QStringLiteral("Accept Assignment..."));
+    accept->setObjectName(QStringLiteral("actAcceptAssignment"));
+    connect(accept, &QAction::triggered, this, &TfrmChildCarData::AcceptAssignment);
+    connect(popDo, &QMenu::aboutToShow, accept, [this, accept] {
+        accept->setEnabled(bool(OpenAcceptAssignment) && adsMaster->Active() && !adsMaster->IsEmpty());
+    });
     later(popDo, QStringLiteral("Internal Charges..."), QStringLiteral("the internal charges of a vehicle"));
     popDo->addAction(actInventoryEvents);
     popDo->addSeparator();
@@ -396,6 +401,11 @@ void TfrmChildCarData::buildVehicleActions()
     connect(wizard, &QAction::triggered, this, &TfrmChildCarData::NewCarWizard);
     connect(popDo, &QMenu::aboutToShow, wizard, [wizard] { wizard->setEnabled(bool(NewAssignmentWizard)); });
     wizard->setEnabled(bool(NewAssignmentWizard));
+    QAction *empty = popDo->addAction(QStringLiteral("Create Empty Assignments..."));
+    empty->setObjectName(QStringLiteral("actCreateEmptyAssignments"));
+    connect(empty, &QAction::triggered, this, &TfrmChildCarData::CreateEmptyAssignments);
+    connect(popDo, &QMenu::aboutToShow, empty, [empty] { empty->setEnabled(bool(OpenEmptyAssignments)); });
+    empty->setEnabled(bool(OpenEmptyAssignments));
     QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
     later(checkIn, QStringLiteral("Read Check-In VIN Barcode..."), QStringLiteral("the check-in barcode readers"));
     later(checkIn, QStringLiteral("Read Check-In Title Barcode..."), QStringLiteral("the check-in barcode readers"));
@@ -891,6 +901,52 @@ void TfrmChildCarData::actSetInternalStatusExecute()
                    CurrentKey().toLongLong(), {{QStringLiteral("status"), status.left(50)}});
     });
     RefreshList(false);
+}
+
+void TfrmChildCarData::CreateEmptyAssignments()
+{
+    if (!OpenEmptyAssignments || !PromptFilterPage)
+        return;
+    const QString title = QStringLiteral("Create Empty Assignments");
+    if (QMessageBox::question(this, title, QStringLiteral("Do You Want To Create Empty Assignment(s)?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    TFilterAnswer answer;
+    answer.Value = QStringLiteral("Vendor Name");
+    const QString sql = QStringLiteral("select v.id as key,v.name as display from vw_pl_company_vendor v where v.domain_id=%1 "
+                                       "and nvl(v.active,0)>0 order by upper(v.name) ")
+                            .arg(Session().VendorDomainId);
+    if (!PromptFilterPage(13, QStringLiteral("Select..."), QStringLiteral("Number Of assignments"), QString(), sql, false, answer))
+        return;
+    bool isId = false, isCount = false;
+    // The lookup page answers the chosen name and, as its second value, the key.
+    const qint64 dealerId = answer.Value2.toLongLong(&isId);
+    const int count = answer.Label.trimmed().toInt(&isCount);
+    if (!isId || dealerId <= 0 || !isCount || count <= 0)
+        return;
+    if (QMessageBox::question(this, title, QStringLiteral("Are You Sure You Want To Create %1 New Assignment(s)?").arg(count),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    OpenEmptyAssignments(*this, dealerId, answer.Value, count);
+    RefreshList(false);
+}
+
+void TfrmChildCarData::AcceptAssignment()
+{
+    const QVariant key = CurrentKey();
+    TdmMain *dm = Dm();
+    if (!OpenAcceptAssignment || !dm || !key.isValid() || key.isNull())
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), key.toLongLong());
+    if (!dm->GetSQLValue(QStringLiteral("select to_char(sale_date,'YYYY') from pl_inventory where id=:id"), params).isEmpty()) {
+        const QString stock = dm->GetSQLValue(QStringLiteral("select ctrl_num from pl_inventory where id=:id"), params);
+        QMessageBox::warning(this, QStringLiteral("Accept Assignment"),
+                             QStringLiteral("Stock # %1 is sold!!! You cannot accept/edit this assignment.").arg(stock));
+        return;
+    }
+    if (OpenAcceptAssignment(*this, key.toLongLong()))
+        RefreshEditedRecord();
 }
 
 void TfrmChildCarData::addCommentsExecute(int privateFlag)

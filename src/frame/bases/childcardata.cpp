@@ -987,6 +987,8 @@ std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenEvents;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSettlementCalculator;
 std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
 std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
+std::function<void(TfrmChildCarData &, qint64, const QString &, int)> TfrmChildCarData::OpenEmptyAssignments;
+std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenAcceptAssignment;
 
 void TfrmChildCarData::NewCarWizard()
 {

@@ -186,6 +186,17 @@ public:
     // Assignments tab then shows the new vehicle selected.
     static std::function<qint64(TfrmChildCarData &list)> NewAssignmentWizard;
     void NewCarWizard();
+    // The empty assignments window of the intake subsystem, set the same way: opens for the
+    // dealer company, first making count placeholder vehicles of it.
+    static std::function<void(TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count)>
+        OpenEmptyAssignments;
+    // "Create Empty Assignments...": asks for the dealer and the count, then opens the window
+    // and re-reads the list.
+    void CreateEmptyAssignments();
+    // The acceptance editor of the intake subsystem, set the same way; true when it saved.
+    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenAcceptAssignment;
+    // "Accept Assignment...": the editor on the current vehicle, unless it is sold.
+    void AcceptAssignment();
     bool CommentsEditable() const override;
     void EditComments() override;
     // The stored documents of a vehicle and its parties (vehicle, representative, office,
