@@ -3,12 +3,7 @@
 -- loss codes, the digits of fax numbers and the values its comments carry under a tag.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- The digits of a text (a phone or fax number as typed); NULL stays NULL.
-CREATE OR REPLACE FUNCTION ufn_string_strip(text text)
-RETURNS varchar
-LANGUAGE sql IMMUTABLE
-AS $$ SELECT regexp_replace(text, '[^0-9]', '', 'g') $$;
-GRANT EXECUTE ON FUNCTION ufn_string_strip(text) TO zelto_user, zelto_admin;
+-- Fax numbers are read through ufn_string_strip (0092): the letters and digits of a number as typed.
 
 -- The value a vehicle's comments give a tag such as "[LOSS_CAUSE]" up to a moment: the rest of
 -- the line the tag starts in the latest comment that holds it (the tag included), or NULL. It
