@@ -422,18 +422,18 @@ void TfrmAcceptAssignment::btnRepClick()
         return;
     if (!Picker)
         Picker = new TfrmAdjusterVendorSelect(dm, this);
-    Picker->PresetRepresentativeId = number("adjuster_id") > 0 ? number("adjuster_id") : -1;
+    Picker->SelectedRepresentativeId = number("adjuster_id") > 0 ? number("adjuster_id") : -1;
     if (Picker->PickRepresentative(dm->Session.VendorDomainId) != ModalResult::Ok)
         return;
     const auto id = [](qint64 picked) { return picked == -1 ? qint64(0) : picked; };
-    m_shownVendorId = id(Picker->VendorId);
+    m_shownVendorId = id(Picker->SelectedVendorId);
     cmbVendor->setCurrentIndex(cmbVendor->findData(m_shownVendorId));
     adsRepresentatives->ParamByName(QStringLiteral("vendor_id"))->SetValue(m_shownVendorId);
     Reopen(adsRepresentatives);
-    setMaster("adjuster_id", id(Picker->RepresentativeId));
-    adsOffices->ParamByName(QStringLiteral("adjuster_id"))->SetValue(id(Picker->RepresentativeId));
+    setMaster("adjuster_id", id(Picker->SelectedRepresentativeId));
+    adsOffices->ParamByName(QStringLiteral("adjuster_id"))->SetValue(id(Picker->SelectedRepresentativeId));
     Reopen(adsOffices);
-    setMaster("filing_id", id(Picker->OfficeId));
+    setMaster("filing_id", id(Picker->SelectedOfficeId));
     readPlans(number("filing_id"));
     showPhones();
 }

@@ -111,7 +111,7 @@ TfrmCreateEmptyAssignments::TfrmCreateEmptyAssignments(TdmMain *dataModule, QWid
     connect(actDeleteSelected, &QAction::triggered, this, &TfrmCreateEmptyAssignments::DeleteSelected);
     for (auto [act, editor] : {std::pair{actEditVehicle, &OpenCarEditor}, std::pair{actEditEvents, &OpenEvents},
                                std::pair{actEditCharges, &OpenCharges}}) {
-        connect(act, &QAction::triggered, this, [this, editor] {
+        connect(act, &QAction::triggered, this, [this, editor = editor] {
             const qint64 id = currentId();
             if (id > 0 && *editor && DataModule())
                 (*editor)(*DataModule(), id);

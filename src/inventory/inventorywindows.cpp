@@ -53,6 +53,9 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     TfrmCreateEmptyAssignments::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId) {
         ::OpenCarEditor(dataModule, inventoryId, 0);
     };
+    TfrmCreateEmptyAssignments::OpenEvents = [](TdmMain &dataModule, qint64 inventoryId) {
+        EditVehicleEvents(dataModule, inventoryId);
+    };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         TfrmHandHeldMode::OpenCheckInReader() = [dataModule](const QString &mode, QWidget *) {
             if (dataModule)
