@@ -254,15 +254,14 @@ endfunction()
 # The tests' precompiled header, built with their flags (clang refuses a header made with other
 # optimisation settings). Only with clang: its headers load lazily, which cuts a test's compile
 # to about a third, while GCC's whole-image headers cost a test about as much to load as they save.
-# The header defines what every test shares; a test's own definitions (QtTest's source and build
-# folders, the modules only some link) are added on top, which clang accepts.
+# A test's own definitions (QtTest's build folder, the modules only some link) come on top, which
+# clang accepts. QtTest's headers stay out: they choose what QFINDTESTDATA searches by whether
+# QT_TESTCASE_BUILDDIR, a folder of each test's own, is defined where they are read.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(zelto_pch_test ${CMAKE_SOURCE_DIR}/cmake/pch_anchor_main.cpp)
     target_link_libraries(zelto_pch_test PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-    target_include_directories(zelto_pch_test SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_definitions(zelto_pch_test PRIVATE QT_TESTLIB_LIB)
     _zelto_test_flags(zelto_pch_test)
-    target_precompile_headers(zelto_pch_test PRIVATE ${ZELTO_PCH_GUI} <QTest> <QSignalSpy> <QTemporaryDir>)
+    target_precompile_headers(zelto_pch_test PRIVATE ${ZELTO_PCH_GUI} <QTemporaryDir>)
     set_target_properties(zelto_pch_test PROPERTIES AUTOMOC OFF)
     _zelto_pch_cacheable(zelto_pch_test)
 endif()
