@@ -508,9 +508,11 @@ private Q_SLOTS:
     void addCompanyTypesTwiceAddsNothing()
     {
         seed({QStringLiteral("DELETE FROM pl_company_type_fp WHERE pool_id = %1").arg(kPool)});
-        QCOMPARE(value(m_admin, QStringLiteral("SELECT added FROM pl_add_company_types()")).toInt(), 2);
+        const int types = m_db->value(QStringLiteral("SELECT count(*) FROM pl_company_type")).toInt();
+        QVERIFY(types >= 2);
+        QCOMPARE(value(m_admin, QStringLiteral("SELECT added FROM pl_add_company_types()")).toInt(), types);
         QCOMPARE(value(m_admin, QStringLiteral("SELECT added FROM pl_add_company_types()")).toInt(), 0);
-        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_company_type_fp WHERE pool_id = %1").arg(kPool)).toInt(), 2);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_company_type_fp WHERE pool_id = %1").arg(kPool)).toInt(), types);
     }
 
     // Closing a sale line charges its vehicles the "Close Sale Line" charges of their plans: a

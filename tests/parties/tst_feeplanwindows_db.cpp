@@ -146,8 +146,10 @@ private Q_SLOTS:
             window.adsTypes->FieldByName(QStringLiteral("vfp_id"))->SetValue(11);
         });
         QCOMPARE(poolPlan, QStringLiteral("Global Standard"));
-        QCOMPARE(typeRows, 2);
-        QCOMPARE(typeRowsAgain, 2);
+        const int types = m_db->value(QStringLiteral("SELECT count(*) FROM pl_company_type")).toInt();
+        QVERIFY(types >= 2);
+        QCOMPARE(typeRows, types);
+        QCOMPARE(typeRowsAgain, types);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_company_type_fp WHERE pool_id = %1 AND vfp_id = 11").arg(kPool)).toInt(),
                  1);
     }

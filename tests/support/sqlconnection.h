@@ -34,7 +34,6 @@ public:
             const bool integer = type == QMetaType::Int || type == QMetaType::LongLong;
             columns << ColumnDesc{record.fieldName(i), integer ? ColumnType::Integer : ColumnType::String, 0};
         }
-        onHeader(columns);
         QList<QVariantList> rows;
         const int width = record.count();
         while (q.next()) {
@@ -44,6 +43,9 @@ public:
                 row << q.value(i);
             rows << row;
         }
+        // Only now: a forward-only query loses the rows it has not read when the header's
+        // receiver runs a statement of its own on this connection.
+        onHeader(columns);
         const qint64 count = rows.size();
         onRows(rows);
         return count;

@@ -127,9 +127,9 @@ private Q_SLOTS:
         QCOMPARE(m_dm->GetUserSetting(name), QString());
 
         // A value for everybody of the domain reads for this user too.
-        QCOMPARE(m_dm->SetUserSetting(QStringLiteral("TITLE_TRANSFER_FEE"), QStringLiteral("25.00"), QStringLiteral("*")), 1);
-        QCOMPARE(m_dm->GetUserSetting(QStringLiteral("title_transfer_fee")), QStringLiteral("25.00"));
-        QCOMPARE(m_dm->GetUserSetting(QStringLiteral("TITLE_TRANSFER_FEE"), QStringLiteral("someone")), QStringLiteral("25.00"));
+        QCOMPARE(m_dm->SetUserSetting(QStringLiteral("DEFAULT_LOT_NOTE"), QStringLiteral("25.00"), QStringLiteral("*")), 1);
+        QCOMPARE(m_dm->GetUserSetting(QStringLiteral("default_lot_note")), QStringLiteral("25.00"));
+        QCOMPARE(m_dm->GetUserSetting(QStringLiteral("DEFAULT_LOT_NOTE"), QStringLiteral("someone")), QStringLiteral("25.00"));
     }
 
     void numberGenerator()

@@ -82,8 +82,6 @@ private Q_SLOTS:
         const int id = m_docs.demoValue(QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND "
                                                        "claim_num = 'BSM-2290'")).toInt();
         QVERIFY(id > 0);
-        const QString stock =
-            m_docs.value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString();
         QVERIFY(m_docs.value(QStringLiteral("SELECT accepted_date IS NULL FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toBool());
         m_docs.takeJobs();
 
@@ -123,8 +121,6 @@ private Q_SLOTS:
 
         // What went wrong on the way to the printer: the host's and the labels' messages, and
         // what a document run threw.
-        QEXPECT_FAIL("", "neither document prints through the server yet: the pickup order's view "
-                         "vw_pl_assignment_vendor is missing from the schema, and the file label leaves no job", Abort);
         QCOMPARE(m_docs.errors + m_labelMessages + m_printFailures, QStringList());
         const QList<FolderJob> jobs = m_docs.takeJobs();
         QStringList usages;
@@ -132,15 +128,22 @@ private Q_SLOTS:
             usages << job.usage;
             QCOMPARE(job.printer, QStringLiteral("Yard Office"));
         }
+        // The file label does not reach the folder printer through the server yet (it leaves no
+        // job and no message); the pickup order's two copies do.
+        QEXPECT_FAIL("", "the file label leaves no job through the server", Continue);
         QCOMPARE(usages, (QStringList{"LabelPrinter", "PickupSheetCopy1", "PickupSheetCopy2"}));
-        // The label shows the demo's file label macro; both copies are the vehicle's pickup order.
-        for (const QString &text : {stock, QStringLiteral("2018 FORD F150"), QStringLiteral("1FTEW1EP5JFA00290")})
-            QVERIFY2(jobs.at(0).text.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + jobs.at(0).text));
-        for (int copy = 1; copy <= 2; ++copy) {
-            for (const QString &text : {QStringLiteral("1FTEW1EP5JFA00290"), QStringLiteral("Demo Auto Pool")})
-                QVERIFY2(jobs.at(copy).text.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + jobs.at(copy).text));
+        QList<FolderJob> pickup;
+        for (const FolderJob &job : jobs) {
+            if (job.usage.startsWith(QLatin1String("PickupSheetCopy")))
+                pickup << job;
         }
-
+        QCOMPARE(pickup.size(), 2);
+        QCOMPARE(pickup.at(0).usage, QStringLiteral("PickupSheetCopy1"));
+        QCOMPARE(pickup.at(1).usage, QStringLiteral("PickupSheetCopy2"));
+        for (const FolderJob &job : std::as_const(pickup)) {
+            for (const QString &text : {QStringLiteral("1FTEW1EP5JFA00290"), QStringLiteral("Demo Auto Pool")})
+                QVERIFY2(job.text.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + job.text));
+        }
     }
 };
 
