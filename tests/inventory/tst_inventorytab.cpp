@@ -7,6 +7,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/controls/dbcontrols.h"
 #include "inventory/inventorytab.h"
+#include "listselection.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -80,17 +81,6 @@ QString lastQuery(const ListDm &dm, const QString &marker)
             return dm.connection.opened.at(i).sql;
     }
     return QString();
-}
-
-void selectRows(TfrmChildCarData &list, const QList<int> &rows)
-{
-    list.gridMain->clearSelection();
-    for (const int row : rows) {
-        list.adsMaster->SetRecNo(row + 1);
-        list.gridMain->selectionModel()->select(list.gridMain->model()->index(row, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    list.UpdateActions();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/inventorytab.h"
+#include "listselection.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -69,17 +70,6 @@ void prepare(ListDm &dm)
                           {qint64(8), QStringLiteral("Local"), QStringLiteral("file:///etc/passwd")}});
     dm.connection.answer(QStringLiteral("from PL_ORGBOX"), {{QStringLiteral("EMAIL"), ColumnType::String, 60}},
                          {{QStringLiteral("rep@acme.example")}});
-}
-
-void selectRows(List &list, const QList<int> &rows)
-{
-    list.gridMain->clearSelection();
-    for (const int row : rows) {
-        list.adsMaster->SetRecNo(row + 1);
-        list.gridMain->selectionModel()->select(list.gridMain->model()->index(row, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    list.UpdateActions();
 }
 
 // Every bound procedure writes one line of what it was asked.

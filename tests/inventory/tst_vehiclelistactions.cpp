@@ -6,6 +6,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/inventorytab.h"
+#include "listselection.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
@@ -51,17 +52,6 @@ void prepare(ListDm &dm, const QVariant &buyerId = QVariant())
                          {{qint64(21), buyerId}});
     dm.connection.answer(QStringLiteral("pl_inventory_comment C"), {{QStringLiteral("cmts"), ColumnType::String, 100}}, {});
     dm.connection.answer(QStringLiteral("from app_user_settings"), {{QStringLiteral("value"), ColumnType::String, 10}}, {});
-}
-
-void selectRows(List &list, const QList<int> &rows)
-{
-    list.gridMain->clearSelection();
-    for (const int row : rows) {
-        list.adsMaster->SetRecNo(row + 1);
-        list.gridMain->selectionModel()->select(list.gridMain->model()->index(row, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    list.UpdateActions();
 }
 
 QStringList calls(const ListDm &dm, const QString &procedure, const QString &param)
