@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kBidderType = 6;
-
 const QString kBiddersSql = QStringLiteral("select O.*, (select LI.login_name from pl_login_info LI where LI.id = O.login_info_id) "
                                            "as login_name from pl_orgbox O");
 
@@ -58,7 +56,7 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
         TfrmEditBuyerOrgbox editor(this, DataModule());
         editor.SetDomainId(DataModule() ? DataModule()->Session.BuyerDomainId : DomainId);
         editor.SetCompanyId(CompanyId());
-        editor.PresetType = kBidderType;
+        editor.PresetType = TfrmEditBuyerOrgbox::kBidderType;
         if (insert) {
             const auto text = [this](const char *column) { return adsMaster->FieldByName(QLatin1String(column))->AsString(); };
             editor.PresetNameForTitle = text("name");

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kBidderType = 6;
-
 const QStringList kContactMethods = {QStringLiteral("EMail"), QStringLiteral("Mail"), QStringLiteral("FAX"),
                                      QStringLiteral("None")};
 

@@ -20,6 +20,8 @@ class TfrmEditBuyerOrgbox : public TfrmEditOrgbox
 public:
     explicit TfrmEditBuyerOrgbox(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
+    // The organisation type of a bidder.
+    static constexpr int kBidderType = 6;
     static constexpr int kPublicBuyersType = 12;
 
     QWidget *tshLicenses;
