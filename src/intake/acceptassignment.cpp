@@ -607,16 +607,6 @@ bool TfrmAcceptAssignment::ValidateData()
 
 // ---- Saving -----------------------------------------------------------------------------------
 
-void TfrmAcceptAssignment::markVfpChoice()
-{
-    // A plan picked by hand that differs from the stored one is marked; without a pick the
-    // plan counts as the rules' choice.
-    if (ManualVfpId <= 0)
-        setMaster("vfp_id_manually_set", 0);
-    else if (adsMaster->FieldByName(QStringLiteral("vfp_id"))->Value() != m_readVfpId)
-        setMaster("vfp_id_manually_set", 1);
-}
-
 void TfrmAcceptAssignment::btnOnlySaveClick()
 {
     m_accept = false;
@@ -628,7 +618,7 @@ void TfrmAcceptAssignment::FinishEdit(int modalResult)
 {
     m_print = false;
     if (modalResult == ModalResult::Ok && adsMaster->Active() && !adsMaster->IsEmpty())
-        markVfpChoice();
+        markVfpChoice(ManualVfpId, m_readVfpId);
     // Runs inside the editor's transaction: the edits and the stamp are stored together.
     TfrmIntakeEditor::FinishEdit(modalResult);
     if (modalResult != ModalResult::Ok || !m_accept)

@@ -82,7 +82,6 @@ private:
     void towCompanyChosen(int index);
     void showPhones();
     bool takeOnlyPlan();
-    void markVfpChoice();
     void wait(int ms);
 
     qint64 m_shownVendorId = 0;

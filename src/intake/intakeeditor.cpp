@@ -84,6 +84,14 @@ void TfrmIntakeEditor::setMaster(const char *column, const QVariant &value)
     adsMaster->FieldByName(QLatin1String(column))->SetValue(value);
 }
 
+void TfrmIntakeEditor::markVfpChoice(qint64 manualVfpId, const QVariant &readVfpId)
+{
+    if (manualVfpId <= 0)
+        setMaster("vfp_id_manually_set", 0);
+    else if (adsMaster->FieldByName(QStringLiteral("vfp_id"))->Value() != readVfpId)
+        setMaster("vfp_id_manually_set", 1);
+}
+
 TAstaClientDataSet *IntakeData(QObject *owner, const char *name, const QString &sql, const QString &table)
 {
     auto *data = new TAstaClientDataSet(owner);

@@ -67,6 +67,10 @@ protected:
     qint64 number(const char *column) const;
     // Writes the column, putting the master into edit first.
     void setMaster(const char *column, const QVariant &value);
+    // Marks the master's plan as picked by hand when the user picked one (manualVfpId above 0)
+    // that differs from the plan read with the record; without a pick the plan counts as the
+    // rules' choice.
+    void markVfpChoice(qint64 manualVfpId, const QVariant &readVfpId);
 
 private:
     QList<TAstaClientDataSet *> m_lists;

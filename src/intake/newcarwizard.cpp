@@ -564,7 +564,7 @@ void TfrmNewCarWizard::storeVehicle()
         next->ParamByName(QStringLiteral("POOL_ID"))->SetValue(dm->Session.PoolId);
         next->ExecProc();
         setMaster("ctrl_num", next->ParamByName(QStringLiteral("RESULT"))->Value());
-        markVfpChoice();
+        markVfpChoice(ManualVfpId, m_storedVfpId);
         adsMaster->Post();
         transaction.commit();
     } catch (const ZException &e) {
@@ -820,15 +820,6 @@ void TfrmNewCarWizard::offerToProvider()
     event.ExecProc();
 }
 
-void TfrmNewCarWizard::markVfpChoice()
-{
-    // The plan the user picked counts as chosen by hand; an untouched plan keeps its flag.
-    if (ManualVfpId <= 0)
-        setMaster("vfp_id_manually_set", 0);
-    else if (adsMaster->FieldByName(QStringLiteral("vfp_id"))->Value() != m_storedVfpId)
-        setMaster("vfp_id_manually_set", 1);
-}
-
 bool TfrmNewCarWizard::ValidateData()
 {
     // OK closes only a stored vehicle that passes its step's checks, before anything is posted
@@ -845,7 +836,7 @@ void TfrmNewCarWizard::FinishEdit(int modalResult)
 {
     m_closedWithOk = modalResult == ModalResult::Ok;
     if (m_closedWithOk && adsMaster->Active() && !adsMaster->IsEmpty())
-        markVfpChoice();
+        markVfpChoice(ManualVfpId, m_storedVfpId);
     TfrmIntakeEditor::FinishEdit(modalResult);
 }
 

@@ -137,7 +137,6 @@ private:
     void start();
     void storeVehicle();
     void offerToProvider();
-    void markVfpChoice();
     void reopen(TAstaClientDataSet *dataSet, bool always);
     void updateDamageGroups();
     void readOffices();
