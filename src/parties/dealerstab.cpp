@@ -1,5 +1,6 @@
 #include "parties/dealerstab.h"
 
+#include "frame/bases/accountdoors.h"
 #include "frame/bases/notavailable.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -38,10 +39,10 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     const auto row = [this] { return adsMaster->Active() && !adsMaster->IsEmpty(); };
     const QList<QAction *> actions = AddListActions({
         TListAction::Separator(),
-        TListAction("actBuyerCharges", QStringLiteral("Buyer A/R Charges..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the buyer A/R charges"))),
-        TListAction("actBuyerPayments", QStringLiteral("Buyer A/R Payments..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the buyer A/R payments"))),
+        CompanyAccountAction("actBuyerCharges", QStringLiteral("Buyer A/R Charges..."), QStringLiteral("the buyer A/R charges"),
+                             row, [this] { openAccount(TCompanyAccountDoors::BuyerCharges); }),
+        CompanyAccountAction("actBuyerPayments", QStringLiteral("Buyer A/R Payments..."), QStringLiteral("the buyer A/R payments"),
+                             row, [this] { openAccount(TCompanyAccountDoors::BuyerPayments); }),
         TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] { BuyerPayment(); }).Test(row),
         TListAction("actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."), R::Pending)
             .Hint(NotAvailableHint(QStringLiteral("the buyer A/R payments"))),
@@ -57,6 +58,14 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     actAddBuyerPayment = actions.at(4);
     actBFP = actions.at(6);
     actBuyerAccountingData = actions.at(7);
+}
+
+// The dealer company's account window, over all of its bidders.
+void TfrmDealers::openAccount(int window)
+{
+    TField *company = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("company_id")) : nullptr;
+    if (Dm() && company && TCompanyAccountDoors::Get().Open)
+        TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::Window(window), company->AsInteger(), 0, 0);
 }
 
 bool TfrmDealers::BuyerPayment()

@@ -26,4 +26,7 @@ public:
 
     // The buyer payment window of the current dealer's latest bidder; false when refused.
     bool BuyerPayment();
+
+private:
+    void openAccount(int window);
 };
