@@ -66,6 +66,17 @@ struct Follower
         return seqs;
     }
     qint64 lastSeq() const { return events.isEmpty() ? -1 : events.constLast().asInteger("EventSeq"); }
+    // The events with a name: a user count alone comes whenever the server's count timer fires,
+    // before, between or after the bidding changes.
+    QList<ParamList> namedEvents() const
+    {
+        QList<ParamList> named;
+        for (const ParamList &event : events) {
+            if (!event.asString("MsgName").isEmpty())
+                named.append(event);
+        }
+        return named;
+    }
 };
 
 } // namespace
@@ -220,13 +231,15 @@ private Q_SLOTS:
         QCOMPARE(console->changeSeqs(), expected);
         QCOMPARE(ann->changeSeqs(), expected);
         QCOMPARE(bob->changeSeqs(), expected);
-        const ParamList &bid = console->events.at(console->events.size() - 2);
+        const QList<ParamList> named = console->namedEvents();
+        QVERIFY(named.size() >= 2);
+        const ParamList &bid = named.at(named.size() - 2);
         QCOMPARE(bid.asString("MsgName"), QStringLiteral("BID"));
         QCOMPARE(bid.asInteger("amt"), 600);
         QCOMPARE(bid.asInteger("bidderid"), 1);
         QCOMPARE(bid.asString("text"), QStringLiteral("Bid Floor"));
-        QCOMPARE(console->events.constLast().asString("MsgName"), QStringLiteral("SALE_LINE_PAUSED"));
-        QCOMPARE(console->events.constLast().asInteger("UserCount"), 2);
+        QCOMPARE(named.constLast().asString("MsgName"), QStringLiteral("SALE_LINE_PAUSED"));
+        QCOMPARE(named.constLast().asInteger("UserCount"), 2);
 
         // The other auction's follower got its snapshot and nothing of auction 961.
         for (const ParamList &event : std::as_const(elsewhere->events))
@@ -258,7 +271,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return ann->lastSeq() >= last; }, kHangMs));
         const QList<qint64> seqs = ann->changeSeqs();
         QCOMPARE(seqs, (QList<qint64>{last - 2, last - 1, last}));
-        const ParamList &large = ann->events.at(ann->events.size() - 2);
+        const QList<ParamList> named = ann->namedEvents();
+        QVERIFY(named.size() >= 2);
+        const ParamList &large = named.at(named.size() - 2);
         QCOMPARE(large.asString("text").size(), 8000);
     }
 
@@ -500,7 +515,7 @@ private Q_SLOTS:
                  2);
         QCOMPARE(floorBid(2400, 2), 1);
         QVERIFY(QTest::qWaitFor([&] { return back->lastSeq() == last + 1; }, kHangMs));
-        QCOMPARE(back->events.constLast().asInteger("amt"), 2400);
+        QCOMPARE(back->namedEvents().constLast().asInteger("amt"), 2400);
         // A bid answered as taken is in the history; one that met the broken connection was
         // refused, and the next goes through again.
         qint64 answeredTaken = 0;
