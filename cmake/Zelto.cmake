@@ -110,6 +110,7 @@ endfunction()
 # _zelto_unity(TARGET SIZE): at the end of the target's folder (when every source and source
 # property is known), compiles its plain .cpp files in batches of SIZE (0: all in one).
 function(_zelto_unity target size)
+    set(extra) # more files for the last batch (read by _zelto_unity_file)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
@@ -139,6 +140,14 @@ function(_zelto_unity target size)
             set(batch)
         endif()
     endforeach()
+    # A program's moc output (empty for most tests, whose classes include their .moc) joins its
+    # single batch instead of costing a compiler run of its own.
+    get_target_property(type ${target} TYPE)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(size EQUAL 0 AND type STREQUAL "EXECUTABLE" AND automoc AND batch)
+        set(extra ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
+        set_source_files_properties(${extra} PROPERTIES HEADER_FILE_ONLY ON GENERATED ON)
+    endif()
     if(batch)
         _zelto_unity_file(${target} ${dir} ${index} ${batch})
     endif()
@@ -146,7 +155,7 @@ endfunction()
 
 function(_zelto_unity_file target dir index)
     set(content "// Made by CMake: one compiler run for these files.\n")
-    foreach(file IN LISTS ARGN)
+    foreach(file IN LISTS ARGN extra)
         file(RELATIVE_PATH relative ${dir} ${file})
         string(APPEND content "#include \"${relative}\"\n")
     endforeach()
@@ -255,13 +264,19 @@ endfunction()
 # optimisation settings). Only with clang: its headers load lazily, which cuts a test's compile
 # to about a third, while GCC's whole-image headers cost a test about as much to load as they save.
 # A test's own definitions (QtTest's build folder, the modules only some link) come on top, which
-# clang accepts. QtTest's headers stay out: they choose what QFINDTESTDATA searches by whether
-# QT_TESTCASE_BUILDDIR, a folder of each test's own, is defined where they are read.
+# clang accepts. QtTest's headers are read here without QT_TESTCASE_BUILDDIR, a folder of each
+# test's own, so QFINDTESTDATA would not search it: tests name their files from ZELTO_SOURCE_DIR.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(zelto_pch_test ${CMAKE_SOURCE_DIR}/cmake/pch_anchor_main.cpp)
     target_link_libraries(zelto_pch_test PRIVATE zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+    # Only the headers of QtTest and QtSql: linking them would define their module macros, which
+    # the tests that do not link QtSql would lack.
+    target_include_directories(zelto_pch_test PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>
+                                                      $<TARGET_PROPERTY:Qt6::Sql,INTERFACE_INCLUDE_DIRECTORIES>)
     _zelto_test_flags(zelto_pch_test)
-    target_precompile_headers(zelto_pch_test PRIVATE ${ZELTO_PCH_GUI} <QTemporaryDir>)
+    target_precompile_headers(zelto_pch_test PRIVATE ${ZELTO_PCH_GUI} <QTemporaryDir> <QTest> <QSignalSpy>
+        <QStandardPaths> <QProcess> <QThread> <QJsonDocument> <QJsonObject> <QPlainTextEdit> <QCheckBox>
+        <QToolButton> <QSqlQuery> <QSqlError>)
     set_target_properties(zelto_pch_test PROPERTIES AUTOMOC OFF)
     _zelto_pch_cacheable(zelto_pch_test)
 endif()

@@ -110,7 +110,7 @@ private Q_SLOTS:
 
     void dropReadsFilesBeforeTheDescriptor()
     {
-        const QString here = QFINDTESTDATA("tst_documentrules.cpp");
+        const QString here = qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/tests/inventory/tst_documentrules.cpp");
         QMimeData both;
         both.setUrls({QUrl::fromLocalFile(here), QUrl(QStringLiteral("https://example.com/x.pdf"))});
         both.setData(TDropOutlookTarget::DescriptorFormat(), QByteArray("\x01mail.pdf\x00", 10));

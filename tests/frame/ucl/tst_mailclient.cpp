@@ -1,7 +1,7 @@
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

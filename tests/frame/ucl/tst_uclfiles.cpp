@@ -2,7 +2,7 @@
 #include "testwaits.h"
 #include "frame/ucl/ucl.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 

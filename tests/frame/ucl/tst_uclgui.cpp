@@ -3,7 +3,7 @@
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QtWidgets>
 
 namespace {

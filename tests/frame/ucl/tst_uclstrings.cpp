@@ -2,7 +2,7 @@
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The string, number and switch routines: pure functions, checked against tables of cases.
 class TestUclStrings : public QObject
