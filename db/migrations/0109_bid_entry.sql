@@ -1,0 +1,63 @@
+-- Bid entry: the sale a clerk enters on an auction vehicle is mirrored on the vehicle, a paid
+-- sale stays as it was paid, and clearing a bid keeps off paid vehicles.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- A vehicle sold in its auction carries the sale (date of the auction, buyer, amount, fee), so
+-- that every window sees it sold and a second sale of it is refused; usp_pl_clear_bid takes it
+-- off again. A paid sale cannot be changed: the buyer paid for that result.
+CREATE FUNCTION pl_auction_inventory_sale() RETURNS trigger
+LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
+BEGIN
+    IF nvl(OLD.is_paid, 0) = 1
+       AND (NEW.bid_amount IS DISTINCT FROM OLD.bid_amount OR NEW.buyer_id IS DISTINCT FROM OLD.buyer_id
+            OR NEW.buyer_auction_id IS DISTINCT FROM OLD.buyer_auction_id OR NEW.sale_amount IS DISTINCT FROM OLD.sale_amount
+            OR nvl(NEW.is_sold, 0) IS DISTINCT FROM nvl(OLD.is_sold, 0) OR NEW.willcall IS DISTINCT FROM OLD.willcall
+            OR NEW.no_sale_date IS DISTINCT FROM OLD.no_sale_date) THEN
+        RAISE EXCEPTION 'The vehicle is paid: its sale cannot be changed.';
+    END IF;
+    IF nvl(NEW.is_sold, 0) = 1 AND (nvl(OLD.is_sold, 0) <> 1 OR NEW.sale_amount IS DISTINCT FROM OLD.sale_amount
+                                    OR NEW.buyer_id IS DISTINCT FROM OLD.buyer_id OR NEW.buyer_fee IS DISTINCT FROM OLD.buyer_fee) THEN
+        UPDATE pl_inventory I
+        SET sale_date = (SELECT A.the_date FROM pl_auction A WHERE A.id = NEW.auction_id),
+            buyer_id = NEW.buyer_id, bid_amt = NEW.sale_amount, buyer_fee = NEW.buyer_fee
+        WHERE I.id = NEW.inventory_id AND nvl(I.auction_id, NEW.auction_id) = NEW.auction_id;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER pl_auction_inventory_sale
+    BEFORE UPDATE ON pl_auction_inventory
+    FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_sale();
+
+-- Clearing a bid as before, refused for a paid vehicle.
+CREATE OR REPLACE FUNCTION usp_pl_clear_bid(auctionid integer, inventoryid integer)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = quendrix, oracle, pg_catalog, public
+AS $$
+BEGIN
+    PERFORM 1 FROM pl_auction_inventory ai
+    WHERE ai.auction_id = usp_pl_clear_bid.auctionid AND ai.inventory_id = usp_pl_clear_bid.inventoryid
+      AND nvl(ai.is_paid, 0) = 1;
+    IF FOUND THEN
+        RAISE EXCEPTION 'The vehicle is paid: its bid cannot be cleared.';
+    END IF;
+
+    UPDATE pl_auction_inventory ai
+    SET is_sold = NULL, buyer_id = NULL, buyer_auction_id = NULL, bid_amount = NULL,
+        sale_amount = NULL, buyer_fee = NULL, draft_fee = NULL, misc_fee = NULL,
+        delivery_fee = NULL, internet_fee = NULL, tax_fee = NULL, late_fee = NULL,
+        gate_fee = NULL, load_fee = NULL, storage_fee = NULL, renege_fee = NULL, title_fee = NULL,
+        willcall = 'No', willcall_choice = NULL, willcall_talked_to = NULL,
+        counter_offer_amount = NULL, online_sale = NULL, quendrix_sale_event = NULL,
+        entered_date = NULL, no_sale_date = NULL, entered_nosale_date = NULL
+    WHERE ai.auction_id = usp_pl_clear_bid.auctionid
+      AND ai.inventory_id = usp_pl_clear_bid.inventoryid;
+
+    UPDATE pl_inventory i
+    SET sale_date = NULL, buyer_id = NULL, bid_amt = NULL, bid_paid = NULL, buyer_fee = NULL
+    WHERE i.id = usp_pl_clear_bid.inventoryid
+      AND i.auction_id = usp_pl_clear_bid.auctionid;
+END
+$$;
