@@ -75,7 +75,7 @@ UPDATE pl_auction_inventory ai
 SET buyer_id = ab.buyer_id, buyer_auction_id = ab.paddle_num, bid_amount = v.amount, willcall = v.willcall,
     is_sold = v.sold, sale_amount = CASE WHEN v.sold = 1 THEN v.amount END, buyer_fee = v.fee,
     entered_date = a.the_date + interval '40 minutes'
-FROM (VALUES (1201, 3100, 'No', 1, 325), (1202, 2600, 'Yes', NULL, 275)) AS v (ctrl_num, amount, willcall, sold, fee)
+FROM (VALUES (1201, 3100, 'No', 1, 250), (1202, 2600, 'Yes', NULL, 250)) AS v (ctrl_num, amount, willcall, sold, fee)
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num
 JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) AND a.type = 'Regular'

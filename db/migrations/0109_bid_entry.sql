@@ -1,5 +1,5 @@
--- Bid entry: the sale a clerk enters on an auction vehicle is mirrored on the vehicle, a paid
--- sale stays as it was paid, and clearing a bid keeps off paid vehicles.
+-- Bid entry: the sale a clerk enters on an auction vehicle is mirrored on the vehicle, and a
+-- paid sale stays as it was paid (so usp_pl_clear_bid, too, leaves a paid vehicle alone).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 -- A vehicle sold in its auction carries the sale (date of the auction, buyer, amount, fee), so
@@ -19,7 +19,7 @@ BEGIN
                                     OR NEW.buyer_id IS DISTINCT FROM OLD.buyer_id OR NEW.buyer_fee IS DISTINCT FROM OLD.buyer_fee) THEN
         UPDATE pl_inventory I
         SET sale_date = (SELECT A.the_date FROM pl_auction A WHERE A.id = NEW.auction_id),
-            buyer_id = NEW.buyer_id, bid_amt = NEW.sale_amount, buyer_fee = NEW.buyer_fee
+            buyer_id = NEW.buyer_id, bid_amt = NEW.bid_amount, bid_paid = NEW.sale_amount, buyer_fee = NEW.buyer_fee
         WHERE I.id = NEW.inventory_id AND nvl(I.auction_id, NEW.auction_id) = NEW.auction_id;
     END IF;
     RETURN NEW;
@@ -29,35 +29,3 @@ $$;
 CREATE TRIGGER pl_auction_inventory_sale
     BEFORE UPDATE ON pl_auction_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_sale();
-
--- Clearing a bid as before, refused for a paid vehicle.
-CREATE OR REPLACE FUNCTION usp_pl_clear_bid(auctionid integer, inventoryid integer)
-RETURNS void
-LANGUAGE plpgsql
-SET search_path = quendrix, oracle, pg_catalog, public
-AS $$
-BEGIN
-    PERFORM 1 FROM pl_auction_inventory ai
-    WHERE ai.auction_id = usp_pl_clear_bid.auctionid AND ai.inventory_id = usp_pl_clear_bid.inventoryid
-      AND nvl(ai.is_paid, 0) = 1;
-    IF FOUND THEN
-        RAISE EXCEPTION 'The vehicle is paid: its bid cannot be cleared.';
-    END IF;
-
-    UPDATE pl_auction_inventory ai
-    SET is_sold = NULL, buyer_id = NULL, buyer_auction_id = NULL, bid_amount = NULL,
-        sale_amount = NULL, buyer_fee = NULL, draft_fee = NULL, misc_fee = NULL,
-        delivery_fee = NULL, internet_fee = NULL, tax_fee = NULL, late_fee = NULL,
-        gate_fee = NULL, load_fee = NULL, storage_fee = NULL, renege_fee = NULL, title_fee = NULL,
-        willcall = 'No', willcall_choice = NULL, willcall_talked_to = NULL,
-        counter_offer_amount = NULL, online_sale = NULL, quendrix_sale_event = NULL,
-        entered_date = NULL, no_sale_date = NULL, entered_nosale_date = NULL
-    WHERE ai.auction_id = usp_pl_clear_bid.auctionid
-      AND ai.inventory_id = usp_pl_clear_bid.inventoryid;
-
-    UPDATE pl_inventory i
-    SET sale_date = NULL, buyer_id = NULL, bid_amt = NULL, bid_paid = NULL, buyer_fee = NULL
-    WHERE i.id = usp_pl_clear_bid.inventoryid
-      AND i.auction_id = usp_pl_clear_bid.auctionid;
-END
-$$;

@@ -260,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(!m_db->exec(QStringLiteral("UPDATE pl_auction_inventory SET bid_amount = 1 WHERE inventory_id = 704")));
         QVERIFY(m_db->error().contains(QStringLiteral("paid")));
         QVERIFY(!m_db->exec(QStringLiteral("SELECT usp_pl_clear_bid(901, 704)")));
-        QVERIFY(m_db->error().contains(QStringLiteral("cannot be cleared")));
+        QVERIFY(m_db->error().contains(QStringLiteral("paid")));
         QCOMPARE(row(QStringLiteral("SELECT is_sold, bid_amount::int FROM pl_auction_inventory WHERE inventory_id = 704")),
                  QStringLiteral("1,700"));
         // Unpaid, the bid clears and the vehicle is open again.
