@@ -29,3 +29,30 @@ $$;
 CREATE TRIGGER pl_auction_inventory_sale
     BEFORE UPDATE ON pl_auction_inventory
     FOR EACH ROW EXECUTE FUNCTION pl_auction_inventory_sale();
+
+-- Registers the high bidders of the auction's on-line bids (proxy winners) as its on-line
+-- bidders, each under a paddle of its own; those registered already keep theirs. The counts are
+-- the on-line bidders of the auction and its vehicles with an on-line bid.
+CREATE FUNCTION pl_add_auction_online_buyers(ipoolid integer, iauctionid integer,
+                                             OUT oonlinebuyerscount integer, OUT oonlinebidscount integer)
+LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
+DECLARE
+    winner integer;
+BEGIN
+    FOR winner IN
+        SELECT DISTINCT AI.biduserid
+        FROM pl_auction_inventory AI JOIN pl_auction A ON A.id = AI.auction_id
+        WHERE AI.auction_id = iauctionid AND A.pool_id = ipoolid AND AI.biduserid > 1 AND nvl(AI.bidcurbid, 0) > 0
+          AND NOT EXISTS (SELECT 1 FROM pl_auction_buyers AB WHERE AB.auction_id = iauctionid AND AB.buyer_id = AI.biduserid)
+    LOOP
+        PERFORM pl_auction_register_bidder(iauctionid, winner, 1);
+    END LOOP;
+    SELECT count(*) INTO oonlinebuyerscount FROM pl_auction_buyers AB
+    WHERE AB.auction_id = iauctionid AND AB.online_bidder = 1;
+    SELECT count(*) INTO oonlinebidscount FROM pl_auction_inventory AI
+    WHERE AI.auction_id = iauctionid AND AI.biduserid > 1 AND nvl(AI.bidcurbid, 0) > 0;
+END
+$$;
+
+REVOKE ALL ON FUNCTION pl_add_auction_online_buyers(integer, integer) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pl_add_auction_online_buyers(integer, integer) TO zelto_user, zelto_admin;

@@ -251,6 +251,31 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.value(0).startsWith(QStringLiteral("Buyer # 555 is not registered for this auction.")));
     }
 
+    // "Sale Cars with On-Line Bids": the proxy winners become on-line bidders of the auction and
+    // every vehicle left with only an on-line bid is sold to its high bidder at that bid, with
+    // its documents; a vehicle with something entered, or without a bid, stays as it is.
+    void closeOnlineBidsSellsToTheHighBidders()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidaliasid = %1, bidcurbid = 600, bidmaxbid = 650 "
+                                    "WHERE inventory_id = 702").arg(kOnlineBidder)));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 953, bidaliasid = 953, bidcurbid = 1200, "
+                                    "bidmaxbid = 1200 WHERE inventory_id = 703")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 953, bidcurbid = 900, bidmaxbid = 900, "
+                                    "willcall = 'Yes', buyer_auction_id = 101, bid_amount = 950 WHERE inventory_id = 704")));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher{QMessageBox::Yes};
+        runWindow(dm, watcher, 701, [](TfrmBidEnter &window) { window.actCloseOnlineBids->trigger(); });
+        const QString paddle = row(QStringLiteral("SELECT paddle_num FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = 953 "
+                                                  "AND online_bidder = 1"));
+        QVERIFY(paddle != QLatin1String("<none>"));
+        QCOMPARE(row(QStringLiteral("SELECT string_agg(concat_ws(':', inventory_id, is_sold, buyer_auction_id, sale_amount::int, "
+                                    "buyer_fee::int, willcall), ' ' ORDER BY inventory_id) FROM pl_auction_inventory")),
+                 QStringLiteral("701:No 702:1:102:600:75:No 703:1:%1:1200:150:No 704:101:Yes").arg(paddle));
+        QCOMPARE(m_printed, (QStringList{"block 901/702", "receipt 901/702", "gate pass 702", "misc 702", "block 901/703",
+                                         "receipt 901/703", "gate pass 703", "misc 703"}));
+    }
+
     // The database keeps a paid sale as it was paid: no change of its result, no clearing.
     void paidSaleStaysAsPaid()
     {
