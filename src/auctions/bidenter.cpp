@@ -185,8 +185,14 @@ void TfrmBidEnter::buildPanels()
     txtBuyerID->SetDataSource(adsMaster, QStringLiteral("BUYER_AUCTION_ID"));
     // The buyer field holds a number only: it goes into the look-ups as a value, never as text.
     txtBuyerID->setValidator(new QIntValidator(0, 999999999, txtBuyerID));
-    bid->addWidget(lblBadge, bid->rowCount(), 0);
-    bid->addWidget(txtBuyerID, bid->rowCount() - 1, 1);
+    bid->Add(QString(), txtBuyerID);
+    // The buyer's caption is a component of its own: it says "Buyer #" or "Bidder #" by the pool.
+    int badgeRow = 0;
+    int column = 0;
+    int span = 0;
+    bid->getItemPosition(bid->indexOf(txtBuyerID), &badgeRow, &column, &span, &span);
+    bid->addWidget(lblBadge, badgeRow, 0);
+    lblBadge->setBuddy(txtBuyerID);
     cmbWillCall = Named("cmbWillCall", new TDBComboBox(pnlBidInfo));
     cmbWillCall->SetItems({QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Called")});
     cmbWillCall->SetDataSource(adsMaster, QStringLiteral("WILLCALL"));
@@ -201,6 +207,8 @@ void TfrmBidEnter::buildPanels()
     for (QPushButton *button : {btnSave, btnClear, btnNoSale, btnCancel, btnBuyerFee, btnWillCall})
         buttons->addWidget(button);
     bid->addLayout(buttons, 0, 2, bid->rowCount(), 1);
+    bid->setRowStretch(bid->rowCount(), 1);
+    pnlBidInfo->setLayout(bid);
     for (QWidget *field : {static_cast<QWidget *>(txtAmount), static_cast<QWidget *>(txtBuyerID),
                            static_cast<QWidget *>(cmbWillCall), static_cast<QWidget *>(txtRunNumber)})
         field->installEventFilter(this);
@@ -213,6 +221,7 @@ void TfrmBidEnter::buildPanels()
     for (const auto &[caption, field] : buyerFields)
         buyer->AddField<TDBText>(QLatin1String(caption), field, adsBuyerInfo, QLatin1String(field))
             ->setObjectName(QStringLiteral("dbt") + QLatin1String(field));
+    pnlBuyerInfo->setLayout(buyer);
 
     auto *panels = new QHBoxLayout(pnlEdit);
     panels->addWidget(pnlBidInfo, 1);
