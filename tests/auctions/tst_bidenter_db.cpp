@@ -251,6 +251,42 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.value(0).startsWith(QStringLiteral("Buyer # 555 is not registered for this auction.")));
     }
 
+    // No Sale dates the vehicle with its auction's day and goes on; a vehicle whose current
+    // auction sold it already is refused with the day of that sale. Clear Bid with Shift held
+    // asks nothing, opens the row again and moves on.
+    void noSaleAndClearBid()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, bid_amount = 400, sale_amount = 400, "
+                                    "buyer_id = 951, buyer_auction_id = 101, buyer_fee = 75 WHERE inventory_id = 703")));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher{QMessageBox::Yes};
+        qint64 afterNoSale = 0;
+        qint64 afterClear = 0;
+        runWindow(dm, watcher, 701, [&](TfrmBidEnter &window) {
+            window.actNoSale->trigger();
+            afterNoSale = window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
+            window.adsMaster->SetRecNo(3);
+            window.NoSale();
+            window.ShiftHeld = [] { return true; };
+            window.ClearBid();
+            afterClear = window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
+        });
+        QCOMPARE(row(QStringLiteral("SELECT ai.no_sale_date = a.the_date FROM pl_auction_inventory ai JOIN pl_auction a ON "
+                                    "a.id = ai.auction_id WHERE ai.inventory_id = 701")),
+                 QStringLiteral("true"));
+        QCOMPARE(afterNoSale, 702);
+        QVERIFY2(watcher.texts.filter(QStringLiteral("This Vehicle Has Already Been SOLD On")).size() == 1,
+                 qPrintable(watcher.texts.join(u'|')));
+        // The refused no sale wrote nothing; the cleared bid took the sale off the vehicle too.
+        QCOMPARE(row(QStringLiteral("SELECT concat_ws(':', is_sold, bid_amount, no_sale_date) FROM pl_auction_inventory "
+                                    "WHERE inventory_id = 703")),
+                 QString());
+        QCOMPARE(row(QStringLiteral("SELECT sale_date FROM pl_inventory WHERE id = 703")), QStringLiteral("null"));
+        QCOMPARE(watcher.texts.count(QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")), 0);
+        QCOMPARE(afterClear, 704);
+    }
+
     // "Sale Cars with On-Line Bids": the proxy winners become on-line bidders of the auction and
     // every vehicle left with only an on-line bid is sold to its high bidder at that bid, with
     // its documents; a vehicle with something entered, or without a bid, stays as it is.
