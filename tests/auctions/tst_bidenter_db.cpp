@@ -251,6 +251,28 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.value(0).startsWith(QStringLiteral("Buyer # 555 is not registered for this auction.")));
     }
 
+    // A scanned label opens the window at its vehicle once; the next opening starts at the top.
+    void scannedVehicleShownOnce()
+    {
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        TfrmBidEnter window(&dm);
+        QList<qint64> shown;
+        const auto record = [&window, &shown] {
+            shown << window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
+            window.done(1);
+        };
+        RunWhenShown(watcher, window, record);
+        window.OpenAuction(kAuction);
+        window.ExecuteAuction(kAuction, 703);
+        QCOMPARE(window.PendingInventoryId, 0);
+        RunWhenShown(watcher, window, record);
+        window.OpenAuction(kAuction);
+        window.Execute(kAuction);
+        QCOMPARE(shown, (QList<qint64>{703, 701}));
+    }
+
     // No Sale dates the vehicle with its auction's day and goes on; a vehicle whose current
     // auction sold it already is refused with the day of that sale. Clear Bid with Shift held
     // asks nothing, opens the row again and moves on.
