@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -81,6 +82,7 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (8, 'Buyers')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (4, 'P4', 'Pool four')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name, buyer_domain_id, use_buyer_num_at_checkout, "
                                     "auto_print_block_ticket, auto_print_buyer_invoice, auto_print_gate_pass, auto_print_misc_doc) "
                                     "VALUES (3, 'P3', 'Pool three', 8, 0, 1, 1, 1, 1)")));
@@ -332,6 +334,21 @@ private Q_SLOTS:
                  QStringLiteral("701:No 702:1:102:600:75:No 703:1:%1:1200:150:No 704:101:Yes").arg(paddle));
         QCOMPARE(m_printed, (QStringList{"block 901/702", "receipt 901/702", "gate pass 702", "misc 702", "block 901/703",
                                          "receipt 901/703", "gate pass 703", "misc 703"}));
+    }
+
+    // A session of another pool registers no bidders of this auction and changes none of its
+    // results, whatever it calls.
+    void anotherPoolReachesNothing()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 953, bidcurbid = 800 WHERE inventory_id = 703")));
+        QSqlDatabase other = m_db->openSession(QStringLiteral("pool4"), QStringLiteral("zelto_session_user"), 4, false);
+        QSqlQuery q(other);
+        QVERIFY2(q.exec(QStringLiteral("SELECT * FROM pl_add_auction_online_buyers(3, 901)")), qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, sale_amount = 1 WHERE auction_id = 901")));
+        QCOMPARE(q.numRowsAffected(), 0);
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = 953")),
+                 QStringLiteral("0"));
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE is_sold = 1")), QStringLiteral("0"));
     }
 
     // The database keeps a paid sale as it was paid: no change of its result, no clearing.
