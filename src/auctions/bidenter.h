@@ -123,6 +123,8 @@ private:
     void fillOnlineBidder(bool onlyWhenBuyerEmpty, bool alsoIntoField);
     void focusBuyer();
     QString already(const QString &saleDate) const;
+    static bool IsBlank(const QVariant &value);
+    static QString TypeBuyerText();
     QVariant value(const char *field) const;
     QString text(const char *field) const;
     qint64 integer(const char *field) const;
