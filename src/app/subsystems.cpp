@@ -110,6 +110,7 @@ void BindVehicleListDocuments()
     p.BillOfSale = [](int auction, int id, bool print) { PrintBillOfSale(auction, id, print); };
     p.GatePass = [](int id, bool print) { PrintGatePass(id, print); };
     p.DeliveryTicket = [](int id, bool print) { PrintDeliveryTicket(id, print); };
+    p.MiscDoc = [](int id, bool print) { PrintMiscDoc(id, print); };
     p.FileLabelReport = [](int id, int mode) { PrintFileLabelReport(id, mode); };
     p.CRMainReport = [](int id, int mode) { PrintCRMainReport(id, mode); };
     p.CRSellerReport = [](int id, int mode) { PrintCRSellerReport(id, mode); };

@@ -1,5 +1,6 @@
 #include "auctions/auctionswindows.h"
 
+#include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/tabs/frameregistry.h"
@@ -27,4 +28,15 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
 {
     registry.AddTabWindow<TfrmDovrel>("TfrmDovrel");
     registry.AddTabWindow<TfrmAuctions>("TfrmAuctions");
+    registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
+        // One bid-entry window for the program's life: the barcode reader finds it among the
+        // program's windows and locates a scanned vehicle in it.
+        auto *bidEnter = new TfrmBidEnter(dataModule, &window);
+        window.AddMenuEntries({{QStringLiteral("Auctions1"), QStringLiteral("actBidEnter"), QStringLiteral("Bid Enter..."), {}, {}, {},
+                                [bidEnter, dataModule] {
+                                    const int auctionId = dataModule->Session.ActiveAuctionId;
+                                    bidEnter->OpenAuction(auctionId);
+                                    bidEnter->Execute(auctionId);
+                                }}});
+    });
 }

@@ -1,5 +1,6 @@
 #include "inventory/inventorywindows.h"
 
+#include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
 #include "frame/tabs/frameregistry.h"
 #include "frame/datamodule/dmmain.h"
@@ -50,6 +51,7 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
             ShowVehicleDocuments(*dataModule, inventoryId, representativeId, officeId, bidderId, excludeList);
     };
     TfrmBuildSaleLines::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { ::OpenCarEditor(dataModule, inventoryId, 0); };
+    TfrmBidEnter::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { ::OpenCarEditor(dataModule, inventoryId, 0); };
     TfrmCreateEmptyAssignments::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId) {
         ::OpenCarEditor(dataModule, inventoryId, 0);
     };

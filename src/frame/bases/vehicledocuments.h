@@ -24,7 +24,7 @@ struct TVehicleDocumentPrints
     std::function<void(int id, const QString &title, int kind)> NetworkInvoice;
     // auctionId 0: the vehicle's own auction.
     std::function<void(int auctionId, int id, bool print)> BlockTicket, SaleReceipt, BillOfSale;
-    std::function<void(int id, bool print)> GatePass, DeliveryTicket;
+    std::function<void(int id, bool print)> GatePass, DeliveryTicket, MiscDoc;
     // mode below 1 previews, 1 prints.
     std::function<void(int id, int mode)> FileLabelReport, CRMainReport, CRSellerReport, CRBuyerReport, CRInternalReport;
     std::function<void(int auctionId, int id, int mode)> CarViewPage;

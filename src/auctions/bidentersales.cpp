@@ -1,0 +1,295 @@
+// Bid entry's results: saving a bid with its documents, clearing it, no sale, selling the
+// vehicles left with an on-line bid, and the car editor.
+#include "auctions/bidenter.h"
+
+#include "common/zexception.h"
+#include "frame/bases/vehicledocuments.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScopeGuard>
+
+// ---- Save -------------------------------------------------------------------------------------
+
+bool TfrmBidEnter::SaveBid()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !rowPresent())
+        return false;
+    const qint64 inventoryId = integer("INVENTORY_ID");
+    ParamList vehicle;
+    vehicle.add(QStringLiteral("id"), inventoryId);
+    const QString soldOn = dm->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=:id"), vehicle).trimmed();
+    if (!soldOn.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"), already(soldOn));
+        return false;
+    }
+    // What the clerk typed counts even when the field was not left yet.
+    const QString typedAmount = txtAmount->text().trimmed();
+    if (!typedAmount.isEmpty() && (IsBlank(value("BID_AMOUNT")) || typedAmount.toDouble() != value("BID_AMOUNT").toDouble()))
+        adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->SetValue(typedAmount.toDouble());
+    const QString typed = txtBuyerID->text().trimmed();
+    if (typed.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"), TypeBuyerText());
+        closeBuyer();
+        focusBuyer();
+        return false;
+    }
+    const std::optional<qint64> bidder = ResolveBuyer(TypedNumber(typed));
+    if (!bidder) {
+        focusBuyer();
+        return false;
+    }
+    if (!adsBuyerInfo->Active() || adsBuyerInfo->ParamByName(QStringLiteral("orgbox_id"))->AsInteger() != *bidder)
+        reloadBuyer(*bidder);
+
+    if (adsMaster->state() != TDataSet::dsEdit && integer("IS_SOLD") == 1) {
+        rereadRow();
+        nextRowFocusAmount();
+        return true;
+    }
+    adsMaster->Edit();
+    if (text("BUYER_AUCTION_ID") != typed)
+        adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(typed.toLongLong());
+    // The buyer domain's placeholder bidders stand for bids placed on the internet platforms.
+    const qint64 b = *bidder;
+    bool placeholder = false;
+    try {
+        const auto domainBidder = [dm](const char *column) {
+            return dm->GetFieldsById(dm->Session.BuyerDomainId, QStringLiteral("PL_DOMAIN"), QLatin1String(column)).trimmed();
+        };
+        const QString foreign = domainBidder("foreign_bidder_id");
+        const QString foreignRuvo = domainBidder("foreign_bidder_id_ruvo");
+        placeholder = (!foreign.isEmpty() && foreign.toLongLong() == b) || (!foreignRuvo.isEmpty() && foreignRuvo.toLongLong() == b);
+        adsMaster->FieldByName(QStringLiteral("QUENDRIX_SALE_EVENT"))->SetValue(placeholder ? 1 : 0);
+    } catch (const ZException &) {
+        // The mark is a statistic; the sale goes on without it.
+    }
+    if (placeholder && !(b == integer("BIDUSERID") && b != integer("BIDALIASID"))
+        && QMessageBox::question(
+               this, QStringLiteral("Confirm"),
+               QStringLiteral("You should NOT use this On-Line/BC only Buyer Number in order to sell this Vehicle.\r\n   OR\r\n"
+                              "Corvane/Ruvo buyer bid was less than the last winning bid.\r\n   OR\r\nYour auction placed "
+                              "Corvane/Ruvo buyer bid through Zelto.\r\n\r\nDo you still wish to continue with this Buyer Number?"),
+               QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes) {
+        focusBuyer();
+        return false;
+    }
+    adsMaster->FieldByName(QStringLiteral("BUYER_ID"))->SetValue(b);
+    const double bid = value("BID_AMOUNT").toDouble();
+    const double maxBid = value("BIDMAXBID").toDouble();
+    const qint64 onlineBidder = integer("BIDUSERID");
+    if (maxBid > 0 && maxBid >= bid && b != onlineBidder && onlineBidder != 0 && onlineBidder != 1
+        && QMessageBox::question(this, QStringLiteral("Confirm"),
+                                 QStringLiteral("There is OnLine Bid for This Vehicle. Do you really want to proceed with The Current "
+                                                "Bidder? "),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes) {
+        focusBuyer();
+        return false;
+    }
+    if (!FeeConfirmed) {
+        try {
+            adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))
+                ->SetValue(dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(inventoryId), int(b), bid));
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+            return false;
+        }
+    }
+    const QString willCall = text("WILLCALL");
+    const QString choice = text("WILLCALL_CHOICE");
+    if (willCall == QLatin1String("No") || (willCall == QLatin1String("Called") && choice == QLatin1String("Confirm")))
+        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
+    if (willCall == QLatin1String("Yes") || (willCall == QLatin1String("Called") && choice.isEmpty())) {
+        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(QVariant());
+        adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetAsString(QStringLiteral("Yes"));
+        adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(QVariant());
+        adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(0);
+    }
+    const bool sold = integer("IS_SOLD") == 1;
+    adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetValue(sold ? QVariant(bid) : QVariant());
+    const bool waiting = text("WILLCALL") == QLatin1String("Yes");
+    if (!PostRow())
+        return false;
+    // The sale stands once posted; a printer that fails reports itself and undoes nothing.
+    printSaleDocuments(inventoryId, sold, waiting);
+    rereadRow();
+    nextRowFocusAmount();
+    return true;
+}
+
+void TfrmBidEnter::printSaleDocuments(qint64 inventoryId, bool sold, bool willCall)
+{
+    const TVehicleDocumentPrints &prints = VehicleDocumentPrints();
+    const int id = int(inventoryId);
+    if ((sold || willCall) && poolFlag("AUTO_PRINT_BLOCK_TICKET") && prints.BlockTicket)
+        prints.BlockTicket(AuctionId, id, true);
+    if (!sold)
+        return;
+    if (poolFlag("AUTO_PRINT_BUYER_INVOICE") && prints.SaleReceipt)
+        prints.SaleReceipt(AuctionId, id, true);
+    if (poolFlag("AUTO_PRINT_GATE_PASS") && prints.GatePass)
+        prints.GatePass(id, true);
+    if (poolFlag("AUTO_PRINT_MISC_DOC") && prints.MiscDoc)
+        prints.MiscDoc(id, true);
+}
+
+// ---- Clear, no sale, on-line bids, car -----------------------------------------------------------
+
+void TfrmBidEnter::ClearBid()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !rowPresent())
+        return;
+    const int inventoryId = int(integer("INVENTORY_ID"));
+    if (!dm->ConfirmClearBid(inventoryId, AuctionId))
+        return;
+    AllowSoldEdit = true;
+    const bool shift = ShiftHeld && ShiftHeld();
+    if (shift
+        || QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Do you really want to clear Current Bid for this Vehicle?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes) {
+        adsMaster->Cancel();
+        try {
+            dm->ClearBid(AuctionId, inventoryId);
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+            AllowSoldEdit = text("SALE_DATE").isEmpty();
+            return;
+        }
+        rereadRow();
+        reloadBuyer(value("BUYER_ID"));
+        FeeConfirmed = false;
+        SkipNextKey = true;
+        Grid->setFocus();
+    }
+    AllowSoldEdit = text("SALE_DATE").isEmpty();
+    if (shift) {
+        adsMaster->Next();
+        // Moving on clears the flag; the clerk's next key still belongs to the bid just cleared.
+        SkipNextKey = true;
+    }
+}
+
+void TfrmBidEnter::NoSale()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !rowPresent())
+        return;
+    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Do you really want to mark this Vehicle as NO SALE?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    ParamList keys;
+    keys.add(QStringLiteral("inventory_id"), integer("INVENTORY_ID"));
+    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
+    const QString soldOn =
+        dm->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=:inventory_id and auction_id=:auction_id"), keys)
+            .trimmed();
+    if (!soldOn.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"), already(soldOn));
+        return;
+    }
+    adsMaster->Cancel();
+    if (!dm->ExecSQL(QStringLiteral(" update pl_auction_inventory set    no_sale_date=(select the_date from pl_auction where "
+                                    "id=:auction_id)  where inventory_id=:inventory_id and auction_id=:auction_id"),
+                     keys)) {
+        QMessageBox::critical(this, QStringLiteral("Error"), dm->LastSQLError());
+        return;
+    }
+    rereadRow();
+    nextRowFocusAmount();
+}
+
+void TfrmBidEnter::CloseOnlineBids()
+{
+    TdmMain *dm = DataModule();
+    if (!dm)
+        return;
+    if (QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Are You Really Sure You Want To Close All On-Line Bids?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    if (!CanLeaveRow())
+        return;
+    lblProgress->setText(QStringLiteral("Registering ALL proxy winners as this auction buyers (on-line)..."));
+    const auto clearProgress = qScopeGuard([this] { lblProgress->clear(); });
+    TAstaClientDataSet register_(nullptr, dm->DataConnection());
+    register_.SetStoredProcName(QStringLiteral("QUENDRIX.PL_ADD_AUCTION_ONLINE_BUYERS"));
+    register_.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(dm->Session.PoolId);
+    register_.AddParam(QStringLiteral("IAUCTIONID"), ParamDirection::Input, ParamType::Integer)->SetValue(AuctionId);
+    register_.AddParam(QStringLiteral("OONLINEBUYERSCOUNT"), ParamDirection::Output, ParamType::Integer);
+    register_.AddParam(QStringLiteral("OONLINEBIDSCOUNT"), ParamDirection::Output, ParamType::Integer);
+    try {
+        register_.ExecProc();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        return;
+    }
+    actRefreshGridExecute();
+    QList<int> rows;
+    for (int row = 0; row < adsMaster->RecordCount(); ++row) {
+        if (!Grid->isRowHidden(row))
+            rows << row + 1;
+    }
+    int counter = 0;
+    for (const int recNo : std::as_const(rows)) {
+        if (recNo != adsMaster->RecNo() && !CanLeaveRow())
+            return;
+        adsMaster->SetRecNo(recNo);
+        lblProgress->setText(QStringLiteral("Selling %1 of %2...").arg(++counter).arg(rows.size()));
+        const QString willCall = text("WILLCALL");
+        const bool qualifies = value("BIDCURBID").toDouble() > 0 && value("BID_AMOUNT").toDouble() == 0
+            && text("BUYER_AUCTION_ID").isEmpty() && !text("ONLINE_BIDDER_PADDLE_NUM").isEmpty()
+            && (willCall.isEmpty() || willCall == QLatin1String("No")) && integer("IS_SOLD") < 1;
+        if (qualifies) {
+            const double bid = value("BIDCURBID").toDouble();
+            const qint64 bidder = integer("BIDUSERID");
+            adsMaster->Edit();
+            adsMaster->FieldByName(QStringLiteral("BUYER_ID"))->SetValue(bidder);
+            adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(value("ONLINE_BIDDER_PADDLE_NUM"));
+            adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->SetValue(bid);
+            adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetValue(bid);
+            try {
+                adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))
+                    ->SetValue(dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(integer("INVENTORY_ID")),
+                                                     int(bidder), bid));
+            } catch (const ZException &e) {
+                adsMaster->Cancel();
+                QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+                return;
+            }
+            adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetAsString(QStringLiteral("No"));
+            adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
+            if (!PostRow())
+                return;
+            printSaleDocuments(integer("INVENTORY_ID"), true, false);
+            rereadRow();
+        }
+        repaint();
+        QCoreApplication::processEvents();
+    }
+    actRefreshGridExecute();
+    QApplication::beep();
+}
+
+void TfrmBidEnter::EditCar()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !rowPresent())
+        return;
+    AllowSoldEdit = true;
+    if (OpenCarEditor())
+        OpenCarEditor()(*dm, integer("INVENTORY_ID"));
+    rereadRow();
+    AllowSoldEdit = text("SALE_DATE").isEmpty();
+}

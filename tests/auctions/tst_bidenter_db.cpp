@@ -1,0 +1,404 @@
+// "Bid Enter" against the schema: what Save posts for each will-call answer and which documents
+// it prints in which order, the on-line high bidder Enter fills in, the leave-row refusal, an
+// unknown paddle registered only when the clerk agrees, and what the database keeps of a sale
+// (the vehicle carries it; a paid one can be neither changed nor cleared).
+#include "auctions/bidenter.h"
+#include "frame/bases/vehicledocuments.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+constexpr int kAuction = 901;
+constexpr int kFloorBidder = 951;  // paddle 101
+constexpr int kOnlineBidder = 952; // paddle 102, on-line
+
+} // namespace
+
+class TestBidEnterDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QStringList m_printed;
+
+    bool exec(const QString &sql)
+    {
+        const bool ok = m_db->exec(sql);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
+        return ok;
+    }
+    QString row(const QString &sql)
+    {
+        QSqlQuery q(m_db->connection());
+        if (!q.exec(sql) || !q.next())
+            return QStringLiteral("<none>");
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+        return values.join(u',');
+    }
+    // Runs the window on the auction, at the vehicle, with the steps acting once it shows.
+    void runWindow(Dm &dm, ModalWatcher &watcher, int vehicle, const std::function<void(TfrmBidEnter &)> &steps)
+    {
+        TfrmBidEnter window(&dm);
+        RunWhenShown(watcher, window, [&window, steps] {
+            steps(window);
+            window.done(1);
+        });
+        window.OpenAuction(kAuction);
+        window.ExecuteAuction(kAuction, vehicle);
+    }
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (8, 'Buyers')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (4, 'P4', 'Pool four')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name, buyer_domain_id, use_buyer_num_at_checkout, "
+                                    "auto_print_block_ticket, auto_print_buyer_invoice, auto_print_gate_pass, auto_print_misc_doc) "
+                                    "VALUES (3, 'P3', 'Pool three', 8, 0, 1, 1, 1, 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name) VALUES "
+                                    "(941, 8, '500', 'Floor Parts'), (942, 8, '600', 'Web Parts'), (943, 8, '555', 'Late Parts')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name, active) VALUES "
+                                    "(951, 941, 6, 'Fred Floor', 1), (952, 942, 6, 'Wendy Web', 1), (953, 943, 6, 'Lou Late', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES (921, 3, 'Standard')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) "
+                                    "VALUES (921, 0, 999.99, 75), (921, 1000, NULL, 150)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix, buyer_fee_schedule_id) "
+                                    "VALUES (911, 3, 'Lane A', 'A', 921)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (901, 3, 'TODAY', trunc(sysdate()))")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (901, 911)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) VALUES "
+                                    "(901, 951, 101, 0), (901, 952, 102, 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, auction_id) "
+                                    "SELECT g, 3, g + 1000, 'FORD', 901 FROM generate_series(701, 704) g")));
+        VehicleDocumentPrints().BlockTicket = [this](int auction, int id, bool print) {
+            m_printed << QStringLiteral("block %1/%2%3").arg(auction).arg(id).arg(print ? QString() : QStringLiteral(" preview"));
+        };
+        VehicleDocumentPrints().SaleReceipt = [this](int auction, int id, bool) {
+            m_printed << QStringLiteral("receipt %1/%2").arg(auction).arg(id);
+        };
+        VehicleDocumentPrints().GatePass = [this](int id, bool) { m_printed << QStringLiteral("gate pass %1").arg(id); };
+        VehicleDocumentPrints().MiscDoc = [this](int id, bool) { m_printed << QStringLiteral("misc %1").arg(id); };
+    }
+    void init()
+    {
+        m_printed.clear();
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_buyers WHERE paddle_num NOT IN (101, 102)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL, buyer_id = NULL, bid_amt = NULL, buyer_fee = NULL")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                    "SELECT 901, g, 911, g - 700 FROM generate_series(701, 704) g")));
+    }
+
+    // Save with each will-call answer: what the row holds afterwards and the documents printed,
+    // in order. A waiting sale drops an earlier counter offer; a counter offer keeps it.
+    void saveByWillCall_data()
+    {
+        QTest::addColumn<QString>("willCall");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("printed");
+        const QStringList all = {"block 901/701", "receipt 901/701", "gate pass 701", "misc 701"};
+        QTest::newRow("No") << "No" << QString() << "1,500,75,250,No,null" << all;
+        QTest::newRow("Yes") << "Yes" << QString() << "null,null,75,0,Yes,null" << QStringList{"block 901/701"};
+        QTest::newRow("Called, confirmed") << "Called" << "Confirm" << "1,500,75,250,Called,Confirm" << all;
+        QTest::newRow("Called, counter offer") << "Called" << "Counter" << "null,null,75,250,Called,Counter" << QStringList();
+    }
+    void saveByWillCall()
+    {
+        QFETCH(QString, willCall);
+        QFETCH(QString, choice);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, printed);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET willcall = '%1', willcall_choice = %2, counter_offer_amount = 250 "
+                                    "WHERE inventory_id = 701")
+                         .arg(willCall, choice.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + choice + QLatin1Char('\''))));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        bool saved = false;
+        runWindow(dm, watcher, 701, [&](TfrmBidEnter &window) {
+            QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger(), 701);
+            type(window.txtAmount, QStringLiteral("500"));
+            type(window.txtBuyerID, QStringLiteral("101"));
+            saved = window.SaveBid();
+            // The grid goes on to the next vehicle.
+            QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger(), 702);
+        });
+        QVERIFY2(saved, qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(row(QStringLiteral("SELECT is_sold, sale_amount::int, buyer_fee::int, counter_offer_amount::int, willcall, willcall_choice "
+                                    "FROM pl_auction_inventory WHERE inventory_id = 701")),
+                 stored);
+        QCOMPARE(row(QStringLiteral("SELECT buyer_id, buyer_auction_id FROM pl_auction_inventory WHERE inventory_id = 701")),
+                 QStringLiteral("%1,101").arg(kFloorBidder));
+        QCOMPARE(m_printed, printed);
+        // A sale is carried by the vehicle; a conditional one is not a sale yet.
+        const bool sold = stored.startsWith(QLatin1Char('1'));
+        QCOMPARE(row(QStringLiteral("SELECT sale_date IS NOT NULL, bid_amt::int FROM pl_inventory WHERE id = 701")),
+                 sold ? QStringLiteral("true,500") : QStringLiteral("false,null"));
+    }
+
+    // Enter in the amount field takes the on-line high bidder's paddle when his maximum covers
+    // the amount, and nothing when it does not.
+    void enterFillsOnlineBidder_data()
+    {
+        QTest::addColumn<int>("maxBid");
+        QTest::addColumn<QString>("buyer");
+        QTest::newRow("maximum 600") << 600 << "102";
+        QTest::newRow("maximum 400") << 400 << "";
+    }
+    void enterFillsOnlineBidder()
+    {
+        QFETCH(int, maxBid);
+        QFETCH(QString, buyer);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidaliasid = %1, bidcurbid = 350, bidmaxbid = %2 "
+                                    "WHERE inventory_id = 702")
+                         .arg(kOnlineBidder)
+                         .arg(maxBid)));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        QString shown;
+        QString field;
+        bool buyerFocused = false;
+        runWindow(dm, watcher, 702, [&](TfrmBidEnter &window) {
+            type(window.txtAmount, QStringLiteral("500"));
+            QTest::keyClick(window.txtAmount, Qt::Key_Return);
+            shown = window.txtBuyerID->text();
+            field = window.adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->AsString();
+            buyerFocused = window.txtBuyerID->hasFocus();
+            window.adsMaster->Cancel();
+        });
+        QCOMPARE(field, buyer);
+        QCOMPARE(shown, buyer);
+        QVERIFY(buyerFocused);
+    }
+
+    // A row with an amount but neither a sale nor a will call cannot be left: the message, the
+    // typed values dropped, the grid on the same vehicle.
+    void leavingAnUnfinishedSaleIsRefused()
+    {
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        qint64 stayedOn = 0;
+        QString amount = QStringLiteral("?");
+        runWindow(dm, watcher, 701, [&](TfrmBidEnter &window) {
+            type(window.txtAmount, QStringLiteral("500"));
+            window.Grid->setFocus();
+            QTest::keyClick(window.Grid, Qt::Key_Down);
+            stayedOn = window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
+            amount = window.adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->AsString();
+            // Once dropped, the row may be left.
+            QTest::keyClick(window.Grid, Qt::Key_Down);
+        });
+        QCOMPARE(watcher.texts.count(QStringLiteral("Sale is not completed. Complete the Sale or Clear the Bid (Clear or Cancel "
+                                                    "buttons)!!!")),
+                 1);
+        QCOMPARE(stayedOn, 701);
+        QCOMPARE(amount, QString());
+        QCOMPARE(row(QStringLiteral("SELECT bid_amount FROM pl_auction_inventory WHERE inventory_id = 701")), QStringLiteral("null"));
+    }
+
+    // A number nobody holds is registered as a floor paddle only after the clerk agrees.
+    void unknownPaddleNeedsConsent_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("registered");
+        QTest::newRow("declined") << int(QMessageBox::No) << "<none>";
+        QTest::newRow("agreed") << int(QMessageBox::Yes) << "953,0";
+    }
+    void unknownPaddleNeedsConsent()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, registered);
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        std::optional<qint64> found;
+        runWindow(dm, watcher, 703, [&](TfrmBidEnter &window) { found = window.ResolveBuyer(555); });
+        QCOMPARE(row(QStringLiteral("SELECT buyer_id, online_bidder FROM pl_auction_buyers WHERE auction_id = 901 AND paddle_num = 555")),
+                 registered);
+        QCOMPARE(found.has_value(), answer == QMessageBox::Yes);
+        QVERIFY(watcher.texts.value(0).startsWith(QStringLiteral("Buyer # 555 is not registered for this auction.")));
+    }
+
+    // A scanned label opens the window at its vehicle once; the next opening starts at the top.
+    void scannedVehicleShownOnce()
+    {
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        TfrmBidEnter window(&dm);
+        QList<qint64> shown;
+        const auto record = [&window, &shown] {
+            shown << window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
+            window.done(1);
+        };
+        RunWhenShown(watcher, window, record);
+        window.OpenAuction(kAuction);
+        window.ExecuteAuction(kAuction, 703);
+        QCOMPARE(window.PendingInventoryId, 0);
+        RunWhenShown(watcher, window, record);
+        window.OpenAuction(kAuction);
+        window.Execute(kAuction);
+        QCOMPARE(shown, (QList<qint64>{703, 701}));
+    }
+
+    // No Sale dates the vehicle with its auction's day and goes on; a vehicle whose current
+    // auction sold it already is refused with the day of that sale. Clear Bid with Shift held
+    // asks nothing, opens the row again and moves on.
+    void noSaleAndClearBid()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, bid_amount = 400, sale_amount = 400, "
+                                    "buyer_id = 951, buyer_auction_id = 101, buyer_fee = 75 WHERE inventory_id = 703")));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher{QMessageBox::Yes};
+        qint64 afterNoSale = 0;
+        qint64 afterClear = 0;
+        runWindow(dm, watcher, 701, [&](TfrmBidEnter &window) {
+            window.actNoSale->trigger();
+            afterNoSale = window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
+            window.adsMaster->SetRecNo(3);
+            window.NoSale();
+            window.ShiftHeld = [] { return true; };
+            window.ClearBid();
+            afterClear = window.adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger();
+        });
+        QCOMPARE(row(QStringLiteral("SELECT ai.no_sale_date = a.the_date FROM pl_auction_inventory ai JOIN pl_auction a ON "
+                                    "a.id = ai.auction_id WHERE ai.inventory_id = 701")),
+                 QStringLiteral("true"));
+        QCOMPARE(afterNoSale, 702);
+        QVERIFY2(watcher.texts.filter(QStringLiteral("This Vehicle Has Already Been SOLD On")).size() == 1,
+                 qPrintable(watcher.texts.join(u'|')));
+        // The refused no sale wrote nothing; the cleared bid took the sale off the vehicle too.
+        QCOMPARE(row(QStringLiteral("SELECT concat_ws(':', is_sold, bid_amount, no_sale_date) FROM pl_auction_inventory "
+                                    "WHERE inventory_id = 703")),
+                 QString());
+        QCOMPARE(row(QStringLiteral("SELECT sale_date FROM pl_inventory WHERE id = 703")), QStringLiteral("null"));
+        QCOMPARE(watcher.texts.count(QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")), 0);
+        QCOMPARE(afterClear, 704);
+    }
+
+    // "Sale Cars with On-Line Bids": the proxy winners become on-line bidders of the auction and
+    // every vehicle left with only an on-line bid is sold to its high bidder at that bid, with
+    // its documents; a vehicle with something entered, or without a bid, stays as it is.
+    void closeOnlineBidsSellsToTheHighBidders()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidaliasid = %1, bidcurbid = 600, bidmaxbid = 650 "
+                                    "WHERE inventory_id = 702").arg(kOnlineBidder)));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 953, bidaliasid = 953, bidcurbid = 1200, "
+                                    "bidmaxbid = 1200 WHERE inventory_id = 703")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 953, bidcurbid = 900, bidmaxbid = 900, "
+                                    "willcall = 'Yes', buyer_auction_id = 101, bid_amount = 950 WHERE inventory_id = 704")));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher{QMessageBox::Yes};
+        runWindow(dm, watcher, 701, [](TfrmBidEnter &window) { window.actCloseOnlineBids->trigger(); });
+        const QString paddle = row(QStringLiteral("SELECT paddle_num FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = 953 "
+                                                  "AND online_bidder = 1"));
+        QVERIFY(paddle != QLatin1String("<none>"));
+        QCOMPARE(row(QStringLiteral("SELECT string_agg(concat_ws(':', inventory_id, is_sold, buyer_auction_id, sale_amount::int, "
+                                    "buyer_fee::int, willcall), ' ' ORDER BY inventory_id) FROM pl_auction_inventory")),
+                 QStringLiteral("701:No 702:1:102:600:75:No 703:1:%1:1200:150:No 704:101:Yes").arg(paddle));
+        QCOMPARE(m_printed, (QStringList{"block 901/702", "receipt 901/702", "gate pass 702", "misc 702", "block 901/703",
+                                         "receipt 901/703", "gate pass 703", "misc 703"}));
+    }
+
+    // A session of another pool registers no bidders of this auction and changes none of its
+    // results, whatever it calls.
+    void anotherPoolReachesNothing()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 953, bidcurbid = 800 WHERE inventory_id = 703")));
+        QSqlDatabase other = m_db->openSession(QStringLiteral("pool4"), QStringLiteral("zelto_session_user"), 4, false);
+        QSqlQuery q(other);
+        QVERIFY2(q.exec(QStringLiteral("SELECT * FROM pl_add_auction_online_buyers(3, 901)")), qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, sale_amount = 1 WHERE auction_id = 901")));
+        QCOMPARE(q.numRowsAffected(), 0);
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = 953")),
+                 QStringLiteral("0"));
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_inventory WHERE is_sold = 1")), QStringLiteral("0"));
+    }
+
+    // The database keeps a paid sale as it was paid: no change of its result, no clearing.
+    void paidSaleStaysAsPaid()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, bid_amount = 700, sale_amount = 700, buyer_id = 951, "
+                                    "buyer_auction_id = 101 WHERE inventory_id = 704")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_paid = 1 WHERE inventory_id = 704")));
+        QVERIFY(!m_db->exec(QStringLiteral("UPDATE pl_auction_inventory SET bid_amount = 1 WHERE inventory_id = 704")));
+        QVERIFY(m_db->error().contains(QStringLiteral("paid")));
+        QVERIFY(!m_db->exec(QStringLiteral("SELECT usp_pl_clear_bid(901, 704)")));
+        QVERIFY(m_db->error().contains(QStringLiteral("paid")));
+        QCOMPARE(row(QStringLiteral("SELECT is_sold, bid_amount::int FROM pl_auction_inventory WHERE inventory_id = 704")),
+                 QStringLiteral("1,700"));
+        // Unpaid, the bid clears and the vehicle is open again.
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_paid = 0 WHERE inventory_id = 704")));
+        QVERIFY(exec(QStringLiteral("SELECT usp_pl_clear_bid(901, 704)")));
+        QCOMPARE(row(QStringLiteral("SELECT sale_date FROM pl_inventory WHERE id = 704")), QStringLiteral("null"));
+    }
+
+    // The demo's sale day: today's sale with its on-line bidders added, both lanes filled, on-line
+    // bids, a sale the vehicle carries, a will call and a no sale, and the documents printed
+    // automatically.
+    void demoSaleDay()
+    {
+        TestDb demo(TestDb::demoTemplate());
+        REQUIRE_TESTDB(demo);
+        const QString today = QStringLiteral(
+            "FROM pl_auction_inventory ai JOIN pl_auction a ON a.id = ai.auction_id JOIN pl_pool p ON p.id = a.pool_id "
+            "WHERE p.code = 'DEMO' AND a.type = 'Regular' AND trunc(a.the_date) = trunc(sysdate()) ");
+        QCOMPARE(demo.value(QStringLiteral("SELECT count(DISTINCT ai.sale_line_id) || '/' || count(*) ") + today).toString(),
+                 QStringLiteral("2/8"));
+        QCOMPARE(demo.value(QStringLiteral("SELECT string_agg(v, ' ' ORDER BY v) FROM (SELECT CASE WHEN ai.is_sold = 1 THEN 'sold' "
+                                           "WHEN ai.willcall = 'Yes' THEN 'willcall' WHEN ai.no_sale_date IS NOT NULL THEN 'nosale' "
+                                           "WHEN ai.bidcurbid > 0 THEN 'online' END AS v ")
+                            + today + QStringLiteral(") r WHERE v IS NOT NULL"))
+                     .toString(),
+                 QStringLiteral("nosale online online online sold willcall"));
+        QCOMPARE(demo.value(QStringLiteral("SELECT count(*) FROM pl_inventory i WHERE i.sale_date IS NOT NULL AND i.id IN "
+                                           "(SELECT ai.inventory_id ")
+                            + today + QStringLiteral("AND ai.is_sold = 1)"))
+                     .toInt(),
+                 1);
+        QCOMPARE(demo.value(QStringLiteral("SELECT count(*) FROM pl_auction a JOIN pl_pool p ON p.id = a.pool_id WHERE p.code = 'DEMO' "
+                                           "AND a.date_online_bidders_added IS NOT NULL AND trunc(a.the_date) = trunc(sysdate()) "
+                                           "AND p.auto_print_block_ticket = 1 AND p.auto_print_misc_doc = 1"))
+                     .toInt(),
+                 1);
+    }
+};
+
+QTEST_MAIN(TestBidEnterDb)
+#include "tst_bidenter_db.moc"
