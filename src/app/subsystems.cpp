@@ -25,6 +25,7 @@
 #include "inventory/inventorywindows.h"
 #include "inventory/orgboxcomments.h"
 #include "frame/datamodule/dmmain.h"
+#include "parties/buyereditor.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
 #include "parties/partieswindows.h"
@@ -277,6 +278,10 @@ void BindBuyerPrints()
 void BindCompanyAccounts()
 {
     TCompanyAccountDoors::Get().Open = OpenCompanyAccountWindow;
+    // The buyer company editor's A/R charges, of the company or of one bidder.
+    TfrmEditBuyer::OpenCharges() = [](TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent) {
+        OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
+    };
 }
 
 } // namespace
