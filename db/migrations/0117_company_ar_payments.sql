@@ -114,7 +114,10 @@ BEGIN
     UPDATE pl_buyer_payment
     SET amount = iamount, description = nullif(idescription, ''), payment_type_id = ipayment_type_id,
         num = coalesce(number, old.num), doc_number = doc, company_id = icompany_id, orgbox_id = nvl(iorgbox_id, 0),
-        inventory_id = nullif(iinventory_id, 0)
+        inventory_id = nullif(iinventory_id, 0),
+        -- A split payment restored to its whole keeps its original amount equal to its amount,
+        -- or a change of the amount would lock it as if it were a piece.
+        amount_original = CASE WHEN nvl(old.id_original, 0) > 0 THEN iamount ELSE old.amount_original END
     WHERE id = oid;
     oresult := '';
 END
