@@ -20,9 +20,31 @@ AS $$
         ELSE '' END
 $$;
 
--- Posts the vehicles that the bidders of the buyer companies (one company, or all) bought in the
--- period's month; a company whose period is posted already is skipped, and when that is the only
--- company asked for the answer says so.
+-- Writes the rows of a month (the first day of it) for the buyer companies (one, or all of the
+-- pool's buyer domain) that have none of that month yet: what their bidders bought in it.
+CREATE FUNCTION pkg_pl_accounting.write_buyer_rows(ibuyerid integer, ipoolid integer, imonth timestamp) RETURNS void
+LANGUAGE sql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+    INSERT INTO pl_accounting (pool_id, inventory_id, ctrl_num, trans_date, trans_type, trans_code, trans_name, trans_sign,
+                               trans_amount, period, trans_doc_number, accounting_date, location_id, vendor_id, buyer_id,
+                               trans_class)
+    SELECT i.pool_id, i.id, i.ctrl_num, i.sale_date, 'PURCHASE', 'BSALE', 'Vehicle Bought', 1,
+           coalesce(i.bid_amt, 0) + coalesce(i.buyer_fee, 0), imonth, i.ctrl_num, sysdate(), i.location_id, NULL, b.company_id,
+           'BUYER'
+    FROM pl_inventory i
+    JOIN pl_orgbox b ON b.id = i.buyer_id AND b.type = 6
+    JOIN pl_company c ON c.id = b.company_id
+    JOIN pl_pool p ON p.id = ipoolid AND c.domain_id = p.buyer_domain_id
+    WHERE i.pool_id = ipoolid
+      AND i.sale_date >= imonth AND i.sale_date < imonth + interval '1 month'
+      AND (ibuyerid IS NULL OR b.company_id = ibuyerid)
+      AND NOT EXISTS (SELECT 1 FROM pl_accounting a WHERE a.pool_id = ipoolid AND a.buyer_id = b.company_id
+                      AND a.period = imonth AND a.trans_class = 'BUYER')
+$$;
+
+-- Posts the month of the period date for one buyer company or all; when the one company asked
+-- has the month posted already the answer says so.
 CREATE FUNCTION pkg_pl_accounting.post_buyers(ibuyerid integer, ipoolid integer, iperioddate timestamp) RETURNS text
 LANGUAGE plpgsql
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
@@ -42,21 +64,7 @@ BEGIN
                                         AND period = month AND trans_class = 'BUYER') THEN
         RETURN format('The accounting period %s is posted already for this buyer.', to_char(month, 'MM/YYYY'));
     END IF;
-    INSERT INTO pl_accounting (pool_id, inventory_id, ctrl_num, trans_date, trans_type, trans_code, trans_name, trans_sign,
-                               trans_amount, period, trans_doc_number, accounting_date, location_id, vendor_id, buyer_id,
-                               trans_class)
-    SELECT i.pool_id, i.id, i.ctrl_num, i.sale_date, 'PURCHASE', 'BSALE', 'Vehicle Bought', 1,
-           coalesce(i.bid_amt, 0) + coalesce(i.buyer_fee, 0), month, i.ctrl_num, sysdate(), i.location_id, NULL, b.company_id,
-           'BUYER'
-    FROM pl_inventory i
-    JOIN pl_orgbox b ON b.id = i.buyer_id AND b.type = 6
-    JOIN pl_company c ON c.id = b.company_id
-    JOIN pl_pool p ON p.id = ipoolid AND c.domain_id = p.buyer_domain_id
-    WHERE i.pool_id = ipoolid
-      AND i.sale_date >= month AND i.sale_date < month + interval '1 month'
-      AND (ibuyerid IS NULL OR b.company_id = ibuyerid)
-      AND NOT EXISTS (SELECT 1 FROM pl_accounting a WHERE a.pool_id = ipoolid AND a.buyer_id = b.company_id
-                      AND a.period = month AND a.trans_class = 'BUYER');
+    PERFORM pkg_pl_accounting.write_buyer_rows(ibuyerid, ipoolid, month);
     RETURN '';
 END
 $$;
@@ -81,6 +89,7 @@ BEGIN
 END
 $$;
 REVOKE ALL ON FUNCTION pkg_pl_accounting.buyer_refusal(integer, integer),
+    pkg_pl_accounting.write_buyer_rows(integer, integer, timestamp),
     pkg_pl_accounting.post_buyers(integer, integer, timestamp),
     pkg_pl_accounting.unpost_buyers(integer, integer, timestamp) FROM PUBLIC;
 
