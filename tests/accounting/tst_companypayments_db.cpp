@@ -13,6 +13,7 @@
 #include "testdb.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -310,6 +311,54 @@ private Q_SLOTS:
         QVERIFY(call.next());
         QCOMPARE(call.value(1).toString(), refusal);
         QCOMPARE(call.value(0).isNull(), !refusal.isEmpty());
+    }
+
+    // The payment list: Delete only for an open single payment, after Yes; Add opens the
+    // editor on the list's company.
+    void paymentListDeletesOpenPaymentsOnly()
+    {
+        const auto payment = [this](int complex, const QString &receipt) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
+                                         "type, vendor_or_buyer, pool_id, complex, receipt_id, description) "
+                                         "VALUES (%1, %2, 15, 2, 4, 'VENDOR', %3, %4, %5, 'list')")
+                              .arg(m_vendor)
+                              .arg(m_office)
+                              .arg(m_pool)
+                              .arg(complex)
+                              .arg(receipt));
+        };
+        const qint64 open = payment(2, QStringLiteral("NULL"));
+        const qint64 assigned = payment(2, QStringLiteral("88"));
+        auto dm = dataModule();
+        TfrmEditCompanyPayments list(dm.get());
+        QMap<qint64, bool> deletable;
+        bool deleted = false;
+        QString editorCompany;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(
+            watcher, list,
+            [&] {
+                for (const qint64 id : {open, assigned}) {
+                    QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
+                    deletable[id] = list.actDeletePayment->isEnabled();
+                }
+                QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), open));
+                deleted = list.DeletePayment();
+                list.actAddPayment->trigger();
+                list.btnOk->click();
+            },
+            [&editorCompany](QWidget *dialog) {
+                if (auto *editor = qobject_cast<TfrmEditCompanyPayment *>(dialog))
+                    editorCompany = editor->cmbVendor->currentText();
+                qobject_cast<QDialog *>(dialog)->reject();
+            });
+        list.Execute(int(m_vendor));
+        QCOMPARE(deletable, (QMap<qint64, bool>{{open, true}, {assigned, false}}));
+        QVERIFY(deleted);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE id IN (%1, %2)").arg(open).arg(assigned))
+                     .toInt(),
+                 1);
+        QCOMPARE(editorCompany, QStringLiteral("Acme Insurance"));
     }
 
     // The door the Vendors, Buyers and Dealers tabs use opens an empty editor of its side.
