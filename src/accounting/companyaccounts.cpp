@@ -3,12 +3,14 @@
 #include "accounting/companypayment.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 
 #include <QAction>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -112,6 +114,20 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, [this] { updateActions(); });
     updateActions();
+    // Payments a receipt took: a block payment's colour, or a single payment's.
+    Grid->Model()->SetRowColour([data = adsMaster](int row) {
+        const auto number = [data, row](const char *field) {
+            const TField *f = data->FindField(QLatin1String(field));
+            return f ? data->CellValue(row, f->Index()).toLongLong() : 0;
+        };
+        if (number("receipt_id") <= 0)
+            return QColor();
+        switch (number("complex")) {
+        case 1: return QColor(140, 254, 137);
+        case 2: return QColor(176, 255, 98);
+        default: return QColor();
+        }
+    });
 }
 
 void TfrmCompanyPaymentRows::updateActions()

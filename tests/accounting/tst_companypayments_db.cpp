@@ -6,12 +6,14 @@
 #include "accounting/companyaccounts.h"
 #include "accounting/companypayment.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QColor>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -313,8 +315,8 @@ private Q_SLOTS:
         QCOMPARE(call.value(0).isNull(), !refusal.isEmpty());
     }
 
-    // The payment list: Delete only for an open single payment, after Yes; Add opens the
-    // editor on the list's company.
+    // The payment list: Delete only for an open single payment, after Yes; a payment a receipt
+    // took is coloured; Add opens the editor on the list's company.
     void paymentListDeletesOpenPaymentsOnly()
     {
         const auto payment = [this](int complex, const QString &receipt) {
@@ -332,6 +334,7 @@ private Q_SLOTS:
         auto dm = dataModule();
         TfrmEditCompanyPayments list(dm.get());
         QMap<qint64, bool> deletable;
+        QMap<qint64, QColor> colours;
         bool deleted = false;
         QString editorCompany;
         ModalWatcher watcher(QMessageBox::Yes);
@@ -341,6 +344,7 @@ private Q_SLOTS:
                 for (const qint64 id : {open, assigned}) {
                     QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
                     deletable[id] = list.actDeletePayment->isEnabled();
+                    colours[id] = list.Grid->model()->index(list.adsMaster->RecNo() - 1, 0).data(Qt::BackgroundRole).value<QColor>();
                 }
                 QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), open));
                 deleted = list.DeletePayment();
@@ -354,6 +358,7 @@ private Q_SLOTS:
             });
         list.Execute(int(m_vendor));
         QCOMPARE(deletable, (QMap<qint64, bool>{{open, true}, {assigned, false}}));
+        QCOMPARE(colours, (QMap<qint64, QColor>{{open, QColor()}, {assigned, QColor(176, 255, 98)}}));
         QVERIFY(deleted);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE id IN (%1, %2)").arg(open).arg(assigned))
                      .toInt(),
