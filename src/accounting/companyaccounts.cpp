@@ -1,8 +1,18 @@
 #include "accounting/companyaccounts.h"
 
+#include "accounting/companypayment.h"
+#include "common/zexception.h"
 #include "frame/bases/listonly.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <QAction>
+#include <QColor>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 #include <memory>
 
@@ -23,7 +33,9 @@ QString chargesSql(const char *side)
 QString paymentsSql(const QString &condition)
 {
     return QStringLiteral("select P.id, P.the_date, T.name as payment_type, P.amount, P.doc_number, P.description, "
-                          "P.orgbox_id, O.name as orgbox_name, P.receipt_id from pl_buyer_payment P "
+                          "P.orgbox_id, O.name as orgbox_name, P.receipt_id, P.complex, P.id_original, "
+                          "(nvl(P.id_original, 0) > 0 and P.amount is distinct from P.amount_original)::int as is_piece "
+                          "from pl_buyer_payment P "
                           "left join pl_payment_type T on T.id = P.payment_type_id left join pl_orgbox O on O.id = P.orgbox_id "
                           "where P.company_id = :id and P.pool_id = :pool_id and %1 "
                           "and (:subject = 0 or P.orgbox_id = :subject) order by P.the_date desc, P.id desc")
@@ -77,10 +89,95 @@ TfrmEditCompanyCharges::TfrmEditCompanyCharges(TdmMain *dataModule, QWidget *par
 {
 }
 
+TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *parent, const char *objectName,
+                                               const QString &caption, const QString &sql, bool buyer)
+    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, sql, kPaymentColumns)
+    , m_buyer(buyer)
+{
+    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
+    int at = top->count() - 1; // before the stretch
+    const auto action = [this, top, &at](const char *name, const QString &caption, const std::function<void()> &run) {
+        auto *a = Named(name, new QAction(caption, this));
+        auto *button = NamedButton(pnlTop, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption);
+        connect(button, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
+        connect(a, &QAction::triggered, this, run);
+        top->insertWidget(at++, button);
+        return a;
+    };
+    actAddPayment = action("actAddPayment", QStringLiteral("Add"), [this] { EditPayment(0); });
+    actEditPayment = action("actEditPayment", QStringLiteral("Edit"), [this] {
+        if (const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("id")) : nullptr)
+            EditPayment(id->AsInteger());
+    });
+    actDeletePayment = action("actDeletePayment", QStringLiteral("Delete"), [this] { DeletePayment(); });
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
+        connect(adsMaster, signal, this, [this] { updateActions(); });
+    updateActions();
+    // Payments a receipt took: a block payment's colour, or a single payment's.
+    Grid->Model()->SetRowColour([data = adsMaster](int row) {
+        const auto number = [data, row](const char *field) {
+            const TField *f = data->FindField(QLatin1String(field));
+            return f ? data->CellValue(row, f->Index()).toLongLong() : 0;
+        };
+        if (number("receipt_id") <= 0)
+            return QColor();
+        switch (number("complex")) {
+        case 1: return QColor(140, 254, 137);
+        case 2: return QColor(176, 255, 98);
+        default: return QColor();
+        }
+    });
+}
+
+void TfrmCompanyPaymentRows::updateActions()
+{
+    const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    const auto number = [this, row](const char *field) {
+        const TField *f = row ? adsMaster->FindField(QLatin1String(field)) : nullptr;
+        return f ? f->AsInteger() : 0;
+    };
+    actEditPayment->setEnabled(row && Id > 0);
+    actDeletePayment->setEnabled(row && Id > 0 && number("complex") == 2 && number("receipt_id") == 0 && number("is_piece") == 0);
+}
+
+int TfrmCompanyPaymentRows::EditPayment(qint64 paymentId)
+{
+    std::unique_ptr<TfrmEditCompanyPayment> editor;
+    if (m_buyer)
+        editor = std::make_unique<TfrmEditBuyerCompanyPayment>(this, DataModule());
+    else
+        editor = std::make_unique<TfrmEditCompanyPayment>(this, DataModule());
+    editor->CompanyId = Id;
+    editor->FilingId = Subject;
+    const int result = paymentId > 0 ? editor->Execute(paymentId, false) : editor->Execute(QVariant(), true);
+    if (result == QDialog::Accepted)
+        actRefreshGridExecute();
+    return result;
+}
+
+bool TfrmCompanyPaymentRows::DeletePayment()
+{
+    const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
+    if (!id || !ConfirmYesNo(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this payment?")))
+        return false;
+    TAstaClientDataSet call(nullptr, adsMaster->Connection());
+    call.SetStoredProcName(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.DELETE_COMPANY_PAYMENT"));
+    call.AddParam(QStringLiteral("IID"), ParamDirection::Input, ParamType::Integer)->SetValue(id->AsInteger());
+    call.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
+    const bool done = attempt([&call] {
+        call.ExecProc();
+        const QString refusal = call.ParamByName(QStringLiteral("ORESULT"))->AsString();
+        if (!refusal.isEmpty())
+            throw ZException(refusal);
+    });
+    actRefreshGridExecute();
+    return done;
+}
+
 TfrmEditCompanyPayments::TfrmEditCompanyPayments(TdmMain *dataModule, QWidget *parent)
-    : TfrmCompanyAccountRows(dataModule, parent, "frmEditCompanyPayments", QStringLiteral("Vendor Company A/R Payments"),
-                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'VENDOR' and nvl(P.complex, 0) <> 0")),
-                             kPaymentColumns)
+    : TfrmCompanyPaymentRows(dataModule, parent, "frmEditCompanyPayments", QStringLiteral("Vendor Company A/R Payments"),
+                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'VENDOR' and nvl(P.complex, 0) <> 0")), false)
 {
 }
 
@@ -108,8 +205,8 @@ TfrmEditBuyerCompanyCharges::TfrmEditBuyerCompanyCharges(TdmMain *dataModule, QW
 }
 
 TfrmEditBuyerCompanyPayments::TfrmEditBuyerCompanyPayments(TdmMain *dataModule, QWidget *parent)
-    : TfrmCompanyAccountRows(dataModule, parent, "frmEditBuyerCompanyPayments", QStringLiteral("Buyer Company A/R Payments"),
-                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'BUYER'")), kPaymentColumns)
+    : TfrmCompanyPaymentRows(dataModule, parent, "frmEditBuyerCompanyPayments", QStringLiteral("Buyer Company A/R Payments"),
+                             paymentsSql(QStringLiteral("upper(P.vendor_or_buyer) = 'BUYER'")), true)
 {
 }
 
@@ -117,6 +214,17 @@ void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TCompanyAcco
                               qint64 subject, qint64 inventoryId)
 {
     using D = TCompanyAccountDoors;
+    if (window == D::AddVendorPayment || window == D::AddBuyerPayment) {
+        std::unique_ptr<TfrmEditCompanyPayment> editor;
+        if (window == D::AddBuyerPayment)
+            editor = std::make_unique<TfrmEditBuyerCompanyPayment>(parent, dataModule);
+        else
+            editor = std::make_unique<TfrmEditCompanyPayment>(parent, dataModule);
+        editor->CompanyId = companyId;
+        editor->FilingId = subject;
+        editor->Execute(QVariant(), true);
+        return;
+    }
     std::unique_ptr<TfrmCompanyAccountRows> rows;
     switch (window) {
     case D::VendorCharges: rows = std::make_unique<TfrmEditCompanyCharges>(dataModule, parent); break;
@@ -124,6 +232,8 @@ void OpenCompanyAccountWindow(TdmMain *dataModule, QWidget *parent, TCompanyAcco
     case D::VendorComplexPayment: rows = std::make_unique<TfrmVendorComplexPayment>(dataModule, parent); break;
     case D::BuyerCharges: rows = std::make_unique<TfrmEditBuyerCompanyCharges>(dataModule, parent); break;
     case D::BuyerPayments: rows = std::make_unique<TfrmEditBuyerCompanyPayments>(dataModule, parent); break;
+    case D::AddVendorPayment:
+    case D::AddBuyerPayment: return;
     }
     rows->Subject = subject;
     rows->InventoryId = inventoryId;

@@ -33,8 +33,38 @@ public:
     explicit TfrmEditCompanyCharges(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 };
 
+class TfrmEditCompanyPayment;
+
+// The payment lists: besides the rows, "Add", "Edit" and "Delete" of the company's single
+// payments through the side's payment editor. A payment is deleted only while it is open and
+// not a changed piece of a split payment; the server checks that again.
+class TfrmCompanyPaymentRows : public TfrmCompanyAccountRows
+{
+    Q_OBJECT
+
+public:
+    QAction *actAddPayment;
+    QAction *actEditPayment;
+    QAction *actDeletePayment;
+
+    // The editor of a payment (0: a new one) with the list's company and entity preset; its
+    // modal result.
+    int EditPayment(qint64 paymentId);
+    // Asks, then deletes the current payment through the server; false when declined or refused.
+    bool DeletePayment();
+
+protected:
+    TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
+                           const QString &sql, bool buyer);
+
+private:
+    void updateActions();
+
+    bool m_buyer;
+};
+
 // "Vendor Company A/R Payments": the company's complex vendor payments, of one office or all.
-class TfrmEditCompanyPayments : public TfrmCompanyAccountRows
+class TfrmEditCompanyPayments : public TfrmCompanyPaymentRows
 {
     Q_OBJECT
 
@@ -61,7 +91,7 @@ public:
 };
 
 // "Buyer Company A/R Payments": the company's buyer payments, of one bidder or all.
-class TfrmEditBuyerCompanyPayments : public TfrmCompanyAccountRows
+class TfrmEditBuyerCompanyPayments : public TfrmCompanyPaymentRows
 {
     Q_OBJECT
 

@@ -3,12 +3,14 @@
 #include "accounting/accountingwindows.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
+#include "accounting/vehiclecharges.h"
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
 #include "intake/acceptassignment.h"
 #include "intake/intakewindows.h"
 #include "intake/edittow.h"
+#include "intake/emptyassignments.h"
 #include "intake/pickedup.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/lookups/partnerupdates.h"
@@ -25,6 +27,7 @@
 #include "inventory/inventorywindows.h"
 #include "inventory/orgboxcomments.h"
 #include "frame/datamodule/dmmain.h"
+#include "parties/buyereditor.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
 #include "parties/partieswindows.h"
@@ -278,6 +281,18 @@ void BindBuyerPrints()
 void BindCompanyAccounts()
 {
     TCompanyAccountDoors::Get().Open = OpenCompanyAccountWindow;
+    // A vehicle's charges, from the vehicle lists and the dealer's empty assignments.
+    TfrmChildCarData::OpenCharges = [](TfrmChildCarData &list, qint64 inventoryId) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            TfrmEditCharges(&list, dataModule).Execute(int(inventoryId));
+    };
+    TfrmCreateEmptyAssignments::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId) {
+        TfrmEditCharges(nullptr, &dataModule).Execute(int(inventoryId));
+    };
+    // The buyer company editor's A/R charges, of the company or of one bidder.
+    TfrmEditBuyer::OpenCharges() = [](TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent) {
+        OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
+    };
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "parties/buyersignin.h"
 #include "parties/buyereditor.h"
 #include "parties/vendoreditor.h"
+#include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
+#include "parties/companyaccountingdata.h"
 
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listprompts.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -235,11 +238,13 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Test([oneRow] { return oneRow() && TfrmBuyerSignIn::OpenBuyerPayments(); })
             .Hint(TfrmBuyerSignIn::OpenBuyerPayments() ? QStringLiteral("Buyer Payment...")
                                                        : NotAvailableHint(QStringLiteral("the buyer payment desk"))),
-        TListAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the company A/R payments"))),
+        CompanyAccountAction("actAddBuyerARPayment", QStringLiteral("Add Buyer A/R Payment..."),
+                             QStringLiteral("the company A/R payments"), [] { return true; },
+                             [this] { TCompanyAccountDoors::Get().Open(dataModule(), this, TCompanyAccountDoors::AddBuyerPayment, 0, 0, 0); })
+            .Key(Qt::CTRL | Qt::Key_P),
         TListAction::Separator(),
-        TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the buyer fee plans"))),
+        TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always,
+                    [this] { ShowBuyerFeePlans(this, dataModule()); }),
         TListAction::Separator(),
         TListAction("actCombineBuyerCompany", QStringLiteral("Combine Buyer Company..."), R::Custom,
                     [this] { actCombineBuyerCompanyExecute(); })
@@ -257,6 +262,14 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             RefreshList(true);
         }),
         TListAction::Separator(),
+        TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Custom,
+                    [this] {
+                        if (TField *company = adsMaster->FindField(QStringLiteral("company_id")))
+                            TfrmBuyerAccountingData(this, dataModule()).Execute(int(company->AsInteger()));
+                    })
+            .Test(notEmpty)
+            .Key(Qt::CTRL | Qt::ALT | Qt::Key_B)
+            .Menu(QStringLiteral("Reports|Special")),
     });
     actEditBidder = actions.at(0);
     actEditBidderComplex = actions.at(1);

@@ -1,12 +1,12 @@
 #include "parties/dealerstab.h"
 
 #include "frame/bases/accountdoors.h"
-#include "frame/bases/notavailable.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyersignin.h"
+#include "parties/companyaccountingdata.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -44,12 +44,17 @@ TfrmDealers::TfrmDealers(QWidget *parent)
         CompanyAccountAction("actBuyerPayments", QStringLiteral("Buyer A/R Payments..."), QStringLiteral("the buyer A/R payments"),
                              row, [this] { openAccount(TCompanyAccountDoors::BuyerPayments); }),
         TListAction("actBuyerPayment", QStringLiteral("Buyer Payment..."), R::Custom, [this] { BuyerPayment(); }).Test(row),
-        TListAction("actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the buyer A/R payments"))),
+        CompanyAccountAction("actAddBuyerPayment", QStringLiteral("Add Buyer A/R Payment..."),
+                             QStringLiteral("the buyer A/R payments"), [] { return true; },
+                             [this] { openAccount(TCompanyAccountDoors::AddBuyerPayment); }),
         TListAction::Separator(),
         TListAction("actBFP", QStringLiteral("Buyer Fee Plans (BFP)..."), R::Always, [this] { ShowBuyerFeePlans(this, Dm()); }),
-        TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the buyer accounting data")))
+        TListAction("actBuyerAccountingData", QStringLiteral("Buyer Accounting Data..."), R::Custom,
+                    [this] {
+                        if (TField *company = adsMaster->FindField(QStringLiteral("company_id")))
+                            TfrmBuyerAccountingData(this, Dm()).Execute(int(company->AsInteger()));
+                    })
+            .Test(row)
             .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B)),
     });
     actBuyerCharges = actions.at(1);
@@ -60,12 +65,15 @@ TfrmDealers::TfrmDealers(QWidget *parent)
     actBuyerAccountingData = actions.at(7);
 }
 
-// The dealer company's account window, over all of its bidders.
+// The dealer company's account window, over all of its bidders; a new payment's editor lets
+// the user pick the company.
 void TfrmDealers::openAccount(int window)
 {
+    const bool newPayment = window == TCompanyAccountDoors::AddBuyerPayment;
     TField *company = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("company_id")) : nullptr;
-    if (Dm() && company && TCompanyAccountDoors::Get().Open)
-        TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::Window(window), company->AsInteger(), 0, 0);
+    if (Dm() && (company || newPayment) && TCompanyAccountDoors::Get().Open)
+        TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::Window(window),
+                                         newPayment ? 0 : company->AsInteger(), 0, 0);
 }
 
 bool TfrmDealers::BuyerPayment()

@@ -1,6 +1,7 @@
 #include "parties/feeplanchoices.h"
 
 #include "common/zexception.h"
+#include "frame/bases/editbase.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -162,7 +163,7 @@ void TVendorPlanChoices::Open()
 }
 
 TDBLookupCombo *TVendorPlanChoices::AddPicker(TFormRows *rows, const QString &caption, const char *name, const QString &field,
-                                              bool nonVehicle, const QString &hint)
+                                              bool nonVehicle, const QString &hint, const QString &checkedAs)
 {
     QWidget *owner = rows->Owner();
     auto *combo = Named(name, new TDBLookupCombo(owner));
@@ -174,5 +175,30 @@ TDBLookupCombo *TVendorPlanChoices::AddPicker(TFormRows *rows, const QString &ca
     TAstaClientDataSet *record = m_record;
     connect(clear, &QPushButton::clicked, this, [record, field] { ClearFieldAndPost(record, field); });
     rows->Add(caption, WithButton(owner, combo, clear));
+    QString plain = caption;
+    if (plain.endsWith(QLatin1Char(':')))
+        plain.chop(1);
+    m_pickers.append({combo, field, plain, checkedAs.isEmpty() ? plain : checkedAs});
     return combo;
+}
+
+QStringList TVendorPlanChoices::MisplacedPlans() const
+{
+    QStringList lines;
+    for (const Picker &picker : m_pickers) {
+        const TField *plan = m_record->Active() && !m_record->IsEmpty() ? m_record->FindField(picker.field) : nullptr;
+        // Plans that could not be read judge nothing.
+        const TAstaClientDataSet *plans = picker.combo->LookupDataSet();
+        if (plan && !plan->IsNull() && plan->AsInteger() != 0 && plans && plans->Active() && picker.combo->currentIndex() < 0)
+            lines << QStringLiteral(" - %1 is not set correctly! Clear %2 or pick the good one.").arg(picker.checkedAs, picker.name);
+    }
+    return lines;
+}
+
+bool TVendorPlanChoices::ValidatePlans(TfrmEditBase &editor) const
+{
+    const QStringList lines = MisplacedPlans();
+    for (const QString &line : lines)
+        editor.AddValidationMessage(line);
+    return lines.isEmpty();
 }

@@ -59,6 +59,8 @@ QWidget *WithButton(QWidget *owner, QWidget *control, QPushButton *button);
 // defaults from: the vendor's own plans and the domain's global ones, for vehicle items or for
 // non-vehicle items, by matching order and name. They are read again whenever the record opens,
 // for the vendor in its vendorField.
+class TfrmEditBase;
+
 class TVendorPlanChoices : public QObject
 {
     Q_OBJECT
@@ -71,11 +73,26 @@ public:
 
     void Open();
     // A row of the plan's combo and its "Clear VFP" button, which empties the field and stores
-    // the record.
+    // the record. The validation names the picker as the caption without its colon, or as
+    // checkedAs when given.
     TDBLookupCombo *AddPicker(TFormRows *rows, const QString &caption, const char *name, const QString &field, bool nonVehicle,
-                              const QString &hint = QString());
+                              const QString &hint = QString(), const QString &checkedAs = QString());
+    // The validation lines of the pickers whose field holds a plan that is not among their plans
+    // (deleted, made inactive, or not the vendor's): the record is refused until the plan is
+    // cleared or picked again.
+    QStringList MisplacedPlans() const;
+    // Adds those lines to the editor's validation messages; false when there were any.
+    bool ValidatePlans(TfrmEditBase &editor) const;
 
 private:
+    struct Picker
+    {
+        TDBLookupCombo *combo;
+        QString field;
+        QString name;
+        QString checkedAs;
+    };
+    QList<Picker> m_pickers;
     TAstaClientDataSet *m_record;
     QString m_vendorField;
     std::function<TdmMain *()> m_dataModule;

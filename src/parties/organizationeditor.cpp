@@ -484,6 +484,12 @@ TfrmEditVendorOrganization::TfrmEditVendorOrganization(QWidget *parent, TdmMain 
     });
 }
 
+bool TfrmEditVendorOrganization::ValidateData()
+{
+    const bool valid = TfrmEditOrganization::ValidateData();
+    return VfpChoices->ValidatePlans(*this) && valid;
+}
+
 void TfrmEditVendorOrganization::PrepareData()
 {
     TfrmEditOrganization::PrepareData();

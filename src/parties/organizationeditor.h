@@ -108,6 +108,7 @@ public:
 
     void SetNewRecordDefaults() override;
     void PrepareData() override;
+    bool ValidateData() override;
     void FinishEdit(int modalResult) override;
     // After a new vendor was stored: offers the fee plans of the pool's model vendor.
     void AfterFinishEdit() override;

@@ -384,7 +384,8 @@ TfrmEditVendorOffice::TfrmEditVendorOffice(QWidget *parent, TdmMain *dataModule)
     auto *plans = new TFormRows(tshVFPSettings);
     VfpChoices = new TVendorPlanChoices(adsMaster, QStringLiteral("company_id"), [this] { return DataModule(); }, this);
     VfpChoices->AddPicker(plans, QStringLiteral("Forced VFP:"), "cmbVFP", QStringLiteral("vfp_id"), false,
-                          QStringLiteral("Please be CAREFUL: When set, items newly assigned to this office will be forsed into this VFP..."));
+                          QStringLiteral("Please be CAREFUL: When set, items newly assigned to this office will be forsed into this VFP..."),
+                          QStringLiteral("FORCED VFP"));
     VfpChoices->AddPicker(plans, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("default_vfp_id"), false);
     VfpChoices->AddPicker(plans, QStringLiteral("Default Non-Vehicle Items VFP:"), "cmbDefaultNonVFP", QStringLiteral("non_vehicle_vfp_id"),
                           true);
@@ -421,6 +422,12 @@ void TfrmEditVendorOffice::LoadAllowedYards()
         item->setCheckState(allowed.contains(id) ? Qt::Checked : Qt::Unchecked);
     }
     YardsLoadedFor = EntityId();
+}
+
+bool TfrmEditVendorOffice::ValidateData()
+{
+    const bool valid = TfrmEditVendorOrgbox::ValidateData();
+    return VfpChoices->ValidatePlans(*this) && valid;
 }
 
 void TfrmEditVendorOffice::FinishEdit(int modalResult)

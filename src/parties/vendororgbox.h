@@ -96,6 +96,7 @@ public:
     qint64 YardsLoadedFor = 0;
 
     void LoadAllowedYards();
+    bool ValidateData() override;
     void FinishEdit(int modalResult) override;
     void AfterFinishEdit() override;
 };

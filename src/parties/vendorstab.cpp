@@ -2,7 +2,7 @@
 #include "frame/bases/accountdoors.h"
 
 #include "parties/buyereditor.h"
-#include "parties/vendoraccountingdata.h"
+#include "parties/companyaccountingdata.h"
 #include "frame/bases/notavailable.h"
 
 #include "frame/capture/dropfiles.h"
@@ -185,8 +185,9 @@ TfrmInsCompanies::TfrmInsCompanies(QWidget *parent)
         accountDoor("actVendorPayments", QStringLiteral("Vendor A/R Payments..."), TCompanyAccountDoors::VendorPayments,
                     QStringLiteral("the vendor A/R payments"))
             .Menu(QStringLiteral("A/R")),
-        TListAction("actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the vendor A/R payments")))
+        CompanyAccountAction("actAddVendorPayment", QStringLiteral("Add Vendor A/R Payment..."),
+                             QStringLiteral("the vendor A/R payments"), [] { return true; },
+                             [this] { TCompanyAccountDoors::Get().Open(Dm(), this, TCompanyAccountDoors::AddVendorPayment, 0, 0, 0); })
             .Key(Qt::CTRL | Qt::Key_P)
             .Menu(QStringLiteral("A/R")),
         accountDoor("actVendorPayment", QStringLiteral("Vendor Payment..."), TCompanyAccountDoors::VendorComplexPayment,

@@ -556,11 +556,62 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("9191 Volume Fee 50.00, 9192 Volume Fee 50.00, 9193 No Show 40.00, "
                                                 "9193 Volume Fee 50.00, 9194 Volume Fee 100.00");
         QCOMPARE(m_db->value(charges).toString(), expected);
+        // Reopening takes back what the closing wrote, except from a vehicle whose vendor is
+        // billed; closing again writes the same.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory SET vendor_billed_date = now() WHERE id = 9194")));
         QCOMPARE(run(m_clerk, QStringLiteral("UPDATE pl_auction_sale_line SET closed_date = NULL WHERE auction_id = 990")), QString());
+        QCOMPARE(m_db->value(charges).toString(), QStringLiteral("9194 Volume Fee 100.00"));
         QCOMPARE(run(m_clerk, close), QString());
         QCOMPARE(m_db->value(charges).toString(), expected);
         // Nobody calls the writer directly.
         QVERIFY(!run(m_clerk, QStringLiteral("SELECT pl_performance_charges(990, 890)")).isEmpty());
+    }
+
+    // Closing an auction charges the vehicles of all its sale lines the "Close Auction" charges
+    // of their plans, each scaled by its own sale line's row (the company's three items of the
+    // auction are above the threshold of two); a sale line's closing writes none of them, and
+    // reopening the auction takes them back. Another pool's session closes nothing.
+    void auctionCloseCharges()
+    {
+        seed({
+            QStringLiteral("INSERT INTO pl_fp_charge (id, fp_id, chargename, chargeamt) VALUES (592, 50, 'Auction Volume', 80)"),
+            QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES (7291, 50, 100, 'PERFA', 'PerfA', 0)"),
+            QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, fp_charge_id, formula_type, event_trigger, chargename, chargeamt) VALUES "
+                           "(7291, 592, 'FIXED', 'Close Auction', 'Auction Volume', 80), "
+                           "(7291, 592, 'FIXED', 'Close Sale Line', 'Line Fee', 10)"),
+            QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (891, %1, 'Lane B', 'B'), "
+                           "(892, %1, 'Lane C', 'C')").arg(kPool),
+            QStringLiteral("INSERT INTO pl_vfp_sale_line (sale_line_id, parent_name, threshold_type_1, threshold_type_2, threshold, "
+                           "if_less_flag, if_equal_flag, if_greater_flag) VALUES (891, 'Auction Volume', 0, 0, 2, 1, 1, 0.5)"),
+            QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (991, %1, 'PERFA', now())").arg(kPool),
+            QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (991, 891), (991, 892)"),
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, vfp_id, filing_id) VALUES "
+                           "(9291, %1, 7291, 1000), (9292, %1, 7291, 1000), (9293, %1, 7291, 1000)").arg(kPool),
+            QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, is_sold) VALUES "
+                           "(991, 9291, 891, 1), (991, 9292, 891, 1), (991, 9293, 892, 1)"),
+        });
+        const QString charges = QStringLiteral("SELECT coalesce(string_agg(inventory_id || ' ' || charge_name || ' ' || amount, ', ' "
+                                               "ORDER BY inventory_id, charge_name), '') FROM pl_inventory_charges "
+                                               "WHERE inventory_id BETWEEN 9291 AND 9293");
+        const QString closeAuction = QStringLiteral("UPDATE pl_auction SET closed_date = now() WHERE id = 991");
+        QSqlDatabase other = m_db->openSession(QStringLiteral("other_pool_auction"), QStringLiteral("zelto_session_user"), kOtherPool, false);
+        QVERIFY(other.isOpen());
+        QCOMPARE(run(other, closeAuction), QString());
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_pool_auction"));
+        QCOMPARE(m_db->value(charges).toString(), QString());
+
+        QCOMPARE(run(m_clerk, QStringLiteral("UPDATE pl_auction_sale_line SET closed_date = now() WHERE auction_id = 991 "
+                                             "AND sale_line_id = 892")),
+                 QString());
+        QCOMPARE(m_db->value(charges).toString(), QStringLiteral("9293 Line Fee 10.00"));
+        QCOMPARE(run(m_clerk, closeAuction), QString());
+        QCOMPARE(m_db->value(charges).toString(), QStringLiteral("9291 Auction Volume 40.00, 9292 Auction Volume 40.00, "
+                                                                 "9293 Auction Volume 80.00, 9293 Line Fee 10.00"));
+        QCOMPARE(run(m_clerk, QStringLiteral("UPDATE pl_auction SET closed_date = NULL WHERE id = 991")), QString());
+        QCOMPARE(m_db->value(charges).toString(), QStringLiteral("9293 Line Fee 10.00"));
+        QVERIFY(!run(m_clerk, QStringLiteral("SELECT pl_performance_charges(991, NULL, 'CLOSE AUCTION')")).isEmpty());
     }
 };
 

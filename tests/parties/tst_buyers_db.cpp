@@ -8,6 +8,7 @@
 #include "parties/buyers.h"
 #include "parties/buyersignin.h"
 #include "parties/buyerorgbox.h"
+#include "parties/companyaccountingdata.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -579,10 +580,24 @@ private Q_SLOTS:
             charges->trigger();
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), ann));
             payments->trigger();
+            // A new payment's company is chosen in its editor, whatever row is current.
+            auto *addPayment = list.findChild<QAction *>(QStringLiteral("actAddBuyerARPayment"));
+            QVERIFY(addPayment && addPayment->isEnabled());
+            addPayment->trigger();
+            // The row's company's accounting journal.
+            ModalWatcher watcher;
+            int journalOf = 0;
+            watcher.onDialog = [&journalOf](QWidget *dialog) {
+                if (auto *journal = qobject_cast<TfrmBuyerAccountingData *>(dialog))
+                    journalOf = journal->Id;
+                qobject_cast<QDialog *>(dialog)->reject();
+            };
+            list.findChild<QAction *>(QStringLiteral("actBuyerAccountingData"))->trigger();
+            QCOMPARE(journalOf, int(m_acme));
         }
         D::Get().Open = nullptr;
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET company_type_id = NULL WHERE id = %1").arg(m_best)));
-        QCOMPARE(opened, (QList<QList<qint64>>{{D::BuyerCharges, m_best, bob}, {D::BuyerPayments, m_acme, 0}}));
+        QCOMPARE(opened, (QList<QList<qint64>>{{D::BuyerCharges, m_best, bob}, {D::BuyerPayments, m_acme, 0}, {D::AddBuyerPayment, 0, 0}}));
     }
 
     void cancelledGuestLabelKeepsTheCount()

@@ -385,7 +385,8 @@ private Q_SLOTS:
     }
 
     // A vendor's default plans are chosen among its own and the domain's global plans of the
-    // kind (never another vendor's, never the other kind); "Clear VFP" empties the stored one.
+    // kind (never another vendor's, never the other kind); a stored plan the picker does not
+    // offer is reported; "Clear VFP" empties the stored one.
     void vendorDefaultPlanChoices()
     {
         QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name, company_type_id, is_vendor) VALUES "
@@ -404,6 +405,8 @@ private Q_SLOTS:
         TVendorPlanChoices choices(&company, QStringLiteral("id"), [&dm] { return dm.get(); }, nullptr);
         auto *rows = new TFormRows(&form);
         choices.AddPicker(rows, QStringLiteral("Default Vehicle Items VFP:"), "cmbDefaultVFP", QStringLiteral("vfp_id"), false);
+        choices.AddPicker(rows, QStringLiteral("Forced VFP:"), "cmbVFP", QStringLiteral("non_vehicle_vfp_id"), true, QString(),
+                          QStringLiteral("FORCED VFP"));
         form.setLayout(rows);
         company.Open();
         const auto plans = [](TAstaClientDataSet *data) {
@@ -419,7 +422,18 @@ private Q_SLOTS:
         QVERIFY(!plans(choices.VehiclePlans).contains(QStringLiteral("21")));
         QCOMPARE(plans(choices.NonVehiclePlans), QStringList({QStringLiteral("21")}));
         QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("cmbDefaultVFP"))->currentText(), QStringLiteral("Global Standard"));
+        QCOMPARE(choices.MisplacedPlans(), QStringList());
+        // A stored plan that is not among the picker's (another vendor's) refuses the record.
+        company.Edit();
+        company.FieldByName(QStringLiteral("vfp_id"))->SetValue(20);
+        company.FieldByName(QStringLiteral("non_vehicle_vfp_id"))->SetValue(11);
+        QCOMPARE(choices.MisplacedPlans(),
+                 QStringList({QStringLiteral(" - Default Vehicle Items VFP is not set correctly! Clear Default Vehicle Items VFP or pick "
+                                             "the good one."),
+                              QStringLiteral(" - FORCED VFP is not set correctly! Clear Forced VFP or pick the good one.")}));
+        company.FieldByName(QStringLiteral("non_vehicle_vfp_id"))->SetValue(21);
         form.findChild<QPushButton *>(QStringLiteral("btnClearDefaultVFP"))->click();
+        QCOMPARE(choices.MisplacedPlans(), QStringList());
         QCOMPARE(m_db->value(QStringLiteral("SELECT coalesce(vfp_id, 0) || ':' || non_vehicle_vfp_id FROM pl_company WHERE id = 100")).toString(),
                  QStringLiteral("0:21"));
     }

@@ -2,14 +2,14 @@
 // of the pool: the bidder editor's On Account page that only a public-buyers bidder may change
 // (payments, takes and credit limits through the server) and its virtual-bidding approval that
 // always ends in the comment box; the buyer company list; the company editor's bidder tools;
-// the vendor accounting periods.
+// the vendor and buyer accounting periods.
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "parties/buyercompanyeditor.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/buyersignin.h"
-#include "parties/vendoraccountingdata.h"
+#include "parties/companyaccountingdata.h"
 #include "parties/onaccountpanel.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -436,6 +436,58 @@ private Q_SLOTS:
         QCOMPARE(rows, (QList<int>{2, 2, 0}));
         QVERIFY(!lastDate.isEmpty());
         QCOMPARE(errors, QStringList{QStringLiteral("The accounting period 11/2026 is posted already for this vendor.")});
+    }
+
+    // The buyer side: a company's bidders' purchases of the month, price and buyer fee, under
+    // the company; another company's purchases stay out of its window and posting.
+    void buyerAccountingPeriods()
+    {
+        const qint64 buyer = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                   "VALUES (%1, '5900', 'Buyer Nine', 1)")
+                                        .arg(m_domain));
+        const qint64 mine = bidder(buyer, QStringLiteral("Nina Nine"));
+        const qint64 theirs = bidder(m_dealer, QStringLiteral("Derek Dealer"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, buyer_id, sale_date, bid_amt, buyer_fee) VALUES "
+                                          "(%1, %2, timestamp '2026-11-05', 1000, 150.25), (%1, %2, timestamp '2026-12-02', 500, 50), "
+                                          "(%1, %3, timestamp '2026-11-09', 700, 70)")
+                               .arg(m_pool)
+                               .arg(mine)
+                               .arg(theirs)));
+        auto dm = dataModule(true);
+        TfrmBuyerAccountingData window(nullptr, dm.get());
+        QStringList errors;
+        window.ShowError = [&errors](const QString &text) { errors << text; };
+        window.AskPeriodDate = [](const QString &, const QDate &) { return std::optional<QDate>(QDate(2026, 11, 30)); };
+        QList<int> rows;
+        QStringList amounts;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            window.actCreateVData->trigger();
+            rows << window.adsMaster->RecordCount();
+            for (int row = 0; row < window.adsMaster->RecordCount(); ++row)
+                amounts << QString::number(window.adsMaster->CellValue(row, window.adsMaster->FieldByName(QStringLiteral("trans_amount"))->Index())
+                                               .toDouble(),
+                                           'f', 2);
+            window.actCreateVPeriod->trigger();
+            rows << window.adsMaster->RecordCount();
+            window.actDeleteVData->trigger();
+            rows << window.adsMaster->RecordCount();
+            window.btnOk->click();
+        });
+        window.Execute(int(buyer));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Buyer Accounting Data"));
+        QCOMPARE(window.actCreateVPeriod->text(), QStringLiteral("Create All Buyers Data..."));
+        QCOMPARE(window.actDeleteVData->toolTip(), QStringLiteral("Deletes This Buyer accounting data for specific accounting period..."));
+        QCOMPARE(rows, (QList<int>{1, 1, 0}));
+        QCOMPARE(amounts, QStringList{QStringLiteral("1150.25")});
+        QCOMPARE(errors, QStringList());
+        // Creating for all buyers posted the other company's purchase, which deleting this
+        // company's data left alone.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(buyer_id || ':' || trans_amount, ',') FROM quendrix.pl_accounting "
+                                            "WHERE trans_class = 'BUYER' AND pool_id = %1")
+                                 .arg(m_pool))
+                     .toString(),
+                 QStringLiteral("%1:770.00").arg(m_dealer));
     }
 
     // A walk-in bidder from a licence scan: the parser's reply makes a bidder of the public-buyers

@@ -1,6 +1,7 @@
 // The buyer side as a hostile session of another pool and buyer domain sees it over the
 // protocol: the Buyers list's view, the sign-in check, combining buyer companies, web logins
-// and their passwords, badges and the auction's register.
+// and their passwords, badges and the auction's register, single A/R payments and the buyer
+// accounting periods.
 #include "appserverprocess.h"
 #include "testclient.h"
 #include "testdb.h"
@@ -282,6 +283,61 @@ private Q_SLOTS:
         QVERIFY(!m_carol->exec(QStringLiteral("DELETE FROM pl_accounting")).error.isEmpty());
         QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_accounting")), qint64(0));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_accounting")), qint64(1));
+    }
+
+    // Single A/R payments: the domain's clerk stores one to the cent through the server's
+    // function; a clerk of another pool and domain files none for the company, neither changes
+    // nor removes it, and posts no buyer accounting period for the pool.
+    void companyPaymentsStayInTheirPool()
+    {
+        const auto save = [](qint64 id, qint64 company, qint64 bidder, const QString &amount) {
+            ParamList p;
+            p.add(QStringLiteral("IID"), id);
+            p.add(QStringLiteral("ISIDE"), QStringLiteral("BUYER"));
+            p.add(QStringLiteral("ICOMPANY_ID"), company);
+            p.add(QStringLiteral("IORGBOX_ID"), bidder);
+            p.add(QStringLiteral("IPAYMENT_TYPE_ID"), 2);
+            p.add(QStringLiteral("IAMOUNT"), amount);
+            p.add(QStringLiteral("IDESCRIPTION"), QStringLiteral("desk"));
+            p.add(QStringLiteral("IDOC_NUMBER"), QStringLiteral("0077"));
+            p.add(QStringLiteral("IINVENTORY_ID"), 0);
+            return p;
+        };
+        const QString procedure = QStringLiteral("PKG_PL_COMPLEX_PAYMENT.SAVE_COMPANY_PAYMENT");
+        const TestClient::Outcome stored = m_alice->call(procedure, save(0, m_companyA2, m_bidderA2, QStringLiteral("1234567.89")));
+        QCOMPARE(stored.error, QString());
+        QCOMPARE(stored.values.asString(QStringLiteral("ORESULT")), QString());
+        const qint64 id = stored.values.asInteger(QStringLiteral("OID"));
+        QVERIFY(id > 0);
+        const QString check = QStringLiteral("SELECT amount::text || '/' || num || '/' || pool_id FROM pl_buyer_payment WHERE id = %1").arg(id);
+        const QString before = m_db->value(check).toString();
+        QCOMPARE(before, QStringLiteral("1234567.89/77/%1").arg(value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DOM'"))));
+
+        const TestClient::Outcome foreign = m_carol->call(procedure, save(0, m_companyA2, m_bidderA2, QStringLiteral("5")));
+        QVERIFY(!foreign.error.isEmpty() || !foreign.values.asString(QStringLiteral("ORESULT")).isEmpty());
+        QCOMPARE(foreign.values.asInteger(QStringLiteral("OID")), qint64(0));
+        const TestClient::Outcome moved = m_carol->call(procedure, save(id, m_companyB, m_bidderB, QStringLiteral("5")));
+        QCOMPARE(moved.values.asString(QStringLiteral("ORESULT")), QStringLiteral("There is no such payment."));
+        ParamList remove;
+        remove.add(QStringLiteral("IID"), id);
+        const TestClient::Outcome removed = m_carol->call(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.DELETE_COMPANY_PAYMENT"), remove);
+        QCOMPARE(removed.values.asString(QStringLiteral("ORESULT")), QStringLiteral("There is no such payment."));
+        QCOMPARE(m_db->value(check).toString(), before);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_buyer_payment WHERE amount = 5")), qint64(0));
+
+        ParamList post;
+        post.add(QStringLiteral("IPOOLID"), value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DOM'")));
+        post.add(QStringLiteral("IPERIODDATE"), QDateTime::currentDateTime());
+        ParamList postOne = post;
+        postOne.add(QStringLiteral("IBUYERID"), m_companyA2);
+        for (const auto &[name, params] : {std::pair{QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_B_DATA"), post},
+                                           std::pair{QStringLiteral("PKG_PL_ACCOUNTING.DELETE_B_PERIOD"), post},
+                                           std::pair{QStringLiteral("PKG_PL_ACCOUNTING.CREATE_BUYER_DATA"), postOne},
+                                           std::pair{QStringLiteral("PKG_PL_ACCOUNTING.DELETE_BUYER"), postOne}}) {
+            const TestClient::Outcome answer = m_carol->call(name, params);
+            QVERIFY2(!answer.error.isEmpty() || !answer.values.asString(QStringLiteral("ORESULT")).isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_accounting WHERE trans_class = 'BUYER'")), qint64(0));
     }
 
     // Combining: a stranger moves nothing; the domain's clerk merges one company into another

@@ -21,10 +21,13 @@ struct TCompanyAccountDoors
         VendorComplexPayment, // "Vendor Complex Payment"
         BuyerCharges,         // "Buyer Company A/R Charges"
         BuyerPayments,        // "Buyer Company A/R Payments"
+        AddVendorPayment,     // "Vendor Company A/R Payment", a new one
+        AddBuyerPayment,      // "Buyer Company A/R Payment", a new one
     };
 
     // The company's window; subject is the office of a vendor window or the bidder of a buyer
-    // one (0: all of the company), inventoryId the vehicle it was opened from (0: none).
+    // one (0: all of the company), inventoryId the vehicle it was opened from (0: none). A new
+    // payment's editor takes company 0 when the user picks the company in it.
     std::function<void(TdmMain *dataModule, QWidget *parent, Window window, qint64 companyId, qint64 subject,
                        qint64 inventoryId)>
         Open;

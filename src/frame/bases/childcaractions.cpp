@@ -162,7 +162,12 @@ void TfrmChildCarData::buildVehicleActions()
         TListAction("actMarkOffLot", QStringLiteral("Set Vehicle Off Lot..."), R::AtLeastOne, [this] { actMarkOffLotExecute(); })
             .NotInMenu(),
         pending("actChecks", QStringLiteral("Payments"), QStringLiteral("the vendor payments of a vehicle")).NotInMenu(),
-        pending("actCharges", QStringLiteral("Charges"), QStringLiteral("the charges of a vehicle")).NotInMenu(),
+        TListAction("actCharges", QStringLiteral("Charges"), R::Custom, [this] {
+            if (OpenCharges && !CurrentKey().isNull())
+                OpenCharges(*this, CurrentKey().toLongLong());
+        }).Test([this] { return OpenCharges && RuleHolds(TActionRule::OnlyOne); })
+            .Hint(OpenCharges ? QString() : NotAvailableHint(QStringLiteral("the charges of a vehicle")))
+            .NotInMenu(),
         TListAction("actOriginalTitleIn", QStringLiteral("Original Title In"), R::OnlyOne, [this] { titleAction(1); })
             .Repeat(1).NotInMenu(),
         TListAction("actOriginalTitleOut", QStringLiteral("Original Title Out"), R::OnlyOne, [this] { titleAction(2); })

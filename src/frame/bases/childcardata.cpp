@@ -984,6 +984,7 @@ TArrayOfGridHighlights TfrmChildCarData::GridHighlightRules() const
 std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEditor;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenEvents;
+std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCharges;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSettlementCalculator;
 std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
 std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;

@@ -179,6 +179,8 @@ public:
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenEvents;
     // The settlement calculator of a vehicle ("Settlement Calculator..."), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSettlementCalculator;
+    // The charges window of a vehicle ("Charges"), set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCharges;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;

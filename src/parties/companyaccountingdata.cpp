@@ -1,4 +1,4 @@
-#include "parties/vendoraccountingdata.h"
+#include "parties/companyaccountingdata.h"
 
 #include "common/zexception.h"
 #include "frame/controls/formbuilder.h"
@@ -14,16 +14,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-TfrmVendorAccountingData::TfrmVendorAccountingData(QWidget *parent, TdmMain *dataModule)
+TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *dataModule, const Side &side)
     : TfrmEditGrid(parent, dataModule)
     , adsLastDate(Named("adsLastDate", new TAstaClientDataSet(this)))
+    , m_companyParam(QLatin1String(side.companyParam))
 {
-    setObjectName(QStringLiteral("frmVendorAccountingData"));
-    setWindowTitle(QStringLiteral("Vendor Accounting Data"));
+    const QString noun = QLatin1String(side.noun);
+    setObjectName(QLatin1String(side.objectName));
+    setWindowTitle(noun + QStringLiteral(" Accounting Data"));
     resize(980, 520);
     adsMaster->SetSQL(QStringLiteral("select A.*, I.ctrl_num as stock_num, I.vin from pl_accounting A left join pl_inventory I "
-                                     "on I.id = A.inventory_id where A.vendor_id = :id and A.pool_id = :pool_id "
-                                     "and upper(A.trans_class) = 'VENDOR' order by A.id"));
+                                     "on I.id = A.inventory_id where A.%1 = :id and A.pool_id = :pool_id "
+                                     "and upper(A.trans_class) = '%2' order by A.id")
+                          .arg(QLatin1String(side.companyColumn), QLatin1String(side.transClass)));
     adsLastDate->SetSQL(QStringLiteral("select max(accounting_date) as accounting_date from pl_accounting where pool_id = :pool_id"));
     SetColumns({{QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},
                 {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc.#")},
@@ -57,32 +60,33 @@ TfrmVendorAccountingData::TfrmVendorAccountingData(QWidget *parent, TdmMain *dat
     edtLastDate = Named("edtLastDate", new QLineEdit(pnlBottom));
     edtLastDate->setReadOnly(true);
     bar->insertWidget(at++, edtLastDate);
-    const auto action = [this, bar, &at](const char *name, const QString &caption, const QString &hint, const QString &procedure,
-                                    bool oneVendor) {
+    const auto action = [this, bar, &at](const char *name, const QString &caption, const QString &hint, const char *procedure,
+                                         bool oneCompany) {
         auto *a = Named(name, new QAction(caption, this));
         a->setToolTip(hint);
         auto *button = NamedButton(pnlBottom, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption, hint);
         connect(button, &QPushButton::clicked, a, &QAction::trigger);
         connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
-        connect(a, &QAction::triggered, this, [this, procedure, oneVendor] { RunPeriodAction(procedure, oneVendor); });
+        connect(a, &QAction::triggered, this, [this, procedure = QLatin1String(procedure), oneCompany] {
+            RunPeriodAction(procedure, oneCompany);
+        });
         bar->insertWidget(at++, button);
         return a;
     };
-    actCreateVData = action("actCreateVData", QStringLiteral("Create Vendor Data..."),
-                            QStringLiteral("Creates This Vendor accounting data for specific accounting period..."),
-                            QStringLiteral("PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA"), true);
-    actDeleteVData = action("actDeleteVData", QStringLiteral("Delete Vendor Data..."),
-                            QStringLiteral("Deletes This Vendor accounting data for specific accounting period..."),
-                            QStringLiteral("PKG_PL_ACCOUNTING.DELETE_VENDOR"), true);
-    actCreateVPeriod = action("actCreateVPeriod", QStringLiteral("Create All Vendors Data..."),
-                              QStringLiteral("Creates ALL Vendors accounting data for specific accounting period..."),
-                              QStringLiteral("PKG_PL_ACCOUNTING.CREATE_PERIOD_V_DATA"), false);
-    actDeleteVPeriod = action("actDeleteVPeriod", QStringLiteral("Delete All Vendors Data..."),
-                              QStringLiteral("Deletes ALL Vendors accounting data for specific accounting period..."),
-                              QStringLiteral("PKG_PL_ACCOUNTING.DELETE_V_PERIOD"), false);
+    const auto hint = [](const char *verb, const QString &what) -> QString {
+        return QLatin1String(verb) + what + QStringLiteral(" accounting data for specific accounting period...");
+    };
+    actCreateVData = action("actCreateVData", QStringLiteral("Create %1 Data...").arg(noun),
+                            hint("Creates", QStringLiteral(" This ") + noun), side.createOne, true);
+    actDeleteVData = action("actDeleteVData", QStringLiteral("Delete %1 Data...").arg(noun),
+                            hint("Deletes", QStringLiteral(" This ") + noun), side.deleteOne, true);
+    actCreateVPeriod = action("actCreateVPeriod", QStringLiteral("Create All %1s Data...").arg(noun),
+                              hint("Creates", QStringLiteral(" ALL ") + noun + QLatin1Char('s')), side.createAll, false);
+    actDeleteVPeriod = action("actDeleteVPeriod", QStringLiteral("Delete All %1s Data...").arg(noun),
+                              hint("Deletes", QStringLiteral(" ALL ") + noun + QLatin1Char('s')), side.deleteAll, false);
 }
 
-int TfrmVendorAccountingData::Execute(int id)
+int TfrmCompanyAccountingData::Execute(int id)
 {
     TdmMain *dm = DataModule();
     adsMaster->ParamByName(QStringLiteral("pool_id"))->SetValue(dm ? dm->Session.PoolId : 0);
@@ -93,7 +97,7 @@ int TfrmVendorAccountingData::Execute(int id)
     return TfrmEditGrid::Execute(id);
 }
 
-void TfrmVendorAccountingData::ReadLastDate()
+void TfrmCompanyAccountingData::ReadLastDate()
 {
     TdmMain *dm = DataModule();
     edtLastDate->clear();
@@ -108,7 +112,7 @@ void TfrmVendorAccountingData::ReadLastDate()
         edtLastDate->setText(last->AsDateTime().date().toString(QStringLiteral("MM/dd/yyyy")));
 }
 
-bool TfrmVendorAccountingData::RunPeriodAction(const QString &procedure, bool oneVendor)
+bool TfrmCompanyAccountingData::RunPeriodAction(const QString &procedure, bool oneCompany)
 {
     TdmMain *dm = DataModule();
     if (!dm || !dm->IsPrivilegedUser())
@@ -120,8 +124,8 @@ bool TfrmVendorAccountingData::RunPeriodAction(const QString &procedure, bool on
         return false;
     TAstaClientDataSet call(nullptr, dm->DataConnection());
     call.SetStoredProcName(procedure);
-    if (oneVendor)
-        call.AddParam(QStringLiteral("IVENDORID"), ParamDirection::Input, ParamType::Integer)->SetValue(Id);
+    if (oneCompany)
+        call.AddParam(m_companyParam, ParamDirection::Input, ParamType::Integer)->SetValue(Id);
     call.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(dm->Session.PoolId);
     call.AddParam(QStringLiteral("IPERIODDATE"), ParamDirection::Input, ParamType::DateTime)->SetValue(QDateTime(*period, QTime()));
     call.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
@@ -139,4 +143,20 @@ bool TfrmVendorAccountingData::RunPeriodAction(const QString &procedure, bool on
     ReadLastDate();
     QApplication::beep();
     return result.isEmpty();
+}
+
+TfrmVendorAccountingData::TfrmVendorAccountingData(QWidget *parent, TdmMain *dataModule)
+    : TfrmCompanyAccountingData(parent, dataModule,
+                                {"frmVendorAccountingData", "VENDOR", "vendor_id", "IVENDORID", "Vendor",
+                                 "PKG_PL_ACCOUNTING.CREATE_VENDOR_DATA", "PKG_PL_ACCOUNTING.DELETE_VENDOR",
+                                 "PKG_PL_ACCOUNTING.CREATE_PERIOD_V_DATA", "PKG_PL_ACCOUNTING.DELETE_V_PERIOD"})
+{
+}
+
+TfrmBuyerAccountingData::TfrmBuyerAccountingData(QWidget *parent, TdmMain *dataModule)
+    : TfrmCompanyAccountingData(parent, dataModule,
+                                {"frmBuyerAccountingData", "BUYER", "buyer_id", "IBUYERID", "Buyer",
+                                 "PKG_PL_ACCOUNTING.CREATE_BUYER_DATA", "PKG_PL_ACCOUNTING.DELETE_BUYER",
+                                 "PKG_PL_ACCOUNTING.CREATE_PERIOD_B_DATA", "PKG_PL_ACCOUNTING.DELETE_B_PERIOD"})
+{
 }

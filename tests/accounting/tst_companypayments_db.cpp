@@ -1,0 +1,396 @@
+// The single A/R payment editors of vendor and buyer companies against the database, in a
+// clerk's session of the pool: a new payment is stored by the server's function exactly as
+// typed, the editor keeps itself open on a missing company, type or amount, payments that a
+// receipt took or that are not single company payments open read only, and the function
+// refuses what the editor would never send.
+#include "accounting/companyaccounts.h"
+#include "accounting/companypayment.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QColor>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+} // namespace
+
+class TestCompanyPaymentsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase m_session;
+    int m_pool = 0;
+    int m_domain = 0;
+    qint64 m_vendor = 0;
+    qint64 m_office = 0;
+    qint64 m_otherOffice = 0; // of another vendor of the domain
+    qint64 m_buyer = 0;
+    qint64 m_bidder = 0;
+    qint64 m_otherBidder = 0; // of another buyer company
+    qint64 m_vehicle = 0;     // bought by m_bidder
+    qint64 m_otherVehicle = 0;
+    qint64 m_stranger = 0;    // a company of another domain
+
+    qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+
+    std::unique_ptr<Dm> dataModule()
+    {
+        m_session = m_db->openSession(QStringLiteral("company_payments"), QStringLiteral("zelto_session_user"), m_pool, false);
+        auto dm = std::make_unique<Dm>(m_session);
+        TSession s = dm->Session;
+        s.PoolId = m_pool;
+        s.BuyerDomainId = m_domain;
+        s.VendorDomainId = m_domain;
+        dm->SetSession(s);
+        dm->DataAccessEnabled = true;
+        return dm;
+    }
+
+    // The payment id the editor run stored (0 when none), the texts of its message boxes.
+    struct Run
+    {
+        qint64 id = 0;
+        int result = 0;
+        QStringList texts;
+        bool okEnabled = false;
+    };
+
+    Run runEditor(TfrmEditCompanyPayment &editor, const QVariant &key, bool insert, const std::function<void()> &work)
+    {
+        Run run;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, editor, [&] {
+            run.okEnabled = editor.btnOk->isEnabled();
+            work();
+            // A refused OK leaves the editor open: it is cancelled then.
+            if (editor.isVisible())
+                editor.btnCancel->click();
+        });
+        run.result = editor.Execute(key, insert);
+        run.texts = watcher.texts;
+        run.id = run.result == QDialog::Accepted ? editor.Key.toLongLong() : 0;
+        return run;
+    }
+
+    QVariantList row(qint64 id, const QString &columns)
+    {
+        QSqlQuery q(m_db->connection());
+        if (!q.exec(QStringLiteral("SELECT %1 FROM quendrix.pl_buyer_payment WHERE id = %2").arg(columns).arg(id)) || !q.next())
+            return {};
+        QVariantList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i);
+        return values;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        m_domain = int(insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Payments')")));
+        m_pool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                           "VALUES ('PAY', 'Payments Pool', %1, %1)")
+                                .arg(m_domain)));
+        const qint64 otherDomain = insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Elsewhere')"));
+        const auto company = [this](qint64 domain, const QString &name, bool vendor) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor, is_buyer) "
+                                         "VALUES (%1, '%2', '%2', %3, %4)")
+                              .arg(domain)
+                              .arg(name)
+                              .arg(vendor ? 1 : 0)
+                              .arg(vendor ? 0 : 1));
+        };
+        const auto orgbox = [this](qint64 company, int type, const QString &name) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, %2, '%3')")
+                              .arg(company)
+                              .arg(type)
+                              .arg(name));
+        };
+        m_vendor = company(m_domain, QStringLiteral("Acme Insurance"), true);
+        m_office = orgbox(m_vendor, 1, QStringLiteral("Acme North"));
+        m_otherOffice = orgbox(company(m_domain, QStringLiteral("Other Insurance"), true), 1, QStringLiteral("Other North"));
+        m_buyer = company(m_domain, QStringLiteral("Best Autos"), false);
+        m_bidder = orgbox(m_buyer, 6, QStringLiteral("Bob Best"));
+        m_otherBidder = orgbox(company(m_domain, QStringLiteral("Cars Inc"), false), 6, QStringLiteral("Carl Cars"));
+        m_stranger = company(otherDomain, QStringLiteral("Far Away"), true);
+        m_vehicle = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, buyer_id) VALUES (%1, 1001, %2)")
+                               .arg(m_pool)
+                               .arg(m_bidder));
+        m_otherVehicle = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, buyer_id) VALUES (%1, 1002, %2)")
+                                    .arg(m_pool)
+                                    .arg(m_otherBidder));
+    }
+
+    void cleanup()
+    {
+        const QString name = m_session.connectionName();
+        m_session = QSqlDatabase();
+        if (!name.isEmpty())
+            QSqlDatabase::removeDatabase(name);
+    }
+
+    // A buyer payment from a bidder's row with a vehicle preset by its stock number: check by
+    // default, the typed amount stored to the cent, the document number's value in num.
+    void newBuyerPaymentIsStoredAsTyped()
+    {
+        auto dm = dataModule();
+        TfrmEditBuyerCompanyPayment editor(nullptr, dm.get());
+        editor.CompanyId = m_buyer;
+        editor.FilingId = m_bidder;
+        editor.StockNumber = QStringLiteral("1001");
+        QString type;
+        QString vehicle;
+        const Run run = runEditor(editor, QVariant(), true, [&] {
+            type = editor.cmbPaymentType->currentText();
+            vehicle = editor.cmbInventory->currentText();
+            editor.txtAmount->setText(QStringLiteral("$1,234,567.89"));
+            editor.txtDocNumber->setText(QStringLiteral("000123"));
+            editor.txtDocNumber->editingFinished();
+            editor.btnOk->click();
+        });
+        QCOMPARE(run.texts, QStringList());
+        QCOMPARE(type, QStringLiteral("Check"));
+        QCOMPARE(vehicle, QStringLiteral("1001"));
+        QVERIFY(run.id > 0);
+        QCOMPARE(row(run.id, QStringLiteral("amount::text, num::text, doc_number, payment_type_id, type, complex, outgoing, "
+                                            "vendor_or_buyer, company_id, orgbox_id, inventory_id, pool_id, receipt_id IS NULL")),
+                 (QVariantList{QStringLiteral("1234567.89"), QStringLiteral("123"), QStringLiteral("000123"), 2, 4, 2, 0,
+                               QStringLiteral("BUYER"), m_buyer, m_bidder, m_vehicle, m_pool, true}));
+        QCOMPARE(editor.CompanyId, qint64(0));
+        QVERIFY(editor.StockNumber.isEmpty());
+    }
+
+    // OK is refused with the editor kept open, one message at a time, in this order; a
+    // negative amount is a payment too.
+    void okRefusals_data()
+    {
+        QTest::addColumn<bool>("company");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no company") << false << QStringLiteral("10") << QStringLiteral("Vendor Company must be selected!");
+        QTest::newRow("no amount") << true << QString() << QStringLiteral("Payment Amount must be entered!");
+        QTest::newRow("zero") << true << QStringLiteral("0.00") << QStringLiteral("Payment Amount must be entered!");
+        QTest::newRow("three decimals") << true << QStringLiteral("1.005") << QStringLiteral("Payment Amount must be entered!");
+        QTest::newRow("negative") << true << QStringLiteral("-25.50") << QString();
+    }
+
+    void okRefusals()
+    {
+        QFETCH(bool, company);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        auto dm = dataModule();
+        TfrmEditCompanyPayment editor(nullptr, dm.get());
+        editor.CompanyId = company ? m_vendor : 0;
+        const Run run = runEditor(editor, QVariant(), true, [&] {
+            editor.txtAmount->setText(amount);
+            editor.btnOk->click();
+        });
+        QCOMPARE(run.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(run.id > 0, message.isEmpty());
+        if (run.id > 0)
+            QCOMPARE(row(run.id, QStringLiteral("amount::text, vendor_or_buyer, orgbox_id")),
+                     (QVariantList{QStringLiteral("-25.50"), QStringLiteral("VENDOR"), 0}));
+    }
+
+    // Stored payments: open single ones are changed in place; the others open read only with
+    // the reason, and the server refuses them as well.
+    void storedPayments_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("refusal");
+        const QString cannot = QStringLiteral("\r\n\r\nYou cannot change it!");
+        QTest::newRow("open") << QStringLiteral("complex = 2") << QString();
+        QTest::newRow("assigned") << QStringLiteral("receipt_id = 77")
+                                  << QStringLiteral("This Payment is ALREADY assigned: Something has been paid by it.") + cannot;
+        QTest::newRow("block payment") << QStringLiteral("complex = 1")
+                                       << QStringLiteral("This Payment is NOT Vendor Company Payment.") + cannot;
+        QTest::newRow("changed piece") << QStringLiteral("id_original = 5, amount_original = 90")
+                                       << QStringLiteral("This Payment is NOT Original Payment: It is a piece of the original payment.")
+                + cannot;
+        QTest::newRow("unchanged piece") << QStringLiteral("id_original = 5, amount_original = 40") << QString();
+    }
+
+    void storedPayments()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, refusal);
+        const qint64 id = insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
+                                                "type, vendor_or_buyer, pool_id, complex) VALUES (%1, %2, 40, 2, 4, 'VENDOR', %3, 2)")
+                                     .arg(m_vendor)
+                                     .arg(m_office)
+                                     .arg(m_pool));
+        QVERIFY2(id > 0, qPrintable(m_db->error()));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment SET %1 WHERE id = %2").arg(change).arg(id)));
+        auto dm = dataModule();
+        TfrmEditCompanyPayment editor(nullptr, dm.get());
+        editor.CompanyId = m_vendor;
+        QString shownAmount;
+        QString office;
+        const Run run = runEditor(editor, id, false, [&] {
+            shownAmount = editor.txtAmount->text();
+            office = editor.cmbFilingEntity->currentText();
+            editor.txtAmount->setText(QStringLiteral("41.10"));
+            editor.btnOk->click();
+        });
+        QCOMPARE(shownAmount, QStringLiteral("40.00"));
+        QCOMPARE(office, QStringLiteral("Acme North"));
+        QCOMPARE(run.okEnabled, refusal.isEmpty());
+        QCOMPARE(run.texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(row(id, QStringLiteral("amount::text")).value(0).toString(),
+                 refusal.isEmpty() ? QStringLiteral("41.10") : QStringLiteral("40.00"));
+
+        // Deleting follows the same rule.
+        QSqlQuery call(m_session);
+        QVERIFY(call.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_company_payment(%1)").arg(id)));
+        QVERIFY(call.next());
+        QCOMPARE(call.value(0).toString(), refusal);
+        QCOMPARE(row(id, QStringLiteral("1")).isEmpty(), refusal.isEmpty());
+    }
+
+    // What the editor never sends, the function refuses too: a company of another domain or
+    // side, an office of another company, a type the side does not take, a vehicle of another
+    // buyer.
+    void functionRefusals_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<int>("company");
+        QTest::addColumn<int>("orgbox");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("vehicle");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("other domain") << "VENDOR" << int(m_stranger) << 0 << 2 << 0
+                                      << QStringLiteral("There is no such vendor.\r\n\r\nYou cannot change it!");
+        QTest::newRow("another vendor's office") << "VENDOR" << int(m_vendor) << int(m_otherOffice) << 2 << 0
+                                                 << QStringLiteral("The office is not one of this vendor company.");
+        QTest::newRow("vendor office as bidder") << "BUYER" << int(m_buyer) << int(m_office) << 2 << 0
+                                                 << QStringLiteral("The bidder is not one of this buyer company.");
+        QTest::newRow("draft for a vendor") << "VENDOR" << int(m_vendor) << 0 << 5 << 0 << QStringLiteral("Payment Type must be selected!");
+        QTest::newRow("offset") << "BUYER" << int(m_buyer) << 0 << 11 << 0 << QStringLiteral("Payment Type must be selected!");
+        QTest::newRow("another buyer's vehicle") << "BUYER" << int(m_buyer) << 0 << 2 << int(m_otherVehicle)
+                                                 << QStringLiteral("The vehicle was not bought by this buyer.");
+        QTest::newRow("vehicle on a vendor payment") << "VENDOR" << int(m_vendor) << 0 << 2 << int(m_vehicle)
+                                                     << QStringLiteral("The vehicle was not bought by this buyer.");
+        QTest::newRow("draft for a buyer") << "BUYER" << int(m_buyer) << int(m_bidder) << 5 << int(m_vehicle) << QString();
+    }
+
+    void functionRefusals()
+    {
+        QFETCH(QString, side);
+        QFETCH(int, company);
+        QFETCH(int, orgbox);
+        QFETCH(int, type);
+        QFETCH(int, vehicle);
+        QFETCH(QString, refusal);
+        auto dm = dataModule();
+        QSqlQuery call(m_session);
+        QVERIFY(call.exec(QStringLiteral("SELECT oid, oresult FROM pkg_pl_complex_payment.save_company_payment(0, '%1', %2, %3, %4, "
+                                         "12.5, 'x', '', %5)")
+                              .arg(side)
+                              .arg(company)
+                              .arg(orgbox)
+                              .arg(type)
+                              .arg(vehicle)));
+        QVERIFY(call.next());
+        QCOMPARE(call.value(1).toString(), refusal);
+        QCOMPARE(call.value(0).isNull(), !refusal.isEmpty());
+    }
+
+    // The payment list: Delete only for an open single payment, after Yes; a payment a receipt
+    // took is coloured; Add opens the editor on the list's company.
+    void paymentListDeletesOpenPaymentsOnly()
+    {
+        const auto payment = [this](int complex, const QString &receipt) {
+            return insert(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, amount, payment_type_id, "
+                                         "type, vendor_or_buyer, pool_id, complex, receipt_id, description) "
+                                         "VALUES (%1, %2, 15, 2, 4, 'VENDOR', %3, %4, %5, 'list')")
+                              .arg(m_vendor)
+                              .arg(m_office)
+                              .arg(m_pool)
+                              .arg(complex)
+                              .arg(receipt));
+        };
+        const qint64 open = payment(2, QStringLiteral("NULL"));
+        const qint64 assigned = payment(2, QStringLiteral("88"));
+        auto dm = dataModule();
+        TfrmEditCompanyPayments list(dm.get());
+        QMap<qint64, bool> deletable;
+        QMap<qint64, QColor> colours;
+        bool deleted = false;
+        QString editorCompany;
+        ModalWatcher watcher(QMessageBox::Yes);
+        RunWhenShown(
+            watcher, list,
+            [&] {
+                for (const qint64 id : {open, assigned}) {
+                    QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), id));
+                    deletable[id] = list.actDeletePayment->isEnabled();
+                    colours[id] = list.Grid->model()->index(list.adsMaster->RecNo() - 1, 0).data(Qt::BackgroundRole).value<QColor>();
+                }
+                QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), open));
+                deleted = list.DeletePayment();
+                list.actAddPayment->trigger();
+                list.btnOk->click();
+            },
+            [&editorCompany](QWidget *dialog) {
+                if (auto *editor = qobject_cast<TfrmEditCompanyPayment *>(dialog))
+                    editorCompany = editor->cmbVendor->currentText();
+                qobject_cast<QDialog *>(dialog)->reject();
+            });
+        list.Execute(int(m_vendor));
+        QCOMPARE(deletable, (QMap<qint64, bool>{{open, true}, {assigned, false}}));
+        QCOMPARE(colours, (QMap<qint64, QColor>{{open, QColor()}, {assigned, QColor(176, 255, 98)}}));
+        QVERIFY(deleted);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE id IN (%1, %2)").arg(open).arg(assigned))
+                     .toInt(),
+                 1);
+        QCOMPARE(editorCompany, QStringLiteral("Acme Insurance"));
+    }
+
+    // The door the Vendors, Buyers and Dealers tabs use opens an empty editor of its side.
+    void doorOpensTheSidesEditor()
+    {
+        auto dm = dataModule();
+        for (const auto window : {TCompanyAccountDoors::AddVendorPayment, TCompanyAccountDoors::AddBuyerPayment}) {
+            ModalWatcher watcher;
+            QString caption;
+            QString transaction;
+            watcher.onDialog = [&](QWidget *dialog) {
+                auto *editor = qobject_cast<TfrmEditCompanyPayment *>(dialog);
+                QVERIFY(editor);
+                caption = editor->windowTitle();
+                transaction = editor->lblTransactionType->text();
+                editor->reject();
+            };
+            OpenCompanyAccountWindow(dm.get(), nullptr, window, 0, 0, 0);
+            QCOMPARE(caption, window == TCompanyAccountDoors::AddVendorPayment ? QStringLiteral("Vendor Company A/R Payment")
+                                                                              : QStringLiteral("Buyer Company A/R Payment"));
+            QCOMPARE(transaction, window == TCompanyAccountDoors::AddVendorPayment ? QStringLiteral("VENDOR") : QStringLiteral("BUYER"));
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_buyer_payment WHERE description IS NULL AND amount IS NULL"))
+                     .toInt(),
+                 0);
+    }
+};
+
+QTEST_MAIN(TestCompanyPaymentsDb)
+#include "tst_companypayments_db.moc"
