@@ -61,10 +61,14 @@ int main(int argc, char **argv)
         window.MoveAdd();
         runs << t.elapsed();
         int done = 0;
-        for (const TSaleListRow &row : window.Rows())
+        QString firstMiss;
+        for (const TSaleListRow &row : window.Rows()) {
             done += row.Done ? 1 : 0;
+            if (!row.Done && firstMiss.isEmpty())
+                firstMiss = row.Entry + QStringLiteral(": ") + row.Message + QLatin1Char(' ') + row.DoneMessage;
+        }
         if (done != kEntries)
-            fail(QStringLiteral("%1 of %2 rows moved: %3").arg(done).arg(kEntries).arg(watcher.texts.join(u'|')));
+            fail(QStringLiteral("%1 of %2 rows moved; %3").arg(done).arg(kEntries).arg(firstMiss));
     }
     const int placed = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE auction_id = 990011 "
                                                "AND seq_order BETWEEN 1 AND 999")).toInt();

@@ -222,12 +222,6 @@ int TfrmReviewSaleLine::Execute(qint64 auctionId)
     return run(values);
 }
 
-int TfrmRunNumberReservation::Execute(int, QWidget *parent)
-{
-    ShowAuctionsNotAvailable(parent, QStringLiteral("Run Number Reservation"));
-    return 0;
-}
-
 int TfrmNetworkCarsPayment::Execute(int, QWidget *parent)
 {
     ShowAuctionsNotAvailable(parent, QStringLiteral("Network Cars Payment"));

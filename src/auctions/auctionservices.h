@@ -112,13 +112,6 @@ public:
     int Execute(qint64 auctionId);
 };
 
-// The run number reservations of a pool.
-class TfrmRunNumberReservation
-{
-public:
-    static int Execute(int poolId, QWidget *parent = nullptr);
-};
-
 // The payments of a pool's network vehicles.
 class TfrmNetworkCarsPayment
 {
