@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     // Stock numbers of vehicles that are in no auction and not sold.
     QSqlQuery q(db.connection());
     if (!q.exec(QStringLiteral("SELECT I.ctrl_num FROM quendrix.pl_inventory I WHERE I.pool_id = %1 AND I.ctrl_num > 0 "
-                               "AND I.dpv_paid_date IS NULL AND NOT EXISTS (SELECT 1 FROM quendrix.pl_auction_inventory AI "
+                               "AND I.dpv_paid_date IS NULL AND nvl(I.action_pending, 1) <> 0 AND I.closed_date IS NULL AND NOT EXISTS (SELECT 1 FROM quendrix.pl_auction_inventory AI "
                                "WHERE AI.inventory_id = I.id) AND NOT EXISTS (SELECT 1 FROM quendrix.pl_inventory C "
                                "WHERE C.pool_id = I.pool_id AND C.ctrl_num = I.ctrl_num AND C.id <> I.id) "
                                "ORDER BY I.id LIMIT %2").arg(pool).arg(kEntries)))
@@ -57,9 +57,12 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         window.PasteStockNumbers(pasted);
+        const qint64 pastedAt = t.elapsed();
         window.Validate();
+        const qint64 validatedAt = t.elapsed();
         window.MoveAdd();
         runs << t.elapsed();
+        say(QStringLiteral("paste %1 ms, validate %2 ms, move %3 ms").arg(pastedAt).arg(validatedAt - pastedAt).arg(runs.last() - validatedAt));
         int done = 0;
         QString firstMiss;
         for (const TSaleListRow &row : window.Rows()) {
@@ -68,7 +71,7 @@ int main(int argc, char **argv)
                 firstMiss = row.Entry + QStringLiteral(": ") + row.Message + QLatin1Char(' ') + row.DoneMessage;
         }
         if (done != kEntries)
-            fail(QStringLiteral("%1 of %2 rows moved; %3").arg(done).arg(kEntries).arg(firstMiss));
+            fail(QStringLiteral("%1 of %2 rows moved; %3 %4").arg(done).arg(kEntries).arg(firstMiss, watcher.texts.join(u'|')));
     }
     const int placed = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE auction_id = 990011 "
                                                "AND seq_order BETWEEN 1 AND 999")).toInt();

@@ -38,6 +38,19 @@ BEGIN
 END
 $$;
 
+-- Why the vehicle cannot go into a sale line at all, empty when it can: it is sold, or it is
+-- closed (which only the administrator tier may change).
+CREATE FUNCTION pl_sale_list_refusal(iinventory integer, ictrl_num bigint) RETURNS text
+LANGUAGE sql STABLE SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
+    SELECT CASE
+        WHEN EXISTS (SELECT 1 FROM pl_auction_inventory AI WHERE AI.inventory_id = iinventory AND nvl(AI.is_sold, 0) = 1)
+            THEN format('Stock #%s is sold.', ictrl_num)
+        WHEN EXISTS (SELECT 1 FROM pl_inventory I WHERE I.id = iinventory AND nvl(I.action_pending, 1) = 0)
+             AND NOT session_is_admin()
+            THEN format('Stock #%s is closed.', ictrl_num)
+        ELSE '' END
+$$;
+
 -- Whether the vehicle of that stock number may go into the sale line, without placing it.
 CREATE FUNCTION usp_pl_test_addcar_to_sale(auctionid integer, salelineid integer, ctrlnum bigint,
                                            OUT ready_set numeric, OUT new_ctrl_num numeric, OUT test_desc text)
@@ -58,9 +71,8 @@ BEGIN
         RETURN;
     END IF;
     new_ctrl_num := car.ctrl_num;
-    IF EXISTS (SELECT 1 FROM pl_auction_inventory AI WHERE AI.inventory_id = car.inventory_id
-               AND nvl(AI.is_sold, 0) = 1) THEN
-        test_desc := format('Stock #%s is sold.', car.ctrl_num);
+    test_desc := pl_sale_list_refusal(car.inventory_id, car.ctrl_num);
+    IF test_desc <> '' THEN
         RETURN;
     END IF;
     ready_set := 1;
@@ -83,14 +95,13 @@ BEGIN
     IF car IS NULL THEN
         RETURN format('There is no Stock #%s in this pool.', ictrl_num);
     END IF;
-    IF EXISTS (SELECT 1 FROM pl_auction_inventory AI WHERE AI.inventory_id = car AND nvl(AI.is_sold, 0) = 1) THEN
-        RETURN format('Stock #%s is sold.', ictrl_num);
+    refusal := pl_sale_list_refusal(car, ictrl_num);
+    IF refusal <> '' THEN
+        RETURN refusal;
     END IF;
-    BEGIN
-        SELECT error_message INTO refusal FROM usp_pl_addcar_to_sale_line(iauction, isale_line, car, iposition, 0);
-    EXCEPTION WHEN OTHERS THEN
-        refusal := SQLERRM;
-    END;
+    -- The placing routine reports its refusals; anything it raises ends the whole move, so a
+    -- list of hundreds takes no subtransaction per vehicle.
+    SELECT error_message INTO refusal FROM usp_pl_addcar_to_sale_line(iauction, isale_line, car, iposition, 0);
     RETURN coalesce(refusal, '');
 END
 $$;
@@ -206,6 +217,7 @@ DECLARE
 BEGIN
     FOREACH f IN ARRAY ARRAY[
         'pl_sale_line_vehicle_of(bigint)',
+        'pl_sale_list_refusal(integer, bigint)',
         'usp_pl_test_addcar_to_sale(integer, integer, bigint)',
         'ufn_pl_addcar_to_sale_line(integer, integer, bigint, integer, integer, integer)',
         'pl_addcars_to_sale_line(bigint, integer, integer, text)',

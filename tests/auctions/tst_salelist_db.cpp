@@ -66,6 +66,7 @@ private Q_SLOTS:
                                     "SELECT g, 3, g + 500, 'FORD' FROM generate_series(501, 506) g")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, dpv_paid_date) VALUES "
                                     "(520, 3, 1234, 'KIA', sysdate()), (521, 3, 1001234, 'KIA', NULL), (601, 4, 2001, 'KIA', NULL)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, action_pending) VALUES (530, 3, 1030, 'VW', 0)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES "
                                     "(801, 3, 'NEXT', trunc(sysdate()) + 2), (802, 3, 'OLD', trunc(sysdate()) - 5)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES "
@@ -90,6 +91,7 @@ private Q_SLOTS:
         QTest::newRow("free vehicle") << qint64(1001) << "1|1001|OK.";
         QTest::newRow("paid DPV: its copy") << qint64(1234) << "1|1001234|OK. Stock #1001234 (the DPV copy) will be placed.";
         QTest::newRow("sold elsewhere") << qint64(1006) << "0|1006|Stock #1006 is sold.";
+        QTest::newRow("closed") << qint64(1030) << "0|1030|Stock #1030 is closed.";
         QTest::newRow("unknown") << qint64(9999) << "0||There is no Stock #9999 in this pool.";
         QTest::newRow("another pool's") << qint64(2001) << "0||There is no Stock #2001 in this pool.";
     }
@@ -108,7 +110,7 @@ private Q_SLOTS:
     {
         QCOMPARE(move(m_clerk, 7, QStringLiteral("1001\t5\n1002\t7")), QStringLiteral(","));
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502"));
-        QCOMPARE(move(m_clerk, 8, QStringLiteral("1003\t5\n1006\t6\n9999\t8\n1234\t9")), QStringLiteral(",1003,1006,9999,"));
+        QCOMPARE(move(m_clerk, 8, QStringLiteral("1003\t5\n1006\t6\n9999\t8\n1234\t9\n1030\t10")), QStringLiteral(",1003,1006,9999,1030,"));
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502 A009=521"));
         QCOMPARE(row(m_clerk, QStringLiteral("SELECT result FROM app_result WHERE id = 8")), QStringLiteral(",1003,1006,9999,"));
         // Another pool's session neither reads the result nor moves into the line.
