@@ -81,6 +81,29 @@ BEGIN
 END
 $$;
 
+-- The same check for a whole list in one call: one row per stock number of istocks (digits
+-- separated by commas) in the order given.
+CREATE FUNCTION pl_test_addcars_to_sale(iauction integer, isale_line integer, istocks text)
+RETURNS TABLE (ctrl_num bigint, ready_set numeric, new_ctrl_num numeric, test_desc text)
+LANGUAGE plpgsql SET search_path = quendrix, oracle, pg_catalog, pg_temp AS $$
+DECLARE
+    stock text;
+    answer record;
+BEGIN
+    IF coalesce(istocks, '') !~ '^\d{1,18}(,\d{1,18})*$' THEN
+        RAISE EXCEPTION 'Bad list of stock numbers';
+    END IF;
+    FOREACH stock IN ARRAY string_to_array(istocks, ',') LOOP
+        SELECT * INTO answer FROM usp_pl_test_addcar_to_sale(iauction, isale_line, stock::bigint);
+        ctrl_num := stock::bigint;
+        ready_set := answer.ready_set;
+        new_ctrl_num := answer.new_ctrl_num;
+        test_desc := answer.test_desc;
+        RETURN NEXT;
+    END LOOP;
+END
+$$;
+
 -- Places the vehicle of that stock number at that position of the sale line (a taken position is
 -- refused); empty when placed, the refusal otherwise. The fifth and sixth values are not used.
 CREATE FUNCTION ufn_pl_addcar_to_sale_line(iauction integer, isale_line integer, ictrl_num bigint, iposition integer,
@@ -219,6 +242,7 @@ BEGIN
         'pl_sale_line_vehicle_of(bigint)',
         'pl_sale_list_refusal(integer, bigint)',
         'usp_pl_test_addcar_to_sale(integer, integer, bigint)',
+        'pl_test_addcars_to_sale(integer, integer, text)',
         'ufn_pl_addcar_to_sale_line(integer, integer, bigint, integer, integer, integer)',
         'pl_addcars_to_sale_line(bigint, integer, integer, text)',
         'pl_renumber_sale_line(integer, integer, text)']

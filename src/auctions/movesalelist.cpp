@@ -258,14 +258,55 @@ void TfrmBuildSaleLine::cellEdited(int row, int column)
 
 QString TfrmBuildSaleLine::stockOfId(qint64 inventoryId)
 {
+    if (m_labels.contains(inventoryId))
+        return m_labels.value(inventoryId);
     ParamList params;
     params.add(QStringLiteral("id"), inventoryId);
     params.add(QStringLiteral("pool_id"), m_dataModule->Session.PoolId);
-    return m_dataModule->GetSQLValue(QStringLiteral("select ctrl_num from pl_inventory where id=:id and pool_id=:pool_id"), params);
+    const QString stock =
+        m_dataModule->GetSQLValue(QStringLiteral("select ctrl_num from pl_inventory where id=:id and pool_id=:pool_id"), params);
+    m_labels.insert(inventoryId, stock);
+    return stock;
+}
+
+void TfrmBuildSaleLine::checkAll()
+{
+    QStringList stocks;
+    for (const TSaleListRow &row : std::as_const(m_rows)) {
+        bool ok = false;
+        const qint64 stock = SaleListEntryStock(row.Entry, [this](qint64 id) { return stockOfId(id); }).toLongLong(&ok);
+        if (ok && stock > 0)
+            stocks << QString::number(stock);
+    }
+    if (stocks.isEmpty())
+        return;
+    try {
+        TAstaClientDataSet answers(nullptr, m_dataModule->DataConnection());
+        answers.SetSQL(QStringLiteral("select ctrl_num, ready_set, new_ctrl_num, test_desc from "
+                                      "pl_test_addcars_to_sale(:auction_id, :sale_line_id, :stocks)"));
+        answers.ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+        answers.ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
+        answers.ParamByName(QStringLiteral("stocks"))->SetValue(stocks.join(QLatin1Char(',')));
+        answers.Open();
+        for (int r = 0; r < answers.RecordCount(); ++r) {
+            TSaleListCheck check;
+            check.Ready = answers.CellValue(r, 1).toDouble() == 1;
+            const qint64 newStock = qint64(answers.CellValue(r, 2).toDouble());
+            if (newStock > 0)
+                check.NewStock = newStock;
+            check.Message = answers.CellValue(r, 3).toString();
+            m_checked.insert(answers.CellValue(r, 0).toLongLong(), check);
+        }
+    } catch (const ZException &) {
+        // Each stock number is then asked on its own, and a failing one marks its row only.
+        m_checked.clear();
+    }
 }
 
 TSaleListCheck TfrmBuildSaleLine::checkStock(qint64 stock)
 {
+    if (m_checked.contains(stock))
+        return m_checked.value(stock);
     ParamList params;
     params.add(QStringLiteral("AUCTIONID"), AuctionId);
     params.add(QStringLiteral("SALELINEID"), SaleLineId);
@@ -288,8 +329,12 @@ void TfrmBuildSaleLine::Validate()
     }
     for (int column : {ColNewStock, ColValidated, ColMessage, ColReady})
         grdTempSaleLine->setColumnHidden(column, false);
+    m_labels.clear();
+    m_checked.clear();
+    checkAll();
     ValidateSaleList(
         m_rows, [this](qint64 id) { return stockOfId(id); }, [this](qint64 stock) { return checkStock(stock); });
+    m_checked.clear();
     render();
 }
 

@@ -3,6 +3,7 @@
 #include "auctions/salelistrules.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 
 class QLabel;
@@ -65,8 +66,13 @@ private:
     void cellEdited(int row, int column);
     TSaleListCheck checkStock(qint64 stock);
     QString stockOfId(qint64 inventoryId);
+    // The database's answers for every stock number of the list, read in one call.
+    void checkAll();
 
     TdmMain *m_dataModule;
     QList<TSaleListRow> m_rows;
     bool m_processing = false;
+    // Answers of the current validation, by stock number; labels looked up, by vehicle id.
+    QHash<qint64, TSaleListCheck> m_checked;
+    QHash<qint64, QString> m_labels;
 };

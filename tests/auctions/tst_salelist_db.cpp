@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502"));
         QCOMPARE(move(m_clerk, 8, QStringLiteral("1003\t5\n1006\t6\n9999\t8\n1234\t9\n1030\t10")), QStringLiteral(",1003,1006,9999,1030,"));
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502 A009=521"));
-        QCOMPARE(row(m_clerk, QStringLiteral("SELECT result FROM app_result WHERE id = 8")), QStringLiteral(",1003,1006,9999,"));
+        QCOMPARE(row(m_clerk, QStringLiteral("SELECT result FROM app_result WHERE id = 8")), QStringLiteral(",1003,1006,9999,1030,"));
         // Another pool's session neither reads the result nor moves into the line.
         QCOMPARE(row(m_stranger, QStringLiteral("SELECT count(*) FROM app_result")), QStringLiteral("0"));
         QVERIFY(move(m_stranger, 9, QStringLiteral("2001\t1")).startsWith(QLatin1String("error:")));
