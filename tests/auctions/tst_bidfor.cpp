@@ -203,6 +203,32 @@ private Q_SLOTS:
         QCOMPARE(TfrmBidFor::RunNumberValue(text), value);
     }
 
+    // A run number outside 0 to 999 keeps the assign page open; a blank one is the end of the line.
+    void runNumberBlocksOk()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        ModalWatcher watcher;
+        TfrmBidFor dialog(&dm);
+        for (const QString &run : {QStringLiteral("1000"), QStringLiteral("-1"), QStringLiteral("-7")}) {
+            watcher.texts.clear();
+            const int result = runWith(dialog, watcher, [&] { return dialog.AssignToAuction(777, 801, 811, 0); }, [&] {
+                dialog.edtRunNumber->setText(run);
+                dialog.btnOk->click();
+                dialog.reject();
+            });
+            QCOMPARE(result, ModalResult::Cancel);
+            QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("Entered Value \"") + run), qPrintable(watcher.texts.join(u'|')));
+        }
+        const int result = runWith(dialog, watcher, [&] { return dialog.AssignToAuction(777, 801, 811, 0); }, [&] {
+            dialog.edtRunNumber->clear();
+            dialog.btnOk->click();
+        });
+        QCOMPARE(result, ModalResult::Ok);
+        QCOMPARE(dialog.RunNumber, 0);
+    }
+
     // The assign page: nothing chosen is refused; a preselected pair that is no longer listed
     // shows the first sale line with OK focused; OK hands over the sale line, its text and the
     // run number and clears the bid fields.
