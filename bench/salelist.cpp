@@ -47,6 +47,8 @@ int main(int argc, char **argv)
     UsePool(dm, pool);
     ModalWatcher watcher(QMessageBox::Yes);
     QList<qint64> runs;
+    QList<qint64> validations;
+    QList<qint64> moves;
     for (int i = 0; i < kRuns; ++i) {
         if (!db.exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = 990011")))
             fail(db.error());
@@ -62,7 +64,8 @@ int main(int argc, char **argv)
         const qint64 validatedAt = t.elapsed();
         window.MoveAdd();
         runs << t.elapsed();
-        say(QStringLiteral("paste %1 ms, validate %2 ms, move %3 ms").arg(pastedAt).arg(validatedAt - pastedAt).arg(runs.last() - validatedAt));
+        validations << validatedAt - pastedAt;
+        moves << runs.last() - validatedAt;
         int done = 0;
         QString firstMiss;
         for (const TSaleListRow &row : window.Rows()) {
@@ -77,6 +80,8 @@ int main(int argc, char **argv)
                                                "AND seq_order BETWEEN 1 AND 999")).toInt();
     if (placed != kEntries)
         fail(QStringLiteral("%1 vehicles in the line").arg(placed));
+    say(QStringLiteral("salelist: validate %1 ms").arg(median(validations)));
+    say(QStringLiteral("salelist: move %1 ms").arg(median(moves)));
     say(QStringLiteral("salelist: %1 validated and moved in %2 s").arg(kEntries).arg(double(median(runs)) / 1000.0, 0, 'f', 2));
     return 0;
 }

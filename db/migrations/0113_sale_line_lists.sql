@@ -4,6 +4,10 @@
 -- renumbering of a sale line in one transaction.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
+-- The placing routines look up a line's positions (the last one, a taken one) for every vehicle
+-- of a list.
+CREATE INDEX pl_auction_inventory_line_pos_ix ON pl_auction_inventory (auction_id, sale_line_id, seq_order);
+
 -- Texts that a server routine hands back to the client under an id the client took before.
 CREATE SEQUENCE seq_app_result;
 CREATE TABLE app_result (
