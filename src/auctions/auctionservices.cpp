@@ -206,28 +206,6 @@ int TfrmCarAuctions::Execute(qint64 inventoryId)
     return run(values);
 }
 
-TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
-    : TAuctionRowsDialog(dataModule, "frmReviewSaleLine", QStringLiteral("Review Sale Line"),
-                         QStringLiteral("select AI.run_number, I.ctrl_num, I.year, I.make, I.model, L.name as sale_line from "
-                                        "pl_auction_inventory AI join pl_inventory I on I.id=AI.inventory_id left join pl_sale_line L on "
-                                        "L.id=AI.sale_line_id where AI.auction_id=:auction_id and (:sale_line_id=0 or "
-                                        "AI.sale_line_id=:sale_line_id) order by length(AI.run_number), AI.run_number, I.ctrl_num"),
-                         {{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")}, {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")},
-                          {QStringLiteral("YEAR"), QStringLiteral("Year")}, {QStringLiteral("MAKE"), QStringLiteral("Make")},
-                          {QStringLiteral("MODEL"), QStringLiteral("Model")}, {QStringLiteral("SALE_LINE"), QStringLiteral("Sale Line")}},
-                         parent)
-{
-}
-
-int TfrmReviewSaleLine::Execute(qint64 auctionId)
-{
-    AuctionId = auctionId;
-    ParamList values;
-    values.add(QStringLiteral("auction_id"), auctionId);
-    values.add(QStringLiteral("sale_line_id"), SaleLineId);
-    return run(values);
-}
-
 int TfrmNetworkCarsPayment::Execute(int, QWidget *parent)
 {
     ShowAuctionsNotAvailable(parent, QStringLiteral("Network Cars Payment"));

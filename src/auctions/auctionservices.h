@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "auctions/bidfor.h"
+#include "auctions/reviewsaleline.h"
 #include "common/paramlist.h"
 
 #include <utility>
@@ -101,18 +102,6 @@ class TfrmCarAuctions : public TAuctionRowsDialog
 public:
     explicit TfrmCarAuctions(TdmMain *dataModule, QWidget *parent = nullptr);
     int Execute(qint64 inventoryId);
-};
-
-// The vehicles of an auction in run-number order, of one sale line when SaleLineId is not 0.
-class TfrmReviewSaleLine : public TAuctionRowsDialog
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent = nullptr);
-    qint64 AuctionId = 0;
-    qint64 SaleLineId = 0;
-    int Execute(qint64 auctionId);
 };
 
 // The payments of a pool's network vehicles.

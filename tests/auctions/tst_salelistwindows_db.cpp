@@ -3,12 +3,18 @@
 // sale line renumbered by entry (a failing write leaving the line and the work as they were).
 #include "auctions/movesalelist.h"
 #include "auctions/renumbersaleline.h"
+#include "auctions/reviewsaleline.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -152,6 +158,55 @@ private Q_SLOTS:
         QVERIFY(window.Load(801, 811, false));
         QCOMPARE(window.Rows().size(), 3);
         QCOMPARE(window.Rows().at(0).NewSeqOrder, 0);
+    }
+
+    // The review: every line of the auction in run order, a figure written to the vehicle and
+    // nothing else, photos fetched once into the vehicle's cache, the DPV copy's photos copied
+    // from the vehicle it came from.
+    void review()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (801, 'Three') ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET vendor_domain_id = 801, buyer_domain_id = 801 WHERE id = 3")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name) VALUES (71, 801, 'BSM', 'Bayside Motors') "
+                                    "ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (710, 71, 1, 'Bayside Lot') "
+                                    "ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET filing_id = 710, vin = 'VIN' || id, acv = 1000, "
+                                    "picture1 = CASE WHEN id = 501 THEN 'front.jpg' END, dpv_original_id = CASE WHEN id = 503 THEN 501 END")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "
+                                    "(801, 501, 811, 2), (801, 502, 812, 1), (801, 503, 811, 1)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmReviewSaleLine window(m_dm.get());
+        QStringList fetched;
+        window.FetchPhoto = [&fetched](qint64 id, const QString &name, const QString &path) {
+            fetched << QStringLiteral("%1/%2").arg(id).arg(name);
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("not a picture") > 0;
+        };
+        QDir(TfrmReviewSaleLine::PhotoFolder(501)).removeRecursively();
+        QVERIFY2(window.Load(801), qPrintable(watcher.texts.join(u'|')));
+        QStringList order;
+        for (int row = 0; row < window.VehicleCount(); ++row)
+            order << window.Vehicle(row).value(QStringLiteral("RUN_NUMBER")).toString();
+        QCOMPARE(order, (QStringList{QStringLiteral("A001"), QStringLiteral("A002"), QStringLiteral("B001")}));
+        // The DPV copy on the first row; its original's photo is fetched when its row is reached.
+        QVERIFY(window.btnCopyDpvPhotos->isEnabled());
+        window.GoToRow(1);
+        window.GoToRow(0);
+        window.GoToRow(1);
+        QCOMPARE(fetched, QStringList{QStringLiteral("501/front.jpg")});
+        QVERIFY(window.imgPicture1->toolTip().isEmpty()); // not a picture: an empty box
+        QVERIFY(!window.btnCopyDpvPhotos->isEnabled());
+
+        QVERIFY(window.SetFigure(1, QStringLiteral("MINIMUM_BID"), QStringLiteral("1,250.50")));
+        QVERIFY(!window.SetFigure(1, QStringLiteral("CTRL_NUM"), QStringLiteral("9")));
+        QVERIFY(!window.SetFigure(1, QStringLiteral("ACV"), QStringLiteral("lots")));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT minimum_bid || '/' || acv || '/' || ctrl_num FROM pl_inventory WHERE id = 501")).toString(),
+                 QStringLiteral("1250.50/1000.00/1001"));
+
+        window.SaleLineId = 812;
+        QVERIFY(window.Load(801));
+        QCOMPARE(window.VehicleCount(), 1);
     }
 };
 

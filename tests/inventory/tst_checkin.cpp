@@ -572,9 +572,9 @@ private Q_SLOTS:
         TfrmReviewSaleLine review(&dm);
         review.SaleLineId = 811;
         review.Execute(801);
-        const auto *reviewed = findCall(dm.connection.opened, QStringLiteral("AI.auction_id=:auction_id"));
+        const auto *reviewed = findCall(dm.connection.opened, QStringLiteral("AI.auction_id=:id"));
         QVERIFY(reviewed);
-        QCOMPARE(reviewed->params.asInteger(QStringLiteral("auction_id")), 801);
+        QCOMPARE(reviewed->params.asInteger(QStringLiteral("id")), 801);
         QCOMPARE(reviewed->params.asInteger(QStringLiteral("sale_line_id")), 811);
         TfrmCarAuctions auctions(&dm);
         auctions.Execute(777);
