@@ -55,21 +55,27 @@ TReserveSlotsWindow::TReserveSlotsWindow(TdmMain *dataModule, const char *name, 
     });
 }
 
+QList<QVariantMap> ReadRowMaps(TdmMain *dataModule, const QString &sql, const QList<QPair<QString, QVariant>> &values)
+{
+    TAstaClientDataSet query(nullptr, dataModule->DataConnection());
+    query.SetSQL(sql);
+    for (const auto &value : values)
+        query.ParamByName(value.first)->SetValue(value.second);
+    query.Open();
+    QList<QVariantMap> rows;
+    for (int r = 0; r < query.RecordCount(); ++r) {
+        QVariantMap row;
+        for (int c = 0; c < query.FieldCount(); ++c)
+            row.insert(query.Field(c)->FieldName().toUpper(), query.CellValue(r, c));
+        rows.append(row);
+    }
+    return rows;
+}
+
 bool TReserveSlotsWindow::openSlots(const QString &sql, const QList<QPair<QString, QVariant>> &values)
 {
     try {
-        TAstaClientDataSet slots(nullptr, m_dataModule->DataConnection());
-        slots.SetSQL(sql);
-        for (const auto &value : values)
-            slots.ParamByName(value.first)->SetValue(value.second);
-        slots.Open();
-        m_slots.clear();
-        for (int r = 0; r < slots.RecordCount(); ++r) {
-            QVariantMap slot;
-            for (int c = 0; c < slots.FieldCount(); ++c)
-                slot.insert(slots.Field(c)->FieldName().toUpper(), slots.CellValue(r, c));
-            m_slots.append(slot);
-        }
+        m_slots = ReadRowMaps(m_dataModule, sql, values);
     } catch (const ZException &e) {
         m_slots.clear();
         render();
@@ -150,11 +156,7 @@ bool TReserveSlotsWindow::runAction(const QString &sql, const QList<QPair<QStrin
     const int current = grdMaster->currentRow();
     bool ok = true;
     try {
-        TAstaClientDataSet call(nullptr, m_dataModule->DataConnection());
-        call.SetSQL(sql);
-        for (const auto &value : values)
-            call.ParamByName(value.first)->SetValue(value.second);
-        call.Open();
+        ReadRowMaps(m_dataModule, sql, values);
     } catch (const ZException &e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
         ok = false;

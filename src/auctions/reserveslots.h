@@ -11,6 +11,10 @@ class QComboBox;
 class QTableWidget;
 class TdmMain;
 
+// The rows of a query with its bound values, each as a map of its upper-case column names; throws
+// the connection's error.
+QList<QVariantMap> ReadRowMaps(TdmMain *dataModule, const QString &sql, const QList<QPair<QString, QVariant>> &values);
+
 // A window over run-number slots (pl_auction_reserves rows): the slots read into a grid with
 // blocked and prime colours and client-side filters, whole rows selected, and the actions that
 // change the selected slots through the server's routines, after which the slots are read again

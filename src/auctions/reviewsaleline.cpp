@@ -1,6 +1,7 @@
 #include "auctions/reviewsaleline.h"
 
 #include "auctions/buildsalelines.h"
+#include "auctions/reserveslots.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -146,24 +147,14 @@ bool TfrmReviewSaleLine::Load(qint64 auctionId)
 bool TfrmReviewSaleLine::reopen()
 {
     try {
-        TAstaClientDataSet cars(nullptr, m_dataModule->DataConnection());
-        cars.SetSQL(QStringLiteral(
+        m_cars = ReadRowMaps(m_dataModule, QStringLiteral(
             "select AI.run_number,AI.auction_id,C.name as vendor_name, I.id,I.ctrl_num,I.vin,I.year,I.make,I.model,I.mileage_current, "
             "TT.sdesc as title_type,I.salvage_quote, I.picture1,I.picture2,I.picture3,I.picture4,I.picture5,I.picture6, "
             "I.acv,I.minimum_bid,I.repair_estimate,I.salvage_value,I.dpv_original_id from pl_inventory I join pl_orgbox O on "
             "O.id=I.filing_id join pl_company C on C.id=O.company_id join pl_auction_inventory AI on AI.inventory_id=I.id "
             "left join qx_string T on T.id=I.title_code_id left join qx_string TT on TT.id::text=T.svalue where AI.auction_id=:id and "
-            "((AI.sale_line_id=:sale_line_id) or (0=:sale_line_id)) order by AI.run_number"));
-        cars.ParamByName(QStringLiteral("id"))->SetValue(AuctionId);
-        cars.ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
-        cars.Open();
-        m_cars.clear();
-        for (int r = 0; r < cars.RecordCount(); ++r) {
-            QVariantMap car;
-            for (int c = 0; c < cars.FieldCount(); ++c)
-                car.insert(cars.Field(c)->FieldName().toUpper(), cars.CellValue(r, c));
-            m_cars.append(car);
-        }
+            "((AI.sale_line_id=:sale_line_id) or (0=:sale_line_id)) order by AI.run_number"),
+                             {{QStringLiteral("id"), AuctionId}, {QStringLiteral("sale_line_id"), SaleLineId}});
     } catch (const ZException &e) {
         QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
         return false;
