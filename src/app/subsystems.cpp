@@ -7,7 +7,9 @@
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
+#include "auctions/runnumberreservation.h"
 #include "intake/acceptassignment.h"
+#include "intake/emptyassignments.h"
 #include "intake/intakewindows.h"
 #include "intake/edittow.h"
 #include "intake/emptyassignments.h"
@@ -181,6 +183,16 @@ void BindVehicleListSales()
                                                 name, &list);
         if (auctionId != 0)
             TfrmReviewSaleLine(dataModule, &list).Execute(auctionId);
+    };
+    windows.RunNumberReservation = [](List &list, int poolId) {
+        TfrmRunNumberReservation(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(poolId);
+    };
+    TfrmRunNumberReservation::OpenEmptyAssignments() = [](TdmMain &dataModule, const QString &dealerName, int count, qint64 companyId,
+                                                          QWidget *parent) {
+        TfrmCreateEmptyAssignments window(&dataModule, parent);
+        window.DealerName = dealerName;
+        window.AssignmentCount = count;
+        window.Execute(int(companyId));
     };
 }
 

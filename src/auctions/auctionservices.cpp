@@ -8,6 +8,7 @@
 #include "frame/ucl/ucl.h"
 #include "common/zexception.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -31,74 +32,73 @@ TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSaleLineLayout"));
     setWindowTitle(QStringLiteral("Available Run #(s)"));
-    resize(640, 420);
+    resize(720, 420);
     adsSaleLines = Named("adsSaleLines", new TAstaClientDataSet(this));
     grdSaleLines = Named("grdSaleLines", new TDBGrid(this));
     grdSaleLines->SetDataSet(adsSaleLines);
-    txtRunNumber = Named("txtRunNumber", new QLineEdit(this));
-    txtRunNumber->setMaxLength(6);
-    txtRunNumber->setToolTip(QStringLiteral("Run #; empty for the next one of the auction"));
     btnAssign = NamedButton(this, "btnAssign", QStringLiteral("Assign to Auction"));
     btnCancel = NamedButton(this, "btnCancel", QStringLiteral("Cancel"));
-    auto *rows = new TFormRows(this);
-    rows->Add(QStringLiteral("Run #:"), txtRunNumber);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grdSaleLines, 1);
-    layout->addLayout(rows);
     layout->addLayout(ButtonRow({}, {btnAssign, btnCancel}));
-    connect(btnAssign, &QPushButton::clicked, this, [this] {
+    const auto assign = [this] {
         if (AssignToAuction())
             accept();
-    });
+    };
+    connect(btnAssign, &QPushButton::clicked, this, assign);
+    connect(grdSaleLines, &QAbstractItemView::doubleClicked, this, assign);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(adsSaleLines, &TAstaClientDataSet::afterOpen, this, [this] {
-        grdSaleLines->ShowColumns({{QStringLiteral("AUCTION_CODE"), QStringLiteral("Auction")},
-                                   {QStringLiteral("AUCTION_TYPE"), QStringLiteral("Type")},
-                                   {QStringLiteral("SALE_LINE"), QStringLiteral("Sale Line")},
-                                   {QStringLiteral("VEHICLES"), QStringLiteral("Vehicles")}});
+        grdSaleLines->ShowColumns({{QStringLiteral("AUCTION_DATE"), QStringLiteral("Auction Date")},
+                                   {QStringLiteral("AUCTION_CODE"), QStringLiteral("Auction Code")},
+                                   {QStringLiteral("SALE_LINE_NAME"), QStringLiteral("Sale Line Name")},
+                                   {QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
+                                   {QStringLiteral("RESERVE_FEE"), QStringLiteral("Reserv.Fee")},
+                                   {QStringLiteral("RESERVED"), QStringLiteral("Reserv.")},
+                                   {QStringLiteral("PRIME"), QStringLiteral("Prime")},
+                                   {QStringLiteral("BLOCKED"), QStringLiteral("Block.")}});
     });
+}
+
+bool TfrmSaleLineLayout::readSlots()
+{
+    // The server lists the free slots held for the vehicle's dealer or its type first, then the
+    // lowest free slot of each sale line; occupied slots never.
+    adsSaleLines->Close();
+    adsSaleLines->SetSQL(QStringLiteral("select * from pl_available_run_numbers(cast(:inventory_id as integer), cast(:auction_id as "
+                                        "integer), cast(:sale_line_id as integer), %1)")
+                             .arg(AuctionDate.isEmpty() ? QStringLiteral("null") : QStringLiteral("cast(:the_date as date)")));
+    adsSaleLines->SetConnection(m_dataModule->DataConnection());
+    adsSaleLines->ParamByName(QStringLiteral("inventory_id"))->SetValue(VehicleId.toLongLong());
+    adsSaleLines->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+    adsSaleLines->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
+    if (!AuctionDate.isEmpty()) {
+        const QDate date = QDate::fromString(AuctionDate, QLatin1String(kDateFormat));
+        adsSaleLines->ParamByName(QStringLiteral("the_date"))->SetValue(QDateTime(date, QTime(0, 0)));
+    }
+    try {
+        RefreshDataSet(adsSaleLines);
+    } catch (const ZException &e) {
+        QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
+        return false;
+    }
+    return true;
 }
 
 int TfrmSaleLineLayout::Execute()
 {
     RunNumber.clear();
-    txtRunNumber->clear();
-    // Only the limits the caller set: a date, an auction, a sale line.
-    QString limits;
-    if (!AuctionDate.isEmpty())
-        limits += QStringLiteral(" and trunc(A.the_date)=:the_date");
-    if (AuctionId != 0)
-        limits += QStringLiteral(" and A.id=:auction_id");
-    if (SaleLineId != 0)
-        limits += QStringLiteral(" and L.id=:sale_line_id");
-    adsSaleLines->SetSQL(QStringLiteral(
-        "select A.id as auction_id, L.id as sale_line_id, A.code as auction_code, A.type as auction_type, "
-        "L.name as sale_line, (select count(*) from pl_auction_inventory AI where AI.auction_id=A.id and "
-        "AI.sale_line_id=L.id) as vehicles from pl_auction A, pl_auction_sale_line AL, pl_sale_line L where "
-        "AL.auction_id=A.id and L.id=AL.sale_line_id and A.pool_id=:pool_id%1 "
-        "order by A.the_date, A.code, L.order_pos, L.name").arg(limits));
-    adsSaleLines->SetConnection(m_dataModule->DataConnection());
-    adsSaleLines->ParamByName(QStringLiteral("pool_id"))->SetValue(m_dataModule->Session.PoolId);
-    if (!AuctionDate.isEmpty()) {
-        const QDate date = QDate::fromString(AuctionDate, QLatin1String(kDateFormat));
-        adsSaleLines->ParamByName(QStringLiteral("the_date"))->SetValue(QDateTime(date, QTime(0, 0)));
-    }
-    if (AuctionId != 0)
-        adsSaleLines->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
-    if (SaleLineId != 0)
-        adsSaleLines->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
-    try {
-        RefreshDataSet(adsSaleLines);
-    } catch (const ZException &e) {
-        QMessageBox::critical(parentWidget(), windowTitle(), e.message());
+    AssignedSeqOrder = 0;
+    if (!readSlots())
         return Rejected;
-    }
     if (adsSaleLines->IsEmpty()) {
         QMessageBox::information(parentWidget(), windowTitle(),
-                                 AuctionDate.isEmpty() ? QStringLiteral("There is no such auction sale line.")
-                                                       : QStringLiteral("There is no auction with sale lines on %1.").arg(AuctionDate));
+                                 AuctionDate.isEmpty() ? QStringLiteral("There is no free run number in this sale.")
+                                                       : QStringLiteral("There is no free run number on %1.").arg(AuctionDate));
         return Rejected;
     }
+    adsSaleLines->First();
+    grdSaleLines->setFocus();
     return exec();
 }
 
@@ -107,25 +107,31 @@ bool TfrmSaleLineLayout::AssignToAuction()
     if (!adsSaleLines->Active() || adsSaleLines->IsEmpty())
         return false;
     const QString stock = m_dataModule->GetFieldsById(VehicleId.toInt(), QStringLiteral("pl_inventory"), QStringLiteral("ctrl_num"));
+    const int seqOrder = int(adsSaleLines->FieldByName(QStringLiteral("SEQ_ORDER"))->AsInteger());
+    const QString run = adsSaleLines->FieldByName(QStringLiteral("RUN_NUMBER"))->AsString();
     ParamList params;
-    params.add(QStringLiteral("iinventory_id"), VehicleId.toLongLong());
-    params.add(QStringLiteral("iauction_id"), adsSaleLines->FieldByName(QStringLiteral("AUCTION_ID"))->Value().toLongLong());
-    params.add(QStringLiteral("isale_line_id"), adsSaleLines->FieldByName(QStringLiteral("SALE_LINE_ID"))->Value().toLongLong());
-    params.add(QStringLiteral("irun_number"), txtRunNumber->text().trimmed());
+    params.add(QStringLiteral("AUCTIONID"), adsSaleLines->FieldByName(QStringLiteral("AUCTION_ID"))->AsInteger());
+    params.add(QStringLiteral("SALELINEID"), adsSaleLines->FieldByName(QStringLiteral("SALE_LINE_ID"))->AsInteger());
+    params.add(QStringLiteral("INVENTORYID"), VehicleId.toLongLong());
+    params.add(QStringLiteral("SEQORDER"), seqOrder);
+    params.add(QStringLiteral("RENUMBERING"), 0);
     QString error;
-    QString run;
     try {
-        const ParamList answer = m_dataModule->DataConnection()->CallProc(QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), params);
-        error = answer.asString(QStringLiteral("error_message")).trimmed();
-        run = answer.asString(QStringLiteral("run_number")).trimmed();
+        error = m_dataModule->DataConnection()->CallProc(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), params)
+                    .asString(QStringLiteral("ERROR_MESSAGE"))
+                    .trimmed();
     } catch (const ZException &e) {
         error = e.message();
     }
+    // The list again in every case: a slot taken meanwhile drops out.
+    readSlots();
     if (!error.isEmpty()) {
+        QApplication::beep();
         QMessageBox::critical(this, windowTitle(),
                               QStringLiteral("Cannot Add This Vehicle (Stock # %1) into This Sale!\r\nError: %2...").arg(stock, error));
         return false;
     }
+    AssignedSeqOrder = seqOrder;
     RunNumber = run;
     return true;
 }
@@ -198,34 +204,6 @@ int TfrmCarAuctions::Execute(qint64 inventoryId)
     ParamList values;
     values.add(QStringLiteral("inventory_id"), inventoryId);
     return run(values);
-}
-
-TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
-    : TAuctionRowsDialog(dataModule, "frmReviewSaleLine", QStringLiteral("Review Sale Line"),
-                         QStringLiteral("select AI.run_number, I.ctrl_num, I.year, I.make, I.model, L.name as sale_line from "
-                                        "pl_auction_inventory AI join pl_inventory I on I.id=AI.inventory_id left join pl_sale_line L on "
-                                        "L.id=AI.sale_line_id where AI.auction_id=:auction_id and (:sale_line_id=0 or "
-                                        "AI.sale_line_id=:sale_line_id) order by length(AI.run_number), AI.run_number, I.ctrl_num"),
-                         {{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")}, {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")},
-                          {QStringLiteral("YEAR"), QStringLiteral("Year")}, {QStringLiteral("MAKE"), QStringLiteral("Make")},
-                          {QStringLiteral("MODEL"), QStringLiteral("Model")}, {QStringLiteral("SALE_LINE"), QStringLiteral("Sale Line")}},
-                         parent)
-{
-}
-
-int TfrmReviewSaleLine::Execute(qint64 auctionId)
-{
-    AuctionId = auctionId;
-    ParamList values;
-    values.add(QStringLiteral("auction_id"), auctionId);
-    values.add(QStringLiteral("sale_line_id"), SaleLineId);
-    return run(values);
-}
-
-int TfrmRunNumberReservation::Execute(int, QWidget *parent)
-{
-    ShowAuctionsNotAvailable(parent, QStringLiteral("Run Number Reservation"));
-    return 0;
 }
 
 int TfrmNetworkCarsPayment::Execute(int, QWidget *parent)

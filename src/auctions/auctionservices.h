@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "auctions/bidfor.h"
+#include "auctions/reviewsaleline.h"
 #include "common/paramlist.h"
 
 #include <utility>
@@ -24,9 +25,10 @@ class TdmMain;
 // Shows that a window of the auctions subsystem is not part of this version.
 void ShowAuctionsNotAvailable(QWidget *parent, const QString &what);
 
-// "Available Run #(s)": the sale lines of the pool's auctions on one date. The caller sets the
-// vehicle (id as text) and the date ("DD-MMM-YYYY"), runs it, and after OK reads RunNumber
-// (empty when none was assigned).
+// "Available Run #(s)": the free run-number slots of the pool's auctions for one vehicle - those
+// held for its dealer or its dealer type first, then the lowest free slot of each sale line - on
+// one date, auction or sale line when given. The caller sets the vehicle (id as text) and the
+// limits, runs it, and after OK reads RunNumber and AssignedSeqOrder of the slot it was placed at.
 class TfrmSaleLineLayout : public QDialog
 {
     Q_OBJECT
@@ -35,25 +37,27 @@ public:
     explicit TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent = nullptr);
 
     QString VehicleId;
-    // Empty for any date; AuctionId and SaleLineId 0 for any.
+    // Empty for any date ("DD-MMM-YYYY"); AuctionId and SaleLineId 0 for any.
     QString AuctionDate;
     qint64 AuctionId = 0;
     qint64 SaleLineId = 0;
     QString RunNumber;
+    int AssignedSeqOrder = 0;
 
     TAstaClientDataSet *adsSaleLines;
     TDBGrid *grdSaleLines;
-    QLineEdit *txtRunNumber;
     QPushButton *btnAssign;
     QPushButton *btnCancel;
 
-    // Reads the sale lines and shows the window; the modal result.
+    // Reads the free slots and shows the window; the modal result.
     int Execute();
-    // "Assign to Auction": adds the vehicle at the typed run number (empty: the next one);
-    // false (the reason shown) when the server refused it.
+    // "Assign to Auction": places the vehicle at the current slot; false (the reason shown, the
+    // list read again) when the server refused it.
     bool AssignToAuction();
 
 private:
+    bool readSlots();
+
     TdmMain *m_dataModule;
 };
 
@@ -98,25 +102,6 @@ class TfrmCarAuctions : public TAuctionRowsDialog
 public:
     explicit TfrmCarAuctions(TdmMain *dataModule, QWidget *parent = nullptr);
     int Execute(qint64 inventoryId);
-};
-
-// The vehicles of an auction in run-number order, of one sale line when SaleLineId is not 0.
-class TfrmReviewSaleLine : public TAuctionRowsDialog
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent = nullptr);
-    qint64 AuctionId = 0;
-    qint64 SaleLineId = 0;
-    int Execute(qint64 auctionId);
-};
-
-// The run number reservations of a pool.
-class TfrmRunNumberReservation
-{
-public:
-    static int Execute(int poolId, QWidget *parent = nullptr);
 };
 
 // The payments of a pool's network vehicles.

@@ -1,6 +1,8 @@
 #include "auctions/buildsalelines.h"
 
 #include "auctions/auctionservices.h"
+#include "auctions/movesalelist.h"
+#include "auctions/renumbersaleline.h"
 #include "frame/bases/carfilter.h"
 #include "frame/bases/childcardata.h"
 #include "frame/bases/notavailable.h"
@@ -160,13 +162,10 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     btnSwapUp->setProperty("tag", -1);
     btnSwapDown->setProperty("tag", 1);
 
-    // Renumbering and list building are windows of their own, not part of this version yet.
     auto *renumber = new QMenu(btnRenumber);
-    for (const char *caption : {"Start Fresh...", "Recover From Previous Attempt...", "Renumber Sale Line By Handheld Device..."}) {
-        QAction *item = renumber->addAction(QLatin1String(caption));
-        item->setEnabled(false);
-        item->setToolTip(NotAvailableHint(QStringLiteral("renumbering a sale line")));
-    }
+    actRenumberFresh = Named("actRenumberFresh", renumber->addAction(QStringLiteral("Start Fresh...")));
+    actRenumberRecover = Named("actRenumberRecover", renumber->addAction(QStringLiteral("Recover From Previous Attempt...")));
+    actMoveSaleList = Named("actMoveSaleList", renumber->addAction(QStringLiteral("Renumber Sale Line By Handheld Device...")));
     actReviewSaleLine = Named("actReviewSaleLine", new QAction(QStringLiteral("Review Sale Line..."), this));
     renumber->addAction(actReviewSaleLine);
     btnRenumber->setMenu(renumber);
@@ -235,6 +234,21 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     connect(btnDelete, &QPushButton::clicked, this, &TfrmBuildSaleLines::RemoveVehicle);
     connect(btnDeleteAllCars, &QPushButton::clicked, this, &TfrmBuildSaleLines::RemoveAllVehicles);
     connect(actChangeRunNumber, &QAction::triggered, this, &TfrmBuildSaleLines::ChangeRunNumber);
+    // The renumbering screen keeps its work between showings, for "Recover From Previous Attempt...".
+    const auto renumberLine = [this](bool recover) {
+        if (!m_renumber)
+            m_renumber = new TfrmRenumberSaleLine(DataModule(), this);
+        if (m_renumber->ExecuteRenumber(CurrentAuctionId(), CurrentSaleLineId(), recover) == QDialog::Accepted)
+            reopenSaleLine();
+    };
+    connect(actRenumberFresh, &QAction::triggered, this, [renumberLine] { renumberLine(false); });
+    connect(actRenumberRecover, &QAction::triggered, this, [renumberLine] { renumberLine(true); });
+    connect(actMoveSaleList, &QAction::triggered, this, [this] {
+        if (!m_moveList)
+            m_moveList = new TfrmBuildSaleLine(DataModule(), this);
+        if (m_moveList->Execute(CurrentAuctionId(), CurrentSaleLineId()) == QDialog::Accepted)
+            reopenSaleLine();
+    });
     connect(actReviewSaleLine, &QAction::triggered, this, [this] {
         TfrmReviewSaleLine review(DataModule(), this);
         review.SaleLineId = CurrentSaleLineId();
@@ -370,6 +384,9 @@ void TfrmBuildSaleLines::updateButtons()
         button->setEnabled(!m_pastAuction);
     actChangeRunNumber->setEnabled(hasVehicles && !m_pastAuction);
     actReviewSaleLine->setEnabled(hasVehicles && !m_pastAuction);
+    actRenumberFresh->setEnabled(hasVehicles && !m_pastAuction);
+    actRenumberRecover->setEnabled(hasVehicles && !m_pastAuction);
+    actMoveSaleList->setEnabled(CurrentSaleLineId() != 0 && !m_pastAuction);
     actEditVehicle->setEnabled(hasVehicles && bool(OpenCarEditor()));
 }
 

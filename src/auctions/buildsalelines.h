@@ -19,6 +19,8 @@ class QPushButton;
 class QTimer;
 class TAstaClientDataSet;
 class TDBGrid;
+class TfrmBuildSaleLine;
+class TfrmRenumberSaleLine;
 
 // "Building Sale Lines": the pool's unsold vehicles on the left, the vehicles of one sale line of
 // an auction in run order on the right. Every change goes at once through the database's
@@ -54,6 +56,9 @@ public:
     QMenu *popSaleLine;
     QAction *actChangeRunNumber;
     QAction *actReviewSaleLine;
+    QAction *actRenumberFresh;
+    QAction *actRenumberRecover;
+    QAction *actMoveSaleList;
     QAction *actEditVehicle;
     QTimer *ScrollTimer;
 
@@ -132,4 +137,6 @@ private:
     QStringList m_statusFilters;
     QPoint m_pressPos;
     TDBGrid *m_pressGrid = nullptr;
+    TfrmRenumberSaleLine *m_renumber = nullptr;
+    TfrmBuildSaleLine *m_moveList = nullptr;
 };

@@ -55,12 +55,12 @@ void script(ScriptedConnection &connection)
                        {qint64(3), qint64(801), qint64(812), QStringLiteral("DEMO-261220"), QStringLiteral("Lane B"),
                         QStringLiteral("12/20/2026: (1) DEMO-261220 - Lane B")}});
     QList<ColumnDesc> layout;
-    for (const char *name : {"AUCTION_ID", "SALE_LINE_ID", "VEHICLES"})
+    for (const char *name : {"AUCTION_ID", "SALE_LINE_ID", "SEQ_ORDER"})
         layout.append({QLatin1String(name), ColumnType::Integer, 0});
-    for (const char *name : {"AUCTION_CODE", "AUCTION_TYPE", "SALE_LINE"})
+    for (const char *name : {"AUCTION_CODE", "RUN_NUMBER", "SALE_LINE_NAME"})
         layout.append({QLatin1String(name), ColumnType::String, 40});
-    connection.answer(QStringLiteral("pl_auction_sale_line AL"), layout,
-                      {{qint64(801), qint64(812), qint64(3), QStringLiteral("DEMO-261220"), QStringLiteral("1"), QStringLiteral("Lane B")}});
+    connection.answer(QStringLiteral("pl_available_run_numbers"), layout,
+                      {{qint64(801), qint64(812), qint64(7), QStringLiteral("DEMO-261220"), QStringLiteral("B007"), QStringLiteral("Lane B")}});
 }
 
 // Runs the dialog's entry while steps act on it once it shows; the entry's result.
@@ -203,6 +203,32 @@ private Q_SLOTS:
         QCOMPARE(TfrmBidFor::RunNumberValue(text), value);
     }
 
+    // A run number outside 0 to 999 keeps the assign page open; a blank one is the end of the line.
+    void runNumberBlocksOk()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        ModalWatcher watcher;
+        TfrmBidFor dialog(&dm);
+        for (const QString &run : {QStringLiteral("1000"), QStringLiteral("-1"), QStringLiteral("-7")}) {
+            watcher.texts.clear();
+            const int result = runWith(dialog, watcher, [&] { return dialog.AssignToAuction(777, 801, 811, 0); }, [&] {
+                dialog.edtRunNumber->setText(run);
+                dialog.btnOk->click();
+                dialog.reject();
+            });
+            QCOMPARE(result, ModalResult::Cancel);
+            QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("Entered Value \"") + run), qPrintable(watcher.texts.join(u'|')));
+        }
+        const int result = runWith(dialog, watcher, [&] { return dialog.AssignToAuction(777, 801, 811, 0); }, [&] {
+            dialog.edtRunNumber->clear();
+            dialog.btnOk->click();
+        });
+        QCOMPARE(result, ModalResult::Ok);
+        QCOMPARE(dialog.RunNumber, 0);
+    }
+
     // The assign page: nothing chosen is refused; a preselected pair that is no longer listed
     // shows the first sale line with OK focused; OK hands over the sale line, its text and the
     // run number and clears the bid fields.
@@ -254,7 +280,7 @@ private Q_SLOTS:
         script(dm.connection);
         ParamList placed;
         placed.add(QStringLiteral("run_number"), QStringLiteral("B007"));
-        dm.connection.procResults.insert(QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), placed);
+        dm.connection.procResults.insert(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), placed);
         ModalWatcher watcher;
         TfrmBidFor dialog(&dm);
         watcher.onDialog = [&](QWidget *shown) {
@@ -266,13 +292,15 @@ private Q_SLOTS:
         };
         const int result = dialog.AssignToAuction(777, 801, 812, 0);
         QCOMPARE(result, ModalResult::Cancel);
-        const auto *lines = findCall(dm.connection.opened, QStringLiteral("pl_auction_sale_line AL"));
+        const auto *lines = findCall(dm.connection.opened, QStringLiteral("pl_available_run_numbers"));
         QVERIFY(lines);
+        QCOMPARE(lines->params.asInteger(QStringLiteral("inventory_id")), 777);
         QCOMPARE(lines->params.asInteger(QStringLiteral("auction_id")), 801);
         QCOMPARE(lines->params.asInteger(QStringLiteral("sale_line_id")), 812);
-        QVERIFY(!lines->sql.contains(QStringLiteral("the_date)=")));
+        QVERIFY(!lines->sql.contains(QStringLiteral("the_date")));
         QCOMPARE(dm.connection.called.size(), 1);
-        QCOMPARE(dm.connection.called.first().params.asInteger(QStringLiteral("iinventory_id")), 777);
+        QCOMPARE(dm.connection.called.first().params.asInteger(QStringLiteral("INVENTORYID")), 777);
+        QCOMPARE(dm.connection.called.first().params.asInteger(QStringLiteral("SEQORDER")), 7);
     }
 };
 

@@ -528,13 +528,14 @@ private Q_SLOTS:
     {
         OfflineDataModule<ScriptedConnection> dm;
         dm.DataAccessEnabled = true;
-        dm.connection.answer(QStringLiteral("from pl_auction A, pl_auction_sale_line AL"),
+        dm.connection.answer(QStringLiteral("pl_available_run_numbers"),
                              {{QStringLiteral("AUCTION_ID"), ColumnType::Integer, 0}, {QStringLiteral("SALE_LINE_ID"), ColumnType::Integer, 0},
+                              {QStringLiteral("SEQ_ORDER"), ColumnType::Integer, 0}, {QStringLiteral("RUN_NUMBER"), ColumnType::String, 10},
                               {QStringLiteral("AUCTION_CODE"), ColumnType::String, 30}},
-                             {{qint64(801), qint64(811), QStringLiteral("DEMO-261220")}});
+                             {{qint64(801), qint64(811), qint64(7), QStringLiteral("A007"), QStringLiteral("DEMO-261220")}});
         ParamList refused;
         refused.add(QStringLiteral("error_message"), QStringLiteral("Run #7 is taken"));
-        dm.connection.procResults.insert(QStringLiteral("USP_PL_ADDCAR_TO_SALE_LINE"), refused);
+        dm.connection.procResults.insert(QStringLiteral("QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE"), refused);
         ModalWatcher watcher;
         TfrmSaleLineLayout layout(&dm);
         layout.VehicleId = QStringLiteral("777");
@@ -544,7 +545,6 @@ private Q_SLOTS:
             if (dialog != &layout)
                 return;
             QTimer::singleShot(0, &layout, [&] {
-                layout.txtRunNumber->setText(QStringLiteral("7"));
                 assigned = layout.AssignToAuction();
                 layout.reject();
             });
@@ -552,14 +552,16 @@ private Q_SLOTS:
         QCOMPARE(layout.Execute(), int(QDialog::Rejected));
         QVERIFY(!assigned);
         QVERIFY(layout.RunNumber.isEmpty());
-        const auto *lines = findCall(dm.connection.opened, QStringLiteral("pl_auction_sale_line AL"));
+        const auto *lines = findCall(dm.connection.opened, QStringLiteral("pl_available_run_numbers"));
         QVERIFY(lines);
         QCOMPARE(lines->params.value(QStringLiteral("the_date")).toDateTime().date(), QDate(2026, 12, 20));
+        QCOMPARE(lines->params.asInteger(QStringLiteral("inventory_id")), 777);
         const ParamList &call = dm.connection.called.last().params;
-        QCOMPARE(call.asInteger(QStringLiteral("iinventory_id")), 777);
-        QCOMPARE(call.asInteger(QStringLiteral("iauction_id")), 801);
-        QCOMPARE(call.asInteger(QStringLiteral("isale_line_id")), 811);
-        QCOMPARE(call.asString(QStringLiteral("irun_number")), QStringLiteral("7"));
+        QCOMPARE(call.asInteger(QStringLiteral("INVENTORYID")), 777);
+        QCOMPARE(call.asInteger(QStringLiteral("AUCTIONID")), 801);
+        QCOMPARE(call.asInteger(QStringLiteral("SALELINEID")), 811);
+        QCOMPARE(call.asInteger(QStringLiteral("SEQORDER")), 7);
+        QCOMPARE(call.asInteger(QStringLiteral("RENUMBERING")), 0);
         QVERIFY2(watcher.texts.join(QLatin1Char('\n')).contains(QStringLiteral("into This Sale!\r\nError: Run #7 is taken...")),
                  qPrintable(watcher.texts.join(QLatin1Char('\n'))));
 
@@ -570,9 +572,9 @@ private Q_SLOTS:
         TfrmReviewSaleLine review(&dm);
         review.SaleLineId = 811;
         review.Execute(801);
-        const auto *reviewed = findCall(dm.connection.opened, QStringLiteral("AI.auction_id=:auction_id"));
+        const auto *reviewed = findCall(dm.connection.opened, QStringLiteral("AI.auction_id=:id"));
         QVERIFY(reviewed);
-        QCOMPARE(reviewed->params.asInteger(QStringLiteral("auction_id")), 801);
+        QCOMPARE(reviewed->params.asInteger(QStringLiteral("id")), 801);
         QCOMPARE(reviewed->params.asInteger(QStringLiteral("sale_line_id")), 811);
         TfrmCarAuctions auctions(&dm);
         auctions.Execute(777);

@@ -1,0 +1,206 @@
+#include "auctions/reserveslots.h"
+
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "common/zexception.h"
+
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScopedValueRollback>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kSlotBlocked(255, 183, 183);
+const QColor kSlotPrime(216, 219, 87);
+
+} // namespace
+
+TReserveSlotsWindow::TReserveSlotsWindow(TdmMain *dataModule, const char *name, const QList<TSlotColumn> &columns,
+                                         const QList<TSlotFilter> &filters, QWidget *parent)
+    : QDialog(parent)
+    , m_dataModule(dataModule)
+    , m_columns(columns)
+    , m_filters(filters)
+{
+    setObjectName(QLatin1String(name));
+    cmbFilter = Named("cmbFilter", new QComboBox(this));
+    m_filters.prepend({QStringLiteral("All"), [](const QVariantMap &) { return true; }});
+    for (const TSlotFilter &filter : std::as_const(m_filters))
+        cmbFilter->addItem(filter.first);
+    grdMaster = Named("grdMaster", new QTableWidget(0, int(columns.size()), this));
+    QStringList titles;
+    for (const TSlotColumn &column : columns)
+        titles << column.Title;
+    grdMaster->setHorizontalHeaderLabels(titles);
+    grdMaster->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdMaster->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdMaster->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    PromptText = [](QWidget *owner, const QString &title, const QString &prompt, QString &answer) {
+        bool ok = false;
+        answer = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, answer, &ok);
+        return ok;
+    };
+    connect(cmbFilter, &QComboBox::activated, this, &TReserveSlotsWindow::ApplyFilter);
+    connect(grdMaster, &QTableWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
+    connect(grdMaster, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (!m_rendering && row >= 0 && row < m_slots.size() && m_columns.at(column).Editable)
+            cellEdited(row, m_columns.at(column).Field, grdMaster->item(row, column)->text());
+    });
+}
+
+QList<QVariantMap> ReadRowMaps(TdmMain *dataModule, const QString &sql, const QList<QPair<QString, QVariant>> &values)
+{
+    TAstaClientDataSet query(nullptr, dataModule->DataConnection());
+    query.SetSQL(sql);
+    for (const auto &value : values)
+        query.ParamByName(value.first)->SetValue(value.second);
+    query.Open();
+    QList<QVariantMap> rows;
+    for (int r = 0; r < query.RecordCount(); ++r) {
+        QVariantMap row;
+        for (int c = 0; c < query.FieldCount(); ++c)
+            row.insert(query.Field(c)->FieldName().toUpper(), query.CellValue(r, c));
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool TReserveSlotsWindow::openSlots(const QString &sql, const QList<QPair<QString, QVariant>> &values)
+{
+    try {
+        m_slots = ReadRowMaps(m_dataModule, sql, values);
+    } catch (const ZException &e) {
+        m_slots.clear();
+        render();
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        return false;
+    }
+    render();
+    return true;
+}
+
+void TReserveSlotsWindow::render()
+{
+    const QScopedValueRollback rendering(m_rendering, true);
+    grdMaster->clearSelection();
+    grdMaster->setRowCount(int(m_slots.size()));
+    const QLocale english(QLocale::English);
+    for (int r = 0; r < m_slots.size(); ++r) {
+        const QVariantMap &slot = m_slots.at(r);
+        const bool prime = slot.value(QStringLiteral("PRIME")).toInt() == 1;
+        const bool blocked = slot.value(QStringLiteral("BLOCKED")).toInt() == 1;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const TSlotColumn &column = m_columns.at(c);
+            const QVariant value = slot.value(column.Field);
+            auto *cell = new QTableWidgetItem;
+            if (column.Kind == TSlotKind::Check)
+                cell->setCheckState(value.toInt() == 1 ? Qt::Checked : Qt::Unchecked);
+            else if (column.Kind == TSlotKind::Fee)
+                cell->setText(value.isNull() ? QString() : english.toString(value.toDouble(), 'f', 2));
+            else
+                cell->setText(value.toString());
+            if (!column.Editable)
+                cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            if (prime)
+                cell->setBackground(kSlotPrime);
+            else if (blocked)
+                cell->setBackground(kSlotBlocked);
+            grdMaster->setItem(r, c, cell);
+        }
+    }
+    ApplyFilter(cmbFilter->currentIndex());
+    selectionChanged();
+}
+
+void TReserveSlotsWindow::ApplyFilter(int index)
+{
+    const TSlotFilter &filter = m_filters.at(std::clamp(index, 0, int(m_filters.size()) - 1));
+    for (int r = 0; r < m_slots.size(); ++r)
+        grdMaster->setRowHidden(r, !filter.second(m_slots.at(r)));
+}
+
+void TReserveSlotsWindow::SelectRows(const QList<int> &rows)
+{
+    grdMaster->clearSelection();
+    for (int row : rows)
+        grdMaster->selectionModel()->select(grdMaster->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+int TReserveSlotsWindow::SelectedCount() const
+{
+    return int(grdMaster->selectionModel()->selectedRows().size());
+}
+
+QString TReserveSlotsWindow::selectedIds() const
+{
+    QList<qint64> ids;
+    for (const QModelIndex &index : grdMaster->selectionModel()->selectedRows())
+        if (!grdMaster->isRowHidden(index.row()))
+            ids << m_slots.at(index.row()).value(QStringLiteral("ID")).toLongLong();
+    std::sort(ids.begin(), ids.end());
+    QStringList text;
+    for (qint64 id : std::as_const(ids))
+        text << QString::number(id);
+    return text.join(QLatin1Char(','));
+}
+
+bool TReserveSlotsWindow::runAction(const QString &sql, const QList<QPair<QString, QVariant>> &values)
+{
+    const int current = grdMaster->currentRow();
+    bool ok = true;
+    try {
+        ReadRowMaps(m_dataModule, sql, values);
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        ok = false;
+    }
+    Reopen();
+    if (current >= 0 && current < m_slots.size()) {
+        grdMaster->setCurrentCell(current, 0);
+        SelectRows({current});
+    }
+    return ok;
+}
+
+void TReserveSlotsWindow::SetColumn(const QString &column, int value, const QString &question)
+{
+    const QString ids = selectedIds();
+    if (ids.isEmpty() || QMessageBox::question(this, QStringLiteral("Confirm"), question) != QMessageBox::Yes)
+        return;
+    runAction(QStringLiteral("select pl_reserves_set(:ids, :column, :value) as changed"),
+              {{QStringLiteral("ids"), ids}, {QStringLiteral("column"), column}, {QStringLiteral("value"), value}});
+}
+
+void TReserveSlotsWindow::SetFee()
+{
+    const QString ids = selectedIds();
+    QString answer;
+    if (ids.isEmpty() || !PromptText(this, QStringLiteral("Set Reserve Fee"), QStringLiteral("Enter Fee Amount"), answer))
+        return;
+    bool ok = false;
+    const double fee = answer.trimmed().toDouble(&ok);
+    if (!ok)
+        return;
+    runAction(QStringLiteral("select pl_reserves_set(:ids, 'reserve_fee', :value) as changed"),
+              {{QStringLiteral("ids"), ids}, {QStringLiteral("value"), fee}});
+}
+
+void TReserveSlotsWindow::cellEdited(int row, const QString &field, const QString &text)
+{
+    bool ok = false;
+    const double fee = QLocale(QLocale::English).toDouble(text.trimmed(), &ok);
+    if (field != QLatin1String("RESERVE_FEE") || !ok) {
+        Reopen();
+        return;
+    }
+    runAction(QStringLiteral("select pl_reserves_set(:ids, 'reserve_fee', :value) as changed"),
+              {{QStringLiteral("ids"), QString::number(m_slots.at(row).value(QStringLiteral("ID")).toLongLong())},
+               {QStringLiteral("value"), fee}});
+}

@@ -1,0 +1,305 @@
+#include "auctions/reviewsaleline.h"
+
+#include "auctions/buildsalelines.h"
+#include "auctions/reserveslots.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+#include "common/zexception.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+namespace {
+
+struct TReviewColumn
+{
+    const char *field;
+    const char *title;
+    bool figure; // edited in the grid and written to the vehicle
+};
+const TReviewColumn kReviewColumns[] = {
+    {"RUN_NUMBER", "Run #", false},      {"VENDOR_NAME", "Vendor Name", false}, {"CTRL_NUM", "Stock #", false},
+    {"VIN", "VIN", false},               {"YEAR", "Year", false},               {"MAKE", "Make", false},
+    {"MODEL", "Model", false},           {"MILEAGE_CURRENT", "Mileage", false}, {"TITLE_TYPE", "Title", false},
+    {"SALVAGE_QUOTE", "Quote", false},   {"ACV", "ACV", true},                  {"MINIMUM_BID", "Min.Bid", true},
+    {"REPAIR_ESTIMATE", "Repair", true}, {"SALVAGE_VALUE", "Value", true},
+};
+
+} // namespace
+
+TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
+    : QDialog(parent)
+    , m_dataModule(dataModule)
+{
+    setObjectName(QStringLiteral("frmReviewSaleLine"));
+    setWindowTitle(QStringLiteral("Review Sale Line"));
+    resize(1100, 640);
+    grdMaster = Named("grdMaster", new QTableWidget(0, int(std::size(kReviewColumns)), this));
+    QStringList titles;
+    for (const TReviewColumn &column : kReviewColumns)
+        titles << QLatin1String(column.title);
+    grdMaster->setHorizontalHeaderLabels(titles);
+    grdMaster->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdMaster->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdMaster->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    imgPicture1 = Named("imgPicture1", new QLabel(this));
+    imgPicture2 = Named("imgPicture2", new QLabel(this));
+    for (QLabel *box : {imgPicture1, imgPicture2}) {
+        box->setFixedSize(320, 240);
+        box->setScaledContents(true);
+        box->setFrameShape(QFrame::Box);
+    }
+    btnCopyDpvPhotos = NamedButton(this, "btnCopyDpvPhotos", QStringLiteral("Copy Photos for DPV Car"));
+    btnDownloadAll = NamedButton(this, "btnDownloadAll", QStringLiteral("Download All Pictures..."),
+                                 QStringLiteral("To download two first pictures of all cars in this sale/auction. It may take several "
+                                                "minutes to download all pictures..."));
+    lblCounter = Named("lblCounter", new QLabel(this));
+    chkDownload6 = Named("chkDownload6", new QCheckBox(QStringLiteral("Download 6 pictures"), this));
+    btnClose = NamedButton(this, "btnClose", QStringLiteral("Close"));
+    actEditVehicle = Named("actEditVehicle", new QAction(QStringLiteral("Edit Vehicle..."), this));
+    actCopyDpvPhotos = Named("actCopyDpvPhotos", new QAction(QStringLiteral("Copy Photos for DPV Car"), this));
+    actRefresh = Named("actRefresh", new QAction(QStringLiteral("Refresh"), this));
+    grdMaster->setContextMenuPolicy(Qt::ActionsContextMenu);
+    grdMaster->addActions({actEditVehicle, actCopyDpvPhotos, actRefresh});
+
+    auto *pictures = new QVBoxLayout;
+    pictures->addWidget(imgPicture1);
+    pictures->addWidget(imgPicture2);
+    pictures->addStretch(1);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(grdMaster, 1);
+    middle->addLayout(pictures);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(ButtonRow({btnCopyDpvPhotos}));
+    layout->addLayout(middle, 1);
+    layout->addLayout(ButtonRow({btnDownloadAll, lblCounter, chkDownload6}, {btnClose}));
+
+    FetchPhoto = [this](qint64 vehicleId, const QString &fileName, const QString &localPath) {
+        return m_dataModule->GetStoredFiles(vehicleId, fileName, localPath, QStringLiteral("Zelto.CarPhotos"));
+    };
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCopyDpvPhotos, &QPushButton::clicked, this, &TfrmReviewSaleLine::CopyDpvPhotos);
+    connect(actCopyDpvPhotos, &QAction::triggered, this, &TfrmReviewSaleLine::CopyDpvPhotos);
+    connect(btnDownloadAll, &QPushButton::clicked, this, [this] { DownloadAllPictures(); });
+    connect(actRefresh, &QAction::triggered, this, [this] {
+        const int row = grdMaster->currentRow();
+        reopen();
+        GoToRow(row);
+    });
+    connect(actEditVehicle, &QAction::triggered, this, [this] {
+        const int row = grdMaster->currentRow();
+        const qint64 id = Vehicle(row).value(QStringLiteral("ID")).toLongLong();
+        if (id <= 0 || !TfrmBuildSaleLines::OpenCarEditor())
+            return;
+        TfrmBuildSaleLines::OpenCarEditor()(*m_dataModule, id);
+        reopen();
+        for (int r = 0; r < m_cars.size(); ++r)
+            if (m_cars.at(r).value(QStringLiteral("ID")).toLongLong() == id)
+                GoToRow(r);
+    });
+    connect(grdMaster, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (!m_rendering && row != previous)
+            GoToRow(row);
+    });
+    connect(grdMaster, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (!m_rendering && kReviewColumns[column].figure)
+            SetFigure(row, QLatin1String(kReviewColumns[column].field), grdMaster->item(row, column)->text());
+    });
+}
+
+QString TfrmReviewSaleLine::PhotoFolder(qint64 vehicleId)
+{
+    return QDir(RunTempFolder()).filePath(QString::number(vehicleId));
+}
+
+int TfrmReviewSaleLine::Execute(qint64 auctionId)
+{
+    if (!Load(auctionId))
+        return Rejected;
+    return exec();
+}
+
+bool TfrmReviewSaleLine::Load(qint64 auctionId)
+{
+    AuctionId = auctionId;
+    if (!reopen())
+        return false;
+    GoToRow(m_cars.isEmpty() ? -1 : 0);
+    return true;
+}
+
+bool TfrmReviewSaleLine::reopen()
+{
+    try {
+        m_cars = ReadRowMaps(m_dataModule, QStringLiteral(
+            "select AI.run_number,AI.auction_id,C.name as vendor_name, I.id,I.ctrl_num,I.vin,I.year,I.make,I.model,I.mileage_current, "
+            "TT.sdesc as title_type,I.salvage_quote, I.picture1,I.picture2,I.picture3,I.picture4,I.picture5,I.picture6, "
+            "I.acv,I.minimum_bid,I.repair_estimate,I.salvage_value,I.dpv_original_id from pl_inventory I join pl_orgbox O on "
+            "O.id=I.filing_id join pl_company C on C.id=O.company_id join pl_auction_inventory AI on AI.inventory_id=I.id "
+            "left join qx_string T on T.id=I.title_code_id left join qx_string TT on TT.id::text=T.svalue where AI.auction_id=:id and "
+            "((AI.sale_line_id=:sale_line_id) or (0=:sale_line_id)) order by AI.run_number"),
+                             {{QStringLiteral("id"), AuctionId}, {QStringLiteral("sale_line_id"), SaleLineId}});
+    } catch (const ZException &e) {
+        QMessageBox::critical(isVisible() ? static_cast<QWidget *>(this) : parentWidget(), windowTitle(), e.message());
+        return false;
+    }
+    render();
+    return true;
+}
+
+void TfrmReviewSaleLine::render()
+{
+    const QScopedValueRollback rendering(m_rendering, true);
+    const QLocale english(QLocale::English);
+    grdMaster->setRowCount(int(m_cars.size()));
+    for (int r = 0; r < m_cars.size(); ++r) {
+        for (int c = 0; c < int(std::size(kReviewColumns)); ++c) {
+            const TReviewColumn &column = kReviewColumns[c];
+            const QVariant value = m_cars.at(r).value(QLatin1String(column.field));
+            auto *cell = new QTableWidgetItem(column.figure && !value.isNull() ? english.toString(value.toDouble(), 'f', 2)
+                                                                                : value.toString());
+            if (!column.figure)
+                cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            grdMaster->setItem(r, c, cell);
+        }
+    }
+    updateActions();
+}
+
+void TfrmReviewSaleLine::updateActions()
+{
+    const bool rows = !m_cars.isEmpty();
+    actEditVehicle->setEnabled(rows);
+    btnDownloadAll->setEnabled(rows);
+    const bool dpv = Vehicle(grdMaster->currentRow()).value(QStringLiteral("DPV_ORIGINAL_ID")).toLongLong() > 0;
+    actCopyDpvPhotos->setEnabled(dpv);
+    btnCopyDpvPhotos->setEnabled(dpv);
+}
+
+bool TfrmReviewSaleLine::cachePhoto(qint64 vehicleId, const QString &fileName)
+{
+    if (vehicleId <= 0 || fileName.trimmed().isEmpty())
+        return false;
+    const QString folder = PhotoFolder(vehicleId);
+    // Only the bare name goes into the path: a stored name cannot lead out of the folder.
+    const QString path = QDir(folder).filePath(QFileInfo(fileName.trimmed()).fileName());
+    if (QFileInfo::exists(path))
+        return true;
+    QDir().mkpath(folder);
+    try {
+        return FetchPhoto && FetchPhoto(vehicleId, fileName.trimmed(), path) && QFileInfo::exists(path);
+    } catch (const ZException &) {
+        return false;
+    }
+}
+
+void TfrmReviewSaleLine::loadPicture(QLabel *box, qint64 vehicleId, const QString &fileName, const QString &hint)
+{
+    box->clear();
+    box->setToolTip(QString());
+    if (!cachePhoto(vehicleId, fileName))
+        return;
+    QPixmap picture(QDir(PhotoFolder(vehicleId)).filePath(QFileInfo(fileName.trimmed()).fileName()));
+    if (picture.isNull())
+        return;
+    box->setPixmap(picture);
+    box->setToolTip(hint);
+}
+
+void TfrmReviewSaleLine::GoToRow(int row)
+{
+    if (row >= 0 && row < m_cars.size() && grdMaster->currentRow() != row) {
+        const QScopedValueRollback rendering(m_rendering, true);
+        grdMaster->setCurrentCell(row, 0);
+    }
+    const QVariantMap car = Vehicle(row);
+    const qint64 id = car.value(QStringLiteral("ID")).toLongLong();
+    const QString stock = car.value(QStringLiteral("CTRL_NUM")).toString();
+    const QString run = car.value(QStringLiteral("RUN_NUMBER")).toString();
+    loadPicture(imgPicture1, id, car.value(QStringLiteral("PICTURE1")).toString(),
+                QStringLiteral("Picture #1 of Stock # %1 (Run # %2)... ").arg(stock, run));
+    loadPicture(imgPicture2, id, car.value(QStringLiteral("PICTURE2")).toString(),
+                QStringLiteral("Picture #2 of Stock # %1 (Run # %2)... ").arg(stock, run));
+    if (chkDownload6->isChecked())
+        for (const char *field : {"PICTURE3", "PICTURE4", "PICTURE5", "PICTURE6"})
+            cachePhoto(id, car.value(QLatin1String(field)).toString());
+    updateActions();
+}
+
+bool TfrmReviewSaleLine::SetFigure(int row, const QString &field, const QString &text)
+{
+    // The column comes from this fixed list only; the value is bound.
+    static const QStringList figures = {QStringLiteral("ACV"), QStringLiteral("MINIMUM_BID"), QStringLiteral("REPAIR_ESTIMATE"),
+                                        QStringLiteral("SALVAGE_VALUE")};
+    const qint64 id = Vehicle(row).value(QStringLiteral("ID")).toLongLong();
+    bool ok = text.trimmed().isEmpty();
+    const double value = ok ? 0 : QLocale(QLocale::English).toDouble(text.trimmed(), &ok);
+    if (!figures.contains(field) || id <= 0 || !ok) {
+        render();
+        return false;
+    }
+    ParamList params;
+    if (text.trimmed().isEmpty())
+        params.addNull(QStringLiteral("value"), ParamType(quint8(ColumnType::Float)));
+    else
+        params.add(QStringLiteral("value"), value);
+    params.add(QStringLiteral("id"), id);
+    try {
+        m_dataModule->DataConnection()->ExecSQL(
+            QStringLiteral("update pl_inventory set %1=:value where id=:id").arg(field.toLower()), params);
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        render();
+        return false;
+    }
+    m_cars[row].insert(field, text.trimmed().isEmpty() ? QVariant() : QVariant(value));
+    render();
+    return true;
+}
+
+void TfrmReviewSaleLine::DownloadAllPictures(bool sure)
+{
+    if (m_cars.isEmpty())
+        return;
+    if (!sure
+        && QMessageBox::question(this, QStringLiteral("Confirm"),
+                                 QStringLiteral("Are you sure you want to Load Pictures for All Cars of the Auction?"))
+               != QMessageBox::Yes)
+        return;
+    const int current = grdMaster->currentRow();
+    lblCounter->clear();
+    for (int row = 0; row < m_cars.size(); ++row) {
+        GoToRow(row);
+        lblCounter->setText(QStringLiteral("Car %1 of %2...").arg(row + 1).arg(m_cars.size()));
+    }
+    lblCounter->clear();
+    GoToRow(current);
+}
+
+void TfrmReviewSaleLine::CopyDpvPhotos()
+{
+    const int row = grdMaster->currentRow();
+    const QVariantMap car = Vehicle(row);
+    const qint64 original = car.value(QStringLiteral("DPV_ORIGINAL_ID")).toLongLong();
+    const qint64 id = car.value(QStringLiteral("ID")).toLongLong();
+    if (original <= 0 || id <= 0)
+        return;
+    m_dataModule->CopyCarPhotos(QString::number(original), QString::number(id));
+    GoToRow(row);
+}

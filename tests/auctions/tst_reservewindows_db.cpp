@@ -1,0 +1,165 @@
+// The run-number slot windows as a clerk of pool 3 against the schema: a sale line's layout
+// grown, blocked and given fees (a too long layout refused with its total), and the day's
+// reservations laid down from the layouts (the any-line layout where a lane has none), held for
+// a dealer on free slots only, counted in the selection label, and handed to the empty
+// assignments with the dealer and the number.
+#include "auctions/runnumberreservation.h"
+#include "auctions/salelinereservefee.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTableWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using ReserveDm = OfflineDataModule<SqlConnection>;
+
+class TestReserveWindowsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<ReserveDm> m_dm;
+
+    bool exec(const QString &sql)
+    {
+        const bool ok = m_db->exec(sql);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
+        return ok;
+    }
+    // The shown slots: "run:blocked/prime/fee/dealer" in grid order.
+    static QString shown(const TReserveSlotsWindow &window)
+    {
+        QStringList slots;
+        for (int row = 0; row < window.SlotCount(); ++row) {
+            const QVariantMap slot = window.Slot(row);
+            slots << QStringLiteral("%1%2:%3/%4/%5/%6")
+                         .arg(slot.value(QStringLiteral("SALE_LINE_PREFIX")).toString(), slot.value(QStringLiteral("SEQ_ORDER")).toString(),
+                              slot.value(QStringLiteral("BLOCKED")).toString(), slot.value(QStringLiteral("PRIME")).toString(),
+                              QString::number(slot.value(QStringLiteral("RESERVE_FEE")).toDouble()),
+                              slot.value(QStringLiteral("VENDOR_CODE")).toString());
+        }
+        return slots.join(u' ');
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (801, 'Three')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name, vendor_domain_id, buyer_domain_id, next_auction_date) VALUES "
+                                    "(3, 'P3', 'Pool three', 801, 801, trunc(sysdate()) + 2)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_company_type (id, name) VALUES (61, 'Dealer')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name, company_type_id, is_vendor, active) VALUES "
+                                    "(71, 801, 'BSM', 'Bayside Motors', 61, 1, 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date, type) VALUES "
+                                    "(801, 3, 'NEXT', trunc(sysdate()) + 2 + interval '9 hours', 'Regular'), "
+                                    "(802, 3, 'DIRECT', trunc(sysdate()) + 2, 'Direct Sale')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix, order_pos) VALUES "
+                                    "(811, 3, 'Lane A', 'A', 1), (812, 3, 'Lane B', 'B', 2)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (801, 811), (801, 812), (802, 811)")));
+        m_dm = std::make_unique<ReserveDm>(m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), 3, false));
+        m_dm->DataAccessEnabled = true;
+        TSession session = m_dm->Session;
+        session.VendorDomainId = 801;
+        m_dm->SetSession(session);
+    }
+    void init() { QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_reserves"))); }
+
+    void layout()
+    {
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmSaleLineReserveFee window(m_dm.get());
+        QStringList answers = {QStringLiteral("4"), QStringLiteral("12.5"), QStringLiteral("996")};
+        window.PromptText = [&answers](QWidget *, const QString &, const QString &, QString &answer) {
+            answer = answers.takeFirst();
+            return true;
+        };
+        window.TitlePrefix = QStringLiteral("Lane A");
+        QVERIFY(window.Load(811));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Lane A Sale Line Reserve Fee Schedule"));
+        QVERIFY(!window.btnBlock->isEnabled());
+        window.btnAddRunNumbers->click();
+        QCOMPARE(window.SlotCount(), 4);
+        window.SelectRows({1, 2});
+        QVERIFY(window.btnBlock->isEnabled());
+        window.btnBlock->click();
+        window.SelectRows({2, 3});
+        window.btnSetFee->click();
+        QCOMPARE(shown(window), QStringLiteral("1:0/0/0/ 2:1/0/0/ 3:1/0/12.5/ 4:0/0/12.5/"));
+        // Not blocked only.
+        window.ApplyFilter(2);
+        QVERIFY(window.grdMaster->isRowHidden(1) && !window.grdMaster->isRowHidden(3));
+        window.ApplyFilter(0);
+        // 996 more would make 1000.
+        window.btnAddRunNumbers->click();
+        QCOMPARE(window.SlotCount(), 4);
+        QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("Your Total Length is 1000")), qPrintable(watcher.texts.join(u'|')));
+        window.SelectRows({0});
+        window.btnDelete->click();
+        QCOMPARE(shown(window), QStringLiteral("2:1/0/0/ 3:1/0/12.5/ 4:0/0/12.5/"));
+    }
+
+    void reservations()
+    {
+        // Lane A has a layout of its own; lane B takes the any-line layout with a blocked slot.
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_reserves (auction_id, sale_line_id, seq_order, pool_id, blocked) VALUES "
+                                    "(0, 811, 1, 3, 0), (0, 811, 2, 3, 0), (0, 0, 1, 3, 0), (0, 0, 2, 3, 1), (0, 0, 3, 3, 0)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmRunNumberReservation window(m_dm.get());
+        window.PromptText = [](QWidget *, const QString &, const QString &, QString &answer) {
+            answer = QStringLiteral("3");
+            return true;
+        };
+        QString handedOver;
+        TfrmRunNumberReservation::OpenEmptyAssignments() = [&handedOver](TdmMain &, const QString &dealer, int count, qint64 id, QWidget *) {
+            handedOver = QStringLiteral("%1/%2/%3").arg(dealer).arg(count).arg(id);
+        };
+        QVERIFY(window.Prepare());
+        // The pool's next auction day, its auctions without the direct sale.
+        QCOMPARE(window.edDate->date(), QDate::currentDate().addDays(2));
+        QCOMPARE(window.cmbAuction->count(), 2);
+        QCOMPARE(window.SlotCount(), 0);
+        QVERIFY(!window.btnAddDefaultLayout->isEnabled());
+        window.ChooseAuction(801);
+        QVERIFY(window.btnAddDefaultLayout->isEnabled());
+        window.btnAddDefaultLayout->click();
+        QCOMPARE(shown(window), QStringLiteral("A1:0/0/0/ A2:0/0/0/ B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));
+        QVERIFY(!window.btnAddDefaultLayout->isEnabled());
+
+        window.SelectRows({0, 3, 4});
+        QCOMPARE(window.lblSelected->text(), QStringLiteral("Selected 3 row(s)..."));
+        window.ChooseDealer(71);
+        window.actSetDealer->trigger();
+        QCOMPARE(shown(window), QStringLiteral("A1:0/0/0/BSM A2:0/0/0/ B1:0/0/0/ B2:1/0/0/ B3:0/0/0/BSM"));
+
+        window.SelectRows({0});
+        window.grdMaster->setCurrentCell(0, 0);
+        window.SelectRows({0});
+        QVERIFY(window.actCreateAssignmentsForSlot->isEnabled());
+        window.actCreateAssignmentsForSlot->trigger();
+        QCOMPARE(handedOver, QStringLiteral("Bayside Motors/3/71"));
+
+        window.ChooseSaleLine(812);
+        QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/BSM"));
+        window.SelectRows({0, 2});
+        window.btnClearDealer->click();
+        QCOMPARE(shown(window), QStringLiteral("B1:0/0/0/ B2:1/0/0/ B3:0/0/0/"));
+        TfrmRunNumberReservation::OpenEmptyAssignments() = nullptr;
+    }
+};
+
+QTEST_MAIN(TestReserveWindowsDb)
+#include "tst_reservewindows_db.moc"

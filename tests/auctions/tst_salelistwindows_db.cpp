@@ -1,0 +1,214 @@
+// The sale-line list and renumbering windows as a clerk of pool 3 against the schema: a scanned
+// list validated and moved (a refused vehicle marked, a failing move marking nothing), and a
+// sale line renumbered by entry (a failing write leaving the line and the work as they were).
+#include "auctions/movesalelist.h"
+#include "auctions/renumbersaleline.h"
+#include "auctions/reviewsaleline.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using SaleListDm = OfflineDataModule<SqlConnection>;
+
+class TestSaleListWindowsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<SaleListDm> m_dm;
+
+    bool exec(const QString &sql)
+    {
+        const bool ok = m_db->exec(sql);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
+        return ok;
+    }
+    QString layout(int line = 811)
+    {
+        QSqlQuery q(m_db->connection());
+        q.exec(QStringLiteral("SELECT run_number || '=' || inventory_id FROM pl_auction_inventory "
+                              "WHERE auction_id = 801 AND sale_line_id = %1 ORDER BY seq_order").arg(line));
+        QStringList cars;
+        while (q.next())
+            cars << q.value(0).toString();
+        return cars.join(u' ');
+    }
+    static QString marks(const TfrmBuildSaleLine &window)
+    {
+        QStringList parts;
+        for (const TSaleListRow &row : window.Rows())
+            parts << QString(row.Ready ? QLatin1Char('R') : QLatin1Char('-')) + (row.Done ? QLatin1Char('D') : QLatin1Char('-'));
+        return parts.join(u' ');
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make) "
+                                    "SELECT g, 3, g + 500, 'FORD' FROM generate_series(501, 506) g")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (801, 3, 'NEXT', trunc(sysdate()) + 2)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES "
+                                    "(811, 3, 'Lane A', 'A'), (812, 3, 'Lane B', 'B')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (801, 811), (801, 812)")));
+        m_dm = std::make_unique<SaleListDm>(m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), 3, false));
+        m_dm->DataAccessEnabled = true;
+    }
+    void init()
+    {
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET the_date = trunc(sysdate()) + 2")));
+    }
+
+    void moveList()
+    {
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmBuildSaleLine window(m_dm.get());
+        window.AuctionId = 801;
+        window.SaleLineId = 811;
+        window.ClearData();
+        // A typed number, an empty place, a vehicle label of vehicle 502, and a stock number of no vehicle.
+        for (const char *entry : {"1001", "", "300000000502", "4711"})
+            window.AddEntry(QLatin1String(entry));
+        window.edStartRunNumber->setText(QStringLiteral("5"));
+        window.Validate();
+        QCOMPARE(marks(window), QStringLiteral("R- R- R- --"));
+        QCOMPARE(window.Rows().at(3).Message, QStringLiteral("There is no Stock #4711 in this pool."));
+        window.MoveAdd();
+        QCOMPARE(layout(), QStringLiteral("A005=501 A007=502"));
+        QCOMPARE(marks(window), QStringLiteral("RD RD RD --"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM app_result")).toInt(), 0);
+
+        // Position 7 is taken now: 1003 there is refused and named, 1004 after it goes in.
+        window.ClearData();
+        window.AddEntry(QStringLiteral("1003"), QStringLiteral("7"));
+        window.AddEntry(QStringLiteral("1004"), QStringLiteral("8"));
+        window.SetInputType(1);
+        window.Validate();
+        window.MoveAdd();
+        QCOMPARE(layout(), QStringLiteral("A005=501 A007=502 A008=504"));
+        QCOMPARE(marks(window), QStringLiteral("R- RD"));
+        QCOMPARE(window.Rows().at(0).DoneMessage, QStringLiteral("Cannot move/add this stock # in this sale."));
+    }
+
+    void failingMoveMarksNothing()
+    {
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmBuildSaleLine window(m_dm.get());
+        window.AuctionId = 801;
+        window.SaleLineId = 811;
+        window.ClearData();
+        window.AddEntry(QStringLiteral("1001"));
+        window.Validate();
+        // The auction moved into the past since: the clerk may not change it any more.
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET the_date = trunc(sysdate()) - 1")));
+        window.MoveAdd();
+        QCOMPARE(layout(), QString());
+        QCOMPARE(marks(window), QStringLiteral("R-"));
+        QVERIFY2(watcher.texts.join(u'|').contains(QLatin1String("in the past")), qPrintable(watcher.texts.join(u'|')));
+    }
+
+    void renumber()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "
+                                    "(801, 501, 811, 2), (801, 502, 811, 4), (801, 503, 811, 9)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmRenumberSaleLine window(m_dm.get());
+        int beeps = 0;
+        window.Beep = [&beeps] { ++beeps; };
+        QVERIFY(window.Load(801, 811, false));
+        window.txtStockNumber->setText(QStringLiteral("1003"));
+        window.Set();
+        QCOMPARE(window.txtRunNumber->text(), QStringLiteral("2"));
+        window.txtStockNumber->setText(QStringLiteral("1003"));
+        window.Set();
+        QCOMPARE(beeps, 1);
+
+        // Another clerk puts a vehicle on the line meanwhile: the write is refused as a whole.
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                    "VALUES (801, 504, 811, 20)")));
+        QVERIFY(!window.Renumber());
+        QCOMPARE(layout(), QStringLiteral("A002=501 A004=502 A009=503 A020=504"));
+        QVERIFY(!watcher.texts.isEmpty());
+
+        // Recovering the same line keeps the work; the vehicle gone again, the write goes through.
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory WHERE inventory_id = 504")));
+        QVERIFY(window.Load(801, 811, true));
+        QCOMPARE(window.Rows().at(2).NewSeqOrder, 1);
+        QVERIFY(window.Renumber());
+        QCOMPARE(layout(), QStringLiteral("A001=503 A002=501 A003=502"));
+
+        // A fresh start reads the line anew, without new values.
+        QVERIFY(window.Load(801, 811, false));
+        QCOMPARE(window.Rows().size(), 3);
+        QCOMPARE(window.Rows().at(0).NewSeqOrder, 0);
+    }
+
+    // The review: every line of the auction in run order, a figure written to the vehicle and
+    // nothing else, photos fetched once into the vehicle's cache, the DPV copy's photos copied
+    // from the vehicle it came from.
+    void review()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (801, 'Three') ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET vendor_domain_id = 801, buyer_domain_id = 801 WHERE id = 3")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name) VALUES (71, 801, 'BSM', 'Bayside Motors') "
+                                    "ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (710, 71, 1, 'Bayside Lot') "
+                                    "ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET filing_id = 710, vin = 'VIN' || id, acv = 1000, "
+                                    "picture1 = CASE WHEN id = 501 THEN 'front.jpg' END, dpv_original_id = CASE WHEN id = 503 THEN 501 END")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "
+                                    "(801, 501, 811, 2), (801, 502, 812, 1), (801, 503, 811, 1)")));
+        ModalWatcher watcher(QMessageBox::Yes);
+        TfrmReviewSaleLine window(m_dm.get());
+        QStringList fetched;
+        window.FetchPhoto = [&fetched](qint64 id, const QString &name, const QString &path) {
+            fetched << QStringLiteral("%1/%2").arg(id).arg(name);
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("not a picture") > 0;
+        };
+        QDir(TfrmReviewSaleLine::PhotoFolder(501)).removeRecursively();
+        QVERIFY2(window.Load(801), qPrintable(watcher.texts.join(u'|')));
+        QStringList order;
+        for (int row = 0; row < window.VehicleCount(); ++row)
+            order << window.Vehicle(row).value(QStringLiteral("RUN_NUMBER")).toString();
+        QCOMPARE(order, (QStringList{QStringLiteral("A001"), QStringLiteral("A002"), QStringLiteral("B001")}));
+        // The DPV copy on the first row; its original's photo is fetched when its row is reached.
+        QVERIFY(window.btnCopyDpvPhotos->isEnabled());
+        window.GoToRow(1);
+        window.GoToRow(0);
+        window.GoToRow(1);
+        QCOMPARE(fetched, QStringList{QStringLiteral("501/front.jpg")});
+        QVERIFY(window.imgPicture1->toolTip().isEmpty()); // not a picture: an empty box
+        QVERIFY(!window.btnCopyDpvPhotos->isEnabled());
+
+        QVERIFY(window.SetFigure(1, QStringLiteral("MINIMUM_BID"), QStringLiteral("1,250.50")));
+        QVERIFY(!window.SetFigure(1, QStringLiteral("CTRL_NUM"), QStringLiteral("9")));
+        QVERIFY(!window.SetFigure(1, QStringLiteral("ACV"), QStringLiteral("lots")));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT minimum_bid || '/' || acv || '/' || ctrl_num FROM pl_inventory WHERE id = 501")).toString(),
+                 QStringLiteral("1250.50/1000.00/1001"));
+
+        window.SaleLineId = 812;
+        QVERIFY(window.Load(801));
+        QCOMPARE(window.VehicleCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestSaleListWindowsDb)
+#include "tst_salelistwindows_db.moc"
