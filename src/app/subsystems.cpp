@@ -8,6 +8,7 @@
 #include "auctions/bidfor.h"
 #include "intake/acceptassignment.h"
 #include "intake/intakewindows.h"
+#include "intake/towcalls.h"
 #include "intake/edittow.h"
 #include "intake/pickedup.h"
 #include "frame/bases/vehicledocuments.h"
@@ -279,6 +280,21 @@ void BindCompanyAccounts()
     TCompanyAccountDoors::Get().Open = OpenCompanyAccountWindow;
 }
 
+// The tow-call board's previews and document manager.
+void BindTowDeskDoors()
+{
+    TTowDeskDoors &doors = TowDeskDoors();
+    doors.TowInvoice = [](int callId, int detailId) { PrintTowCallInvoice(callId, detailId, false); };
+    doors.AutoClubInvoice = [](int callId, int detailId) { PrintAutoClubInvoice(callId, detailId, false); };
+    doors.TowCallDetails = [](int callId, int detailId) { PrintTowCallDetails(callId, detailId, false); };
+    doors.StorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
+    doors.DocumentManager = [](TdmMain &dm, QWidget *parent, qint64 callId) {
+        TfrmDocManager manager(&dm, parent);
+        manager.TowCallId = callId;
+        manager.ShowDocuments(QString());
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -293,6 +309,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     BindCheckInPrints();
     BindConfigurationDocuments();
     RegisterIntakeWindows(registry);
+    BindTowDeskDoors();
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();

@@ -690,15 +690,30 @@ void TfrmEditTowCall::PrepareData()
     TfrmEditData::PrepareData();
 }
 
+void SetNewTowCallDefaults(TdmMain *dm, TAstaClientDataSet *call)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    call->FieldByName(QStringLiteral("id"))->SetValue(dm->NextSequenceValue(QStringLiteral("seq_pl_tow_call")));
+    call->FieldByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
+    call->FieldByName(QStringLiteral("received_date"))->SetAsDateTime(now);
+    call->FieldByName(QStringLiteral("created_date_local"))->SetAsDateTime(now);
+    call->FieldByName(QStringLiteral("received_by"))->SetValue(dm->Session.LoginName);
+}
+
+QStringList TowCallHeaderProblems(const QVariant &vendorId, const QString &vendorText, const QVariant &callType,
+                                  const QString &callTypeText)
+{
+    QStringList problems;
+    if (vendorId.toLongLong() == 0 || vendorText.isEmpty())
+        problems << QStringLiteral(" - Caller/Vendor must be selected!");
+    if (empty(callType) || callTypeText.isEmpty())
+        problems << QStringLiteral(" - Call Type must be selected!");
+    return problems;
+}
+
 void TfrmEditTowCall::SetNewRecordDefaults()
 {
-    TdmMain *dm = DataModule();
-    const QDateTime now = QDateTime::currentDateTime();
-    adsMaster->FieldByName(QStringLiteral("id"))->SetValue(dm->NextSequenceValue(QStringLiteral("seq_pl_tow_call")));
-    adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
-    adsMaster->FieldByName(QStringLiteral("received_date"))->SetAsDateTime(now);
-    adsMaster->FieldByName(QStringLiteral("created_date_local"))->SetAsDateTime(now);
-    adsMaster->FieldByName(QStringLiteral("received_by"))->SetValue(dm->Session.LoginName);
+    SetNewTowCallDefaults(DataModule(), adsMaster);
 }
 
 void TfrmEditTowCall::showEvent(QShowEvent *event)
@@ -974,15 +989,11 @@ bool TfrmEditTowCall::PostPayment()
 bool TfrmEditTowCall::ValidateData()
 {
     bool valid = TfrmEditData::ValidateData();
-    if (callValue("vendor_id").toLongLong() == 0 || cmbVendor->currentText().isEmpty()) {
-        AddValidationMessage(QStringLiteral(" - Caller/Vendor must be selected!"));
-        valid = false;
-    }
-    if (empty(callValue("call_type")) || cmbCallType->currentText().isEmpty()) {
-        AddValidationMessage(QStringLiteral(" - Call Type must be selected!"));
-        valid = false;
-    }
-    return valid;
+    const QStringList problems =
+        TowCallHeaderProblems(callValue("vendor_id"), cmbVendor->currentText(), callValue("call_type"), cmbCallType->currentText());
+    for (const QString &problem : problems)
+        AddValidationMessage(problem);
+    return valid && problems.isEmpty();
 }
 
 void TfrmEditTowCall::FinishEdit(int modalResult)

@@ -2,6 +2,7 @@
 
 #include "frame/bases/editdata.h"
 
+#include <QStringList>
 #include <QVariant>
 
 class QAction;
@@ -14,6 +15,12 @@ class TDBLookupCombo;
 class TDBNavigator;
 class TDBEdit;
 struct TTowCharge;
+
+// A new call row's key, pool, received and local creation dates and receiving user; and the
+// lines a call's header is refused with (no caller, no call type). Shared by the call editors.
+void SetNewTowCallDefaults(TdmMain *dm, TAstaClientDataSet *call);
+QStringList TowCallHeaderProblems(const QVariant &vendorId, const QString &vendorText, const QVariant &callType,
+                                  const QString &callTypeText);
 
 // "Tow Call": one tow call of an outside caller with its items, trucks, status marks, charges
 // priced from the caller's fee plans and payments. Every row is stored as soon as it is

@@ -1,0 +1,69 @@
+-- The towing desk: the indexes behind the tow-call lists, the comment rules on tow-call
+-- comments, and the server routines that delete a call and unlink an item from the inventory,
+-- each in one transaction.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
+-- The board reads a pool's calls newest first; the comments of a call newest first.
+CREATE INDEX pl_tow_call_pool_id_desc_ix ON pl_tow_call (pool_id, id DESC);
+CREATE INDEX pl_tow_call_comment_call_date_ix ON pl_tow_call_comment (assignment_id, added_date DESC);
+CREATE INDEX pl_tow_call_payments_detail_pool_ix ON pl_tow_call_payments (tow_call_detail_id, pool_id);
+
+-- Tow-call comments follow the same author rules as the other comments: written by the
+-- session's user at the server's time, changed and deleted by the author on the day, private
+-- flag open to all.
+UPDATE pl_tow_call_comment SET private = 1 WHERE private NOT IN (0, 1);
+ALTER TABLE pl_tow_call_comment ADD CONSTRAINT pl_tow_call_comment_private_ck CHECK (private IN (0, 1));
+
+-- The rules hold for the session roles; the schema's own routines (the call's delete, running
+-- as the owner, and the key's cascade) remove a call's comments with the call.
+CREATE TRIGGER pl_tow_call_comment_author BEFORE INSERT OR UPDATE OR DELETE ON pl_tow_call_comment
+    FOR EACH ROW
+    WHEN (current_user::text IN ('zelto_user', 'zelto_admin', 'zelto_session_user', 'zelto_session_admin'))
+    EXECUTE FUNCTION comment_author_rules();
+
+-- Deletes a tow call of the session's pool with its trucks, items, charges, payments and
+-- comments, all or nothing. A call of another pool, or one that does not exist, is refused.
+CREATE FUNCTION pl_tow_call_delete(icall integer) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = quendrix, oracle, pg_catalog, public, pg_temp
+AS $$
+DECLARE
+    call_pool integer;
+BEGIN
+    SELECT C.pool_id INTO call_pool FROM pl_tow_call C WHERE C.id = icall;
+    IF call_pool IS NULL OR (quendrix.session_pool_id() IS NOT NULL AND call_pool <> quendrix.session_pool_id())
+       OR (quendrix.session_pool_id() IS NULL
+           AND current_user::text IN ('zelto_user', 'zelto_admin', 'zelto_session_user', 'zelto_session_admin')) THEN
+        RAISE EXCEPTION 'No such tow call' USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    DELETE FROM pl_tow_call_payments WHERE tow_call_detail_id IN (SELECT D.id FROM pl_tow_call_details D WHERE D.tow_call_id = icall);
+    DELETE FROM pl_tow_call_charges WHERE tow_call_detail_id IN (SELECT D.id FROM pl_tow_call_details D WHERE D.tow_call_id = icall);
+    DELETE FROM pl_tow_call_details WHERE tow_call_id = icall;
+    DELETE FROM pl_tow_call_trucks WHERE tow_call_id = icall;
+    DELETE FROM pl_tow_call_comment WHERE assignment_id = icall;
+    DELETE FROM pl_tow_call WHERE id = icall;
+END
+$$;
+REVOKE ALL ON FUNCTION pl_tow_call_delete(integer) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pl_tow_call_delete(integer) TO zelto_user, zelto_admin;
+
+-- Unlinks an item of a tow call from its inventory vehicle and makes the charges that were
+-- paid by moving them into the inventory unpaid again (any letter case of the payment type);
+-- other paid charges stay paid and the vehicle stays in the inventory. Runs as the session, so
+-- the row policies keep it to the session's own calls.
+CREATE FUNCTION pl_tow_call_clear_inventory(idetail integer) RETURNS void
+LANGUAGE plpgsql
+SET search_path = quendrix, oracle, pg_catalog, public, pg_temp
+AS $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pl_tow_call_details D WHERE D.id = idetail) THEN
+        RAISE EXCEPTION 'No such tow call item';
+    END IF;
+    UPDATE pl_tow_call_details SET inventory_id = NULL WHERE id = idetail;
+    UPDATE pl_tow_call_charges
+       SET paid = 0, payment_type = NULL, paid_date = NULL, paid_notes = NULL
+     WHERE tow_call_detail_id = idetail AND upper(payment_type) = upper('Moved To Inventory');
+END
+$$;
+REVOKE ALL ON FUNCTION pl_tow_call_clear_inventory(integer) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pl_tow_call_clear_inventory(integer) TO zelto_user, zelto_admin;
