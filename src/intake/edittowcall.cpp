@@ -169,10 +169,7 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
     pgcTowCallCar->addTab(buildRouteTab(), QStringLiteral("Route"));
     pgcTowCallCar->addTab(buildChargesTab(), QStringLiteral("Tow Charges"));
     pgcTowCallCar->addTab(buildPaymentsTab(), QStringLiteral("Payments"));
-    auto *inventory = Named("tshInventory", new QLabel(NotAvailableHint(QStringLiteral("the tow-call inventory link")), split));
-    pgcTowCallCar->addTab(inventory, QStringLiteral("Inventory"));
-    pgcTowCallCar->setTabEnabled(4, false);
-    pgcTowCallCar->setTabToolTip(4, inventory->text());
+    pgcTowCallCar->addTab(buildInventoryTab(), QStringLiteral("Inventory"));
     auto *lower = new QSplitter(Qt::Horizontal, split);
     lower->addWidget(buildItems());
     lower->addWidget(buildTrucks());

@@ -51,6 +51,8 @@ public:
     QAction *actRefreshCars, *actRefreshTrucks, *actRefreshCharges, *actRefreshPayments, *actSaveTowCall;
     QAction *actAddCharge, *actRecalculate, *actRecalculateAll, *actRefreshCallData, *actAddPayment, *actSavePayment;
     QAction *actRefreshCarTotals, *actClearPayeeId, *actClearPayee, *actDecodeVIN;
+    // The "Inventory" tab: the current item moved into the pool's inventory and back.
+    QAction *actCreateInventory, *actOpenInventory, *actClearInventory, *actStorageInvoice;
 
     void PrepareData() override;
     void SetNewRecordDefaults() override;
@@ -79,6 +81,14 @@ public:
     void LoadChargeCallData(const QVariant &truckId);
     void RecalcTowCallCharge();
     void ChoosePayee(const QVariant &officeId);
+    // "Add To Inventory...": the current item becomes a pending vehicle of the pool (server
+    // side, in one transaction); false when none was made (the message shown).
+    bool CreateInventory();
+    // "Clear Inventory...": unlinks the current item after two questions; false when refused.
+    bool ClearInventory();
+    // The current item's inventory vehicle (0: none).
+    qint64 ItemInventoryId() const;
+
     // Applies a VIN decode's answer (code, message and values by name).
     void ApplyVinDecode(const QVariantMap &answer);
 
@@ -99,6 +109,10 @@ private:
     QWidget *buildRouteTab();
     QWidget *buildChargesTab();
     QWidget *buildPaymentsTab();
+    QWidget *buildInventoryTab();
+    void updateInventoryActions();
+    // Re-reads the call and makes the item current again.
+    void rereadCall(const QVariant &itemId);
     QWidget *buildItems();
     QWidget *buildTrucks();
     void buildActions();

@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/startup/startupsettings.h"
 #include "frame/connection/modalresult.h"
+#include "intake/edittowcall.h"
 #include "intake/edittowcallfast.h"
 #include "intake/towcalls.h"
 #include "modalwatcher.h"
@@ -395,6 +396,56 @@ private Q_SLOTS:
                                       "AND payment_type IS NULL AND paid_date IS NULL AND paid_notes IS NULL").arg(item)), 1);
         QCOMPARE(value(QStringLiteral("SELECT payment_type FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1 AND "
                                       "paid = 1").arg(item)).toString(), QStringLiteral("Cash"));
+    }
+
+    // An item moved into the inventory: a pending vehicle of the call's pool with a new stock
+    // number and the payee office, the unpaid charges carried over and marked, paid ones left;
+    // clearing the link from the editor makes only the moved charges unpaid again.
+    void itemToInventoryAndBack()
+    {
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("2T1MOVE"));
+        const qint64 item = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call));
+        const qint64 office = count(QStringLiteral("SELECT id FROM quendrix.pl_orgbox WHERE name = 'Miami Office'"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET invoice_orgbox_id = %1, year = 2016 WHERE id = %2")
+                       .arg(office)
+                       .arg(item));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_charges (tow_call_detail_id, charge_name, amount, paid, "
+                                  "payment_type) VALUES (%1, 'Hook Up', 85, 0, NULL), (%1, 'Winch', 40, 1, 'Cash')").arg(item));
+        QVERIFY(!asSession(m_otherPool, 5, QStringLiteral("SELECT quendrix.pl_towcall_to_inventory(%1)").arg(item)).isEmpty());
+        QCOMPARE(asSession(m_pool, 1, QStringLiteral("SELECT quendrix.pl_towcall_to_inventory(%1)").arg(item)), QString());
+        const qint64 vehicle = count(QStringLiteral("SELECT inventory_id FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item));
+        QVERIFY(vehicle > 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1 AND pool_id = %2 AND action_pending = 1 "
+                                      "AND ctrl_num IS NOT NULL AND filing_id = %3 AND vin = '2T1MOVE' AND year = 2016")
+                           .arg(vehicle)
+                           .arg(m_pool)
+                           .arg(office)),
+                 1);
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(charge_name || '=' || amount, ',') FROM quendrix.pl_inventory_charges "
+                                      "WHERE inventory_id = %1").arg(vehicle)).toString(),
+                 QStringLiteral("Hook Up=85.00"));
+        QCOMPARE(value(QStringLiteral("SELECT payment_type FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1 AND "
+                                      "charge_name = 'Hook Up' AND paid = 1").arg(item)).toString(),
+                 QStringLiteral("Moved To Inventory"));
+        // Moving it again answers the same vehicle.
+        QCOMPARE(value(QStringLiteral("SELECT quendrix.pl_towcall_to_inventory(%1)").arg(item)).toLongLong(), vehicle);
+
+        auto dm = dataModule();
+        TfrmEditTowCall editor(dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool cleared = false;
+        RunWhenShown(watcher, editor, [&] {
+            editor.adsTowCallCars->Locate(QStringLiteral("id"), item);
+            cleared = editor.actClearInventory->isEnabled() && !editor.actCreateInventory->isEnabled() && editor.ClearInventory();
+            editor.btnOk->click();
+        });
+        editor.Execute(call, false);
+        QVERIFY(cleared);
+        QVERIFY(value(QStringLiteral("SELECT inventory_id FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item)).isNull());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1 AND paid = 1")
+                           .arg(item)),
+                 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)), 1);
     }
 
     void commentRules()
