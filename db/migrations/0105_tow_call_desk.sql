@@ -113,3 +113,8 @@ END
 $$;
 REVOKE ALL ON FUNCTION pl_towcall_to_inventory(integer) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION pl_towcall_to_inventory(integer) TO zelto_user, zelto_admin;
+
+-- A fee plan that trucks are priced by cannot be deleted (its lines go with it when it can).
+ALTER TABLE pl_tow_call_trucks DROP CONSTRAINT pl_tow_call_trucks_tfp_fk;
+ALTER TABLE pl_tow_call_trucks
+    ADD CONSTRAINT pl_tow_call_trucks_tfp_fk FOREIGN KEY (vtp_id) REFERENCES pl_tow_call_tfp (id) ON DELETE RESTRICT NOT VALID;

@@ -277,4 +277,34 @@ QString StepSql(const QString &table, const QString &column, bool clear)
         .arg(table, column, clear ? QStringLiteral("null") : QStringLiteral(":stamp"));
 }
 
+QStringList FormulaNames()
+{
+    return {QStringLiteral("Flat Rate"), QStringLiteral("Distance"), QStringLiteral("Custom Distance"), QStringLiteral("Time"),
+            QStringLiteral("Custom Time")};
+}
+
+TFormulaLists FormulaLists(const QString &chargeType)
+{
+    TFormulaLists lists;
+    if (chargeType == QLatin1String("Flat Rate")) {
+        lists.Known = true;
+    } else if (chargeType == QLatin1String("Distance") || chargeType == QLatin1String("Custom Distance")) {
+        lists = {true, true, {QStringLiteral("Pickup Mileage"), QStringLiteral("Delivery Mileage")}, {QStringLiteral("Miles")}};
+    } else if (chargeType == QLatin1String("Time") || chargeType == QLatin1String("Custom Time")) {
+        lists = {true,
+                 true,
+                 {QStringLiteral("Dispatch Date"), QStringLiteral("En-Route Date"), QStringLiteral("On-Scene Date"),
+                  QStringLiteral("In-Tow Date"), QStringLiteral("Arrived Date"), QStringLiteral("Cleared Date")},
+                 {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days")}};
+    }
+    return lists;
+}
+
+QStringList FormulaColumns()
+{
+    return {QStringLiteral("fixed_amount"), QStringLiteral("from_name"), QStringLiteral("to_name"), QStringLiteral("step_unit"),
+            QStringLiteral("step_size"),    QStringLiteral("step_min"),  QStringLiteral("rate"),    QStringLiteral("rate_unit"),
+            QStringLiteral("koeff"),        QStringLiteral("min_amount"), QStringLiteral("max_amount")};
+}
+
 } // namespace TowCallRules

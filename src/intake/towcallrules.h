@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // The rules of the tow-call board that need no window: what each find turns the typed text
@@ -83,5 +84,19 @@ QString StepCaption(bool dateSet, const QString &step);
 // The update of one step date: set to the bound :stamp, or cleared. Table and column come
 // from code and must be one of the step columns.
 QString StepSql(const QString &table, const QString &column, bool clear);
+
+// What a fee plan line's formula shows: the formula panel, and the choices of its From / To and
+// unit lists. Known is false for a formula the editor leaves as it is.
+struct TFormulaLists
+{
+    bool Known = false;
+    bool PanelShown = false;
+    QStringList Events;
+    QStringList Units;
+};
+TFormulaLists FormulaLists(const QString &chargeType);
+QStringList FormulaNames();
+// The columns a formula change empties.
+QStringList FormulaColumns();
 
 } // namespace TowCallRules

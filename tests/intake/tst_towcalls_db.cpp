@@ -11,6 +11,9 @@
 #include "frame/connection/modalresult.h"
 #include "intake/edittowcall.h"
 #include "intake/edittowcallfast.h"
+#include "intake/edittfp.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbnavigator.h"
 #include "intake/towcalls.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -446,6 +449,82 @@ private Q_SLOTS:
                            .arg(item)),
                  1);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)), 1);
+    }
+
+    // "Vendor TFPs": a caller without plans, a plan and a line added, the checks, a formula
+    // change that empties the values and narrows the lists, and a plan in use kept.
+    void feePlans()
+    {
+        const qint64 caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, "
+                                                   "'Police Dept', 1) RETURNING id").arg(m_domain));
+        auto dm = dataModule();
+        TfrmEditTFP plans(dm.get());
+        ModalWatcher watcher;
+        QStringList checks;
+        QVariant newLineRatio, newLineType;
+        bool panelHiddenForFlat = false, emptied = false;
+        QStringList fromChoices, unitChoices;
+        RunWhenShown(watcher, plans, [&] {
+            QVERIFY(plans.adsMaster->IsEmpty());
+            QVERIFY(!plans.adsTFPDetails->Active());
+            QVERIFY(plans.InsertRow());
+            plans.adsMaster->FieldByName(QStringLiteral("tfp_code"))->SetValue(QStringLiteral("PD"));
+            QVERIFY(!plans.PostRow());
+            checks << plans.LastMessage();
+            plans.adsMaster->FieldByName(QStringLiteral("tfp_name"))->SetValue(QStringLiteral("Police tows"));
+            QVERIFY(plans.PostRow());
+            QVERIFY(plans.adsTFPDetails->Active());
+
+            QVERIFY(plans.navDetails->InsertRow());
+            newLineType = plans.adsTFPDetails->FieldByName(QStringLiteral("charge_type"))->Value();
+            newLineRatio = plans.adsTFPDetails->FieldByName(QStringLiteral("koeff"))->Value();
+            panelHiddenForFlat = !plans.pnlDetails->isVisible();
+            plans.adsTFPDetails->FieldByName(QStringLiteral("charge_type"))->SetValue(QStringLiteral("Time"));
+            for (const auto &[column, v] : {std::pair{"fixed_amount", 10}, std::pair{"rate", 75}, std::pair{"koeff", 2}})
+                plans.adsTFPDetails->FieldByName(QLatin1String(column))->SetValue(v);
+            plans.adsTFPDetails->FieldByName(QStringLiteral("from_name"))->SetValue(QStringLiteral("Dispatch Date"));
+            plans.adsTFPDetails->FieldByName(QStringLiteral("charge_type"))->SetValue(QStringLiteral("Distance"));
+            emptied = true;
+            for (const QString &column : TowCallRules::FormulaColumns())
+                emptied = emptied && plans.adsTFPDetails->FieldByName(column)->IsNull();
+            for (int i = 0; i < plans.cmbFrom->count(); ++i)
+                fromChoices << plans.cmbFrom->itemText(i);
+            for (int i = 0; i < plans.cmbRateUnit->count(); ++i)
+                unitChoices << plans.cmbRateUnit->itemText(i);
+            QVERIFY(!plans.PostLine());
+            checks << watcher.texts.value(watcher.texts.size() - 1);
+            plans.adsTFPDetails->FieldByName(QStringLiteral("charge_name"))->SetValue(QStringLiteral("Mileage"));
+            QVERIFY(plans.PostLine());
+            plans.btnOk->click();
+        });
+        plans.Execute(int(caller));
+        QCOMPARE(checks, (QStringList{QStringLiteral("TFP Name cannot be empty."), QStringLiteral("Charge Name cannot be empty.")}));
+        QCOMPARE(newLineType.toString(), QStringLiteral("Flat Rate"));
+        QCOMPARE(newLineRatio.toInt(), 1);
+        QVERIFY(panelHiddenForFlat);
+        QVERIFY(emptied);
+        QCOMPARE(fromChoices, (QStringList{QStringLiteral("Pickup Mileage"), QStringLiteral("Delivery Mileage")}));
+        QCOMPARE(unitChoices, QStringList{QStringLiteral("Miles")});
+        const qint64 plan = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_tfp WHERE vendor_id = %1").arg(caller));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1 AND "
+                                      "charge_name = 'Mileage' AND charge_type = 'Distance'").arg(plan)), 1);
+
+        // A plan a truck is priced by stays; an unused one goes with its lines.
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("TFP1"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET vtp_id = %1 WHERE tow_call_id = %2").arg(plan).arg(call));
+        QVERIFY(!m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)));
+        TfrmEditTFP again(dm.get());
+        watcher.setAnswer(QMessageBox::Yes);
+        bool refused = false;
+        RunWhenShown(watcher, again, [&] {
+            refused = !again.DeleteRow();
+            again.btnOk->click();
+        });
+        again.Execute(int(caller));
+        QVERIFY(refused);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET vtp_id = NULL WHERE tow_call_id = %1").arg(call));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1").arg(plan)), 0);
     }
 
     void commentRules()
