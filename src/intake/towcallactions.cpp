@@ -1,6 +1,8 @@
 // The actions of the Tow Calls tab: the table of its menu entries with their enabling rules.
 #include "intake/towcalls.h"
 
+#include "intake/towboards.h"
+
 #include "frame/bases/notavailable.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -52,10 +54,18 @@ void TfrmTowAssignments::buildActions()
             .Key(Qt::CTRL | Qt::Key_F),
         TListAction("actEditCallDetail", QStringLiteral("Edit Call Detail..."), R::Custom, [this] { EditCallDetail(); })
             .Test(has(adsCars)),
-        TListAction("actTowTruckStatus", QStringLiteral("Tow Truck Status..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the truck status screen"))),
-        TListAction("actTowDriverStatus", QStringLiteral("Tow Driver Status..."), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the driver status screen"))),
+        TListAction("actTowTruckStatus", QStringLiteral("Tow Truck Status..."), R::Always,
+                    [this] {
+                        TfrmTowTrucks(dm(), this).Execute(0);
+                        actRefreshData->trigger();
+                    })
+            .Button("btnTowTruckStatus"),
+        TListAction("actTowDriverStatus", QStringLiteral("Tow Driver Status..."), R::Always,
+                    [this] {
+                        TfrmTowDrivers(dm(), this).Execute(0);
+                        actRefreshData->trigger();
+                    })
+            .Button("btnTowDriverStatus"),
         TListAction("actShowClosed", QStringLiteral("Show Closed Tow Calls"), R::Always,
                     [this] {
                         adsMaster->SetMacro(QStringLiteral("Closed"), TowCallRules::ClosedCondition(actShowClosed->isChecked()));

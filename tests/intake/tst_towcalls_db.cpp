@@ -12,6 +12,7 @@
 #include "intake/edittowcall.h"
 #include "intake/edittowcallfast.h"
 #include "intake/edittfp.h"
+#include "intake/towboards.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbnavigator.h"
 #include "intake/towcalls.h"
@@ -525,6 +526,53 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET vtp_id = NULL WHERE tow_call_id = %1").arg(call));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1").arg(plan)), 0);
+    }
+
+    // The truck board marks a truck row "Cleared" and keeps its open call; the driver board finds
+    // a driver typed in another case with blanks around.
+    void boards()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue1) VALUES "
+                                          "(46, 'TWD', 'Flatbed 2', 'Flatbed'), (46, 'TWD', 'Idle Truck', 'Flatbed'), "
+                                          "(13, 'TWD', 'Ray', NULL)")));
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("BOARD1"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET dispatch_driver = ' rAY ' WHERE tow_call_id = %1").arg(call));
+        auto dm = dataModule();
+        ModalWatcher watcher;
+        QStringList captions;
+        bool kept = false, ticked = false, idleEmpty = false;
+        TfrmTowTrucks trucks(dm.get());
+        RunWhenShown(watcher, trucks, [&] {
+            QVERIFY(trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Idle Truck")));
+            idleEmpty = trucks.adsTowCalls->IsEmpty() && !trucks.actCallCleared->isEnabled();
+            QVERIFY(trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Flatbed 2")));
+            QVERIFY(trucks.adsTowCalls->Locate(QStringLiteral("tow_call_id"), call));
+            captions << trucks.actCallCleared->text();
+            trucks.actCallCleared->trigger();
+            kept = trucks.adsTowCalls->FieldByName(QStringLiteral("tow_call_id"))->AsInteger() == call;
+            ticked = trucks.adsTowCalls->FieldByName(QStringLiteral("cb_cleared"))->AsInteger() == 1;
+            captions << trucks.actCallCleared->text();
+            QCOMPARE(trucks.adsTowCallCars->RecordCount(), 1);
+            trucks.actCarInTow->trigger();
+            captions << trucks.actCarInTow->text();
+            trucks.btnOk->click();
+        });
+        trucks.Execute(0);
+        QVERIFY(idleEmpty);
+        QVERIFY(kept);
+        QVERIFY(ticked);
+        QCOMPARE(captions, (QStringList{QStringLiteral("Set Cleared"), QStringLiteral("Clear Cleared"), QStringLiteral("Clear In-Tow")}));
+        QVERIFY(!value(QStringLiteral("SELECT intow_date FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)).isNull());
+
+        TfrmTowDrivers drivers(dm.get());
+        bool found = false;
+        RunWhenShown(watcher, drivers, [&] {
+            found = drivers.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Ray"))
+                 && drivers.adsTowCalls->Locate(QStringLiteral("tow_call_id"), call);
+            drivers.btnOk->click();
+        });
+        drivers.Execute(0);
+        QVERIFY(found);
     }
 
     void commentRules()
