@@ -25,6 +25,7 @@
 #include "inventory/pooldocs.h"
 #include "inventory/inventorywindows.h"
 #include "inventory/orgboxcomments.h"
+#include "inventory/towcallcomments.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
@@ -293,6 +294,7 @@ void BindTowDeskDoors()
         manager.TowCallId = callId;
         manager.ShowDocuments(QString());
     };
+    doors.EditComments = [](TdmMain &dm, QWidget *parent, qint64 callId) { EditTowCallComments(dm, parent, callId); };
 }
 
 } // namespace

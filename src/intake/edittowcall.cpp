@@ -174,21 +174,22 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
     lower->addWidget(buildItems());
     lower->addWidget(buildTrucks());
 
-    // The bottom bar: save, and the documents of the towing desk (not part of this version).
+    // The bottom bar: save, and the documents of the towing desk.
     auto *save = Named("btnSaveTowCall", new QToolButton(pnlBottom));
     save->setDefaultAction(actSaveTowCall);
-    auto *scan = NamedButton(pnlBottom, "btnScan", QStringLiteral("Scan"), NotAvailableHint(QStringLiteral("scanning tow-call documents")));
-    auto *autoClub = NamedButton(pnlBottom, "btnAutoClubInvoices", QStringLiteral("AutoClub Invoices..."),
-                                 NotAvailableHint(QStringLiteral("tow-call invoices")));
-    auto *details = NamedButton(pnlBottom, "btnTowCallDetails", QStringLiteral("Tow Call Details..."),
-                                NotAvailableHint(QStringLiteral("tow-call detail reports")));
+    auto *scan = Named("btnScan", new QToolButton(pnlBottom));
+    scan->setText(QStringLiteral("Scan"));
+    scan->setPopupMode(QToolButton::InstantPopup);
+    scan->setMenu(new QMenu(scan));
+    auto *autoClub = NamedButton(pnlBottom, "btnAutoClubInvoices", QStringLiteral("AutoClub Invoices..."));
+    auto *details = NamedButton(pnlBottom, "btnTowCallDetails", QStringLiteral("Tow Call Details..."));
     int x = 4;
     for (QWidget *w : {static_cast<QWidget *>(save), static_cast<QWidget *>(scan), static_cast<QWidget *>(autoClub),
                        static_cast<QWidget *>(details)}) {
-        w->setEnabled(w == save);
         w->setGeometry(x, 4, w == scan ? 50 : 120, 25);
         x += w->width() + 4;
     }
+    BindDocumentButtons(scan->menu(), autoClub, details);
 
     // Reading the call and moving between items.
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditTowCall::openCall);

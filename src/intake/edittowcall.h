@@ -7,6 +7,8 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 class TAstaClientDataSet;
@@ -110,6 +112,9 @@ private:
     QWidget *buildChargesTab();
     QWidget *buildPaymentsTab();
     QWidget *buildInventoryTab();
+    // The scans, the document manager and the previews of every item, through the towing
+    // desk's doors (disabled with a hint while a door is not bound).
+    void BindDocumentButtons(QMenu *scans, QPushButton *autoClub, QPushButton *details);
     void updateInventoryActions();
     // Re-reads the call and makes the item current again.
     void rereadCall(const QVariant &itemId);

@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,8 +37,16 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     actOpenInventory = action("actOpenInventory", QStringLiteral("Open Inventory"));
     actClearInventory = action("actClearInventory", QStringLiteral("Clear Inventory..."));
     actStorageInvoice = action("actStorageInvoice", QStringLiteral("Storage Invoice..."));
+    // The vehicle's charges and payments belong to the accounting windows, not part of this
+    // version yet.
+    QAction *charges = action("actCarCharges", QStringLiteral("Charges..."));
+    QAction *payments = action("actCarPayments", QStringLiteral("Payments..."));
+    charges->setEnabled(false);
+    payments->setEnabled(false);
+    charges->setToolTip(NotAvailableHint(QStringLiteral("the vehicle charges")));
+    payments->setToolTip(NotAvailableHint(QStringLiteral("the vehicle payments")));
     QList<QWidget *> buttons;
-    for (QAction *a : {actCreateInventory, actOpenInventory, actStorageInvoice, actClearInventory}) {
+    for (QAction *a : {actCreateInventory, actOpenInventory, charges, actStorageInvoice, payments, actClearInventory}) {
         auto *button = Named(qPrintable(QStringLiteral("btn") + a->objectName().mid(3)), new QToolButton(page));
         button->setDefaultAction(a);
         buttons << button;
@@ -69,6 +79,39 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
         });
     updateInventoryActions();
     return page;
+}
+
+void TfrmEditTowCall::BindDocumentButtons(QMenu *scans, QPushButton *autoClub, QPushButton *details)
+{
+    const TTowDeskDoors &doors = TowDeskDoors();
+    const auto callId = [this] { return IntakeValue(adsMaster, "id").toLongLong(); };
+    for (const char *type : {"ChargesInvoice", "PaperFile"}) {
+        QAction *item = scans->addAction(QString::fromLatin1(type) == QLatin1String("PaperFile") ? QStringLiteral("Paper File")
+                                                                                                 : QStringLiteral("Charges Invoice"));
+        connect(item, &QAction::triggered, this, [this, type, callId] {
+            if (DataModule() && PostTowCallData())
+                ScanTowCallDocument(*DataModule(), callId(), QLatin1String(type));
+        });
+    }
+    QAction *manager = scans->addAction(QStringLiteral("Document Manager"));
+    manager->setShortcut(Qt::CTRL | Qt::Key_D);
+    manager->setEnabled(bool(doors.DocumentManager));
+    connect(manager, &QAction::triggered, this, [this, callId] {
+        if (DataModule())
+            TowDeskDoors().DocumentManager(*DataModule(), this, callId());
+    });
+    const std::pair<QPushButton *, std::function<void(int, int)>> previews[] = {{autoClub, doors.AutoClubInvoice},
+                                                                                 {details, doors.TowCallDetails}};
+    for (const auto &[button, print] : previews) {
+        button->setEnabled(bool(print));
+        if (!print)
+            button->setToolTip(NotAvailableHint(QStringLiteral("tow-call invoices")));
+        else
+            connect(button, &QPushButton::clicked, this, [this, print = print, callId] {
+                if (PostTowCallData())
+                    print(int(callId()), 0);
+            });
+    }
 }
 
 qint64 TfrmEditTowCall::ItemInventoryId() const

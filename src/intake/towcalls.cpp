@@ -36,6 +36,16 @@ TTowDeskDoors &TowDeskDoors()
     return doors;
 }
 
+void ScanTowCallDocument(TdmMain &dm, qint64 callId, const QString &documentType)
+{
+    if (callId <= 0)
+        return;
+    TScanService scanner(&dm);
+    scanner.ScanDocuments(int(callId),
+                          QStringLiteral("PaperSize=3,DPI=150,Duplex=0,Print=0,Color=0,ShowPrintDlg=0,ShowPreview=0,SourceQuality=1"),
+                          documentType, QStringLiteral("TowCalls"), false);
+}
+
 namespace {
 
 const QString kClosedMacro = QStringLiteral("Closed");
@@ -143,13 +153,8 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
         return entry.Execute(QVariant(), true) == ModalResult::Ok;
     };
     ScanCallDocument = [this](qint64 callId, const QString &documentType) {
-        if (!dm())
-            return;
-        TScanService scanner(dm());
-        scanner.ScanDocuments(int(callId),
-                              QStringLiteral("PaperSize=3,DPI=150,Duplex=0,Print=0,Color=0,ShowPrintDlg=0,ShowPreview=0,"
-                                             "SourceQuality=1"),
-                              documentType, QStringLiteral("TowCalls"), false);
+        if (dm())
+            ScanTowCallDocument(*dm(), callId, documentType);
     };
     HandToMailClient = [](const QString &recipient, const QString &subject, const QString &attachment) {
         QUrl url(QStringLiteral("mailto:") + recipient);
@@ -620,33 +625,39 @@ void TfrmTowAssignments::refreshAfterStep(bool vehicles)
     UpdateActions();
 }
 
-void TfrmTowAssignments::CloseTowCall()
+qint64 TfrmTowAssignments::confirmedCall(const QString &question) const
 {
     const qint64 id = CurrentCallId();
-    if (id <= 0 || !Confirm(QStringLiteral("Are You Sure You Want To Close This Tow Call?")))
-        return;
+    return id > 0 && Confirm && Confirm(question) ? id : 0;
+}
+
+bool TfrmTowAssignments::execOnCall(qint64 id, const QString &sql)
+{
     ParamList params;
     params.add(QStringLiteral("id"), id);
-    execShown(QStringLiteral("update pl_tow_call set closed_date=sysdate() where id=:id"), params);
-    actRefreshData->trigger();
+    return execShown(sql, params);
+}
+
+void TfrmTowAssignments::CloseTowCall()
+{
+    if (const qint64 id = confirmedCall(QStringLiteral("Are You Sure You Want To Close This Tow Call?"))) {
+        execOnCall(id, QStringLiteral("update pl_tow_call set closed_date=sysdate() where id=:id"));
+        actRefreshData->trigger();
+    }
 }
 
 void TfrmTowAssignments::OpenTowCall()
 {
-    const qint64 id = CurrentCallId();
-    if (id <= 0 || !Confirm(QStringLiteral("Are You Sure You Want To Open This Tow Call?")))
-        return;
-    ParamList params;
-    params.add(QStringLiteral("id"), id);
-    execShown(QStringLiteral("update pl_tow_call set closed_date=null where id=:id"), params);
-    gridMain->ClearSort();
-    RefreshList(false);
+    if (const qint64 id = confirmedCall(QStringLiteral("Are You Sure You Want To Open This Tow Call?"))) {
+        execOnCall(id, QStringLiteral("update pl_tow_call set closed_date=null where id=:id"));
+        RefreshList(false);
+    }
 }
 
 void TfrmTowAssignments::CancelTowCall()
 {
-    const qint64 id = CurrentCallId();
-    if (id <= 0 || !Confirm(QStringLiteral("Are You Sure You Want To Cancel This Tow Call?")))
+    const qint64 id = confirmedCall(QStringLiteral("Are You Sure You Want To Cancel This Tow Call?"));
+    if (!id)
         return;
     // A cancelled prompt still cancels the call, without a comment.
     const std::optional<QString> comment =
@@ -654,21 +665,15 @@ void TfrmTowAssignments::CancelTowCall()
                    : std::nullopt;
     if (comment && !comment->trimmed().isEmpty() && dm())
         dm()->AddTowCallComment(int(id), comment->trimmed(), 0);
-    ParamList params;
-    params.add(QStringLiteral("id"), id);
-    execShown(QStringLiteral("update pl_tow_call set cancel_date=sysdate() where id=:id"), params);
+    execOnCall(id, QStringLiteral("update pl_tow_call set cancel_date=sysdate() where id=:id"));
     actRefreshData->trigger();
 }
 
 void TfrmTowAssignments::DeleteTowCall()
 {
-    const qint64 id = CurrentCallId();
-    if (id <= 0 || !Confirm(QStringLiteral("Are you sure you want to Delete This Tow Call?")))
-        return;
-    ParamList params;
-    params.add(QStringLiteral("id"), id);
     // All of the call or nothing, on the server; a refused delete keeps the row.
-    if (execShown(QStringLiteral("select pl_tow_call_delete(:id)"), params))
+    if (const qint64 id = confirmedCall(QStringLiteral("Are you sure you want to Delete This Tow Call?"));
+        id && execOnCall(id, QStringLiteral("select pl_tow_call_delete(:id)")))
         actRefreshData->trigger();
 }
 

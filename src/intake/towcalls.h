@@ -27,6 +27,9 @@ struct TTowDeskDoors
 };
 TTowDeskDoors &TowDeskDoors();
 
+// Scans pages into a document of the type ("ChargesInvoice", "PaperFile") of the tow call.
+void ScanTowCallDocument(TdmMain &dm, qint64 callId, const QString &documentType);
+
 // The "Tow Calls" tab window: the dispatcher's board of tow calls for outside callers. Open
 // calls in the main list, calls waiting for trucks in the holding list, and for the current
 // call its trucks, vehicles and comments coloured by progress; the steps of a tow are marked
@@ -126,6 +129,9 @@ private:
     bool rowDateSet(TAstaClientDataSet *rows, const char *column) const;
     // Runs one statement; a failure is shown with the database's text and false is answered.
     bool execShown(const QString &sql, const ParamList &params);
+    // The current call's id once the question is answered Yes, else 0; a statement on a call.
+    qint64 confirmedCall(const QString &question) const;
+    bool execOnCall(qint64 id, const QString &sql);
     void refreshAfterStep(bool vehicles);
 
     QString m_firstSql;
