@@ -6,6 +6,8 @@ SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 -- The board reads a pool's calls newest first; the comments of a call newest first.
 CREATE INDEX pl_tow_call_pool_id_desc_ix ON pl_tow_call (pool_id, id DESC);
 CREATE INDEX pl_tow_call_comment_call_date_ix ON pl_tow_call_comment (assignment_id, added_date DESC);
+-- The holding list looks for calls without a dispatched truck.
+CREATE INDEX pl_tow_call_trucks_dispatched_ix ON pl_tow_call_trucks (tow_call_id) WHERE dispatch_date IS NOT NULL;
 CREATE INDEX pl_tow_call_payments_detail_pool_ix ON pl_tow_call_payments (tow_call_detail_id, pool_id);
 
 -- Tow-call comments follow the same author rules as the other comments: written by the

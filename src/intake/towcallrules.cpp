@@ -123,7 +123,11 @@ QString MainListSql()
 
 QString HoldingListSql()
 {
-    return QStringLiteral("select * from V_PL_TOW_CALL where :Security and "
+    // A waiting call has no cancel date and no dispatched truck: said first, the server weighs
+    // the status of those few calls only, not of every call of the pool.
+    return QStringLiteral("select * from V_PL_TOW_CALL where :Security and cancel_date is null and not exists "
+                          "(select 1 from pl_tow_call_trucks K where K.tow_call_id = V_PL_TOW_CALL.id and "
+                          "K.dispatch_date is not null) and "
                           "tow_call_status in ('CALL_HOLDING','CALL_NO_TRUCKS_REQUESTED') order by id desc");
 }
 
