@@ -78,24 +78,10 @@ class TestTowCallsDb : public QObject
         return call;
     }
 
-    // A statement as a session of the pool on its own connection; the error text, or empty.
+    // A statement as a session of the pool; the error text, or empty.
     QString asSession(qint64 poolId, int userId, const QString &sql)
     {
-        QSqlQuery q(m_db->connection());
-        const QString steps[] = {
-            QStringLiteral("SELECT register_session(pg_backend_pid(), %1, 'clerk%1', %2, 'X', 1, false)").arg(userId).arg(poolId),
-            QStringLiteral("SET ROLE zelto_session_user"),
-            sql,
-        };
-        QString error;
-        for (const QString &step : steps) {
-            if (!q.exec(step)) {
-                error = q.lastError().databaseText();
-                break;
-            }
-        }
-        q.exec(QStringLiteral("RESET ROLE"));
-        return error;
+        return m_db->execAsSession(int(poolId), userId, QStringLiteral("clerk%1").arg(userId), false, sql);
     }
 
     std::unique_ptr<Dm> dataModule()
