@@ -8,7 +8,7 @@ namespace TowCallRules {
 
 namespace {
 
-QString tooShort(int minimum)
+QString findTooShort(int minimum)
 {
     return QStringLiteral("Filter String Too Short!  Minimum Size is %1").arg(minimum);
 }
@@ -39,7 +39,7 @@ const TItemFind kItemFinds[] = {
      "Invoice # has %1"},
 };
 
-TFindResult refused(const QString &message)
+TFindResult findRefused(const QString &message)
 {
     TFindResult r;
     r.Outcome = TFindResult::Refused;
@@ -47,7 +47,7 @@ TFindResult refused(const QString &message)
     return r;
 }
 
-TFindResult accepted(const QString &condition, const QString &caption, const QVariant &value)
+TFindResult findAccepted(const QString &condition, const QString &caption, const QVariant &value)
 {
     TFindResult r;
     r.Outcome = TFindResult::Accepted;
@@ -70,27 +70,27 @@ TFindResult BuildFind(Find find, const QString &input, int poolId)
     switch (find) {
     case Find::CallNumber: {
         if (text.isEmpty())
-            return refused(tooShort(1));
+            return findRefused(findTooShort(1));
         static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
         if (!digits.match(text).hasMatch())
-            return refused(QStringLiteral("Tow Call # must be a whole number."));
+            return findRefused(QStringLiteral("Tow Call # must be a whole number."));
         const qint64 id = text.toLongLong();
-        return accepted(QStringLiteral("ID = :FindValue"), QStringLiteral("ID = %1").arg(id), id);
+        return findAccepted(QStringLiteral("ID = :FindValue"), QStringLiteral("ID = %1").arg(id), id);
     }
     case Find::CallType:
         if (text.isEmpty())
             return {};
-        return accepted(QStringLiteral("Upper(CALL_TYPE) = Upper(:FindValue)"), QStringLiteral("CALL_TYPE ~ ") + text,
+        return findAccepted(QStringLiteral("Upper(CALL_TYPE) = Upper(:FindValue)"), QStringLiteral("CALL_TYPE ~ ") + text,
                         text.toUpper());
     case Find::CallerVendor:
     case Find::CallDescription: {
         const QString field = find == Find::CallerVendor ? QStringLiteral("VENDOR_NAME") : QStringLiteral("CALL_DESC");
         if (text.size() < 3)
-            return refused(tooShort(3));
+            return findRefused(findTooShort(3));
         // A leading "~" asks for the calls whose text does not contain the rest.
         const bool negate = text.startsWith(QLatin1Char('~'));
         const QString value = negate ? text.mid(1) : text;
-        return accepted(QStringLiteral("Upper(") + field + (negate ? QStringLiteral(") Not Like ") : QStringLiteral(") Like "))
+        return findAccepted(QStringLiteral("Upper(") + field + (negate ? QStringLiteral(") Not Like ") : QStringLiteral(") Like "))
                             + QStringLiteral(":FindValue"),
                         value + QStringLiteral(" in ") + field, containsPattern(value));
     }
@@ -103,10 +103,10 @@ TFindResult BuildFind(Find find, const QString &input, int poolId)
         if (text.isEmpty())
             return {};
         if (text.size() < 3)
-            return refused(tooShort(3));
+            return findRefused(findTooShort(3));
         const QString shown = QStringLiteral("'%") + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
                             + QStringLiteral("%'");
-        TFindResult r = accepted(QLatin1String(item.condition), QString::fromLatin1(item.caption).arg(shown),
+        TFindResult r = findAccepted(QLatin1String(item.condition), QString::fromLatin1(item.caption).arg(shown),
                                  containsPattern(text));
         if (find == Find::PoliceReport)
             r.Params.insert(PoolParam, poolId);
