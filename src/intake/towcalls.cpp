@@ -379,9 +379,17 @@ void TfrmTowAssignments::InitAfterFirstOpen()
     ShowTrucksGrid(dm() && dm()->GetUserSetting(QStringLiteral("SHOW_TOW_TRUCKS")) == QLatin1String("1"));
     ShowVehiclesGrid(dm() && dm()->GetUserSetting(QStringLiteral("SHOW_TOW_CARS")) == QLatin1String("1"));
     m_startingUp = false;
-    LoadGridLayout(gridHolding);
+    for (TDBGrid *grid : {gridHolding, gridTrucks, gridCars, gridComments})
+        LoadGridLayout(grid);
     // After each show the holding list is the current one until a list takes the focus.
     CurrentList = QStringLiteral("HOLD");
+}
+
+void TfrmTowAssignments::SaveGridLayouts()
+{
+    TfrmNotCarData::SaveGridLayouts();
+    for (TDBGrid *grid : {gridHolding, gridTrucks, gridCars, gridComments})
+        SaveGridLayout(grid);
 }
 
 void TfrmTowAssignments::setPartShown(QWidget *part, bool show, bool resizesPanel)

@@ -99,6 +99,7 @@ public:
     void EditComments() override;
     bool StoreDroppedFiles(const QStringList &files) override;
     void RefreshDetail() override;
+    void SaveGridLayouts() override;
 
     void EditCall(bool insert, bool fromHolding = false);
     void EditCallDetail();
