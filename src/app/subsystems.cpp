@@ -11,6 +11,7 @@
 #include "intake/acceptassignment.h"
 #include "intake/emptyassignments.h"
 #include "intake/intakewindows.h"
+#include "intake/towcalls.h"
 #include "intake/edittow.h"
 #include "intake/emptyassignments.h"
 #include "intake/pickedup.h"
@@ -28,6 +29,7 @@
 #include "inventory/pooldocs.h"
 #include "inventory/inventorywindows.h"
 #include "inventory/orgboxcomments.h"
+#include "inventory/towcallcomments.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/buyereditor.h"
 #include "parties/buyersignin.h"
@@ -307,6 +309,22 @@ void BindCompanyAccounts()
     };
 }
 
+// The tow-call board's previews and document manager.
+void BindTowDeskDoors()
+{
+    TTowDeskDoors &doors = TowDeskDoors();
+    doors.TowInvoice = [](int callId, int detailId) { PrintTowCallInvoice(callId, detailId, false); };
+    doors.AutoClubInvoice = [](int callId, int detailId) { PrintAutoClubInvoice(callId, detailId, false); };
+    doors.TowCallDetails = [](int callId, int detailId) { PrintTowCallDetails(callId, detailId, false); };
+    doors.StorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
+    doors.DocumentManager = [](TdmMain &dm, QWidget *parent, qint64 callId) {
+        TfrmDocManager manager(&dm, parent);
+        manager.TowCallId = callId;
+        manager.ShowDocuments(QString());
+    };
+    doors.EditComments = [](TdmMain &dm, QWidget *parent, qint64 callId) { EditTowCallComments(dm, parent, callId); };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -321,6 +339,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     BindCheckInPrints();
     BindConfigurationDocuments();
     RegisterIntakeWindows(registry);
+    BindTowDeskDoors();
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();

@@ -169,29 +169,27 @@ TfrmEditTowCall::TfrmEditTowCall(TdmMain *dataModule, QWidget *parent)
     pgcTowCallCar->addTab(buildRouteTab(), QStringLiteral("Route"));
     pgcTowCallCar->addTab(buildChargesTab(), QStringLiteral("Tow Charges"));
     pgcTowCallCar->addTab(buildPaymentsTab(), QStringLiteral("Payments"));
-    auto *inventory = Named("tshInventory", new QLabel(NotAvailableHint(QStringLiteral("the tow-call inventory link")), split));
-    pgcTowCallCar->addTab(inventory, QStringLiteral("Inventory"));
-    pgcTowCallCar->setTabEnabled(4, false);
-    pgcTowCallCar->setTabToolTip(4, inventory->text());
+    pgcTowCallCar->addTab(buildInventoryTab(), QStringLiteral("Inventory"));
     auto *lower = new QSplitter(Qt::Horizontal, split);
     lower->addWidget(buildItems());
     lower->addWidget(buildTrucks());
 
-    // The bottom bar: save, and the documents of the towing desk (not part of this version).
+    // The bottom bar: save, and the documents of the towing desk.
     auto *save = Named("btnSaveTowCall", new QToolButton(pnlBottom));
     save->setDefaultAction(actSaveTowCall);
-    auto *scan = NamedButton(pnlBottom, "btnScan", QStringLiteral("Scan"), NotAvailableHint(QStringLiteral("scanning tow-call documents")));
-    auto *autoClub = NamedButton(pnlBottom, "btnAutoClubInvoices", QStringLiteral("AutoClub Invoices..."),
-                                 NotAvailableHint(QStringLiteral("tow-call invoices")));
-    auto *details = NamedButton(pnlBottom, "btnTowCallDetails", QStringLiteral("Tow Call Details..."),
-                                NotAvailableHint(QStringLiteral("tow-call detail reports")));
+    auto *scan = Named("btnScan", new QToolButton(pnlBottom));
+    scan->setText(QStringLiteral("Scan"));
+    scan->setPopupMode(QToolButton::InstantPopup);
+    scan->setMenu(new QMenu(scan));
+    auto *autoClub = NamedButton(pnlBottom, "btnAutoClubInvoices", QStringLiteral("AutoClub Invoices..."));
+    auto *details = NamedButton(pnlBottom, "btnTowCallDetails", QStringLiteral("Tow Call Details..."));
     int x = 4;
     for (QWidget *w : {static_cast<QWidget *>(save), static_cast<QWidget *>(scan), static_cast<QWidget *>(autoClub),
                        static_cast<QWidget *>(details)}) {
-        w->setEnabled(w == save);
         w->setGeometry(x, 4, w == scan ? 50 : 120, 25);
         x += w->width() + 4;
     }
+    BindDocumentButtons(scan->menu(), autoClub, details);
 
     // Reading the call and moving between items.
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditTowCall::openCall);
@@ -690,15 +688,30 @@ void TfrmEditTowCall::PrepareData()
     TfrmEditData::PrepareData();
 }
 
+void SetNewTowCallDefaults(TdmMain *dm, TAstaClientDataSet *call)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    call->FieldByName(QStringLiteral("id"))->SetValue(dm->NextSequenceValue(QStringLiteral("seq_pl_tow_call")));
+    call->FieldByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
+    call->FieldByName(QStringLiteral("received_date"))->SetAsDateTime(now);
+    call->FieldByName(QStringLiteral("created_date_local"))->SetAsDateTime(now);
+    call->FieldByName(QStringLiteral("received_by"))->SetValue(dm->Session.LoginName);
+}
+
+QStringList TowCallHeaderProblems(const QVariant &vendorId, const QString &vendorText, const QVariant &callType,
+                                  const QString &callTypeText)
+{
+    QStringList problems;
+    if (vendorId.toLongLong() == 0 || vendorText.isEmpty())
+        problems << QStringLiteral(" - Caller/Vendor must be selected!");
+    if (empty(callType) || callTypeText.isEmpty())
+        problems << QStringLiteral(" - Call Type must be selected!");
+    return problems;
+}
+
 void TfrmEditTowCall::SetNewRecordDefaults()
 {
-    TdmMain *dm = DataModule();
-    const QDateTime now = QDateTime::currentDateTime();
-    adsMaster->FieldByName(QStringLiteral("id"))->SetValue(dm->NextSequenceValue(QStringLiteral("seq_pl_tow_call")));
-    adsMaster->FieldByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
-    adsMaster->FieldByName(QStringLiteral("received_date"))->SetAsDateTime(now);
-    adsMaster->FieldByName(QStringLiteral("created_date_local"))->SetAsDateTime(now);
-    adsMaster->FieldByName(QStringLiteral("received_by"))->SetValue(dm->Session.LoginName);
+    SetNewTowCallDefaults(DataModule(), adsMaster);
 }
 
 void TfrmEditTowCall::showEvent(QShowEvent *event)
@@ -974,15 +987,11 @@ bool TfrmEditTowCall::PostPayment()
 bool TfrmEditTowCall::ValidateData()
 {
     bool valid = TfrmEditData::ValidateData();
-    if (callValue("vendor_id").toLongLong() == 0 || cmbVendor->currentText().isEmpty()) {
-        AddValidationMessage(QStringLiteral(" - Caller/Vendor must be selected!"));
-        valid = false;
-    }
-    if (empty(callValue("call_type")) || cmbCallType->currentText().isEmpty()) {
-        AddValidationMessage(QStringLiteral(" - Call Type must be selected!"));
-        valid = false;
-    }
-    return valid;
+    const QStringList problems =
+        TowCallHeaderProblems(callValue("vendor_id"), cmbVendor->currentText(), callValue("call_type"), cmbCallType->currentText());
+    for (const QString &problem : problems)
+        AddValidationMessage(problem);
+    return valid && problems.isEmpty();
 }
 
 void TfrmEditTowCall::FinishEdit(int modalResult)

@@ -2,10 +2,13 @@
 
 #include "frame/bases/editdata.h"
 
+#include <QStringList>
 #include <QVariant>
 
 class QAction;
 class QLabel;
+class QMenu;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 class TAstaClientDataSet;
@@ -14,6 +17,12 @@ class TDBLookupCombo;
 class TDBNavigator;
 class TDBEdit;
 struct TTowCharge;
+
+// A new call row's key, pool, received and local creation dates and receiving user; and the
+// lines a call's header is refused with (no caller, no call type). Shared by the call editors.
+void SetNewTowCallDefaults(TdmMain *dm, TAstaClientDataSet *call);
+QStringList TowCallHeaderProblems(const QVariant &vendorId, const QString &vendorText, const QVariant &callType,
+                                  const QString &callTypeText);
 
 // "Tow Call": one tow call of an outside caller with its items, trucks, status marks, charges
 // priced from the caller's fee plans and payments. Every row is stored as soon as it is
@@ -44,6 +53,8 @@ public:
     QAction *actRefreshCars, *actRefreshTrucks, *actRefreshCharges, *actRefreshPayments, *actSaveTowCall;
     QAction *actAddCharge, *actRecalculate, *actRecalculateAll, *actRefreshCallData, *actAddPayment, *actSavePayment;
     QAction *actRefreshCarTotals, *actClearPayeeId, *actClearPayee, *actDecodeVIN;
+    // The "Inventory" tab: the current item moved into the pool's inventory and back.
+    QAction *actCreateInventory, *actOpenInventory, *actClearInventory, *actStorageInvoice;
 
     void PrepareData() override;
     void SetNewRecordDefaults() override;
@@ -72,6 +83,14 @@ public:
     void LoadChargeCallData(const QVariant &truckId);
     void RecalcTowCallCharge();
     void ChoosePayee(const QVariant &officeId);
+    // "Add To Inventory...": the current item becomes a pending vehicle of the pool (server
+    // side, in one transaction); false when none was made (the message shown).
+    bool CreateInventory();
+    // "Clear Inventory...": unlinks the current item after two questions; false when refused.
+    bool ClearInventory();
+    // The current item's inventory vehicle (0: none).
+    qint64 ItemInventoryId() const;
+
     // Applies a VIN decode's answer (code, message and values by name).
     void ApplyVinDecode(const QVariantMap &answer);
 
@@ -92,6 +111,13 @@ private:
     QWidget *buildRouteTab();
     QWidget *buildChargesTab();
     QWidget *buildPaymentsTab();
+    QWidget *buildInventoryTab();
+    // The scans, the document manager and the previews of every item, through the towing
+    // desk's doors (disabled with a hint while a door is not bound).
+    void BindDocumentButtons(QMenu *scans, QPushButton *autoClub, QPushButton *details);
+    void updateInventoryActions();
+    // Re-reads the call and makes the item current again.
+    void rereadCall(const QVariant &itemId);
     QWidget *buildItems();
     QWidget *buildTrucks();
     void buildActions();

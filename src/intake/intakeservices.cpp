@@ -250,22 +250,3 @@ int TfrmPickupSchedule::Execute(int yardId)
 {
     return run(yardId, false);
 }
-
-// ---- TfrmEditTFP ---------------------------------------------------------------------------
-
-TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
-    : TfrmEditGrid(parent, dataModule)
-{
-    setObjectName(QStringLiteral("frmEditTFP"));
-    setWindowTitle(QStringLiteral("Vendor TFPs"));
-    resize(720, 400);
-    adsMaster->SetSQL(QStringLiteral("select id, tfp_code, tfp_name, tow_truck_type, startdate, enddate, active from "
-                                     "pl_tow_call_tfp where vendor_id = :id order by upper(tfp_code)"));
-    SetColumns({{QStringLiteral("tfp_code"), QStringLiteral("Code")},
-                {QStringLiteral("tfp_name"), QStringLiteral("Name")},
-                {QStringLiteral("tow_truck_type"), QStringLiteral("Truck Type")},
-                {QStringLiteral("startdate"), QStringLiteral("Start Date")},
-                {QStringLiteral("enddate"), QStringLiteral("End Date")},
-                {QStringLiteral("active"), QStringLiteral("Active")}});
-    ShowListOnly(this);
-}

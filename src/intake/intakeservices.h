@@ -2,6 +2,7 @@
 
 #include "frame/bases/editdata.h"
 #include "frame/bases/editgrid.h"
+#include "intake/edittfp.h"
 #include "intake/representativepicker.h"
 
 #include <QDate>
@@ -82,14 +83,4 @@ public:
 private:
     void showDay();
     int run(int yardId, bool pick);
-};
-
-// "Vendor TFPs": the tow-call fee plans of one vendor company (Execute(company id)), read only;
-// the plans are edited in the tow-call fee plans window.
-class TfrmEditTFP : public TfrmEditGrid
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmEditTFP(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 };

@@ -151,6 +151,29 @@ bool TestDb::exec(const QString &sql)
     return false;
 }
 
+QString TestDb::execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql)
+{
+    QSqlQuery q(connection());
+    const QString steps[] = {
+        QStringLiteral("SELECT register_session(pg_backend_pid(), %1, '%2', %3, 'X', 1, %4)")
+            .arg(userId)
+            .arg(QString(userName).replace(u'\'', QStringLiteral("''")))
+            .arg(poolId)
+            .arg(admin ? QStringLiteral("true") : QStringLiteral("false")),
+        admin ? QStringLiteral("SET ROLE zelto_session_admin") : QStringLiteral("SET ROLE zelto_session_user"),
+        sql,
+    };
+    QString error;
+    for (const QString &step : steps) {
+        if (!q.exec(step)) {
+            error = q.lastError().databaseText();
+            break;
+        }
+    }
+    q.exec(QStringLiteral("RESET ROLE"));
+    return error;
+}
+
 QVariant TestDb::value(const QString &sql)
 {
     QSqlQuery q;

@@ -39,6 +39,9 @@ public:
     bool exec(const QString &sql);
     // The first column of the first row, or an invalid QVariant.
     QVariant value(const QString &sql);
+    // Runs sql as a registered session of the pool (user id and name, administrator or not) on
+    // the reused connection, the role reset afterwards; the database's error text, or empty.
+    QString execAsSession(int poolId, int userId, const QString &userName, bool admin, const QString &sql);
 
     // Environment for a child process (scripts, servers) that should reach this database.
     QStringList processEnvironment() const;

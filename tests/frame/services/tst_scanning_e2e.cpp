@@ -7,6 +7,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/filestore.h"
 #include "modalwatcher.h"
+#include "sanetest.h"
 #include "frame/services/scanning.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -39,15 +40,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        if (QStandardPaths::findExecutable(QStringLiteral("scanimage")).isEmpty())
-            QSKIP("scanimage (sane-utils) is not installed");
-        // SANE's test back end alone, whatever the machine's configuration enables.
-        QFile dll(m_sane.filePath(QStringLiteral("dll.conf")));
-        QVERIFY(dll.open(QIODevice::WriteOnly));
-        dll.write("test\n");
-        dll.close();
-        qputenv("SANE_CONFIG_DIR", m_sane.path().toLocal8Bit());
-
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         QString error;
@@ -58,12 +50,8 @@ private Q_SLOTS:
         m_server = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         TrustTestServer(*m_server);
-        {
-            QSettings ini(AppIniFileName(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("Tools/ScannerDevice"), QStringLiteral("test"));
-            // The test back end's flatbed never runs out of paper: two pages make the batch.
-            ini.setValue(QStringLiteral("Tools/ScannerOptions"), QStringLiteral("--batch-count=2 --resolution 50"));
-        }
+        if (!UseSaneTestBackend(m_sane))
+            QSKIP("scanimage (sane-utils) is not installed");
         SetAppName(QStringLiteral("Zelto"));
         LoginTo(*m_server, kDomain, kUser, kPassword);
         m_dm = std::make_unique<ConnectionDm>();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "frame/datamodule/filestore.h"
+
+#include <QString>
+#include <QStringList>
+
+class TdmMainBASE;
+
+// One PDF of a record's stored documents: the PDFs and pictures among the owner's files in the
+// server's file store, fetched and joined in the order of their names (the order they were
+// stored in). Reusable by any list that mails or shows a record's papers together.
+
+// The names of the stored documents whose type (the part after the owner id) is one of the
+// types (any case), sorted by name.
+QStringList StoredDocumentsOfTypes(const QList<TStoredFile> &files, const QStringList &types);
+// Whether a file is joined as a picture page, a PDF, or skipped (by its extension).
+bool IsCombinablePicture(const QString &path);
+bool IsCombinablePdf(const QString &path);
+// Joins the PDFs and pictures, in order, into one PDF; other files are skipped. False with
+// *error when nothing could be joined or a file could not be read.
+bool CombineDocumentsToPdf(const QStringList &paths, const QString &outputPath, QString *error);
+
+class TDocConverter
+{
+public:
+    explicit TDocConverter(TdmMainBASE *dataModule);
+
+    // Where the combined PDFs are written; the run's temporary folder + "ZeltoPDF" by default.
+    QString OutputFolder;
+    // Why the last build answered empty although there were documents.
+    QString LastError;
+
+    // The path of the combined PDF of the owner's stored documents of the types, named
+    // fileName in OutputFolder; empty when there is nothing to combine or it failed.
+    QString BuildPdf(qint64 ownerId, const QString &objectType, const QStringList &types, const QString &fileName);
+    // A tow call's "ChargesInvoice" and "PaperFile" documents.
+    QString BuildTowCallPDF(qint64 towCallId);
+
+private:
+    TdmMainBASE *m_dm;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "frame/bases/editdata.h"
+
+class TAstaClientDataSet;
+class TDBLookupCombo;
+
+// "Tow Call Fast": a new tow call taken in one screen, with its caller, call type and one item
+// with the pickup place and the owner. OK keeps the call, the item (billed to the caller's
+// first office) and one bare truck row for the dispatcher to complete; anything else leaves
+// nothing of the call behind.
+class TfrmEditTowCallFast : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent = nullptr);
+
+    TAstaClientDataSet *adsTowCallCars, *adsVendor, *adsOffice, *adsCallType;
+    TDBLookupCombo *cmbVendor, *cmbCallType;
+
+    void PrepareData() override;
+    void SetNewRecordDefaults() override;
+    bool ValidateData() override;
+    void FinishEdit(int ModalResult) override;
+    // The caller's first office (by name) becomes the item's payee; nothing without one.
+    void SetDefaultPayee();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void openCall();
+};

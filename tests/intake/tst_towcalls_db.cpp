@@ -1,0 +1,592 @@
+// The Tow Calls tab against the real schema: which calls each list shows (also after a find and
+// with closed calls), the layout choices and the bottom panel's height, a step pressed twice,
+// a cancel whose comment prompt is cancelled, drops without exactly one row, and the server's
+// delete and clear-inventory routines, also as a hostile session of another pool, with the
+// comment rules on tow-call comments.
+#include "frame/capture/dropfiles.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/slidepanel.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/startup/startupsettings.h"
+#include "frame/connection/modalresult.h"
+#include "intake/edittowcall.h"
+#include "intake/edittowcallfast.h"
+#include "intake/edittfp.h"
+#include "intake/towboards.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbnavigator.h"
+#include "intake/towcalls.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+QList<qint64> listedIds(TAstaClientDataSet *rows)
+{
+    QList<qint64> ids;
+    const int column = rows->FieldByName(QStringLiteral("id"))->Index();
+    for (int row = 0; row < rows->RecordCount(); ++row)
+        ids << rows->CellValue(row, column).toLongLong();
+    return ids;
+}
+
+} // namespace
+
+class TestTowCallsDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    qint64 m_domain = 0, m_pool = 0, m_otherPool = 0, m_caller = 0;
+    qint64 m_active = 0, m_holding = 0, m_noTrucks = 0, m_closed = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+    qint64 count(const QString &sql) { return value(sql).toLongLong(); }
+
+    // A call of the pool with trucks (dispatched or not) and one item; its id.
+    qint64 addCall(qint64 pool, int trucks, bool dispatched, const QString &vin, bool closed = false)
+    {
+        const qint64 call = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call (pool_id, vendor_id, call_type, call_desc, "
+                                                 "closed_date) VALUES (%1, %2, 'Accident', 'Two-car crash', %3) RETURNING id")
+                                      .arg(pool)
+                                      .arg(m_caller)
+                                      .arg(closed ? QStringLiteral("sysdate()") : QStringLiteral("NULL")));
+        qint64 truck = 0;
+        for (int i = 0; i < trucks; ++i)
+            truck = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_trucks (tow_call_id, dispatch_truck, dispatch_date) "
+                                         "VALUES (%1, 'Flatbed 2', %2) RETURNING id")
+                              .arg(call)
+                              .arg(dispatched ? QStringLiteral("sysdate()") : QStringLiteral("NULL")));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, vin, make, pickup_tow_call_truck_id) "
+                                  "VALUES (%1, '%2', 'Ford', %3)")
+                       .arg(call)
+                       .arg(vin)
+                       .arg(truck > 0 ? QString::number(truck) : QStringLiteral("NULL")));
+        return call;
+    }
+
+    // A statement as a session of the pool; the error text, or empty.
+    QString asSession(qint64 poolId, int userId, const QString &sql)
+    {
+        return m_db->execAsSession(int(poolId), userId, QStringLiteral("clerk%1").arg(userId), false, sql);
+    }
+
+    std::unique_ptr<Dm> dataModule()
+    {
+        auto dm = std::make_unique<Dm>(m_db->connection());
+        dm->DataAccessEnabled = true;
+        TSession session = dm->Session;
+        session.PoolId = int(m_pool);
+        session.PoolCode = QStringLiteral("TWD");
+        session.LoginDomain = QStringLiteral("TWD");
+        session.VendorDomainId = int(m_domain);
+        dm->SetSession(session);
+        return dm;
+    }
+
+    // The board, opened, with the tests' seams recording what the user would see.
+    struct Board
+    {
+        // Any box the board shows unasked is answered and recorded instead of waiting.
+        ModalWatcher watcher;
+        std::unique_ptr<Dm> dm;
+        TfrmTowAssignments list;
+        QStringList messages;
+        QStringList questions;
+    };
+    std::unique_ptr<Board> openBoard()
+    {
+        auto board = std::make_unique<Board>();
+        board->dm = dataModule();
+        Board *b = board.get();
+        b->list.Confirm = [b](const QString &q) {
+            b->questions << q;
+            return true;
+        };
+        b->list.ShowMessage = [b](const QString &m) { b->messages << m; };
+        b->list.SetDataModule(b->dm.get());
+        b->list.FormActivate();
+        return board;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The user settings are kept per program.
+        SetAppName(QStringLiteral("Zelto"));
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        const qint64 domain = count(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Tow desk') RETURNING id"));
+        m_domain = domain;
+        m_pool = count(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) VALUES ('TWD', 'Tow desk', %1) "
+                                      "RETURNING id").arg(domain));
+        m_otherPool = count(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) VALUES ('OTH', 'Other', %1) "
+                                           "RETURNING id").arg(domain));
+        m_caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor, email) VALUES (%1, 'Motor Club', "
+                                        "1, 'dispatch@club.example') RETURNING id").arg(domain));
+        m_active = addCall(m_pool, 1, true, QStringLiteral("1HGACTIVE"));
+        m_holding = addCall(m_pool, 1, false, QStringLiteral("1HGHOLD"));
+        m_noTrucks = addCall(m_pool, 0, false, QStringLiteral("1HGNOTRUCK"));
+        m_closed = addCall(m_pool, 1, true, QStringLiteral("1HGCLOSED"), true);
+        addCall(m_otherPool, 1, true, QStringLiteral("1HGOTHER"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (47, 'TWD', 'Accident')")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, address1, city, state, zip) VALUES "
+                                          "(%1, 1, 'Tampa Office', '9 Bay St', 'Tampa', 'FL', '33602'), "
+                                          "(%1, 1, 'Miami Office', '1 Palm Ave', 'Miami', 'FL', '33101')").arg(m_caller)));
+    }
+
+    // Quick entry: OK keeps one call, one item billed to the caller's first office and one bare
+    // truck; Cancel leaves nothing.
+    void quickEntry()
+    {
+        auto dm = dataModule();
+        const qint64 callsBefore = count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call"));
+        for (const bool ok : {true, false}) {
+            TfrmEditTowCallFast entry(dm.get());
+            ModalWatcher watcher;
+            qint64 call = 0;
+            RunWhenShown(watcher, entry, [&] {
+                call = entry.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+                entry.adsMaster->Edit();
+                entry.adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(m_caller);
+                entry.adsMaster->FieldByName(QStringLiteral("call_type"))->SetValue(QStringLiteral("Accident"));
+                entry.adsTowCallCars->FieldByName(QStringLiteral("make"))->SetValue(QStringLiteral("HONDA"));
+                (ok ? entry.btnOk : entry.btnCancel)->click();
+            });
+            const int result = entry.Execute(QVariant(), true);
+            QVERIFY(call > 0);
+            if (!ok) {
+                QCOMPARE(result, int(ModalResult::Cancel));
+                QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call WHERE id = %1").arg(call)), 0);
+                QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)), 0);
+                continue;
+            }
+            QCOMPARE(result, int(ModalResult::Ok));
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1 AND make = 'HONDA' "
+                                          "AND payee_name = 'Miami Office' AND payee_city = 'Miami'").arg(call)), 1);
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)), 1);
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1 AND dispatch_truck "
+                                          "IS NULL AND dispatch_driver IS NULL AND vtp_id IS NULL AND dispatch_date IS NULL").arg(call)), 1);
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(call)), 1);
+            // The new call waits for its truck on the holding list; it is gone from there for the
+            // tests after this one.
+            m_db->exec(QStringLiteral("SELECT quendrix.pl_tow_call_delete(%1)").arg(call));
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call")), callsBefore);
+    }
+
+    void listsByStatusAndClosing()
+    {
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
+        QCOMPARE(listedIds(list.adsHolding), (QList<qint64>{m_noTrucks, m_holding}));
+
+        // A found call waiting for trucks stays on the holding list.
+        QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("1hg")));
+        QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("VIN has '%1hg%'"));
+        // A typed wildcard matches only itself.
+        QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("1HG%")));
+        QVERIFY(listedIds(list.adsMaster).isEmpty());
+        QVERIFY(list.ApplyFind(TowCallRules::Find::CallNumber, QString::number(m_active)));
+        QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
+        list.SetFieldFilter(QString(), QString(), QString(), 0);
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("All"));
+
+        list.actShowClosed->trigger();
+        QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_closed});
+        list.actShowClosed->trigger();
+        QCOMPARE(listedIds(list.adsMaster), QList<qint64>{m_active});
+    }
+
+    void layoutChoices()
+    {
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.app_user_settings WHERE value_name LIKE 'SHOW_TOW_%'"));
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        // No setting is "1": the holding list and both grids hidden, the panel two grids lower.
+        QVERIFY(!list.gridHolding->isVisibleTo(&list));
+        QVERIFY(!list.gridTrucks->isVisibleTo(&list));
+        QVERIFY(!list.gridCars->isVisibleTo(&list));
+        QCOMPARE(list.pnlBottom->height(), TfrmTowAssignments::DesignedBottomHeight - 222);
+        QVERIFY(!list.actShowTrucksGrid->isChecked());
+
+        list.actShowTrucksGrid->trigger();
+        QVERIFY(list.gridTrucks->isVisibleTo(&list));
+        QCOMPARE(list.pnlBottom->height(), TfrmTowAssignments::DesignedBottomHeight - 111);
+        QCOMPARE(board->dm->GetUserSetting(QStringLiteral("SHOW_TOW_TRUCKS")), QStringLiteral("1"));
+        QCOMPARE(board->dm->GetUserSetting(QStringLiteral("SHOW_TOW_CARS")), QStringLiteral("0"));
+
+        // The next board opens as the user left it.
+        auto again = openBoard();
+        QVERIFY(again->list.gridTrucks->isVisibleTo(&again->list));
+        QVERIFY(!again->list.gridCars->isVisibleTo(&again->list));
+    }
+
+    void stepPressedTwice()
+    {
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        list.CurrentList = QStringLiteral("ALL");
+        list.RefreshCallChildren();
+        list.UpdateActions();
+        QCOMPARE(list.actTruckEnRoute->text(), QStringLiteral("Set En-Route"));
+        QVERIFY(list.actTruckEnRoute->isEnabled());
+        list.actTruckEnRoute->trigger();
+        QVERIFY(!value(QStringLiteral("SELECT enroute_date FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(m_active))
+                     .isNull());
+        QCOMPARE(list.actTruckEnRoute->text(), QStringLiteral("Clear En-Route"));
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("tow_call_status"))->AsString(), QStringLiteral("TRUCK_ENROUTE"));
+        list.actTruckEnRoute->trigger();
+        QVERIFY(value(QStringLiteral("SELECT enroute_date FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(m_active))
+                    .isNull());
+        QCOMPARE(list.actTruckEnRoute->text(), QStringLiteral("Set En-Route"));
+
+        // Vehicle steps follow the vehicle.
+        list.actCarInTow->trigger();
+        QCOMPARE(list.actCarInTow->text(), QStringLiteral("Clear In-Tow"));
+        list.actCarInTow->trigger();
+        QCOMPARE(list.actCarInTow->text(), QStringLiteral("Set In-Tow"));
+
+        // A call without trucks offers no truck step.
+        list.CurrentList = QStringLiteral("HOLD");
+        QVERIFY(list.adsHolding->Locate(QStringLiteral("ID"), m_noTrucks));
+        list.RefreshCallChildren();
+        QVERIFY(!list.actTruckDispatched->isEnabled());
+    }
+
+    void cancelWithoutComment()
+    {
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("CANCEL1"));
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        list.PromptText = [](const QString &, const QString &) { return std::nullopt; };
+        list.CurrentList = QStringLiteral("ALL");
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
+        list.CancelTowCall();
+        QCOMPARE(board->questions, QStringList{QStringLiteral("Are You Sure You Want To Cancel This Tow Call?")});
+        QVERIFY(!value(QStringLiteral("SELECT cancel_date FROM quendrix.pl_tow_call WHERE id = %1").arg(call)).isNull());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1").arg(call)), 0);
+    }
+
+    void dropsNeedOneRow()
+    {
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("DROP1"));
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        int stored = 0;
+        const TStoreDroppedDocument keep = DroppedDocumentStore();
+        DroppedDocumentStore() = [&stored](TfrmMDIChildData *, const QString &, qint64, const QString &, const QString &) {
+            ++stored;
+            return true;
+        };
+        // Two rows selected.
+        list.gridMain->selectAll();
+        QCOMPARE(list.gridMain->SelectedRows().size(), list.adsMaster->RecordCount());
+        QVERIFY(list.adsMaster->RecordCount() >= 2);
+        QVERIFY(!list.StoreDroppedFiles({QStringLiteral("/tmp/a.pdf")}));
+        // No row at all.
+        QVERIFY(list.ApplyFind(TowCallRules::Find::Vin, QStringLiteral("NO SUCH VIN")));
+        QVERIFY(list.gridMain->SelectedRows().isEmpty());
+        QVERIFY(!list.StoreDroppedFiles({QStringLiteral("/tmp/a.pdf")}));
+        DroppedDocumentStore() = keep;
+        QCOMPARE(stored, 0);
+        QCOMPARE(board->messages.size(), 2);
+        for (const QString &message : std::as_const(board->messages))
+            QCOMPARE(message, QStringLiteral("Please Select a single item in the Main Grid to add these files to"));
+        Q_UNUSED(call)
+    }
+
+    void emailWithoutDocuments()
+    {
+        auto board = openBoard();
+        board->list.BuildCallPdf = [](qint64) { return QString(); };
+        board->list.EmailDocsAsPdf();
+        QCOMPARE(board->messages, QStringList{QStringLiteral("No E-Mail(s) was(were) generated!")});
+    }
+
+    void deleteTakesEverything()
+    {
+        const qint64 call = addCall(m_pool, 2, true, QStringLiteral("DEL1"));
+        const qint64 item = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_charges (tow_call_detail_id, charge_name, amount) VALUES (%1, "
+                                  "'Hook Up', 85)").arg(item));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_payments (tow_call_detail_id, amount, pool_id) VALUES (%1, 85, "
+                                  "%2)").arg(item).arg(m_pool));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_comment (assignment_id, user_id, username, cmts) VALUES (%1, 9, "
+                                  "'other', 'Called in')").arg(call));
+
+        // Another pool's session cannot delete it; nothing goes.
+        QVERIFY(!asSession(m_otherPool, 5, QStringLiteral("SELECT quendrix.pl_tow_call_delete(%1)").arg(call)).isEmpty());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call WHERE id = %1").arg(call)), 1);
+
+        // A step failing midway leaves every row.
+        m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                  "$$BEGIN RAISE EXCEPTION 'refused'; END$$"));
+        m_db->exec(QStringLiteral("CREATE TRIGGER test_refuse BEFORE DELETE ON quendrix.pl_tow_call_comment FOR EACH ROW "
+                                  "EXECUTE FUNCTION quendrix.test_refuse()"));
+        QVERIFY(!asSession(m_pool, 1, QStringLiteral("SELECT quendrix.pl_tow_call_delete(%1)").arg(call)).isEmpty());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_payments WHERE tow_call_detail_id = %1").arg(item)), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1").arg(call)), 2);
+        m_db->exec(QStringLiteral("DROP TRIGGER test_refuse ON quendrix.pl_tow_call_comment"));
+
+        // The pool's own session deletes the call with its payments and another user's comment.
+        QCOMPARE(asSession(m_pool, 1, QStringLiteral("SELECT quendrix.pl_tow_call_delete(%1)").arg(call)), QString());
+        for (const QString &table : {QStringLiteral("pl_tow_call WHERE id"), QStringLiteral("pl_tow_call_trucks WHERE tow_call_id"),
+                                     QStringLiteral("pl_tow_call_details WHERE tow_call_id"),
+                                     QStringLiteral("pl_tow_call_comment WHERE assignment_id")})
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.%1 = %2").arg(table).arg(call)), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_payments WHERE tow_call_detail_id = %1").arg(item)), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1").arg(item)), 0);
+    }
+
+    void deleteFromTheBoard()
+    {
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("DEL2"));
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        list.CurrentList = QStringLiteral("ALL");
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
+        list.DeleteTowCall();
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call WHERE id = %1").arg(call)), 0);
+        QVERIFY(!listedIds(list.adsMaster).contains(call));
+    }
+
+    void clearInventoryUnpaysOnlyMovedCharges()
+    {
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("INV1"));
+        const qint64 item = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET inventory_id = 424242 WHERE id = %1").arg(item));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_charges (tow_call_detail_id, charge_name, amount, paid, "
+                                  "payment_type, paid_date, paid_notes) VALUES "
+                                  "(%1, 'Hook Up', 85, 1, 'moved to INVENTORY', sysdate(), 'moved'), "
+                                  "(%1, 'Winch', 40, 1, 'Cash', sysdate(), 'paid at gate')").arg(item));
+        // Another pool's session does not see the item.
+        QVERIFY(!asSession(m_otherPool, 5, QStringLiteral("SELECT quendrix.pl_tow_call_clear_inventory(%1)").arg(item)).isEmpty());
+        QCOMPARE(count(QStringLiteral("SELECT inventory_id FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item)), 424242);
+
+        QCOMPARE(asSession(m_pool, 1, QStringLiteral("SELECT quendrix.pl_tow_call_clear_inventory(%1)").arg(item)), QString());
+        QVERIFY(value(QStringLiteral("SELECT inventory_id FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item)).isNull());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1 AND paid = 0 "
+                                      "AND payment_type IS NULL AND paid_date IS NULL AND paid_notes IS NULL").arg(item)), 1);
+        QCOMPARE(value(QStringLiteral("SELECT payment_type FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1 AND "
+                                      "paid = 1").arg(item)).toString(), QStringLiteral("Cash"));
+    }
+
+    // An item moved into the inventory: a pending vehicle of the call's pool with a new stock
+    // number and the payee office, the unpaid charges carried over and marked, paid ones left;
+    // clearing the link from the editor makes only the moved charges unpaid again.
+    void itemToInventoryAndBack()
+    {
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("2T1MOVE"));
+        const qint64 item = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call));
+        const qint64 office = count(QStringLiteral("SELECT id FROM quendrix.pl_orgbox WHERE name = 'Miami Office'"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET invoice_orgbox_id = %1, year = 2016 WHERE id = %2")
+                       .arg(office)
+                       .arg(item));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_charges (tow_call_detail_id, charge_name, amount, paid, "
+                                  "payment_type) VALUES (%1, 'Hook Up', 85, 0, NULL), (%1, 'Winch', 40, 1, 'Cash')").arg(item));
+        QVERIFY(!asSession(m_otherPool, 5, QStringLiteral("SELECT quendrix.pl_towcall_to_inventory(%1)").arg(item)).isEmpty());
+        QCOMPARE(asSession(m_pool, 1, QStringLiteral("SELECT quendrix.pl_towcall_to_inventory(%1)").arg(item)), QString());
+        const qint64 vehicle = count(QStringLiteral("SELECT inventory_id FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item));
+        QVERIFY(vehicle > 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1 AND pool_id = %2 AND action_pending = 1 "
+                                      "AND ctrl_num IS NOT NULL AND filing_id = %3 AND vin = '2T1MOVE' AND year = 2016")
+                           .arg(vehicle)
+                           .arg(m_pool)
+                           .arg(office)),
+                 1);
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(charge_name || '=' || amount, ',') FROM quendrix.pl_inventory_charges "
+                                      "WHERE inventory_id = %1").arg(vehicle)).toString(),
+                 QStringLiteral("Hook Up=85.00"));
+        QCOMPARE(value(QStringLiteral("SELECT payment_type FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1 AND "
+                                      "charge_name = 'Hook Up' AND paid = 1").arg(item)).toString(),
+                 QStringLiteral("Moved To Inventory"));
+        // Moving it again answers the same vehicle.
+        QCOMPARE(value(QStringLiteral("SELECT quendrix.pl_towcall_to_inventory(%1)").arg(item)).toLongLong(), vehicle);
+
+        auto dm = dataModule();
+        TfrmEditTowCall editor(dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool cleared = false;
+        RunWhenShown(watcher, editor, [&] {
+            editor.adsTowCallCars->Locate(QStringLiteral("id"), item);
+            cleared = editor.actClearInventory->isEnabled() && !editor.actCreateInventory->isEnabled() && editor.ClearInventory();
+            editor.btnOk->click();
+        });
+        editor.Execute(call, false);
+        QVERIFY(cleared);
+        QVERIFY(value(QStringLiteral("SELECT inventory_id FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item)).isNull());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1 AND paid = 1")
+                           .arg(item)),
+                 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)), 1);
+    }
+
+    // "Vendor TFPs": a caller without plans, a plan and a line added, the checks, a formula
+    // change that empties the values and narrows the lists, and a plan in use kept.
+    void feePlans()
+    {
+        const qint64 caller = count(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, is_vendor) VALUES (%1, "
+                                                   "'Police Dept', 1) RETURNING id").arg(m_domain));
+        auto dm = dataModule();
+        TfrmEditTFP plans(dm.get());
+        ModalWatcher watcher;
+        QStringList checks;
+        QVariant newLineRatio, newLineType;
+        bool panelHiddenForFlat = false, emptied = false;
+        QStringList fromChoices, unitChoices;
+        RunWhenShown(watcher, plans, [&] {
+            QVERIFY(plans.adsMaster->IsEmpty());
+            QVERIFY(!plans.adsTFPDetails->Active());
+            QVERIFY(plans.InsertRow());
+            plans.adsMaster->FieldByName(QStringLiteral("tfp_code"))->SetValue(QStringLiteral("PD"));
+            QVERIFY(!plans.PostRow());
+            checks << plans.LastMessage();
+            plans.adsMaster->FieldByName(QStringLiteral("tfp_name"))->SetValue(QStringLiteral("Police tows"));
+            QVERIFY(plans.PostRow());
+            QVERIFY(plans.adsTFPDetails->Active());
+
+            QVERIFY(plans.navDetails->InsertRow());
+            newLineType = plans.adsTFPDetails->FieldByName(QStringLiteral("charge_type"))->Value();
+            newLineRatio = plans.adsTFPDetails->FieldByName(QStringLiteral("koeff"))->Value();
+            panelHiddenForFlat = !plans.pnlDetails->isVisible();
+            plans.adsTFPDetails->FieldByName(QStringLiteral("charge_type"))->SetValue(QStringLiteral("Time"));
+            for (const auto &[column, v] : {std::pair{"fixed_amount", 10}, std::pair{"rate", 75}, std::pair{"koeff", 2}})
+                plans.adsTFPDetails->FieldByName(QLatin1String(column))->SetValue(v);
+            plans.adsTFPDetails->FieldByName(QStringLiteral("from_name"))->SetValue(QStringLiteral("Dispatch Date"));
+            plans.adsTFPDetails->FieldByName(QStringLiteral("charge_type"))->SetValue(QStringLiteral("Distance"));
+            emptied = true;
+            for (const QString &column : TowCallRules::FormulaColumns())
+                emptied = emptied && plans.adsTFPDetails->FieldByName(column)->IsNull();
+            for (int i = 0; i < plans.cmbFrom->count(); ++i)
+                fromChoices << plans.cmbFrom->itemText(i);
+            for (int i = 0; i < plans.cmbRateUnit->count(); ++i)
+                unitChoices << plans.cmbRateUnit->itemText(i);
+            QVERIFY(!plans.PostLine());
+            checks << watcher.texts.value(watcher.texts.size() - 1);
+            plans.adsTFPDetails->FieldByName(QStringLiteral("charge_name"))->SetValue(QStringLiteral("Mileage"));
+            QVERIFY(plans.PostLine());
+            plans.btnOk->click();
+        });
+        plans.Execute(int(caller));
+        QCOMPARE(checks, (QStringList{QStringLiteral("TFP Name cannot be empty."), QStringLiteral("Charge Name cannot be empty.")}));
+        QCOMPARE(newLineType.toString(), QStringLiteral("Flat Rate"));
+        QCOMPARE(newLineRatio.toInt(), 1);
+        QVERIFY(panelHiddenForFlat);
+        QVERIFY(emptied);
+        QCOMPARE(fromChoices, (QStringList{QStringLiteral("Pickup Mileage"), QStringLiteral("Delivery Mileage")}));
+        QCOMPARE(unitChoices, QStringList{QStringLiteral("Miles")});
+        const qint64 plan = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_tfp WHERE vendor_id = %1").arg(caller));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1 AND "
+                                      "charge_name = 'Mileage' AND charge_type = 'Distance'").arg(plan)), 1);
+
+        // A plan a truck is priced by stays; an unused one goes with its lines.
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("TFP1"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET vtp_id = %1 WHERE tow_call_id = %2").arg(plan).arg(call));
+        QVERIFY(!m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)));
+        TfrmEditTFP again(dm.get());
+        watcher.setAnswer(QMessageBox::Yes);
+        bool refused = false;
+        RunWhenShown(watcher, again, [&] {
+            refused = !again.DeleteRow();
+            again.btnOk->click();
+        });
+        again.Execute(int(caller));
+        QVERIFY(refused);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET vtp_id = NULL WHERE tow_call_id = %1").arg(call));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1").arg(plan)), 0);
+    }
+
+    // The truck board marks a truck row "Cleared" and keeps its open call; the driver board finds
+    // a driver typed in another case with blanks around.
+    void boards()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue1) VALUES "
+                                          "(46, 'TWD', 'Flatbed 2', 'Flatbed'), (46, 'TWD', 'Idle Truck', 'Flatbed'), "
+                                          "(13, 'TWD', 'Ray', NULL)")));
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("BOARD1"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET dispatch_driver = ' rAY ' WHERE tow_call_id = %1").arg(call));
+        auto dm = dataModule();
+        ModalWatcher watcher;
+        QStringList captions;
+        bool kept = false, ticked = false, idleEmpty = false;
+        TfrmTowTrucks trucks(dm.get());
+        RunWhenShown(watcher, trucks, [&] {
+            QVERIFY(trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Idle Truck")));
+            idleEmpty = trucks.adsTowCalls->IsEmpty() && !trucks.actCallCleared->isEnabled();
+            QVERIFY(trucks.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Flatbed 2")));
+            QVERIFY(trucks.adsTowCalls->Locate(QStringLiteral("tow_call_id"), call));
+            captions << trucks.actCallCleared->text();
+            trucks.actCallCleared->trigger();
+            kept = trucks.adsTowCalls->FieldByName(QStringLiteral("tow_call_id"))->AsInteger() == call;
+            ticked = trucks.adsTowCalls->FieldByName(QStringLiteral("cb_cleared"))->AsInteger() == 1;
+            captions << trucks.actCallCleared->text();
+            QCOMPARE(trucks.adsTowCallCars->RecordCount(), 1);
+            trucks.actCarInTow->trigger();
+            captions << trucks.actCarInTow->text();
+            trucks.btnOk->click();
+        });
+        trucks.Execute(0);
+        QVERIFY(idleEmpty);
+        QVERIFY(kept);
+        QVERIFY(ticked);
+        QCOMPARE(captions, (QStringList{QStringLiteral("Set Cleared"), QStringLiteral("Clear Cleared"), QStringLiteral("Clear In-Tow")}));
+        QVERIFY(!value(QStringLiteral("SELECT intow_date FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)).isNull());
+
+        TfrmTowDrivers drivers(dm.get());
+        bool found = false;
+        RunWhenShown(watcher, drivers, [&] {
+            found = drivers.adsMaster->Locate(QStringLiteral("sdesc"), QStringLiteral("Ray"))
+                 && drivers.adsTowCalls->Locate(QStringLiteral("tow_call_id"), call);
+            drivers.btnOk->click();
+        });
+        drivers.Execute(0);
+        QVERIFY(found);
+    }
+
+    void commentRules()
+    {
+        const qint64 call = addCall(m_pool, 1, true, QStringLiteral("CMT1"));
+        // The author and time are the session's, whatever the statement says.
+        QCOMPARE(asSession(m_pool, 1, QStringLiteral("INSERT INTO quendrix.pl_tow_call_comment (assignment_id, user_id, username, "
+                                                     "cmts, added_date) VALUES (%1, 77, 'someone', 'On my way', "
+                                                     "'2001-01-01')").arg(call)), QString());
+        const qint64 comment = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_comment WHERE assignment_id = %1").arg(call));
+        QCOMPARE(value(QStringLiteral("SELECT username FROM quendrix.pl_tow_call_comment WHERE id = %1").arg(comment)).toString(),
+                 QStringLiteral("clerk1"));
+        QCOMPARE(count(QStringLiteral("SELECT user_id FROM quendrix.pl_tow_call_comment WHERE id = %1").arg(comment)), 1);
+        // Another user may mark it private and public, not change or delete it.
+        QCOMPARE(asSession(m_pool, 2, QStringLiteral("UPDATE quendrix.pl_tow_call_comment SET private = 1 WHERE id = %1").arg(comment)),
+                 QString());
+        QVERIFY(asSession(m_pool, 2, QStringLiteral("UPDATE quendrix.pl_tow_call_comment SET cmts = 'x' WHERE id = %1").arg(comment))
+                    .contains(QStringLiteral("You Can Not Change Anyone Else's Comments...")));
+        QVERIFY(asSession(m_pool, 2, QStringLiteral("DELETE FROM quendrix.pl_tow_call_comment WHERE id = %1").arg(comment))
+                    .contains(QStringLiteral("You Can Not Delete Anyone Else's Comments...")));
+        QVERIFY(!asSession(m_pool, 1, QStringLiteral("UPDATE quendrix.pl_tow_call_comment SET private = 5 WHERE id = %1").arg(comment))
+                     .isEmpty());
+        // A session of another pool does not see it at all.
+        QCOMPARE(asSession(m_otherPool, 5, QStringLiteral("DELETE FROM quendrix.pl_tow_call_comment WHERE id = %1").arg(comment)),
+                 QString());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_comment WHERE id = %1").arg(comment)), 1);
+    }
+};
+
+QTEST_MAIN(TestTowCallsDb)
+#include "tst_towcalls_db.moc"
