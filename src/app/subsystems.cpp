@@ -10,6 +10,9 @@
 #include "intake/intakewindows.h"
 #include "intake/edittow.h"
 #include "intake/pickedup.h"
+#include "intake/pickupschedule.h"
+#include "intake/pickupschedulesettings.h"
+#include "inventory/careditor.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/lookups/partnerupdates.h"
 #include "inventory/carcomments.h"
@@ -279,6 +282,32 @@ void BindCompanyAccounts()
     TCompanyAccountDoors::Get().Open = OpenCompanyAccountWindow;
 }
 
+// The vehicle lists open the pickup schedule of a yard the user picks, and its settings; the
+// schedule opens the car editor.
+void BindPickupSchedule()
+{
+    TfrmChildCarData::OpenPickupSchedule = [](TfrmChildCarData &list) {
+        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
+        if (!dataModule)
+            return;
+        QString name;
+        const int yard = SelectIDFromQuery(dataModule, QStringLiteral("Select Auction Yard"),
+                                           QStringLiteral("select id as id, name as name from pl_location where pool_id=%1 and "
+                                                          "nvl(network_pool,0)=0 order by upper(name)")
+                                               .arg(dataModule->Session.PoolId),
+                                           name, &list);
+        if (yard != 0)
+            TfrmPickupSchedule(dataModule, &list).Execute(yard);
+    };
+    TfrmChildCarData::OpenPickupScheduleSettings = [](TfrmChildCarData &list) {
+        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
+            TfrmPickupScheduleConfig(dataModule, &list).Execute(dataModule->Session.PoolId);
+    };
+    TfrmPickupSchedule::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
+        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -296,6 +325,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();
+    BindPickupSchedule();
     RegisterPartiesWindows(registry);
     BindBuyerPrints();
 }

@@ -61,29 +61,6 @@ private:
     QString value(const char *field) const;
 };
 
-// A yard's pickup schedule: the vehicles booked on a day with their hours. In pick mode
-// (FindPickupTime) the user chooses a day and the start and end hours (slots 0 to 23); OK
-// answers 1 with them, anything else 0 with everything zero.
-class TfrmPickupSchedule : public TfrmEditGrid
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmPickupSchedule(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
-
-    QDateEdit *dtpDate;
-    QSpinBox *speStartSlot;
-    QSpinBox *speEndSlot;
-    QPushButton *btnCancel;
-
-    int FindPickupTime(int yardId, QDate &date, int &startSlot, int &endSlot);
-    int Execute(int yardId) override;
-
-private:
-    void showDay();
-    int run(int yardId, bool pick);
-};
-
 // "Vendor TFPs": the tow-call fee plans of one vendor company (Execute(company id)), read only;
 // the plans are edited in the tow-call fee plans window.
 class TfrmEditTFP : public TfrmEditGrid

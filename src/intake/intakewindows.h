@@ -6,19 +6,6 @@
 
 class TFrameRegistry;
 
-// The "Assignments" tab window. The vehicles assigned to the pool and not yet picked up.
-class TfrmNewAssignment : public TfrmChildCarData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmNewAssignment(QWidget *parent = nullptr)
-        : TfrmChildCarData(parent)
-    {
-        SetNames("frmNewAssignment", QStringLiteral("Assignments"));
-    }
-};
-
 // The "Tow Calls" tab window. The dispatcher's board of tow calls for outside callers.
 class TfrmTowAssignments : public TfrmNotCarData
 {

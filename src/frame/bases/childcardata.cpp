@@ -989,6 +989,8 @@ std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenB
 std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
 std::function<void(TfrmChildCarData &, qint64, const QString &, int)> TfrmChildCarData::OpenEmptyAssignments;
 std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenAcceptAssignment;
+std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenPickupSchedule;
+std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenPickupScheduleSettings;
 
 void TfrmChildCarData::NewCarWizard()
 {

@@ -197,6 +197,11 @@ public:
     static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenAcceptAssignment;
     // "Accept Assignment...": the editor on the current vehicle, unless it is sold.
     void AcceptAssignment();
+    // The pickup schedule of a yard the user chooses ("Pickup Schedule...") and its settings
+    // ("Pickup Schedule Settings..."), of the intake subsystem; set the same way. Unset, their
+    // actions stay disabled.
+    static std::function<void(TfrmChildCarData &list)> OpenPickupSchedule;
+    static std::function<void(TfrmChildCarData &list)> OpenPickupScheduleSettings;
     bool CommentsEditable() const override;
     void EditComments() override;
     // The stored documents of a vehicle and its parties (vehicle, representative, office,

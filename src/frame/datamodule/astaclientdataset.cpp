@@ -896,6 +896,22 @@ void TAstaClientDataSet::Cancel()
     Q_EMIT afterCancel();
 }
 
+void TAstaClientDataSet::ForgetCurrentRow()
+{
+    requireActive();
+    if (isEditing())
+        Cancel();
+    if (m_rows.empty())
+        return;
+    const int row = m_current;
+    Q_EMIT aboutToRemoveRow(row);
+    m_rows.erase(m_rows.begin() + row);
+    Q_EMIT rowRemoved();
+    m_current = std::min(row, int(m_rows.size()) - 1);
+    m_eof = m_rows.empty();
+    scrolled();
+}
+
 void TAstaClientDataSet::Delete()
 {
     requireActive();
