@@ -10,6 +10,8 @@
 #include "intake/intakewindows.h"
 #include "intake/edittow.h"
 #include "intake/pickedup.h"
+#include "intake/editcarstored.h"
+#include "intake/edittowcall.h"
 #include "intake/pickupschedule.h"
 #include "intake/pickupschedulesettings.h"
 #include "inventory/careditor.h"
@@ -283,7 +285,7 @@ void BindCompanyAccounts()
 }
 
 // The vehicle lists open the pickup schedule of a yard the user picks, and its settings; the
-// schedule opens the car editor.
+// schedule and the stored-vehicle editor open the car editor, the tow call and the invoice.
 void BindPickupSchedule()
 {
     TfrmChildCarData::OpenPickupSchedule = [](TfrmChildCarData &list) {
@@ -306,6 +308,13 @@ void BindPickupSchedule()
     TfrmPickupSchedule::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
         return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
     };
+    TfrmEditCarStored::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
+        ::OpenCarEditor(dataModule, inventoryId, 0);
+    };
+    TfrmEditCarStored::OpenTowCall = [](TdmMain &dataModule, qint64 towCallId, QWidget *parent) {
+        TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
+    };
+    TfrmEditCarStored::PreviewStorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
 }
 
 } // namespace

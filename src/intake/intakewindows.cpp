@@ -8,6 +8,7 @@
 #include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
 #include "intake/newassignment.h"
+#include "intake/towinventory.h"
 #include "intake/newcarwizard.h"
 #include "intake/pickedup.h"
 #include "intake/wholecarwizard.h"

@@ -25,18 +25,5 @@ public:
     }
 };
 
-// The "Tow Inventory" tab window. The vehicles towed in for outside callers and kept in storage.
-class TfrmTowInventory : public TfrmChildCarData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmTowInventory(QWidget *parent = nullptr)
-        : TfrmChildCarData(parent)
-    {
-        SetNames("frmTowInventory", QStringLiteral("Tow Inventory"));
-    }
-};
-
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.
 void RegisterIntakeWindows(TFrameRegistry &registry);

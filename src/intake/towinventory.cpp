@@ -1,0 +1,135 @@
+#include "intake/towinventory.h"
+
+#include "frame/bases/notavailable.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "intake/editcarstored.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+
+// The stored documents of the pool's vehicles of one category (the prompt's answer, quoted).
+QString storedDocumentCondition(bool with, int poolId)
+{
+    return QStringLiteral("(id %1 (SELECT a.object_id FROM s3file a WHERE upper(a.application)='ZELTO' and "
+                          "upper(a.object_type)='CARPHOTOS' and a.pool_id=%2 and upper(a.filecategory)=upper(?PROMPT_14_Document "
+                          "Type?)))")
+        .arg(with ? QStringLiteral("in") : QStringLiteral("not in"))
+        .arg(poolId);
+}
+
+} // namespace
+
+TfrmTowInventory::TfrmTowInventory(QWidget *parent)
+    : TfrmChildCarData(parent)
+{
+    SetNames("frmTowInventory", QStringLiteral("Tow Inventory"));
+    adsMaster->SetSQL(QStringList{QStringLiteral("select I.* from V_PL_TOW_INVENTORY I"), QStringLiteral("where :Security "),
+                                  QStringLiteral("and :SubFilter")});
+    SetColumns({{QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #"), 8},
+                {QStringLiteral("ALT_STOCK_NUM"), QStringLiteral("Alt.Stock #"), 10},
+                {QStringLiteral("CLAIM_NUM"), QStringLiteral("Claim #"), 14},
+                {QStringLiteral("VIN"), QStringLiteral("VIN"), 19},
+                {QStringLiteral("YEAR"), QStringLiteral("Year"), 5},
+                {QStringLiteral("MAKE"), QStringLiteral("Make"), 11},
+                {QStringLiteral("MODEL"), QStringLiteral("Model"), 14},
+                {QStringLiteral("COLOR"), QStringLiteral("Color"), 8},
+                {QStringLiteral("AGE"), QStringLiteral("Age"), 5},
+                {QStringLiteral("FINAL_RESULT"), QStringLiteral("$ Fin.Result"), 10},
+                {QStringLiteral("LICENSE_PLATE_NUM"), QStringLiteral("Plate #"), 9},
+                {QStringLiteral("LICENSE_PLATE_STATE"), QStringLiteral("Plate State"), 4},
+                {QStringLiteral("LOT_ROW"), QStringLiteral("Row #"), 4},
+                {QStringLiteral("LOT_SLOT"), QStringLiteral("Slot #"), 4},
+                {QStringLiteral("CREATED_DATE"), QStringLiteral("Created Date"), 17},
+                {QStringLiteral("PICKUP_DATE"), QStringLiteral("Pickup Date"), 17},
+                {QStringLiteral("OFFLOT_DATE"), QStringLiteral("Off Lot Date"), 17},
+                {QStringLiteral("NEW_NOTES"), QStringLiteral("New Notes"), 4},
+                {QStringLiteral("NEEDS_ATTENTION"), QStringLiteral("Need Att."), 4},
+                {QStringLiteral("ADJUSTER_NAME"), QStringLiteral("Representative Name"), 16},
+                {QStringLiteral("ADJUSTER_PHONE"), QStringLiteral("Representative Phone"), 12},
+                {QStringLiteral("ADJUSTER_FAX"), QStringLiteral("Representative Fax"), 12},
+                {QStringLiteral("FILING_ENTITY_NAME"), QStringLiteral("Vendor Office"), 16},
+                {QStringLiteral("FILING_ENTITY_PHONE"), QStringLiteral("Office Phone"), 12},
+                {QStringLiteral("VENDOR_ID"), QStringLiteral("Vendor ID"), 6},
+                {QStringLiteral("VENDOR_NAME"), QStringLiteral("Vendor Name"), 22},
+                {QStringLiteral("VENDOR_BILLED_DATE"), QStringLiteral("Vendor Billed"), 17},
+                {QStringLiteral("VENDOR_PAID_DATE"), QStringLiteral("Vendor Paid"), 17},
+                {QStringLiteral("INTERNAL_STATUS"), QStringLiteral("Internal Status"), 16},
+                {QStringLiteral("YARD_NAME"), QStringLiteral("Yard"), 6},
+                {QStringLiteral("VFP_CODE"), QStringLiteral("VFP Code"), 6},
+                {QStringLiteral("VFP_NAME"), QStringLiteral("Vendor Fee Plan (VFP)"), 16},
+                {QStringLiteral("LEGAL_HOLD"), QStringLiteral("Hold"), 4},
+                {QStringLiteral("ARBITRATION_FLAG"), QStringLiteral("Arbitration"), 4},
+                {QStringLiteral("REPO_CAR"), QStringLiteral("Repo."), 4},
+                {QStringLiteral("DEALER_CAR"), QStringLiteral("Dealer Car"), 4},
+                {QStringLiteral("LIEN_START_DATE"), QStringLiteral("Lien Start Date"), 17},
+                {QStringLiteral("LIEN_CLEAR_DATE"), QStringLiteral("Lien_Clear Date"), 17}});
+    gridMain->SetCheckBoxFields({QStringLiteral("NEW_NOTES"), QStringLiteral("NEEDS_ATTENTION"), QStringLiteral("LEGAL_HOLD"),
+                                 QStringLiteral("ARBITRATION_FLAG"), QStringLiteral("REPO_CAR"), QStringLiteral("DEALER_CAR")});
+    actEdit->setVisible(true);
+    actMarkComplete->setVisible(true);
+    EditForm = &m_storedCarDoor;
+    using R = TActionRule;
+    const QList<QAction *> made = AddListActions({
+        TListAction::Separator(),
+        TListAction("actRepossession", QStringLiteral("Execute Repossession..."), R::DataSetOpen, [this] { Repossession(); })
+            .Test([this] { return adsMaster->Active() && !adsMaster->IsEmpty(); }),
+        TListAction("actQBSync", QStringLiteral("QuickBooks Sync..."), R::Pending).Hint(NotAvailableHint(QStringLiteral("the accounting import"))),
+    });
+    actRepossession = made.at(1);
+    actQBSync = made.at(2);
+}
+
+int TfrmTowInventory::TStoredCarDoor::Execute(const QVariant &key, bool insert)
+{
+    TfrmEditCarStored editor(m_list.Dm(), &m_list);
+    return editor.Execute(key, insert);
+}
+
+void TfrmTowInventory::AddSubFilters()
+{
+    TfrmChildCarData::AddSubFilters();
+    AddSubFilter(QStringLiteral("Have $ Balance"), QStringLiteral("(FINAL_RESULT<>0)"));
+    AddSubFilter(QStringLiteral("Off Lot"), QStringLiteral("(OFFLOT_DATE is not Null)"));
+    AddSubFilter(QStringLiteral("On Lot"), QStringLiteral("(OFFLOT_DATE is Null)"));
+    AddSubFilter(QStringLiteral("Ready To Start Lien"),
+                 QStringLiteral("(LIEN_START_DATE is NULL) and (PICKUP_DATE<sysdate()-30) and (LIEN_START_DATE is NULL)"));
+    AddSubFilter(QStringLiteral("Lien Started"), QStringLiteral("(LIEN_START_DATE is not NULL)"));
+    AddSubFilter(QStringLiteral("Lien Cleared"), QStringLiteral("(LIEN_CLEAR_DATE is not NULL)"));
+}
+
+void TfrmTowInventory::InitAfterFirstOpen()
+{
+    TfrmChildCarData::InitAfterFirstOpen();
+    if (mnuScannedDocuments)
+        return;
+    mnuScannedDocuments = popSubFilter->addMenu(QStringLiteral("Scanned Documents"));
+    mnuScannedDocuments->setToolTip(QStringLiteral("To Find Vehicles with/without Scanned Documents..."));
+    mnuScannedDocuments->setToolTipsVisible(true);
+    AddSubFilter(QStringLiteral("Items have Scanned Document..."), storedDocumentCondition(true, PoolId()), mnuScannedDocuments,
+                 QStringLiteral("To Find Vehicles with Specific Scanned Document..."));
+    AddSubFilter(QStringLiteral("Items have NO Scanned Document..."), storedDocumentCondition(false, PoolId()), mnuScannedDocuments,
+                 QStringLiteral("To Find Vehicles without Specific Scanned Document..."));
+}
+
+void TfrmTowInventory::Repossession()
+{
+    TdmMain *dm = Dm();
+    const QVariant key = CurrentKey();
+    if (!dm || key.isNull()
+        || QMessageBox::question(this, QApplication::applicationName(),
+                                 QStringLiteral("Are you sure you want to Run Repossession Procedure For This Car/Item?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    const qint64 stock = dm->CreateRepossession(key.toInt());
+    if (stock <= 0)
+        return;
+    QMessageBox::information(this, QApplication::applicationName(), QStringLiteral("New Stock #%1 is created").arg(stock));
+    RefreshList(true);
+}
