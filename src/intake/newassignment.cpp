@@ -20,10 +20,6 @@
 
 namespace {
 
-const QString kAssignmentsVfp = QStringLiteral("(select IVFP.caclulated_vfp_id from v_pl_inventory_vfp IVFP where IVFP.id=V_PL_ASSIGNMENTS.id)");
-const QString kAssignmentsManualVfp =
-    QStringLiteral("(select nvl(IVFP.vfp_id_manually_set,0) from v_pl_inventory_vfp IVFP where IVFP.id=V_PL_ASSIGNMENTS.id)");
-
 // A sub-menu of the sub-filter menu with its hint.
 QMenu *subFilterGroup(QMenu *menu, const QString &caption, const QString &hint)
 {
@@ -133,20 +129,7 @@ void TfrmNewAssignment::AddSubFilters()
     AddSubFilter(QStringLiteral("Early Towing"), QStringLiteral("(NVL(EARLY_TOWING,0)<>0)"));
     AddSubFilter(QStringLiteral("Has New Notes"), QStringLiteral("(NEW_NOTES = 1)"));
     AddSubFilter(QStringLiteral("Needs Attention"), QStringLiteral("(NEEDS_ATTENTION = 1)"));
-    AddSubFilter(QStringLiteral("Missing Vendor Fee Plan"), QStringLiteral("((nvl(vfp_id,0)=0)or(length(trim(vfp_name))=0))"));
-    AddSubFilter(QStringLiteral("Missing Representative Or Office"),
-                 QStringLiteral("((adjuster_name is null)or(filing_entity_name is null)or(bad_office>0))"), nullptr,
-                 QStringLiteral("To Find Vehicles with Missing Representative or Missing Office OR with Representative and Office "
-                                "without proper relations (Reports To)..."));
-    const QString wrongHint = QStringLiteral("To Find Vehicles with wrong (not matching Zelto criterias) VFP...");
-    const QString manualHint =
-        QStringLiteral("To Find Vehicles with wrong (not matching Zelto criterias) VFP (not filtering yet manually set)...");
-    QMenu *wrong = subFilterGroup(popSubFilter, QStringLiteral("Wrong Vendor Fee Plan"), wrongHint);
-    AddSubFilter(QStringLiteral("Wrong VFP except manually set"),
-                 QStringLiteral("((vfp_id <> %1) and  (0 = %2))").arg(kAssignmentsVfp, kAssignmentsManualVfp), wrong, manualHint);
-    AddSubFilter(QStringLiteral("Wrong VFP manually set"),
-                 QStringLiteral("((vfp_id <> %1) and  (0 <> %2))").arg(kAssignmentsVfp, kAssignmentsManualVfp), wrong, manualHint);
-    AddSubFilter(QStringLiteral("Wrong VFP ALL"), QStringLiteral("(vfp_id <> %1)").arg(kAssignmentsVfp), wrong, wrongHint);
+    AddFeePlanSubFilters(QStringLiteral("V_PL_ASSIGNMENTS"));
 }
 
 void TfrmNewAssignment::ApplyMenuFilter(int code, const QString &value, const QString &value2)

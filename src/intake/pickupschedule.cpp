@@ -398,6 +398,8 @@ void TfrmPickupSchedule::showEvent(QShowEvent *event)
                 dtpDate->setDate(m_pickedDate);
             if (PickMode && !m_pickedDate.isValid())
                 dtpDate->setDate(QDate::currentDate());
+            if (!PickMode && !Day().isValid() && LastDay.isValid())
+                dtpDate->setDate(LastDay);
             if (!Day().isValid())
                 dtpDate->setDate(QDate::currentDate());
         }
@@ -435,6 +437,8 @@ void TfrmPickupSchedule::setBoardParams()
 
 void TfrmPickupSchedule::dayChanged()
 {
+    if (Day().isValid())
+        LastDay = Day();
     setBoardParams();
     if (!isVisible())
         return;

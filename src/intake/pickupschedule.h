@@ -42,6 +42,8 @@ public:
     QAction *actPrintSticker, *actPrintPickupOrder, *actPrintCR_Internal;
 
     bool PickMode = false;
+    // The day chosen last during this run: each schedule opens on it.
+    static inline QDate LastDay;
 
     // The car editor of the inventory side on a vehicle; true when it saved. Unset, "Edit
     // Car..." stays disabled.

@@ -11,19 +11,6 @@
 #include <QMenu>
 #include <QMessageBox>
 
-namespace {
-
-// The stored documents of the pool's vehicles of one category (the prompt's answer, quoted).
-QString storedDocumentCondition(bool with, int poolId)
-{
-    return QStringLiteral("(id %1 (SELECT a.object_id FROM s3file a WHERE upper(a.application)='ZELTO' and "
-                          "upper(a.object_type)='CARPHOTOS' and a.pool_id=%2 and upper(a.filecategory)=upper(?PROMPT_14_Document "
-                          "Type?)))")
-        .arg(with ? QStringLiteral("in") : QStringLiteral("not in"))
-        .arg(poolId);
-}
-
-} // namespace
 
 TfrmTowInventory::TfrmTowInventory(QWidget *parent)
     : TfrmChildCarData(parent)
@@ -108,13 +95,7 @@ void TfrmTowInventory::InitAfterFirstOpen()
     TfrmChildCarData::InitAfterFirstOpen();
     if (mnuScannedDocuments)
         return;
-    mnuScannedDocuments = popSubFilter->addMenu(QStringLiteral("Scanned Documents"));
-    mnuScannedDocuments->setToolTip(QStringLiteral("To Find Vehicles with/without Scanned Documents..."));
-    mnuScannedDocuments->setToolTipsVisible(true);
-    AddSubFilter(QStringLiteral("Items have Scanned Document..."), storedDocumentCondition(true, PoolId()), mnuScannedDocuments,
-                 QStringLiteral("To Find Vehicles with Specific Scanned Document..."));
-    AddSubFilter(QStringLiteral("Items have NO Scanned Document..."), storedDocumentCondition(false, PoolId()), mnuScannedDocuments,
-                 QStringLiteral("To Find Vehicles without Specific Scanned Document..."));
+    mnuScannedDocuments = AddScannedDocumentSubFilters(QStringLiteral("upper(a.filecategory)=upper(?PROMPT_14_Document Type?)"));
 }
 
 void TfrmTowInventory::Repossession()

@@ -481,6 +481,13 @@ protected:
     // The current row's stock number; its key when the list has no stock numbers.
     QString CurrentStockNumber() const;
     void BeforeDeleteRecord(const QString &key) override;
+    // The "Scanned Documents" sub-filter group: the vehicles with, and without, a stored document
+    // of the category the user names. categoryTest compares upper(a.filecategory) with the
+    // prompt's answer (placeholder ?PROMPT_14_Document Type?, quoted by the prompt).
+    QMenu *AddScannedDocumentSubFilters(const QString &categoryTest);
+    // The fee plan and representative checks of a list over the view: "Missing Vendor Fee Plan",
+    // "Missing Representative Or Office" and the "Wrong Vendor Fee Plan" group.
+    void AddFeePlanSubFilters(const QString &viewName);
     // Puts the vehicle actions (the base's, so each list offers the same ones) into the
     // "&Action" menu's sub menu of that title, made at the end of the menu when it is new; an
     // empty title puts them into the menu itself. A null entry is a separator.

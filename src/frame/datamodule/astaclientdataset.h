@@ -248,6 +248,8 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    // Takes the current row out of the rows read; the next row (or the last) becomes current.
+    void dropCurrentRow();
     friend class TField;
 
     void setState(State state);
