@@ -43,7 +43,7 @@ TFormRows *storedGroup(QWidget *owner, QLayout *into, const QString &title)
 } // namespace
 
 TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
-    : TfrmEditData(parent, dataModule)
+    : TfrmIntakeEditor(parent, dataModule)
     , adsDetail(Named("adsDetail", new TAstaClientDataSet(this)))
     , adsPayees(Named("adsPayees", new TAstaClientDataSet(this)))
 {
@@ -84,6 +84,10 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
 
     TFormRows *car = storedGroup(pnlClient, left, QStringLiteral("Vehicle"));
     upper(edit(car, QStringLiteral("VIN:"), "edtVIN", QStringLiteral("VIN")))->setMaxLength(20);
+    btnDecodeVin = car->Add(QString(), NamedButton(pnlClient, "btnDecodeVin", QStringLiteral("..."),
+                                                   QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, "
+                                                                  "Classs, Transmition and Trim Level")));
+    connect(btnDecodeVin, &QPushButton::clicked, this, &TfrmEditCarStored::DecodeVinClick);
     edit(car, QStringLiteral("Year:"), "edtYear", QStringLiteral("YEAR"))->setMaxLength(4);
     edit(car, QStringLiteral("Make:"), "edtMake", QStringLiteral("MAKE"));
     edit(car, QStringLiteral("Model:"), "edtModel", QStringLiteral("MODEL"));
@@ -233,7 +237,7 @@ void TfrmEditCarStored::updateActions()
 
 void TfrmEditCarStored::LoadData()
 {
-    TfrmEditData::LoadData();
+    TfrmIntakeEditor::LoadData();
     TdmMain *dm = DataModule();
     if (!dm)
         return;
@@ -364,6 +368,18 @@ void TfrmEditCarStored::rereadVehicle()
 {
     try {
         RefreshDataSet(adsMaster);
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+    }
+}
+
+void TfrmEditCarStored::DecodeVinClick()
+{
+    const TField *vin = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("vin")) : nullptr;
+    if (!vin || !DataModule())
+        return;
+    try {
+        DecodeVinInto(vin->AsString().trimmed().toUpper(), Key.toLongLong(), true, QStringLiteral("Duplicate Found"));
     } catch (const ZException &error) {
         QMessageBox::critical(this, QStringLiteral("Error"), error.message());
     }

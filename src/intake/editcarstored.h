@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/bases/editdata.h"
+#include "intake/intakeeditor.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ class TDBText;
 // tow-call detail it came from: description and dates, who may collect it, the police hold, the
 // detail's invoice and payee; from it the storage invoice, the move off the yard, the tow call
 // and the car editor. OK posts the vehicle and the detail together.
-class TfrmEditCarStored : public TfrmEditData
+class TfrmEditCarStored : public TfrmIntakeEditor
 {
     Q_OBJECT
 
@@ -26,6 +26,7 @@ public:
     TAstaClientDataSet *adsPayees;
     TDBLookupCombo *cmbPayee;
     TDBText *txtBalance;
+    QPushButton *btnDecodeVin;
     QAction *actApplyChanges, *actOpenTowCall, *actStorageInvoice, *actVendorCharges, *actVendorPayments, *actOpenInventory,
         *actMoveOffLot, *actClearPayeeId, *actClearPayee;
 
@@ -43,6 +44,9 @@ public:
     void StorageInvoice();
     // Moves the vehicle off the yard; a balance asks a privileged user and refuses any other.
     void MoveOffLot();
+    // "...": the VIN decoded into the description, after asking about another pending vehicle
+    // of the pool with the same VIN.
+    void DecodeVinClick();
 
     // The other windows this editor opens, bound at start; unbound ones stay disabled.
     static std::function<void(TdmMain &dataModule, qint64 towCallId, QWidget *parent)> OpenTowCall;

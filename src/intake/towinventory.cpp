@@ -5,9 +5,16 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
 #include "intake/editcarstored.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -70,6 +77,81 @@ TfrmTowInventory::TfrmTowInventory(QWidget *parent)
     });
     actRepossession = made.at(1);
     actQBSync = made.at(2);
+    buildTowStoragePage();
+}
+
+void TfrmTowInventory::buildTowStoragePage()
+{
+    struct Value
+    {
+        const char *caption;
+        const char *field;
+    };
+    tshTowStorage = new QWidget(PageControl1);
+    tshTowStorage->setObjectName(QStringLiteral("tshTowStorage"));
+    auto *page = new QHBoxLayout(tshTowStorage);
+    page->setContentsMargins(2, 2, 2, 2);
+    const auto group = [this, page](const QString &title, std::initializer_list<Value> values) {
+        auto *box = new QGroupBox(title, tshTowStorage);
+        auto *grid = new QGridLayout(box);
+        grid->setContentsMargins(4, 2, 4, 2);
+        grid->setVerticalSpacing(1);
+        int row = 0;
+        for (const Value &v : values) {
+            auto *value = new QLabel(box);
+            value->setObjectName(QStringLiteral("lblTow") + QLatin1String(v.field));
+            value->setProperty("towField", QLatin1String(v.field));
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            grid->addWidget(new QLabel(QLatin1String(v.caption), box), row % 9, (row / 9) * 2);
+            grid->addWidget(value, row % 9, (row / 9) * 2 + 1);
+            ++row;
+        }
+        page->addWidget(box);
+    };
+    group(QStringLiteral("Status"), {{"", "CLOSED_LABEL"}, {"", "INTERNAL_STATUS"}});
+    group(QStringLiteral("Car Info"), {{"Year:", "YEAR"}, {"Make:", "MAKE"}, {"Model:", "MODEL"}, {"Engine:", "ENGINE"},
+                                       {"Trim:", "TRIM_LEVEL"}, {"VIN:", "VIN"}, {"Color:", "COLOR"}, {"Mileage:", "MILEAGE_CURRENT"},
+                                       {"License:", "LICENSE_PLATE_NUM"}, {"Lic.State:", "LICENSE_PLATE_STATE"},
+                                       {"Claimant:", "CLAIMANT"}, {"Insured:", "INSURED"}, {"Row:", "LOT_ROW"}, {"Slot:", "LOT_SLOT"},
+                                       {"Damage:", "PRIMARY_DAMAGE"}, {"Claim #:", "CLAIM_NUM"}, {"Yard:", "POOL_LOCATION"}});
+    group(QStringLiteral("Vendor Info"), {{"Vendor:", "VENDOR_NAME"}, {"Address:", "FILING_ENTITY_ADDRESS1"},
+                                          {"City:", "FILING_ENTITY_CITY"}, {"Pickup At:", "LOCATION_NAME"},
+                                          {"Address:", "LOCATION_ADDRESS"}, {"", "LOCATION_CITY_STATE_ZIP"},
+                                          {"County:", "LOCATION_COUNTY"}, {"Contact:", "LOCATION_CONTACT"}});
+    group(QStringLiteral("Key Dates"), {{"Loss Date:", "LOSS_DATE"}, {"Pickup Date:", "PICKUP_DATE"}, {"Off Lot:", "OFFLOT_DATE"},
+                                        {"Closed:", "CLOSED_DATE"}});
+    group(QStringLiteral("Charges"), {{"Total Charges:", "TOTAL_CHARGES"}, {"- Storage:", "POOL_CHARGES"}, {"- Towing:", "TOW_CHARGES"},
+                                      {"- Advanced:", "ADV_CHARGES"}, {"Prepaids:", "ADV_CHARGES_PAID"}, {"Balance:", "PROCEED_RESULT"}});
+    PageControl1->addTab(tshTowStorage, QStringLiteral("Tow/Storage"));
+    // The tab's own page takes the place of the vehicle pages.
+    for (QWidget *hidden : {tshDetail, tshContact, tshDates})
+        PageControl1->setTabVisible(PageControl1->indexOf(hidden), false);
+    PageControl1->setCurrentWidget(tshTowStorage);
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmTowInventory::showTowStorage);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        for (const char *money : {"FINAL_RESULT", "TOTAL_CHARGES", "POOL_CHARGES", "TOW_CHARGES", "ADV_CHARGES", "ADV_CHARGES_PAID",
+                                  "PROCEED_RESULT"})
+            if (TField *field = adsMaster->FindField(QLatin1String(money)))
+                field->DisplayFormat = QStringLiteral("#,##0.00");
+        showTowStorage();
+    });
+    connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmTowInventory::showTowStorage);
+}
+
+void TfrmTowInventory::showTowStorage()
+{
+    const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+    const QList<QLabel *> labels = tshTowStorage->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        const QString name = label->property("towField").toString();
+        if (name.isEmpty())
+            continue;
+        const TField *field = row ? adsMaster->FindField(name) : nullptr;
+        if (!field)
+            label->setText(QString());
+        else
+            label->setText(field->DisplayFormat.isEmpty() ? field->DisplayText() : FormatNumberText(field->AsString(), field->DisplayFormat));
+    }
 }
 
 int TfrmTowInventory::TStoredCarDoor::Execute(const QVariant &key, bool insert)

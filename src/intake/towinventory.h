@@ -20,6 +20,8 @@ public:
     QAction *actRepossession;
     QAction *actQBSync;
     QMenu *mnuScannedDocuments = nullptr;
+    // "Tow/Storage": the current vehicle's description, vendor, key dates, charges and balance.
+    QWidget *tshTowStorage;
 
     void AddSubFilters() override;
     // "Execute Repossession...": a new stock number for the current vehicle after asking.
@@ -29,6 +31,9 @@ protected:
     void InitAfterFirstOpen() override;
 
 private:
+    void buildTowStoragePage();
+    void showTowStorage();
+
     // Opens the stored-vehicle editor with the list's data module.
     class TStoredCarDoor : public TListEditor
     {

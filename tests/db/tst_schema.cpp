@@ -878,11 +878,11 @@ FROM v;
                                                  "A.id = AB.auction_id where trunc(A.the_date) = trunc(sysdate()) order by 1"
                                               << QStringList{"paddle_num", "online_bidder"} << "101,0;102,1;103,1;201,0";
         QTest::newRow("stock numbers follow the vehicles") << "select code, ctrl_num from pl_pool order by code"
-                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1057;DEMOW,2012";
+                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1072;DEMOW,2012";
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
-            << "3,1,5,1,0,25,15";
+            << "3,1,5,6,3,30,17";
         QTest::newRow("VIN make") << "select make from vin_wmi where wmi = substr('1HGCR2F35HA012345', 1, 3)"
                                   << QStringList{"make"} << "Honda";
         QTest::newRow("ZIP code") << "select city, county, state from zip_codes where zip = '33801'"

@@ -3,7 +3,9 @@
 // waits 30 days after the pickup); a repossession makes a new stock number; a balanced vehicle
 // moves off the yard without a question, an unbalanced one is refused to an ordinary user (by
 // the editor and by the server) and asked of a privileged one; a missing police release stops
-// the invoice and the move; the payee clears leave a vehicle without a detail alone.
+// the invoice and the move; a VIN decode asks about a pending twin and keeps a year it does not
+// know; the payee clears leave a vehicle without a detail alone.
+#include "common/paramlist.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/editcarstored.h"
 #include "intake/towinventory.h"
@@ -13,6 +15,9 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QTabWidget>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -141,6 +146,10 @@ private Q_SLOTS:
         list.SelectSubFilter(QStringLiteral("Have $ Balance"));
         QVERIFY(list.LocateCar(started));
         QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("final_result"))->Value().toDouble(), 12.5);
+        // The "Tow/Storage" page shows the vehicle the list stands on.
+        QCOMPARE(list.PageControl1->currentWidget(), list.tshTowStorage);
+        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowPROCEED_RESULT"))->text(), QStringLiteral("12.50"));
+        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowMAKE"))->text(), QStringLiteral("DODGE"));
     }
 
     void repossessionMakesANewStockNumber()
@@ -204,6 +213,33 @@ private Q_SLOTS:
         QCOMPARE(inEditor(held, true, QMessageBox::Yes, [](TfrmEditCarStored &e) { e.actStorageInvoice->trigger(); }), QStringList());
         QCOMPARE(previews, 1);
         TfrmEditCarStored::PreviewStorageInvoice = nullptr;
+    }
+
+    void vinDecodeAsksAboutAPendingTwinAndKeepsAnUnknownYear()
+    {
+        const qint64 id = stored(QStringLiteral("0"));
+        const qint64 twin = stored(QStringLiteral("0"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '1FTEW1EP5JKA99999' WHERE id IN (%1, %2)").arg(id).arg(twin));
+        const auto decode = [](TfrmEditCarStored &e) {
+            e.DecodeVin = [](const QString &) {
+                ParamList decoded;
+                decoded.add(QStringLiteral("code"), 0);
+                decoded.add(QStringLiteral("Model Year"), QStringLiteral("N/A"));
+                decoded.add(QStringLiteral("Make"), QStringLiteral("FORD"));
+                decoded.add(QStringLiteral("Model"), QStringLiteral("F-150"));
+                return decoded;
+            };
+            e.btnDecodeVin->click();
+            if (e.adsMaster->isEditing())
+                e.adsMaster->Post();
+        };
+        const QStringList declined = inEditor(id, false, QMessageBox::No, decode);
+        QCOMPARE(declined.size(), 1);
+        QVERIFY(declined.first().startsWith(QLatin1String("Duplicate Found:")));
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(), QStringLiteral("DODGE"));
+        inEditor(id, false, QMessageBox::Yes, decode);
+        QCOMPARE(value(QStringLiteral("SELECT make || ' ' || model || ' ' || year FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("FORD F-150 2015"));
     }
 
     void payeeClearsAndChoice()
