@@ -7,7 +7,6 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/newassignment.h"
 #include "intake/pickupschedule.h"
-#include "modalwatcher.h"
 #include "poolbench.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -69,18 +68,17 @@ int main(int argc, char **argv)
     // The board of the booked day with its totals, from the window's first show.
     TfrmPickupSchedule board(&dm);
     board.SetDay(QDate::currentDate().addDays(1));
-    ModalWatcher watcher;
-    qint64 boardMs = 0;
-    int rows = 0;
-    QString total;
-    RunWhenShown(watcher, board, [&] {
-        rows = board.adsMaster->RecordCount();
-        total = board.FooterText(QStringLiteral("car_label"));
-        boardMs = timed([&] { board.actRefreshGridExecute(); });
-        board.reject();
-    });
-    const qint64 showMs = timed([&] { board.Execute(yard); });
-    say(QStringLiteral("pickup board with totals: %1 ms to show, %2 ms to refresh, %3 rows, total %4").arg(showMs).arg(boardMs).arg(rows).arg(total));
+    board.Id = yard;
+    const qint64 showMs = timed([&] { board.show(); });
+    const int rows = board.adsMaster->RecordCount();
+    const QString total = board.FooterText(QStringLiteral("car_label"));
+    const qint64 refreshMs = timed([&] { board.actRefreshGridExecute(); });
+    board.hide();
+    say(QStringLiteral("pickup board with totals: %1 ms to show, %2 ms to refresh, %3 rows, total %4")
+            .arg(showMs)
+            .arg(refreshMs)
+            .arg(rows)
+            .arg(total));
     say(QStringLiteral("assignments sub-filter, %1 vehicles: %2 ms").arg(kVehicles).arg(slowest));
     return 0;
 }
