@@ -40,24 +40,7 @@ class TestTowInventoryDb : public QObject
 
     QVariant value(const QString &sql) { return m_db->value(sql); }
 
-    QString asSession(int poolId, bool admin, const QString &sql)
-    {
-        QSqlQuery q(m_db->connection());
-        const QString steps[] = {
-            QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'clerk', %1, 'X', 1, %2)").arg(poolId).arg(admin ? "true" : "false"),
-            admin ? QStringLiteral("SET ROLE zelto_session_admin") : QStringLiteral("SET ROLE zelto_session_user"),
-            sql,
-        };
-        QString error;
-        for (const QString &step : steps) {
-            if (!q.exec(step)) {
-                error = q.lastError().databaseText();
-                break;
-            }
-        }
-        q.exec(QStringLiteral("RESET ROLE"));
-        return error;
-    }
+    QString asSession(int poolId, bool admin, const QString &sql) { return m_db->errorAsSession(poolId, admin, sql); }
 
     std::unique_ptr<Dm> dataModule(bool admin)
     {

@@ -98,6 +98,25 @@ QSqlDatabase TestDb::connection() const
     return openConnection(m_name, m_host, m_port, m_name);
 }
 
+QString TestDb::errorAsSession(int poolId, bool admin, const QString &sql)
+{
+    QSqlQuery q(connection());
+    const QString steps[] = {
+        QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'clerk', %1, 'X', 1, %2)").arg(poolId).arg(admin ? "true" : "false"),
+        admin ? QStringLiteral("SET ROLE zelto_session_admin") : QStringLiteral("SET ROLE zelto_session_user"),
+        sql,
+    };
+    QString error;
+    for (const QString &step : steps) {
+        if (!q.exec(step)) {
+            error = q.lastError().databaseText();
+            break;
+        }
+    }
+    q.exec(QStringLiteral("RESET ROLE"));
+    return error;
+}
+
 QSqlDatabase TestDb::openSession(const QString &connectionName, const QString &role, int poolId, bool admin)
 {
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);

@@ -35,6 +35,11 @@ public:
     // path set. Not open when it could not be made (the reason is logged).
     QSqlDatabase openSession(const QString &connectionName, const QString &role, int poolId, bool admin);
 
+    // Runs one statement on connection() as a session of the pool (the privileged role or the
+    // ordinary one), as the server would run a client's text; the database's error text, or
+    // empty when it ran. The connection is the superuser's again afterwards.
+    QString errorAsSession(int poolId, bool admin, const QString &sql);
+
     // Runs one statement on connection(); returns false and fills error() on failure.
     bool exec(const QString &sql);
     // The first column of the first row, or an invalid QVariant.
