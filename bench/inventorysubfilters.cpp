@@ -23,14 +23,7 @@ int main(int argc, char **argv)
     constexpr int kVehicles = 100000;
     TestDb db;
     const int pool = GeneratedDemoPool(db, kVehicles);
-    // Fee plans for the vendors, set on most vehicles (every seventh one off its vendor's plan).
-    if (!db.exec(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, matching_order, plan_name) "
-                                "SELECT DISTINCT F.company_id, 1, 1, 'GEN ' || F.company_id FROM quendrix.pl_orgbox F WHERE F.type = 1"))
-        || !db.exec(QStringLiteral("UPDATE quendrix.pl_inventory I SET vfp_id = CASE WHEN I.id % 7 = 0 THEN (SELECT min(id) FROM "
-                                   "quendrix.pl_vfp) ELSE (SELECT max(P.id) FROM quendrix.pl_vfp P JOIN quendrix.pl_orgbox F "
-                                   "ON F.company_id = P.vendor_id WHERE F.id = I.filing_id) END WHERE I.pool_id = %1").arg(pool))
-        || !db.exec(QStringLiteral("ANALYZE")))
-        fail(db.error());
+    GiveFeePlans(db, pool);
 
     OfflineDataModule<SqlConnection> dm(db.connection());
     UsePool(dm, pool);

@@ -98,6 +98,19 @@ inline int GeneratedDemoPool(TestDb &db, int vehicles)
     return pool;
 }
 
+// A fee plan for each vendor, set on the pool's vehicles (every seventh one off its vendor's
+// plan, so the wrong-plan finds have rows).
+inline void GiveFeePlans(TestDb &db, int pool)
+{
+    if (!db.exec(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, matching_order, plan_name) "
+                                "SELECT DISTINCT F.company_id, 1, 1, 'GEN ' || F.company_id FROM quendrix.pl_orgbox F WHERE F.type = 1"))
+        || !db.exec(QStringLiteral("UPDATE quendrix.pl_inventory I SET vfp_id = CASE WHEN I.id % 7 = 0 THEN (SELECT min(id) FROM "
+                                   "quendrix.pl_vfp) ELSE (SELECT max(P.id) FROM quendrix.pl_vfp P JOIN quendrix.pl_orgbox F "
+                                   "ON F.company_id = P.vendor_id WHERE F.id = I.filing_id) END WHERE I.pool_id = %1").arg(pool))
+        || !db.exec(QStringLiteral("ANALYZE")))
+        fail(db.error());
+}
+
 // The data module's session in the generated pool, reading rows.
 template <class DataModule>
 void UsePool(DataModule &dm, int pool)

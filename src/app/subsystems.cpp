@@ -15,6 +15,11 @@
 #include "intake/edittow.h"
 #include "intake/emptyassignments.h"
 #include "intake/pickedup.h"
+#include "intake/editcarstored.h"
+#include "intake/edittowcall.h"
+#include "intake/pickupschedule.h"
+#include "intake/pickupschedulesettings.h"
+#include "inventory/careditor.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/lookups/partnerupdates.h"
 #include "inventory/carcomments.h"
@@ -325,6 +330,39 @@ void BindTowDeskDoors()
     doors.EditComments = [](TdmMain &dm, QWidget *parent, qint64 callId) { EditTowCallComments(dm, parent, callId); };
 }
 
+// The vehicle lists open the pickup schedule of a yard the user picks, and its settings; the
+// schedule and the stored-vehicle editor open the car editor, the tow call and the invoice.
+void BindPickupSchedule()
+{
+    TfrmChildCarData::OpenPickupSchedule = [](TfrmChildCarData &list) {
+        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
+        if (!dataModule)
+            return;
+        QString name;
+        const int yard = SelectIDFromQuery(dataModule, QStringLiteral("Select Auction Yard"),
+                                           QStringLiteral("select id as id, name as name from pl_location where pool_id=%1 and "
+                                                          "nvl(network_pool,0)=0 order by upper(name)")
+                                               .arg(dataModule->Session.PoolId),
+                                           name, &list);
+        if (yard != 0)
+            TfrmPickupSchedule(dataModule, &list).Execute(yard);
+    };
+    TfrmChildCarData::OpenPickupScheduleSettings = [](TfrmChildCarData &list) {
+        if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
+            TfrmPickupScheduleConfig(dataModule, &list).Execute(dataModule->Session.PoolId);
+    };
+    TfrmPickupSchedule::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
+        return ::OpenCarEditor(dataModule, inventoryId, 0) == 1;
+    };
+    TfrmEditCarStored::OpenCarEditor = [](TdmMain &dataModule, qint64 inventoryId, QWidget *) {
+        ::OpenCarEditor(dataModule, inventoryId, 0);
+    };
+    TfrmEditCarStored::OpenTowCall = [](TdmMain &dataModule, qint64 towCallId, QWidget *parent) {
+        TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
+    };
+    TfrmEditCarStored::PreviewStorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -343,6 +381,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();
+    BindPickupSchedule();
     RegisterPartiesWindows(registry);
     BindBuyerPrints();
 }

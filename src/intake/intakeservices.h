@@ -61,26 +61,3 @@ protected:
 private:
     QString value(const char *field) const;
 };
-
-// A yard's pickup schedule: the vehicles booked on a day with their hours. In pick mode
-// (FindPickupTime) the user chooses a day and the start and end hours (slots 0 to 23); OK
-// answers 1 with them, anything else 0 with everything zero.
-class TfrmPickupSchedule : public TfrmEditGrid
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmPickupSchedule(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
-
-    QDateEdit *dtpDate;
-    QSpinBox *speStartSlot;
-    QSpinBox *speEndSlot;
-    QPushButton *btnCancel;
-
-    int FindPickupTime(int yardId, QDate &date, int &startSlot, int &endSlot);
-    int Execute(int yardId) override;
-
-private:
-    void showDay();
-    int run(int yardId, bool pick);
-};

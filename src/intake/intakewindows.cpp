@@ -7,6 +7,8 @@
 #include "intake/editrba.h"
 #include "intake/emptyassignments.h"
 #include "intake/intakeservices.h"
+#include "intake/newassignment.h"
+#include "intake/towinventory.h"
 #include "intake/newcarwizard.h"
 #include "intake/pickedup.h"
 #include "intake/wholecarwizard.h"

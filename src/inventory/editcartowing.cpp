@@ -13,6 +13,7 @@
 #include "frame/services/mapslinks.h"
 #include "frame/ucl/ucl.h"
 #include "intake/intakeservices.h"
+#include "intake/pickupschedule.h"
 #include "inventory/editcarparts.h"
 #include "inventory/poolsettings.h"
 #include "common/sqlparams.h"

@@ -29,16 +29,6 @@ QString recordFilterDate(const QString &text)
     return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : t;
 }
 
-// The stored documents of the pool's vehicles of one category (the prompt's answer, quoted).
-QString scannedDocumentCondition(bool with, int poolId)
-{
-    return QStringLiteral("(id %1 (SELECT a.object_id FROM s3file a         WHERE upper(a.application)='ZELTO'         "
-                          "and upper(a.object_type)  ='CARPHOTOS'         and a.pool_id=%2         and upper(a.filecategory) "
-                          "like upper('%' || ?PROMPT_14_Document Type? || '%')))")
-        .arg(with ? QStringLiteral("in") : QStringLiteral("not in"))
-        .arg(poolId);
-}
-
 } // namespace
 
 TfrmActive::TfrmActive(QWidget *parent)
@@ -148,23 +138,7 @@ void TfrmActive::AddSubFilters()
     AddSubFilter(QStringLiteral("Not In Any Future Auction"), QStringLiteral("((sale_date is null)and(id not in %1))").arg(futureAuctions));
     AddSubFilter(QStringLiteral("Sold, Still On Lot"), QStringLiteral("((sale_date is not null)and(offlot_date is null))"));
     AddSubFilter(QStringLiteral("Sold, Buyer Not Paid"), QStringLiteral("((sale_date is not null)and(paid_date is null))"));
-    AddSubFilter(QStringLiteral("Missing Vendor Fee Plan"), QStringLiteral("((nvl(vfp_id,0)=0)or(length(trim(vfp_name))=0))"));
-    AddSubFilter(QStringLiteral("Missing Representative Or Office"),
-                 QStringLiteral("((adjuster_name is null)or(filing_entity_name is null)or(bad_office>0))"), nullptr,
-                 QStringLiteral("To Find Vehicles with Missing Representative or Missing Office OR with Representative and Office "
-                                "without proper relations (Reports To)..."));
-    const QString wrongHint = QStringLiteral("To Find Vehicles with wrong (not matching Zelto criterias) VFP...");
-    QMenu *wrong = popSubFilter->addMenu(QStringLiteral("Wrong Vendor Fee Plan"));
-    wrong->setToolTip(wrongHint);
-    wrong->setToolTipsVisible(true);
-    const QString calculated = QStringLiteral("(select IVFP.caclulated_vfp_id from v_pl_inventory_vfp IVFP where IVFP.id=V_PL_INVENTORY.id)");
-    const QString manual = QStringLiteral("(select nvl(IVFP.vfp_id_manually_set,0) from v_pl_inventory_vfp IVFP where IVFP.id=V_PL_INVENTORY.id)");
-    const QString manualHint = QStringLiteral("To Find Vehicles with wrong (not matching Zelto criterias) VFP (not filtering yet manually set)...");
-    AddSubFilter(QStringLiteral("Wrong VFP except manually set"),
-                 QStringLiteral("((vfp_id <> %1) and  (0 = %2))").arg(calculated, manual), wrong, manualHint);
-    AddSubFilter(QStringLiteral("Wrong VFP manually set"), QStringLiteral("((vfp_id <> %1) and  (0 <> %2))").arg(calculated, manual),
-                 wrong, manualHint);
-    AddSubFilter(QStringLiteral("Wrong VFP ALL"), QStringLiteral("(vfp_id <> %1)").arg(calculated), wrong, wrongHint);
+    AddFeePlanSubFilters(QStringLiteral("V_PL_INVENTORY"));
     QMenu *dpv = popSubFilter->addMenu(QStringLiteral("DPV Cars"));
     dpv->setToolTip(QStringLiteral("DPV Related Cars..."));
     dpv->setToolTipsVisible(true);
@@ -177,13 +151,7 @@ void TfrmActive::InitAfterFirstOpen()
     TfrmChildCarData::InitAfterFirstOpen();
     if (mnuScannedDocuments)
         return;
-    mnuScannedDocuments = popSubFilter->addMenu(QStringLiteral("Scanned Documents"));
-    mnuScannedDocuments->setToolTip(QStringLiteral("To Find Vehicles with/without Scanned Documents..."));
-    mnuScannedDocuments->setToolTipsVisible(true);
-    AddSubFilter(QStringLiteral("Items have Scanned Document..."), scannedDocumentCondition(true, PoolId()), mnuScannedDocuments,
-                 QStringLiteral("To Find Vehicles with Specific Scanned Document..."));
-    AddSubFilter(QStringLiteral("Items have NO Scanned Document..."), scannedDocumentCondition(false, PoolId()), mnuScannedDocuments,
-                 QStringLiteral("To Find Vehicles without Specific Scanned Document..."));
+    mnuScannedDocuments = AddScannedDocumentSubFilters(QStringLiteral("upper(a.filecategory) like upper('%' || ?PROMPT_14_Document Type? || '%')"));
 }
 
 QString TfrmActive::nextAuctionLiteral() const

@@ -1,6 +1,5 @@
 // The intake windows other windows open, on the offscreen platform against the real schema: the
-// address book picks an entry (positioned by a preset phone) and gives its fields; the pickup
-// schedule answers the chosen day and hours, or zeros when cancelled; accepting an assignment
+// address book picks an entry (positioned by a preset phone) and gives its fields; accepting an assignment
 // stamps it once; empty assignments are made for the vendor and only the day's pending ones are
 // listed.
 #include "frame/controls/dbgrid.h"
@@ -164,39 +163,6 @@ private Q_SLOTS:
         ok = false;
         book.Execute(int(m_pool));
         QCOMPARE(contact(), QStringLiteral("New"));
-    }
-
-    void pickupScheduleAnswersTheChosenTimeOrZeros()
-    {
-        const QDate day = QDate::currentDate().addDays(3);
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, location_id, "
-                                          "sched_pickup_date, sched_pickup_start_time, sched_pickup_end_time) VALUES "
-                                          "(%1, 9001, %2, trunc(sysdate()) + 3, 9, 10)").arg(m_pool).arg(m_yard)));
-        TfrmPickupSchedule schedule(m_dm.get());
-        ModalWatcher watcher;
-        int listed = -1;
-        watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog != &schedule)
-                return;
-            listed = schedule.adsMaster->RecordCount();
-            schedule.speStartSlot->setValue(13);
-            schedule.speEndSlot->setValue(15);
-            schedule.btnOk->click();
-        };
-        QDate date = day;
-        int start = 0, end = 0;
-        QCOMPARE(schedule.FindPickupTime(int(m_yard), date, start, end), 1);
-        QCOMPARE(listed, 1);
-        QCOMPARE(date, day);
-        QCOMPARE(start, 13);
-        QCOMPARE(end, 15);
-        watcher.onDialog = [&](QWidget *dialog) {
-            if (dialog == &schedule)
-                schedule.btnCancel->click();
-        };
-        QCOMPARE(schedule.FindPickupTime(int(m_yard), date, start, end), 0);
-        QVERIFY(!date.isValid());
-        QCOMPARE(start + end, 0);
     }
 
     void acceptingStampsTheAssignmentOnce()

@@ -148,6 +148,18 @@ void TfrmChildCarData::buildVehicleActions()
         }).Test([this] { return OpenSettlementCalculator && RuleHolds(TActionRule::OnlyOne); })
             .Hint(OpenSettlementCalculator ? QString() : NotAvailableHint(QStringLiteral("the settlement calculator")))
             .NotInMenu(),
+        TListAction("actSchedPickup", QStringLiteral("Pickup Schedule..."), R::Custom, [this] {
+            if (OpenPickupSchedule)
+                OpenPickupSchedule(*this);
+        }).Test([] { return bool(OpenPickupSchedule); })
+            .Hint(OpenPickupSchedule ? QString() : NotAvailableHint(QStringLiteral("the pickup schedule")))
+            .NotInMenu(),
+        TListAction("actSchedPickupConfig", QStringLiteral("Pickup Schedule Settings..."), R::Custom, [this] {
+            if (OpenPickupScheduleSettings)
+                OpenPickupScheduleSettings(*this);
+        }).Test([] { return bool(OpenPickupScheduleSettings); })
+            .Hint(OpenPickupScheduleSettings ? QString() : NotAvailableHint(QStringLiteral("the pickup schedule settings")))
+            .NotInMenu(),
         TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
                     [this] { actSetFieldValueExecute(); }),
         TListAction("actCopyVIN", QStringLiteral("Copy VIN"), R::OnlyOne, [this] {

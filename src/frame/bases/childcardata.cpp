@@ -801,6 +801,48 @@ void TfrmChildCarData::AddCarComment(const QString &text)
 
 // ---- Sub-filters and locating ----------------------------------------------------------------
 
+QMenu *TfrmChildCarData::AddScannedDocumentSubFilters(const QString &categoryTest)
+{
+    QMenu *group = popSubFilter->addMenu(QStringLiteral("Scanned Documents"));
+    group->setToolTip(QStringLiteral("To Find Vehicles with/without Scanned Documents..."));
+    group->setToolTipsVisible(true);
+    const auto condition = [this, &categoryTest](const char *in) {
+        return QStringLiteral("(id %1 (SELECT a.object_id FROM s3file a         WHERE upper(a.application)='ZELTO'         "
+                              "and upper(a.object_type)  ='CARPHOTOS'         and a.pool_id=%2         and %3))")
+            .arg(QLatin1String(in))
+            .arg(PoolId())
+            .arg(categoryTest);
+    };
+    AddSubFilter(QStringLiteral("Items have Scanned Document..."), condition("in"), group,
+                 QStringLiteral("To Find Vehicles with Specific Scanned Document..."));
+    AddSubFilter(QStringLiteral("Items have NO Scanned Document..."), condition("not in"), group,
+                 QStringLiteral("To Find Vehicles without Specific Scanned Document..."));
+    return group;
+}
+
+void TfrmChildCarData::AddFeePlanSubFilters(const QString &viewName)
+{
+    AddSubFilter(QStringLiteral("Missing Vendor Fee Plan"), QStringLiteral("((nvl(vfp_id,0)=0)or(length(trim(vfp_name))=0))"));
+    AddSubFilter(QStringLiteral("Missing Representative Or Office"),
+                 QStringLiteral("((adjuster_name is null)or(filing_entity_name is null)or(bad_office>0))"), nullptr,
+                 QStringLiteral("To Find Vehicles with Missing Representative or Missing Office OR with Representative and Office "
+                                "without proper relations (Reports To)..."));
+    const QString wrongHint = QStringLiteral("To Find Vehicles with wrong (not matching Zelto criterias) VFP...");
+    QMenu *wrong = popSubFilter->addMenu(QStringLiteral("Wrong Vendor Fee Plan"));
+    wrong->setToolTip(wrongHint);
+    wrong->setToolTipsVisible(true);
+    const QString calculated =
+        QStringLiteral("(select IVFP.caclulated_vfp_id from v_pl_inventory_vfp IVFP where IVFP.id=%1.id)").arg(viewName);
+    const QString manual =
+        QStringLiteral("(select nvl(IVFP.vfp_id_manually_set,0) from v_pl_inventory_vfp IVFP where IVFP.id=%1.id)").arg(viewName);
+    const QString manualHint = QStringLiteral("To Find Vehicles with wrong (not matching Zelto criterias) VFP (not filtering yet manually set)...");
+    AddSubFilter(QStringLiteral("Wrong VFP except manually set"),
+                 QStringLiteral("((vfp_id <> %1) and  (0 = %2))").arg(calculated, manual), wrong, manualHint);
+    AddSubFilter(QStringLiteral("Wrong VFP manually set"), QStringLiteral("((vfp_id <> %1) and  (0 <> %2))").arg(calculated, manual),
+                 wrong, manualHint);
+    AddSubFilter(QStringLiteral("Wrong VFP ALL"), QStringLiteral("(vfp_id <> %1)").arg(calculated), wrong, wrongHint);
+}
+
 void TfrmChildCarData::SelectSubFilter(const QString &caption)
 {
     const QList<TSubFilterMenuItem *> items = popSubFilter->findChildren<TSubFilterMenuItem *>();
@@ -990,6 +1032,8 @@ std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenB
 std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
 std::function<void(TfrmChildCarData &, qint64, const QString &, int)> TfrmChildCarData::OpenEmptyAssignments;
 std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenAcceptAssignment;
+std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenPickupSchedule;
+std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenPickupScheduleSettings;
 
 void TfrmChildCarData::NewCarWizard()
 {

@@ -199,6 +199,11 @@ public:
     static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenAcceptAssignment;
     // "Accept Assignment...": the editor on the current vehicle, unless it is sold.
     void AcceptAssignment();
+    // The pickup schedule of a yard the user chooses ("Pickup Schedule...") and its settings
+    // ("Pickup Schedule Settings..."), of the intake subsystem; set the same way. Unset, their
+    // actions stay disabled.
+    static std::function<void(TfrmChildCarData &list)> OpenPickupSchedule;
+    static std::function<void(TfrmChildCarData &list)> OpenPickupScheduleSettings;
     bool CommentsEditable() const override;
     void EditComments() override;
     // The stored documents of a vehicle and its parties (vehicle, representative, office,
@@ -478,6 +483,13 @@ protected:
     // The current row's stock number; its key when the list has no stock numbers.
     QString CurrentStockNumber() const;
     void BeforeDeleteRecord(const QString &key) override;
+    // The "Scanned Documents" sub-filter group: the vehicles with, and without, a stored document
+    // of the category the user names. categoryTest compares upper(a.filecategory) with the
+    // prompt's answer (placeholder ?PROMPT_14_Document Type?, quoted by the prompt).
+    QMenu *AddScannedDocumentSubFilters(const QString &categoryTest);
+    // The fee plan and representative checks of a list over the view: "Missing Vendor Fee Plan",
+    // "Missing Representative Or Office" and the "Wrong Vendor Fee Plan" group.
+    void AddFeePlanSubFilters(const QString &viewName);
     // Puts the vehicle actions (the base's, so each list offers the same ones) into the
     // "&Action" menu's sub menu of that title, made at the end of the menu when it is new; an
     // empty title puts them into the menu itself. A null entry is a separator.

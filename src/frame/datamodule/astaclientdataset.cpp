@@ -896,6 +896,27 @@ void TAstaClientDataSet::Cancel()
     Q_EMIT afterCancel();
 }
 
+void TAstaClientDataSet::ForgetCurrentRow()
+{
+    requireActive();
+    if (isEditing())
+        Cancel();
+    if (m_rows.empty())
+        return;
+    dropCurrentRow();
+}
+
+void TAstaClientDataSet::dropCurrentRow()
+{
+    const int row = m_current;
+    Q_EMIT aboutToRemoveRow(row);
+    m_rows.erase(m_rows.begin() + row);
+    Q_EMIT rowRemoved();
+    m_current = std::min(row, int(m_rows.size()) - 1);
+    m_eof = m_rows.empty();
+    scrolled();
+}
+
 void TAstaClientDataSet::Delete()
 {
     requireActive();
@@ -916,12 +937,6 @@ void TAstaClientDataSet::Delete()
             m_connection->ExecSQL(st.sql, st.params);
         transaction.commit();
     }
-    const int row = m_current;
-    Q_EMIT aboutToRemoveRow(row);
-    m_rows.erase(m_rows.begin() + row);
-    Q_EMIT rowRemoved();
-    m_current = std::min(row, int(m_rows.size()) - 1);
-    m_eof = m_rows.empty();
-    scrolled();
+    dropCurrentRow();
     Q_EMIT afterDelete();
 }

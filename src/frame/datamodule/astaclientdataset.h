@@ -198,6 +198,9 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Takes the current row out of the rows read, writing nothing (a row that no longer belongs
+    // to the list after a change made elsewhere).
+    void ForgetCurrentRow();
     bool Modified() const { return m_modified; }
 
     // Row values, for the grid model and for fields.
@@ -245,6 +248,8 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    // Takes the current row out of the rows read; the next row (or the last) becomes current.
+    void dropCurrentRow();
     friend class TField;
 
     void setState(State state);

@@ -1,0 +1,386 @@
+#include "intake/editcarstored.h"
+
+#include "common/paramlist.h"
+#include "common/zexception.h"
+#include "frame/bases/notavailable.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenTowCall;
+std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenCarEditor;
+std::function<void(int)> TfrmEditCarStored::PreviewStorageInvoice;
+
+namespace {
+
+const QString kStoredVehicleSQL = QStringLiteral(
+    "select I.*, pl_get_fin_result_current(I.id) as fin_result, V.id as vendor_id,V.name as vendor_name, V.address as vendor_address, "
+    "V.city||', '||V.state||' '||V.zip as vendor_csz, Y.short_name as yard_short_name,Y.name as yard_name from pl_inventory I "
+    "left join pl_orgbox O on O.id=I.filing_id left join pl_company V on V.id=O.company_id left join pl_location Y on "
+    "Y.id=I.location_id where I.id=:key");
+
+// A group box of label and control rows.
+TFormRows *storedGroup(QWidget *owner, QLayout *into, const QString &title)
+{
+    auto *box = new QGroupBox(title, owner);
+    auto *rows = new TFormRows(box);
+    box->setLayout(rows);
+    into->addWidget(box);
+    return rows;
+}
+
+} // namespace
+
+TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
+    : TfrmIntakeEditor(parent, dataModule)
+    , adsDetail(Named("adsDetail", new TAstaClientDataSet(this)))
+    , adsPayees(Named("adsPayees", new TAstaClientDataSet(this)))
+{
+    setObjectName(QStringLiteral("frmEditCarStored"));
+    setWindowTitle(QStringLiteral("Edit Car Stored"));
+    resize(980, 640);
+    if (dataModule) {
+        adsDetail->SetConnection(dataModule->DataConnection());
+        adsPayees->SetConnection(dataModule->DataConnection());
+    }
+    adsMaster->SetSQL(kStoredVehicleSQL);
+    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    adsDetail->SetSQL(QStringLiteral("select D.* from pl_tow_call_details D where D.inventory_id=:id order by D.id"));
+    adsDetail->UpdateTableName = QStringLiteral("PL_TOW_CALL_DETAILS");
+    adsDetail->PrimeFields = {QStringLiteral("ID")};
+    adsPayees->SetSQL(QStringLiteral("select a.* from vw_pl_vendor_orgbox a where a.type=1 and a.domain_id=:domain_id order by upper(a.name)"));
+    RegisterDataSet(adsDetail);
+
+    auto *columns = new QHBoxLayout(pnlClient);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    const auto edit = [this](TFormRows *rows, const QString &caption, const char *name, const QString &field) {
+        return rows->AddField<TDBEdit>(caption, name, adsMaster, field);
+    };
+    const auto upper = [](TDBEdit *edit) {
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+            if (text != text.toUpper()) {
+                const int at = edit->cursorPosition();
+                edit->setText(text.toUpper());
+                edit->setCursorPosition(at);
+            }
+        });
+        return edit;
+    };
+
+    TFormRows *car = storedGroup(pnlClient, left, QStringLiteral("Vehicle"));
+    upper(edit(car, QStringLiteral("VIN:"), "edtVIN", QStringLiteral("VIN")))->setMaxLength(20);
+    btnDecodeVin = car->Add(QString(), NamedButton(pnlClient, "btnDecodeVin", QStringLiteral("..."),
+                                                   QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, "
+                                                                  "Classs, Transmition and Trim Level")));
+    connect(btnDecodeVin, &QPushButton::clicked, this, &TfrmEditCarStored::DecodeVinClick);
+    edit(car, QStringLiteral("Year:"), "edtYear", QStringLiteral("YEAR"))->setMaxLength(4);
+    edit(car, QStringLiteral("Make:"), "edtMake", QStringLiteral("MAKE"));
+    edit(car, QStringLiteral("Model:"), "edtModel", QStringLiteral("MODEL"));
+    edit(car, QStringLiteral("Engine:"), "edtEngine", QStringLiteral("ENGINE"));
+    upper(edit(car, QStringLiteral("Plate #:"), "edtLicensePlateNum", QStringLiteral("LICENSE_PLATE_NUM")));
+    upper(edit(car, QStringLiteral("Plate State:"), "edtLicensePlateState", QStringLiteral("LICENSE_PLATE_STATE")))->setMaxLength(2);
+    edit(car, QStringLiteral("Body Type:"), "edtBodyType", QStringLiteral("BODY_TYPE"));
+    edit(car, QStringLiteral("Color:"), "edtColor", QStringLiteral("COLOR"));
+    car->AddField<TDBComboBox>(QStringLiteral("Car Type:"), "cmbType", adsMaster, QStringLiteral("TYPE"))
+        ->SetItems({QStringLiteral("ATV"), QStringLiteral("Boat"), QStringLiteral("Bus"), QStringLiteral("Camper "),
+                    QStringLiteral("Classic"), QStringLiteral("Commercial Truck "), QStringLiteral("Farm Equipment"),
+                    QStringLiteral("Heavy Equipment"), QStringLiteral("Jetski"), QStringLiteral("Motorcycle"),
+                    QStringLiteral("Motorhome"), QStringLiteral("Recreational Vehicle"), QStringLiteral("Snowmobile"),
+                    QStringLiteral("Trailer")});
+    edit(car, QStringLiteral("Mileage:"), "edtMileage", QStringLiteral("MILEAGE_CURRENT"));
+    car->AddField<TDBComboBox>(QStringLiteral("Odometer:"), "cmbOdometerType", adsMaster, QStringLiteral("ODOMETER_TYPE"))
+        ->SetItems({QStringLiteral("Analog"), QStringLiteral("Digital")});
+    car->AddField<TDBText>(QStringLiteral("Stock #:"), "txtCtrlNum", adsMaster, QStringLiteral("CTRL_NUM"));
+    edit(car, QStringLiteral("Alt.Stock #:"), "edtAltStockNum", QStringLiteral("ALT_STOCK_NUM"));
+    car->AddField<TDBText>(QStringLiteral("Customer:"), "txtVendorName", adsMaster, QStringLiteral("VENDOR_NAME"));
+    edit(car, QStringLiteral("Insured:"), "edtInsured", QStringLiteral("INSURED"));
+    edit(car, QStringLiteral("Claimant:"), "edtClaimant", QStringLiteral("CLAIMANT"));
+    edit(car, QStringLiteral("Claim #:"), "edtClaimNum", QStringLiteral("CLAIM_NUM"));
+    car->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpPickupDate", adsMaster, QStringLiteral("PICKUP_DATE"));
+    car->AddField<TDBDateEdit>(QStringLiteral("Moved To Lot:"), "dtpMovedToLot", adsMaster, QStringLiteral("MOVED_TO_LOT_DATE"));
+    car->AddField<TDBText>(QStringLiteral("Off Lot:"), "txtOffLotDate", adsMaster, QStringLiteral("OFFLOT_DATE"));
+    car->AddField<TDBText>(QStringLiteral("Yard:"), "txtYardName", adsMaster, QStringLiteral("YARD_NAME"));
+    for (const auto &[name, field, caption, readOnly] :
+         {std::tuple{"chkLegalHold", "LEGAL_HOLD", "Legal Hold", true}, std::tuple{"chkArbitration", "ARBITRATION_FLAG", "Arbitration", true},
+          std::tuple{"chkDealerCar", "DEALER_CAR", "Dealer Car", false}, std::tuple{"chkRepoCar", "REPO_CAR", "Repo Car", false}}) {
+        auto *box = car->AddField<TDBCheckBox>(QString(), name, adsMaster, QLatin1String(field));
+        box->setText(QLatin1String(caption));
+        box->DataLink().SetReadOnly(readOnly);
+    }
+
+    TFormRows *release = storedGroup(pnlClient, right, QStringLiteral("Release"));
+    edit(release, QStringLiteral("Person Name:"), "edtReleaseToName", QStringLiteral("RELEASE_TO_NAME"));
+    edit(release, QStringLiteral("Address:"), "edtReleaseToAddress", QStringLiteral("RELEASE_TO_ADDRESS"));
+    edit(release, QStringLiteral("Phone:"), "edtReleaseToPhone", QStringLiteral("RELEASE_TO_PHONE"));
+    release->AddField<TDBDateEdit>(QStringLiteral("Date:"), "dtpReleaseToDate", adsMaster, QStringLiteral("RELEASE_TO_DATE"));
+    edit(release, QStringLiteral("Driver License #:"), "edtReleaseToDriverLic", QStringLiteral("RELEASE_TO_DRIVER_LIC"));
+    edit(release, QStringLiteral("Notes:"), "edtReleaseToNotes", QStringLiteral("RELEASE_TO_NOTES"));
+
+    TFormRows *police = storedGroup(pnlClient, right, QStringLiteral("Police Release"));
+    edit(police, QStringLiteral("Report #:"), "edtPoliceReportNum", QStringLiteral("POLICE_REPORT_NUM"));
+    edit(police, QStringLiteral("Officer:"), "edtPoliceOfficer", QStringLiteral("POLICE_OFFICER"));
+    edit(police, QStringLiteral("Hold Reason:"), "edtPoliceHoldReason", QStringLiteral("POLICE_HOLD_REASON"));
+    police->AddField<TDBDateEdit>(QStringLiteral("Release Date:"), "dtpPoliceReleaseDate", adsMaster, QStringLiteral("POLICE_RELEASE_DATE"));
+    edit(police, QStringLiteral("Cleared By:"), "edtPoliceClearedBy", QStringLiteral("POLICE_CLEAREDBY"));
+    police->AddField<TDBCheckBox>(QString(), "chkPoliceRequireRelease", adsDetail, QStringLiteral("POLICE_REQUIRE_RELEASE"))
+        ->setText(QStringLiteral("Require Police Release"));
+
+    TFormRows *tow = storedGroup(pnlClient, right, QStringLiteral("Tow Call"));
+    tow->AddField<TDBText>(QStringLiteral("Tow Call #:"), "txtTowCallId", adsDetail, QStringLiteral("TOW_CALL_ID"));
+    tow->AddField<TDBEdit>(QStringLiteral("Invoice #:"), "edtInvoiceNum", adsDetail, QStringLiteral("INVOICE_NUM"));
+    tow->AddField<TDBDateEdit>(QStringLiteral("Invoice Date:"), "dtpInvoiceDate", adsDetail, QStringLiteral("INVOICE_DATE"));
+    cmbPayee = tow->AddField<TDBLookupCombo>(QStringLiteral("Payee Office:"), "cmbPayee", adsDetail, QStringLiteral("INVOICE_ORGBOX_ID"));
+    cmbPayee->SetLookup(adsPayees, QStringLiteral("id"), QStringLiteral("name"));
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Payee:", "edtPayeeName", "PAYEE_NAME"}, std::tuple{"Address:", "edtPayeeAddress", "PAYEE_ADDRESS"},
+          std::tuple{"City:", "edtPayeeCity", "PAYEE_CITY"}, std::tuple{"State:", "edtPayeeState", "PAYEE_STATE"},
+          std::tuple{"ZIP:", "edtPayeeZip", "PAYEE_ZIP"}})
+        tow->AddField<TDBEdit>(QLatin1String(caption), name, adsDetail, QLatin1String(field));
+    txtBalance = tow->AddField<TDBText>(QStringLiteral("Current Balance:"), "txtBalance", adsMaster, QStringLiteral("FIN_RESULT"));
+    right->addStretch(1);
+
+    // The actions, each with its button.
+    const auto action = [this](QAction **slot, const char *name, const QString &caption, void (TfrmEditCarStored::*run)()) {
+        *slot = Named(name, new QAction(caption, this));
+        addAction(*slot);
+        connect(*slot, &QAction::triggered, this, run);
+    };
+    actApplyChanges = Named("actApplyChanges", new QAction(QStringLiteral("Apply Changes"), this));
+    connect(actApplyChanges, &QAction::triggered, this, [this] { ApplyChanges(); });
+    action(&actStorageInvoice, "actStorageInvoice", QStringLiteral("Storage Invoice..."), &TfrmEditCarStored::StorageInvoice);
+    action(&actMoveOffLot, "actMoveOffLot", QStringLiteral("Move Off Lot..."), &TfrmEditCarStored::MoveOffLot);
+    actOpenTowCall = Named("actOpenTowCall", new QAction(QStringLiteral("Tow Call..."), this));
+    connect(actOpenTowCall, &QAction::triggered, this, [this] {
+        if (!ApplyChanges() || !OpenTowCall || !DataModule() || !hasDetail())
+            return;
+        OpenTowCall(*DataModule(), adsDetail->FieldByName(QStringLiteral("tow_call_id"))->Value().toLongLong(), this);
+        RefreshDataSet(adsDetail);
+    });
+    actOpenInventory = Named("actOpenInventory", new QAction(QStringLiteral("Open Inventory..."), this));
+    connect(actOpenInventory, &QAction::triggered, this, [this] {
+        if (!ApplyChanges() || !OpenCarEditor || !DataModule())
+            return;
+        OpenCarEditor(*DataModule(), Key.toLongLong(), this);
+        rereadVehicle();
+    });
+    actClearPayeeId = Named("actClearPayeeId", new QAction(QStringLiteral("Clear..."), this));
+    actClearPayeeId->setToolTip(QStringLiteral("Clear the payee chosen from the vendor offices (the payee name and address stay)"));
+    connect(actClearPayeeId, &QAction::triggered, this, [this] { ClearPayee(false); });
+    actClearPayee = Named("actClearPayee", new QAction(QStringLiteral("Clear..."), this));
+    actClearPayee->setToolTip(QStringLiteral("Clear all payee information"));
+    connect(actClearPayee, &QAction::triggered, this, [this] { ClearPayee(true); });
+    // The vehicle's charges and payments belong to the accounting side.
+    actVendorCharges = Named("actVendorCharges", new QAction(QStringLiteral("Charges..."), this));
+    actVendorPayments = Named("actVendorPayments", new QAction(QStringLiteral("Payments..."), this));
+    for (QAction *later : {actVendorCharges, actVendorPayments}) {
+        later->setEnabled(false);
+        later->setToolTip(NotAvailableHint(QStringLiteral("the vehicle's charges and payments")));
+    }
+    QList<QWidget *> buttons;
+    for (QAction *a : {actOpenTowCall, actClearPayeeId, actClearPayee, actVendorCharges, actStorageInvoice, actVendorPayments,
+                       actMoveOffLot, actOpenInventory, actApplyChanges}) {
+        auto *button = new QPushButton(a->text(), pnlClient);
+        button->setObjectName(QStringLiteral("btn") + a->objectName().mid(3));
+        button->setToolTip(a->toolTip());
+        button->setEnabled(a->isEnabled());
+        connect(button, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
+        buttons << button;
+    }
+    auto *bar = new QWidget(pnlClient);
+    bar->setLayout(ButtonRow(buttons));
+    left->addWidget(bar);
+    left->addStretch(1);
+
+    connect(cmbPayee, &QComboBox::activated, this, &TfrmEditCarStored::PayeeChosen);
+    // The detail is kept as the user leaves its boxes.
+    connect(findChild<TDBEdit *>(QStringLiteral("edtInvoiceNum")), &QLineEdit::editingFinished, this, [this] { ApplyChanges(); });
+    connect(findChild<TDBCheckBox *>(QStringLiteral("chkPoliceRequireRelease")), &QAbstractButton::clicked, this,
+            [this] { ApplyChanges(); });
+    connect(adsDetail, &TAstaClientDataSet::afterOpen, this, &TfrmEditCarStored::updateActions);
+    connect(adsDetail, &TAstaClientDataSet::afterClose, this, &TfrmEditCarStored::updateActions);
+    updateActions();
+}
+
+bool TfrmEditCarStored::hasDetail() const
+{
+    return adsDetail->Active() && !adsDetail->IsEmpty();
+}
+
+QString TfrmEditCarStored::stockNumber() const
+{
+    const TField *stock = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ctrl_num")) : nullptr;
+    return stock ? stock->AsString() : QString();
+}
+
+void TfrmEditCarStored::updateActions()
+{
+    actOpenTowCall->setEnabled(hasDetail() && bool(OpenTowCall));
+    actStorageInvoice->setEnabled(hasDetail());
+    actOpenInventory->setEnabled(bool(OpenCarEditor));
+}
+
+void TfrmEditCarStored::LoadData()
+{
+    TfrmIntakeEditor::LoadData();
+    TdmMain *dm = DataModule();
+    if (!dm)
+        return;
+    adsDetail->Close();
+    adsDetail->ParamByName(QStringLiteral("id"))->SetValue(Key);
+    adsDetail->Open();
+    adsPayees->Close();
+    adsPayees->ParamByName(QStringLiteral("domain_id"))->SetValue(dm->Session.VendorDomainId);
+    adsPayees->Open();
+    if (hasDetail() && adsDetail->FieldByName(QStringLiteral("invoice_orgbox_id"))->Value().toLongLong() > 0)
+        adsPayees->Locate(QStringLiteral("id"), adsDetail->FieldByName(QStringLiteral("invoice_orgbox_id"))->Value());
+    if (TField *balance = adsMaster->FindField(QStringLiteral("fin_result")))
+        balance->DisplayFormat = QStringLiteral("#,##0.00");
+    updateActions();
+}
+
+bool TfrmEditCarStored::ApplyChanges()
+{
+    try {
+        for (TAstaClientDataSet *ds : {adsMaster, adsDetail})
+            if (ds->Active() && ds->isEditing())
+                ds->Post();
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return false;
+    }
+    return true;
+}
+
+void TfrmEditCarStored::PayeeChosen()
+{
+    if (!hasDetail())
+        return;
+    const QVariant office = adsDetail->FieldByName(QStringLiteral("invoice_orgbox_id"))->Value();
+    if (office.toLongLong() <= 0 || !adsPayees->Locate(QStringLiteral("id"), office))
+        return;
+    if (!adsDetail->isEditing())
+        adsDetail->Edit();
+    for (const auto &[to, from] : {std::pair{"payee_name", "name"}, std::pair{"payee_address", "address1"},
+                                   std::pair{"payee_city", "city"}, std::pair{"payee_state", "state"}, std::pair{"payee_zip", "zip"}})
+        adsDetail->FieldByName(QLatin1String(to))->SetValue(adsPayees->FieldByName(QLatin1String(from))->Value());
+    ApplyChanges();
+}
+
+void TfrmEditCarStored::ClearPayee(bool all)
+{
+    const QString question = all ? QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")
+                                 : QStringLiteral("Are you sure you want to Clear Payee For This Car/Item?");
+    if (!ConfirmYesNo(windowTitle(), question) || !hasDetail())
+        return;
+    if (!adsDetail->isEditing())
+        adsDetail->Edit();
+    QStringList fields{QStringLiteral("invoice_orgbox_id")};
+    if (all)
+        fields << QStringLiteral("payee_name") << QStringLiteral("payee_address") << QStringLiteral("payee_city")
+               << QStringLiteral("payee_state") << QStringLiteral("payee_zip");
+    for (const QString &field : std::as_const(fields))
+        adsDetail->FieldByName(field)->SetValue(QVariant());
+    ApplyChanges();
+}
+
+bool TfrmEditCarStored::policeReleaseGiven(const QString &message)
+{
+    if (!hasDetail() || adsDetail->FieldByName(QStringLiteral("police_require_release"))->Value().toInt() == 0
+        || !adsMaster->FieldByName(QStringLiteral("police_release_date"))->IsNull())
+        return true;
+    QMessageBox::information(this, windowTitle(), message.arg(stockNumber()));
+    if (QWidget *date = findChild<QWidget *>(QStringLiteral("dtpPoliceReleaseDate")))
+        date->setFocus();
+    return false;
+}
+
+void TfrmEditCarStored::StorageInvoice()
+{
+    if (!ApplyChanges()
+        || !policeReleaseGiven(QStringLiteral("This Vehicle (Stock # %1) Requires Police Release!\r\nPlease Enter Police Release "
+                                              "Information and Try Again")))
+        return;
+    if (PreviewStorageInvoice)
+        PreviewStorageInvoice(Key.toInt());
+}
+
+void TfrmEditCarStored::MoveOffLot()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !ApplyChanges()
+        || !policeReleaseGiven(QStringLiteral("This Vehicle (Stock # %1) Requires Police Release!\r\nPlease Enter Police Release "
+                                              "Information and Try Again.")))
+        return;
+    const QString refusal = QStringLiteral("YOU CANNOT MOVE THIS UNBALANCED VEHICLE (Stock # %1) OFF THE LOT!").arg(stockNumber());
+    // The balance as it stands now; the server checks it again when it moves the vehicle.
+    ParamList params;
+    params.add(QStringLiteral("id"), Key.toLongLong());
+    params.add(QStringLiteral("pool_id"), dm->Session.PoolId);
+    bool number = false;
+    const double balance = dm->GetSQLValue(QStringLiteral("select pl_get_fin_result_current(id) as fin_result from pl_inventory "
+                                                          "where id=:id and pool_id=:pool_id"),
+                                           params)
+                               .toDouble(&number);
+    int confirmed = 0;
+    if (number && balance != 0) {
+        if (!dm->IsPrivilegedUser()
+            || QMessageBox::question(this, windowTitle(),
+                                     QStringLiteral("This Vehicle (Stock # %1) is Unbalanced!\r\nDO YOU WANT TO MOVE THIS UNBALANCED "
+                                                    "VEHICLE OFF THE LOT ANYWAY?")
+                                         .arg(stockNumber()),
+                                     QMessageBox::Yes | QMessageBox::No)
+                   != QMessageBox::Yes) {
+            QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+            return;
+        }
+        confirmed = 1;
+    }
+    try {
+        TAstaClientDataSet move(nullptr, dm->DataConnection());
+        move.SetSQL(QStringLiteral("select 1 as moved from pl_move_stored_off_lot(:id, :confirmed)"));
+        move.ParamByName(QStringLiteral("id"))->SetValue(Key.toLongLong());
+        move.ParamByName(QStringLiteral("confirmed"))->SetValue(confirmed);
+        move.Open();
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return;
+    }
+    rereadVehicle();
+}
+
+void TfrmEditCarStored::rereadVehicle()
+{
+    try {
+        RefreshDataSet(adsMaster);
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+    }
+}
+
+void TfrmEditCarStored::DecodeVinClick()
+{
+    const TField *vin = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("vin")) : nullptr;
+    if (!vin || !DataModule())
+        return;
+    try {
+        DecodeVinInto(vin->AsString().trimmed().toUpper(), Key.toLongLong(), true, QStringLiteral("Duplicate Found"));
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+    }
+}

@@ -1,0 +1,261 @@
+// The Tow Inventory tab and "Edit Car Stored" against the schema with the demo data: the tab
+// lists tow-call vehicles with their charges and its sub-filters run ("Ready To Start Lien"
+// waits 30 days after the pickup); a repossession makes a new stock number; a balanced vehicle
+// moves off the yard without a question, an unbalanced one is refused to an ordinary user (by
+// the editor and by the server) and asked of a privileged one; a missing police release stops
+// the invoice and the move; a VIN decode asks about a pending twin and keeps a year it does not
+// know; the payee clears leave a vehicle without a detail alone.
+#include "common/paramlist.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "intake/editcarstored.h"
+#include "intake/towinventory.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+} // namespace
+
+class TestTowInventoryDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    int m_demo = 0, m_towCall = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+
+    QString asSession(int poolId, bool admin, const QString &sql)
+    {
+        return m_db->execAsSession(poolId, 1, QStringLiteral("clerk"), admin, sql);
+    }
+
+    std::unique_ptr<Dm> dataModule(bool admin)
+    {
+        auto dm = std::make_unique<Dm>(m_db->connection());
+        dm->DataAccessEnabled = true;
+        TSession session = dm->Session;
+        session.PoolId = m_demo;
+        session.LoginDomain = QStringLiteral("DEMO");
+        session.IsAdmin = admin;
+        session.VendorDomainId = value(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_demo)).toInt();
+        dm->SetSession(session);
+        // The server knows the session as the data module does.
+        m_db->exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'clerk', %1, 'X', 1, %2)").arg(m_demo).arg(admin ? "true" : "false"));
+        return dm;
+    }
+
+    // A stored vehicle of the demo tow call with its balance; picked up days ago; a detail that
+    // may require a police release.
+    qint64 stored(const QString &balance, int pickedUpDaysAgo = 1, bool police = false, bool detail = true)
+    {
+        const qint64 id = value(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, action_pending, pickup_date, "
+                                               "fin_result, year, make, model) VALUES (%1, (SELECT n.result FROM "
+                                               "quendrix.pl_get_next_ctrl_num(%1) n), 1, trunc(sysdate()) - %2, %3, 2015, 'DODGE', "
+                                               "'RAM') RETURNING id")
+                                    .arg(m_demo)
+                                    .arg(pickedUpDaysAgo)
+                                    .arg(balance))
+                              .toLongLong();
+        if (detail)
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, inventory_id, police_require_release) "
+                                      "VALUES (%1, %2, %3)").arg(m_towCall).arg(id).arg(police ? 1 : 0));
+        return id;
+    }
+
+    QVariant offLot(qint64 id) { return value(QStringLiteral("SELECT offlot_date FROM quendrix.pl_inventory WHERE id = %1").arg(id)); }
+
+    // Runs the editor on the vehicle and does work while it is up; the message texts shown.
+    QStringList inEditor(qint64 id, bool admin, QMessageBox::StandardButton answer, const std::function<void(TfrmEditCarStored &)> &work)
+    {
+        auto dm = dataModule(admin);
+        TfrmEditCarStored editor(dm.get());
+        ModalWatcher watcher(answer);
+        RunWhenShown(watcher, editor, [&] {
+            work(editor);
+            editor.btnCancel->click();
+        });
+        editor.Execute(id, false);
+        return watcher.texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        REQUIRE_TESTDB(*m_db);
+        m_demo = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        m_towCall = value(QStringLiteral("SELECT min(id) FROM quendrix.pl_tow_call WHERE pool_id = %1").arg(m_demo)).toInt();
+        QVERIFY(m_towCall > 0);
+    }
+
+    void listsStoredVehiclesAndItsSubFiltersRun()
+    {
+        const qint64 old = stored(QStringLiteral("0"), 45);
+        const qint64 fresh = stored(QStringLiteral("0"), 10);
+        const qint64 started = stored(QStringLiteral("12.50"), 60);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET lien_start_date = sysdate() WHERE id = %1").arg(started));
+        const qint64 untowed = stored(QStringLiteral("0"), 45, false, false);
+        auto dm = dataModule(false);
+        TfrmTowInventory list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("All"));
+        QVERIFY(list.LocateCar(old));
+        QVERIFY(!list.LocateCar(untowed));
+        for (const char *caption : {"Have $ Balance", "Off Lot", "On Lot", "Ready To Start Lien", "Lien Started", "Lien Cleared"}) {
+            list.SelectSubFilter(QLatin1String(caption));
+            QVERIFY2(list.adsMaster->Active(), caption);
+        }
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
+        list.SelectSubFilter(QStringLiteral("Ready To Start Lien"));
+        QVERIFY(list.LocateCar(old));
+        QVERIFY(!list.LocateCar(fresh));
+        QVERIFY(!list.LocateCar(started));
+        list.SelectSubFilter(QStringLiteral("Have $ Balance"));
+        QVERIFY(list.LocateCar(started));
+        QCOMPARE(list.adsMaster->FieldByName(QStringLiteral("final_result"))->Value().toDouble(), 12.5);
+        // The "Tow/Storage" page shows the vehicle the list stands on.
+        QCOMPARE(list.PageControl1->currentWidget(), list.tshTowStorage);
+        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowPROCEED_RESULT"))->text(), QStringLiteral("12.50"));
+        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowMAKE"))->text(), QStringLiteral("DODGE"));
+    }
+
+    void repossessionMakesANewStockNumber()
+    {
+        const qint64 id = stored(QStringLiteral("0"));
+        auto dm = dataModule(false);
+        TfrmTowInventory list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("All"));
+        QVERIFY(list.LocateCar(id));
+        const qint64 next = value(QStringLiteral("SELECT ctrl_num + 1 FROM quendrix.pl_pool WHERE id = %1").arg(m_demo)).toLongLong();
+        list.Repossession();
+        QCOMPARE(watcher.texts.last(), QStringLiteral("New Stock #%1 is created").arg(next));
+        QCOMPARE(value(QStringLiteral("SELECT repo_car FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = %2").arg(m_demo).arg(next))
+                     .toInt(),
+                 1);
+    }
+
+    void movingOffTheYardWantsABalanceOrTheRight()
+    {
+        // Balanced: moved without a question.
+        const qint64 balanced = stored(QStringLiteral("0.00"));
+        QCOMPARE(inEditor(balanced, false, QMessageBox::No, [](TfrmEditCarStored &e) { e.actMoveOffLot->trigger(); }), QStringList());
+        QVERIFY(!offLot(balanced).isNull());
+
+        // A cent owed: an ordinary user is refused, and so is the server asked directly.
+        const qint64 owed = stored(QStringLiteral("0.01"));
+        const QStringList refused = inEditor(owed, false, QMessageBox::Yes, [](TfrmEditCarStored &e) { e.actMoveOffLot->trigger(); });
+        QCOMPARE(refused.size(), 1);
+        QVERIFY(refused.first().startsWith(QLatin1String("YOU CANNOT MOVE THIS UNBALANCED VEHICLE")));
+        QVERIFY(offLot(owed).isNull());
+        QVERIFY(asSession(m_demo, false, QStringLiteral("SELECT pl_move_stored_off_lot(%1, 1)").arg(owed)).contains(QLatin1String("UNBALANCED")));
+        QVERIFY(asSession(m_demo, true, QStringLiteral("SELECT pl_move_stored_off_lot(%1, 0)").arg(owed)).contains(QLatin1String("UNBALANCED")));
+        QVERIFY(offLot(owed).isNull());
+
+        // A privileged user is asked: No keeps it, Yes moves it.
+        const QStringList declined = inEditor(owed, true, QMessageBox::No, [](TfrmEditCarStored &e) { e.actMoveOffLot->trigger(); });
+        QCOMPARE(declined.size(), 2);
+        QVERIFY(declined.first().contains(QLatin1String("is Unbalanced!")));
+        QVERIFY(offLot(owed).isNull());
+        QCOMPARE(inEditor(owed, true, QMessageBox::Yes, [](TfrmEditCarStored &e) { e.actMoveOffLot->trigger(); }).size(), 1);
+        QVERIFY(!offLot(owed).isNull());
+    }
+
+    void policeReleaseComesFirst()
+    {
+        const qint64 held = stored(QStringLiteral("0"), 1, true);
+        int previews = 0;
+        TfrmEditCarStored::PreviewStorageInvoice = [&](int) { ++previews; };
+        const QStringList shown = inEditor(held, true, QMessageBox::Yes, [](TfrmEditCarStored &e) {
+            e.actStorageInvoice->trigger();
+            e.actMoveOffLot->trigger();
+        });
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.at(0).contains(QLatin1String("Requires Police Release!")));
+        QCOMPARE(previews, 0);
+        QVERIFY(offLot(held).isNull());
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET police_release_date = sysdate() WHERE id = %1").arg(held));
+        QCOMPARE(inEditor(held, true, QMessageBox::Yes, [](TfrmEditCarStored &e) { e.actStorageInvoice->trigger(); }), QStringList());
+        QCOMPARE(previews, 1);
+        TfrmEditCarStored::PreviewStorageInvoice = nullptr;
+    }
+
+    void vinDecodeAsksAboutAPendingTwinAndKeepsAnUnknownYear()
+    {
+        const qint64 id = stored(QStringLiteral("0"));
+        const qint64 twin = stored(QStringLiteral("0"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vin = '1FTEW1EP5JKA99999' WHERE id IN (%1, %2)").arg(id).arg(twin));
+        const auto decode = [](TfrmEditCarStored &e) {
+            e.DecodeVin = [](const QString &) {
+                ParamList decoded;
+                decoded.add(QStringLiteral("code"), 0);
+                decoded.add(QStringLiteral("Model Year"), QStringLiteral("N/A"));
+                decoded.add(QStringLiteral("Make"), QStringLiteral("FORD"));
+                decoded.add(QStringLiteral("Model"), QStringLiteral("F-150"));
+                return decoded;
+            };
+            e.btnDecodeVin->click();
+            if (e.adsMaster->isEditing())
+                e.adsMaster->Post();
+        };
+        const QStringList declined = inEditor(id, false, QMessageBox::No, decode);
+        QCOMPARE(declined.size(), 1);
+        QVERIFY(declined.first().startsWith(QLatin1String("Duplicate Found:")));
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(), QStringLiteral("DODGE"));
+        inEditor(id, false, QMessageBox::Yes, decode);
+        QCOMPARE(value(QStringLiteral("SELECT make || ' ' || model || ' ' || year FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
+                 QStringLiteral("FORD F-150 2015"));
+    }
+
+    void payeeClearsAndChoice()
+    {
+        const qint64 id = stored(QStringLiteral("0"));
+        const qint64 office = value(QStringLiteral("SELECT o.id FROM quendrix.pl_orgbox o JOIN quendrix.pl_company c ON c.id = o.company_id "
+                                                   "WHERE o.type = 1 AND c.domain_id = (SELECT vendor_domain_id FROM quendrix.pl_pool "
+                                                   "WHERE id = %1) ORDER BY o.id LIMIT 1").arg(m_demo)).toLongLong();
+        QVERIFY(office > 0);
+        inEditor(id, false, QMessageBox::Yes, [&](TfrmEditCarStored &e) {
+            e.adsDetail->Edit();
+            e.adsDetail->FieldByName(QStringLiteral("invoice_orgbox_id"))->SetValue(office);
+            e.PayeeChosen();
+        });
+        const QString name = value(QStringLiteral("SELECT name FROM quendrix.pl_orgbox WHERE id = %1").arg(office)).toString();
+        QCOMPARE(value(QStringLiteral("SELECT payee_name FROM quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).toString(), name);
+        inEditor(id, false, QMessageBox::Yes, [](TfrmEditCarStored &e) { e.actClearPayeeId->trigger(); });
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE inventory_id = %1 AND invoice_orgbox_id IS "
+                                      "NULL AND payee_name = '%2'").arg(id).arg(name)).toInt(), 1);
+        inEditor(id, false, QMessageBox::Yes, [](TfrmEditCarStored &e) { e.actClearPayee->trigger(); });
+        QVERIFY(value(QStringLiteral("SELECT payee_name FROM quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(id)).isNull());
+        // Without a detail the clears write nothing and make no row.
+        const qint64 bare = stored(QStringLiteral("0"), 1, false, false);
+        inEditor(bare, false, QMessageBox::Yes, [](TfrmEditCarStored &e) {
+            QVERIFY(!e.actStorageInvoice->isEnabled());
+            e.actClearPayee->trigger();
+        });
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE inventory_id = %1").arg(bare)).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestTowInventoryDb)
+#include "tst_towinventory_db.moc"
