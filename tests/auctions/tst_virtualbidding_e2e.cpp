@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(db(QStringLiteral("select virbid_inventory_id||':'||virbid_status from quendrix.pl_auction_sale_line where auction_id=961 and sale_line_id=951")),
                  QStringLiteral("972:1"));
         QVERIFY(!auctioneer->SaleInProgress);
-        QVERIFY(auctioneer->lblCurrentBid->text().isEmpty());
+        QVERIFY(auctioneer->UndoAmounts.isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return viewer->CurrentCarId == 972; }, kHangMs));
 
         const QPixmap shot = auctioneer->grab();
