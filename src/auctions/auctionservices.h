@@ -24,6 +24,11 @@ class TdmMain;
 // Shows that a window of the auctions subsystem is not part of this version.
 void ShowAuctionsNotAvailable(QWidget *parent, const QString &what);
 
+// The buyer's documents of a vehicle after its sale, by the pool's print flags, straight to the
+// printers: the block ticket for a sale or a will call; receipt, gate pass and misc document for
+// a sale only.
+void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall);
+
 // "Available Run #(s)": the sale lines of the pool's auctions on one date. The caller sets the
 // vehicle (id as text) and the date ("DD-MMM-YYYY"), runs it, and after OK reads RunNumber
 // (empty when none was assigned).

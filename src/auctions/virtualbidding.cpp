@@ -1,6 +1,7 @@
 #include "auctions/virtualbidding.h"
 
 #include "auctions/auctionerscreen.h"
+#include "auctions/auctionservices.h"
 #include "auctions/biddingcalls.h"
 #include "auctions/bidoffers.h"
 #include "auctions/bidserverconnection.h"
@@ -363,6 +364,9 @@ void TfrmVirtualBidding::buildControls()
     outer->addLayout(bottom);
     outer->addWidget(stbVB);
 
+    // Enter belongs to the amount box and the grid, never to a default button.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAuctioneerScreen, &QPushButton::clicked, this, &TfrmVirtualBidding::OpenAuctioneerScreen);
     connect(btnRegister, &QPushButton::clicked, this, [this] { m_connection->RegisterButton(); });
@@ -1146,6 +1150,26 @@ void TfrmVirtualBidding::saleLineChosen(int index)
 
 // ---- Events ------------------------------------------------------------------------------
 
+// A deferring viewer prints the buyer's documents of the vehicle that just left the block.
+void TfrmVirtualBidding::printLeavingVehicle(int inventoryId)
+{
+    if (!m_dataModule)
+        return;
+    ParamList keys;
+    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
+    keys.add(QStringLiteral("sale_line_id"), qint64(SaleLineId));
+    keys.add(QStringLiteral("inventory_id"), qint64(inventoryId));
+    const QString result = m_dataModule->GetSQLValue(QStringLiteral("select nvl(is_sold,0),willcall from pl_auction_inventory where auction_id=:auction_id "
+                                                                    "and sale_line_id=:sale_line_id and inventory_id=:inventory_id"),
+                                                     keys);
+    if (result.isEmpty())
+        return;
+    const bool sold = result.section(QLatin1Char(','), 0, 0).toInt() != 0;
+    const bool willCall = result.section(QLatin1Char(','), 1).trimmed() == QLatin1String("Yes");
+    if (sold || willCall)
+        PrintSaleDayDocuments(m_dataModule, AuctionId, inventoryId, sold, willCall);
+}
+
 void TfrmVirtualBidding::setButtonOffer(QPushButton *button, qint64 amount)
 {
     button->setText(vbDollars(amount));
@@ -1279,6 +1303,8 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
         }
     } else {
         AnnouncedCarId = block;
+        if (chkDeferPrinting->isChecked() && CurrentCarId != 0)
+            printLeavingVehicle(CurrentCarId);
         locateCar(block);
         PreviousCarId = CurrentCarId;
         CurrentCarId = block;

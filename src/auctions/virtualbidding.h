@@ -217,6 +217,7 @@ private:
     void setButtonOffer(QPushButton *button, qint64 amount);
     void applyAmounts(const ParamList &event);
     void applyViewer(const ParamList &event);
+    void printLeavingVehicle(int inventoryId);
     void saleLineChosen(int index);
     void toggleSplit(QToolButton *button);
     QString setStatus(int inventoryId, int status);

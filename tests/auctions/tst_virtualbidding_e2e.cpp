@@ -5,11 +5,13 @@
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbidding.h"
 #include "bidserverprocess.h"
+#include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "loginsession.h"
 #include "testdb.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -77,6 +79,7 @@ private Q_SLOTS:
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET year = 2019, make = 'Ford', model = 'Focus', acv = 1000 WHERE id = 971")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_block_ticket = 1 WHERE id = 91")));
         m_app = std::make_unique<AppServerProcess>(*m_db);
         QVERIFY2(m_app->start(), qPrintable(m_app->error()));
         TrustTestServer(*m_app);
@@ -157,6 +160,17 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
         QCOMPARE(auctioneer->UndoAmounts, QList<qint64>{100});
 
+        // The buyer asked for a will call meanwhile: the deferring viewer prints its block
+        // ticket once the vehicle has left the block.
+        QList<int> tickets;
+        VehicleDocumentPrints().BlockTicket = [&tickets](int auctionId, int id, bool print) {
+            QCOMPARE(auctionId, 961);
+            QVERIFY(print);
+            tickets << id;
+        };
+        QVERIFY(viewer->chkDeferPrinting->isChecked());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET willcall = 'Yes' WHERE auction_id = 961 AND inventory_id = 971")));
+
         // Once the going time ran out: No Sale, and the next vehicle goes on the block.
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->btnNoSale->isEnabled(); }, kHangMs));
         QTest::mouseClick(auctioneer->btnNoSale, Qt::LeftButton);
@@ -167,6 +181,8 @@ private Q_SLOTS:
         QVERIFY(!auctioneer->SaleInProgress);
         QVERIFY(auctioneer->UndoAmounts.isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return viewer->CurrentCarId == 972; }, kHangMs));
+        QCOMPARE(tickets, QList<int>{971});
+        VehicleDocumentPrints().BlockTicket = nullptr;
 
         const QPixmap shot = auctioneer->grab();
         shot.save(QStringLiteral(ZELTO_SHOT_DIR "/virtualbidding.png"));
