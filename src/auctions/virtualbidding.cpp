@@ -846,6 +846,10 @@ void TfrmVirtualBidding::resetBidding()
     CurrentAcv = 0;
     CurrentStatus = 0;
     tmrDelay->stop();
+    // The going clock of the vehicle that left stops with it.
+    tmrBidding->stop();
+    tmrClock->stop();
+    btnGone->setText(QStringLiteral("&Gone..."));
     BidsOpen = SaleInProgress = GoingExpired = false;
     if (ViewerMode) {
         CurrentCarId = readBlockVehicleId();

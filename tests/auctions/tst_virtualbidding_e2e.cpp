@@ -1,22 +1,19 @@
 // The live bidding console against running bid and application servers: the auctioneer opens a
 // sale line, puts a vehicle on the block, opens with a start price, takes floor bids and marks the
 // vehicle No Sale, while a second client follows as a viewer; closing releases the line.
-#include "appserverprocess.h"
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbidding.h"
-#include "bidserverprocess.h"
+#include "biddingservers.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "loginsession.h"
-#include "testdb.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -29,21 +26,19 @@ class TestVirtualBiddingE2e : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<AppServerProcess> m_app;
-    std::unique_ptr<BidServerProcess> m_bid;
+    BiddingServers m_servers;
     std::unique_ptr<ConnectionDm> m_clerk;
     std::unique_ptr<ConnectionDm> m_monitor;
 
     std::unique_ptr<ConnectionDm> login(const QString &user)
     {
         QString error;
-        const int id = AppServerProcess::createUser(*m_db, QStringLiteral("P91"), user, kConsolePassword, QStringLiteral("Clerk"), true, &error);
+        const int id = AppServerProcess::createUser(*m_servers.db, QStringLiteral("P91"), user, kConsolePassword, QStringLiteral("Clerk"), true, &error);
         if (id <= 0) {
             qWarning("%s", qPrintable(error));
             return nullptr;
         }
-        std::unique_ptr<ConnectionDm> session = LoginSession(*m_app, QStringLiteral("P91"), user, kConsolePassword, id, 91, false);
+        std::unique_ptr<ConnectionDm> session = LoginSession(*m_servers.app, QStringLiteral("P91"), user, kConsolePassword, id, 91, false);
         if (session) {
             TSession s = session->Session;
             s.ActiveAuctionId = 961;
@@ -57,7 +52,7 @@ class TestVirtualBiddingE2e : public QObject
     {
         auto *connection = new TBidServerConnection;
         connection->ConfigureFor(session);
-        connection->Address = {QStringLiteral("127.0.0.1"), m_bid->port()};
+        connection->Address = {QStringLiteral("127.0.0.1"), m_servers.bid->port()};
         auto window = std::make_unique<TfrmVirtualBidding>(session, nullptr, connection);
         connection->setParent(window.get());
         window->Confirm = [](const QString &) { return true; };
@@ -67,24 +62,17 @@ class TestVirtualBiddingE2e : public QObject
         return window;
     }
 
-    QString db(const QString &sql) { return m_db->value(sql).toString(); }
+    QString db(const QString &sql) { return m_servers.db->value(sql).toString(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        m_db = std::make_unique<TestDb>();
-        REQUIRE_TESTDB(*m_db);
-        QFile fixture(QStringLiteral(BID_FIXTURE));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET year = 2019, make = 'Ford', model = 'Focus', acv = 1000 WHERE id = 971")));
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_block_ticket = 1 WHERE id = 91")));
-        m_app = std::make_unique<AppServerProcess>(*m_db);
-        QVERIFY2(m_app->start(), qPrintable(m_app->error()));
-        TrustTestServer(*m_app);
-        m_bid = std::make_unique<BidServerProcess>(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
-        QVERIFY(m_bid->start());
+        m_servers.startDatabase();
+        REQUIRE_TESTDB(*m_servers.db);
+        m_servers.startServers();
+        QVERIFY(m_servers.bid);
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET year = 2019, make = 'Ford', model = 'Focus', acv = 1000 WHERE id = 971")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_block_ticket = 1 WHERE id = 91")));
         m_clerk = login(QStringLiteral("auctioneer"));
         QVERIFY(m_clerk);
         m_monitor = login(QStringLiteral("monitor"));
@@ -95,10 +83,7 @@ private Q_SLOTS:
     {
         m_clerk.reset();
         m_monitor.reset();
-        ForgetTestServer();
-        m_bid.reset();
-        m_app.reset();
-        m_db.reset();
+        m_servers.stop();
     }
 
     void auctioneerSellsNothingWhileAViewerFollows()
@@ -169,7 +154,7 @@ private Q_SLOTS:
             tickets << id;
         };
         QVERIFY(viewer->chkDeferPrinting->isChecked());
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET willcall = 'Yes' WHERE auction_id = 961 AND inventory_id = 971")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET willcall = 'Yes' WHERE auction_id = 961 AND inventory_id = 971")));
 
         // Once the going time ran out: No Sale, and the next vehicle goes on the block.
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->btnNoSale->isEnabled(); }, kHangMs));
