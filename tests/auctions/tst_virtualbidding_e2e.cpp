@@ -129,6 +129,7 @@ private Q_SLOTS:
         QCOMPARE(auctioneer->btnBid250->text(), QStringLiteral("$400"));
         QVERIFY(auctioneer->btnBid1->text().startsWith(QLatin1Char('$')));
         QCOMPARE(auctioneer->txtRecovery->text(), QStringLiteral("15.0%"));
+        auctioneer->grab().save(QStringLiteral(ZELTO_SHOT_DIR "/virtualbidding.png"));
 
         // The viewer follows the vehicle and the price.
         QVERIFY(QTest::qWaitFor([&] { return viewer->lblLastPrice->text() == QLatin1String("$150"); }, kHangMs));
@@ -168,9 +169,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return viewer->CurrentCarId == 972; }, kHangMs));
         QCOMPARE(tickets, QList<int>{971});
         VehicleDocumentPrints().BlockTicket = nullptr;
-
-        const QPixmap shot = auctioneer->grab();
-        shot.save(QStringLiteral(ZELTO_SHOT_DIR "/virtualbidding.png"));
 
         // Closing gives the line back.
         viewer->CloseConsole();
