@@ -1,5 +1,6 @@
 #include "auctions/auctionservices.h"
 
+#include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -24,6 +25,26 @@ const char *const kDateFormat = "dd-MMM-yyyy";
 void ShowAuctionsNotAvailable(QWidget *parent, const QString &what)
 {
     QMessageBox::information(parent, what, QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version"));
+}
+
+void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall)
+{
+    if (!dataModule)
+        return;
+    const auto poolFlag = [dataModule](const char *name) {
+        return dataModule->GetFieldsById(dataModule->Session.PoolId, QStringLiteral("PL_POOL"), QLatin1String(name)).trimmed() == QLatin1String("1");
+    };
+    const TVehicleDocumentPrints &prints = VehicleDocumentPrints();
+    if ((sold || willCall) && poolFlag("AUTO_PRINT_BLOCK_TICKET") && prints.BlockTicket)
+        prints.BlockTicket(auctionId, inventoryId, true);
+    if (!sold)
+        return;
+    if (poolFlag("AUTO_PRINT_BUYER_INVOICE") && prints.SaleReceipt)
+        prints.SaleReceipt(auctionId, inventoryId, true);
+    if (poolFlag("AUTO_PRINT_GATE_PASS") && prints.GatePass)
+        prints.GatePass(inventoryId, true);
+    if (poolFlag("AUTO_PRINT_MISC_DOC") && prints.MiscDoc)
+        prints.MiscDoc(inventoryId, true);
 }
 
 TfrmSaleLineLayout::TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent)

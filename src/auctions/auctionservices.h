@@ -25,6 +25,11 @@ class TdmMain;
 // Shows that a window of the auctions subsystem is not part of this version.
 void ShowAuctionsNotAvailable(QWidget *parent, const QString &what);
 
+// The buyer's documents of a vehicle after its sale, by the pool's print flags, straight to the
+// printers: the block ticket for a sale or a will call; receipt, gate pass and misc document for
+// a sale only.
+void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall);
+
 // "Available Run #(s)": the free run-number slots of the pool's auctions for one vehicle - those
 // held for its dealer or its dealer type first, then the lowest free slot of each sale line - on
 // one date, auction or sale line when given. The caller sets the vehicle (id as text) and the

@@ -2,8 +2,12 @@
 
 #include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
+#include "auctions/virtualbidding.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/menus/saledayhooks.h"
 #include "frame/tabs/frameregistry.h"
+
+#include <QGuiApplication>
 
 TfrmAuctions::TfrmAuctions(QWidget *parent)
     : TfrmChildCarData(parent)
@@ -38,5 +42,11 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
                                     bidEnter->OpenAuction(auctionId);
                                     bidEnter->Execute(auctionId);
                                 }}});
+        // One live bidding console for the program's life, opened by the sale-line items.
+        auto *console = new TfrmVirtualBidding(dataModule, &window);
+        console->OpenUrl = [&window](const QUrl &url) { return window.Services.OpenUrl && window.Services.OpenUrl(url); };
+        SaleLineConsoleOpener() = [console](int saleLineId, const QString &) {
+            console->RunFromMenu(saleLineId, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+        };
     });
 }

@@ -356,12 +356,6 @@ QString TfrmBidEnter::already(const QString &saleDate) const
     return kAlreadySold.arg(saleDate);
 }
 
-bool TfrmBidEnter::poolFlag(const char *name) const
-{
-    TdmMain *dm = DataModule();
-    return dm && dm->GetFieldsById(dm->Session.PoolId, QStringLiteral("PL_POOL"), QLatin1String(name)).trimmed() == QLatin1String("1");
-}
-
 void TfrmBidEnter::UpdateActions()
 {
     const bool row = rowPresent();

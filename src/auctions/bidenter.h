@@ -116,7 +116,6 @@ private:
     void nextRowFocusAmount();
     // Prints by the pool's flags: the block ticket for a sale or a will call, the others for a sale.
     void printSaleDocuments(qint64 inventoryId, bool sold, bool willCall);
-    bool poolFlag(const char *name) const;
     bool keyInEntryField(QWidget *field, int key);
     // A click or key that would take the grid to another row, refused by the leave-row check.
     bool gridMoveRefused(QObject *watched, QEvent *event);

@@ -1,6 +1,7 @@
 // Bid entry's results: saving a bid with its documents, clearing it, no sale, selling the
 // vehicles left with an on-line bid, and the car editor.
 #include "auctions/bidenter.h"
+#include "auctions/auctionservices.h"
 
 #include "common/zexception.h"
 #include "frame/bases/vehicledocuments.h"
@@ -128,18 +129,7 @@ bool TfrmBidEnter::SaveBid()
 
 void TfrmBidEnter::printSaleDocuments(qint64 inventoryId, bool sold, bool willCall)
 {
-    const TVehicleDocumentPrints &prints = VehicleDocumentPrints();
-    const int id = int(inventoryId);
-    if ((sold || willCall) && poolFlag("AUTO_PRINT_BLOCK_TICKET") && prints.BlockTicket)
-        prints.BlockTicket(AuctionId, id, true);
-    if (!sold)
-        return;
-    if (poolFlag("AUTO_PRINT_BUYER_INVOICE") && prints.SaleReceipt)
-        prints.SaleReceipt(AuctionId, id, true);
-    if (poolFlag("AUTO_PRINT_GATE_PASS") && prints.GatePass)
-        prints.GatePass(id, true);
-    if (poolFlag("AUTO_PRINT_MISC_DOC") && prints.MiscDoc)
-        prints.MiscDoc(id, true);
+    PrintSaleDayDocuments(DataModule(), AuctionId, int(inventoryId), sold, willCall);
 }
 
 // ---- Clear, no sale, on-line bids, car -----------------------------------------------------------

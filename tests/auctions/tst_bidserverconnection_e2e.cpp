@@ -3,13 +3,11 @@
 // clerk's bidding calls cause; a refused bid reaches the history; after the bid server died and
 // came back, the heartbeat reconnects and follows again; a second console taking the sale line
 // over shuts the first one out.
-#include "appserverprocess.h"
 #include "auctions/biddingcalls.h"
 #include "auctions/bidserverconnection.h"
-#include "bidserverprocess.h"
+#include "biddingservers.h"
 #include "loginsession.h"
 #include "manualbidclock.h"
-#include "testdb.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -25,9 +23,7 @@ class TestBidServerConnectionE2e : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<AppServerProcess> m_app;
-    std::unique_ptr<BidServerProcess> m_bid;
+    BiddingServers m_servers;
     std::unique_ptr<ConnectionDm> m_clerk;
     int m_clerkId = 0;
 
@@ -71,22 +67,15 @@ class TestBidServerConnectionE2e : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        m_db = std::make_unique<TestDb>();
-        REQUIRE_TESTDB(*m_db);
-        QFile fixture(QStringLiteral(BID_FIXTURE));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
+        m_servers.startDatabase();
+        REQUIRE_TESTDB(*m_servers.db);
+        m_servers.startServers();
+        QVERIFY(m_servers.bid);
         QString error;
-        m_clerkId = AppServerProcess::createUser(*m_db, QStringLiteral("P91"), QStringLiteral("clerk"), kPassword,
+        m_clerkId = AppServerProcess::createUser(*m_servers.db, QStringLiteral("P91"), QStringLiteral("clerk"), kPassword,
                                                  QStringLiteral("Clerk"), true, &error);
         QVERIFY2(m_clerkId > 0, qPrintable(error));
-        m_app = std::make_unique<AppServerProcess>(*m_db);
-        QVERIFY2(m_app->start(), qPrintable(m_app->error()));
-        TrustTestServer(*m_app);
-        m_bid = std::make_unique<BidServerProcess>(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
-        QVERIFY(m_bid->start());
-        m_clerk = LoginSession(*m_app, QStringLiteral("P91"), QStringLiteral("clerk"), kPassword, m_clerkId, 91, false);
+        m_clerk = LoginSession(*m_servers.app, QStringLiteral("P91"), QStringLiteral("clerk"), kPassword, m_clerkId, 91, false);
         QVERIFY(m_clerk);
         TSession session = m_clerk->Session;
         session.ActiveAuctionId = 961;
@@ -96,16 +85,13 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_clerk.reset();
-        ForgetTestServer();
-        m_bid.reset();
-        m_app.reset();
-        m_db.reset();
+        m_servers.stop();
     }
 
     void followsBidsAndComesBack()
     {
         QVERIFY(m_clerk);
-        Console console(m_clerk.get(), m_bid->port());
+        Console console(m_clerk.get(), m_servers.bid->port());
         QCOMPARE(console.connection.UserName, QStringLiteral("P91\\clerk"));
         console.connection.Connect();
         QVERIFY(QTest::qWaitFor([&] { return console.ups > 0 || !console.errors.isEmpty(); }, kHangMs));
@@ -146,10 +132,10 @@ private Q_SLOTS:
 
         // The bid server dies: the connection sees it, and the next heartbeat tick reconnects,
         // with a new ticket, once the server is back.
-        m_bid->kill();
+        m_servers.bid->kill();
         QVERIFY(QTest::qWaitFor([&] { return console.downs > 0; }, kHangMs));
         QVERIFY(!console.connection.Connected());
-        QVERIFY(m_bid->start());
+        QVERIFY(m_servers.bid->start());
         const int before = int(console.events.size());
         console.clock.advance(TBidServerConnection::kHeartbeatMs);
         QVERIFY(console.connection.Connecting());
@@ -178,7 +164,7 @@ private Q_SLOTS:
 
         // A second console of the clerk takes the sale line over; the first may no longer drive it.
         std::unique_ptr<ConnectionDm> second =
-            LoginSession(*m_app, QStringLiteral("P91"), QStringLiteral("clerk"), kPassword, m_clerkId, 91, false);
+            LoginSession(*m_servers.app, QStringLiteral("P91"), QStringLiteral("clerk"), kPassword, m_clerkId, 91, false);
         QVERIFY(second);
         TBiddingCalls takeover(second->DataConnection());
         takeover.AuctionId = 961;
@@ -196,16 +182,16 @@ private Q_SLOTS:
     {
         QVERIFY(m_clerk);
         QString error;
-        const int otherId = AppServerProcess::createUser(*m_db, QStringLiteral("P92"), QStringLiteral("other"), kPassword,
+        const int otherId = AppServerProcess::createUser(*m_servers.db, QStringLiteral("P92"), QStringLiteral("other"), kPassword,
                                                          QStringLiteral("Clerk"), true, &error);
         QVERIFY2(otherId > 0, qPrintable(error));
         std::unique_ptr<ConnectionDm> other =
-            LoginSession(*m_app, QStringLiteral("P92"), QStringLiteral("other"), kPassword, otherId, 92, false);
+            LoginSession(*m_servers.app, QStringLiteral("P92"), QStringLiteral("other"), kPassword, otherId, 92, false);
         QVERIFY(other);
         const QString foreign = TBidServerConnection::IssueTicketOver(*other->DataConnection());
         QCOMPARE(foreign.size(), 48);
         for (const QString &ticket : {foreign, QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef")}) {
-            Console console(m_clerk.get(), m_bid->port());
+            Console console(m_clerk.get(), m_servers.bid->port());
             console.connection.IssueTicket = [ticket] { return ticket; };
             console.connection.Connect();
             QVERIFY(QTest::qWaitFor([&] { return !console.errors.isEmpty(); }, kHangMs));

@@ -1,6 +1,7 @@
 // The Sale Day menu's own logic: the active auction (chosen, deselected, activated for a network
 // sale), today's auctions, the virtual-bidding menu built from the auction's sale lines, the
 // yard-map menu and the checks of a sale.
+#include "frame/menus/saledayhooks.h"
 #include "frame/mainwindow/mainwindow.h"
 
 #include "frame/datamodule/astaclientdataset.h"
@@ -212,6 +213,12 @@ void TfrmMain::Auctions1Click()
 
 // ---- Virtual bidding and yard maps ----------------------------------------------------------
 
+TSaleLineConsoleOpener &SaleLineConsoleOpener()
+{
+    static TSaleLineConsoleOpener opener;
+    return opener;
+}
+
 void TfrmMain::vbMenuCreateExecute()
 {
     TAstaClientDataSet *query = m_dataModule->qryTemp;
@@ -225,8 +232,8 @@ void TfrmMain::vbMenuCreateExecute()
         return;
     VirtualBiddingItem->clear();
     VirtualBiddingItem->setEnabled(true);
-    // The consoles that open a sale line, run the auto-auctioneer and show the bidders are not
-    // part of this version: the items show the auction's sale lines but stay disabled.
+    // A sale line opens the bidding console when one is built in; the auto-auctioneer and the
+    // bidder history are not part of this version and stay disabled.
     const auto addItem = [](QMenu *menu, const QString &caption, int tag, const QString &hint) {
         QAction *item = menu->addAction(caption);
         item->setData(tag);
@@ -241,16 +248,26 @@ void TfrmMain::vbMenuCreateExecute()
         const int id = int(query->FieldByName(QStringLiteral("id"))->AsInteger());
         const QString label = query->FieldByName(QStringLiteral("label"))->AsString().trimmed();
         const QString hint = QStringLiteral("To Open Sale Line \"%1\" for Virtual Bidding ...").arg(name);
+        const auto addSaleLine = [&](QMenu *menu) {
+            QAction *item = addItem(menu, name, id, hint);
+            if (!SaleLineConsoleOpener())
+                return;
+            item->setEnabled(true);
+            connect(item, &QAction::triggered, this, [id, name] {
+                if (SaleLineConsoleOpener())
+                    SaleLineConsoleOpener()(id, name);
+            });
+        };
         if (label.isEmpty()) {
             group = nullptr;
-            addItem(VirtualBiddingItem, name, id, hint);
+            addSaleLine(VirtualBiddingItem);
             continue;
         }
         if (!group || label != groupLabel) {
             group = VirtualBiddingItem->addMenu(label);
             groupLabel = label;
         }
-        addItem(group, name, id, hint);
+        addSaleLine(group);
     }
     VirtualBiddingItem->addSeparator();
     addItem(VirtualBiddingItem, QStringLiteral("Auto-Auctioneer"), 0,

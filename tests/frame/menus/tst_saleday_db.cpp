@@ -2,6 +2,7 @@
 // active auction with the deselect caption, the enabling rules of the menus, the
 // virtual-bidding menu built from the auction's sale lines, and the undo of a sale's checks,
 // whole or not at all, also for a session of another pool.
+#include "frame/menus/saledayhooks.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "modalwatcher.h"
@@ -280,6 +281,21 @@ private Q_SLOTS:
         QCOMPARE(group->actions().at(1)->data().toInt(), 2);
         QCOMPARE(group->actions().at(1)->statusTip(), QStringLiteral("To Open Sale Line \"Trucks\" for Virtual Bidding ..."));
         QVERIFY(window.findChild<QAction *>(QStringLiteral("itmAutoAuctioneer")));
+        // Without a console the sale lines are only listed.
+        QVERIFY(!group->actions().at(1)->isEnabled());
+
+        // With a console bound, a sale-line item opens it for its line; the auto-auctioneer and
+        // the bidder history stay disabled.
+        QList<std::pair<int, QString>> opened;
+        SaleLineConsoleOpener() = [&opened](int saleLineId, const QString &caption) { opened.append({saleLineId, caption}); };
+        const auto unbind = qScopeGuard([] { SaleLineConsoleOpener() = nullptr; });
+        QVERIFY(window.ExecuteAction(window.actVBMenuCreate));
+        group = window.VirtualBiddingItem->actions().at(0)->menu();
+        QVERIFY(group->actions().at(1)->isEnabled());
+        group->actions().at(1)->trigger();
+        QCOMPARE(opened, (QList<std::pair<int, QString>>{{2, QStringLiteral("Trucks")}}));
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("itmAutoAuctioneer"))->isEnabled());
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("itmVBBidders"))->isEnabled());
 
         // An auction without virtual bidding leaves the menu as it is; deselecting clears it.
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction SET allow_vb = 0 WHERE id = 32")));

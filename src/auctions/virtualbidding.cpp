@@ -1,0 +1,1326 @@
+#include "auctions/virtualbidding.h"
+
+#include "auctions/auctionerscreen.h"
+#include "auctions/auctionservices.h"
+#include "auctions/biddingcalls.h"
+#include "auctions/bidoffers.h"
+#include "auctions/bidserverconnection.h"
+#include "common/paramlist.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The sale line's vehicles in run order, with the bidding status of the one on the block.
+const QString kVbCarsSelect = QStringLiteral(
+    "select AI.auction_id,AI.sale_line_id,AI.id,AI.seq_order,AI.ctrl_num,AI.no_sale_date, AI.acv,AI.year,AI.make,AI.model,"
+    "AI.color,AI.vin,AI.picture1,AI.run_number, AI.bidder_id,AI.minimum_bid,AI.vendor_name,AI.filing_entity_name, "
+    "AI.mileage_current,AI.is_paid,AI.is_sold,AI.willcall,AI.sale_date,AI.the_date, (select NVL(virbid_status,0) from "
+    "pl_auction_sale_line ASL where ASL.auction_id=AI.auction_id and ASL.sale_line_id=AI.sale_line_id and "
+    "ASL.virbid_inventory_id=AI.id) as virbid_status, (select sum(IC.amount) as total_charges from pl_inventory_charges IC "
+    "where IC.inventory_id=AI.id) as total_charges, I.vendor_billed_date,I.vendor_paid_date from v_pl_auction_inventory "
+    "AI,pl_inventory I ");
+const QString kVbCarsWhere = QStringLiteral("where AI.auction_id=:auction_id and AI.sale_line_id=:sale_line_id and I.id=AI.id ");
+
+const int kVbMessageHistory = 50;
+
+QPushButton *vbBidButton(QWidget *parent, const char *name, const QString &caption, int tag)
+{
+    QPushButton *button = NamedButton(parent, name, caption);
+    button->setProperty("bidTag", tag);
+    button->setProperty("caption", caption);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QString vbDollars(qint64 amount)
+{
+    return QStringLiteral("$") + QString::number(amount);
+}
+
+} // namespace
+
+TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBidServerConnection *connection)
+    : QDialog(parent)
+    , m_dataModule(dataModule)
+    , m_connection(connection ? connection : new TBidServerConnection(nullptr, nullptr, nullptr, this))
+    , m_calls(new TBiddingCalls(dataModule ? dataModule->DataConnection() : nullptr, this))
+{
+    setObjectName(QStringLiteral("frmVirtualBidding"));
+    setWindowTitle(QStringLiteral("Virtual Bidding Salvage Cars"));
+    resize(1180, 780);
+    if (!connection && dataModule)
+        m_connection->ConfigureFor(dataModule);
+    Confirm = [this](const QString &question) {
+        return QMessageBox::question(this, QStringLiteral("Confirm"), question) == QMessageBox::Yes;
+    };
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    ShowInformation = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
+    OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    AskStartPrice = [this](int) -> std::optional<TStartPrice> {
+        bool entered = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Start Price"), QStringLiteral("Start price:"),
+                                                   QLineEdit::Normal, QString(), &entered);
+        bool isNumber = false;
+        const qint64 amount = text.trimmed().toLongLong(&isNumber);
+        if (!entered || !isNumber || amount < 0)
+            return std::nullopt;
+        return TStartPrice{amount, false};
+    };
+
+    adsCars = new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr);
+    adsCars->setObjectName(QStringLiteral("adsCars"));
+    adsSaleLine = new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr);
+    adsSaleLine->setObjectName(QStringLiteral("adsSaleLine"));
+    adsSaleLine->SetSQL(QStringLiteral(
+        "select ASL.sale_line_id as id,SL.name,ASL.sale_line_label as label from pl_auction_sale_line ASL,pl_sale_line SL "
+        "where ASL.auction_id=:auction_id and upper(trim(nvl(ASL.sale_line_label,'<null>')))= (select "
+        "upper(trim(nvl(S.sale_line_label,'<null>'))) from pl_auction_sale_line S where S.auction_id=:auction_id and "
+        "S.sale_line_id=:sale_line_id) and SL.id=ASL.sale_line_id order by ASL.sale_line_label,SL.order_pos,SL.name"));
+
+    tmrBidding = new QTimer(this);
+    tmrBidding->setSingleShot(true);
+    tmrBidding->setInterval(3000);
+    tmrClock = new QTimer(this);
+    tmrClock->setInterval(1000);
+    tmrDelay = new QTimer(this);
+    tmrDelay->setSingleShot(true);
+    tmrRefreshSaleLine = new QTimer(this);
+    tmrRefreshSaleLine->setInterval(5000);
+    connect(tmrBidding, &QTimer::timeout, this, &TfrmVirtualBidding::goingExpired);
+    connect(tmrClock, &QTimer::timeout, this, &TfrmVirtualBidding::goingTick);
+    connect(tmrDelay, &QTimer::timeout, this, [this] {
+        BidsOpen = true;
+        UpdateActions();
+    });
+    connect(tmrRefreshSaleLine, &QTimer::timeout, this, [this] {
+        const int status = readVehicleStatus(CurrentCarId);
+        if (!RefreshRequested || status == Bidding || status == Settling || status == NotSold || status == Paused)
+            return;
+        RefreshRequested = false;
+        openCars();
+    });
+
+    buildControls();
+    buildActions();
+    connect(adsCars, &TAstaClientDataSet::afterScroll, this, &TfrmVirtualBidding::rowChanged);
+    connect(m_connection, &TBidServerConnection::event, this, &TfrmVirtualBidding::HandleVBMessage);
+    connect(m_connection, &TBidServerConnection::connectionChanged, this, [this](bool up) {
+        QPalette palette = lblAuctioneer->palette();
+        palette.setColor(QPalette::WindowText, up ? QColor(255, 0, 0) : QColor(128, 128, 128));
+        lblAuctioneer->setPalette(palette);
+    });
+    connect(m_connection, &TBidServerConnection::connectError, this, [this](const QString &text) { addHistory(text); });
+    connect(m_connection, &TBidServerConnection::notConnected, this, [this](const QString &text) { ShowError(text); });
+    connect(m_calls, &TBiddingCalls::historyLine, this, &TfrmVirtualBidding::addHistory);
+    connect(m_calls, &TBiddingCalls::errorShown, this, [this](const QString &text) { ShowError(text); });
+    UpdateActions();
+}
+
+TfrmVirtualBidding::~TfrmVirtualBidding()
+{
+    if (m_open)
+        CloseConsole();
+}
+
+// ---- Layout ------------------------------------------------------------------------------
+
+void TfrmVirtualBidding::buildControls()
+{
+    // Bottom bar.
+    chkDeferPrinting = Named("chkDeferPrinting", new QCheckBox(QStringLiteral("Defer Printing"), this));
+    chkDeferPrinting->setChecked(true);
+    chkDeferPrinting->setToolTip(QStringLiteral("Set the check box to have buyers documents printed through another Zelto Client (VB Auction Monitor Mode)..."));
+    cbAutoBidding = Named("cbAutoBidding", new QCheckBox(QStringLiteral("Auto Start Bidding"), this));
+    cbAutoBidding->setToolTip(QStringLiteral("Auto Start Bidding Screen after selecting Current Car..."));
+    btnAudio = NamedButton(this, "btnAudio", QStringLiteral("Audio"));
+    btnAuctioneerScreen = NamedButton(this, "btnAuctioneerScreen", QStringLiteral("Auctioneer Screen"), QStringLiteral("To Open another Auctioneer Screen..."));
+    lblAuctioneer = Named("lblAuctioneer", new QLabel(QStringLiteral("Auctioneer"), this));
+    QFont big = lblAuctioneer->font();
+    big.setPointSize(18);
+    big.setBold(true);
+    lblAuctioneer->setFont(big);
+    cbAuto = Named("cbAuto", new QCheckBox(QStringLiteral("Auto-Auctioneer"), this));
+    cbAuto->setEnabled(false);
+    cbAuto->setToolTip(QStringLiteral("Not available yet: the automatic auctioneer is not part of this version"));
+    btnExit = NamedButton(this, "btnExit", QStringLiteral("Exit"));
+
+    // Auction group.
+    auto *grpAuction = Named("grpAuction", new QGroupBox(QStringLiteral("Auction"), this));
+    lblDate = Named("lblDate", new QLabel(grpAuction));
+    lblCode = Named("lblCode", new QLabel(grpAuction));
+    btnRegister = NamedButton(grpAuction, "btnRegister", QStringLiteral("Register For VB Auction"));
+    cmbSaleLine = Named("cmbSaleLine", new QComboBox(grpAuction));
+    cmbSaleLine->setMaxVisibleItems(20);
+    btnBidders = NamedButton(grpAuction, "btnBidders", QStringLiteral("Bidders"),
+                             QStringLiteral("Not available yet: the on-line bidder history is not part of this version"));
+    btnBidders->setEnabled(false);
+    auto *auctionRows = new TFormRows(grpAuction);
+    auctionRows->Add(QStringLiteral("Date:"), lblDate);
+    auctionRows->Add(QStringLiteral("Code:"), lblCode);
+    auctionRows->Add(QString(), btnRegister);
+    auctionRows->Add(QStringLiteral("Sale Line:"), cmbSaleLine);
+    auctionRows->Add(QString(), btnBidders);
+    grpAuction->setLayout(auctionRows);
+
+    // Sale-line inventory.
+    grpSaleLineInventory = Named("grpSaleLineInventory", new QGroupBox(QStringLiteral("Sale Line Inventory"), this));
+    btnNextCar = NamedButton(grpSaleLineInventory, "btnNextCar", QStringLiteral("&Next Car"));
+    btnFindNextCar = NamedButton(grpSaleLineInventory, "btnFindNextCar", QStringLiteral("&Find Next Car"));
+    btnSetAsCurrentCar = NamedButton(grpSaleLineInventory, "btnSetAsCurrentCar", QStringLiteral("Set As &Current Car"));
+    gridSaleLineCars = Named("gridSaleLineCars", new TDBGrid(grpSaleLineInventory));
+    gridSaleLineCars->SetDataSet(adsCars);
+    auto *inventoryLayout = new QVBoxLayout(grpSaleLineInventory);
+    inventoryLayout->addLayout(ButtonRow({btnNextCar, btnFindNextCar, btnSetAsCurrentCar}));
+    inventoryLayout->addWidget(gridSaleLineCars, 1);
+    connect(adsCars, &TAstaClientDataSet::afterOpen, this, [this] {
+        gridSaleLineCars->ShowColumns({{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
+                                       {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock #")},
+                                       {QStringLiteral("YEAR"), QStringLiteral("Year")},
+                                       {QStringLiteral("MAKE"), QStringLiteral("Make")},
+                                       {QStringLiteral("MODEL"), QStringLiteral("Model")},
+                                       {QStringLiteral("COLOR"), QStringLiteral("Color")},
+                                       {QStringLiteral("WILLCALL"), QStringLiteral("WillCall")}});
+    });
+    connect(gridSaleLineCars, &QAbstractItemView::doubleClicked, this, [this] {
+        if (BidsOpen || SaleInProgress)
+            locateCar(CurrentCarId);
+        else if (actSetAsCurrentCar->isEnabled())
+            SetAsCurrentCar();
+    });
+
+    // Current vehicle.
+    auto *grpCurrentVehicle = Named("grpCurrentVehicle", new QGroupBox(QStringLiteral("Current Vehicle"), this));
+    imgCar = Named("imgCar", new QLabel(grpCurrentVehicle));
+    imgCar->setFixedSize(240, 180);
+    imgCar->setFrameShape(QFrame::Box);
+    imgCar->setAlignment(Qt::AlignCenter);
+    auto *vehicleRows = new TFormRows(grpCurrentVehicle);
+    vehicleRows->AddField<TDBText>(QStringLiteral("Year"), "dbtYear", adsCars, QStringLiteral("YEAR"));
+    vehicleRows->AddField<TDBText>(QStringLiteral("Make"), "dbtMake", adsCars, QStringLiteral("MAKE"));
+    vehicleRows->AddField<TDBText>(QStringLiteral("Model"), "dbtModel", adsCars, QStringLiteral("MODEL"));
+    dbtStockNumber = vehicleRows->AddField<TDBText>(QStringLiteral("Stock #"), "dbtStockNumber", adsCars, QStringLiteral("CTRL_NUM"));
+    vehicleRows->AddField<TDBText>(QStringLiteral("Run #"), "dbtRunNumber", adsCars, QStringLiteral("RUN_NUMBER"));
+    vehicleRows->AddField<TDBText>(QStringLiteral("Color"), "dbtColor", adsCars, QStringLiteral("COLOR"));
+    vehicleRows->AddField<TDBText>(QStringLiteral("VIN"), "dbtVin", adsCars, QStringLiteral("VIN"));
+    vehicleRows->AddField<TDBText>(QStringLiteral("All Charges"), "dbtCharges", adsCars, QStringLiteral("TOTAL_CHARGES"));
+    vehicleRows->AddField<TDBText>(QStringLiteral("ACV"), "dbtAcv", adsCars, QStringLiteral("ACV"));
+    vehicleRows->AddField<TDBText>(QStringLiteral("Min. Bid"), "dbtMinimumBid", adsCars, QStringLiteral("MINIMUM_BID"));
+    vehicleRows->AddField<TDBText>(QStringLiteral("Mileage"), "dbtMileage", adsCars, QStringLiteral("MILEAGE_CURRENT"));
+    vehicleRows->AddField<TDBText>(QString(), "dbtFilingEntity", adsCars, QStringLiteral("FILING_ENTITY_NAME"));
+    txtRecovery = vehicleRows->Add(QStringLiteral("Recovery Rate:"), Named("txtRecovery", new QLabel(grpCurrentVehicle)));
+    lblSaleLineRecovery = vehicleRows->Add(QStringLiteral("Sale Line:"), Named("lblSaleLineRecovery", new QLabel(grpCurrentVehicle)));
+    lblLastPrice = vehicleRows->Add(QString(), Named("lblLastPrice", new QLabel(grpCurrentVehicle)));
+    lblLastPrice->setFont(big);
+    btnStartBidding = NamedButton(grpCurrentVehicle, "btnStartBidding", QStringLiteral("&Start Bidding"));
+    auto *vehicleLayout = new QHBoxLayout(grpCurrentVehicle);
+    auto *pictureColumn = new QVBoxLayout;
+    pictureColumn->addWidget(imgCar);
+    pictureColumn->addWidget(btnStartBidding);
+    pictureColumn->addStretch(1);
+    vehicleLayout->addLayout(pictureColumn);
+    vehicleLayout->addLayout(vehicleRows, 1);
+
+    // Bidding.
+    grpBidding = Named("grpBidding", new QGroupBox(QStringLiteral("Bidding"), this));
+    lblCurrentBid = Named("lblCurrentBid", new QLabel(grpBidding));
+    QFont huge = big;
+    huge.setPointSize(26);
+    lblCurrentBid->setFont(huge);
+    txtBidValue = Named("txtBidValue", new QLineEdit(grpBidding));
+    txtBidValue->setProperty("bidTag", 0);
+    btnPlaceBid = vbBidButton(grpBidding, "btnPlaceBid", QStringLiteral("Place &Bid"), 0);
+    btnBid1 = vbBidButton(grpBidding, "btnBid1", QStringLiteral("+1 x Bid"), 1);
+    btnBid2 = vbBidButton(grpBidding, "btnBid2", QStringLiteral("+2 x Bid"), 2);
+    btnBid3 = vbBidButton(grpBidding, "btnBid3", QStringLiteral("+3 x Bid"), 3);
+    btnBid250 = vbBidButton(grpBidding, "btnBid250", QStringLiteral("+$250"), 250);
+    btnBid1000 = vbBidButton(grpBidding, "btnBid1000", QStringLiteral("+$1000"), 1000);
+    btnBidRound = vbBidButton(grpBidding, "btnBidRound", QStringLiteral("+$Round"), 99);
+    btnBid10 = vbBidButton(grpBidding, "btnBid10", QStringLiteral("+$10 Bid"), 10);
+    btnBid25 = vbBidButton(grpBidding, "btnBid25", QStringLiteral("+$25 Bid"), 25);
+    btnBid50 = vbBidButton(grpBidding, "btnBid50", QStringLiteral("+$50 Bid"), 50);
+    auto *grpSplit = Named("grpSplitBids", new QGroupBox(QStringLiteral("Allow Split Bids"), grpBidding));
+    const auto splitToggle = [grpSplit](const char *name, int tag) {
+        QToolButton *button = NamedToolButton(grpSplit, name, QStringLiteral("$%1 Increments: Off").arg(tag));
+        button->setCheckable(true);
+        button->setProperty("bidTag", tag);
+        return button;
+    };
+    btnAllow10 = splitToggle("btnAllow10", 10);
+    btnAllow25 = splitToggle("btnAllow25", 25);
+    btnAllow50 = splitToggle("btnAllow50", 50);
+    auto *splitLayout = new QHBoxLayout(grpSplit);
+    for (QToolButton *toggle : {btnAllow10, btnAllow25, btnAllow50}) {
+        splitLayout->addWidget(toggle);
+        connect(toggle, &QToolButton::clicked, this, [this, toggle] { toggleSplit(toggle); });
+    }
+    btnUndo = NamedButton(grpBidding, "btnUndo", QStringLiteral("Undo"));
+    btnFloor = NamedButton(grpBidding, "btnFloor", QStringLiteral("Floor..."),
+                           QStringLiteral("Revert the current winning bid/entered value to the Floor Bidder..."));
+    btnGone = NamedButton(grpBidding, "btnGone", QStringLiteral("&Gone..."));
+    btnNoSale = NamedButton(grpBidding, "btnNoSale", QStringLiteral("&No Sale"));
+    memoHistory = Named("memoHistory", new QPlainTextEdit(grpBidding));
+    memoHistory->setReadOnly(true);
+    auto *bidGrid = new QGridLayout(grpBidding);
+    bidGrid->addWidget(lblCurrentBid, 0, 0, 1, 3);
+    bidGrid->addWidget(txtBidValue, 1, 0);
+    bidGrid->addWidget(btnPlaceBid, 1, 1);
+    bidGrid->addWidget(btnFloor, 1, 2);
+    bidGrid->addWidget(btnBid1, 2, 0);
+    bidGrid->addWidget(btnBid2, 2, 1);
+    bidGrid->addWidget(btnBid3, 2, 2);
+    bidGrid->addWidget(btnBid250, 3, 0);
+    bidGrid->addWidget(btnBid1000, 3, 1);
+    bidGrid->addWidget(btnBidRound, 3, 2);
+    bidGrid->addWidget(btnBid10, 4, 0);
+    bidGrid->addWidget(btnBid25, 4, 1);
+    bidGrid->addWidget(btnBid50, 4, 2);
+    bidGrid->addWidget(grpSplit, 5, 0, 1, 3);
+    bidGrid->addWidget(btnUndo, 6, 0);
+    bidGrid->addWidget(btnGone, 6, 1);
+    bidGrid->addWidget(btnNoSale, 6, 2);
+    bidGrid->addWidget(memoHistory, 7, 0, 1, 3);
+    bidGrid->setRowStretch(7, 1);
+    for (QPushButton *button : {btnPlaceBid, btnBid1, btnBid2, btnBid3, btnBid250, btnBid1000, btnBidRound, btnBid10, btnBid25, btnBid50})
+        connect(button, &QPushButton::clicked, this, [this, button] { PlaceBidFrom(button); });
+
+    // Send message.
+    auto *grpSendMessage = Named("grpSendMessage", new QGroupBox(QStringLiteral("Send Message"), this));
+    cboMessage = Named("cboMessage", new QComboBox(grpSendMessage));
+    cboMessage->setEditable(true);
+    cboMessage->setMaxCount(kVbMessageHistory);
+    cboMessage->addItems({QStringLiteral("Going..."), QStringLiteral("Gone!")});
+    cboMessage->setCurrentIndex(-1);
+    btnSendToAll = NamedButton(grpSendMessage, "btnSendToAll", QStringLiteral("Send To All"),
+                               QStringLiteral("To send the Message to all Virtual Bidding Clients..."));
+    auto *messageLayout = new QHBoxLayout(grpSendMessage);
+    messageLayout->addWidget(cboMessage, 1);
+    messageLayout->addWidget(btnSendToAll);
+    connect(btnSendToAll, &QPushButton::clicked, this, &TfrmVirtualBidding::SendMessage);
+    connect(cboMessage->lineEdit(), &QLineEdit::returnPressed, this, &TfrmVirtualBidding::SendMessage);
+
+    stbVB = Named("stbVB", new QStatusBar(this));
+    stbVB->setSizeGripEnabled(false);
+    pnlUserCount = new QLabel(stbVB);
+    pnlVBHost = new QLabel(stbVB);
+    pnlHost = new QLabel(stbVB);
+    pnlAudio = new QLabel(stbVB);
+    for (QLabel *panel : {pnlUserCount, pnlVBHost, pnlHost, pnlAudio})
+        stbVB->addWidget(panel, 1);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(grpAuction);
+    left->addWidget(grpSaleLineInventory, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(grpCurrentVehicle);
+    right->addWidget(grpBidding, 1);
+    right->addWidget(grpSendMessage);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left, 2);
+    columns->addLayout(right, 3);
+    auto *bottom = new QHBoxLayout;
+    for (QWidget *control : {static_cast<QWidget *>(chkDeferPrinting), static_cast<QWidget *>(cbAutoBidding),
+                             static_cast<QWidget *>(btnAudio), static_cast<QWidget *>(btnAuctioneerScreen)})
+        bottom->addWidget(control);
+    bottom->addStretch(1);
+    bottom->addWidget(lblAuctioneer);
+    bottom->addStretch(1);
+    bottom->addWidget(cbAuto);
+    bottom->addWidget(btnExit);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(columns, 1);
+    outer->addLayout(bottom);
+    outer->addWidget(stbVB);
+
+    // Enter belongs to the amount box and the grid, never to a default button.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnAuctioneerScreen, &QPushButton::clicked, this, &TfrmVirtualBidding::OpenAuctioneerScreen);
+    connect(btnRegister, &QPushButton::clicked, this, [this] { m_connection->RegisterButton(); });
+    connect(cmbSaleLine, qOverload<int>(&QComboBox::activated), this, &TfrmVirtualBidding::saleLineChosen);
+    connect(btnAudio, &QPushButton::clicked, this, [this] {
+        // Only a web address of the pool's audio server is opened, nothing else the row may hold.
+        const QUrl url(pnlAudio->text().mid(QStringLiteral("Audio: ").size()).trimmed());
+        if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+            OpenUrl(url);
+    });
+    connect(chkDeferPrinting, &QCheckBox::toggled, this, [this](bool on) {
+        if (!ViewerMode && m_open)
+            m_calls->SendDeferPrinting(CurrentCarId, on);
+        else if (ViewerMode && !DeferSetByServer)
+            ViewerUntickedDefer = !on;
+        DeferSetByServer = false;
+    });
+}
+
+void TfrmVirtualBidding::buildActions()
+{
+    const auto action = [this](const char *name, const QString &caption, const QKeySequence &key, const QString &hint,
+                               std::function<void()> run, QAbstractButton *button) {
+        auto *act = new QAction(caption, this);
+        act->setObjectName(QLatin1String(name));
+        act->setShortcut(key);
+        act->setStatusTip(hint);
+        act->setShortcutContext(Qt::WindowShortcut);
+        addAction(act);
+        connect(act, &QAction::triggered, this, [run = std::move(run)] { run(); });
+        if (button) {
+            connect(button, &QAbstractButton::clicked, act, &QAction::trigger);
+            if (!hint.isEmpty())
+                button->setToolTip(hint);
+        }
+        return act;
+    };
+    actNextCar = action("actNextCar", QStringLiteral("&Next Car"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                        QStringLiteral("To Find Next Vehicle in the Auction List..."), [this] { NextCar(); }, btnNextCar);
+    actFindNextCar = action("actFindNextCar", QStringLiteral("&Find Next Car"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                            QStringLiteral("To Find Next Vehicle in the Auction List Not Sold..."), [this] { FindNextCar(); }, btnFindNextCar);
+    actSetAsCurrentCar = action("actSetAsCurrentCar", QStringLiteral("Set As &Current Car"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                                QStringLiteral("To Set the Vehicle as Current. Virtual Bidding is not active YET..."),
+                                [this] { SetAsCurrentCar(); }, btnSetAsCurrentCar);
+    actStartBidding = action("actStartBidding", QStringLiteral("&Start Bidding"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                             QStringLiteral("To start Virtual Bidding for the Vehicle..."), [this] { StartBidding(); }, btnStartBidding);
+    actSold = action("actSold", QStringLiteral("&Gone..."), QKeySequence(Qt::CTRL | Qt::Key_G),
+                     QStringLiteral("To stop Virtual Bidding for the Vehicle and Execute Sale Procedure..."), [this] { Gone(); }, btnGone);
+    actNoSale = action("actNoSale", QStringLiteral("&No Sale"), QKeySequence(),
+                       QStringLiteral("To stop Virtual Bidding for the Vehicle without SALE... "), [this] { NoSale(); }, btnNoSale);
+    actPlaceBid = action("actPlaceBid", QStringLiteral("Place &Bid"), QKeySequence(Qt::CTRL | Qt::Key_B), QString(),
+                         [this] { PlaceBidFrom(btnPlaceBid); }, nullptr);
+    actFloor = action("actFloor", QStringLiteral("Floor..."), QKeySequence(), QString(), [this] { Floor(); }, btnFloor);
+    actOops = action("actOops", QStringLiteral("Undo"), QKeySequence(), QString(), [this] { Undo(); }, btnUndo);
+    actSendMessage = action("actSendMessage", QStringLiteral("Send &Message"), QKeySequence(Qt::CTRL | Qt::Key_M),
+                            QStringLiteral("To Send a Generic Message to all Virtual Bidding Clients..."), [this] { SendMessage(); }, nullptr);
+}
+
+// ---- Enabling ----------------------------------------------------------------------------
+
+bool TfrmVirtualBidding::RowPresent() const
+{
+    return adsCars->Active() && !adsCars->IsEmpty() && !adsCars->Eof();
+}
+
+qint64 TfrmVirtualBidding::rowInteger(const char *field) const
+{
+    if (!RowPresent())
+        return 0;
+    const TField *f = adsCars->FindField(QLatin1String(field));
+    return f ? f->AsInteger() : 0;
+}
+
+QString TfrmVirtualBidding::rowText(const char *field) const
+{
+    if (!RowPresent())
+        return QString();
+    const TField *f = adsCars->FindField(QLatin1String(field));
+    return f ? f->AsString() : QString();
+}
+
+int TfrmVirtualBidding::RowStatus() const
+{
+    return int(rowInteger("VIRBID_STATUS"));
+}
+
+void TfrmVirtualBidding::UpdateActions()
+{
+    const bool row = RowPresent();
+    const bool listMoves = adsCars->Active() && !adsCars->IsEmpty() && !adsCars->Eof() && !SaleInProgress && !BidsOpen && !ViewerMode;
+    actNextCar->setEnabled(listMoves);
+    actFindNextCar->setEnabled(listMoves);
+    const bool settable = row && !BidsOpen && !SaleInProgress && rowInteger("IS_SOLD") == 0 && rowText("SALE_DATE").isEmpty() && !ViewerMode;
+    actSetAsCurrentCar->setEnabled(settable);
+    actStartBidding->setEnabled(settable && RowStatus() == OnBlock);
+    const bool bidding = row && BidsOpen && RowStatus() == Bidding && !ViewerMode;
+    actSold->setEnabled(bidding && GoingExpired);
+    actNoSale->setEnabled(bidding && GoingExpired);
+    actPlaceBid->setEnabled(bidding && !txtBidValue->text().trimmed().isEmpty());
+    for (QWidget *button : {static_cast<QWidget *>(btnBid1), static_cast<QWidget *>(btnBid2), static_cast<QWidget *>(btnBid3),
+                            static_cast<QWidget *>(btnBid250), static_cast<QWidget *>(btnBid1000), static_cast<QWidget *>(btnBidRound),
+                            static_cast<QWidget *>(btnBid10), static_cast<QWidget *>(btnBid25), static_cast<QWidget *>(btnBid50),
+                            static_cast<QWidget *>(btnAllow10), static_cast<QWidget *>(btnAllow25), static_cast<QWidget *>(btnAllow50)})
+        button->setEnabled(bidding);
+    btnPlaceBid->setEnabled(actPlaceBid->isEnabled());
+    actFloor->setEnabled(bidding);
+    actSendMessage->setEnabled(BidsOpen);
+    btnNextCar->setEnabled(actNextCar->isEnabled());
+    btnFindNextCar->setEnabled(actFindNextCar->isEnabled());
+    btnSetAsCurrentCar->setEnabled(actSetAsCurrentCar->isEnabled());
+    btnStartBidding->setEnabled(actStartBidding->isEnabled());
+    btnGone->setEnabled(actSold->isEnabled());
+    btnNoSale->setEnabled(actNoSale->isEnabled());
+    btnFloor->setEnabled(actFloor->isEnabled());
+    btnUndo->setEnabled(actOops->isEnabled());
+}
+
+// ---- Opening and closing -----------------------------------------------------------------
+
+void TfrmVirtualBidding::RunFromMenu(int saleLineId, bool shiftHeld)
+{
+    if (!m_dataModule || isVisible())
+        return;
+    const int auctionId = m_dataModule->Session.ActiveAuctionId;
+    const int poolId = m_dataModule->Session.PoolId;
+    if (m_dataModule->GetFieldsById(poolId, QStringLiteral("PL_POOL"), QStringLiteral("ALLOW_VIRTUAL_BIDDING")).toInt() <= 0) {
+        ShowError(QStringLiteral("Virtual Bidding Is NOT ACTIVATED For Your Auction!!!"));
+        return;
+    }
+    if (m_dataModule->GetSQLValue(QStringLiteral("select 1 from pl_auction where id=%1 and trunc(the_date)=trunc(sysdate())").arg(auctionId)).isEmpty())
+        ShowInformation(QStringLiteral("The Current Auction is not TODAYS AUCTION!!!"));
+    if (m_dataModule->GetSQLValue(QStringLiteral("select count(*) from pl_virbid_increment where pool_id=%1").arg(poolId)).toInt() == 0)
+        ShowInformation(QStringLiteral("The VB Bid Increments are not set!!!"));
+    bool viewer = shiftHeld;
+    const int status = m_dataModule->GetSQLValue(QStringLiteral("select nvl(virbid_status,0) from pl_auction_sale_line where auction_id=%1 and sale_line_id=%2")
+                                                     .arg(auctionId)
+                                                     .arg(saleLineId))
+                           .toInt();
+    if (!viewer && status != 0) {
+        const QString code = m_dataModule->GetFieldsById(auctionId, QStringLiteral("PL_AUCTION"), QStringLiteral("CODE"));
+        viewer = !Confirm(QStringLiteral("The Current Auction Is ALREADY ACTIVATED For Virtual Bidding By Another Zelto Client!!!\n\n"
+                                         "Do You Really Want To Be the AUCTIONEER of This Auction?"))
+                 || !Confirm(QStringLiteral("Are You Really Sure You Want To ReActivate Virtual Bidding For Auction \"%1\"?").arg(code));
+    }
+    ViewerMode = viewer;
+    Execute(auctionId, saleLineId);
+    const int next = NextSaleLineId;
+    if (!ViewerMode && next > 0)
+        QTimer::singleShot(1000, this, [this, next] { RunFromMenu(next, false); });
+}
+
+int TfrmVirtualBidding::Execute(int auctionId, int saleLineId)
+{
+    OpenConsole(auctionId, saleLineId);
+    const int result = exec();
+    CloseConsole();
+    return result;
+}
+
+void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto normal = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    cbAuto->setChecked(false);
+    m_open = true;
+    NextSaleLineId = 0;
+    WaitingForSaleLine = false;
+    PoolId = m_dataModule ? m_dataModule->Session.PoolId : 0;
+    AuctionId = auctionId;
+    SaleLineId = saleLineId;
+    m_calls->AuctionId = auctionId;
+    m_calls->SaleLineId = saleLineId;
+    m_connection->Connect();
+
+    adsSaleLine->Close();
+    adsSaleLine->ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
+    adsSaleLine->ParamByName(QStringLiteral("sale_line_id"))->SetValue(saleLineId);
+    cmbSaleLine->clear();
+    if (m_dataModule) {
+        adsSaleLine->Open();
+        for (adsSaleLine->First(); !adsSaleLine->Eof(); adsSaleLine->Next())
+            cmbSaleLine->addItem(adsSaleLine->FieldByName(QStringLiteral("NAME"))->AsString(),
+                                 adsSaleLine->FieldByName(QStringLiteral("ID"))->AsInteger());
+        cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(saleLineId));
+        const QString auction = m_dataModule->GetSQLValue(
+            QStringLiteral("select to_char(the_date,'MM/DD/YYYY'),code from pl_auction where id=%1").arg(auctionId));
+        lblDate->setText(auction.section(QLatin1Char(','), 0, 0));
+        lblCode->setText(auction.section(QLatin1Char(','), 1));
+        lblCode->setToolTip(QStringLiteral("Auction ID %1 ...").arg(auctionId));
+        const auto poolNumber = [this](const char *column, int fallback) {
+            bool isNumber = false;
+            const int value = m_dataModule->GetFieldsById(PoolId, QStringLiteral("PL_POOL"), QLatin1String(column)).trimmed().toInt(&isNumber);
+            return isNumber ? value : fallback;
+        };
+        tmrBidding->setInterval(poolNumber("VIRBID_SOLDTIMER", 3000));
+        FloorDelay = poolNumber("VIRBID_FLOORTIMER", 100);
+        InternetDelay = poolNumber("VIRBID_APPLETTIMER", 1000);
+    }
+    openCars();
+    resetBidding();
+    memoHistory->clear();
+
+    lblAuctioneer->setText(ViewerMode ? QStringLiteral("Viewer") : QStringLiteral("Auctioneer"));
+    lblAuctioneer->setToolTip(QStringLiteral("This Zelto Client activated the current Auction/Sale Line for VIRTUAL BIDDING as %1")
+                                  .arg(lblAuctioneer->text()));
+    cmbSaleLine->setEnabled(!ViewerMode);
+    grpSaleLineInventory->setEnabled(!ViewerMode);
+    btnStartBidding->setVisible(!ViewerMode);
+    // The history stays readable for a viewer: only the bidding controls are hidden.
+    for (QWidget *child : grpBidding->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->setVisible(!ViewerMode || child == memoHistory);
+    lblLastPrice->setVisible(ViewerMode);
+    cbAutoBidding->setVisible(!ViewerMode);
+    if (ViewerMode)
+        cbAutoBidding->setChecked(false);
+    else
+        gridSaleLineCars->setFocus();
+    RefreshRequested = false;
+    if (!ViewerMode) {
+        const QString refused = setStatus(0, LineOpen);
+        if (!refused.isEmpty())
+            addHistory(refused);
+    }
+    tmrRefreshSaleLine->start();
+
+    pnlVBHost->setText(QStringLiteral("VB Host: %1:%2").arg(m_connection->Address.Host).arg(m_connection->Address.Port));
+    QString audio;
+    if (m_dataModule) {
+        audio = m_dataModule->GetFieldsById(PoolId, QStringLiteral("PL_POOL"), QStringLiteral("ICECASTSERVER")).trimmed();
+        const QString code = m_dataModule->GetFieldsById(AuctionId, QStringLiteral("PL_AUCTION"), QStringLiteral("AUCTION_AUDIO_CODE")).trimmed();
+        if (!code.isEmpty())
+            audio += QStringLiteral("-") + code;
+    }
+    pnlAudio->setText(QStringLiteral("Audio: ") + audio);
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::CloseConsole()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    for (QTimer *timer : {tmrClock, tmrBidding, tmrDelay, tmrRefreshSaleLine})
+        timer->stop();
+    cbAuto->setChecked(false);
+    for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens)) {
+        screen->hide();
+        screen->deleteLater();
+    }
+    AuctioneerScreens.clear();
+    if (!ViewerMode)
+        setStatus(0, 0);
+    AnnouncedCarId = CurrentCarId = ShownPhotoId = 0;
+    if (!ViewerMode)
+        resetBidding();
+    adsCars->Close();
+    adsSaleLine->Close();
+    m_connection->Disconnect();
+}
+
+void TfrmVirtualBidding::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+}
+
+void TfrmVirtualBidding::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not close the console; Enter in the amount box bids, in the grid it sets the car.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (txtBidValue->hasFocus()) {
+            if (!ViewerMode && BidsOpen)
+                PlaceBidFrom(txtBidValue);
+            return;
+        }
+        if (gridSaleLineCars->hasFocus()) {
+            if (actSetAsCurrentCar->isEnabled())
+                SetAsCurrentCar();
+            return;
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- The vehicle list --------------------------------------------------------------------
+
+void TfrmVirtualBidding::openCars()
+{
+    const int keep = int(rowInteger("ID"));
+    adsCars->Close();
+    adsCars->SetSQL(kVbCarsSelect + kVbCarsWhere + QStringLiteral("order by AI.seq_order"));
+    adsCars->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+    adsCars->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
+    if (m_dataModule)
+        adsCars->Open();
+    if (keep > 0)
+        locateCar(keep);
+    if (m_dataModule) {
+        const QString rate = m_dataModule->GetSQLValue(QStringLiteral(
+            "select round(avg(AI.sale_amount/I.acv*100),2) as recovery_rate from pl_auction_inventory AI, pl_inventory I "
+            "where AI.auction_id=%1 and AI.sale_line_id=%2 and I.id=AI.inventory_id and nvl(AI.is_sold,0)>0 and nvl(I.acv,0)>1")
+                                                            .arg(AuctionId)
+                                                            .arg(SaleLineId));
+        lblSaleLineRecovery->setText(QLocale(QLocale::English).toString(rate.toDouble(), 'f', 1) + QStringLiteral("%"));
+    }
+    UpdateActions();
+}
+
+bool TfrmVirtualBidding::locateCar(int inventoryId)
+{
+    return inventoryId > 0 && adsCars->Active() && adsCars->Locate(QStringLiteral("ID"), inventoryId);
+}
+
+// The vehicle's row read again, without moving the others.
+void TfrmVirtualBidding::rereadRow(int inventoryId)
+{
+    if (inventoryId <= 0 || !locateCar(inventoryId))
+        return;
+    TAstaClientDataSet row(nullptr, adsCars->Connection());
+    row.SetSQL(kVbCarsSelect + QStringLiteral("where I.id=AI.id and AI.auction_id=:auction_id and AI.sale_line_id=:sale_line_id and AI.id=:id"));
+    row.ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
+    row.ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
+    row.ParamByName(QStringLiteral("id"))->SetValue(inventoryId);
+    row.Open();
+    if (row.IsEmpty())
+        return;
+    QVariantList values;
+    for (int i = 0; i < adsCars->FieldCount(); ++i) {
+        const TField *field = row.FindField(adsCars->Field(i)->FieldName());
+        values << (field ? field->Value() : QVariant());
+    }
+    adsCars->ReplaceCurrentRow(values);
+}
+
+void TfrmVirtualBidding::refreshVehicleRows(bool withCurrent)
+{
+    if (RefreshRequested) {
+        RefreshRequested = false;
+        openCars();
+    }
+    if (!adsCars->Active())
+        return;
+    SuppressRowWork = true;
+    const int keep = int(rowInteger("ID"));
+    if (PreviousCarId > 0)
+        rereadRow(PreviousCarId);
+    if (withCurrent && CurrentCarId > 0 && CurrentCarId != PreviousCarId)
+        rereadRow(CurrentCarId);
+    if (keep > 0 && keep != PreviousCarId && (!withCurrent || keep != CurrentCarId))
+        rereadRow(keep);
+    if (keep > 0)
+        locateCar(keep);
+    SuppressRowWork = false;
+    gridSaleLineCars->viewport()->update();
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::rowChanged()
+{
+    if (!SuppressRowWork) {
+        const int id = int(rowInteger("ID"));
+        if (id != ShownPhotoId) {
+            ShownPhotoId = id;
+            QPixmap picture;
+            const QString file = rowText("PICTURE1").trimmed();
+            if (id > 0 && !file.isEmpty() && m_dataModule) {
+                // The photo comes from the server's file store into the run's own folder.
+                const QString folder = QDir::temp().filePath(QStringLiteral("zelto-vb/%1").arg(id));
+                const QString path = folder + QLatin1Char('/') + QFileInfo(file).fileName();
+                if (!QFileInfo::exists(path)) {
+                    QDir().mkpath(folder);
+                    m_dataModule->GetStoredFiles(id, QFileInfo(file).fileName(), path, QStringLiteral("Zelto.CarPhotos"));
+                }
+                picture.load(path);
+            }
+            imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            const QString pictureHint = id > 0 ? QStringLiteral("Picture #1 of Stock # %1 (Run # %2)... ").arg(rowInteger("CTRL_NUM")).arg(rowText("RUN_NUMBER")) : QString();
+            const QString stockHint = id > 0 ? QStringLiteral("Inventory ID: %1... ").arg(id) : QString();
+            imgCar->setToolTip(pictureHint);
+            dbtStockNumber->setToolTip(stockHint);
+            for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens))
+                screen->ShowPicture(imgCar->pixmap(), pictureHint, stockHint);
+        }
+        if (ViewerMode)
+            CurrentAcv = adsCars->FindField(QStringLiteral("ACV")) && RowPresent() ? adsCars->FieldByName(QStringLiteral("ACV"))->AsFloat() : 0;
+    }
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::NextCar()
+{
+    if (!adsCars->Active())
+        return;
+    adsCars->Next();
+    if (adsCars->Eof())
+        adsCars->First();
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::FindNextCar()
+{
+    if (!adsCars->Active())
+        return;
+    for (adsCars->Next(); !adsCars->Eof(); adsCars->Next()) {
+        if (rowInteger("IS_SOLD") == 0 && rowText("SALE_DATE").isEmpty())
+            break;
+    }
+    UpdateActions();
+}
+
+// ---- Bidding -----------------------------------------------------------------------------
+
+QString TfrmVirtualBidding::setStatus(int inventoryId, int status)
+{
+    return m_dataModule ? m_calls->SetSaleLineStatus(inventoryId, status) : QString();
+}
+
+int TfrmVirtualBidding::readBlockVehicleId()
+{
+    if (!m_dataModule)
+        return 0;
+    return m_dataModule->GetSQLValue(QStringLiteral("select nvl(virbid_inventory_id,0) from pl_auction_sale_line where auction_id=%1 and sale_line_id=%2")
+                                         .arg(AuctionId)
+                                         .arg(SaleLineId))
+        .toInt();
+}
+
+int TfrmVirtualBidding::readVehicleStatus(int inventoryId)
+{
+    if (!m_dataModule || inventoryId <= 0)
+        return 0;
+    return m_dataModule->GetSQLValue(QStringLiteral("select nvl(virbid_status,0) from pl_auction_sale_line where auction_id=%1 and sale_line_id=%2 "
+                                                    "and virbid_inventory_id=%3")
+                                         .arg(AuctionId)
+                                         .arg(SaleLineId)
+                                         .arg(inventoryId))
+        .toInt();
+}
+
+void TfrmVirtualBidding::addHistory(const QString &line)
+{
+    memoHistory->appendPlainText(line);
+}
+
+void TfrmVirtualBidding::resetBidding()
+{
+    UndoTag = 0;
+    actOops->setEnabled(false);
+    UndoAmounts.clear();
+    UndoInProgress = false;
+    for (QToolButton *toggle : {btnAllow10, btnAllow25, btnAllow50}) {
+        if (toggle->isChecked()) {
+            toggle->setChecked(false);
+            if (m_open && !ViewerMode)
+                m_calls->SetBidIncrement(CurrentCarId, 0);
+        }
+        toggle->setText(QStringLiteral("$%1 Increments: Off").arg(toggle->property("bidTag").toInt()));
+    }
+    for (QPushButton *button : {btnBid1, btnBid2, btnBid3, btnBid250, btnBid1000, btnBidRound, btnBid10, btnBid25, btnBid50}) {
+        button->setText(button->property("caption").toString());
+        button->setToolTip(QString());
+    }
+    if (!ViewerMode && m_open)
+        addHistory(QString());
+    QPalette palette = memoHistory->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    memoHistory->setPalette(palette);
+    txtBidValue->clear();
+    txtRecovery->clear();
+    lblCurrentBid->clear();
+    lblLastPrice->clear();
+    LastAmount = 0;
+    AnnouncedCarId = 0;
+    SuppressRowWork = false;
+    CurrentAcv = 0;
+    CurrentStatus = 0;
+    tmrDelay->stop();
+    // The going clock of the vehicle that left stops with it.
+    tmrBidding->stop();
+    tmrClock->stop();
+    btnGone->setText(QStringLiteral("&Gone..."));
+    BidsOpen = SaleInProgress = GoingExpired = false;
+    if (ViewerMode) {
+        CurrentCarId = readBlockVehicleId();
+        CurrentStatus = readVehicleStatus(CurrentCarId);
+        if (CurrentCarId > 0)
+            locateCar(CurrentCarId);
+        if (CurrentStatus == Bidding && m_dataModule) {
+            const qint64 bid = m_dataModule->GetSQLValue(QStringLiteral("select bidcurbid from pl_auction_inventory where auction_id=%1 and "
+                                                                        "sale_line_id=%2 and inventory_id=%3")
+                                                             .arg(AuctionId)
+                                                             .arg(SaleLineId)
+                                                             .arg(CurrentCarId))
+                                   .toDouble();
+            lblLastPrice->setText(vbDollars(bid));
+            CurrentAcv = RowPresent() ? adsCars->FieldByName(QStringLiteral("ACV"))->AsFloat() : 0;
+            ShowRecovery(bid);
+        }
+    } else {
+        cmbSaleLine->setEnabled(true);
+    }
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::ShowRecovery(qint64 amount)
+{
+    txtRecovery->setText(RecoveryText(double(amount), CurrentAcv));
+}
+
+void TfrmVirtualBidding::SetAsCurrentCar()
+{
+    if (!RowPresent())
+        return;
+    addHistory(QString());
+    AnnouncedCarId = 0;
+    PreviousCarId = CurrentCarId;
+    CurrentCarId = int(rowInteger("ID"));
+    CurrentAcv = adsCars->FieldByName(QStringLiteral("ACV"))->AsFloat();
+    txtRecovery->clear();
+    for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens))
+        screen->ClearBidLabels();
+    const QString refused = setStatus(CurrentCarId, OnBlock);
+    if (!refused.isEmpty())
+        addHistory(refused);
+    refreshVehicleRows(true);
+    PreviousCarId = 0;
+    if (cbAutoBidding->isChecked())
+        QTimer::singleShot(100, this, [this] {
+            if (actStartBidding->isEnabled())
+                StartBidding();
+        });
+}
+
+void TfrmVirtualBidding::StartBidding()
+{
+    actOops->setEnabled(false);
+    UndoTag = 0;
+    UndoAmounts.clear();
+    UndoInProgress = false;
+    while (RowPresent()) {
+        const std::optional<TStartPrice> price = AskStartPrice(CurrentCarId);
+        if (!price)
+            break;
+        const QString refused = setStatus(CurrentCarId, Bidding);
+        if (!refused.isEmpty())
+            addHistory(refused);
+        refreshVehicleRows(false);
+        BidsOpen = SaleInProgress = true;
+        cmbSaleLine->setEnabled(false);
+        startGoingClock();
+        const bool placed = price->UseOnlineBid ? m_calls->RepeatLastBid(CurrentCarId)
+                                                : m_calls->PlaceBid(CurrentCarId, price->Amount, TBiddingCalls::Opening);
+        if (placed) {
+            UndoTag = -1;
+            break;
+        }
+    }
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::startGoingClock()
+{
+    if (!BidsOpen && !SaleInProgress)
+        return;
+    GoingExpired = false;
+    tmrBidding->start();
+    for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens))
+        screen->SetVehiclePanelsColor(TfrmAuctionerScreen::Red);
+    m_goingSeconds = int(std::lround((tmrBidding->interval() - 499) / 1000.0));
+    btnGone->setText(QStringLiteral("Going... - %1 sec.").arg(m_goingSeconds));
+    tmrClock->start();
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::goingTick()
+{
+    if (m_goingSeconds < 2) {
+        tmrClock->stop();
+        btnGone->setText(QStringLiteral("&Gone..."));
+        return;
+    }
+    --m_goingSeconds;
+    btnGone->setText(QStringLiteral("Going... - %1 sec.").arg(m_goingSeconds));
+}
+
+void TfrmVirtualBidding::goingExpired()
+{
+    for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens))
+        screen->SetVehiclePanelsColor(TfrmAuctionerScreen::LightGreen);
+    tmrBidding->stop();
+    GoingExpired = true;
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::PlaceBidFrom(QWidget *control)
+{
+    const int tag = control->property("bidTag").toInt();
+    if (tag == 0) {
+        bool isNumber = false;
+        const qint64 typed = txtBidValue->text().trimmed().toLongLong(&isNumber);
+        control->setToolTip(QString::number(isNumber ? typed : -1));
+    }
+    bool isNumber = false;
+    qint64 amount = control->toolTip().toLongLong(&isNumber);
+    if (!isNumber)
+        amount = -1;
+    if (tag == 99) {
+        m_calls->PlaceBid(CurrentCarId, amount, TBiddingCalls::Opening);
+    } else {
+        for (QToolButton *toggle : {btnAllow10, btnAllow25, btnAllow50}) {
+            if (toggle->property("bidTag").toInt() == tag && !toggle->isChecked()) {
+                toggle->setChecked(true);
+                toggleSplit(toggle);
+            }
+        }
+        m_calls->PlaceBid(CurrentCarId, amount, TBiddingCalls::Increment);
+    }
+    txtBidValue->clear();
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::toggleSplit(QToolButton *button)
+{
+    for (QToolButton *toggle : {btnAllow10, btnAllow25, btnAllow50}) {
+        if (toggle != button && button->isChecked())
+            toggle->setChecked(false);
+        toggle->setText(QStringLiteral("$%1 Increments: %2").arg(toggle->property("bidTag").toInt()).arg(toggle->isChecked() ? QStringLiteral("On") : QStringLiteral("Off")));
+    }
+    m_calls->SetBidIncrement(CurrentCarId, button->isChecked() ? button->property("bidTag").toInt() : 0);
+}
+
+void TfrmVirtualBidding::Floor()
+{
+    qint64 amount = LastAmount;
+    const QString typed = txtBidValue->text().trimmed();
+    if (!typed.isEmpty())
+        amount = typed.toLongLong();
+    if (amount == 0)
+        amount = LastAmount;
+    m_calls->PlaceBid(CurrentCarId, amount, TBiddingCalls::Floor);
+    txtBidValue->clear();
+}
+
+void TfrmVirtualBidding::Undo()
+{
+    if (UndoAmounts.size() >= 2) {
+        UndoInProgress = true;
+        UndoAmounts.removeLast();
+        btnUndo->setToolTip(QStringLiteral("To Undo %1 ...").arg(UndoAmounts.constLast()));
+        m_calls->CorrectBid(CurrentCarId, UndoAmounts.constLast());
+        return;
+    }
+    if (UndoTag == -1) {
+        setStatus(CurrentCarId, Paused);
+        refreshVehicleRows(false);
+        if (Confirm(QStringLiteral("Do You Really Want to Change the STARTING BID!!!"))) {
+            resetBidding();
+            GoingExpired = false;
+            tmrBidding->stop();
+            if (RowPresent() && locateCar(CurrentCarId))
+                SetAsCurrentCar();
+            if (actStartBidding->isEnabled())
+                StartBidding();
+        } else {
+            setStatus(CurrentCarId, Bidding);
+            refreshVehicleRows(false);
+        }
+        return;
+    }
+    ShowInformation(QStringLiteral("You cannot Undo Your FIRST WINNING BID!!!"));
+}
+
+void TfrmVirtualBidding::Gone()
+{
+    setStatus(CurrentCarId, Paused);
+    if (!RowPresent())
+        return;
+    if (!Settle) {
+        // Without the settlement dialog the vehicle waits, paused, for Bid Enter.
+        BidsOpen = SaleInProgress = false;
+        cmbSaleLine->setEnabled(true);
+        refreshVehicleRows(false);
+        ShowInformation(QStringLiteral("Not available yet: the settlement of a virtual sale is not part of this version; "
+                                       "enter the result in Bid Enter"));
+        UpdateActions();
+        return;
+    }
+    BidsOpen = SaleInProgress = false;
+    cmbSaleLine->setEnabled(true);
+    setStatus(CurrentCarId, Settling);
+    refreshVehicleRows(false);
+    bool continueBidding = false;
+    if (Settle(CurrentCarId, chkDeferPrinting->isChecked(), continueBidding)) {
+        if (continueBidding) {
+            setStatus(CurrentCarId, Bidding);
+            refreshVehicleRows(false);
+            BidsOpen = SaleInProgress = true;
+            cmbSaleLine->setEnabled(false);
+            startGoingClock();
+            return;
+        }
+    } else {
+        setStatus(CurrentCarId, NotSold);
+        refreshVehicleRows(false);
+    }
+    resetBidding();
+    FindNextCar();
+    SetAsCurrentCar();
+}
+
+void TfrmVirtualBidding::NoSale()
+{
+    setStatus(CurrentCarId, Paused);
+    const QString soldOn = m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=%1").arg(CurrentCarId)).trimmed()
+                                        : QString();
+    if (!soldOn.isEmpty()) {
+        ShowError(QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(soldOn));
+        return;
+    }
+    if (!RowPresent())
+        return;
+    BidsOpen = SaleInProgress = false;
+    cmbSaleLine->setEnabled(true);
+    const QString refused = setStatus(CurrentCarId, NotSold);
+    if (!refused.isEmpty()) {
+        // The line is no longer ours (or the vehicle left the block): nothing is written.
+        addHistory(refused);
+        refreshVehicleRows(false);
+        return;
+    }
+    ParamList keys;
+    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
+    keys.add(QStringLiteral("inventory_id"), qint64(CurrentCarId));
+    if (!m_dataModule->ExecSQL(QStringLiteral("update pl_auction_inventory set no_sale_date=(select the_date from pl_auction where id=:auction_id) "
+                                              "where inventory_id=:inventory_id and auction_id=:auction_id"),
+                               keys))
+        ShowError(m_dataModule->LastSQLError());
+    refreshVehicleRows(false);
+    resetBidding();
+    if (actFindNextCar->isEnabled())
+        FindNextCar();
+    SetAsCurrentCar();
+}
+
+void TfrmVirtualBidding::SendMessage()
+{
+    const QString text = cboMessage->currentText().trimmed();
+    actSendMessage->setStatusTip(text);
+    if (!text.isEmpty()) {
+        m_calls->SendAudienceMessage(CurrentCarId, QStringLiteral("Text=%1").arg(text));
+        const int known = cboMessage->findText(text);
+        if (known >= 0)
+            cboMessage->removeItem(known);
+        cboMessage->insertItem(0, text);
+    }
+    cboMessage->setCurrentIndex(-1);
+    cboMessage->clearEditText();
+}
+
+void TfrmVirtualBidding::OpenAuctioneerScreen()
+{
+    auto *screen = new TfrmAuctionerScreen(this);
+    screen->setWindowFlag(Qt::Window);
+    screen->BindVehicles(adsCars);
+    screen->ConsolePicture = [this] { return imgCar->pixmap(); };
+    AuctioneerScreens << screen;
+    screen->show();
+}
+
+void TfrmVirtualBidding::saleLineChosen(int index)
+{
+    const int chosen = cmbSaleLine->itemData(index).toInt();
+    if (chosen == SaleLineId)
+        return;
+    if (BidsOpen || SaleInProgress) {
+        cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(SaleLineId));
+        ShowInformation(QStringLiteral("You are at the middle of the Vehicle Sale!!! You cannot change the Sale Line."));
+        return;
+    }
+    NextSaleLineId = chosen;
+    reject();
+}
+
+// ---- Events ------------------------------------------------------------------------------
+
+// A deferring viewer prints the buyer's documents of the vehicle that just left the block.
+void TfrmVirtualBidding::printLeavingVehicle(int inventoryId)
+{
+    if (!m_dataModule)
+        return;
+    ParamList keys;
+    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
+    keys.add(QStringLiteral("sale_line_id"), qint64(SaleLineId));
+    keys.add(QStringLiteral("inventory_id"), qint64(inventoryId));
+    const QString result = m_dataModule->GetSQLValue(QStringLiteral("select nvl(is_sold,0),willcall from pl_auction_inventory where auction_id=:auction_id "
+                                                                    "and sale_line_id=:sale_line_id and inventory_id=:inventory_id"),
+                                                     keys);
+    if (result.isEmpty())
+        return;
+    const bool sold = result.section(QLatin1Char(','), 0, 0).toInt() != 0;
+    const bool willCall = result.section(QLatin1Char(','), 1).trimmed() == QLatin1String("Yes");
+    if (sold || willCall)
+        PrintSaleDayDocuments(m_dataModule, AuctionId, inventoryId, sold, willCall);
+}
+
+void TfrmVirtualBidding::setButtonOffer(QPushButton *button, qint64 amount)
+{
+    button->setText(vbDollars(amount));
+    button->setToolTip(QString::number(amount));
+}
+
+void TfrmVirtualBidding::HandleVBMessage(const ParamList &event)
+{
+    if (!m_open)
+        return;
+    pnlUserCount->setText(event.contains(u"UserCount") ? QStringLiteral("User Count: %1").arg(event.asInteger("UserCount")) : QString());
+    const qint64 line = event.asInteger("sale_line_id");
+    if (event.contains(u"sale_line_id") && line != 0 && line != SaleLineId && !(ViewerMode && WaitingForSaleLine))
+        return;
+    for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens))
+        screen->ShowVBMessage(event);
+    const QString msgName = event.asString("MsgName").toUpper();
+    if (event.contains(u"text")) {
+        const QString text = event.asString("text");
+        addHistory(ViewerMode ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(": ") + text : text);
+    }
+    if (msgName == QLatin1String("PRN") && event.contains(u"Defer")) {
+        DeferSetByServer = true;
+        if (event.asInteger("Defer") != 1) {
+            if (chkDeferPrinting->isChecked())
+                chkDeferPrinting->setChecked(false);
+        } else if (ViewerMode && !ViewerUntickedDefer && !chkDeferPrinting->isChecked()) {
+            chkDeferPrinting->setChecked(true);
+        }
+    }
+    if (msgName == QLatin1String("SALE_LINE") && event.asInteger("Refresh") == 1)
+        RefreshRequested = true;
+    const bool internet = event.contains(u"bidderid") && event.asInteger("bidderid") >= 2;
+    QPalette palette = memoHistory->palette();
+    palette.setColor(QPalette::Base, internet ? QColor(255, 255, 0) : QApplication::palette().color(QPalette::Base));
+    memoHistory->setPalette(palette);
+    if (internet)
+        QApplication::beep();
+
+    if (ViewerMode) {
+        applyViewer(event);
+        update();
+        return;
+    }
+    if (event.contains(u"bidderid")) {
+        if (event.asInteger("bidderid") < 2) {
+            if (!event.contains(u"amt")) {
+                // A floor bid without its amount cannot be undone to: it is left out.
+                qWarning("floor bid event without an amount skipped");
+                update();
+                return;
+            }
+            actOops->setEnabled(true);
+            btnUndo->setEnabled(true);
+            if (!UndoInProgress) {
+                UndoAmounts << event.asInteger("amt");
+                btnUndo->setToolTip(QStringLiteral("To Undo %1 ...").arg(event.asInteger("amt")));
+            }
+        } else {
+            actOops->setEnabled(false);
+            btnUndo->setEnabled(false);
+            UndoAmounts.clear();
+            UndoTag = 0;
+        }
+        UndoInProgress = false;
+    }
+    applyAmounts(event);
+    update();
+}
+
+void TfrmVirtualBidding::applyAmounts(const ParamList &event)
+{
+    if (!event.contains(u"amt") && !event.contains(u"bid1") && !event.contains(u"bid2") && !event.contains(u"bid3"))
+        return;
+    if (event.contains(u"bidderid")) {
+        const int delay = event.asInteger("bidderid") > 1 ? InternetDelay : FloorDelay;
+        if (delay > 0) {
+            BidsOpen = false;
+            tmrDelay->start(delay);
+        }
+    }
+    startGoingClock();
+    if (event.contains(u"amt")) {
+        const qint64 amount = event.asInteger("amt");
+        lblCurrentBid->setText(vbDollars(amount));
+        LastAmount = amount;
+        ShowRecovery(amount);
+        const TBidOffers offers = TBidOffers::Above(amount);
+        setButtonOffer(btnBid10, offers.Split10);
+        setButtonOffer(btnBid25, offers.Split25);
+        setButtonOffer(btnBid50, offers.Split50);
+        setButtonOffer(btnBid250, offers.Plus250);
+        setButtonOffer(btnBid1000, offers.Plus1000);
+        setButtonOffer(btnBidRound, offers.Round);
+    }
+    const std::pair<const char *, QPushButton *> multiples[] = {{"bid1", btnBid1}, {"bid2", btnBid2}, {"bid3", btnBid3}};
+    for (const auto &[name, button] : multiples) {
+        if (event.contains(QLatin1String(name)))
+            setButtonOffer(button, event.asInteger(name));
+    }
+    UpdateActions();
+}
+
+void TfrmVirtualBidding::applyViewer(const ParamList &event)
+{
+    const QString msgName = event.asString("MsgName").toUpper();
+    if (msgName == QLatin1String("SALE_LINE_CLOSED")) {
+        SaleLineId = 0;
+        openCars();
+        cmbSaleLine->setCurrentIndex(-1);
+        imgCar->clear();
+        WaitingForSaleLine = true;
+    }
+    if (msgName == QLatin1String("SALE_LINE_OPEN")) {
+        AuctionId = int(event.asInteger("auction_id"));
+        SaleLineId = int(event.asInteger("sale_line_id"));
+        m_calls->AuctionId = AuctionId;
+        m_calls->SaleLineId = SaleLineId;
+        openCars();
+        cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(SaleLineId));
+        WaitingForSaleLine = false;
+    }
+    if (msgName.isEmpty() || msgName == QLatin1String("PRN") || msgName == QLatin1String("MSG") || msgName == QLatin1String("SALE_LINE_OPEN"))
+        return;
+    const int block = event.contains(u"inventory_id") ? int(event.asInteger("inventory_id")) : readBlockVehicleId();
+    if (block == CurrentCarId) {
+        const int status = event.contains(u"status") ? int(event.asInteger("status")) : readVehicleStatus(CurrentCarId);
+        if (status != CurrentStatus) {
+            CurrentStatus = status;
+            refreshVehicleRows(false);
+        }
+    } else {
+        AnnouncedCarId = block;
+        if (chkDeferPrinting->isChecked() && CurrentCarId != 0)
+            printLeavingVehicle(CurrentCarId);
+        locateCar(block);
+        PreviousCarId = CurrentCarId;
+        CurrentCarId = block;
+        CurrentAcv = RowPresent() ? adsCars->FieldByName(QStringLiteral("ACV"))->AsFloat() : 0;
+        CurrentStatus = event.contains(u"status") ? int(event.asInteger("status")) : readVehicleStatus(block);
+        refreshVehicleRows(false);
+        PreviousCarId = 0;
+        txtRecovery->clear();
+        lblLastPrice->clear();
+    }
+    if (event.contains(u"amt")) {
+        lblLastPrice->setText(vbDollars(event.asInteger("amt")));
+        ShowRecovery(event.asInteger("amt"));
+    }
+}

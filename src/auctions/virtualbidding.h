@@ -1,0 +1,236 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ParamList;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QUrl;
+class TAstaClientDataSet;
+class TBiddingCalls;
+class TBidServerConnection;
+class TDBGrid;
+class TDBText;
+class TdmMain;
+class TfrmAuctionerScreen;
+
+// "Virtual Bidding Salvage Cars": the clerk's live console for one sale line of today's auction.
+// The auctioneer puts one vehicle after another on the block, opens the bidding with a start
+// price, takes floor bids while internet bidders bid through the bid server, and settles each
+// vehicle or marks it No Sale; a second client on the same sale line only follows (a viewer).
+// Every change of a vehicle's bidding status goes through the server's routines; the console's
+// own view of the bidding comes from the events the bid server sends back.
+class TfrmVirtualBidding : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // A null connection: the console makes its own bid-server connection for the data module.
+    explicit TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent = nullptr, TBidServerConnection *connection = nullptr);
+    ~TfrmVirtualBidding() override;
+
+    // Bidding statuses of the vehicle on the block.
+    enum Status { OnBlock = 1, Bidding = 2, Settling = 3, NotSold = 4, Paused = 8, LineOpen = 9 };
+
+    int PoolId = 0;
+    int AuctionId = 0;
+    int SaleLineId = 0;
+    int CurrentCarId = 0;
+    int PreviousCarId = 0;
+    int AnnouncedCarId = 0;
+    int ShownPhotoId = 0;
+    double CurrentAcv = 0;
+    int CurrentStatus = 0;
+    bool BidsOpen = false;
+    bool SaleInProgress = false;
+    bool GoingExpired = false;
+    bool ViewerMode = false;
+    bool ViewerUntickedDefer = false;
+    bool DeferSetByServer = false;
+    int NextSaleLineId = 0;
+    int FloorDelay = 100;
+    int InternetDelay = 1000;
+    bool SuppressRowWork = false;
+    QList<qint64> UndoAmounts;
+    bool UndoInProgress = false;
+    // -1 while only the opening bid stands and may still be changed.
+    int UndoTag = 0;
+    bool WaitingForSaleLine = false;
+    qint64 LastAmount = 0;
+    bool RefreshRequested = false;
+    QList<TfrmAuctionerScreen *> AuctioneerScreens;
+
+    // The start price for a vehicle: a whole amount, or the winning online bid (UseOnlineBid);
+    // nothing when the clerk cancelled. Unset: the clerk types the amount.
+    struct TStartPrice
+    {
+        qint64 Amount = 0;
+        bool UseOnlineBid = false;
+    };
+    std::function<std::optional<TStartPrice>(int inventoryId)> AskStartPrice;
+    // The settlement of a vehicle after Gone: true when it was settled (sold or will call),
+    // continueBidding when the clerk reopened the bidding. Unset: Gone leaves the vehicle paused.
+    std::function<bool(int inventoryId, bool deferPrinting, bool &continueBidding)> Settle;
+    // Questions and messages (tests answer them).
+    std::function<bool(const QString &question)> Confirm;
+    std::function<void(const QString &text)> ShowError;
+    std::function<void(const QString &text)> ShowInformation;
+
+    // Opens the sale line of the auction (as auctioneer unless ViewerMode is set) and runs the
+    // console modally; the line is released when it closes.
+    int Execute(int auctionId, int saleLineId);
+    // The same without the modal loop (the caller shows the window); Close() ends it.
+    void OpenConsole(int auctionId, int saleLineId);
+    void CloseConsole();
+
+    // The sale-day menu's sale-line item: checks the auction, decides auctioneer or viewer (Shift
+    // held, or the clerk declines to take over a line another client runs) and runs the console;
+    // a sale line picked in the console's box is opened 1 s after it closed.
+    void RunFromMenu(int saleLineId, bool shiftHeld);
+    // Hands a web address to the desktop (the frame's opener).
+    std::function<bool(const QUrl &url)> OpenUrl;
+
+    void HandleVBMessage(const ParamList &event);
+
+    // The actions.
+    void NextCar();
+    void FindNextCar();
+    void SetAsCurrentCar();
+    void StartBidding();
+    void PlaceBidFrom(QWidget *control);
+    void Floor();
+    void Undo();
+    void Gone();
+    void NoSale();
+    void SendMessage();
+    void OpenAuctioneerScreen();
+    void UpdateActions();
+    // The vehicle's bid as a share of its ACV.
+    void ShowRecovery(qint64 amount);
+
+    TBidServerConnection *Connection() const { return m_connection; }
+    TBiddingCalls *Calls() const { return m_calls; }
+    bool RowPresent() const;
+    int RowStatus() const;
+
+    // ---- Controls (named as the component names) ----
+    QCheckBox *chkDeferPrinting;
+    QCheckBox *cbAutoBidding;
+    QPushButton *btnAudio;
+    QPushButton *btnAuctioneerScreen;
+    QLabel *lblAuctioneer;
+    QCheckBox *cbAuto;
+    QPushButton *btnExit;
+    QLabel *lblDate;
+    QLabel *lblCode;
+    QPushButton *btnRegister;
+    QComboBox *cmbSaleLine;
+    QPushButton *btnBidders;
+    QGroupBox *grpSaleLineInventory;
+    QPushButton *btnNextCar;
+    QPushButton *btnFindNextCar;
+    QPushButton *btnSetAsCurrentCar;
+    TDBGrid *gridSaleLineCars;
+    QLabel *imgCar;
+    TDBText *dbtStockNumber;
+    QLabel *txtRecovery;
+    QLabel *lblSaleLineRecovery;
+    QLabel *lblLastPrice;
+    QPushButton *btnStartBidding;
+    QGroupBox *grpBidding;
+    QLabel *lblCurrentBid;
+    QLineEdit *txtBidValue;
+    QPushButton *btnPlaceBid;
+    QPushButton *btnBid1;
+    QPushButton *btnBid2;
+    QPushButton *btnBid3;
+    QPushButton *btnBid250;
+    QPushButton *btnBid1000;
+    QPushButton *btnBidRound;
+    QPushButton *btnBid10;
+    QPushButton *btnBid25;
+    QPushButton *btnBid50;
+    QToolButton *btnAllow10;
+    QToolButton *btnAllow25;
+    QToolButton *btnAllow50;
+    QPushButton *btnUndo;
+    QPushButton *btnFloor;
+    QPushButton *btnGone;
+    QPushButton *btnNoSale;
+    QPlainTextEdit *memoHistory;
+    QComboBox *cboMessage;
+    QPushButton *btnSendToAll;
+    QStatusBar *stbVB;
+    QLabel *pnlUserCount;
+    QLabel *pnlVBHost;
+    QLabel *pnlHost;
+    QLabel *pnlAudio;
+
+    TAstaClientDataSet *adsCars;
+    TAstaClientDataSet *adsSaleLine;
+
+    QAction *actNextCar;
+    QAction *actFindNextCar;
+    QAction *actSetAsCurrentCar;
+    QAction *actStartBidding;
+    QAction *actSold;
+    QAction *actNoSale;
+    QAction *actPlaceBid;
+    QAction *actFloor;
+    QAction *actOops;
+    QAction *actSendMessage;
+
+    QTimer *tmrBidding;
+    QTimer *tmrClock;
+    QTimer *tmrDelay;
+    QTimer *tmrRefreshSaleLine;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildActions();
+    void resetBidding();
+    void startGoingClock();
+    void goingTick();
+    void goingExpired();
+    void openCars();
+    void refreshVehicleRows(bool withCurrent);
+    void rereadRow(int inventoryId);
+    void rowChanged();
+    void setButtonOffer(QPushButton *button, qint64 amount);
+    void applyAmounts(const ParamList &event);
+    void applyViewer(const ParamList &event);
+    void printLeavingVehicle(int inventoryId);
+    void saleLineChosen(int index);
+    void toggleSplit(QToolButton *button);
+    QString setStatus(int inventoryId, int status);
+    int readBlockVehicleId();
+    int readVehicleStatus(int inventoryId);
+    bool locateCar(int inventoryId);
+    qint64 rowInteger(const char *field) const;
+    QString rowText(const char *field) const;
+    void addHistory(const QString &line);
+
+    TdmMain *m_dataModule;
+    TBidServerConnection *m_connection;
+    TBiddingCalls *m_calls;
+    int m_goingSeconds = 0;
+    bool m_open = false;
+};

@@ -1,0 +1,182 @@
+// The live bidding console against running bid and application servers: the auctioneer opens a
+// sale line, puts a vehicle on the block, opens with a start price, takes floor bids and marks the
+// vehicle No Sale, while a second client follows as a viewer; closing releases the line.
+#include "auctions/bidserverconnection.h"
+#include "auctions/virtualbidding.h"
+#include "biddingservers.h"
+#include "frame/bases/vehicledocuments.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "loginsession.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kConsolePassword = QStringLiteral("Pw-for-console-window 1");
+
+} // namespace
+
+class TestVirtualBiddingE2e : public QObject
+{
+    Q_OBJECT
+
+    BiddingServers m_servers;
+    std::unique_ptr<ConnectionDm> m_clerk;
+    std::unique_ptr<ConnectionDm> m_monitor;
+
+    std::unique_ptr<ConnectionDm> login(const QString &user)
+    {
+        QString error;
+        const int id = AppServerProcess::createUser(*m_servers.db, QStringLiteral("P91"), user, kConsolePassword, QStringLiteral("Clerk"), true, &error);
+        if (id <= 0) {
+            qWarning("%s", qPrintable(error));
+            return nullptr;
+        }
+        std::unique_ptr<ConnectionDm> session = LoginSession(*m_servers.app, QStringLiteral("P91"), user, kConsolePassword, id, 91, false);
+        if (session) {
+            TSession s = session->Session;
+            s.ActiveAuctionId = 961;
+            session->SetSession(s);
+        }
+        return session;
+    }
+
+    // A console of the session on the test's bid server; its questions are answered Yes.
+    std::unique_ptr<TfrmVirtualBidding> console(ConnectionDm *session, bool viewer)
+    {
+        auto *connection = new TBidServerConnection;
+        connection->ConfigureFor(session);
+        connection->Address = {QStringLiteral("127.0.0.1"), m_servers.bid->port()};
+        auto window = std::make_unique<TfrmVirtualBidding>(session, nullptr, connection);
+        connection->setParent(window.get());
+        window->Confirm = [](const QString &) { return true; };
+        window->ShowError = [](const QString &text) { qWarning("error box: %s", qPrintable(text)); };
+        window->ShowInformation = [](const QString &) {};
+        window->ViewerMode = viewer;
+        return window;
+    }
+
+    QString db(const QString &sql) { return m_servers.db->value(sql).toString(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_servers.startDatabase();
+        REQUIRE_TESTDB(*m_servers.db);
+        m_servers.startServers();
+        QVERIFY(m_servers.bid);
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET year = 2019, make = 'Ford', model = 'Focus', acv = 1000 WHERE id = 971")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_block_ticket = 1 WHERE id = 91")));
+        m_clerk = login(QStringLiteral("auctioneer"));
+        QVERIFY(m_clerk);
+        m_monitor = login(QStringLiteral("monitor"));
+        QVERIFY(m_monitor);
+    }
+
+    void cleanupTestCase()
+    {
+        m_clerk.reset();
+        m_monitor.reset();
+        m_servers.stop();
+    }
+
+    void auctioneerSellsNothingWhileAViewerFollows()
+    {
+        QVERIFY(m_clerk && m_monitor);
+        std::unique_ptr<TfrmVirtualBidding> auctioneer = console(m_clerk.get(), false);
+        auctioneer->AskStartPrice = [](int) { return TfrmVirtualBidding::TStartPrice{100, false}; };
+        auctioneer->show();
+        auctioneer->OpenConsole(961, 951);
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->Connection()->Connected(); }, kHangMs));
+        QCOMPARE(db(QStringLiteral("select virbid_status from quendrix.pl_auction_sale_line where auction_id=961 and sale_line_id=951")), QStringLiteral("9"));
+        QCOMPARE(auctioneer->lblAuctioneer->text(), QStringLiteral("Auctioneer"));
+        QCOMPARE(auctioneer->adsCars->RecordCount(), 2);
+        // Nothing is on the block yet: the bidding stays shut.
+        QVERIFY(!auctioneer->btnStartBidding->isEnabled());
+        QVERIFY(!auctioneer->btnFloor->isEnabled());
+
+        std::unique_ptr<TfrmVirtualBidding> viewer = console(m_monitor.get(), true);
+        viewer->show();
+        viewer->OpenConsole(961, 951);
+        QCOMPARE(viewer->lblAuctioneer->text(), QStringLiteral("Viewer"));
+        QVERIFY(!viewer->btnStartBidding->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return viewer->Connection()->Connected(); }, kHangMs));
+
+        // The first vehicle goes on the block and the bidding opens at 100.
+        auctioneer->adsCars->First();
+        QTest::mouseClick(auctioneer->btnSetAsCurrentCar, Qt::LeftButton);
+        QCOMPARE(auctioneer->CurrentCarId, 971);
+        QCOMPARE(auctioneer->RowStatus(), int(TfrmVirtualBidding::OnBlock));
+        QVERIFY(auctioneer->btnStartBidding->isEnabled());
+        QTest::mouseClick(auctioneer->btnStartBidding, Qt::LeftButton);
+        QVERIFY(auctioneer->SaleInProgress);
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
+        QCOMPARE(auctioneer->UndoTag, -1);
+
+        // A floor bid of 150, taken once the short delay after the last bid is over.
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->btnFloor->isEnabled(); }, kHangMs));
+        auctioneer->txtBidValue->setText(QStringLiteral("150"));
+        QTest::mouseClick(auctioneer->btnFloor, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$150"); }, kHangMs));
+        QCOMPARE(auctioneer->UndoAmounts, (QList<qint64>{100, 150}));
+        QCOMPARE(auctioneer->btnBidRound->text(), QStringLiteral("$200"));
+        QCOMPARE(auctioneer->btnBid250->text(), QStringLiteral("$400"));
+        QVERIFY(auctioneer->btnBid1->text().startsWith(QLatin1Char('$')));
+        QCOMPARE(auctioneer->txtRecovery->text(), QStringLiteral("15.0%"));
+        auctioneer->grab().save(QStringLiteral(ZELTO_SHOT_DIR "/virtualbidding.png"));
+
+        // The viewer follows the vehicle and the price.
+        QVERIFY(QTest::qWaitFor([&] { return viewer->lblLastPrice->text() == QLatin1String("$150"); }, kHangMs));
+        QCOMPARE(viewer->CurrentCarId, 971);
+
+        // A typed amount that is no number is refused before any call.
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->btnBid1->isEnabled(); }, kHangMs));
+        auctioneer->txtBidValue->setText(QStringLiteral("abc"));
+        auctioneer->PlaceBidFrom(auctioneer->txtBidValue);
+        QVERIFY(auctioneer->memoHistory->toPlainText().contains(QLatin1String("Error Bid Attempt: -1")));
+
+        // Undo goes back to 100 as a correction.
+        auctioneer->Undo();
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
+        QCOMPARE(auctioneer->UndoAmounts, QList<qint64>{100});
+
+        // The buyer asked for a will call meanwhile: the deferring viewer prints its block
+        // ticket once the vehicle has left the block.
+        QList<int> tickets;
+        VehicleDocumentPrints().BlockTicket = [&tickets](int auctionId, int id, bool print) {
+            QCOMPARE(auctionId, 961);
+            QVERIFY(print);
+            tickets << id;
+        };
+        QVERIFY(viewer->chkDeferPrinting->isChecked());
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET willcall = 'Yes' WHERE auction_id = 961 AND inventory_id = 971")));
+
+        // Once the going time ran out: No Sale, and the next vehicle goes on the block.
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->btnNoSale->isEnabled(); }, kHangMs));
+        QTest::mouseClick(auctioneer->btnNoSale, Qt::LeftButton);
+        QVERIFY(!db(QStringLiteral("select no_sale_date from quendrix.pl_auction_inventory where auction_id=961 and inventory_id=971")).isEmpty());
+        QCOMPARE(auctioneer->CurrentCarId, 972);
+        QCOMPARE(db(QStringLiteral("select virbid_inventory_id||':'||virbid_status from quendrix.pl_auction_sale_line where auction_id=961 and sale_line_id=951")),
+                 QStringLiteral("972:1"));
+        QVERIFY(!auctioneer->SaleInProgress);
+        QVERIFY(auctioneer->UndoAmounts.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return viewer->CurrentCarId == 972; }, kHangMs));
+        QCOMPARE(tickets, QList<int>{971});
+        VehicleDocumentPrints().BlockTicket = nullptr;
+
+        // Closing gives the line back.
+        viewer->CloseConsole();
+        auctioneer->CloseConsole();
+        QCOMPARE(db(QStringLiteral("select virbid_status from quendrix.pl_auction_sale_line where auction_id=961 and sale_line_id=951")), QStringLiteral("0"));
+        QVERIFY(!auctioneer->Connection()->Connected());
+    }
+};
+
+QTEST_MAIN(TestVirtualBiddingE2e)
+#include "tst_virtualbidding_e2e.moc"
