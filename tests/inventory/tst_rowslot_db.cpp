@@ -122,6 +122,16 @@ private Q_SLOTS:
             QCOMPARE(position(501), QStringLiteral("/"));
             QCOMPARE(position(601), QStringLiteral("/"));
 
+            // Written rows green, ready ones light green; the result columns of the others silver.
+            const auto background = [&walk](int row, const char *field) {
+                const int column = walk.adsTempInventory->FieldByName(QLatin1String(field))->Index();
+                return walk.grdInventory->model()->index(row, column).data(Qt::BackgroundRole).value<QColor>();
+            };
+            QCOMPARE(background(1, "ctrl_num"), QColor(189, 255, 149));
+            QCOMPARE(background(4, "row"), QColor(227, 255, 221));
+            QCOMPARE(background(0, "valid_desc"), QColor(192, 192, 192));
+            QCOMPARE(background(0, "ctrl_num"), QColor());
+
             // The refused row is fixed and written; the done ones are not sent again.
             walk.adsTempInventory->SetRecNo(5);
             walk.adsTempInventory->FieldByName(QStringLiteral("row"))->SetValue(QStringLiteral("E"));

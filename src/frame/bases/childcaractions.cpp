@@ -171,7 +171,12 @@ void TfrmChildCarData::buildVehicleActions()
             .Repeat(3).NotInMenu(),
         TListAction("actFinalTitleOut", QStringLiteral("Final Title Out"), R::OnlyOne, [this] { titleAction(4); })
             .Repeat(4).NotInMenu(),
-        pending("actShowCarLayout", QStringLiteral("Show Cars Layout"), QStringLiteral("the yard map"))
+        TListAction("actShowCarLayout", QStringLiteral("Show Cars Layout"), R::Custom, [this, detail] {
+            if (ShowCarsLayout)
+                ShowCarsLayout(*this, GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")),
+                               detail("location_id").toLongLong(), detail("pool_location").toString());
+        }).Test([this] { return ShowCarsLayout && RuleHolds(TActionRule::AtLeastOne); })
+            .Hint(ShowCarsLayout ? QString() : NotAvailableHint(QStringLiteral("the yard map")))
             .Button("btnShowCarLayout").NotInMenu(),
         TListAction("itmAllVehiclesComments", QStringLiteral("All"), R::Custom, [this] { commentsReport(true); })
             .Test([] { return bool(ShowCommentsReport); }).Menu(QStringLiteral("Reports|Vehicle Comments")),
