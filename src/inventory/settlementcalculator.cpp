@@ -78,7 +78,7 @@ TfrmSettlementCalculator::TfrmSettlementCalculator(QWidget *parent, TdmMain *dat
         box->setLayout(rows);
         for (const TCalculatorField &f : fields) {
             auto *edit = rows->AddField<TDBEdit>(QLatin1String(f.caption), f.name, adsMaster, QLatin1String(f.field));
-            edit->setReadOnly(f.readOnly);
+            edit->DataLink().SetReadOnly(f.readOnly);
         }
         details->addWidget(box);
         return rows;

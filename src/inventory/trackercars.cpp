@@ -37,9 +37,10 @@ TTrackerImportResult ImportTrackerFile(TdmMain &dataModule, const QString &fileN
             return result;
         ParamList params;
         params.add(QStringLiteral("pool_id"), poolId);
-        params.add(QStringLiteral("ctrl_num"), row->StockNumber);
+        ParamList match = params;
+        match.add(QStringLiteral("ctrl_num"), row->StockNumber);
         const QString found = dataModule.GetSQLValue(
-            QStringLiteral("select id from pl_inventory where pool_id=:pool_id and ctrl_num=:ctrl_num order by id"), params);
+            QStringLiteral("select id from pl_inventory where pool_id=:pool_id and ctrl_num=:ctrl_num order by id"), match);
         // Only whitelisted column names reach the statement; every value is bound.
         QStringList columns;
         for (qsizetype i = 0; i < row->Values.size(); ++i) {
@@ -54,7 +55,7 @@ TTrackerImportResult ImportTrackerFile(TdmMain &dataModule, const QString &fileN
         QString sql;
         if (!found.isEmpty()) {
             params.add(QStringLiteral("id"), found.section(u',', 0, 0).toLongLong());
-            QStringList assignments{QStringLiteral("action_pending=1"), QStringLiteral("pickup_date=trunc(sysdate)")};
+            QStringList assignments{QStringLiteral("action_pending=1"), QStringLiteral("pickup_date=trunc(sysdate())")};
             for (qsizetype i = 0; i < columns.size(); ++i)
                 assignments << QStringLiteral("%1=:v%2").arg(columns.at(i)).arg(i);
             sql = QStringLiteral("update pl_inventory set %1 where id=:id and pool_id=:pool_id").arg(assignments.join(u','));
@@ -67,14 +68,15 @@ TTrackerImportResult ImportTrackerFile(TdmMain &dataModule, const QString &fileN
                 else
                     params.addNull(QLatin1String(name), ParamType::Integer);
             };
+            params.add(QStringLiteral("ctrl_num"), row->StockNumber);
             entity("filing_id", settings.FilingId);
             entity("adjuster_id", settings.AdjusterId);
             QStringList names{QStringLiteral("pool_id"),   QStringLiteral("ctrl_num"),       QStringLiteral("call_date"),
                               QStringLiteral("filing_id"), QStringLiteral("adjuster_id"),    QStringLiteral("action_pending"),
                               QStringLiteral("pickup_date")};
-            QStringList values{QStringLiteral(":pool_id"),   QStringLiteral(":ctrl_num"), QStringLiteral("sysdate"),
+            QStringList values{QStringLiteral(":pool_id"),   QStringLiteral(":ctrl_num"), QStringLiteral("sysdate()"),
                                QStringLiteral(":filing_id"), QStringLiteral(":adjuster_id"), QStringLiteral("1"),
-                               QStringLiteral("trunc(sysdate)")};
+                               QStringLiteral("trunc(sysdate())")};
             for (qsizetype i = 0; i < columns.size(); ++i) {
                 if (names.contains(columns.at(i)))
                     continue;

@@ -5,6 +5,7 @@
 // "SET" in for the user to overwrite.
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/rowslot.h"
 #include "modalwatcher.h"

@@ -5,6 +5,7 @@
 // stock number is never touched; a line that cannot be written stops the import and keeps what
 // was written before.
 #include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
 #include "inventory/trackercars.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -36,6 +37,8 @@ private:
         dm->DataAccessEnabled = true;
         TSession session = dm->Session;
         session.PoolId = 3;
+        // The settings are those of the session's pool code.
+        session.PoolCode = session.LoginDomain = dm->GetSQLValue(QStringLiteral("select quendrix.session_pool_code()"));
         dm->SetSession(session);
         return dm;
     }
@@ -61,6 +64,7 @@ private Q_SLOTS:
     {
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
+        SetAppName(QStringLiteral("Zelto"));
         for (const char *sql : {
                  "INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three'), (4, 'P4', 'Pool four')",
                  "INSERT INTO pl_domain (id, name) VALUES (90, 'Vendors')",
@@ -75,7 +79,7 @@ private Q_SLOTS:
         auto dm = clerk(QStringLiteral("tracker_bar"));
         for (const auto &[name, value] : {std::pair{"TRACKER_SEPARATOR", "|"}, std::pair{"TRACKER_INVENTORYOUT", "VIN,YEAR,MAKE,POOL_ID"},
                                           std::pair{"TRACKER_FILINGID", "301"}, std::pair{"TRACKER_ADJUSTERID", "302"}})
-            QCOMPARE(dm->SetUserSetting(QLatin1String(name), QLatin1String(value)), 1);
+            QVERIFY2(dm->SetUserSetting(QLatin1String(name), QLatin1String(value)) == 1, qPrintable(dm->LastSQLError()));
         const TTrackerImportResult result =
             ImportTrackerFile(*dm, file("bar.txt", QStringLiteral("vin|yr|make|inv#|extra\n1FTAAA| 2004 |FORD|1001|x\n"
                                                                   "2HGBBB|N/A|HONDA|1002|y\n\n3KNCCC|2001|KIA|1003|z\n")));
@@ -83,9 +87,9 @@ private Q_SLOTS:
         QCOMPARE(result.Updated, 1);
         QCOMPARE(result.Added, 1);
         QCOMPARE(vehicle(3, 1001, "vin, year, make, action_pending, pickup_date = trunc(sysdate()), coalesce(filing_id, 0)"),
-                 QStringLiteral("1FTAAA/2004/FORD/1/true/0"));
+                 QStringLiteral("1FTAAA/2004/FORD/1/t/0"));
         QCOMPARE(vehicle(3, 1002, "vin, coalesce(year, -9), make, action_pending, filing_id, adjuster_id, call_date IS NOT NULL"),
-                 QStringLiteral("2HGBBB/-9/HONDA/1/301/302/true"));
+                 QStringLiteral("2HGBBB/-9/HONDA/1/301/302/t"));
         QCOMPARE(vehicle(4, 1002, "vin, coalesce(action_pending, 0)"), QStringLiteral("OTHER/0"));
         QCOMPARE(vehicle(3, 1003, "vin"), QString());
     }
@@ -101,7 +105,7 @@ private Q_SLOTS:
             *dm, file("tab.txt", QStringLiteral("INV#\tST\n2001\tCA\n2002\tCALIFORNIA\n2003\tNV\n")));
         QCOMPARE(result.Added, 1);
         QVERIFY(result.Error.startsWith(QStringLiteral("Stock # 2002 could not be written:")));
-        QCOMPARE(vehicle(3, 2001, "claim_num, license_plate_state, filing_id IS NULL"), QStringLiteral("2001/CA/true"));
+        QCOMPARE(vehicle(3, 2001, "claim_num, license_plate_state, filing_id IS NULL"), QStringLiteral("2001/CA/t"));
         QCOMPARE(vehicle(3, 2003, "claim_num"), QString());
 
         QCOMPARE(dm->SetUserSetting(QStringLiteral("TRACKER_INVENTORYOUT"), QString()), 1);
