@@ -5,6 +5,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
+#include "inventory/assuresigndocs.h"
 #include "inventory/carslayout.h"
 #include "inventory/mapeditor.h"
 #include "frame/mainwindow/mainwindow.h"
@@ -40,6 +41,10 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     TfrmChildCarData::ShowCarsLayout = [](TfrmChildCarData &list, const QString &ids, qint64 yardId, const QString &yardName) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             ::ShowCarsLayout(*dataModule, &list, ids, yardId, yardName);
+    };
+    TfrmChildCarData::OpenSignatureDocs = [](TfrmChildCarData &list, qint64 inventoryId) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ShowSignatureDocuments(*dataModule, inventoryId, &list);
     };
     TfrmMain::EditYardMap = [](TfrmMain &window, TdmMain &dataModule, int yardId, bool defaultYard) {
         ::EditYardMap(&window, dataModule, yardId, defaultYard);

@@ -379,7 +379,17 @@ void TfrmChildCarData::buildVehicleActions()
     popDo->addSeparator();
     popDo->addAction(findChild<QAction *>(QStringLiteral("actSettlementCalculator")));
     popDo->addSeparator();
-    later(popDo, QStringLiteral("AssureSign Documents..."), QStringLiteral("the e-signature envelopes"));
+    if (OpenSignatureDocs) {
+        QAction *signatures = popDo->addAction(QStringLiteral("AssureSign Documents..."));
+        signatures->setObjectName(QStringLiteral("actAssureSingDocs"));
+        connect(signatures, &QAction::triggered, this, [this] {
+            if (OpenSignatureDocs && !CurrentKey().isNull())
+                OpenSignatureDocs(*this, CurrentKey().toLongLong());
+        });
+        connect(popDo, &QMenu::aboutToShow, signatures, [this, signatures] { signatures->setEnabled(RuleHolds(TActionRule::OnlyOne)); });
+    } else {
+        later(popDo, QStringLiteral("AssureSign Documents..."), QStringLiteral("the e-signature envelopes"));
+    }
     later(popDo, QStringLiteral("All AssureSign Documents Status..."), QStringLiteral("the e-signature envelopes"));
     popDo->addSeparator();
     QMenu *legal = popDo->addMenu(QStringLiteral("Legal Hold"));

@@ -183,6 +183,8 @@ public:
     // vehicle's yard (its id and name), set the same way.
     static std::function<void(TfrmChildCarData &list, const QString &inventoryIds, qint64 yardId, const QString &yardName)>
         ShowCarsLayout;
+    // The signature envelopes of a vehicle ("AssureSign Documents..."), set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSignatureDocs;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
