@@ -8,6 +8,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/pdfformservice.h"
+#include "inventory/careditor.h"
+#include "inventory/docmanager.h"
 #include "inventory/signaturerules.h"
 
 #include <QApplication>
@@ -55,9 +57,51 @@ std::function<QString(TdmMain &, qint64, qint64, qint64, const QString &)> TfrmA
         return QFileInfo::exists(output) ? output : QString();
     };
 
-TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
+TfrmSignatureEnvelopes::TfrmSignatureEnvelopes(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
     , adsDocs(Named("adsDocs", new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr)))
+{
+    adsDocs->SetSQL(QStringLiteral("select P.* from pl_inventory_doc P where P.env_id = :id order by P.date_created, P.id"));
+    adsDocs->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+    pnlEdit->hide();
+    tbEnvelopes = Named("tbEnvelopes", new QToolBar(pnlCenter));
+    gridDocs = Named("gridDocs", new TDBGrid(pnlCenter));
+    gridDocs->SetDataSet(adsDocs);
+    gridDocs->SetEditable(false);
+    if (auto *center = qobject_cast<QBoxLayout *>(pnlCenter->layout())) {
+        center->insertWidget(0, tbEnvelopes);
+        center->addWidget(gridDocs);
+    }
+    // The documents follow the envelope.
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmSignatureEnvelopes::openDocuments);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmSignatureEnvelopes::openDocuments);
+    connect(adsMaster, &TAstaClientDataSet::afterClose, this, [this] { UpdateActions(); });
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
+        connect(adsDocs, signal, this, [this] { UpdateActions(); });
+}
+
+QString TfrmSignatureEnvelopes::CurrentStatus() const
+{
+    return signatureField(adsMaster, "status");
+}
+
+qint64 TfrmSignatureEnvelopes::CurrentEnvelopeId() const
+{
+    return signatureField(adsMaster, "id").toLongLong();
+}
+
+void TfrmSignatureEnvelopes::openDocuments()
+{
+    adsDocs->Close();
+    if (adsMaster->Active() && !adsMaster->IsEmpty()) {
+        adsDocs->ParamByName(QStringLiteral("id"))->SetValue(CurrentEnvelopeId());
+        adsDocs->Open();
+    }
+    UpdateActions();
+}
+
+TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
+    : TfrmSignatureEnvelopes(parent, dataModule)
     , adsInventory(Named("adsInventory", new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr)))
 {
     setObjectName(QStringLiteral("frmAssureSignDocs"));
@@ -82,10 +126,6 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("envelope_id"), QStringLiteral("Envelope ID")},
                 {QStringLiteral("envelope_auth_token"), QStringLiteral("Envelope Token")},
                 {QStringLiteral("error"), QStringLiteral("Error"), 30}});
-    adsDocs->SetSQL(QStringLiteral("select P.* from pl_inventory_doc P where P.env_id = :id order by P.date_created, P.id"));
-    adsDocs->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
-    pnlEdit->hide();
-
     const auto action = [this](const char *name, const QString &caption, void (TfrmAssureSignDocs::*slot)()) {
         QAction *made = Named(name, new QAction(caption, this));
         connect(made, &QAction::triggered, this, slot);
@@ -101,27 +141,12 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     actAddPackage = mnuPackages->menuAction();
     actAddPackage->setObjectName(QStringLiteral("actAddPackage"));
 
-    tbEnvelopes = Named("tbEnvelopes", new QToolBar(pnlCenter));
     tbEnvelopes->addActions({actAddOwnerEnv, actAddPackage, actAddLienholderEnv});
     tbEnvelopes->addSeparator();
     tbEnvelopes->addActions({actSend, actDeleteEnv, actDeleteDoc, actRefreshGrid});
     if (auto *button = qobject_cast<QToolButton *>(tbEnvelopes->widgetForAction(actAddPackage)))
         button->setPopupMode(QToolButton::InstantPopup);
-    gridDocs = Named("gridDocs", new TDBGrid(pnlCenter));
-    gridDocs->SetDataSet(adsDocs);
-    gridDocs->SetEditable(false);
     Grid->SetEditable(true);
-    if (auto *center = qobject_cast<QBoxLayout *>(pnlCenter->layout())) {
-        center->insertWidget(0, tbEnvelopes);
-        center->addWidget(gridDocs);
-    }
-
-    // The documents follow the envelope; leaving an edited envelope saves it.
-    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmAssureSignDocs::openDocuments);
-    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmAssureSignDocs::openDocuments);
-    connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmAssureSignDocs::UpdateActions);
-    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
-        connect(adsDocs, signal, this, &TfrmAssureSignDocs::UpdateActions);
     ReportFileExists = [](const QString &fileName) {
         return TfrmChildCarData::FindReportFile && !TfrmChildCarData::FindReportFile(fileName).isEmpty();
     };
@@ -193,26 +218,6 @@ void TfrmAssureSignDocs::PrepareVehicle()
 QString TfrmAssureSignDocs::inventoryText(const char *field) const
 {
     return signatureField(adsInventory, field);
-}
-
-QString TfrmAssureSignDocs::CurrentStatus() const
-{
-    return signatureField(adsMaster, "status");
-}
-
-qint64 TfrmAssureSignDocs::CurrentEnvelopeId() const
-{
-    return signatureField(adsMaster, "id").toLongLong();
-}
-
-void TfrmAssureSignDocs::openDocuments()
-{
-    adsDocs->Close();
-    if (adsMaster->Active() && !adsMaster->IsEmpty()) {
-        adsDocs->ParamByName(QStringLiteral("id"))->SetValue(CurrentEnvelopeId());
-        adsDocs->Open();
-    }
-    UpdateActions();
 }
 
 void TfrmAssureSignDocs::UpdateActions()
@@ -374,6 +379,78 @@ void TfrmAssureSignDocs::actSendExecute()
     if (ShowSendResult)
         ShowSendResult(result.Sent, result.Text);
     refreshTo(envelope);
+}
+
+// ---- All envelopes of the pool -------------------------------------------------------------------
+
+TfrmAllAssureSignDocs::TfrmAllAssureSignDocs(QWidget *parent, TdmMain *dataModule)
+    : TfrmSignatureEnvelopes(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmAllAssureSignDocs"));
+    setWindowTitle(QStringLiteral("All AssureSign Documents"));
+    resize(1100, 600);
+    adsMaster->SetSQL(QStringLiteral("select P.*,I.ctrl_num,I.year||' '||I.make||' '||I.model as vehicle_desc,I.vin "
+                                     "from pl_inventory_env P, pl_inventory I where I.pool_id = :id and I.id = P.inventory_id "
+                                     "and nvl(I.action_pending,0)<>0 order by I.ctrl_num, P.date_created"));
+    adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+    SetColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                {QStringLiteral("vehicle_desc"), QStringLiteral("Vehicle"), 24},
+                {QStringLiteral("vin"), QStringLiteral("VIN"), 18},
+                {QStringLiteral("id"), QStringLiteral("Envelope")},
+                {QStringLiteral("status"), QStringLiteral("Status"), 22},
+                {QStringLiteral("first_name"), QStringLiteral("First Name")},
+                {QStringLiteral("last_name"), QStringLiteral("Last Name")},
+                {QStringLiteral("e_mail"), QStringLiteral("E-Mail"), 24},
+                {QStringLiteral("date_sent"), QStringLiteral("Date Sent")},
+                {QStringLiteral("error"), QStringLiteral("Error"), 30}});
+    Grid->SetEditable(false);
+    actDocumentManager = Named("actDocumentManager", new QAction(QStringLiteral("Document Manager"), this));
+    actVehicleEdit = Named("actVehicleEdit", new QAction(QStringLiteral("Vehicle Edit..."), this));
+    tbEnvelopes->addActions({actDocumentManager, actVehicleEdit, actRefreshGrid});
+    connect(actDocumentManager, &QAction::triggered, this, [this] {
+        if (actDocumentManager->isEnabled() && OpenDocumentManager)
+            OpenDocumentManager(CurrentVehicleId());
+    });
+    connect(actVehicleEdit, &QAction::triggered, this, [this] {
+        if (CurrentVehicleId() > 0 && OpenVehicle) {
+            OpenVehicle(CurrentVehicleId());
+            actRefreshGrid->trigger();
+        }
+    });
+    connect(Grid, &QAbstractItemView::doubleClicked, actDocumentManager, &QAction::trigger);
+    if (dataModule) {
+        OpenDocumentManager = [dataModule](qint64 id) { ShowVehicleDocuments(*dataModule, id, 0, 0, 0, QString()); };
+        OpenVehicle = [dataModule](qint64 id) { OpenCarEditor(*dataModule, id, 0); };
+    }
+    ReloadFilters();
+    UpdateActions();
+}
+
+void TfrmAllAssureSignDocs::AddFilters()
+{
+    const std::pair<const char *, const char *> statuses[] = {
+        {"Created In Zelto", "CREATED_IN_ZELTO"},         {"Sent To AssureSign", "SENT_TO_ASSURESIGN"},
+        {"AssureSign Comleted", "AssureSign: COMPLETED"}, {"AssureSign Expired", "AssureSign: EXPIRED"},
+        {"AssureSign Declined", "AssureSign: DECLINED"},  {"AssureSign Cancelled", "AssureSign: CANCELLED"}};
+    for (const auto &[caption, status] : statuses)
+        AddFilter(QLatin1String(caption), QStringLiteral("STATUS='%1'").arg(QLatin1String(status)));
+}
+
+qint64 TfrmAllAssureSignDocs::CurrentVehicleId() const
+{
+    return signatureField(adsMaster, "inventory_id").toLongLong();
+}
+
+void TfrmAllAssureSignDocs::UpdateActions()
+{
+    actDocumentManager->setEnabled(CurrentStatus() == QLatin1String("AssureSign: COMPLETED"));
+    actVehicleEdit->setEnabled(CurrentVehicleId() > 0);
+}
+
+void ShowAllSignatureDocuments(TdmMain &dataModule, QWidget *parent)
+{
+    TfrmAllAssureSignDocs window(parent, &dataModule);
+    window.Execute(dataModule.Session.PoolId);
 }
 
 void ShowSignatureDocuments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)

@@ -46,6 +46,10 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             ShowSignatureDocuments(*dataModule, inventoryId, &list);
     };
+    TfrmChildCarData::OpenAllSignatureDocs = [](TfrmChildCarData &list) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ShowAllSignatureDocuments(*dataModule, &list);
+    };
     TfrmMain::EditYardMap = [](TfrmMain &window, TdmMain &dataModule, int yardId, bool defaultYard) {
         ::EditYardMap(&window, dataModule, yardId, defaultYard);
     };

@@ -135,6 +135,38 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("signatures"));
     }
+
+    // The pool's envelopes of vehicles with a pending action, by status; only a signed one opens
+    // the vehicle's documents.
+    void allEnvelopesOfThePool()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory SET action_pending = 1 WHERE id = 501")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory_env (id, inventory_id, status) VALUES (90, 501, 'AssureSign: COMPLETED'), "
+                                          "(91, 502, 'AssureSign: COMPLETED')")));
+        {
+            Dm dm(m_db->openSession(QStringLiteral("all_signatures"), QStringLiteral("zelto_session_user"), 3, false));
+            dm.DataAccessEnabled = true;
+            TfrmAllAssureSignDocs window(nullptr, &dm);
+            QList<qint64> opened;
+            window.OpenDocumentManager = [&opened](qint64 id) { opened << id; };
+            window.Id = 3;
+            window.show();
+            QVERIFY(window.adsMaster->Active());
+            QList<qint64> envelopes;
+            for (window.adsMaster->First(); !window.adsMaster->Eof(); window.adsMaster->Next())
+                envelopes << window.CurrentEnvelopeId();
+            QVERIFY(envelopes.contains(90));
+            QVERIFY(!envelopes.contains(91)); // no pending action
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), 90));
+            QVERIFY(window.actDocumentManager->isEnabled());
+            window.actDocumentManager->trigger();
+            QCOMPARE(opened, QList<qint64>{501});
+            window.adsMaster->First();
+            QVERIFY(window.CurrentStatus() != QLatin1String("AssureSign: COMPLETED"));
+            QVERIFY(!window.actDocumentManager->isEnabled());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("all_signatures"));
+    }
 };
 
 QTEST_MAIN(TestAssureSignDocsDb)

@@ -379,18 +379,27 @@ void TfrmChildCarData::buildVehicleActions()
     popDo->addSeparator();
     popDo->addAction(findChild<QAction *>(QStringLiteral("actSettlementCalculator")));
     popDo->addSeparator();
-    if (OpenSignatureDocs) {
-        QAction *signatures = popDo->addAction(QStringLiteral("AssureSign Documents..."));
-        signatures->setObjectName(QStringLiteral("actAssureSingDocs"));
-        connect(signatures, &QAction::triggered, this, [this] {
-            if (OpenSignatureDocs && !CurrentKey().isNull())
-                OpenSignatureDocs(*this, CurrentKey().toLongLong());
-        });
-        connect(popDo, &QMenu::aboutToShow, signatures, [this, signatures] { signatures->setEnabled(RuleHolds(TActionRule::OnlyOne)); });
-    } else {
-        later(popDo, QStringLiteral("AssureSign Documents..."), QStringLiteral("the e-signature envelopes"));
-    }
-    later(popDo, QStringLiteral("All AssureSign Documents Status..."), QStringLiteral("the e-signature envelopes"));
+    // The signature envelopes of the vehicle and of the pool, once their windows are bound.
+    const auto signatures = [this, later](const char *name, const QString &caption, bool bound, TActionRule rule,
+                                          const std::function<void()> &run) {
+        if (!bound) {
+            later(popDo, caption, QStringLiteral("the e-signature envelopes"));
+            return;
+        }
+        QAction *a = popDo->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, run);
+        connect(popDo, &QMenu::aboutToShow, a, [this, a, rule] { a->setEnabled(RuleHolds(rule)); });
+    };
+    signatures("actAssureSingDocs", QStringLiteral("AssureSign Documents..."), bool(OpenSignatureDocs), TActionRule::OnlyOne, [this] {
+        if (OpenSignatureDocs && !CurrentKey().isNull())
+            OpenSignatureDocs(*this, CurrentKey().toLongLong());
+    });
+    signatures("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), bool(OpenAllSignatureDocs),
+               TActionRule::Always, [this] {
+                   if (OpenAllSignatureDocs)
+                       OpenAllSignatureDocs(*this);
+               });
     popDo->addSeparator();
     QMenu *legal = popDo->addMenu(QStringLiteral("Legal Hold"));
     legal->addActions({actSetLegalHold, actClearLegalHold});

@@ -185,6 +185,7 @@ public:
         ShowCarsLayout;
     // The signature envelopes of a vehicle ("AssureSign Documents..."), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSignatureDocs;
+    static std::function<void(TfrmChildCarData &list)> OpenAllSignatureDocs;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
