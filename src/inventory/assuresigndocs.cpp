@@ -140,12 +140,15 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     mnuPackages = Named("mnuPackages", new QMenu(QStringLiteral("Add Owner Package"), this));
     actAddPackage = mnuPackages->menuAction();
     actAddPackage->setObjectName(QStringLiteral("actAddPackage"));
+    mnuPdfForms = Named("mnuPdfForms", new QMenu(QStringLiteral("Add PDF Form"), this));
 
-    tbEnvelopes->addActions({actAddOwnerEnv, actAddPackage, actAddLienholderEnv});
+    tbEnvelopes->addActions({actAddOwnerEnv, actAddPackage, actAddLienholderEnv, mnuPdfForms->menuAction()});
     tbEnvelopes->addSeparator();
     tbEnvelopes->addActions({actSend, actDeleteEnv, actDeleteDoc, actRefreshGrid});
-    if (auto *button = qobject_cast<QToolButton *>(tbEnvelopes->widgetForAction(actAddPackage)))
-        button->setPopupMode(QToolButton::InstantPopup);
+    for (QAction *menu : {actAddPackage, mnuPdfForms->menuAction()}) {
+        if (auto *button = qobject_cast<QToolButton *>(tbEnvelopes->widgetForAction(menu)))
+            button->setPopupMode(QToolButton::InstantPopup);
+    }
     Grid->SetEditable(true);
     ReportFileExists = [](const QString &fileName) {
         return TfrmChildCarData::FindReportFile && !TfrmChildCarData::FindReportFile(fileName).isEmpty();
@@ -212,7 +215,49 @@ void TfrmAssureSignDocs::PrepareVehicle()
         item->setToolTip(codes);
         connect(item, &QAction::triggered, this, [this, codes] { actAddPackageExecute(codes); });
     }
+
+    // The pool's PDF forms by form type; a form without support is shown disabled.
+    mnuPdfForms->clear();
+    if (TAstaClientDataSet *forms = dm->adsPDFForms) {
+        forms->Close();
+        forms->ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
+        forms->Open();
+        QMenu *group = nullptr;
+        QString groupName;
+        for (forms->First(); !forms->Eof(); forms->Next()) {
+            const QString description = forms->FieldByName(QStringLiteral("formdesc"))->AsString();
+            if (!group || description != groupName) {
+                group = mnuPdfForms->addMenu(description);
+                groupName = description;
+            }
+            const QString fileName = forms->FieldByName(QStringLiteral("filename"))->AsString();
+            QAction *item = group->addAction(forms->FieldByName(QStringLiteral("formname"))->AsString());
+            item->setToolTip(forms->FieldByName(QStringLiteral("formhint"))->AsString());
+            item->setEnabled(forms->FieldByName(QStringLiteral("support_level"))->AsInteger() > 0);
+            connect(item, &QAction::triggered, this, [this, fileName] { actAddPdfFormExecute(fileName); });
+        }
+    }
     UpdateActions();
+}
+
+void TfrmAssureSignDocs::actAddPdfFormExecute(const QString &fileName)
+{
+    const qint64 envelope = CurrentEnvelopeId();
+    if (envelope <= 0) {
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("There is no Any Document Envelope Created"));
+        return;
+    }
+    if (CurrentStatus() != kCreated) {
+        QMessageBox::critical(this, windowTitle(),
+                              QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\nYou cannot add a new document to this envelope"));
+        return;
+    }
+    ParamList params;
+    params.add(QStringLiteral("env"), envelope);
+    params.add(QStringLiteral("code"), QFileInfo(fileName).completeBaseName().toUpper());
+    run(QStringLiteral("insert into pl_inventory_doc (env_id, doc_code, date_created, status) values (:env, :code, sysdate(), 'CREATED_IN_ZELTO')"),
+        params);
+    refreshTo(envelope);
 }
 
 QString TfrmAssureSignDocs::inventoryText(const char *field) const

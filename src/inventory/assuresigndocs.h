@@ -46,6 +46,7 @@ public:
 
     TAstaClientDataSet *adsInventory;
     QMenu *mnuPackages;
+    QMenu *mnuPdfForms;
     QAction *actAddOwnerEnv;
     QAction *actAddPackage;
     QAction *actAddLienholderEnv;
@@ -71,6 +72,8 @@ public:
 public Q_SLOTS:
     void actAddOwnerEnvExecute();
     void actAddPackageExecute(const QString &codes);
+    // Adds the form (its file name) as a document of the current, unsent envelope.
+    void actAddPdfFormExecute(const QString &fileName);
     void actAddLienholderEnvExecute();
     void actDeleteEnvExecute();
     void actDeleteDocExecute();

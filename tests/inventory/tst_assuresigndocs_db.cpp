@@ -127,6 +127,20 @@ private Q_SLOTS:
             QCOMPARE(watcher.texts, QStringList{QStringLiteral(" Do you really want to send this Document to AssureSign?")});
             TfrmAssureSignDocs::MakeDocumentPdf = nullptr;
 
+            // A form joins an unsent envelope only.
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = %1").arg(lien)));
+            window.actRefreshGrid->trigger();
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), lien));
+            watcher.texts.clear();
+            window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\n"
+                                                               "You cannot add a new document to this envelope")});
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), package));
+            window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_doc WHERE doc_code = 'BILL_OF_SALE' AND env_id = %1")
+                               .arg(package)),
+                     QStringLiteral("1"));
+
             // A second vehicle gets its lien row on opening.
             window.Id = 502;
             window.PrepareVehicle();
