@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -94,6 +95,41 @@ private Q_SLOTS:
         QCOMPARE(saved.Nodes().size(), 2);
         QCOMPARE(saved.Nodes().at(0)->Caption, QStringLiteral("B7"));
         QCOMPARE(saved.Nodes().at(0)->Numbering, TMapNumbering::Even);
+    }
+
+    // The Tools menu's path: the yard's folder is made, Cancel writes nothing, Save writes the
+    // map and sends it to the server (which this test has not: the user hears the map stayed
+    // local).
+    void editsAYardMap()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        QTemporaryDir dir;
+        YardMapProgramDir() = dir.path();
+        TSession session = dm.Session;
+        session.PoolCode = QStringLiteral("DEMO");
+        dm.SetSession(session);
+        const QString file = dir.filePath(QStringLiteral("Custom/DEMO/12_map.ini"));
+        bool save = false;
+        ModalWatcher watcher;
+        watcher.onDialog = [&save](QWidget *dialog) {
+            auto *form = qobject_cast<TfrmMap *>(dialog);
+            if (!form)
+                return;
+            form->btnRow->click();
+            (save ? form->btnSave : form->btnCancel)->click();
+        };
+        EditYardMap(nullptr, dm, 12, false);
+        QVERIFY(QDir(dir.filePath(QStringLiteral("Custom/DEMO"))).exists());
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(watcher.texts.isEmpty());
+        save = true;
+        EditYardMap(nullptr, dm, 12, false);
+        TYardMap saved;
+        QVERIFY(saved.LoadFromIni(file));
+        QCOMPARE(saved.Nodes().size(), 1);
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY(watcher.texts.first().contains(QStringLiteral("could not be sent to the server")));
+        YardMapProgramDir().clear();
     }
 
     void dragModes_data()
