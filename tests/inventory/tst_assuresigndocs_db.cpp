@@ -8,6 +8,7 @@
 #include "frame/startup/startupsettings.h"
 #include "inventory/assuresigndocs.h"
 #include "modalwatcher.h"
+#include "poolclerk.h"
 #include "scriptedhttpserver.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -60,15 +61,10 @@ private Q_SLOTS:
         ScriptedHttpServer service;
         service.replies = {QStringLiteral("200 <Result>EnvelopeId=E-9</Result>")};
         {
-            auto dm = std::make_unique<Dm>(m_db->openSession(QStringLiteral("signatures"), QStringLiteral("zelto_session_user"), 3, false));
-            dm->DataAccessEnabled = true;
-            TSession session = dm->Session;
-            session.PoolId = 3;
-            session.PoolCode = session.LoginDomain = dm->GetSQLValue(QStringLiteral("select quendrix.session_pool_code()"));
-            dm->SetSession(session);
+            auto dm = PoolClerk(*m_db, QStringLiteral("signatures"), 3, true);
             QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
                                               "VALUES ('ZELTO', '*', '%1', 'ASSURESIGN_URL', 'http://127.0.0.1:%2/assuresign')")
-                                   .arg(session.LoginDomain, service.address().section(u':', 1).section(u'/', 0, 0))));
+                                   .arg(dm->Session.LoginDomain, service.address().section(u':', 1).section(u'/', 0, 0))));
 
             TfrmAssureSignDocs window(nullptr, dm.get());
             window.ReportFileExists = [](const QString &) { return false; };

@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/rowslot.h"
 #include "modalwatcher.h"
+#include "poolclerk.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -43,15 +44,7 @@ private:
         return m_db->value(QStringLiteral("SELECT coalesce(lot_row, '') || '/' || coalesce(lot_slot, '') FROM quendrix.pl_inventory "
                                           "WHERE id = %1").arg(id)).toString();
     }
-    std::unique_ptr<Dm> clerk(const QString &connection)
-    {
-        auto dm = std::make_unique<Dm>(m_db->openSession(connection, QStringLiteral("zelto_session_user"), 3, false));
-        dm->DataAccessEnabled = true;
-        TSession session = dm->Session;
-        session.PoolId = 3;
-        dm->SetSession(session);
-        return dm;
-    }
+    std::unique_ptr<Dm> clerk(const QString &connection) { return PoolClerk(*m_db, connection, 3); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -4,6 +4,7 @@
 // sent or without documents is not sent; the address must be https or this machine.
 #include "frame/datamodule/dmmain.h"
 #include "inventory/signaturesend.h"
+#include "poolclerk.h"
 #include "scriptedhttpserver.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -29,15 +30,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     QTemporaryDir m_dir;
 
-    std::unique_ptr<Dm> clerk(const QString &connection)
-    {
-        auto dm = std::make_unique<Dm>(m_db->openSession(connection, QStringLiteral("zelto_session_user"), 3, false));
-        dm->DataAccessEnabled = true;
-        TSession session = dm->Session;
-        session.PoolId = 3;
-        dm->SetSession(session);
-        return dm;
-    }
+    std::unique_ptr<Dm> clerk(const QString &connection) { return PoolClerk(*m_db, connection, 3); }
     // The documents' PDFs in the test's folder; "MISSING" has none.
     void usePdfs(TSignatureSender &sender)
     {

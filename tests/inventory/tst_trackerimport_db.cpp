@@ -7,6 +7,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
 #include "inventory/trackercars.h"
+#include "poolclerk.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -31,17 +32,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     QTemporaryDir m_dir;
 
-    std::unique_ptr<Dm> clerk(const QString &connection)
-    {
-        auto dm = std::make_unique<Dm>(m_db->openSession(connection, QStringLiteral("zelto_session_user"), 3, false));
-        dm->DataAccessEnabled = true;
-        TSession session = dm->Session;
-        session.PoolId = 3;
-        // The settings are those of the session's pool code.
-        session.PoolCode = session.LoginDomain = dm->GetSQLValue(QStringLiteral("select quendrix.session_pool_code()"));
-        dm->SetSession(session);
-        return dm;
-    }
+    std::unique_ptr<Dm> clerk(const QString &connection) { return PoolClerk(*m_db, connection, 3, true); }
     QString file(const char *name, const QString &text)
     {
         const QString path = m_dir.filePath(QLatin1String(name));
