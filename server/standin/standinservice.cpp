@@ -15,10 +15,15 @@ TStandInReply StandInReply(const QByteArray &method, const QString &path)
     }
     if (method == "POST" && path.startsWith(QLatin1String("/assuresign")))
         return {200, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SubmitResult><Status>Success</Status>"
-                                       "<DocumentID>STANDIN-0001</DocumentID></SubmitResult>")};
+                                       "<Envelope>EnvelopeId=STANDIN-0001 AuthToken=STANDIN-TOKEN StaleDate=2099-12-31</Envelope>"
+                                       "</SubmitResult>")};
     if (path.startsWith(QLatin1String("/ddi")))
-        return {200, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><InquiryResponse><Owner>JOHN Q PUBLIC</Owner>"
-                                       "<Plate>ABC123</Plate><Title>T0000001</Title></InquiryResponse>")};
+        return {200, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><InquiryResponse><errorCode>0000</errorCode>"
+                                       "<message>OK</message><typeErrorCode>0000</typeErrorCode><typeMessage>OK</typeMessage>"
+                                       "<rawOwnerName>JOHN Q PUBLIC</rawOwnerName><ownerAddress>1 MAIN ST</ownerAddress>"
+                                       "<plateNumber>ABC123</plateNumber><titleNumber>T0000001</titleNumber>"
+                                       "<lienholders>FIRST COAST BANK</lienholders><plateExpiration>05/31/2027</plateExpiration>"
+                                       "<registrationDate>06/01/2025</registrationDate></InquiryResponse>")};
     return {404, QByteArrayLiteral("not found")};
 }
 

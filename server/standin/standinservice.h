@@ -5,8 +5,9 @@
 #include <QTcpServer>
 
 // The answers of the stand-in services: "GET /salestax/<zip>" the rate as a fraction (ZIP
-// 00000 answers 500, as a service that is down), "POST /assuresign" an accepted envelope,
-// "/ddi" a registration inquiry reply; anything else 404.
+// 00000 answers 500, as a service that is down), "POST /assuresign" an accepted envelope with its
+// id and token, "/ddi" a registration inquiry answer with owner, plate, title and lienholder;
+// anything else 404.
 struct TStandInReply
 {
     int Status = 404;

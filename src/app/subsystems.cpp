@@ -25,6 +25,8 @@
 #include "inventory/carcomments.h"
 #include "inventory/commentmanager.h"
 #include "inventory/carcommentsreport.h"
+#include "inventory/carslayout.h"
+#include "inventory/carslayoutreport.h"
 #include "inventory/docmanager.h"
 #include "inventory/carprints.h"
 #include "inventory/editcar.h"
@@ -96,6 +98,9 @@ void BindVehicleListPrints()
     TfrmChildCarData::ShowCommentsReport = [](TfrmChildCarData &list, const QString &inventoryIds) {
         if (auto *dataModule = qobject_cast<TdmMain *>(list.DataModule()))
             ShowCarCommentsReport(*dataModule, inventoryIds);
+    };
+    CarsLayoutReport() = [](TdmMain &dataModule, const QString &jpegFile, const QString &ids) {
+        ShowCarsLayoutReport(dataModule, jpegFile, ids);
     };
 }
 

@@ -1,4 +1,5 @@
 #include "inventory/inventorytab.h"
+#include "inventory/trackercars.h"
 
 #include "inventory/rowslot.h"
 #include "frame/bases/notavailable.h"
@@ -12,6 +13,10 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 
+#include <QMessageBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFileDialog>
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
@@ -296,9 +301,31 @@ void TfrmActive::buildActionMenu()
         }),
         TListAction::Separator(),
         pending("actDownloadDocs", QStringLiteral("Download All Documents..."), QStringLiteral("the document download")),
-        pending("actImportTrackerCars", QStringLiteral("Import Tracker Cars..."), QStringLiteral("the tracker import"),
-                QStringLiteral("Import Vehicles")),
+        TListAction("actImportTrackerCars", QStringLiteral("Import Tracker Cars..."), R::Always, [this] { actImportTrackerCarsExecute(); })
+            .Menu(QStringLiteral("Import Vehicles")),
     });
+}
+
+void TfrmActive::actImportTrackerCarsExecute()
+{
+    auto *dm = dynamic_cast<TdmMain *>(DataModule());
+    if (!dm
+        || QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Are You Sure You Want To Import TRACKER Cars?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    const QString file = PromptTrackerFile ? PromptTrackerFile()
+                                           : QFileDialog::getOpenFileName(this, QStringLiteral("Open Tracker Import File"),
+                                                                          QCoreApplication::applicationDirPath());
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TTrackerImportResult result =
+        ImportTrackerFile(*dm, file, [this](const QString &line) { Q_EMIT statusPanelText(0, line); });
+    QApplication::restoreOverrideCursor();
+    Q_EMIT statusPanelText(0, QString());
+    if (!result.Error.isEmpty())
+        QMessageBox::critical(this, QStringLiteral("Error"), result.Error);
 }
 
 // ---- TfrmMoveToLot ------------------------------------------------------------------------------

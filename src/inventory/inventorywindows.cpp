@@ -6,6 +6,10 @@
 #include "frame/datamodule/dmmain.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
+#include "inventory/assuresigndocs.h"
+#include "inventory/carslayout.h"
+#include "inventory/mapeditor.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "intake/emptyassignments.h"
 #include "frame/startup/handheldmode.h"
 #include "inventory/docmanager.h"
@@ -34,6 +38,21 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     TfrmChildCarData::OpenSettlementCalculator = [](TfrmChildCarData &list, qint64 inventoryId) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             ShowSettlementCalculator(*dataModule, inventoryId, &list);
+    };
+    TfrmChildCarData::ShowCarsLayout = [](TfrmChildCarData &list, const QString &ids, qint64 yardId, const QString &yardName) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ::ShowCarsLayout(*dataModule, &list, ids, yardId, yardName);
+    };
+    TfrmChildCarData::OpenSignatureDocs = [](TfrmChildCarData &list, qint64 inventoryId) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ShowSignatureDocuments(*dataModule, inventoryId, &list);
+    };
+    TfrmChildCarData::OpenAllSignatureDocs = [](TfrmChildCarData &list) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ShowAllSignatureDocuments(*dataModule, &list);
+    };
+    TfrmMain::EditYardMap = [](TfrmMain &window, TdmMain &dataModule, int yardId, bool defaultYard) {
+        ::EditYardMap(&window, dataModule, yardId, defaultYard);
     };
     TfrmChildCarData::OpenBarcodeReader = [](TfrmChildCarData &list, const QString &mode) {
         auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());

@@ -127,6 +127,19 @@ TfrmRenumberInventory::TfrmRenumberInventory(QWidget *parent, TdmMain *dataModul
     grdInventory->SetDataSet(adsTempInventory);
     grdInventory->SetEditable(true);
     grdInventory->installEventFilter(this);
+    // Written rows green, rows ready to be written light green, the result columns silver; a
+    // highlighted cell shows the colour in its text instead.
+    {
+        const QColor green(189, 255, 149);
+        const QColor lightGreen(227, 255, 221);
+        const QColor silver(192, 192, 192);
+        QString results;
+        for (const QString &result : {kNewStock, kValidDone, kValidDesc, kReady, kDone, kDoneDesc})
+            results += u'-' + result.toUpper();
+        grdInventory->SetHighlightRules({TksGridHighLight(kDone, 1, 0, green, QColor(), QColor(), green),
+                                         TksGridHighLight(kReady, 1, 0, lightGreen, QColor(), QColor(), lightGreen),
+                                         TksGridHighLight(QString(), QVariant(results + u'-'), 4, silver, QColor(), QColor(), silver)});
+    }
     btnClearData = NamedButton(pnlClient, "btnClearData", QStringLiteral("Clear Data"));
     btnValidate = NamedButton(pnlClient, "btnValidate", QStringLiteral("Validate Vehicles"));
     btnRenumber = NamedButton(pnlClient, "btnRenumber", QStringLiteral("Renumber Inventory"));

@@ -59,15 +59,64 @@ TfrmSettlementCalculator::TfrmSettlementCalculator(QWidget *parent, TdmMain *dat
     adsLienholder->SetSQL(QStringLiteral("select v.id,v.name, v.address,v.city, v.state,v.zip,v.phone,v.fax,v.email from pl_company v "
                                          "where v.id = :company_id and v.company_type_id=22"));
 
-    auto *page = new QHBoxLayout(pnlClient);
+    auto *column = new QVBoxLayout(pnlClient);
+    auto *page = new QHBoxLayout;
+    column->addLayout(page);
+    // The vehicle, its owner and its pickup location, beside the inputs of the sums.
+    auto *details = new QHBoxLayout;
+    column->addLayout(details);
+    struct TCalculatorField
+    {
+        const char *caption;
+        const char *name;
+        const char *field;
+        bool readOnly;
+    };
+    const auto fieldGroup = [this, details](const QString &title, std::initializer_list<TCalculatorField> fields) {
+        auto *box = new QGroupBox(title, pnlClient);
+        auto *rows = new TFormRows(box);
+        box->setLayout(rows);
+        for (const TCalculatorField &f : fields) {
+            auto *edit = rows->AddField<TDBEdit>(QLatin1String(f.caption), f.name, adsMaster, QLatin1String(f.field));
+            edit->DataLink().SetReadOnly(f.readOnly);
+        }
+        details->addWidget(box);
+        return rows;
+    };
+    TFormRows *vehicle = fieldGroup(QStringLiteral("Vehicle"), {{"Stock #", "edtCtrlNum", "ctrl_num", true},
+                                                                {"Alt. Stock #", "edtAltStockNum", "alt_stock_num", true},
+                                                                {"Claim #", "edtClaimNum", "claim_num", true},
+                                                                {"VIN", "edtVIN", "vin", true},
+                                                                {"Year", "edtYear", "year", true},
+                                                                {"Make", "edtMake", "make", true},
+                                                                {"Model", "edtModel", "model", true},
+                                                                {"Plate #", "edtPlate", "license_plate_num", false},
+                                                                {"Plate State", "edtPlateState", "license_plate_state", false},
+                                                                {"Mileage", "edtMileage", "mileage_current", false}});
+    edtLienholder = vehicle->Add(QStringLiteral("Lienholder"), Named("edtLienholder", new QLineEdit(pnlClient)));
+    edtLienholder->setReadOnly(true);
+    fieldGroup(QStringLiteral("Owner Info"), {{"Owner", "edtOwner", "owner", false},
+                                              {"Address", "edtOwnerAddress", "owner_address", false},
+                                              {"Owner City", "edtOwnerCity", "owner_city", false},
+                                              {"Owner State", "edtOwnerState", "owner_state", false},
+                                              {"Owner Zip", "edtOwnerZip", "owner_zip", false},
+                                              {"E-mail", "edtOwnerEmail", "owner_email", false},
+                                              {"Home Phone", "edtOwnerHomePhone", "owner_home_phone", false},
+                                              {"Work Phone", "edtOwnerWorkPhone", "owner_work_phone", false}});
+    fieldGroup(QStringLiteral("Pickup Location"), {{"Name", "edtLocationName", "location_name", false},
+                                                   {"Contact", "edtLocationContact", "location_contact", false},
+                                                   {"Address", "edtLocationAddress", "location_address", false},
+                                                   {"City", "edtLocationCity", "location_city", false},
+                                                   {"State", "edtLocationState", "location_state", false},
+                                                   {"Zip", "edtLocationZip", "location_zip", false},
+                                                   {"Business Phone", "edtPhoneBusiness", "phone_business", false},
+                                                   {"Home Phone", "edtPhoneHome", "phone_home", false}});
+
     auto *inputs = new TFormRows(pnlClient);
     for (const auto &[caption, name, field] : {std::tuple{"ACV", "edtACV", "acv"}, std::tuple{"Salvage Quote", "edtSalvageQuote", "salvage_quote"},
                                                std::tuple{"Policy Deductible", "edtDeductible", "owner_deductible"},
                                                std::tuple{"Owner Refund", "edtOwnerRefund", "refund_to_owner"},
-                                               std::tuple{"Insurance Refund", "edtInsuranceRefund", "refund_to_insrance"},
-                                               std::tuple{"Owner", "edtOwner", "owner"}, std::tuple{"Owner City", "edtOwnerCity", "owner_city"},
-                                               std::tuple{"Owner State", "edtOwnerState", "owner_state"},
-                                               std::tuple{"Owner Zip", "edtOwnerZip", "owner_zip"}})
+                                               std::tuple{"Insurance Refund", "edtInsuranceRefund", "refund_to_insrance"}})
         inputs->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field));
     inputs->AddField<TDBEdit>(QStringLiteral("To Lienholder"), "edtPayoff", adsDMV, QStringLiteral("payoff_amount"));
     edtSalesTaxRate = inputs->Add(QStringLiteral("Sales Tax Rate"), Named("edtSalesTaxRate", new QLineEdit(pnlClient)));
@@ -113,7 +162,7 @@ TfrmSettlementCalculator::TfrmSettlementCalculator(QWidget *parent, TdmMain *dat
     group(QStringLiteral("Retaining No Salvage Title"), {acv, salvage, deductible, total, lien, owner}, NoSalvageTitleEdits);
     btnCopySettleData = NamedButton(pnlClient, "btnCopySettleData", QStringLiteral("Copy To Clipboard Settle Data"));
     AddBottomButton(btnCopySettleData);
-    resize(1100, 420);
+    resize(1100, 700);
 
     connect(btnRefreshRate, &QPushButton::clicked, this, &TfrmSettlementCalculator::btnRefreshRateClick);
     connect(btnApply, &QPushButton::clicked, this, &TfrmSettlementCalculator::btnApplyClick);
@@ -175,6 +224,7 @@ void TfrmSettlementCalculator::LoadData()
     adsLienholder->Close();
     adsLienholder->ParamByName(QStringLiteral("company_id"))->SetValue(adsDMV->FieldByName(QStringLiteral("lienholder_id"))->Value());
     adsLienholder->Open();
+    edtLienholder->setText(adsLienholder->IsEmpty() ? QString() : adsLienholder->FieldByName(QStringLiteral("name"))->AsString());
 }
 
 QUrl TfrmSettlementCalculator::SalesTaxRequest(const QString &serviceUrl, const QString &zip)

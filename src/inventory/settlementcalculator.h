@@ -34,6 +34,8 @@ public:
     QPushButton *btnCopySettleData;
     QPushButton *btnSaveTransferFee;
     QLineEdit *edtTransferFee;
+    // The lienholder's name (read only).
+    QLineEdit *edtLienholder;
     // The result edits of each settlement, in their order.
     QList<QLineEdit *> NotRetainingEdits, RetainingEdits, NoSalvageTitleEdits;
 

@@ -5,9 +5,11 @@
 // "SET" in for the user to overwrite.
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "inventory/rowslot.h"
 #include "modalwatcher.h"
+#include "poolclerk.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -42,15 +44,7 @@ private:
         return m_db->value(QStringLiteral("SELECT coalesce(lot_row, '') || '/' || coalesce(lot_slot, '') FROM quendrix.pl_inventory "
                                           "WHERE id = %1").arg(id)).toString();
     }
-    std::unique_ptr<Dm> clerk(const QString &connection)
-    {
-        auto dm = std::make_unique<Dm>(m_db->openSession(connection, QStringLiteral("zelto_session_user"), 3, false));
-        dm->DataAccessEnabled = true;
-        TSession session = dm->Session;
-        session.PoolId = 3;
-        dm->SetSession(session);
-        return dm;
-    }
+    std::unique_ptr<Dm> clerk(const QString &connection) { return PoolClerk(*m_db, connection, 3); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -121,6 +115,16 @@ private Q_SLOTS:
             QCOMPARE(position(504), QStringLiteral("D/4"));
             QCOMPARE(position(501), QStringLiteral("/"));
             QCOMPARE(position(601), QStringLiteral("/"));
+
+            // Written rows green, ready ones light green; the result columns of the others silver.
+            const auto background = [&walk](int row, const char *field) {
+                const int column = walk.adsTempInventory->FieldByName(QLatin1String(field))->Index();
+                return walk.grdInventory->model()->index(row, column).data(Qt::BackgroundRole).value<QColor>();
+            };
+            QCOMPARE(background(1, "ctrl_num"), QColor(189, 255, 149));
+            QCOMPARE(background(4, "row"), QColor(227, 255, 221));
+            QCOMPARE(background(0, "valid_desc"), QColor(192, 192, 192));
+            QCOMPARE(background(0, "ctrl_num"), QColor());
 
             // The refused row is fixed and written; the done ones are not sent again.
             walk.adsTempInventory->SetRecNo(5);

@@ -87,6 +87,15 @@ private Q_SLOTS:
             QCOMPARE(m_db->value(QStringLiteral("SELECT owner_city || '/' || owner_zip FROM quendrix.pl_inventory WHERE id = 501")).toString(),
                      QStringLiteral("Tampa/33602 a"));
             QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_dmv WHERE inventory_id = 501")).toInt(), 1);
+            // The owner's address came from the pickup location; the vehicle's keys are read only.
+            const auto edit = [&calculator](const char *name) { return calculator.findChild<QLineEdit *>(QLatin1String(name)); };
+            QVERIFY(edit("edtOwnerAddress") && edit("edtCtrlNum") && edit("edtLocationCity") && edit("edtMileage"));
+            QCOMPARE(edit("edtOwnerAddress")->text(), QStringLiteral("1 Bay St"));
+            QCOMPARE(edit("edtLocationCity")->text(), QStringLiteral("Tampa"));
+            QCOMPARE(edit("edtCtrlNum")->text(), QStringLiteral("1001"));
+            QVERIFY(edit("edtCtrlNum")->isReadOnly());
+            QVERIFY(!edit("edtMileage")->isReadOnly());
+            QCOMPARE(calculator.edtLienholder->text(), QString());
 
             // The service is down: a warning, no rate, no tax.
             calculator.btnSettlementsClick();

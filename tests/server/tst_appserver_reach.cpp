@@ -331,6 +331,26 @@ private Q_SLOTS:
     // Check-in's server calls act on the session's own pool only: another pool of the same
     // domain and a pool of another domain neither record events on the vehicle nor put it on
     // a sale line of its auction.
+    // Signature envelopes through the server: the own clerk makes one with a document and cannot
+    // record the service's progress; another domain's clerk neither sees nor adds nor changes one.
+    void signatureEnvelopesStayInTheirPool()
+    {
+        QCOMPARE(m_alice->exec(QStringLiteral("INSERT INTO pl_inventory_env (id, inventory_id, first_name, e_mail) "
+                                              "VALUES (7001, 901, 'Ann', 'ann@example.com')")).rows,
+                 qint64(1));
+        QCOMPARE(m_alice->exec(QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (7001, 'POA')")).rows, qint64(1));
+        QVERIFY(!m_alice->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'AssureSign: COMPLETED' WHERE id = 7001")).error.isEmpty());
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_inventory_env")), qint64(0));
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM pl_inventory_doc")), qint64(0));
+        QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_inventory_env (inventory_id) VALUES (901)")).error.isEmpty());
+        QVERIFY(!m_carol->exec(QStringLiteral("INSERT INTO pl_inventory_doc (env_id, doc_code) VALUES (7001, 'X')")).error.isEmpty());
+        QCOMPARE(m_carol->exec(QStringLiteral("UPDATE pl_inventory_env SET e_mail = 'carol@example.com'")).rows, qint64(0));
+        QCOMPARE(m_carol->exec(QStringLiteral("DELETE FROM pl_inventory_env")).rows, qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory_doc WHERE env_id = 7001")), qint64(1));
+        QCOMPARE(m_alice->exec(QStringLiteral("DELETE FROM pl_inventory_doc WHERE env_id = 7001")).rows, qint64(1));
+        QCOMPARE(m_alice->exec(QStringLiteral("DELETE FROM pl_inventory_env WHERE id = 7001")).rows, qint64(1));
+    }
+
     void checkInCallsStayInTheirPool()
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue, svalue1) "

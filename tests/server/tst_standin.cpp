@@ -38,6 +38,14 @@ private Q_SLOTS:
             QCOMPARE(reply.Body, body);
         else
             QVERIFY(reply.Body.startsWith("<?xml"));
+        // The answers carry what the client reads of them.
+        if (path.startsWith(QLatin1String("/ddi"))) {
+            for (const char *tag : {"<errorCode>0000</errorCode>", "<typeErrorCode>0000</typeErrorCode>", "<rawOwnerName>",
+                                    "<plateNumber>", "<titleNumber>"})
+                QVERIFY2(reply.Body.contains(tag), tag);
+        }
+        if (status == 200 && path.startsWith(QLatin1String("/assuresign")))
+            QVERIFY(reply.Body.contains("EnvelopeId="));
     }
 };
 

@@ -188,7 +188,12 @@ void TfrmChildCarData::buildVehicleActions()
             .Repeat(3).NotInMenu(),
         TListAction("actFinalTitleOut", QStringLiteral("Final Title Out"), R::OnlyOne, [this] { titleAction(4); })
             .Repeat(4).NotInMenu(),
-        pending("actShowCarLayout", QStringLiteral("Show Cars Layout"), QStringLiteral("the yard map"))
+        TListAction("actShowCarLayout", QStringLiteral("Show Cars Layout"), R::Custom, [this, detail] {
+            if (ShowCarsLayout)
+                ShowCarsLayout(*this, GetSelectedValues(QStringLiteral("id"), QStringLiteral(",")),
+                               detail("location_id").toLongLong(), detail("pool_location").toString());
+        }).Test([this] { return ShowCarsLayout && RuleHolds(TActionRule::AtLeastOne); })
+            .Hint(ShowCarsLayout ? QString() : NotAvailableHint(QStringLiteral("the yard map")))
             .Button("btnShowCarLayout").NotInMenu(),
         TListAction("itmAllVehiclesComments", QStringLiteral("All"), R::Custom, [this] { commentsReport(true); })
             .Test([] { return bool(ShowCommentsReport); }).Menu(QStringLiteral("Reports|Vehicle Comments")),
@@ -391,8 +396,27 @@ void TfrmChildCarData::buildVehicleActions()
     popDo->addSeparator();
     popDo->addAction(findChild<QAction *>(QStringLiteral("actSettlementCalculator")));
     popDo->addSeparator();
-    later(popDo, QStringLiteral("AssureSign Documents..."), QStringLiteral("the e-signature envelopes"));
-    later(popDo, QStringLiteral("All AssureSign Documents Status..."), QStringLiteral("the e-signature envelopes"));
+    // The signature envelopes of the vehicle and of the pool, once their windows are bound.
+    const auto signatures = [this, later](const char *name, const QString &caption, bool bound, TActionRule rule,
+                                          const std::function<void()> &run) {
+        if (!bound) {
+            later(popDo, caption, QStringLiteral("the e-signature envelopes"));
+            return;
+        }
+        QAction *a = popDo->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, run);
+        connect(popDo, &QMenu::aboutToShow, a, [this, a, rule] { a->setEnabled(RuleHolds(rule)); });
+    };
+    signatures("actAssureSingDocs", QStringLiteral("AssureSign Documents..."), bool(OpenSignatureDocs), TActionRule::OnlyOne, [this] {
+        if (OpenSignatureDocs && !CurrentKey().isNull())
+            OpenSignatureDocs(*this, CurrentKey().toLongLong());
+    });
+    signatures("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), bool(OpenAllSignatureDocs),
+               TActionRule::Always, [this] {
+                   if (OpenAllSignatureDocs)
+                       OpenAllSignatureDocs(*this);
+               });
     popDo->addSeparator();
     QMenu *legal = popDo->addMenu(QStringLiteral("Legal Hold"));
     legal->addActions({actSetLegalHold, actClearLegalHold});

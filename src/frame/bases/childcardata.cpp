@@ -1028,6 +1028,9 @@ std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComment
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenEvents;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCharges;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSettlementCalculator;
+std::function<void(TfrmChildCarData &, const QString &, qint64, const QString &)> TfrmChildCarData::ShowCarsLayout;
+std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSignatureDocs;
+std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenAllSignatureDocs;
 std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
 std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
 std::function<void(TfrmChildCarData &, qint64, const QString &, int)> TfrmChildCarData::OpenEmptyAssignments;

@@ -181,6 +181,13 @@ public:
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSettlementCalculator;
     // The charges window of a vehicle ("Charges"), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCharges;
+    // "Show Cars Layout": the selected vehicles (a comma list of ids) on the map of the current
+    // vehicle's yard (its id and name), set the same way.
+    static std::function<void(TfrmChildCarData &list, const QString &inventoryIds, qint64 yardId, const QString &yardName)>
+        ShowCarsLayout;
+    // The signature envelopes of a vehicle ("AssureSign Documents..."), set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSignatureDocs;
+    static std::function<void(TfrmChildCarData &list)> OpenAllSignatureDocs;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -36,6 +37,9 @@ public:
     QMenu *VirtualBiddingItem;
     // One item per yard, built at login.
     QMenu *itmMapDrawingTool;
+    // The yard-map editor on the yard's map file (the pool map for the default yard), which the
+    // inventory subsystem sets; the items stay disabled while it is not set.
+    static std::function<void(TfrmMain &window, TdmMain &dataModule, int yardId, bool defaultYard)> EditYardMap;
     QAction *actStartAuction;
     QAction *actEndAuction;
     QAction *actVBMenuCreate;

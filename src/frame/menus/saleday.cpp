@@ -281,6 +281,8 @@ void TfrmMain::vbMenuCreateExecute()
         ApplyFormSecurity(m_dataModule->Session.UserId, m_dataModule->Session.RoleId);
 }
 
+std::function<void(TfrmMain &, TdmMain &, int, bool)> TfrmMain::EditYardMap;
+
 void TfrmMain::createMapMenuExecute()
 {
     if (!m_dataModule)
@@ -302,8 +304,11 @@ void TfrmMain::createMapMenuExecute()
         const TField *isDefault = query->FindField(QStringLiteral("default_location"));
         if (isDefault && isDefault->AsInteger() > 0)
             m_dataModule->Session.DefaultYardId = id;
-        // The yard-map editor is not part of this version: the yards are listed, not edited.
-        item->setEnabled(false);
+        item->setEnabled(bool(EditYardMap));
+        connect(item, &QAction::triggered, this, [this, id] {
+            if (EditYardMap && m_dataModule)
+                EditYardMap(*this, *m_dataModule, id, id == m_dataModule->Session.DefaultYardId);
+        });
     }
 }
 

@@ -317,6 +317,15 @@ private Q_SLOTS:
         QCOMPARE(client.dm->Session.DefaultYardId, 302);
         QCOMPARE(client.window->itmMapDrawingTool->actions().at(1)->statusTip(),
                  QStringLiteral("To Draw a map for \"South Yard\" yard (301)..."));
+        // Without the map editor the items wait; with it each opens its yard's map.
+        QVERIFY(!client.window->itmMapDrawingTool->actions().at(1)->isEnabled());
+        QList<std::pair<int, bool>> edited;
+        TfrmMain::EditYardMap = [&edited](TfrmMain &, TdmMain &, int yardId, bool defaultYard) { edited.append({yardId, defaultYard}); };
+        QVERIFY(client.window->ExecuteAction(client.window->actCreateMapMenu));
+        for (QAction *item : client.window->itmMapDrawingTool->actions())
+            item->trigger();
+        TfrmMain::EditYardMap = nullptr;
+        QCOMPARE(edited, (QList<std::pair<int, bool>>{{302, true}, {301, false}}));
     }
 
     // ---- Undo of the checks from a sale ----

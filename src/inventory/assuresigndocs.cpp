@@ -1,0 +1,505 @@
+#include "inventory/assuresigndocs.h"
+
+#include "common/paramlist.h"
+#include "frame/bases/childcardata.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/controls/slidepanel.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/services/pdfformservice.h"
+#include "inventory/careditor.h"
+#include "inventory/docmanager.h"
+#include "inventory/signaturerules.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kCreated = QStringLiteral("CREATED_IN_ZELTO");
+
+QString signatureField(const TAstaClientDataSet *dataSet, const char *name)
+{
+    const TField *field = dataSet->Active() && !dataSet->IsEmpty() ? dataSet->FindField(QLatin1String(name)) : nullptr;
+    return field ? field->AsString().trimmed() : QString();
+}
+
+// An empty text goes to the database as null.
+QVariant signatureValue(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
+}
+
+} // namespace
+
+// A document's PDF is its form filled for the vehicle from the form's query, in the cache folder.
+std::function<QString(TdmMain &, qint64, qint64, qint64, const QString &)> TfrmAssureSignDocs::MakeDocumentPdf =
+    [](TdmMain &dataModule, qint64 inventoryId, qint64 envelopeId, qint64 documentId, const QString &code) {
+        const auto find = TfrmChildCarData::FindReportFile;
+        const QString form = find ? find(code + QStringLiteral(".pdf")) : QString();
+        const QString query = find ? find(code + QStringLiteral(".sdq")) : QString();
+        if (form.isEmpty() || query.isEmpty())
+            return QString();
+        const QString output =
+            TSignatureSender::DocumentPdfPath(QCoreApplication::applicationDirPath(), envelopeId, documentId, code);
+        QDir().mkpath(QFileInfo(output).path());
+        TPdfFormService service(&dataModule);
+        if (service.FillAssureSignPdfForm(QString::number(inventoryId), form, query).isEmpty() || !service.MergePdfForms(output))
+            return QString();
+        return QFileInfo::exists(output) ? output : QString();
+    };
+
+TfrmSignatureEnvelopes::TfrmSignatureEnvelopes(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditGrid(parent, dataModule)
+    , adsDocs(Named("adsDocs", new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr)))
+{
+    adsDocs->SetSQL(QStringLiteral("select P.* from pl_inventory_doc P where P.env_id = :id order by P.date_created, P.id"));
+    adsDocs->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+    pnlEdit->hide();
+    tbEnvelopes = Named("tbEnvelopes", new QToolBar(pnlCenter));
+    gridDocs = Named("gridDocs", new TDBGrid(pnlCenter));
+    gridDocs->SetDataSet(adsDocs);
+    gridDocs->SetEditable(false);
+    if (auto *center = qobject_cast<QBoxLayout *>(pnlCenter->layout())) {
+        center->insertWidget(0, tbEnvelopes);
+        center->addWidget(gridDocs);
+    }
+    // The documents follow the envelope.
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmSignatureEnvelopes::openDocuments);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmSignatureEnvelopes::openDocuments);
+    connect(adsMaster, &TAstaClientDataSet::afterClose, this, [this] { UpdateActions(); });
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
+        connect(adsDocs, signal, this, [this] { UpdateActions(); });
+}
+
+QString TfrmSignatureEnvelopes::CurrentStatus() const
+{
+    return signatureField(adsMaster, "status");
+}
+
+qint64 TfrmSignatureEnvelopes::CurrentEnvelopeId() const
+{
+    return signatureField(adsMaster, "id").toLongLong();
+}
+
+void TfrmSignatureEnvelopes::openDocuments()
+{
+    adsDocs->Close();
+    if (adsMaster->Active() && !adsMaster->IsEmpty()) {
+        adsDocs->ParamByName(QStringLiteral("id"))->SetValue(CurrentEnvelopeId());
+        adsDocs->Open();
+    }
+    UpdateActions();
+}
+
+TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
+    : TfrmSignatureEnvelopes(parent, dataModule)
+    , adsInventory(Named("adsInventory", new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr)))
+{
+    setObjectName(QStringLiteral("frmAssureSignDocs"));
+    setWindowTitle(QStringLiteral("Vehicle AssureSign Documents"));
+    resize(1000, 560);
+    adsMaster->SetSQL(QStringLiteral("select P.* from pl_inventory_env P where P.inventory_id = :id order by P.date_created, P.id"));
+    adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY_ENV");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    SetColumns({{QStringLiteral("id"), QStringLiteral("Envelope")},
+                {QStringLiteral("status"), QStringLiteral("Status"), 22},
+                {QStringLiteral("first_name"), QStringLiteral("First Name 1")},
+                {QStringLiteral("last_name"), QStringLiteral("Last Name 1")},
+                {QStringLiteral("e_mail"), QStringLiteral("E-Mail 1"), 24},
+                {QStringLiteral("first_name_2"), QStringLiteral("First Name 2")},
+                {QStringLiteral("last_name_2"), QStringLiteral("Last Name 2")},
+                {QStringLiteral("e_mail_2"), QStringLiteral("E-Mail 2"), 24},
+                {QStringLiteral("first_name_3"), QStringLiteral("First Name 3")},
+                {QStringLiteral("last_name_3"), QStringLiteral("Last Name 3")},
+                {QStringLiteral("e_mail_3"), QStringLiteral("E-Mail 3"), 24},
+                {QStringLiteral("condition"), QStringLiteral("Owner Relation")},
+                {QStringLiteral("envelope_id"), QStringLiteral("Envelope ID")},
+                {QStringLiteral("envelope_auth_token"), QStringLiteral("Envelope Token")},
+                {QStringLiteral("error"), QStringLiteral("Error"), 30}});
+    const auto action = [this](const char *name, const QString &caption, void (TfrmAssureSignDocs::*slot)()) {
+        QAction *made = Named(name, new QAction(caption, this));
+        connect(made, &QAction::triggered, this, slot);
+        return made;
+    };
+    actAddOwnerEnv = action("actAddOwnerEnv", QStringLiteral("Add Owner Env."), &TfrmAssureSignDocs::actAddOwnerEnvExecute);
+    actAddLienholderEnv = action("actAddLienholderEnv", QStringLiteral("Add Lienholder Env."),
+                                 &TfrmAssureSignDocs::actAddLienholderEnvExecute);
+    actDeleteEnv = action("actDeleteEnv", QStringLiteral("Delete Envelope..."), &TfrmAssureSignDocs::actDeleteEnvExecute);
+    actDeleteDoc = action("actDeleteDoc", QStringLiteral("Delete Document..."), &TfrmAssureSignDocs::actDeleteDocExecute);
+    actSend = action("actSend", QStringLiteral("Send To AssureSign"), &TfrmAssureSignDocs::actSendExecute);
+    mnuPackages = Named("mnuPackages", new QMenu(QStringLiteral("Add Owner Package"), this));
+    actAddPackage = mnuPackages->menuAction();
+    actAddPackage->setObjectName(QStringLiteral("actAddPackage"));
+    mnuPdfForms = Named("mnuPdfForms", new QMenu(QStringLiteral("Add PDF Form"), this));
+
+    tbEnvelopes->addActions({actAddOwnerEnv, actAddPackage, actAddLienholderEnv, mnuPdfForms->menuAction()});
+    tbEnvelopes->addSeparator();
+    tbEnvelopes->addActions({actSend, actDeleteEnv, actDeleteDoc, actRefreshGrid});
+    for (QAction *menu : {actAddPackage, mnuPdfForms->menuAction()}) {
+        if (auto *button = qobject_cast<QToolButton *>(tbEnvelopes->widgetForAction(menu)))
+            button->setPopupMode(QToolButton::InstantPopup);
+    }
+    Grid->SetEditable(true);
+    ReportFileExists = [](const QString &fileName) {
+        return TfrmChildCarData::FindReportFile && !TfrmChildCarData::FindReportFile(fileName).isEmpty();
+    };
+    ShowSendResult = [this](bool sent, const QString &text) {
+        if (sent)
+            QMessageBox::information(this, QStringLiteral("Send To AssureSign..."), text);
+        else
+            QMessageBox::critical(this, QStringLiteral("Send To AssureSign..."), text);
+    };
+    ReloadFilters();
+    UpdateActions();
+}
+
+void TfrmAssureSignDocs::AddFilters()
+{
+    AddFilter(QStringLiteral("Created In Zelto"), QStringLiteral("STATUS='CREATED_IN_ZELTO'"));
+    AddFilter(QStringLiteral("Sent To AssureSign"), QStringLiteral("STATUS='SENT_TO_ASSURESIGN'"));
+    AddFilter(QStringLiteral("AssureSign Completed"), QStringLiteral("STATUS='AssureSign: COMPLETED'"));
+}
+
+int TfrmAssureSignDocs::Execute(int inventoryId)
+{
+    Id = inventoryId;
+    PrepareVehicle();
+    return TfrmEditGrid::Execute(inventoryId);
+}
+
+void TfrmAssureSignDocs::PrepareVehicle()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || Id <= 0)
+        return;
+    ParamList key;
+    key.add(QStringLiteral("id"), Id);
+    if (dm->GetSQLValue(QStringLiteral("select id from pl_inventory_dmv where inventory_id = :id"), key).isEmpty()) {
+        ParamList row = key;
+        row.add(QStringLiteral("dmv"), dm->NextSequenceValue(QStringLiteral("seq_pl_inventory_dmv")));
+        dm->ExecSQL(QStringLiteral("insert into pl_inventory_dmv (id, inventory_id) values (:dmv, :id)"), row);
+    }
+    // The lienholder with its first representative or manager, whose e-mail wins over the company's.
+    adsInventory->Close();
+    adsInventory->SetSQL(QStringLiteral(
+        "select a.*, d.lienholder_id, l.code as lienholder_code, l.name as lienholder, r.name as lienholder_representative, "
+        "nvl(r.email, l.email) as lienholder_email from pl_inventory a "
+        "left join pl_inventory_dmv d on d.inventory_id = a.id left join pl_company l on l.id = d.lienholder_id "
+        "left join lateral (select o.name, o.email from pl_orgbox o where o.company_id = l.id and o.type in (3, 5) "
+        "order by o.id limit 1) r on true where a.id = :id"));
+    adsInventory->ParamByName(QStringLiteral("id"))->SetValue(Id);
+    adsInventory->Open();
+
+    mnuPackages->clear();
+    const QString state = PackageState(inventoryText("license_plate_state"), inventoryText("title_state"));
+    TAstaClientDataSet packages(nullptr, dm->DataConnection());
+    packages.SetSQL(QStringLiteral("select * from qx_string where stringtype = 51 and ((upper(skey)=:pool_key) or (upper(skey)='*')) "
+                                   "and ((upper(svalue1)=upper(:state)) or (upper(svalue1)='*')) order by upper(sdesc)"));
+    packages.ParamByName(QStringLiteral("pool_key"))->SetValue(QString::number(dm->Session.PoolId));
+    packages.ParamByName(QStringLiteral("state"))->SetValue(state);
+    packages.Open();
+    for (packages.First(); !packages.Eof(); packages.Next()) {
+        const QString codes = packages.FieldByName(QStringLiteral("svalue"))->AsString();
+        QAction *item = mnuPackages->addAction(packages.FieldByName(QStringLiteral("sdesc"))->AsString());
+        item->setStatusTip(codes);
+        item->setToolTip(codes);
+        connect(item, &QAction::triggered, this, [this, codes] { actAddPackageExecute(codes); });
+    }
+
+    // The pool's PDF forms by form type; a form without support is shown disabled.
+    mnuPdfForms->clear();
+    if (TAstaClientDataSet *forms = dm->adsPDFForms) {
+        forms->Close();
+        forms->ParamByName(QStringLiteral("pool_id"))->SetValue(dm->Session.PoolId);
+        forms->Open();
+        QMenu *group = nullptr;
+        QString groupName;
+        for (forms->First(); !forms->Eof(); forms->Next()) {
+            const QString description = forms->FieldByName(QStringLiteral("formdesc"))->AsString();
+            if (!group || description != groupName) {
+                group = mnuPdfForms->addMenu(description);
+                groupName = description;
+            }
+            const QString fileName = forms->FieldByName(QStringLiteral("filename"))->AsString();
+            QAction *item = group->addAction(forms->FieldByName(QStringLiteral("formname"))->AsString());
+            item->setToolTip(forms->FieldByName(QStringLiteral("formhint"))->AsString());
+            item->setEnabled(forms->FieldByName(QStringLiteral("support_level"))->AsInteger() > 0);
+            connect(item, &QAction::triggered, this, [this, fileName] { actAddPdfFormExecute(fileName); });
+        }
+    }
+    UpdateActions();
+}
+
+void TfrmAssureSignDocs::actAddPdfFormExecute(const QString &fileName)
+{
+    const qint64 envelope = CurrentEnvelopeId();
+    if (envelope <= 0) {
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("There is no Any Document Envelope Created"));
+        return;
+    }
+    if (CurrentStatus() != kCreated) {
+        QMessageBox::critical(this, windowTitle(),
+                              QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\nYou cannot add a new document to this envelope"));
+        return;
+    }
+    ParamList params;
+    params.add(QStringLiteral("env"), envelope);
+    params.add(QStringLiteral("code"), QFileInfo(fileName).completeBaseName().toUpper());
+    run(QStringLiteral("insert into pl_inventory_doc (env_id, doc_code, date_created, status) values (:env, :code, sysdate(), 'CREATED_IN_ZELTO')"),
+        params);
+    refreshTo(envelope);
+}
+
+QString TfrmAssureSignDocs::inventoryText(const char *field) const
+{
+    return signatureField(adsInventory, field);
+}
+
+void TfrmAssureSignDocs::UpdateActions()
+{
+    const bool unsent = CurrentEnvelopeId() > 0 && CurrentStatus() == kCreated;
+    const bool hasDocs = adsDocs->Active() && !adsDocs->IsEmpty();
+    actAddOwnerEnv->setEnabled(!inventoryText("owner_email").isEmpty());
+    actAddPackage->setEnabled(!inventoryText("owner_email").isEmpty() && !mnuPackages->isEmpty());
+    actAddLienholderEnv->setEnabled(inventoryText("lienholder_id").toLongLong() >= 1 && !inventoryText("lienholder_email").isEmpty());
+    actDeleteEnv->setEnabled(unsent && !hasDocs);
+    actDeleteDoc->setEnabled(unsent && hasDocs);
+    actSend->setEnabled(unsent && hasDocs && !signatureField(adsMaster, "e_mail").isEmpty()
+                        && !signatureField(adsMaster, "first_name").isEmpty());
+}
+
+bool TfrmAssureSignDocs::run(const QString &sql, const ParamList &params)
+{
+    if (DataModule()->ExecSQL(sql, params))
+        return true;
+    QMessageBox::critical(this, windowTitle(), DataModule()->LastSQLError());
+    return false;
+}
+
+void TfrmAssureSignDocs::refreshTo(qint64 envelopeId)
+{
+    actRefreshGrid->trigger();
+    if (envelopeId > 0)
+        adsMaster->Locate(QStringLiteral("id"), envelopeId);
+    else if (adsMaster->Active())
+        adsMaster->Last();
+    openDocuments();
+}
+
+bool TfrmAssureSignDocs::insertOwnerEnvelope(qint64 id)
+{
+    ParamList params;
+    if (id > 0)
+        params.add(QStringLiteral("env"), id);
+    params.add(QStringLiteral("inventory_id"), Id);
+    const char *owners[3][2] = {{"owner", "owner_email"}, {"owner2", "owner2_email"}, {"owner3", "owner3_email"}};
+    for (int n = 0; n < 3; ++n) {
+        const TSignerName name = SplitSignerName(inventoryText(owners[n][0]));
+        params.add(QStringLiteral("e%1").arg(n + 1), signatureValue(inventoryText(owners[n][1])));
+        params.add(QStringLiteral("f%1").arg(n + 1), signatureValue(name.First));
+        params.add(QStringLiteral("l%1").arg(n + 1), signatureValue(name.Last));
+    }
+    const QString condition = inventoryText("owner_condition").toUpper();
+    params.add(QStringLiteral("cond"), condition == QLatin1String("AND") || condition == QLatin1String("OR") ? QVariant(condition) : QVariant());
+    return run(QStringLiteral("insert into pl_inventory_env (%1inventory_id,date_created,status,e_mail,first_name,last_name,"
+                              "e_mail_2,first_name_2,last_name_2,e_mail_3,first_name_3,last_name_3,condition) values "
+                              "(%2:inventory_id,sysdate(),'CREATED_IN_ZELTO',:e1,:f1,:l1,:e2,:f2,:l2,:e3,:f3,:l3,:cond)")
+                   .arg(id > 0 ? QStringLiteral("id,") : QString(), id > 0 ? QStringLiteral(":env,") : QString()),
+               params);
+}
+
+void TfrmAssureSignDocs::actAddOwnerEnvExecute()
+{
+    if (insertOwnerEnvelope(0))
+        refreshTo(0);
+}
+
+void TfrmAssureSignDocs::actAddPackageExecute(const QString &codes)
+{
+    if (codes.trimmed().isEmpty())
+        return;
+    const qint64 id = DataModule()->NextSequenceValue(QStringLiteral("seq_pl_inventory_env"));
+    if (!insertOwnerEnvelope(id))
+        return;
+    for (const QString &code : codes.split(u',', Qt::SkipEmptyParts)) {
+        ParamList params;
+        params.add(QStringLiteral("env"), id);
+        params.add(QStringLiteral("code"), code.trimmed().toUpper());
+        if (!run(QStringLiteral("insert into pl_inventory_doc (env_id, doc_code, date_created, status) "
+                                "values (:env, :code, sysdate(), 'CREATED_IN_ZELTO')"),
+                 params))
+            break;
+    }
+    refreshTo(id);
+}
+
+void TfrmAssureSignDocs::actAddLienholderEnvExecute()
+{
+    const QString ownForm = QStringLiteral("LOG_") + inventoryText("lienholder_code") + QStringLiteral("_FORM-01");
+    const QString code = ReportFileExists && ReportFileExists(ownForm + QStringLiteral(".pdf")) ? ownForm
+                                                                                                  : QStringLiteral("LOG_GENERAL_FORM-01");
+    const TSignerName signer = LienholderSigner(inventoryText("lienholder_representative"), inventoryText("lienholder"));
+    const qint64 id = DataModule()->NextSequenceValue(QStringLiteral("seq_pl_inventory_env"));
+    ParamList params;
+    params.add(QStringLiteral("env"), id);
+    params.add(QStringLiteral("inventory_id"), Id);
+    params.add(QStringLiteral("mail"), inventoryText("lienholder_email"));
+    params.add(QStringLiteral("first"), signatureValue(signer.First));
+    params.add(QStringLiteral("last"), signer.Last);
+    if (!run(QStringLiteral("insert into pl_inventory_env (id, inventory_id, date_created, status, e_mail, first_name, last_name) "
+                            "values (:env, :inventory_id, sysdate(), 'CREATED_IN_ZELTO', :mail, :first, :last)"),
+             params))
+        return;
+    ParamList document;
+    document.add(QStringLiteral("env"), id);
+    document.add(QStringLiteral("code"), code.toUpper());
+    run(QStringLiteral("insert into pl_inventory_doc (env_id, doc_code, date_created, status) values (:env, :code, sysdate(), 'CREATED_IN_ZELTO')"),
+        document);
+    refreshTo(id);
+}
+
+void TfrmAssureSignDocs::actDeleteEnvExecute()
+{
+    const qint64 id = CurrentEnvelopeId();
+    if (id <= 0
+        || QMessageBox::question(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this Assuresign Envelope?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), id);
+    run(QStringLiteral("delete from pl_inventory_env where id=:id"), params);
+    refreshTo(0);
+}
+
+void TfrmAssureSignDocs::actDeleteDocExecute()
+{
+    const qint64 envelope = CurrentEnvelopeId();
+    const qint64 id = signatureField(adsDocs, "id").toLongLong();
+    if (id <= 0
+        || QMessageBox::question(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this Assuresign Document?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    ParamList params;
+    params.add(QStringLiteral("id"), id);
+    run(QStringLiteral("delete from pl_inventory_doc where id=:id"), params);
+    refreshTo(envelope);
+}
+
+void TfrmAssureSignDocs::actSendExecute()
+{
+    const qint64 envelope = CurrentEnvelopeId();
+    if (envelope <= 0)
+        return;
+    if ((adsMaster->state() == TDataSet::dsEdit || adsMaster->state() == TDataSet::dsInsert) && !PostRow())
+        return;
+    if (QMessageBox::question(this, QStringLiteral("Send To AssureSign..."), QStringLiteral(" Do you really want to send this Document to AssureSign?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    TdmMain *dm = DataModule();
+    TSignatureSender sender(*dm);
+    const auto cached = sender.DocumentPdf;
+    const qint64 vehicle = Id;
+    sender.DocumentPdf = [dm, vehicle, cached](qint64 envelopeId, qint64 documentId, const QString &code) {
+        const QString made = cached(envelopeId, documentId, code);
+        if (!made.isEmpty() || !MakeDocumentPdf)
+            return made;
+        return MakeDocumentPdf(*dm, vehicle, envelopeId, documentId, code);
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TSignatureSendResult result = sender.Send(envelope);
+    QApplication::restoreOverrideCursor();
+    if (ShowSendResult)
+        ShowSendResult(result.Sent, result.Text);
+    refreshTo(envelope);
+}
+
+// ---- All envelopes of the pool -------------------------------------------------------------------
+
+TfrmAllAssureSignDocs::TfrmAllAssureSignDocs(QWidget *parent, TdmMain *dataModule)
+    : TfrmSignatureEnvelopes(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmAllAssureSignDocs"));
+    setWindowTitle(QStringLiteral("All AssureSign Documents"));
+    resize(1100, 600);
+    adsMaster->SetSQL(QStringLiteral("select P.*,I.ctrl_num,I.year||' '||I.make||' '||I.model as vehicle_desc,I.vin "
+                                     "from pl_inventory_env P, pl_inventory I where I.pool_id = :id and I.id = P.inventory_id "
+                                     "and nvl(I.action_pending,0)<>0 order by I.ctrl_num, P.date_created"));
+    adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+    SetColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                {QStringLiteral("vehicle_desc"), QStringLiteral("Vehicle"), 24},
+                {QStringLiteral("vin"), QStringLiteral("VIN"), 18},
+                {QStringLiteral("id"), QStringLiteral("Envelope")},
+                {QStringLiteral("status"), QStringLiteral("Status"), 22},
+                {QStringLiteral("first_name"), QStringLiteral("First Name")},
+                {QStringLiteral("last_name"), QStringLiteral("Last Name")},
+                {QStringLiteral("e_mail"), QStringLiteral("E-Mail"), 24},
+                {QStringLiteral("date_sent"), QStringLiteral("Date Sent")},
+                {QStringLiteral("error"), QStringLiteral("Error"), 30}});
+    Grid->SetEditable(false);
+    actDocumentManager = Named("actDocumentManager", new QAction(QStringLiteral("Document Manager"), this));
+    actVehicleEdit = Named("actVehicleEdit", new QAction(QStringLiteral("Vehicle Edit..."), this));
+    tbEnvelopes->addActions({actDocumentManager, actVehicleEdit, actRefreshGrid});
+    connect(actDocumentManager, &QAction::triggered, this, [this] {
+        if (actDocumentManager->isEnabled() && OpenDocumentManager)
+            OpenDocumentManager(CurrentVehicleId());
+    });
+    connect(actVehicleEdit, &QAction::triggered, this, [this] {
+        if (CurrentVehicleId() > 0 && OpenVehicle) {
+            OpenVehicle(CurrentVehicleId());
+            actRefreshGrid->trigger();
+        }
+    });
+    connect(Grid, &QAbstractItemView::doubleClicked, actDocumentManager, &QAction::trigger);
+    if (dataModule) {
+        OpenDocumentManager = [dataModule](qint64 id) { ShowVehicleDocuments(*dataModule, id, 0, 0, 0, QString()); };
+        OpenVehicle = [dataModule](qint64 id) { OpenCarEditor(*dataModule, id, 0); };
+    }
+    ReloadFilters();
+    UpdateActions();
+}
+
+void TfrmAllAssureSignDocs::AddFilters()
+{
+    const std::pair<const char *, const char *> statuses[] = {
+        {"Created In Zelto", "CREATED_IN_ZELTO"},         {"Sent To AssureSign", "SENT_TO_ASSURESIGN"},
+        {"AssureSign Comleted", "AssureSign: COMPLETED"}, {"AssureSign Expired", "AssureSign: EXPIRED"},
+        {"AssureSign Declined", "AssureSign: DECLINED"},  {"AssureSign Cancelled", "AssureSign: CANCELLED"}};
+    for (const auto &[caption, status] : statuses)
+        AddFilter(QLatin1String(caption), QStringLiteral("STATUS='%1'").arg(QLatin1String(status)));
+}
+
+qint64 TfrmAllAssureSignDocs::CurrentVehicleId() const
+{
+    return signatureField(adsMaster, "inventory_id").toLongLong();
+}
+
+void TfrmAllAssureSignDocs::UpdateActions()
+{
+    actDocumentManager->setEnabled(CurrentStatus() == QLatin1String("AssureSign: COMPLETED"));
+    actVehicleEdit->setEnabled(CurrentVehicleId() > 0);
+}
+
+void ShowAllSignatureDocuments(TdmMain &dataModule, QWidget *parent)
+{
+    TfrmAllAssureSignDocs window(parent, &dataModule);
+    window.Execute(dataModule.Session.PoolId);
+}
+
+void ShowSignatureDocuments(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)
+{
+    TfrmAssureSignDocs window(parent, &dataModule);
+    window.Execute(int(inventoryId));
+}

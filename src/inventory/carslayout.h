@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class TDataConnection;
+class TdmMain;
+
+// "Show Cars Layout": where the selected vehicles stand on their yard's map.
+
+// The selected vehicles in stock-number order with their number in the selection (NUM); ids is a
+// comma list of whole numbers (anything else is left out).
+QString CarsLayoutSql(const QString &ids);
+// The render entries of those vehicles: "num,row,slot", with row "ZZZZ" and slot "1" for a
+// vehicle that has none.
+QStringList CarsLayoutEntries(TDataConnection *connection, const QString &ids);
+
+// Draws the yard's map with the vehicles into "map.jpg" of the run's temporary folder and hands
+// it to the layout report; a yard without a map file is an error box.
+void ShowCarsLayout(TdmMain &dataModule, QWidget *parent, const QString &ids, qint64 yardId, const QString &yardName);
+
+// The layout report ("map.frf"), which the printing side binds at start: the map image and the
+// vehicles listed under it.
+std::function<void(TdmMain &dataModule, const QString &jpegFile, const QString &ids)> &CarsLayoutReport();

@@ -1,0 +1,183 @@
+// The vehicle's signature envelopes against the schema as a clerk of the pool: the owners'
+// envelope splits their names, a package of the plate's state brings its documents, the
+// lienholder without a representative is addressed by the company's name with the general form,
+// a vehicle without a lien row gets one, and an envelope is sent to a scripted service with every
+// document; an envelope without documents cannot be sent or loses its documents once sent.
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
+#include "inventory/assuresigndocs.h"
+#include "modalwatcher.h"
+#include "poolclerk.h"
+#include "scriptedhttpserver.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+} // namespace
+
+class TestAssureSignDocsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QTemporaryDir m_dir;
+
+    QString value(const QString &sql) { return m_db->value(sql).toString(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        SetAppName(QStringLiteral("Zelto"));
+        for (const char *sql : {
+                 "INSERT INTO pl_domain (id, name) VALUES (90, 'Lienholders')",
+                 "INSERT INTO pl_pool (id, code, name, vendor_domain_id) VALUES (3, 'P3', 'Pool three', 90)",
+                 "INSERT INTO pl_company (id, domain_id, code, name, email) VALUES (91, 90, 'FCB', 'First Coast Bank', 'liens@fcb.example')",
+                 "INSERT INTO pl_inventory (id, pool_id, ctrl_num, owner, owner_email, owner2, owner2_email, owner_condition, "
+                 "license_plate_state, title_state) VALUES (501, 3, 1001, '  Mary   Ann  Lopez ', 'mary@example.com', 'Bo Lee', "
+                 "'bo@example.com', 'AND', 'FL', 'GA'), (502, 3, 1002, 'Prince', 'p@example.com', NULL, NULL, NULL, NULL, NULL)",
+                 "INSERT INTO pl_inventory_dmv (inventory_id, lienholder_id) VALUES (501, 91)",
+                 "INSERT INTO qx_string (stringtype, skey, svalue1, sdesc, svalue) VALUES (51, '3', 'FL', 'FL Owner Package', 'poa,ODOMETER'), "
+                 "(51, '*', '*', 'General', 'BOS'), (51, '3', 'GA', 'GA Package', 'X'), (51, '4', 'FL', 'Other pool', 'Y')"})
+            QVERIFY2(m_db->exec(QLatin1String(sql)), qPrintable(m_db->error()));
+    }
+
+    void envelopesOfAVehicle()
+    {
+        ScriptedHttpServer service;
+        service.replies = {QStringLiteral("200 <Result>EnvelopeId=E-9</Result>")};
+        {
+            auto dm = PoolClerk(*m_db, QStringLiteral("signatures"), 3, true);
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
+                                              "VALUES ('ZELTO', '*', '%1', 'ASSURESIGN_URL', 'http://127.0.0.1:%2/assuresign')")
+                                   .arg(dm->Session.LoginDomain, service.address().section(u':', 1).section(u'/', 0, 0))));
+
+            TfrmAssureSignDocs window(nullptr, dm.get());
+            window.ReportFileExists = [](const QString &) { return false; };
+            QStringList made;
+            TfrmAssureSignDocs::MakeDocumentPdf = [this, &made](TdmMain &, qint64, qint64, qint64 id, const QString &code) {
+                const QString path = m_dir.filePath(QStringLiteral("%1_%2.pdf").arg(id).arg(code));
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly))
+                    file.write("%PDF-1.4");
+                made << code;
+                return path;
+            };
+            bool sent = false;
+            QString shown;
+            window.ShowSendResult = [&sent, &shown](bool ok, const QString &text) {
+                sent = ok;
+                shown = text;
+            };
+            window.Id = 501;
+            window.PrepareVehicle();
+            window.show();
+            QStringList packages;
+            for (const QAction *item : window.mnuPackages->actions())
+                packages << item->text();
+            QCOMPARE(packages, (QStringList{QStringLiteral("FL Owner Package"), QStringLiteral("General")}));
+
+            window.actAddOwnerEnv->trigger();
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', first_name, last_name, e_mail, first_name_2, last_name_2, condition, status) "
+                                          "FROM quendrix.pl_inventory_env WHERE inventory_id = 501 ORDER BY id LIMIT 1")),
+                     QStringLiteral("Mary/Ann Lopez/mary@example.com/Bo/Lee/AND/CREATED_IN_ZELTO"));
+            QVERIFY(!window.actSend->isEnabled()); // no documents
+            QVERIFY(window.actDeleteEnv->isEnabled());
+
+            window.mnuPackages->actions().at(0)->trigger();
+            const qint64 package = window.CurrentEnvelopeId();
+            QCOMPARE(value(QStringLiteral("SELECT string_agg(doc_code, ',' ORDER BY id) FROM quendrix.pl_inventory_doc WHERE env_id = %1")
+                               .arg(package)),
+                     QStringLiteral("POA,ODOMETER"));
+            QVERIFY(window.actSend->isEnabled());
+            QVERIFY(!window.actDeleteEnv->isEnabled());
+
+            QVERIFY(window.actAddLienholderEnv->isEnabled());
+            window.actAddLienholderEnv->trigger();
+            const qint64 lien = window.CurrentEnvelopeId();
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', e.first_name, e.last_name, e.e_mail, d.doc_code) FROM quendrix.pl_inventory_env e "
+                                          "JOIN quendrix.pl_inventory_doc d ON d.env_id = e.id WHERE e.id = %1")
+                               .arg(lien)),
+                     QStringLiteral("First/Coast Bank/liens@fcb.example/LOG_GENERAL_FORM-01"));
+
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), package));
+            ModalWatcher watcher(QMessageBox::Yes);
+            window.actSend->trigger();
+            QVERIFY2(sent, qPrintable(shown));
+            QCOMPARE(made, (QStringList{QStringLiteral("POA"), QStringLiteral("ODOMETER")}));
+            QCOMPARE(service.requests.value(0), QStringLiteral("POST /assuresign HTTP/1.1"));
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral(" Do you really want to send this Document to AssureSign?")});
+            TfrmAssureSignDocs::MakeDocumentPdf = nullptr;
+
+            // A form joins an unsent envelope only.
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = %1").arg(lien)));
+            window.actRefreshGrid->trigger();
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), lien));
+            watcher.texts.clear();
+            window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Envelope and its documents ALREADY sent to AssureSign!\r\n"
+                                                               "You cannot add a new document to this envelope")});
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), package));
+            window.actAddPdfFormExecute(QStringLiteral("Forms/bill_of_sale.pdf"));
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_doc WHERE doc_code = 'BILL_OF_SALE' AND env_id = %1")
+                               .arg(package)),
+                     QStringLiteral("1"));
+
+            // A second vehicle gets its lien row on opening.
+            window.Id = 502;
+            window.PrepareVehicle();
+            QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_dmv WHERE inventory_id = 502")), QStringLiteral("1"));
+            QVERIFY(!window.actAddLienholderEnv->isEnabled());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("signatures"));
+    }
+
+    // The pool's envelopes of vehicles with a pending action, by status; only a signed one opens
+    // the vehicle's documents.
+    void allEnvelopesOfThePool()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory SET action_pending = 1 WHERE id = 501")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory_env (id, inventory_id, status) VALUES (90, 501, 'AssureSign: COMPLETED'), "
+                                          "(91, 502, 'AssureSign: COMPLETED')")));
+        {
+            Dm dm(m_db->openSession(QStringLiteral("all_signatures"), QStringLiteral("zelto_session_user"), 3, false));
+            dm.DataAccessEnabled = true;
+            TfrmAllAssureSignDocs window(nullptr, &dm);
+            QList<qint64> opened;
+            window.OpenDocumentManager = [&opened](qint64 id) { opened << id; };
+            window.Id = 3;
+            window.show();
+            QVERIFY(window.adsMaster->Active());
+            QList<qint64> envelopes;
+            for (window.adsMaster->First(); !window.adsMaster->Eof(); window.adsMaster->Next())
+                envelopes << window.CurrentEnvelopeId();
+            QVERIFY(envelopes.contains(90));
+            QVERIFY(!envelopes.contains(91)); // no pending action
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), 90));
+            QVERIFY(window.actDocumentManager->isEnabled());
+            window.actDocumentManager->trigger();
+            QCOMPARE(opened, QList<qint64>{501});
+            window.adsMaster->First();
+            QVERIFY(window.CurrentStatus() != QLatin1String("AssureSign: COMPLETED"));
+            QVERIFY(!window.actDocumentManager->isEnabled());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("all_signatures"));
+    }
+};
+
+QTEST_MAIN(TestAssureSignDocsDb)
+#include "tst_assuresigndocs_db.moc"

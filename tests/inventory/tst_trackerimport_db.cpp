@@ -1,0 +1,110 @@
+// The tracker import against the schema as a clerk's session of pool 3: a line whose INV# is a
+// stock number of the pool updates that vehicle (pending, picked up today, office and
+// representative kept), another line adds a vehicle with the configured office and
+// representative; the import ends at the first empty line; another pool's vehicle of the same
+// stock number is never touched; a line that cannot be written stops the import and keeps what
+// was written before.
+#include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
+#include "inventory/trackercars.h"
+#include "poolclerk.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+} // namespace
+
+class TestTrackerImportDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<Dm> clerk(const QString &connection) { return PoolClerk(*m_db, connection, 3, true); }
+    QString file(const char *name, const QString &text)
+    {
+        const QString path = m_dir.filePath(QLatin1String(name));
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text.toUtf8());
+        return path;
+    }
+    QString vehicle(int pool, qint64 stock, const char *columns)
+    {
+        return m_db->value(QStringLiteral("SELECT concat_ws('/', %1) FROM quendrix.pl_inventory WHERE pool_id = %2 AND ctrl_num = %3")
+                               .arg(QLatin1String(columns))
+                               .arg(pool)
+                               .arg(stock))
+            .toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        SetAppName(QStringLiteral("Zelto"));
+        for (const char *sql : {
+                 "INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three'), (4, 'P4', 'Pool four')",
+                 "INSERT INTO pl_domain (id, name) VALUES (90, 'Vendors')",
+                 "INSERT INTO pl_company (id, domain_id, code, name, is_vendor) VALUES (91, 90, 'V1', 'Vendor one', 1)",
+                 "INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (301, 91, 1, 'Office'), (302, 91, 3, 'Rep')",
+                 "INSERT INTO pl_inventory (id, pool_id, ctrl_num, vin) VALUES (501, 3, 1001, 'OLD'), (601, 4, 1002, 'OTHER')"})
+            QVERIFY2(m_db->exec(QLatin1String(sql)), qPrintable(m_db->error()));
+    }
+
+    void updatesAndAddsUntilTheEmptyLine()
+    {
+        auto dm = clerk(QStringLiteral("tracker_bar"));
+        for (const auto &[name, value] : {std::pair{"TRACKER_SEPARATOR", "|"}, std::pair{"TRACKER_INVENTORYOUT", "VIN,YEAR,MAKE,POOL_ID"},
+                                          std::pair{"TRACKER_FILINGID", "301"}, std::pair{"TRACKER_ADJUSTERID", "302"}})
+            QVERIFY2(dm->SetUserSetting(QLatin1String(name), QLatin1String(value)) == 1, qPrintable(dm->LastSQLError()));
+        const TTrackerImportResult result =
+            ImportTrackerFile(*dm, file("bar.txt", QStringLiteral("vin|yr|make|inv#|extra\n1FTAAA| 2004 |FORD|1001|x\n"
+                                                                  "2HGBBB|N/A|HONDA|1002|y\n\n3KNCCC|2001|KIA|1003|z\n")));
+        QVERIFY2(result.Error.isEmpty(), qPrintable(result.Error));
+        QCOMPARE(result.Updated, 1);
+        QCOMPARE(result.Added, 1);
+        QCOMPARE(vehicle(3, 1001, "vin, year, make, action_pending, pickup_date = trunc(sysdate()), coalesce(filing_id, 0)"),
+                 QStringLiteral("1FTAAA/2004/FORD/1/t/0"));
+        QCOMPARE(vehicle(3, 1002, "vin, coalesce(year, -9), make, action_pending, filing_id, adjuster_id, call_date IS NOT NULL"),
+                 QStringLiteral("2HGBBB/-9/HONDA/1/301/302/t"));
+        QCOMPARE(vehicle(4, 1002, "vin, coalesce(action_pending, 0)"), QStringLiteral("OTHER/0"));
+        QCOMPARE(vehicle(3, 1003, "vin"), QString());
+    }
+
+    void stopsAtALineItCannotWrite()
+    {
+        auto dm = clerk(QStringLiteral("tracker_tab"));
+        QCOMPARE(dm->SetUserSetting(QStringLiteral("TRACKER_SEPARATOR"), QStringLiteral("TAB")), 1);
+        QCOMPARE(dm->SetUserSetting(QStringLiteral("TRACKER_INVENTORYOUT"), QStringLiteral("CLAIM_NUM,LICENSE_PLATE_STATE")), 1);
+        QCOMPARE(dm->SetUserSetting(QStringLiteral("TRACKER_FILINGID"), QStringLiteral("none")), 1);
+        // The second line's state is too long for its column: the database refuses it.
+        const TTrackerImportResult result = ImportTrackerFile(
+            *dm, file("tab.txt", QStringLiteral("INV#\tST\n2001\tCA\n2002\tCALIFORNIA\n2003\tNV\n")));
+        QCOMPARE(result.Added, 1);
+        QVERIFY(result.Error.startsWith(QStringLiteral("Stock # 2002 could not be written:")));
+        QCOMPARE(vehicle(3, 2001, "claim_num, license_plate_state, filing_id IS NULL"), QStringLiteral("2001/CA/t"));
+        QCOMPARE(vehicle(3, 2003, "claim_num"), QString());
+
+        QCOMPARE(dm->SetUserSetting(QStringLiteral("TRACKER_INVENTORYOUT"), QString()), 1);
+        QCOMPARE(ImportTrackerFile(*dm, file("none.txt", QStringLiteral("INV#\n2004\n"))).Error,
+                 QStringLiteral("[TRACKER_INVENTORYOUT] param is not set to define matching fields!"));
+        QCOMPARE(vehicle(3, 2004, "ctrl_num"), QString());
+    }
+};
+
+QTEST_MAIN(TestTrackerImportDb)
+#include "tst_trackerimport_db.moc"
