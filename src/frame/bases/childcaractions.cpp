@@ -84,6 +84,7 @@ QVariant TfrmChildCarData::DetailValue(const char *column) const
 void TfrmChildCarData::buildVehicleActions()
 {
     buildSaleActions();
+    buildDPVActions();
     buildDocumentActions();
     buildMailMenu();
     using R = TActionRule;

@@ -268,6 +268,27 @@ public:
     // number follows the one placed before it; 0 lets the server number them.
     static int NextRunNumberAfter(int requested, const QString &placedRunNumber);
 
+    // ---- DPV ----
+    // The DPV right: the action that only carries it, which the security settings may hide, or
+    // the login name among the pool's DPV users (exactly, in any case). The database checks the
+    // same before each run.
+    QAction *actDPVProcedure;
+    QAction *actExecuteDPV;
+    QAction *actForcedDPV;
+    QAction *actUnDPV;
+    bool HoldsDPVRight() const;
+    static bool DpvUserListed(const QString &users, const QString &loginName);
+    // Whether the forced DPV actions may run on the current vehicle: a DPV pool, one sold
+    // vehicle whose DPV price is not paid (and, when needPrice, is set), not the pool's DPV
+    // representative's.
+    bool ForcedDPVAllowed(bool needPrice) const;
+    // The pool-wide run, the forced run of the current vehicle and taking its step back.
+    void ExecuteDPV();
+    void ForcedDPV();
+    void UnDPV();
+    // The masked password prompt: the entry, "-1" when cancelled. Tests replace it.
+    std::function<QString(const QString &caption, const QString &prompt)> PromptPassword;
+
     // ---- Scanning ----
     // The document type of each scan action, in the order of the scan menu.
     struct TScanType
@@ -456,6 +477,10 @@ protected:
     // The pool of the session, for the conditions the finds build.
     int PoolId() const { return SessionPoolId(); }
     TdmMain *Dm() const;
+    // A column of the session's pool row as text (empty when null or unknown), read once per
+    // run; PoolFlag is its number (0 when none).
+    QString PoolText(const QString &column) const;
+    int PoolFlag(const QString &column) const;
 
     // The action's one-row rules: exactly one row selected and a detail row; the detail's
     // value of a column (null when the detail has no such column).
@@ -485,6 +510,10 @@ private:
     void buildVehicleActions();
     void buildSaleActions();
     void buildScanActions();
+    void buildDPVActions();
+    // Asks for the DPV password and has the server check it; a wrong one is told.
+    bool checkDPVPassword();
+    mutable QHash<QString, QString> m_poolValues;
     void buildDocumentActions();
     void buildMailMenu();
     bool m_dataMenusBuilt = false;
