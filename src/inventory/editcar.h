@@ -265,6 +265,9 @@ public:
     // Assigns the vehicle to the item's sale line after asking (a sold vehicle or one on legal
     // hold is refused); true when it was assigned.
     bool AuctionMenuClick(TAuctionMenuItem *item);
+    // "Select Buyer" of the quick sale: an active bidder of the pool's buyer domain, 0 when none.
+    std::function<qint64()> PickQSaleBuyer;
+    void actQSaleCarExecute();
 
 public Q_SLOTS:
     void btnLocationZipDecodeClick();

@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -320,6 +321,55 @@ private Q_SLOTS:
         // The pool row is left unread, as the other tests find it.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = null WHERE id = %1").arg(m_pool)));
         m_dm->qryPool->Close();
+    }
+
+    // The quick sale sells at the offered price to the picked bidder and closes the editor; a
+    // refusal of the server is shown and sells nothing; a session of another pool finds nothing.
+    void qsaleSellsAtTheOfferedPriceToThePickedBidder()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET buyer_domain_id = %1 WHERE id = %2").arg(m_domain).arg(m_pool)));
+        const qint64 buyers = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, active) VALUES "
+                                                   "(%1, 'Quick Parts', 'QP1', 1) RETURNING id").arg(m_domain)).toLongLong();
+        const qint64 bidder = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, active) VALUES "
+                                                   "(%1, 6, 'Quinn Buyer', 1) RETURNING id").arg(buyers)).toLongLong();
+        const qint64 gone = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, active) VALUES "
+                                                 "(%1, 6, 'Gone Buyer', 0) RETURNING id").arg(buyers)).toLongLong();
+        const QString offer = QStringLiteral(", qsale_flag, qsale_amount");
+        const qint64 refused = newVehicle(offer, QStringLiteral(", 1, 900"));
+        const qint64 sold = newVehicle(offer, QStringLiteral(", 1, 1500"));
+        const QString sale = QStringLiteral("SELECT coalesce(buyer_id, 0) || '/' || coalesce(bid_amt, 0) || '/' || "
+                                            "(sale_date IS NOT NULL) FROM quendrix.pl_inventory WHERE id = %1");
+        ModalWatcher watcher(QMessageBox::Ok);
+        {
+            TfrmEditCarAssignment editor(m_dm.get());
+            editor.PickQSaleBuyer = [gone] { return gone; };
+            bool stillOpen = false;
+            run(editor, refused, false, [&] {
+                QVERIFY(editor.actQSaleCar->isEnabled());
+                editor.actQSaleCar->trigger();
+                stillOpen = editor.isVisible();
+                editor.btnCancel->click();
+            }, watcher);
+            QVERIFY(stillOpen);
+            const QString stock = value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(refused)).toString();
+            QCOMPARE(watcher.texts.value(0), QStringLiteral("QSale Vehicle (Stock # %1) Failed!\r\nThe buyer is not an active buyer "
+                                                           "of the pool.").arg(stock));
+            QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
+        }
+        TfrmEditCarAssignment editor(m_dm.get());
+        editor.PickQSaleBuyer = [bidder] { return bidder; };
+        const int result = run(editor, sold, false, [&] { editor.actQSaleCar->trigger(); }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(value(sale.arg(sold)).toString(), QStringLiteral("%1/1500.00/true").arg(bidder));
+
+        // Sold now, the offer is no longer open; another pool's session does not reach it.
+        QSqlDatabase other = m_db->openSession(QStringLiteral("qsale-other"), QStringLiteral("zelto_session_user"),
+                                               int(m_pool) + 1000, false);
+        QSqlQuery hostile(other);
+        QVERIFY(hostile.exec(QStringLiteral("SELECT sresult FROM pkg_pl_qsale.qsale_car(%1, %2, %2)").arg(refused).arg(bidder)));
+        QVERIFY(hostile.next());
+        QCOMPARE(hostile.value(0).toString(), QStringLiteral("The vehicle was not found."));
+        QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
     }
 
     void f8FindsAVehicleByPartOfItsClaimNumber()
