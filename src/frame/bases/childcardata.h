@@ -272,10 +272,10 @@ public:
     // The DPV right: the action that only carries it, which the security settings may hide, or
     // the login name among the pool's DPV users (exactly, in any case). The database checks the
     // same before each run.
-    QAction *actDPVProcedure;
-    QAction *actExecuteDPV;
-    QAction *actForcedDPV;
-    QAction *actUnDPV;
+    QAction *actDPVProcedure = nullptr;
+    QAction *actExecuteDPV = nullptr;
+    QAction *actForcedDPV = nullptr;
+    QAction *actUnDPV = nullptr;
     bool HoldsDPVRight() const;
     static bool DpvUserListed(const QString &users, const QString &loginName);
     // Whether the forced DPV actions may run on the current vehicle: a DPV pool, one sold

@@ -48,6 +48,8 @@ int TfrmChildCarData::PoolFlag(const QString &column) const
 
 bool TfrmChildCarData::HoldsDPVRight() const
 {
+    if (!actDPVProcedure)
+        return false;
     // Before the login is done the security settings alone decide.
     if (actDPVProcedure->isVisible() || !DataAccessEnabled())
         return actDPVProcedure->isVisible();
