@@ -59,8 +59,9 @@ CREATE TABLE app_dpv_grant (
 REVOKE ALL ON app_dpv_grant FROM PUBLIC, zelto_user, zelto_admin;
 SELECT public.declare_owner('app_dpv_grant', 'server');
 
--- Called by the server's own connection after the password of the session's backend was right.
-CREATE FUNCTION pl_grant_dpv_run(ipid integer) RETURNS void
+-- Called by the server's own connection after each check of a password for the session's
+-- backend: a right one leaves the mark, a wrong one takes any earlier mark away.
+CREATE FUNCTION pl_grant_dpv_run(ipid integer, iright boolean) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = quendrix, pg_catalog, pg_temp
 AS $$
@@ -68,15 +69,16 @@ DECLARE
     started timestamptz;
 BEGIN
     SELECT a.backend_start INTO started FROM pg_stat_get_activity(ipid) a;
-    IF started IS NULL THEN
+    IF started IS NULL OR NOT iright THEN
+        DELETE FROM app_dpv_grant WHERE pid = ipid;
         RETURN;
     END IF;
     INSERT INTO app_dpv_grant (pid, backend_start, granted_at) VALUES (ipid, started, now())
     ON CONFLICT (pid) DO UPDATE SET backend_start = EXCLUDED.backend_start, granted_at = EXCLUDED.granted_at;
 END
 $$;
-REVOKE ALL ON FUNCTION pl_grant_dpv_run(integer) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION pl_grant_dpv_run(integer) TO zelto_auth;
+REVOKE ALL ON FUNCTION pl_grant_dpv_run(integer, boolean) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pl_grant_dpv_run(integer, boolean) TO zelto_auth;
 
 -- Uses up the session's mark; refuses the run without a fresh one or without the right.
 CREATE FUNCTION pl_dpv_take_grant() RETURNS void

@@ -280,11 +280,13 @@ ParamList checkDpvPassword(Session &session, const ProcCall &call)
     const bool right = session.authConnections().use([&](PgConnection &auth) {
         const PgResultPtr result = auth.exec(QStringLiteral("SELECT result FROM quendrix.pl_check_dpv_password_of($1, $2)"), bound);
         const bool match = PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "1";
-        // A DPV run of this session's backend may follow; the database lets only a marked one go.
-        if (match && session.backendPid() != 0) {
-            BoundParams pid;
-            pid.add(PgType::Int4, QByteArray::number(session.backendPid()));
-            auth.exec(QStringLiteral("SELECT quendrix.pl_grant_dpv_run($1)"), pid);
+        // A DPV run of this session's backend may follow a right entry; the database lets only a
+        // marked one go, and a wrong entry takes an earlier mark away.
+        if (session.backendPid() != 0) {
+            BoundParams mark;
+            mark.add(PgType::Int4, QByteArray::number(session.backendPid()));
+            mark.add(PgType::Bool, match ? QByteArray("true") : QByteArray("false"));
+            auth.exec(QStringLiteral("SELECT quendrix.pl_grant_dpv_run($1, $2)"), mark);
         }
         return match;
     });

@@ -431,6 +431,56 @@ private Q_SLOTS:
         QCOMPARE(excluded, QStringList{"STOCK.JPG"});
     }
 
+    // The editor scans for its own vehicle with the list's options; a salvage title scan in a
+    // pool that sets the final title date saves the user's edits, shows the date the server set
+    // and lists the stored files again.
+    void scanFromTheEditorShowsWhatTheScanSet()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET scan_set_final_title_in = 1, scan_docs_as_pdf = 1 "
+                                          "WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+        const qint64 id = newVehicle();
+        const QString root = m_files.filePath(QStringLiteral("scanstore"));
+        auto *store = new FolderPhotoStore(root);
+        QDir().mkpath(store->folder(id));
+        TfrmEditCarAssignment editor(m_dm.get());
+        editor.SetPhotoStore(std::unique_ptr<TCarPhotoStore>(store));
+        QStringList scans;
+        editor.ScanDocuments = [&](qint64 vehicle, const QString &options, const QString &type, bool offer) {
+            scans << QStringLiteral("%1|%2|%3|%4").arg(vehicle).arg(type, options).arg(offer);
+            // What the scanning service and the server do: a file stored, the date set.
+            writeJpeg(store->folder(vehicle) + QStringLiteral("/") + type + QStringLiteral(".JPG"));
+            return m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET title_state_received_date = sysdate() "
+                                             "WHERE id = %1").arg(vehicle));
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        QString titleIn;
+        int listed = 0;
+        const int result = run(editor, id, false, [&] {
+            editor.pcMain->setCurrentWidget(editor.tsPhotos);
+            editor.adsMaster->Edit();
+            editor.adsMaster->FieldByName(QStringLiteral("MAKE"))->SetValue(QStringLiteral("Mazda"));
+            editor.prompt_for_fax->setChecked(true);
+            editor.findChild<QAction *>(QStringLiteral("actScanSalvTitles"))->trigger();
+            titleIn = editor.adsMaster->FieldByName(QStringLiteral("TITLE_STATE_RECEIVED_DATE"))->AsString();
+            listed = editor.tsPhotos->lstServerFiles->count();
+            // The edits were saved with the scan: Cancel has nothing left to undo.
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(editor.ScanActions.size(), 32);
+        QCOMPARE(scans, QStringList{QStringLiteral("%1|SalvageTitles|PaperSize=3,DPI=150,Print=0,Color=0,ShowPrintDlg=0,"
+                                                   "ShowPreview=0,SourceQuality=1,PDF=1,Duplex=1,JPEG=0,AutoStart=0|1").arg(id)});
+        QVERIFY(!titleIn.isEmpty());
+        QCOMPARE(listed, 1);
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(), QStringLiteral("Mazda"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET scan_set_final_title_in = null, scan_docs_as_pdf = null "
+                                          "WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+    }
+
     void photosPageSortsSwapsAndAutoSets()
     {
         const qint64 id = newVehicle(QStringLiteral(", picture1, picture3"), QStringLiteral(", 'A.JPG', 'gone.jpg'"));

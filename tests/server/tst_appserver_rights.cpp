@@ -304,12 +304,17 @@ private Q_SLOTS:
         const auto run = [&](TestClient &client, int pool) {
             return client.call(QStringLiteral("QUENDRIX.PL_EXECUTE_DPV"), params("poolid", pool));
         };
-        QVERIFY(run(*m_clerk, m_poolId).error.contains(QLatin1String("DPV password must be entered")));
+        // Vehicles the run makes take ids after the seeded ones.
+        QVERIFY(m_db->exec(QStringLiteral("SELECT setval('quendrix.seq_pl_inventory', 100)")));
+        // A wrong entry also takes away what an earlier right one allowed.
+        QCOMPARE(check(*m_clerk, QStringLiteral(" Open Sesame ")), 1);
         QCOMPARE(check(*m_clerk, QStringLiteral("wrong")), 0);
-        QVERIFY(run(*m_clerk, m_poolId).error.contains(QLatin1String("DPV password must be entered")));
+        QString refusal = run(*m_clerk, m_poolId).error;
+        QVERIFY2(refusal.contains(QLatin1String("DPV password must be entered")), qPrintable(refusal));
         // Another session's right entry does not open this one's run.
         QCOMPARE(check(*m_admin, QStringLiteral("Open Sesame")), 1);
-        QVERIFY(run(*m_clerk, m_poolId).error.contains(QLatin1String("DPV password must be entered")));
+        refusal = run(*m_clerk, m_poolId).error;
+        QVERIFY2(refusal.contains(QLatin1String("DPV password must be entered")), qPrintable(refusal));
 
         QCOMPARE(check(*m_clerk, QStringLiteral("Open Sesame")), 1);
         const TestClient::Outcome done = run(*m_clerk, m_poolId);
@@ -322,7 +327,8 @@ private Q_SLOTS:
                  QStringLiteral("1001/1"));
         QCOMPARE(m_db->value(QStringLiteral("SELECT dpv_new_id FROM pl_inventory WHERE id = 1")).toInt(), second);
         // The check was used up.
-        QVERIFY(run(*m_clerk, m_poolId).error.contains(QLatin1String("DPV password must be entered")));
+        refusal = run(*m_clerk, m_poolId).error;
+        QVERIFY2(refusal.contains(QLatin1String("DPV password must be entered")), qPrintable(refusal));
 
         // The other pool has no password: an empty entry is right there, but only for its own pool.
         QCOMPARE(check(*m_otherClerk, QString()), 1);
@@ -330,8 +336,10 @@ private Q_SLOTS:
         QCOMPARE(check(*m_otherClerk, QString()), 1);
         const TestClient::Outcome forced = m_otherClerk->call(QStringLiteral("QUENDRIX.PL_EXECUTE_FORCED_DPV"), params("inventoryid", 2));
         QVERIFY2(forced.error.contains(QLatin1String("No vehicle")), qPrintable(forced.error));
-        for (const auto &[name, value] : {std::pair{"QUENDRIX.PL_GRANT_DPV_RUN", "ipid"}, std::pair{"QUENDRIX.PL_DPV_TAKE_GRANT", ""}}) {
-            const TestClient::Outcome reached = m_clerk->call(QLatin1String(name), *value ? params(value, 1) : ParamList());
+        ParamList grant = params("ipid", 1);
+        grant.add(QStringLiteral("iright"), true);
+        for (const auto &[name, list] : {std::pair{"QUENDRIX.PL_GRANT_DPV_RUN", grant}, std::pair{"QUENDRIX.PL_DPV_TAKE_GRANT", ParamList()}}) {
+            const TestClient::Outcome reached = m_clerk->call(QLatin1String(name), list);
             QVERIFY2(reached.error.contains(QLatin1String("permission denied")), qPrintable(reached.error));
         }
         QVERIFY(m_clerk->query(QStringLiteral("SELECT * FROM app_dpv_grant")).error.contains(QLatin1String("permission denied")));
