@@ -354,6 +354,25 @@ private Q_SLOTS:
                  QStringLiteral("0/1"));
     }
 
+    // A duplicate is made only of the session's own pool's vehicle, with the pool's next number.
+    void duplicateKeepsToTheOwnPool()
+    {
+        ParamList own;
+        own.add(QStringLiteral("iinventoryid"), 2);
+        const TestClient::Outcome made = m_clerk->call(QStringLiteral("QUENDRIX.PL_DUPLICATE_INVENTORY"), own);
+        QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+        const qint64 copy = made.values.asInteger("oinventoryid");
+        QVERIFY(copy > 0 && made.values.asInteger("octrlnum") > 2);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT pool_id || '/' || make || '/' || (sale_date IS NULL) FROM pl_inventory WHERE id = %1")
+                                 .arg(copy))
+                     .toString(),
+                 QStringLiteral("%1/FORD/true").arg(m_poolId));
+        const TestClient::Outcome other = m_otherClerk->call(QStringLiteral("QUENDRIX.PL_DUPLICATE_INVENTORY"), own);
+        QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
+        QCOMPARE(other.values.asInteger("oinventoryid"), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_inventory WHERE pool_id = %1").arg(m_otherPoolId)).toInt(), 2);
+    }
+
     void administratorWritesConfiguration()
     {
         const TestClient::Outcome report =

@@ -151,6 +151,8 @@ void TfrmChildCarData::buildVehicleActions()
             .NotInMenu(),
         TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
                     [this] { actSetFieldValueExecute(); }),
+        TListAction("actDuplicateInventory", QStringLiteral("Duplicate Vehicle..."), R::OnlyOne, [this] { DuplicateVehicle(); })
+            .NotInMenu(),
         TListAction("actCopyVIN", QStringLiteral("Copy VIN"), R::OnlyOne, [this] {
             const TField *vin = adsMaster->FindField(QStringLiteral("vin"));
             if (!vin) {
@@ -437,7 +439,7 @@ void TfrmChildCarData::buildVehicleActions()
     invoices->addSeparator();
     repeat(invoices, QStringLiteral("Network Remaining Balance Invoice..."), documentAction("act_viewNetworkInvoice"));
     popDo->addSeparator();
-    later(popDo, QStringLiteral("Duplicate Vehicle..."), QStringLiteral("duplicating a vehicle"));
+    popDo->addAction(findChild<QAction *>(QStringLiteral("actDuplicateInventory")));
     btnDo = new QToolButton(pnlTopInside);
     btnDo->setObjectName(QStringLiteral("btnDo"));
     btnDo->setText(QStringLiteral("Do..."));
@@ -969,6 +971,37 @@ void TfrmChildCarData::addCommentsExecute(int privateFlag)
     if (!failed.isEmpty())
         QMessageBox::critical(this, QApplication::applicationName(), failed.constFirst());
     RefreshEditedRecord();
+}
+
+void TfrmChildCarData::DuplicateVehicle()
+{
+    TdmMain *dm = Dm();
+    TDataConnection *connection = adsMaster->Connection();
+    const QVariant key = CurrentKey();
+    if (!dm || !connection || key.isNull())
+        return;
+    if (QMessageBox::question(this, QApplication::applicationName(),
+                              QStringLiteral("Are You Sure You Want To DUPLICATE Stock #%1 ?").arg(CurrentStockNumber()),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    ParamList params;
+    params.add(QStringLiteral("IINVENTORYID"), key.toLongLong());
+    const ParamList answer = connection->CallProc(QStringLiteral("QUENDRIX.PL_DUPLICATE_INVENTORY"), params);
+    const qint64 copy = answer.asInteger(QStringLiteral("OINVENTORYID"), 0);
+    if (answer.asInteger(QStringLiteral("OCTRLNUM"), 0) <= 0 || copy <= 0)
+        return;
+    if (!dm->CopyCarPhotos(key.toString(), QString::number(copy)))
+        QMessageBox::warning(this, QApplication::applicationName(),
+                             QStringLiteral("The photos of the vehicle could not be copied to its duplicate."));
+    // The copy is shown on the Locate tab, in the car editor.
+    if (!isVisible() || !SelectVehicleTab)
+        return;
+    if (TfrmChildCarData *locate = SelectVehicleTab(QStringLiteral("Locate"))) {
+        locate->SetFieldFilter(QStringLiteral("ID"), QString::number(copy), QString(), CarFilter::Equals, 0);
+        if (locate->LocateCar(copy))
+            locate->EditCar(copy);
+    }
 }
 
 void TfrmChildCarData::donationCancelExecute()

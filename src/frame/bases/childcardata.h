@@ -204,6 +204,9 @@ public:
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId, qint64 representativeId, qint64 officeId,
                               qint64 bidderId, const QString &excludeList)>
         OpenDocuments;
+    // "Duplicate Vehicle...": a copy of the current vehicle with the next stock number and its
+    // photos, then shown on the Locate tab in the car editor.
+    void DuplicateVehicle();
     // "Document Manager...": the documents of the current vehicle, its slot photos left out.
     void DocManagement();
 
