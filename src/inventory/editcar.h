@@ -165,6 +165,7 @@ public:
         *txtDPVPickupAge;
     TDBEdit *txtDPVACV, *txtDPVPaidDate, *txtDPVLocationCity;
     QLabel *lblDPVPaidDate;
+    QLabel *lblDPVPoolPrice = nullptr;
     TDBLookupCombo *cmbDPVReadyToPay, *cmbDPV_VFP;
     QPlainTextEdit *txtDPVVFPComments, *txtVFPComments;
     TDBMemo *txtDPVVFPNote, *txtVFPNote;

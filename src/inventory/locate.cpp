@@ -8,6 +8,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/listprompts.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
@@ -164,9 +165,25 @@ int TfrmYearMakeModel::ShowYearMakeModelDialog(QWidget *parent, TYearMakeModel &
 
 // ---- TfrmLocate ---------------------------------------------------------------------------------
 
+namespace {
+
+QPointer<TfrmLocate> &currentLocate()
+{
+    static QPointer<TfrmLocate> locate;
+    return locate;
+}
+
+} // namespace
+
+TfrmLocate *TfrmLocate::Current()
+{
+    return currentLocate();
+}
+
 TfrmLocate::TfrmLocate(QWidget *parent)
     : TfrmChildCarData(parent)
 {
+    currentLocate() = this;
     SetNames("frmLocate", QStringLiteral("Locate"));
     adsMaster->SetSQL(QStringList{QStringLiteral("select v_pl_locate.*"), QStringLiteral("from v_pl_locate"),
                                   QStringLiteral("where id=0"), QStringLiteral("and :Security "),

@@ -52,6 +52,9 @@ class TfrmLocate : public TfrmChildCarData
 
 public:
     explicit TfrmLocate(QWidget *parent = nullptr);
+    // The Locate tab of the run (null while there is none): its DPV right is the one the car
+    // editor asks before it offers the DPV price.
+    static TfrmLocate *Current();
 
     void ApplyMenuFilter(int code, const QString &value, const QString &value2 = QString()) override;
     void itmCarIDClick(int code, const QString &caption) override;

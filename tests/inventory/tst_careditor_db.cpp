@@ -21,6 +21,7 @@
 #include "intake/intakeservices.h"
 #include "inventory/editcarqa.h"
 #include "inventory/editcrdata.h"
+#include "inventory/locate.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -370,6 +371,34 @@ private Q_SLOTS:
         QVERIFY(hostile.next());
         QCOMPARE(hostile.value(0).toString(), QStringLiteral("The vehicle was not found."));
         QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
+    }
+
+    // The DPV price and "Take Percents" show only to a holder of the Locate tab's DPV right: the
+    // security settings hide it from the user, the pool's DPV users give it back by exact name.
+    void dpvPriceNeedsTheDpvRight()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1, dpv_users = 'JSMITHS' WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+        const qint64 id = newVehicle();
+        QList<bool> shown;
+        for (const QString &users : {QStringLiteral("JSMITHS"), QStringLiteral("ADMIN, JSMITH")}) {
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv_users = '%1' WHERE id = %2").arg(users).arg(m_pool)));
+            TfrmLocate locate;
+            locate.SetDataModule(m_dm.get());
+            locate.actDPVProcedure->setVisible(false);
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            run(editor, id, false, [&] {
+                editor.pcCarInfo->setCurrentWidget(editor.tsDPV);
+                shown << (editor.txtDPVPoolPrice->isVisible() && editor.btnDPV_Procent->isVisible());
+                editor.btnCancel->click();
+            }, watcher);
+        }
+        QCOMPARE(shown, (QList<bool>{false, true}));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = null, dpv_users = null WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
     }
 
     void f8FindsAVehicleByPartOfItsClaimNumber()
