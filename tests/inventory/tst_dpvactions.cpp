@@ -10,8 +10,10 @@
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
