@@ -550,6 +550,29 @@ private Q_SLOTS:
         QCOMPARE(edited, qint64(0));
     }
 
+    // The title button and the quick menu's "Check In" run the barcode readers in their modes.
+    void titleAndCheckInMenusRunTheBarcodeReaders()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        QStringList modes;
+        TfrmChildCarData::OpenBarcodeReader = [&modes](TfrmChildCarData &, const QString &mode) { modes << mode; };
+        const auto run = [](QMenu *menu) {
+            for (QAction *item : menu->actions())
+                if (item->objectName().startsWith(QLatin1String("actRead")))
+                    item->trigger();
+        };
+        run(list.popTitle);
+        for (QAction *item : list.popDo->actions())
+            if (item->menu() && item->text() == QLatin1String("Check In"))
+                run(item->menu());
+        TfrmChildCarData::OpenBarcodeReader = nullptr;
+        QCOMPARE(modes, (QStringList{QStringLiteral("OTI"), QStringLiteral("OTO"), QStringLiteral("FTI"), QStringLiteral("VIN"),
+                                     QStringLiteral("TITLE")}));
+    }
+
     void locateChangesYardsClearsFloorPlansAndCopiesVins()
     {
         ListDm dm;

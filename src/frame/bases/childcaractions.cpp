@@ -338,11 +338,7 @@ void TfrmChildCarData::buildVehicleActions()
     popTitle->setObjectName(QStringLiteral("popTitle"));
     popTitle->addActions({actOriginalTitleIn, actOriginalTitleOut, actFinalTitleIn, actFinalTitleOut});
     popTitle->addSeparator();
-    for (const char *caption : {"Read Title Barcode...", "Read Title Barcode (Original Title In)...", "Read Title Barcode (Final Title In)..."}) {
-        QAction *reader = popTitle->addAction(QLatin1String(caption));
-        reader->setEnabled(false);
-        reader->setToolTip(NotAvailableHint(QStringLiteral("the title barcode readers")));
-    }
+    popTitle->addActions({actReadOTIBarcode, actReadOTOBarcode, actReadFTIBarcode});
     btnTitle = new QToolButton(pnlTopInside);
     btnTitle->setObjectName(QStringLiteral("btnTitle"));
     btnTitle->setText(QStringLiteral("Title"));
@@ -410,8 +406,7 @@ void TfrmChildCarData::buildVehicleActions()
     connect(popDo, &QMenu::aboutToShow, empty, [empty] { empty->setEnabled(bool(OpenEmptyAssignments)); });
     empty->setEnabled(bool(OpenEmptyAssignments));
     QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
-    later(checkIn, QStringLiteral("Read Check-In VIN Barcode..."), QStringLiteral("the check-in barcode readers"));
-    later(checkIn, QStringLiteral("Read Check-In Title Barcode..."), QStringLiteral("the check-in barcode readers"));
+    checkIn->addActions({actReadCheckInVINBarcode, actReadCheckInTitleBarcode});
     // The quick menu repeats document actions under its own captions; each item follows its
     // action's state.
     const auto repeat = [](QMenu *menu, const QString &caption, QAction *action) {
