@@ -394,7 +394,11 @@ void TfrmChildCarData::buildVehicleActions()
     bid->addSeparator();
     bid->addAction(actBidForLast);
     popDo->addSeparator();
-    later(popDo, QStringLiteral("Add New Assignment..."), QStringLiteral("new assignments from a vehicle list"));
+    QAction *addNew = popDo->addAction(QStringLiteral("Add New Assignment..."));
+    addNew->setObjectName(QStringLiteral("AddNewAssignment1"));
+    connect(addNew, &QAction::triggered, this, &TfrmChildCarData::AddNewAssignment1Click);
+    connect(popDo, &QMenu::aboutToShow, addNew, [addNew] { addNew->setEnabled(bool(AddNewAssignment)); });
+    addNew->setEnabled(bool(AddNewAssignment));
     QAction *wizard = popDo->addAction(QStringLiteral("New Assignment Wizard..."));
     wizard->setObjectName(QStringLiteral("actNewCarWizard"));
     connect(wizard, &QAction::triggered, this, &TfrmChildCarData::NewCarWizard);

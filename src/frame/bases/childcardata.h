@@ -186,6 +186,10 @@ public:
     // Assignments tab then shows the new vehicle selected.
     static std::function<qint64(TfrmChildCarData &list)> NewAssignmentWizard;
     void NewCarWizard();
+    // The car editor on a new vehicle ("Add New Assignment..."), set the same way; the new
+    // vehicle's id after OK, else 0. The Assignments tab then shows it selected too.
+    static std::function<qint64(TfrmChildCarData &list)> AddNewAssignment;
+    void AddNewAssignment1Click();
     // The empty assignments window of the intake subsystem, set the same way: opens for the
     // dealer company, first making count placeholder vehicles of it.
     static std::function<void(TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count)>
@@ -514,6 +518,8 @@ private:
     void buildSaleActions();
     void buildScanActions();
     void buildDPVActions();
+    // A vehicle just made on the Assignments tab: the list is read again with it selected.
+    void showNewAssignment(qint64 id);
     // Asks for the DPV password and has the server check it; a wrong one is told.
     bool checkDPVPassword();
     mutable QHash<QString, QString> m_poolValues;
