@@ -279,7 +279,16 @@ ParamList checkDpvPassword(Session &session, const ProcCall &call)
     bound.add(PgType::Text, typed.toUtf8());
     const bool right = session.authConnections().use([&](PgConnection &auth) {
         const PgResultPtr result = auth.exec(QStringLiteral("SELECT result FROM quendrix.pl_check_dpv_password_of($1, $2)"), bound);
-        return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "1";
+        const bool match = PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "1";
+        // A DPV run of this session's backend may follow a right entry; the database lets only a
+        // marked one go, and a wrong entry takes an earlier mark away.
+        if (session.backendPid() != 0) {
+            BoundParams mark;
+            mark.add(PgType::Int4, QByteArray::number(session.backendPid()));
+            mark.add(PgType::Bool, match ? QByteArray("true") : QByteArray("false"));
+            auth.exec(QStringLiteral("SELECT quendrix.pl_grant_dpv_run($1, $2)"), mark);
+        }
+        return match;
     });
     session.checked(QStringLiteral("dpv"), right);
     if (!right)

@@ -113,6 +113,8 @@ public:
     // for this session's user, and counts the outcome.
     void waitBeforeCheck(const QString &kind) const;
     void checked(const QString &kind, bool right) const;
+    // The backend of the session's own connection (0 before it is open).
+    int backendPid() const { return m_backendPid; }
     SqlService &sql() { return *m_sql; }
     // A connection of its own to the database as the session's role, for work that must not
     // join the client's open transaction (and vanish with its rollback).

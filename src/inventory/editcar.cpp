@@ -1,5 +1,8 @@
 #include "inventory/editcar.h"
 
+#include "frame/bases/childcardata.h"
+#include "frame/services/scanning.h"
+
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -361,6 +364,26 @@ void TfrmEditCar::buildBottom()
     btnScan = NamedToolButton(pnlBottom, "btnScan", QStringLiteral("Scan"),
                               QStringLiteral("To Scan Specific Documents For Selected Vehicle..."));
     popScan = Named("popScan", new QMenu(this));
+    prompt_for_fax = popScan->addAction(QStringLiteral("Prompt For E-Fax/E-Mail after Scan"));
+    prompt_for_fax->setObjectName(QStringLiteral("prompt_for_fax"));
+    prompt_for_fax->setCheckable(true);
+    popScan->addSeparator();
+    for (const TfrmChildCarData::TScanType &type : TfrmChildCarData::ScanTypes()) {
+        if (!type.Action) {
+            popScan->addSeparator();
+            continue;
+        }
+        QAction *scan = popScan->addAction(QLatin1String(type.Caption));
+        scan->setObjectName(QLatin1String(type.Action));
+        const QString documentType = QLatin1String(type.DocumentType);
+        connect(scan, &QAction::triggered, this, [this, documentType] { ScanDocument(documentType); });
+        ScanActions << scan;
+    }
+    ScanDocuments = [this](qint64 inventoryId, const QString &options, const QString &documentType, bool offerFaxOrMail) {
+        TdmMain *dm = DataModule();
+        return dm && TScanService(dm).ScanDocuments(int(inventoryId), options, documentType, QStringLiteral("CarPhotos"), offerFaxOrMail);
+    };
+    popScan->addSeparator();
     actDocManagement = popScan->addAction(QStringLiteral("Document Manager..."));
     actDocManagement->setObjectName(QStringLiteral("actDocManagement"));
     actDocManagement->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -1091,4 +1114,24 @@ void TfrmEditCar::OpenLienRow()
 void TfrmEditCar::updateLienActions()
 {
     actLOGRequest->setEnabled(adsDMVData->Active() && !adsDMVData->IsEmpty() && number(adsDMVData, "LIENHOLDER_ID") != 0);
+}
+
+void TfrmEditCar::ScanDocument(const QString &documentType)
+{
+    TdmMain *dm = DataModule();
+    if (!ScanDocuments || !adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    const QString options = VehicleScanOptions(documentType, int(PoolNumber(dm, "scan_docs_as_pdf")),
+                                               int(PoolNumber(dm, "scan_title_format")), false);
+    if (!ScanDocuments(number(adsMaster, "ID"), options, documentType, prompt_for_fax->isChecked()))
+        return;
+    // These scans set the final title or the off-lot date on the server: the record shows it,
+    // after the user's own edits are saved.
+    static const QStringList finalTitles = {QStringLiteral("SalvageTitles"), QStringLiteral("SalvTitlePreSale"),
+                                            QStringLiteral("SalvTitlePostSale")};
+    const bool setsDates = (finalTitles.contains(documentType) && PoolNumber(dm, "scan_set_final_title_in") > 0)
+        || (documentType == QLatin1String("GatePass") && PoolNumber(dm, "scan_set_move_offlot") > 0);
+    if (setsDates && (!adsMaster->isEditing() || applyEdits()))
+        RefreshDataSet(adsMaster);
+    AfterDocumentScan();
 }

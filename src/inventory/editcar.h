@@ -88,6 +88,10 @@ public:
     QPushButton *btnCarComments;
     QToolButton *btnScan;
     QMenu *popScan;
+    // The scan menu: a scan per document type for the editor's vehicle, and whether the mail or
+    // fax of the scanned pages is offered afterwards.
+    QAction *prompt_for_fax;
+    QList<QAction *> ScanActions;
     QAction *actDocManagement;
     QToolButton *btnOkAndPrint;
     QMenu *popOkAndPrint;
@@ -161,6 +165,7 @@ public:
         *txtDPVPickupAge;
     TDBEdit *txtDPVACV, *txtDPVPaidDate, *txtDPVLocationCity;
     QLabel *lblDPVPaidDate;
+    QLabel *lblDPVPoolPrice = nullptr;
     TDBLookupCombo *cmbDPVReadyToPay, *cmbDPV_VFP;
     QPlainTextEdit *txtDPVVFPComments, *txtVFPComments;
     TDBMemo *txtDPVVFPNote, *txtVFPNote;
@@ -265,6 +270,19 @@ public:
     // Assigns the vehicle to the item's sale line after asking (a sold vehicle or one on legal
     // hold is refused); true when it was assigned.
     bool AuctionMenuClick(TAuctionMenuItem *item);
+    // Scans documents of a type for the editor's vehicle; a title or gate pass scan that set a
+    // date on the server is shown in the record afterwards.
+    void ScanDocument(const QString &documentType);
+    // The data module's scanning; tests replace it. False when nothing was stored.
+    std::function<bool(qint64 inventoryId, const QString &options, const QString &documentType, bool offerFaxOrMail)>
+        ScanDocuments;
+    // "Select Buyer" of the quick sale: an active bidder of the pool's buyer domain, 0 when none.
+    std::function<qint64()> PickQSaleBuyer;
+    void actQSaleCarExecute();
+
+protected:
+    // After a scan stored files of the vehicle: an editor that lists them lists them again.
+    virtual void AfterDocumentScan() {}
 
 public Q_SLOTS:
     void btnLocationZipDecodeClick();

@@ -9,6 +9,7 @@
 #include "frame/ucl/ucl.h"
 #include "inventory/carheaderrules.h"
 #include "inventory/editcarparts.h"
+#include "inventory/locate.h"
 #include "inventory/poolsettings.h"
 #include "common/zexception.h"
 
@@ -88,6 +89,7 @@ void TfrmEditCar::buildDPVPage()
     txtDPVACV->DataLink().SetReadOnly(true);
     txtDPVPoolPrice = price->AddField<TDBEdit>(QStringLiteral("Auction Price"), "txtDPVPoolPrice", adsMaster,
                                                QStringLiteral("DPV_POOL_PRICE"));
+    lblDPVPoolPrice = qobject_cast<QLabel *>(price->itemAtPosition(price->rowCount() - 1, 0)->widget());
     txtDPVPaidDate = price->AddField<TDBEdit>(QStringLiteral("Paid Date"), "txtDPVPaidDate", adsMaster,
                                               QStringLiteral("DPV_PAID_DATE"));
     txtDPVPaidDate->DataLink().SetReadOnly(true);
@@ -200,6 +202,15 @@ void TfrmEditCar::showDPVPage()
     txtDPVPaidDate->setVisible(locked);
     if (lblDPVPaidDate)
         lblDPVPaidDate->setVisible(locked);
+    // The price is typed only by a holder of the DPV right of the Locate tab.
+    if (TfrmLocate *locate = TfrmLocate::Current()) {
+        locate->UpdateActions();
+        const bool right = locate->HoldsDPVRight();
+        for (QWidget *priced : {static_cast<QWidget *>(txtDPVPoolPrice), static_cast<QWidget *>(lblDPVPoolPrice),
+                                static_cast<QWidget *>(btnDPV_Procent)})
+            if (priced)
+                priced->setVisible(right);
+    }
     ShowDPVFigures();
 }
 

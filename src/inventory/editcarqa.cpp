@@ -526,3 +526,17 @@ void TfrmEditCarAssignment::actOpenDPVCarExecute()
     }
     OpenCarBySearch(int(partner));
 }
+
+void TfrmEditCarAssignment::AfterDocumentScan()
+{
+    if (!tsPhotos->PhotosLoaded)
+        return;
+    tsPhotos->PhotosLoaded = false;
+    // The scan itself went through; a listing that fails now is tried again at the next show.
+    try {
+        if (pcMain->currentWidget() == tsPhotos)
+            tsPhotos->ShowPhotos();
+    } catch (const ZException &) {
+        tsPhotos->PhotosLoaded = false;
+    }
+}

@@ -57,6 +57,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void UpdateCaption() override;
+    // The photos page lists the vehicle's stored files again, now or when it is next shown.
+    void AfterDocumentScan() override;
 
 private:
     void bindPhraseMemo(TDBMemo *memo, int list);

@@ -4,6 +4,7 @@
 
 #include "auctions/auctionservices.h"
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -246,8 +247,36 @@ void TfrmEditCar::buildQSalePage()
     qsale->AddField<TDBCheckBox>(QStringLiteral("QSale Active"), "cbxQSaleFlag", adsMaster, QStringLiteral("QSALE_FLAG"));
     qsale->AddField<TDBEdit>(QStringLiteral("QSale Price"), "txtQSaleAmount", adsMaster, QStringLiteral("QSALE_AMOUNT"));
     qsale->AddField<TDBMemo>(QStringLiteral("QSale Notes"), "txtQSaleNotes", adsMaster, QStringLiteral("QSALE_NOTES"));
-    actQSaleCar = notYetAction(this, "actQSaleCar", QStringLiteral("QSale Vehicle..."), QStringLiteral("the quick sale"));
+    actQSaleCar = new QAction(QStringLiteral("QSale Vehicle..."), this);
+    actQSaleCar->setObjectName(QStringLiteral("actQSaleCar"));
+    connect(actQSaleCar, &QAction::triggered, this, &TfrmEditCar::actQSaleCarExecute);
     qsale->Add(QString(), actionButton(tsQSale, actQSaleCar));
+    // An unsold vehicle offered at a price; the offer may change while the page is open.
+    const auto updateQSale = [this] {
+        const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+        actQSaleCar->setEnabled(row && text(adsMaster, "SALE_DATE").isEmpty() && number(adsMaster, "QSALE_FLAG") >= 1
+                                && adsMaster->FieldByName(QStringLiteral("QSALE_AMOUNT"))->AsFloat() > 0);
+    };
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll,
+                        &TAstaClientDataSet::afterPost, &TAstaClientDataSet::afterCancel})
+        connect(adsMaster, signal, actQSaleCar, updateQSale);
+    connect(adsMaster, &TAstaClientDataSet::fieldChanged, actQSaleCar, updateQSale);
+    updateQSale();
+    PickQSaleBuyer = [this]() -> qint64 {
+        TAstaClientDataSet buyers(this);
+        buyers.setObjectName(QStringLiteral("adsQSaleBuyers"));
+        buyers.SetConnection(DataConnection());
+        buyers.SetSQL(QStringLiteral("SELECT B.id as id, B.company_code||'-'||B.company_name||': '||B.name as name FROM "
+                                     "vw_pl_buyer_orgbox B where B.domain_id=:domain_id and nvl(B.company_active,0)>0 and "
+                                     "nvl(B.active,0)>0 order by B.company_code,B.company_name,B.name"));
+        buyers.ParamByName(QStringLiteral("domain_id"))->SetValue(DataModule() ? DataModule()->Session.BuyerDomainId : 0);
+        buyers.Open();
+        TDBLookupDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("dlgQSaleBuyer"));
+        dialog.setWindowTitle(QStringLiteral("Select Buyer"));
+        dialog.SetLookup(&buyers, QStringLiteral("id"), QStringLiteral("name"));
+        return dialog.Execute() ? dialog.SelectedKey().toLongLong() : 0;
+    };
     qsale->setRowStretch(6, 1);
 }
 
@@ -435,4 +464,30 @@ void TfrmEditCar::actCarAuctionsExecute()
 {
     TfrmCarAuctions auctions(DataModule(), this);
     auctions.Execute(number(adsMaster, "ID"));
+}
+
+void TfrmEditCar::actQSaleCarExecute()
+{
+    TDataConnection *connection = DataConnection();
+    if (!connection || !actQSaleCar->isEnabled() || !applyEdits())
+        return;
+    const qint64 buyer = PickQSaleBuyer ? PickQSaleBuyer() : 0;
+    if (buyer <= 0)
+        return;
+    ParamList params;
+    params.add(QStringLiteral("INVENTORYID"), number(adsMaster, "ID"));
+    params.add(QStringLiteral("BUYERID"), buyer);
+    params.add(QStringLiteral("ALIASID"), buyer);
+    const QString refusal = connection->CallProc(QStringLiteral("QUENDRIX.PKG_PL_QSALE.QSALE_CAR"), params)
+                                .asString(QStringLiteral("SRESULT"))
+                                .trimmed();
+    if (!refusal.isEmpty()) {
+        QApplication::beep();
+        QMessageBox::critical(this, windowTitle(),
+                              QStringLiteral("QSale Vehicle (Stock # %1) Failed!\r\n%2").arg(text(adsMaster, "CTRL_NUM"), refusal));
+        return;
+    }
+    // The row now carries the sale the server wrote; OK saves nothing over it.
+    RefreshDataSet(adsMaster);
+    btnOkClick();
 }

@@ -27,6 +27,11 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
         auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
         return dataModule && OpenCarEditor(*dataModule, inventoryId, openMode) == 1;
     };
+    TfrmChildCarData::AddNewAssignment = [](TfrmChildCarData &list) -> qint64 {
+        auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
+        qint64 id = 0;
+        return dataModule && AddCarWithEditor(*dataModule, &id) == 1 ? id : 0;
+    };
     TfrmChildCarData::OpenCarComments = [](TfrmChildCarData &list, qint64 inventoryId) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             EditCarComments(*dataModule, inventoryId);

@@ -8,6 +8,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/listprompts.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
@@ -164,9 +165,25 @@ int TfrmYearMakeModel::ShowYearMakeModelDialog(QWidget *parent, TYearMakeModel &
 
 // ---- TfrmLocate ---------------------------------------------------------------------------------
 
+namespace {
+
+QPointer<TfrmLocate> &currentLocate()
+{
+    static QPointer<TfrmLocate> locate;
+    return locate;
+}
+
+} // namespace
+
+TfrmLocate *TfrmLocate::Current()
+{
+    return currentLocate();
+}
+
 TfrmLocate::TfrmLocate(QWidget *parent)
     : TfrmChildCarData(parent)
 {
+    currentLocate() = this;
     SetNames("frmLocate", QStringLiteral("Locate"));
     adsMaster->SetSQL(QStringList{QStringLiteral("select v_pl_locate.*"), QStringLiteral("from v_pl_locate"),
                                   QStringLiteral("where id=0"), QStringLiteral("and :Security "),
@@ -226,21 +243,6 @@ QString TfrmLocate::DateColumn(int tag)
 bool TfrmLocate::prompt(int kind, const QString &caption, const QString &label, const QString &sql, TFilterAnswer &answer)
 {
     return PromptFilter && PromptFilter(kind, caption, label, sql, answer);
-}
-
-int TfrmLocate::PoolFlag(const QString &column) const
-{
-    // Read once per run: the enabling rules ask on every update of the actions.
-    if (m_poolFlags.contains(column))
-        return m_poolFlags.value(column);
-    TdmMain *dm = Dm();
-    if (!dm || !DataAccessEnabled() || !TdmMain::IsPlainIdentifier(column))
-        return 0;
-    ParamList params;
-    params.add(QStringLiteral("id"), SessionPoolId());
-    const int value = dm->GetSQLValue(QStringLiteral("select nvl(%1,0) from pl_pool where id=:id").arg(column), params).toInt();
-    m_poolFlags.insert(column, value);
-    return value;
 }
 
 void TfrmLocate::rawFind(const QString &text, const QString &condition)
@@ -718,9 +720,12 @@ void TfrmLocate::buildActionMenu()
             .Test([this] { return ForcedDPVAllowed(false); })
             .Repeat(31)
             .Menu(QStringLiteral("Forced DPV")),
-        pending("actExecuteForcedDPV", QStringLiteral("Execute Forced DPV..."), QStringLiteral("the DPV actions"),
-                QStringLiteral("Forced DPV")),
-        pending("actUnDPV", QStringLiteral("Un-DPV Vehicle..."), QStringLiteral("the DPV actions")),
+    });
+    // The base's forced run, under this tab's caption, and taking the step back.
+    actForcedDPV->setText(QStringLiteral("Execute Forced DPV..."));
+    AddToActionMenu(QStringLiteral("Forced DPV"), {actForcedDPV});
+    AddToActionMenu(QString(), {actUnDPV});
+    AddListActions({
         TListAction("actDecodeVIN", QStringLiteral("Decode VIN..."), R::AtLeastOne, [this] { actDecodeVINExecute(); }),
         TListAction("actChangeYard", QStringLiteral("Change Vehicle Yard..."), R::AtLeastOne, [this] { changeYard(); }),
         pending("actRecalcVFP", QStringLiteral("Recalculate VFP..."), QStringLiteral("the fee plan recalculation")),
@@ -798,15 +803,6 @@ void TfrmLocate::clearFloorPlanPayment()
                 {});
     // The row shows what the database holds now, cleared or not.
     RefreshEditedRecord();
-}
-
-bool TfrmLocate::ForcedDPVAllowed(bool needPrice) const
-{
-    const auto blank = [this](const char *column) { return DetailValue(column).toString().trimmed().isEmpty(); };
-    // The pool's DPV representative's own vehicles are not forced.
-    return PoolFlag(QStringLiteral("dpv")) == 1 && OneRowWithDetail() && blank("dpv_paid_date") && !blank("sale_date")
-        && (!needPrice || !blank("dpv_pool_price"))
-        && DetailValue("adjuster_id").toString().trimmed() != QString::number(PoolFlag(QStringLiteral("dpv_adjuster_id")));
 }
 
 void TfrmLocate::setForcedDPVPrice()

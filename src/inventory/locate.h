@@ -52,6 +52,9 @@ class TfrmLocate : public TfrmChildCarData
 
 public:
     explicit TfrmLocate(QWidget *parent = nullptr);
+    // The Locate tab of the run (null while there is none): its DPV right is the one the car
+    // editor asks before it offers the DPV price.
+    static TfrmLocate *Current();
 
     void ApplyMenuFilter(int code, const QString &value, const QString &value2 = QString()) override;
     void itmCarIDClick(int code, const QString &caption) override;
@@ -73,10 +76,6 @@ public:
     void FindVendorCheck();
     void actDecodeVINExecute();
     void actMarkTitleSentExecute();
-    // Whether the forced DPV actions may run on the current vehicle: a DPV pool, one sold
-    // vehicle whose DPV price is not paid (and, when needPrice, is set), not the pool's DPV
-    // representative's.
-    bool ForcedDPVAllowed(bool needPrice) const;
     // Opens the car editor on the DPV price of the vehicle after the questions.
     void setForcedDPVPrice();
     // "Change Vehicle Yard...": the chosen yard for every selected vehicle, then the list again.
@@ -97,8 +96,6 @@ public:
 
 protected:
     bool NameFindsEnabled() const override;
-    // A flag column of the pool row (floor plans, direct purchases), 0 when unknown.
-    int PoolFlag(const QString &column) const;
 
 private:
     void buildFinds();
@@ -107,6 +104,5 @@ private:
     // Runs the statement for every selected vehicle with its id and the pool bound; the first
     // failure is shown. False when one failed.
     bool execForEach(const QString &status, const QString &sql, const ParamList &values);
-    mutable QHash<QString, int> m_poolFlags;
     bool prompt(int kind, const QString &caption, const QString &label, const QString &sql, TFilterAnswer &answer);
 };

@@ -69,6 +69,11 @@ TfrmTitles::TfrmTitles(QWidget *parent)
     btnTitle->setEnabled(true);
     popTitle->addSeparator();
     popTitle->addActions({actSetFinalTitleApproved, actSetFinalTitleOut});
+
+    AddToActionMenu(QString(), {nullptr});
+    AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
+    AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
+    AddToActionMenu(QString(), {nullptr, actExecuteDPV, actSetFinalTitleApproved, actSetFinalTitleOut});
 }
 
 void TfrmTitles::AddSubFilters()

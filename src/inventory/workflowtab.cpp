@@ -1,5 +1,7 @@
 #include "inventory/workflowtab.h"
 
+#include "inventory/editworkflow.h"
+
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -53,15 +55,16 @@ TfrmWorkflow::TfrmWorkflow(QWidget *parent)
     btnTitle->show();
     btnTitle->setEnabled(true);
 
-    // The saved searches' editor is a window of its own, not in this version; the searches
-    // themselves are configuration rows only the administrator tier may write.
-    QMenu *config = MainMenu1->addMenu(QStringLiteral("User Items Configuration"));
-    actUserItemsConfig = config->addAction(QStringLiteral("User Items Configuration..."));
-    actUserItemsConfig->setObjectName(QStringLiteral("actUserItemsConfig"));
-    actUserItemsConfig->setEnabled(false);
-    actUserItemsConfig->setToolTip(QStringLiteral("Not available yet: the saved-search editor is not part of this version"));
-    ApplyNewUserConfigSettings1 = config->addAction(QStringLiteral("Apply New User Config Settings"));
+    // The saved searches are configuration rows only the administrator tier may write; the
+    // database refuses the others whatever the menu says.
+    actUserItemsConfig = AddListActions({TListAction("actUserItemsConfig", QStringLiteral("User Items Configuration..."),
+                                                     TActionRule::Custom, [this] { UserItemsConfiguration(); })
+                                             .Test([this] { return Dm() && Dm()->IsPrivilegedUser(); })
+                                             .Menu(QStringLiteral("User Items Configuration"))})
+                             .constFirst();
+    ApplyNewUserConfigSettings1 = new QAction(QStringLiteral("Apply New User Config Settings"), this);
     ApplyNewUserConfigSettings1->setObjectName(QStringLiteral("ApplyNewUserConfigSettings1"));
+    AddToActionMenu(QStringLiteral("User Items Configuration"), {ApplyNewUserConfigSettings1});
     connect(ApplyNewUserConfigSettings1, &QAction::triggered, this, &TfrmWorkflow::ApplyNewUserConfigSettings1Click);
 }
 
@@ -120,4 +123,14 @@ void TfrmWorkflow::addSavedSearches()
         }
         AddSubFilter(entry.caption, entry.condition, entry.group.isEmpty() ? nullptr : group);
     }
+}
+
+void TfrmWorkflow::UserItemsConfiguration()
+{
+    TdmMain *dm = Dm();
+    if (!dm)
+        return;
+    TfrmEditWorkflow editor(this, dm);
+    editor.PoolCode = dm->Session.PoolCode.trimmed().toUpper();
+    editor.Execute(0);
 }

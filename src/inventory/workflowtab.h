@@ -18,6 +18,8 @@ public:
     void AddSubFilters() override;
     // Reads the user's saved searches again and rebuilds the sub-filters.
     void ApplyNewUserConfigSettings1Click();
+    // "Edit Workflow" for the session's pool.
+    void UserItemsConfiguration();
 
 protected:
     void InitAfterFirstOpen() override;

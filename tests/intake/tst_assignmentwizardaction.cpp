@@ -1,6 +1,7 @@
-// "New Assignment Wizard..." of the vehicle lists over a scripted connection: the action runs
-// the wizard the intake side registered; on the Assignments tab the new vehicle is then the one
-// selected, other lists stay where they were, and without a wizard the action is disabled.
+// "New Assignment Wizard..." and "Add New Assignment..." of the vehicle lists over a scripted
+// connection: each runs the window the intake and inventory sides registered; on the Assignments
+// tab the new vehicle is then the one selected, other lists stay where they were, and without
+// the window the action is disabled.
 // "Create Empty Assignments..." asks for a dealer and a count and hands on only whole numbers
 // above 0 after the user confirmed twice. "Accept Assignment..." refuses a sold vehicle.
 #include "frame/bases/childcardata.h"
@@ -42,15 +43,22 @@ private Q_SLOTS:
     void theNewVehicleIsSelectedOnTheAssignmentsTab_data()
     {
         QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("item");
         QTest::addColumn<qint64>("selected");
-        QTest::newRow("Assignments tab") << "frmNewAssignment" << qint64(112);
-        QTest::newRow("another list") << "frmActive" << qint64(12);
+        for (const char *item : {"actNewCarWizard", "AddNewAssignment1"}) {
+            QTest::addRow("%s, Assignments tab", item) << "frmNewAssignment" << item << qint64(112);
+            QTest::addRow("%s, another list", item) << "frmActive" << item << qint64(12);
+        }
     }
 
     void theNewVehicleIsSelectedOnTheAssignmentsTab()
     {
         QFETCH(QString, list);
+        QFETCH(QString, item);
         QFETCH(qint64, selected);
+        // The wizard and the car editor on a new vehicle end the same way.
+        auto &opener = item == QLatin1String("actNewCarWizard") ? TfrmChildCarData::NewAssignmentWizard
+                                                                 : TfrmChildCarData::AddNewAssignment;
         ListDm dm;
         dm.DataAccessEnabled = true;
         dm.connection.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}, {QStringLiteral("ctrl_num"), ColumnType::Integer, 0}};
@@ -58,10 +66,10 @@ private Q_SLOTS:
         VehicleList vehicles(&dm, list.toLatin1().constData());
         vehicles.FormActivate();
         vehicles.LocateCar(12);
-        auto *action = vehicles.findChild<QAction *>(QStringLiteral("actNewCarWizard"));
+        auto *action = vehicles.findChild<QAction *>(item);
         QVERIFY(action);
         int runs = 0;
-        TfrmChildCarData::NewAssignmentWizard = [&runs](TfrmChildCarData &) -> qint64 {
+        opener = [&runs](TfrmChildCarData &) -> qint64 {
             ++runs;
             return 112;
         };
@@ -69,7 +77,7 @@ private Q_SLOTS:
         action->trigger();
         QCOMPARE(runs, 1);
         QCOMPARE(vehicles.CurrentKey().toLongLong(), selected);
-        TfrmChildCarData::NewAssignmentWizard = nullptr;
+        opener = nullptr;
         for (QMenu *menu : vehicles.findChildren<QMenu *>()) {
             if (menu->actions().contains(action))
                 Q_EMIT menu->aboutToShow();

@@ -21,6 +21,7 @@
 #include "intake/intakeservices.h"
 #include "inventory/editcarqa.h"
 #include "inventory/editcrdata.h"
+#include "inventory/locate.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -35,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -322,6 +324,83 @@ private Q_SLOTS:
         m_dm->qryPool->Close();
     }
 
+    // The quick sale sells at the offered price to the picked bidder and closes the editor; a
+    // refusal of the server is shown and sells nothing; a session of another pool finds nothing.
+    void qsaleSellsAtTheOfferedPriceToThePickedBidder()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET buyer_domain_id = %1 WHERE id = %2").arg(m_domain).arg(m_pool)));
+        const qint64 buyers = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, active) VALUES "
+                                                   "(%1, 'Quick Parts', 'QP1', 1) RETURNING id").arg(m_domain)).toLongLong();
+        const qint64 bidder = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, active) VALUES "
+                                                   "(%1, 6, 'Quinn Buyer', 1) RETURNING id").arg(buyers)).toLongLong();
+        const qint64 gone = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name, active) VALUES "
+                                                 "(%1, 6, 'Gone Buyer', 0) RETURNING id").arg(buyers)).toLongLong();
+        const QString offer = QStringLiteral(", qsale_flag, qsale_amount");
+        const qint64 refused = newVehicle(offer, QStringLiteral(", 1, 900"));
+        const qint64 sold = newVehicle(offer, QStringLiteral(", 1, 1500"));
+        const QString sale = QStringLiteral("SELECT coalesce(buyer_id, 0) || '/' || coalesce(bid_amt, 0) || '/' || "
+                                            "(sale_date IS NOT NULL) FROM quendrix.pl_inventory WHERE id = %1");
+        ModalWatcher watcher(QMessageBox::Ok);
+        {
+            TfrmEditCarAssignment editor(m_dm.get());
+            editor.PickQSaleBuyer = [gone] { return gone; };
+            bool stillOpen = false;
+            run(editor, refused, false, [&] {
+                QVERIFY(editor.actQSaleCar->isEnabled());
+                editor.actQSaleCar->trigger();
+                stillOpen = editor.isVisible();
+                editor.btnCancel->click();
+            }, watcher);
+            QVERIFY(stillOpen);
+            const QString stock = value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(refused)).toString();
+            QCOMPARE(watcher.texts.value(0), QStringLiteral("QSale Vehicle (Stock # %1) Failed!\r\nThe buyer is not an active buyer "
+                                                           "of the pool.").arg(stock));
+            QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
+        }
+        TfrmEditCarAssignment editor(m_dm.get());
+        editor.PickQSaleBuyer = [bidder] { return bidder; };
+        const int result = run(editor, sold, false, [&] { editor.actQSaleCar->trigger(); }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(value(sale.arg(sold)).toString(), QStringLiteral("%1/1500.00/true").arg(bidder));
+
+        // Sold now, the offer is no longer open; another pool's session does not reach it.
+        QSqlDatabase other = m_db->openSession(QStringLiteral("qsale-other"), QStringLiteral("zelto_session_user"),
+                                               int(m_pool) + 1000, false);
+        QSqlQuery hostile(other);
+        QVERIFY(hostile.exec(QStringLiteral("SELECT sresult FROM pkg_pl_qsale.qsale_car(%1, %2, %2)").arg(refused).arg(bidder)));
+        QVERIFY(hostile.next());
+        QCOMPARE(hostile.value(0).toString(), QStringLiteral("The vehicle was not found."));
+        QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
+    }
+
+    // The DPV price and "Take Percents" show only to a holder of the Locate tab's DPV right: the
+    // security settings hide it from the user, the pool's DPV users give it back by exact name.
+    void dpvPriceNeedsTheDpvRight()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1, dpv_users = 'JSMITHS' WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+        const qint64 id = newVehicle();
+        QList<bool> shown;
+        for (const QString &users : {QStringLiteral("JSMITHS"), QStringLiteral("ADMIN, JSMITH")}) {
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv_users = '%1' WHERE id = %2").arg(users).arg(m_pool)));
+            TfrmLocate locate;
+            locate.SetDataModule(m_dm.get());
+            locate.actDPVProcedure->setVisible(false);
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            run(editor, id, false, [&] {
+                editor.pcCarInfo->setCurrentWidget(editor.tsDPV);
+                shown << (editor.txtDPVPoolPrice->isVisible() && editor.btnDPV_Procent->isVisible());
+                editor.btnCancel->click();
+            }, watcher);
+        }
+        QCOMPARE(shown, (QList<bool>{false, true}));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = null, dpv_users = null WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+    }
+
     void f8FindsAVehicleByPartOfItsClaimNumber()
     {
         const qint64 first = newVehicle();
@@ -379,6 +458,56 @@ private Q_SLOTS:
         editor.Execute(id, false);
         QCOMPARE(keys, (QList<qint64>{id, m_rep, m_office, m_company, 0}));
         QCOMPARE(excluded, QStringList{"STOCK.JPG"});
+    }
+
+    // The editor scans for its own vehicle with the list's options; a salvage title scan in a
+    // pool that sets the final title date saves the user's edits, shows the date the server set
+    // and lists the stored files again.
+    void scanFromTheEditorShowsWhatTheScanSet()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET scan_set_final_title_in = 1, scan_docs_as_pdf = 1 "
+                                          "WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+        const qint64 id = newVehicle();
+        const QString root = m_files.filePath(QStringLiteral("scanstore"));
+        auto *store = new FolderPhotoStore(root);
+        QDir().mkpath(store->folder(id));
+        TfrmEditCarAssignment editor(m_dm.get());
+        editor.SetPhotoStore(std::unique_ptr<TCarPhotoStore>(store));
+        QStringList scans;
+        editor.ScanDocuments = [&](qint64 vehicle, const QString &options, const QString &type, bool offer) {
+            scans << QStringLiteral("%1|%2|%3|%4").arg(vehicle).arg(type, options).arg(offer);
+            // What the scanning service and the server do: a file stored, the date set.
+            writeJpeg(store->folder(vehicle) + QStringLiteral("/") + type + QStringLiteral(".JPG"));
+            return m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET title_state_received_date = sysdate() "
+                                             "WHERE id = %1").arg(vehicle));
+        };
+        ModalWatcher watcher(QMessageBox::Yes);
+        QString titleIn;
+        int listed = 0;
+        const int result = run(editor, id, false, [&] {
+            editor.pcMain->setCurrentWidget(editor.tsPhotos);
+            editor.adsMaster->Edit();
+            editor.adsMaster->FieldByName(QStringLiteral("MAKE"))->SetValue(QStringLiteral("Mazda"));
+            editor.prompt_for_fax->setChecked(true);
+            editor.findChild<QAction *>(QStringLiteral("actScanSalvTitles"))->trigger();
+            titleIn = editor.adsMaster->FieldByName(QStringLiteral("TITLE_STATE_RECEIVED_DATE"))->AsString();
+            listed = editor.tsPhotos->lstServerFiles->count();
+            // The edits were saved with the scan: Cancel has nothing left to undo.
+            editor.btnOk->click();
+        }, watcher);
+        QCOMPARE(result, 1);
+        QCOMPARE(editor.ScanActions.size(), 32);
+        QCOMPARE(scans, QStringList{QStringLiteral("%1|SalvageTitles|PaperSize=3,DPI=150,Print=0,Color=0,ShowPrintDlg=0,"
+                                                   "ShowPreview=0,SourceQuality=1,PDF=1,Duplex=1,JPEG=0,AutoStart=0|1").arg(id)});
+        QVERIFY(!titleIn.isEmpty());
+        QCOMPARE(listed, 1);
+        QCOMPARE(value(QStringLiteral("SELECT make FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(), QStringLiteral("Mazda"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET scan_set_final_title_in = null, scan_docs_as_pdf = null "
+                                          "WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
     }
 
     void photosPageSortsSwapsAndAutoSets()

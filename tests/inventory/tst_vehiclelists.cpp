@@ -495,6 +495,84 @@ private Q_SLOTS:
         QCOMPARE(locate.FilterRecords.constFirst().Value, QStringLiteral("2"));
     }
 
+    // A duplicate gets the photos (a failed copy is told) and is shown on the Locate tab in the
+    // car editor; a vehicle the server did not copy goes no further.
+    void duplicateCopiesTheVehicleAndOpensTheCopy()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        selectRows(list, {12});
+        ParamList made;
+        made.add(QStringLiteral("OINVENTORYID"), 900);
+        made.add(QStringLiteral("OCTRLNUM"), 1500);
+        dm.connection.procResults.insert(QStringLiteral("QUENDRIX.PL_DUPLICATE_INVENTORY"), made);
+        ListDm locateDm;
+        locateDm.DataAccessEnabled = true;
+        locateDm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
+        locateDm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns,
+                                   {{qint64(900), qint64(1500), QStringLiteral("GC-1"), QStringLiteral("1FTAA"), QStringLiteral("FORD"), 0,
+                                     0, 0, 0, QVariant(), QVariant()}});
+        TfrmLocate locate;
+        locate.SetDataModule(&locateDm);
+        locate.FormActivate();
+        QString tab;
+        TfrmChildCarData::SelectVehicleTab = [&tab, &locate](const QString &caption) -> TfrmChildCarData * {
+            tab = caption;
+            return &locate;
+        };
+        qint64 edited = 0;
+        TfrmChildCarData::OpenCarEditor = [&edited](TfrmChildCarData &, qint64 id, int) {
+            edited = id;
+            return false;
+        };
+        list.show();
+        ModalWatcher watcher(QMessageBox::Yes);
+        list.findChild<QAction *>(QStringLiteral("actDuplicateInventory"))->trigger();
+        QCOMPARE(dm.connection.called.constLast().params.asInteger("IINVENTORYID"), 12);
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("Are You Sure You Want To DUPLICATE Stock #1012 ?"));
+        QVERIFY(watcher.texts.contains(QStringLiteral("The photos of the vehicle could not be copied to its duplicate.")));
+        QCOMPARE(tab, QStringLiteral("Locate"));
+        QCOMPARE(locate.FilterRecords.constFirst().Value, QStringLiteral("900"));
+        QCOMPARE(edited, qint64(900));
+
+        dm.connection.procResults.insert(QStringLiteral("QUENDRIX.PL_DUPLICATE_INVENTORY"),
+                                         [] { ParamList none; none.add(QStringLiteral("OINVENTORYID"), 0); none.add(QStringLiteral("OCTRLNUM"), 0); return none; }());
+        tab.clear();
+        edited = 0;
+        watcher.texts.clear();
+        list.findChild<QAction *>(QStringLiteral("actDuplicateInventory"))->trigger();
+        TfrmChildCarData::SelectVehicleTab = nullptr;
+        TfrmChildCarData::OpenCarEditor = nullptr;
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY(tab.isEmpty());
+        QCOMPARE(edited, qint64(0));
+    }
+
+    // The title button and the quick menu's "Check In" run the barcode readers in their modes.
+    void titleAndCheckInMenusRunTheBarcodeReaders()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.FormActivate();
+        QStringList modes;
+        TfrmChildCarData::OpenBarcodeReader = [&modes](TfrmChildCarData &, const QString &mode) { modes << mode; };
+        const auto run = [](QMenu *menu) {
+            for (QAction *item : menu->actions())
+                if (item->objectName().startsWith(QLatin1String("actRead")))
+                    item->trigger();
+        };
+        run(list.popTitle);
+        for (QAction *item : list.popDo->actions())
+            if (item->menu() && item->text() == QLatin1String("Check In"))
+                run(item->menu());
+        TfrmChildCarData::OpenBarcodeReader = nullptr;
+        QCOMPARE(modes, (QStringList{QStringLiteral("OTI"), QStringLiteral("OTO"), QStringLiteral("FTI"), QStringLiteral("VIN"),
+                                     QStringLiteral("TITLE")}));
+    }
+
     void locateChangesYardsClearsFloorPlansAndCopiesVins()
     {
         ListDm dm;

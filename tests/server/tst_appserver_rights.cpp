@@ -283,6 +283,96 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_pool_secret WHERE dpv_password_hash LIKE '%Sesame%'")).toInt(), 0);
     }
 
+    // A DPV run goes only right after the server found the pool's password right for that very
+    // session, once per check; it keeps to the session's pool; its helpers and the mark the
+    // server leaves cannot be reached by a session; taking a step back is an administrator's.
+    void dpvRunNeedsTheServersPasswordCheck()
+    {
+        for (const QString &sql :
+             {QStringLiteral("UPDATE pl_pool SET dpv = 1"),
+              QStringLiteral("UPDATE pl_inventory SET sale_date = sysdate() - 3, dpv_ready_to_pay = 1, dpv_pool_price = 500 "
+                             "WHERE id IN (1, 3)")})
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        const auto params = [](const char *name, const QVariant &value) {
+            ParamList list;
+            list.add(QLatin1String(name), value);
+            return list;
+        };
+        const auto check = [&](TestClient &client, const QString &entry) {
+            return client.call(QStringLiteral("QUENDRIX.PL_CHECK_DPV_PASSWORD"), params("ipassword", entry)).values.asInteger("result");
+        };
+        const auto run = [&](TestClient &client, int pool) {
+            return client.call(QStringLiteral("QUENDRIX.PL_EXECUTE_DPV"), params("poolid", pool));
+        };
+        // Vehicles the run makes take ids after the seeded ones.
+        QVERIFY(m_db->exec(QStringLiteral("SELECT setval('quendrix.seq_pl_inventory', 100)")));
+        // A wrong entry also takes away what an earlier right one allowed.
+        QCOMPARE(check(*m_clerk, QStringLiteral(" Open Sesame ")), 1);
+        QCOMPARE(check(*m_clerk, QStringLiteral("wrong")), 0);
+        QString refusal = run(*m_clerk, m_poolId).error;
+        QVERIFY2(refusal.contains(QLatin1String("DPV password must be entered")), qPrintable(refusal));
+        // Another session's right entry does not open this one's run.
+        QCOMPARE(check(*m_admin, QStringLiteral("Open Sesame")), 1);
+        refusal = run(*m_clerk, m_poolId).error;
+        QVERIFY2(refusal.contains(QLatin1String("DPV password must be entered")), qPrintable(refusal));
+
+        QCOMPARE(check(*m_clerk, QStringLiteral("Open Sesame")), 1);
+        const TestClient::Outcome done = run(*m_clerk, m_poolId);
+        QVERIFY2(done.error.isEmpty(), qPrintable(done.error));
+        QCOMPARE(done.values.asInteger("carsprocessed"), 1);
+        QCOMPARE(done.values.asInteger("carstotal"), 1);
+        QCOMPARE(done.values.asString("idsin"), QStringLiteral("1"));
+        const int second = done.values.asString("idsout").toInt();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT ctrl_num || '/' || dpv_original_id FROM pl_inventory WHERE id = %1").arg(second)).toString(),
+                 QStringLiteral("1001/1"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT dpv_new_id FROM pl_inventory WHERE id = 1")).toInt(), second);
+        // The check was used up.
+        refusal = run(*m_clerk, m_poolId).error;
+        QVERIFY2(refusal.contains(QLatin1String("DPV password must be entered")), qPrintable(refusal));
+
+        // The other pool has no password: an empty entry is right there, but only for its own pool.
+        QCOMPARE(check(*m_otherClerk, QString()), 1);
+        QVERIFY(run(*m_otherClerk, m_poolId).error.contains(QLatin1String("only for the pool of the session")));
+        QCOMPARE(check(*m_otherClerk, QString()), 1);
+        const TestClient::Outcome forced = m_otherClerk->call(QStringLiteral("QUENDRIX.PL_EXECUTE_FORCED_DPV"), params("inventoryid", 2));
+        QVERIFY2(forced.error.contains(QLatin1String("No vehicle")), qPrintable(forced.error));
+        ParamList grant = params("ipid", 1);
+        grant.add(QStringLiteral("iright"), true);
+        for (const auto &[name, list] : {std::pair{"QUENDRIX.PL_GRANT_DPV_RUN", grant}, std::pair{"QUENDRIX.PL_DPV_TAKE_GRANT", ParamList()}}) {
+            const TestClient::Outcome reached = m_clerk->call(QLatin1String(name), list);
+            QVERIFY2(reached.error.contains(QLatin1String("permission denied")), qPrintable(reached.error));
+        }
+        QVERIFY(m_clerk->query(QStringLiteral("SELECT * FROM app_dpv_grant")).error.contains(QLatin1String("permission denied")));
+
+        const TestClient::Outcome clerkUndo = m_clerk->call(QStringLiteral("QUENDRIX.PL_UNDPV_INVENTORY"), params("iinventoryid", second));
+        QVERIFY2(clerkUndo.error.contains(QLatin1String("Only an administrator")), qPrintable(clerkUndo.error));
+        const TestClient::Outcome undo = m_admin->call(QStringLiteral("QUENDRIX.PL_UNDPV_INVENTORY"), params("iinventoryid", second));
+        QVERIFY2(undo.error.isEmpty(), qPrintable(undo.error));
+        QVERIFY2(undo.values.asString("omsg").contains(QLatin1String("1001 was removed")), qPrintable(undo.values.asString("omsg")));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_inventory WHERE id = %1").arg(second)).toInt(), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT coalesce(dpv_new_id, 0) || '/' || dpv_ready_to_pay FROM pl_inventory WHERE id = 1")).toString(),
+                 QStringLiteral("0/1"));
+    }
+
+    // A duplicate is made only of the session's own pool's vehicle, with the pool's next number.
+    void duplicateKeepsToTheOwnPool()
+    {
+        ParamList own;
+        own.add(QStringLiteral("iinventoryid"), 2);
+        const TestClient::Outcome made = m_clerk->call(QStringLiteral("QUENDRIX.PL_DUPLICATE_INVENTORY"), own);
+        QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+        const qint64 copy = made.values.asInteger("oinventoryid");
+        QVERIFY(copy > 0 && made.values.asInteger("octrlnum") > 2);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT pool_id || '/' || make || '/' || (sale_date IS NULL) FROM pl_inventory WHERE id = %1")
+                                 .arg(copy))
+                     .toString(),
+                 QStringLiteral("%1/FORD/true").arg(m_poolId));
+        const TestClient::Outcome other = m_otherClerk->call(QStringLiteral("QUENDRIX.PL_DUPLICATE_INVENTORY"), own);
+        QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
+        QCOMPARE(other.values.asInteger("oinventoryid"), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_inventory WHERE pool_id = %1").arg(m_otherPoolId)).toInt(), 2);
+    }
+
     void administratorWritesConfiguration()
     {
         const TestClient::Outcome report =

@@ -84,6 +84,7 @@ QVariant TfrmChildCarData::DetailValue(const char *column) const
 void TfrmChildCarData::buildVehicleActions()
 {
     buildSaleActions();
+    buildDPVActions();
     buildDocumentActions();
     buildMailMenu();
     using R = TActionRule;
@@ -162,6 +163,8 @@ void TfrmChildCarData::buildVehicleActions()
             .NotInMenu(),
         TListAction("actSetFieldValue", QStringLiteral("Set Vehicle Field Value..."), R::AtLeastOne,
                     [this] { actSetFieldValueExecute(); }),
+        TListAction("actDuplicateInventory", QStringLiteral("Duplicate Vehicle..."), R::OnlyOne, [this] { DuplicateVehicle(); })
+            .NotInMenu(),
         TListAction("actCopyVIN", QStringLiteral("Copy VIN"), R::OnlyOne, [this] {
             const TField *vin = adsMaster->FindField(QStringLiteral("vin"));
             if (!vin) {
@@ -357,11 +360,7 @@ void TfrmChildCarData::buildVehicleActions()
     popTitle->setObjectName(QStringLiteral("popTitle"));
     popTitle->addActions({actOriginalTitleIn, actOriginalTitleOut, actFinalTitleIn, actFinalTitleOut});
     popTitle->addSeparator();
-    for (const char *caption : {"Read Title Barcode...", "Read Title Barcode (Original Title In)...", "Read Title Barcode (Final Title In)..."}) {
-        QAction *reader = popTitle->addAction(QLatin1String(caption));
-        reader->setEnabled(false);
-        reader->setToolTip(NotAvailableHint(QStringLiteral("the title barcode readers")));
-    }
+    popTitle->addActions({actReadOTIBarcode, actReadOTOBarcode, actReadFTIBarcode});
     btnTitle = new QToolButton(pnlTopInside);
     btnTitle->setObjectName(QStringLiteral("btnTitle"));
     btnTitle->setText(QStringLiteral("Title"));
@@ -436,7 +435,11 @@ void TfrmChildCarData::buildVehicleActions()
     bid->addSeparator();
     bid->addAction(actBidForLast);
     popDo->addSeparator();
-    later(popDo, QStringLiteral("Add New Assignment..."), QStringLiteral("new assignments from a vehicle list"));
+    QAction *addNew = popDo->addAction(QStringLiteral("Add New Assignment..."));
+    addNew->setObjectName(QStringLiteral("AddNewAssignment1"));
+    connect(addNew, &QAction::triggered, this, &TfrmChildCarData::AddNewAssignment1Click);
+    connect(popDo, &QMenu::aboutToShow, addNew, [addNew] { addNew->setEnabled(bool(AddNewAssignment)); });
+    addNew->setEnabled(bool(AddNewAssignment));
     QAction *wizard = popDo->addAction(QStringLiteral("New Assignment Wizard..."));
     wizard->setObjectName(QStringLiteral("actNewCarWizard"));
     connect(wizard, &QAction::triggered, this, &TfrmChildCarData::NewCarWizard);
@@ -448,8 +451,7 @@ void TfrmChildCarData::buildVehicleActions()
     connect(popDo, &QMenu::aboutToShow, empty, [empty] { empty->setEnabled(bool(OpenEmptyAssignments)); });
     empty->setEnabled(bool(OpenEmptyAssignments));
     QMenu *checkIn = popDo->addMenu(QStringLiteral("Check In"));
-    later(checkIn, QStringLiteral("Read Check-In VIN Barcode..."), QStringLiteral("the check-in barcode readers"));
-    later(checkIn, QStringLiteral("Read Check-In Title Barcode..."), QStringLiteral("the check-in barcode readers"));
+    checkIn->addActions({actReadCheckInVINBarcode, actReadCheckInTitleBarcode});
     // The quick menu repeats document actions under its own captions; each item follows its
     // action's state.
     const auto repeat = [](QMenu *menu, const QString &caption, QAction *action) {
@@ -477,7 +479,7 @@ void TfrmChildCarData::buildVehicleActions()
     invoices->addSeparator();
     repeat(invoices, QStringLiteral("Network Remaining Balance Invoice..."), documentAction("act_viewNetworkInvoice"));
     popDo->addSeparator();
-    later(popDo, QStringLiteral("Duplicate Vehicle..."), QStringLiteral("duplicating a vehicle"));
+    popDo->addAction(findChild<QAction *>(QStringLiteral("actDuplicateInventory")));
     btnDo = new QToolButton(pnlTopInside);
     btnDo->setObjectName(QStringLiteral("btnDo"));
     btnDo->setText(QStringLiteral("Do..."));
@@ -1009,6 +1011,37 @@ void TfrmChildCarData::addCommentsExecute(int privateFlag)
     if (!failed.isEmpty())
         QMessageBox::critical(this, QApplication::applicationName(), failed.constFirst());
     RefreshEditedRecord();
+}
+
+void TfrmChildCarData::DuplicateVehicle()
+{
+    TdmMain *dm = Dm();
+    TDataConnection *connection = adsMaster->Connection();
+    const QVariant key = CurrentKey();
+    if (!dm || !connection || key.isNull())
+        return;
+    if (QMessageBox::question(this, QApplication::applicationName(),
+                              QStringLiteral("Are You Sure You Want To DUPLICATE Stock #%1 ?").arg(CurrentStockNumber()),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    ParamList params;
+    params.add(QStringLiteral("IINVENTORYID"), key.toLongLong());
+    const ParamList answer = connection->CallProc(QStringLiteral("QUENDRIX.PL_DUPLICATE_INVENTORY"), params);
+    const qint64 copy = answer.asInteger(QStringLiteral("OINVENTORYID"), 0);
+    if (answer.asInteger(QStringLiteral("OCTRLNUM"), 0) <= 0 || copy <= 0)
+        return;
+    if (!dm->CopyCarPhotos(key.toString(), QString::number(copy)))
+        QMessageBox::warning(this, QApplication::applicationName(),
+                             QStringLiteral("The photos of the vehicle could not be copied to its duplicate."));
+    // The copy is shown on the Locate tab, in the car editor.
+    if (!isVisible() || !SelectVehicleTab)
+        return;
+    if (TfrmChildCarData *locate = SelectVehicleTab(QStringLiteral("Locate"))) {
+        locate->SetFieldFilter(QStringLiteral("ID"), QString::number(copy), QString(), CarFilter::Equals, 0);
+        if (locate->LocateCar(copy))
+            locate->EditCar(copy);
+    }
 }
 
 void TfrmChildCarData::donationCancelExecute()

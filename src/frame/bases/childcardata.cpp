@@ -1040,9 +1040,20 @@ std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenPickupScheduleSett
 
 void TfrmChildCarData::NewCarWizard()
 {
-    if (!NewAssignmentWizard)
-        return;
-    const qint64 id = NewAssignmentWizard(*this);
+    if (NewAssignmentWizard)
+        showNewAssignment(NewAssignmentWizard(*this));
+}
+
+std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::AddNewAssignment;
+
+void TfrmChildCarData::AddNewAssignment1Click()
+{
+    if (AddNewAssignment)
+        showNewAssignment(AddNewAssignment(*this));
+}
+
+void TfrmChildCarData::showNewAssignment(qint64 id)
+{
     if (id <= 0 || objectName() != QLatin1String("frmNewAssignment"))
         return;
     RefreshList(true);

@@ -195,6 +195,10 @@ public:
     // Assignments tab then shows the new vehicle selected.
     static std::function<qint64(TfrmChildCarData &list)> NewAssignmentWizard;
     void NewCarWizard();
+    // The car editor on a new vehicle ("Add New Assignment..."), set the same way; the new
+    // vehicle's id after OK, else 0. The Assignments tab then shows it selected too.
+    static std::function<qint64(TfrmChildCarData &list)> AddNewAssignment;
+    void AddNewAssignment1Click();
     // The empty assignments window of the intake subsystem, set the same way: opens for the
     // dealer company, first making count placeholder vehicles of it.
     static std::function<void(TfrmChildCarData &list, qint64 dealerId, const QString &dealerName, int count)>
@@ -218,6 +222,9 @@ public:
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId, qint64 representativeId, qint64 officeId,
                               qint64 bidderId, const QString &excludeList)>
         OpenDocuments;
+    // "Duplicate Vehicle...": a copy of the current vehicle with the next stock number and its
+    // photos, then shown on the Locate tab in the car editor.
+    void DuplicateVehicle();
     // "Document Manager...": the documents of the current vehicle, its slot photos left out.
     void DocManagement();
 
@@ -281,6 +288,27 @@ public:
     // The run number the next vehicle of an assignment asks for: each one after a typed run
     // number follows the one placed before it; 0 lets the server number them.
     static int NextRunNumberAfter(int requested, const QString &placedRunNumber);
+
+    // ---- DPV ----
+    // The DPV right: the action that only carries it, which the security settings may hide, or
+    // the login name among the pool's DPV users (exactly, in any case). The database checks the
+    // same before each run.
+    QAction *actDPVProcedure = nullptr;
+    QAction *actExecuteDPV = nullptr;
+    QAction *actForcedDPV = nullptr;
+    QAction *actUnDPV = nullptr;
+    bool HoldsDPVRight() const;
+    static bool DpvUserListed(const QString &users, const QString &loginName);
+    // Whether the forced DPV actions may run on the current vehicle: a DPV pool, one sold
+    // vehicle whose DPV price is not paid (and, when needPrice, is set), not the pool's DPV
+    // representative's.
+    bool ForcedDPVAllowed(bool needPrice) const;
+    // The pool-wide run, the forced run of the current vehicle and taking its step back.
+    void ExecuteDPV();
+    void ForcedDPV();
+    void UnDPV();
+    // The masked password prompt: the entry, "-1" when cancelled. Tests replace it.
+    std::function<QString(const QString &caption, const QString &prompt)> PromptPassword;
 
     // ---- Scanning ----
     // The document type of each scan action, in the order of the scan menu.
@@ -470,6 +498,10 @@ protected:
     // The pool of the session, for the conditions the finds build.
     int PoolId() const { return SessionPoolId(); }
     TdmMain *Dm() const;
+    // A column of the session's pool row as text (empty when null or unknown), read once per
+    // run; PoolFlag is its number (0 when none).
+    QString PoolText(const QString &column) const;
+    int PoolFlag(const QString &column) const;
 
     // The action's one-row rules: exactly one row selected and a detail row; the detail's
     // value of a column (null when the detail has no such column).
@@ -506,6 +538,12 @@ private:
     void buildVehicleActions();
     void buildSaleActions();
     void buildScanActions();
+    void buildDPVActions();
+    // A vehicle just made on the Assignments tab: the list is read again with it selected.
+    void showNewAssignment(qint64 id);
+    // Asks for the DPV password and has the server check it; a wrong one is told.
+    bool checkDPVPassword();
+    mutable QHash<QString, QString> m_poolValues;
     void buildDocumentActions();
     void buildMailMenu();
     bool m_dataMenusBuilt = false;

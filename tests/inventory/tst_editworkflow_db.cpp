@@ -1,0 +1,171 @@
+// "Edit Workflow" against the schema: the pool's saved searches, a new one stored as a search of
+// the pool, a user's allowed searches shown selected (a setting with other text than ids selects
+// only the ids), saved in the order they were picked and removed when none is picked; an
+// ordinary session can neither grant itself searches nor write them.
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/startup/startupsettings.h"
+#include "inventory/editworkflow.h"
+#include "inventory/workflowtab.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+} // namespace
+
+class TestEditWorkflowDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<Dm> m_dm;
+    qint64 m_heading = 0, m_fords = 0, m_other = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+    QString allowed()
+    {
+        return value(QStringLiteral("SELECT coalesce(max(value), '-') FROM quendrix.app_user_settings "
+                                    "WHERE value_name = 'ALLOWED_USER_SEARCHES' AND user_name = 'ANN'")).toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SetAppName(QStringLiteral("Zelto"));
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('WFLOW', 'Workflow pool')")));
+        const qint64 role = value(QStringLiteral("INSERT INTO quendrix.app_roles (appid, role) VALUES (4, 'Titles Clerk') "
+                                                 "RETURNING id")).toLongLong();
+        const qint64 ann = value(QStringLiteral("INSERT INTO quendrix.app_users (username, logindomain, fullname) VALUES "
+                                                "('ann', 'WFLOW', 'Ann Able') RETURNING id")).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_access (appid, userid, roleid) VALUES (4, %1, %2)").arg(ann).arg(role)));
+        const auto search = [this](const char *group, const char *order, const char *caption, const char *condition) {
+            return value(QStringLiteral("INSERT INTO quendrix.qx_string (id, stringtype, skey, svalue1, svalue2, sdesc, svalue) "
+                                        "VALUES (nextval('quendrix.seq_qx_string'), 34, 'WFLOW', '%1', '%2', '%3', %4) "
+                                        "RETURNING id")
+                             .arg(QLatin1String(group), QLatin1String(order), QLatin1String(caption), QLatin1String(condition)))
+                .toLongLong();
+        };
+        m_heading = search("A", "1", "Titles", "NULL");
+        m_fords = search("A", "2", "Fords", "'(make=''FORD'')'");
+        m_other = search("B", "1", "Sold", "'(sale_date is not null)'");
+        QVERIFY(m_heading > 0 && m_fords > 0 && m_other > 0);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_user_settings (app_name, user_name, domain_name, value_name, "
+                                          "value) VALUES ('ZELTO', 'ANN', 'WFLOW', 'ALLOWED_USER_SEARCHES', '%1, 7x')")
+                               .arg(m_other)));
+
+        m_dm = std::make_unique<Dm>(m_db->connection());
+        m_dm->DataAccessEnabled = true;
+        TSession session = m_dm->Session;
+        session.PoolCode = QStringLiteral("WFLOW");
+        session.LoginDomain = QStringLiteral("WFLOW");
+        session.IsAdmin = true;
+        m_dm->SetSession(session);
+    }
+
+    void cleanupTestCase()
+    {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    void editsSearchesAndAUsersChoice()
+    {
+        TfrmEditWorkflow editor(nullptr, m_dm.get());
+        editor.PoolCode = QStringLiteral("wflow");
+        ModalWatcher watcher(QMessageBox::Ok);
+        int rows = 0;
+        QList<int> shownSelected;
+        QString afterPick, afterNone;
+        qint64 added = 0;
+        RunWhenShown(watcher, editor, [&] {
+            rows = editor.adsMaster->RecordCount();
+            QCOMPARE(editor.txtUser->count(), 2);
+            editor.txtUser->setCurrentIndex(1);
+            shownSelected = editor.gridUserSearches->SelectedRows();
+            // Picked after the one the user had: stored after it.
+            const int headingRow = [&] {
+                for (int row = 0; row < editor.adsUserSearches->RecordCount(); ++row)
+                    if (editor.adsUserSearches->CellValue(row, editor.adsUserSearches->FieldByName(QStringLiteral("id"))->Index())
+                            .toLongLong() == m_heading)
+                        return row;
+                return -1;
+            }();
+            editor.gridUserSearches->selectionModel()->select(editor.gridUserSearches->model()->index(headingRow, 0),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            editor.btnSaveUserSearches->click();
+            afterPick = allowed();
+            editor.btnUnselectAll->click();
+            editor.btnSaveUserSearches->click();
+            afterNone = allowed();
+
+            QVERIFY(editor.InsertRow());
+            added = editor.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+            editor.adsMaster->FieldByName(QStringLiteral("sdesc"))->SetValue(QStringLiteral("Hondas"));
+            editor.adsMaster->FieldByName(QStringLiteral("svalue"))->SetValue(QStringLiteral("(make='HONDA')"));
+            editor.adsMaster->FieldByName(QStringLiteral("svalue1"))->SetValue(QStringLiteral("B"));
+            editor.btnOk->click();
+        });
+        QCOMPARE(editor.Execute(0), 1);
+        QCOMPARE(rows, 3);
+        QCOMPARE(shownSelected.size(), 1);
+        QCOMPARE(editor.adsUserSearches->CellValue(shownSelected.constFirst(),
+                                                   editor.adsUserSearches->FieldByName(QStringLiteral("id"))->Index())
+                     .toLongLong(),
+                 m_other);
+        QCOMPARE(afterPick, QStringLiteral("%1,%2").arg(m_other).arg(m_heading));
+        QCOMPARE(afterNone, QStringLiteral("-"));
+        QVERIFY(added > 0);
+        QCOMPARE(value(QStringLiteral("SELECT stringtype || '/' || skey || '/' || svalue FROM quendrix.qx_string WHERE id = %1").arg(added))
+                     .toString(),
+                 QStringLiteral("34/WFLOW/(make='HONDA')"));
+        QVERIFY(watcher.texts.isEmpty());
+    }
+
+    // The tab offers the editor to privileged users only.
+    void tabOffersTheEditorToAdministrators()
+    {
+        for (const bool admin : {false, true}) {
+            TSession session = m_dm->Session;
+            session.IsAdmin = admin;
+            m_dm->SetSession(session);
+            TfrmWorkflow tab;
+            tab.SetDataModule(m_dm.get());
+            tab.UpdateActions();
+            QCOMPARE(tab.actUserItemsConfig->isEnabled(), admin);
+        }
+    }
+
+    void ordinarySessionsCannotGrantOrWriteSearches()
+    {
+        QSqlDatabase clerk = m_db->openSession(QStringLiteral("workflow-clerk"), QStringLiteral("zelto_session_user"),
+                                               value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'WFLOW'")).toInt(),
+                                               false);
+        QSqlQuery q(clerk);
+        QVERIFY(!q.exec(QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
+                                       "VALUES ('ZELTO', 'U', 'P1', 'ALLOWED_USER_SEARCHES', '%1')").arg(m_fords)));
+        QVERIFY2(q.lastError().text().contains(QLatin1String("Only an administrator")), qPrintable(q.lastError().text()));
+        QVERIFY(!q.exec(QStringLiteral("UPDATE qx_string SET svalue = '(1=1)' WHERE id = %1").arg(m_fords))
+                || q.numRowsAffected() == 0);
+        QCOMPARE(value(QStringLiteral("SELECT svalue FROM quendrix.qx_string WHERE id = %1").arg(m_fords)).toString(),
+                 QStringLiteral("(make='FORD')"));
+    }
+};
+
+QTEST_MAIN(TestEditWorkflowDb)
+#include "tst_editworkflow_db.moc"
