@@ -17,7 +17,9 @@ BEGIN
     UPDATE pl_inventory d
     SET acv = s.acv, minimum_bid = s.minimum_bid, loss_date = s.loss_date, claimant = s.claimant, insured = s.insured,
         location_address = s.location_address, location_city = s.location_city, location_state = s.location_state,
-        location_zip = s.location_zip, vfp_id = s.vfp_id, call_date = sysdate(), action_pending = 1
+        location_zip = s.location_zip, vfp_id = s.vfp_id, call_date = sysdate(), action_pending = 1,
+        -- the repossession copy marks its vehicle as one; a duplicate is what the first one was
+        repo_car = s.repo_car
     FROM pl_inventory s
     WHERE d.id = oinventoryid AND s.id = iinventoryid;
 END
