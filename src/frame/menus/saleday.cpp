@@ -277,7 +277,9 @@ void TfrmMain::vbMenuCreateExecute()
     addItem(VirtualBiddingItem, QStringLiteral("VB Bidders"), 0,
             QStringLiteral("To show ALL VB Bidders and their activity on the Auction..."))
         ->setObjectName(QStringLiteral("itmVBBidders"));
-    if (m_dataModule->Session.UserId > 0)
+    // New items obey the user's rules; while the login is still loading them (the menu is built
+    // when the session's auction is chosen) the whole form gets them once they are there.
+    if (m_dataModule->Session.UserId > 0 && !Security.UserKey().isEmpty())
         ApplyFormSecurity(m_dataModule->Session.UserId, m_dataModule->Session.RoleId);
 }
 
