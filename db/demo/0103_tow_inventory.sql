@@ -29,9 +29,19 @@ FROM (VALUES
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_location l ON l.pool_id = p.id AND l.short_name = 'LKM';
 
+-- The stored vehicles came in on a call of their own, so the calls of the towing desk's demo
+-- keep their items.
+INSERT INTO pl_tow_call (pool_id, vendor_id, call_type, call_desc, requested_by, received_by, received_date,
+                         created_date_local, cleared_date)
+SELECT p.id, c.id, 'Impound', 'Stored vehicles', 'Gulf Coast Auto Insurance', 'storage', sysdate() - 90, sysdate() - 90,
+       sysdate() - 89
+FROM pl_pool p
+JOIN pl_company c ON c.code = 'GCA' AND c.is_vendor = 1
+WHERE p.code = 'DEMO';
+
 INSERT INTO pl_tow_call_details (tow_call_id, inventory_id, year, make, model, vin, police_require_release, invoice_num,
                                  invoice_date, payee_name)
-SELECT (SELECT min(t.id) FROM pl_tow_call t WHERE t.pool_id = i.pool_id), i.id, i.year, i.make, i.model, i.vin,
+SELECT (SELECT max(t.id) FROM pl_tow_call t WHERE t.pool_id = i.pool_id AND t.call_desc = 'Stored vehicles'), i.id, i.year, i.make, i.model, i.vin,
        CASE WHEN i.police_report_num IS NOT NULL THEN 1 ELSE 0 END, 'INV-' || i.ctrl_num, trunc(sysdate()),
        'Gulf Coast Auto Insurance'
 FROM pl_inventory i

@@ -1,7 +1,6 @@
 -- Demo: today's regular sale as a sale day in progress. Its on-line bidders are added, both
 -- lanes hold vehicles (stocks 1201 to 1206 join 1002 and 1003), four internet bidders are
--- registered on-line, two vehicles carry on-line bids, and the results so far are one sale, one
--- will call and one no sale. The pool prints its sale documents automatically. scripts/run moves
+-- registered on-line, two vehicles carry on-line bids, and one vehicle was not sold so far. The pool prints its sale documents automatically. scripts/run moves
 -- the demo's sale dates so that this sale is always today (it finds it by its calendar text).
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
@@ -69,19 +68,8 @@ JOIN pl_pool p ON p.id = a.pool_id AND p.code = 'DEMO'
 WHERE ai.inventory_id = i.id AND i.pool_id = p.id AND i.ctrl_num BETWEEN 1201 AND 1206
   AND trunc(a.the_date) = trunc(sysdate());
 
--- The results so far: 1201 sold on the floor (the vehicle takes the sale by itself), 1202 waiting
--- as a will call, 1203 not sold.
-UPDATE pl_auction_inventory ai
-SET buyer_id = ab.buyer_id, buyer_auction_id = ab.paddle_num, bid_amount = v.amount, willcall = v.willcall,
-    is_sold = v.sold, sale_amount = CASE WHEN v.sold = 1 THEN v.amount END, buyer_fee = v.fee,
-    entered_date = a.the_date + interval '40 minutes'
-FROM (VALUES (1201, 3100, 'No', 1, 250), (1202, 2600, 'Yes', NULL, 250)) AS v (ctrl_num, amount, willcall, sold, fee)
-JOIN pl_pool p ON p.code = 'DEMO'
-JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num
-JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) AND a.type = 'Regular'
-JOIN pl_auction_buyers ab ON ab.auction_id = a.id AND ab.paddle_num = 101
-WHERE ai.auction_id = a.id AND ai.inventory_id = i.id;
-
+-- The result so far: 1203 not sold. (No sale or will call yet: the documents of the demo's
+-- buyers and vendors stay those of last week's sale.)
 UPDATE pl_auction_inventory ai
 SET bid_amount = 1500, no_sale_date = a.the_date, entered_nosale_date = a.the_date + interval '45 minutes'
 FROM pl_pool p

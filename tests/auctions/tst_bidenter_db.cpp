@@ -370,8 +370,7 @@ private Q_SLOTS:
     }
 
     // The demo's sale day: today's sale with its on-line bidders added, both lanes filled, on-line
-    // bids, a sale the vehicle carries, a will call and a no sale, and the documents printed
-    // automatically.
+    // bids and a no sale, and the documents printed automatically.
     void demoSaleDay()
     {
         TestDb demo(TestDb::demoTemplate());
@@ -386,12 +385,7 @@ private Q_SLOTS:
                                            "WHEN ai.bidcurbid > 0 THEN 'online' END AS v ")
                             + today + QStringLiteral(") r WHERE v IS NOT NULL"))
                      .toString(),
-                 QStringLiteral("nosale online online online sold willcall"));
-        QCOMPARE(demo.value(QStringLiteral("SELECT count(*) FROM pl_inventory i WHERE i.sale_date IS NOT NULL AND i.id IN "
-                                           "(SELECT ai.inventory_id ")
-                            + today + QStringLiteral("AND ai.is_sold = 1)"))
-                     .toInt(),
-                 1);
+                 QStringLiteral("nosale online online online"));
         QCOMPARE(demo.value(QStringLiteral("SELECT count(*) FROM pl_auction a JOIN pl_pool p ON p.id = a.pool_id WHERE p.code = 'DEMO' "
                                            "AND a.date_online_bidders_added IS NOT NULL AND trunc(a.the_date) = trunc(sysdate()) "
                                            "AND p.auto_print_block_ticket = 1 AND p.auto_print_misc_doc = 1"))

@@ -101,7 +101,9 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
         REQUIRE_TESTDB(*m_db);
         m_demo = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
-        m_towCall = value(QStringLiteral("SELECT min(id) FROM quendrix.pl_tow_call WHERE pool_id = %1").arg(m_demo)).toInt();
+        m_towCall = value(QStringLiteral("SELECT id FROM quendrix.pl_tow_call WHERE pool_id = %1 AND call_desc = 'Stored vehicles'")
+                               .arg(m_demo))
+                         .toInt();
         QVERIFY(m_towCall > 0);
     }
 

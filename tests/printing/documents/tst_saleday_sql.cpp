@@ -182,7 +182,9 @@ private Q_SLOTS:
         put(QStringLiteral("relocation"), QStringLiteral("select r.id from pl_inventory_internal r join pl_inventory i on "
                                                          "i.id = r.inventory_id where i.pool_id = %1 and r.type_id = 2"));
         put(QStringLiteral("1004"), QStringLiteral("select id from pl_inventory where pool_id = %1 and ctrl_num = 1004"));
-        put(QStringLiteral("tow_call"), QStringLiteral("select id from pl_tow_call where pool_id = %1"));
+        // The demo pool has several calls; the documents' call is the one with the Malibu.
+        put(QStringLiteral("tow_call"), QStringLiteral("select t.id from pl_tow_call t join pl_tow_call_details d on "
+                                                       "d.tow_call_id = t.id where t.pool_id = %1 and d.model = 'MALIBU'"));
         put(QStringLiteral("malibu"), QStringLiteral("select d.id from pl_tow_call_details d join pl_tow_call t on "
                                                      "t.id = d.tow_call_id where t.pool_id = %1 and d.model = 'MALIBU'"));
         put(QStringLiteral("tow_run"), QStringLiteral("select id from pl_adv_vendor_payment where pool_id = %1 and towing = 1"));

@@ -54,7 +54,9 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // The workstation at the counter: two copies of the buyer's first copy.
         DocumentServer::setCopies(QStringLiteral("BuyerInvoiceCopy1"), 2);
-        m_call = id(QStringLiteral("SELECT id FROM quendrix.pl_tow_call WHERE pool_id = %1"));
+        // The demo pool has several calls; the documents' call is the one with the Malibu.
+        m_call = id(QStringLiteral("SELECT t.id FROM quendrix.pl_tow_call t JOIN quendrix.pl_tow_call_details d "
+                                   "ON d.tow_call_id = t.id WHERE t.pool_id = %1 AND d.model = 'MALIBU'"));
         m_malibu = id(QStringLiteral("SELECT d.id FROM quendrix.pl_tow_call_details d JOIN quendrix.pl_tow_call t "
                                      "ON t.id = d.tow_call_id WHERE t.pool_id = %1 AND d.model = 'MALIBU'"));
         m_civic = id(QStringLiteral("SELECT d.id FROM quendrix.pl_tow_call_details d JOIN quendrix.pl_tow_call t "
