@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TPageSource
+struct TCommentPageSource
 {
     const char *caption;
     const char *table;
@@ -17,7 +17,7 @@ struct TPageSource
     int stringType;
 };
 
-const TPageSource kPages[TfrmCommentManager::PageCount] = {
+const TCommentPageSource kCommentPages[TfrmCommentManager::PageCount] = {
     {"Vehicle", "pl_inventory_comment", "assignment_id", 16},
     {"Vendor", "pl_company_comment", "company_id", 19},
     {"Representative", "pl_orgbox_comment", "orgbox_id", 19},
@@ -37,7 +37,7 @@ TfrmCommentManager::TfrmCommentManager(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmCommentManager"));
     setWindowTitle(QStringLiteral("Comment Manager"));
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    for (const TPageSource &page : kPages)
+    for (const TCommentPageSource &page : kCommentPages)
         PageControl1->addTab(QLatin1String(page.caption));
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->insertWidget(1, PageControl1);
@@ -112,7 +112,7 @@ void TfrmCommentManager::openPage(int page)
         PageControl1->setToolTip(QString());
         return;
     }
-    const TPageSource &source = kPages[page];
+    const TCommentPageSource &source = kCommentPages[page];
     SetSource(OwnerCommentSource(QLatin1String(source.table), QLatin1String(source.keyColumn), source.stringType));
     PageControl1->setToolTip(QStringLiteral("%1 ID: %2").arg(PageControl1->tabText(page).trimmed()).arg(PageKey(page)));
     FillCannedComments();
