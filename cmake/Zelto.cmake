@@ -303,10 +303,12 @@ function(zelto_test name)
     if(NOT ARG_TIMEOUT OR ARG_TIMEOUT LESS ZELTO_TEST_HANG_SECONDS)
         set(ARG_TIMEOUT ${ZELTO_TEST_HANG_SECONDS})
     endif()
+    # Each test program has a home of its own: QtTest's test mode keeps settings under the home
+    # folder, and two programs running side by side would otherwise share (and clear) one file.
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABELS}"
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELTO_BUILD_DIR=${CMAKE_BINARY_DIR};ZELTO_PGTEST_DIR=${ZELTO_PGTEST_DIR}")
+        ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/testhome/${name};QT_QPA_PLATFORM=offscreen;ZELTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELTO_BUILD_DIR=${CMAKE_BINARY_DIR};ZELTO_PGTEST_DIR=${ZELTO_PGTEST_DIR}")
     if("db" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg)
     endif()
