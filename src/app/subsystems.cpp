@@ -7,6 +7,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
+#include "auctions/carauctions.h"
 #include "auctions/runnumberreservation.h"
 #include "intake/acceptassignment.h"
 #include "intake/emptyassignments.h"
@@ -135,6 +136,7 @@ void BindVehicleListDocuments()
     p.CRInternalReport = [](int id, int mode) { PrintCRInternalReport(id, mode); };
     p.CarViewPage = [](int auction, int id, int mode) { PrintCarViewPage(auction, id, mode); };
     p.BiddingHistory = [](int id, const QString &title) { PrintBiddingHistory(id, title); };
+    p.CarRerunReport = [](int id, const QString &title) { PrintCarRerunReport(id, title); };
 
     TfrmChildCarData::PrintMacroLabels = [](TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
                                             int copies) {
@@ -183,7 +185,7 @@ void BindVehicleListSales()
         payments.Execute(buyerId, false);
     };
     windows.CarAuctions = [](List &list, qint64 inventoryId) {
-        TfrmCarAuctions(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(inventoryId);
+        TfrmCarAuctions(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(int(inventoryId));
     };
     windows.ReviewAuction = [](List &list, int poolId) {
         auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());

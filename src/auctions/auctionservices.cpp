@@ -171,62 +171,6 @@ int TfrmSellAsNetworkVehicle::Execute(qint64, bool, QWidget *parent)
     return 0;
 }
 
-TAuctionRowsDialog::TAuctionRowsDialog(TdmMain *dataModule, const char *name, const QString &caption, const QString &sql,
-                                       const QList<std::pair<QString, QString>> &columns, QWidget *parent)
-    : QDialog(parent)
-    , m_dataModule(dataModule)
-    , m_columns(columns)
-{
-    setObjectName(QLatin1String(name));
-    setWindowTitle(caption);
-    resize(720, 440);
-    adsRows = Named("adsRows", new TAstaClientDataSet(this));
-    adsRows->SetSQL(sql);
-    grdRows = Named("grdRows", new TDBGrid(this));
-    grdRows->SetDataSet(adsRows);
-    btnClose = NamedButton(this, "btnClose", QStringLiteral("Close"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grdRows, 1);
-    layout->addLayout(ButtonRow({}, {btnClose}));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(adsRows, &TAstaClientDataSet::afterOpen, this, [this] { grdRows->ShowColumns(m_columns); });
-}
-
-int TAuctionRowsDialog::run(const ParamList &values)
-{
-    adsRows->SetConnection(m_dataModule->DataConnection());
-    for (const ParamItem &value : values)
-        adsRows->ParamByName(value.name())->SetValue(value.toVariant());
-    try {
-        RefreshDataSet(adsRows);
-    } catch (const ZException &e) {
-        QMessageBox::critical(parentWidget(), windowTitle(), e.message());
-        return Rejected;
-    }
-    return exec();
-}
-
-TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
-    : TAuctionRowsDialog(dataModule, "frmCarAuctions", QStringLiteral("Vehicle Auction(s)"),
-                         QStringLiteral("select A.the_date, A.code, A.type, AI.run_number, L.name as sale_line, AI.is_sold, "
-                                        "AI.sale_amount from pl_auction_inventory AI join pl_auction A on A.id=AI.auction_id "
-                                        "left join pl_sale_line L on L.id=AI.sale_line_id where AI.inventory_id=:inventory_id "
-                                        "order by A.the_date desc"),
-                         {{QStringLiteral("THE_DATE"), QStringLiteral("Auction Date")}, {QStringLiteral("CODE"), QStringLiteral("Auction")},
-                          {QStringLiteral("TYPE"), QStringLiteral("Type")}, {QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
-                          {QStringLiteral("SALE_LINE"), QStringLiteral("Sale Line")}, {QStringLiteral("IS_SOLD"), QStringLiteral("Sold")},
-                          {QStringLiteral("SALE_AMOUNT"), QStringLiteral("Sale Amount")}},
-                         parent)
-{
-}
-
-int TfrmCarAuctions::Execute(qint64 inventoryId)
-{
-    ParamList values;
-    values.add(QStringLiteral("inventory_id"), inventoryId);
-    return run(values);
-}
-
 int TfrmNetworkCarsPayment::Execute(int, QWidget *parent)
 {
     ShowAuctionsNotAvailable(parent, QStringLiteral("Network Cars Payment"));

@@ -76,39 +76,6 @@ public:
     static int Execute(qint64 inventoryId, bool flag, QWidget *parent = nullptr);
 };
 
-// A read-only list of auction rows in a window of its own: the query with its bound values,
-// the columns shown, and Close.
-class TAuctionRowsDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    TAuctionRowsDialog(TdmMain *dataModule, const char *name, const QString &caption, const QString &sql,
-                       const QList<std::pair<QString, QString>> &columns, QWidget *parent);
-
-    TAstaClientDataSet *adsRows;
-    TDBGrid *grdRows;
-    QPushButton *btnClose;
-
-protected:
-    // Reads the rows with the values bound and shows the window; the modal result.
-    int run(const ParamList &values);
-
-private:
-    TdmMain *m_dataModule;
-    QList<std::pair<QString, QString>> m_columns;
-};
-
-// The auctions of one vehicle, with run number, sale line and result.
-class TfrmCarAuctions : public TAuctionRowsDialog
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmCarAuctions(TdmMain *dataModule, QWidget *parent = nullptr);
-    int Execute(qint64 inventoryId);
-};
-
 // The payments of a pool's network vehicles.
 class TfrmNetworkCarsPayment
 {

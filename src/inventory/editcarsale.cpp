@@ -3,6 +3,7 @@
 #include "inventory/editcar.h"
 
 #include "auctions/auctionservices.h"
+#include "auctions/carauctions.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
@@ -463,7 +464,7 @@ void TfrmEditCar::btnDelFromAuctionClick()
 void TfrmEditCar::actCarAuctionsExecute()
 {
     TfrmCarAuctions auctions(DataModule(), this);
-    auctions.Execute(number(adsMaster, "ID"));
+    auctions.Execute(int(number(adsMaster, "ID")));
 }
 
 void TfrmEditCar::actQSaleCarExecute()

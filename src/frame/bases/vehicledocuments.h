@@ -28,7 +28,7 @@ struct TVehicleDocumentPrints
     // mode below 1 previews, 1 prints.
     std::function<void(int id, int mode)> FileLabelReport, CRMainReport, CRSellerReport, CRBuyerReport, CRInternalReport;
     std::function<void(int auctionId, int id, int mode)> CarViewPage;
-    std::function<void(int id, const QString &title)> BiddingHistory;
+    std::function<void(int id, const QString &title)> BiddingHistory, CarRerunReport;
     // The police book page of the vehicle with the user's full name and the pool's name.
     std::function<void(int id, const QString &userName, const QString &poolName, bool print)> PoliceBook;
 };

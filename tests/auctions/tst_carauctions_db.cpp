@@ -1,0 +1,256 @@
+// A vehicle's auctions against the database: the rows and the bid history with the floor bidder
+// named, the filters, taking the vehicle out of an auction it did not sell in (decided and logged
+// by the server), and the hand-corrected bid amounts, also as sessions without the right and of
+// another pool.
+#include "auctions/carauctions.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+class TestCarAuctionsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    int m_pool = 0;
+    int m_otherPool = 0;
+    qint64 m_car = 0;
+    qint64 m_neverOffered = 0;
+    qint64 m_unsold = 0; // the auction the vehicle did not sell in
+    qint64 m_sold = 0;   // the auction it sold in
+    QSqlDatabase m_user;
+
+    qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+
+    // Puts the vehicle back into the unsold auction with a floor high bid, history cleared.
+    void resetRows()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_translog WHERE fk_type = 'PL_AUCTION_INVENTORY'")));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, run_number, is_sold, "
+                                          "biduserid, bidcurbid, bid_amount) VALUES (%1, %3, 'A101', 0, 1, 1500, 1500), "
+                                          "(%2, %3, 'A007', 1, NULL, 2000, 2000)")
+                               .arg(m_unsold)
+                               .arg(m_sold)
+                               .arg(m_car)));
+    }
+
+    QStringList logNotes()
+    {
+        QSqlQuery q(m_db->connection());
+        q.exec(QStringLiteral("SELECT edittype || ' ' || notes FROM quendrix.pl_translog WHERE fk_type = 'PL_AUCTION_INVENTORY' "
+                              "AND inventory_id = %1 ORDER BY id")
+                   .arg(m_car));
+        QStringList notes;
+        while (q.next())
+            notes << q.value(0).toString();
+        return notes;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        m_pool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('CAU', 'Car Auctions Pool')")));
+        m_otherPool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('OTH', 'Other Pool')")));
+        m_car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num) VALUES (%1, 5001)").arg(m_pool));
+        m_neverOffered = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num) VALUES (%1, 5002)").arg(m_pool));
+        m_unsold = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, the_date, code, type) "
+                                         "VALUES (%1, DATE '2024-03-05', 'A123', 'ORDINARY')").arg(m_pool));
+        m_sold = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, the_date, code, type) "
+                                       "VALUES (%1, DATE '2024-04-02', 'B200', 'ORDINARY')").arg(m_pool));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_bid_history (auction_id, inventory_id, bid_amt, bidder_id, log_msg) "
+                                          "VALUES (%1, %2, 1400, 1, 'Bid 1400'), (%1, %2, 1500, 1, 'Bid 1500')")
+                               .arg(m_unsold)
+                               .arg(m_car)));
+        resetRows();
+        m_user = m_db->openSession(QStringLiteral("user"), QStringLiteral("zelto_session_user"), m_pool, false);
+        QVERIFY(m_user.isOpen());
+    }
+
+    void init() { resetRows(); }
+
+    // The rows in date order with the floor bidder named in both grids, the filters, the
+    // caption, and the vehicle taken out of the auction it did not sell in.
+    void listFiltersAndDelete()
+    {
+        OfflineDataModule<SqlConnection> dm(m_user);
+        dm.DataAccessEnabled = true;
+        TfrmCarAuctions window(&dm);
+        QStringList asked;
+        window.Confirm = [&asked](const QString &question) {
+            asked << question;
+            return true;
+        };
+        QStringList seen;
+        QString caption, bidders;
+        bool deleteOnSold = true, deleteOnUnsold = false;
+        ModalWatcher watcher;
+        RunWhenShown(watcher, window, [&] {
+            caption = window.windowTitle();
+            const auto codes = [&window] {
+                QStringList list;
+                for (window.adsMaster->First(); !window.adsMaster->Eof(); window.adsMaster->Next())
+                    list << window.adsMaster->FieldByName(QStringLiteral("auction_code"))->AsString();
+                return list.join(QLatin1Char(','));
+            };
+            for (int filter = 0; filter < window.cmbFilter->count(); ++filter) {
+                window.cmbFilter->setCurrentIndex(filter);
+                window.cmbFilterChange();
+                seen << window.cmbFilter->currentText() + QLatin1Char('=') + codes();
+            }
+            window.cmbFilter->setCurrentIndex(0);
+            window.cmbFilterChange();
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("auction_code"), QStringLiteral("B200")));
+            deleteOnSold = window.actDeleteFromAuction->isEnabled();
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("auction_code"), QStringLiteral("A123")));
+            bidders = window.adsMaster->FieldByName(QStringLiteral("high_bidder_name"))->AsString() + QLatin1Char('/')
+                + window.adsMaster->FieldByName(QStringLiteral("high_bidder_code"))->AsString();
+            for (window.adsBids->First(); !window.adsBids->Eof(); window.adsBids->Next())
+                bidders += QLatin1Char(' ') + window.adsBids->FieldByName(QStringLiteral("bidder_name"))->AsString() + QLatin1Char('/')
+                    + window.adsBids->FieldByName(QStringLiteral("buyer_code"))->AsString() + QLatin1Char('/')
+                    + window.adsBids->FieldByName(QStringLiteral("bid_amt"))->AsString();
+            deleteOnUnsold = window.actDeleteFromAuction->isEnabled();
+            window.actDeleteFromAuction->trigger();
+            seen << QStringLiteral("after delete=") + codes();
+            window.btnOk->click();
+        });
+        window.Execute(int(m_car));
+        QCOMPARE(caption, QStringLiteral("Stock # 5001 Auctions"));
+        QCOMPARE(seen, (QStringList{QStringLiteral("All=A123,B200"), QStringLiteral("No sale Auction(s)=A123"),
+                                    QStringLiteral("Sold Auction=B200"), QStringLiteral("after delete=B200")}));
+        QCOMPARE(bidders, QStringLiteral("Floor Bidder/Local Floor Bidder/Local/1500 Floor Bidder/Local/1400"));
+        QVERIFY(!deleteOnSold);
+        QVERIFY(deleteOnUnsold);
+        QCOMPARE(asked, QStringList{QStringLiteral("Are You Sure You Want To Remove/Delete This Car From This Auction?")});
+        const QStringList notes = logNotes();
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().startsWith(QStringLiteral("DEL Removed from auction %1 (2024-Mar-05 A123), run # A101").arg(m_unsold)),
+                 qPrintable(notes.first()));
+    }
+
+    // A vehicle that sold after the list was read stays, and the user is told.
+    void soldMeanwhileStays()
+    {
+        OfflineDataModule<SqlConnection> dm(m_user);
+        dm.DataAccessEnabled = true;
+        TfrmCarAuctions window(&dm);
+        window.Confirm = [](const QString &) { return true; };
+        QStringList told;
+        window.Inform = [&told](const QString &text) { told << text; };
+        ModalWatcher watcher;
+        RunWhenShown(watcher, window, [&] {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("auction_code"), QStringLiteral("A123")));
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET is_sold = 1 WHERE auction_id = %1 "
+                                              "AND inventory_id = %2").arg(m_unsold).arg(m_car)));
+            window.actDeleteFromAuction->trigger();
+            window.btnOk->click();
+        });
+        window.Execute(int(m_car));
+        QCOMPARE(told, QStringList{QStringLiteral("The vehicle sold in this auction: it stays in it.")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car))
+                     .toInt(),
+                 2);
+        QVERIFY(logNotes().isEmpty());
+    }
+
+    // A vehicle never offered: no rows, and the caption still names it.
+    void neverOffered()
+    {
+        OfflineDataModule<SqlConnection> dm(m_user);
+        dm.DataAccessEnabled = true;
+        TfrmCarAuctions window(&dm);
+        QString caption;
+        int rows = -1;
+        ModalWatcher watcher;
+        RunWhenShown(watcher, window, [&] {
+            caption = window.windowTitle();
+            rows = window.adsMaster->RecordCount();
+            window.btnOk->click();
+        });
+        window.Execute(int(m_neverOffered));
+        QCOMPARE(caption, QStringLiteral("Stock # 5002 Auctions"));
+        QCOMPARE(rows, 0);
+    }
+
+    // What the server decides, whatever the client does: sessions of user 12 (role 1) of the
+    // pool, or of another pool, speaking SQL directly.
+    void serverRules_data()
+    {
+        QTest::addColumn<int>("pool");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<int>("highBid");
+        const QString remove = QStringLiteral("SELECT pl_delete_car_from_auction(%1, %2)").arg(m_unsold).arg(m_car);
+        const QString removeSold = QStringLiteral("SELECT pl_delete_car_from_auction(%1, %2)").arg(m_sold).arg(m_car);
+        const auto update = [this](const char *set) {
+            return QStringLiteral("UPDATE pl_auction_inventory SET %1 WHERE auction_id = %2 AND inventory_id = %3")
+                .arg(QLatin1String(set))
+                .arg(m_unsold)
+                .arg(m_car);
+        };
+        const QString removed = QStringLiteral("DEL Removed from auction %1 (2024-Mar-05 A123), run # A101").arg(m_unsold);
+        QTest::newRow("user removes") << m_pool << false << false << remove << "" << removed << 1 << 1500;
+        QTest::newRow("right hidden") << m_pool << false << true << remove << "You have no right to remove vehicles from auctions"
+                                      << "" << 2 << 1500;
+        QTest::newRow("admin, right hidden") << m_pool << true << true << remove << "" << removed << 1 << 1500;
+        QTest::newRow("another pool's session") << m_otherPool << false << false << remove << "" << "" << 2 << 1500;
+        QTest::newRow("sold row") << m_pool << false << false << removeSold << "" << "" << 2 << 1500;
+        QTest::newRow("high bid corrected") << m_pool << false << false << update("bidcurbid = 1700") << ""
+                                            << QStringLiteral("UPD Auction %1: High Bid: 1500.00 -> 1700.00").arg(m_unsold) << 2
+                                            << 1700;
+        QTest::newRow("same high bid") << m_pool << false << false << update("bidcurbid = 1500") << "" << "" << 2 << 1500;
+        QTest::newRow("negative bid amount") << m_pool << false << false << update("bid_amount = -1")
+                                             << "A bid amount cannot be negative" << "" << 2 << 1500;
+        QTest::newRow("another pool's update") << m_otherPool << false << false << update("bidcurbid = 1") << "" << "" << 2 << 1500;
+    }
+    void serverRules()
+    {
+        QFETCH(int, pool);
+        QFETCH(bool, admin);
+        QFETCH(bool, hidden);
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        QFETCH(QString, log);
+        QFETCH(int, rowsLeft);
+        QFETCH(int, highBid);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.app_security WHERE form = 'frmCarAuctions'")));
+        if (hidden)
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_security (appid, userid, form, control, value) "
+                                              "VALUES (4, 1, 'frmCarAuctions', 'actDeleteFromAuction', 2)")));
+        const QString error = m_db->execAsSession(pool, 12, QStringLiteral("JSMITH"), admin, sql);
+        if (refused.isEmpty())
+            QCOMPARE(error, QString());
+        else
+            QVERIFY2(error.contains(refused), qPrintable(error));
+        QCOMPARE(logNotes(), log.isEmpty() ? QStringList() : QStringList{log});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car))
+                     .toInt(),
+                 rowsLeft);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT coalesce(max(bidcurbid), 0)::int FROM quendrix.pl_auction_inventory WHERE "
+                                            "auction_id = %1 AND inventory_id = %2").arg(m_unsold).arg(m_car))
+                     .toInt(),
+                 rowsLeft == 2 ? highBid : 0);
+    }
+};
+
+QTEST_MAIN(TestCarAuctionsDb)
+#include "tst_carauctions_db.moc"
