@@ -5,7 +5,9 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QToolBar>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -16,13 +18,13 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     setObjectName(QStringLiteral("frmBuyerPayments"));
     setWindowTitle(QStringLiteral("Buyer Payments"));
     resize(820, 480);
-    adsMaster->SetSQL(QStringLiteral("select o.id, o.name, c.name as company_name, o.on_account, o.credit_limit, "
+    adsMaster->SetSQL(QStringLiteral("select o.id, o.name, o.company_id, c.name as company_name, o.on_account, o.credit_limit, "
                                      "c.on_account as company_on_account, c.credit_limit as company_credit_limit "
                                      "from pl_orgbox o join pl_company c on c.id = o.company_id where o.id = :Key"));
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
     adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
     adsUnpaid->SetSQL(QStringLiteral(
-        "select I.ctrl_num, I.year, I.make, I.model, I.vin, A.code as auction, AI.sale_amount, AI.buyer_fee, I.sale_date "
+        "select AI.auction_id, AI.inventory_id, I.ctrl_num, I.year, I.make, I.model, I.vin, A.code as auction, AI.sale_amount, AI.buyer_fee, I.sale_date "
         "from pl_auction_inventory AI join pl_inventory I on I.id = AI.inventory_id join pl_auction A on A.id = AI.auction_id "
         "where AI.buyer_id = :bidder and I.pool_id = :pool_id and nvl(AI.is_sold, 0) > 0 and nvl(AI.is_paid, 0) = 0 "
         "order by I.sale_date, I.ctrl_num"));
@@ -31,11 +33,39 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     auto *layout = new QVBoxLayout(pnlClient);
     lblBalances = Named("lblBalances", new QLabel(pnlClient));
     layout->addWidget(lblBalances);
+    auto *bar = Named("tbUnpaid", new QToolBar(pnlClient));
+    actEditSaleData = bar->addAction(QStringLiteral("Edit Sale Data..."));
+    actEditSaleData->setObjectName(QStringLiteral("actEditSaleData"));
+    actEditSaleData->setEnabled(false);
+    layout->addWidget(bar);
     gridUnpaid = Named("gridUnpaid", new TDBGrid(pnlClient));
     gridUnpaid->SetDataSet(adsUnpaid);
     layout->addWidget(gridUnpaid);
     btnOk->setText(QStringLiteral("Close"));
     btnCancel->hide();
+    connect(actEditSaleData, &QAction::triggered, this, &TfrmBuyerPayments::actEditSaleDataExecute);
+    // The keys the actions need show nowhere.
+    connect(adsUnpaid, &TAstaClientDataSet::afterOpen, this, [this] {
+        for (const char *key : {"auction_id", "inventory_id"})
+            adsUnpaid->FieldByName(QLatin1String(key))->Visible = false;
+        gridUnpaid->ApplyDefaultColumns();
+    });
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
+        connect(adsUnpaid, signal, this, [this] { actEditSaleData->setEnabled(bool(EditFees) && adsUnpaid->Active() && !adsUnpaid->IsEmpty()); });
+}
+
+void TfrmBuyerPayments::actEditSaleDataExecute()
+{
+    if (!EditFees || !DataModule() || !adsUnpaid->Active() || adsUnpaid->IsEmpty())
+        return;
+    const qint64 inventoryId = adsUnpaid->FieldByName(QStringLiteral("inventory_id"))->AsInteger();
+    const qint64 company = adsMaster->IsEmpty() ? 0 : adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger();
+    if (EditFees(*DataModule(), adsUnpaid->FieldByName(QStringLiteral("auction_id"))->AsInteger(), inventoryId, company,
+                 QStringLiteral("All"), this)) {
+        adsUnpaid->Close();
+        adsUnpaid->Open();
+        adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId);
+    }
 }
 
 void TfrmBuyerPayments::PrepareData()

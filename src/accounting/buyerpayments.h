@@ -2,6 +2,9 @@
 
 #include "frame/bases/editdata.h"
 
+#include <functional>
+
+class QAction;
 class QLabel;
 class TDBGrid;
 
@@ -18,6 +21,17 @@ public:
     TAstaClientDataSet *adsUnpaid;
     TDBGrid *gridUnpaid;
     QLabel *lblBalances;
+    QAction *actEditSaleData;
+
+    // The sale record of a vehicle in an auction, with the buyer's company and the groups the
+    // mode opens ("All", "Sale", "Fees", "Delivery"); true when it was saved. The auctions
+    // library binds it at start.
+    static inline std::function<bool(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
+                                     const QString &mode, QWidget *parent)>
+        EditFees;
 
     void PrepareData() override;
+
+public Q_SLOTS:
+    void actEditSaleDataExecute();
 };

@@ -8,6 +8,8 @@
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
 #include "auctions/carauctions.h"
+#include "auctions/editfees.h"
+#include "frame/connection/modalresult.h"
 #include "auctions/runnumberreservation.h"
 #include "intake/acceptassignment.h"
 #include "intake/emptyassignments.h"
@@ -179,6 +181,15 @@ void BindVehicleListSales()
         if (dialog.AssignToAuction(inventoryId, auctionId, saleLineId, 0) != 1)
             return std::nullopt;
         return List::TSaleLineChoice{dialog.AuctionId, dialog.SaleLineId, dialog.AuctionSaleLineText, dialog.RunNumber};
+    };
+    TfrmBuyerPayments::EditFees = [](TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
+                                     const QString &mode, QWidget *parent) {
+        TfrmEditFees fees(parent, &dataModule);
+        fees.SetAuctionID(auctionId);
+        fees.SetInventoryID(inventoryId);
+        fees.SetBuyerCompanyID(buyerCompanyId);
+        fees.Mode = mode;
+        return fees.Execute(0, false) == ModalResult::Ok;
     };
     windows.BuyerPayments = [](List &list, qint64 buyerId) {
         TfrmBuyerPayments payments(&list, qobject_cast<TdmMain *>(list.DataModule()));

@@ -1,0 +1,411 @@
+#include "auctions/editfees.h"
+
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dblookupdialog.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/services/mapslinks.h"
+#include "common/zexception.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TFeeField
+{
+    const char *field;
+    const char *caption;
+    const char *name;
+    const char *logLabel;
+};
+
+// The eleven other fees the buyer pays, in the order of the window, with their change-log labels.
+const TFeeField kOtherFees[] = {
+    {"draft_fee", "Draft Fee:", "edtDraftFee", "DRAFT FEE"},
+    {"misc_fee", "Misc. Fee:", "edtMiscFee", "MISC. FEE"},
+    {"tax_fee", "Sale Tax:", "edtTaxFee", "SALES TAX"},
+    {"late_fee", "Late Fee:", "edtLateFee", "LATE FEE"},
+    {"internet_fee", "Internet Fee:", "edtInternetFee", "INTERNET FEE"},
+    {"load_fee", "Loading Fee:", "edtLoadFee", "LOAD FEE"},
+    {"storage_fee", "Storage Fee:", "edtStorageFee", "STORAGE FEE"},
+    {"renege_fee", "Renege Fee:", "edtRenegeFee", "RENEGE FEE"},
+    {"title_fee", "Title Fee:", "edtTitleFee", "TITLE FEE"},
+    {"gate_fee", "Gate Fee:", "edtGateFee", "GATE FEE"},
+    {"delivery_fee", "Delivery Fee:", "edtDeliveryFee", "DELIVERY FEE"},
+};
+
+// Every amount of the sale record a paid vehicle keeps (the bid amount is no part of what the
+// buyer pays, but it is part of the sale as the buyer saw it).
+const char *const kAmountFields[] = {"bid_amount", "sale_amount", "buyer_fee", "draft_fee", "misc_fee", "tax_fee", "late_fee",
+                                     "internet_fee", "load_fee", "storage_fee", "renege_fee", "title_fee", "gate_fee",
+                                     "delivery_fee"};
+
+// The delivery columns a company location fills.
+const char *const kLocationFields[] = {"delivery_address", "delivery_city", "delivery_county", "delivery_state",
+                                       "delivery_zip", "delivery_country"};
+
+// Amounts compare as cents: a null amount is 0.
+qint64 cents(const QVariant &value)
+{
+    return value.isNull() ? 0 : qRound64(value.toDouble() * 100);
+}
+
+} // namespace
+
+TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditData(parent, dataModule)
+    , adsCar(Named("adsCar", new TAstaClientDataSet(this)))
+    , adsCounties(Named("adsCounties", new TAstaClientDataSet(this)))
+    , adsLocations(Named("adsLocations", new TAstaClientDataSet(this)))
+{
+    setObjectName(QStringLiteral("frmEditFees"));
+    setWindowTitle(QStringLiteral("Edit Fees"));
+    resize(760, 560);
+    adsMaster->SetSQL(QStringLiteral("select AI.*, B.company_id from pl_auction_inventory AI join pl_orgbox B on B.id = AI.buyer_id "
+                                     "where AI.auction_id = :auction_id and AI.inventory_id = :inventory_id and :Key = 0"));
+    adsMaster->UpdateTableName = QStringLiteral("PL_AUCTION_INVENTORY");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    adsCar->SetSQL(QStringLiteral("select I.* from pl_inventory I where I.id = :inventory_id and I.auction_id = :auction_id"));
+    adsCar->UpdateTableName = QStringLiteral("PL_INVENTORY");
+    adsCar->PrimeFields = {QStringLiteral("ID")};
+    for (TAstaClientDataSet *set : {adsMaster, adsCar})
+        for (TParam *param : set->Params())
+            param->SetDataType(ParamType::Integer);
+    adsCounties->SetSQL(QStringLiteral("select statecode, county_code, county_name from v_pl_state_county "
+                                       "where upper(statecode) = upper(:state) order by county_name"));
+    adsCounties->ParamByName(QStringLiteral("state"))->SetDataType(ParamType::String);
+    adsLocations->SetSQL(QStringLiteral(
+        "select VS.* from pl_company_shipto VS where VS.company_id = :company_id and "
+        "((upper(nvl(VS.type, '<NULL>')) = upper(nvl(cast(:location_type as varchar), '<NULL>'))) or (upper(nvl(VS.type, '<NULL>')) = '<NULL>')) "
+        "order by upper(VS.delivery_country), upper(VS.delivery_state), upper(VS.delivery_zip), upper(VS.delivery_city), "
+        "upper(VS.delivery_address)"));
+    adsLocations->ParamByName(QStringLiteral("company_id"))->SetDataType(ParamType::Integer);
+    adsLocations->ParamByName(QStringLiteral("location_type"))->SetDataType(ParamType::String);
+    RegisterDataSet(adsCar);
+
+    auto *layout = new QHBoxLayout(pnlClient);
+    auto *left = new QVBoxLayout;
+    grpSale = Named("grpSale", new QGroupBox(QStringLiteral("Sale Data"), pnlClient));
+    auto *saleRows = new TFormRows(grpSale);
+    edtBidAmount = saleRows->AddField<TDBEdit>(QStringLiteral("Bid Amount:"), "edtBidAmount", adsMaster, QStringLiteral("bid_amount"));
+    edtSaleAmount = saleRows->AddField<TDBEdit>(QStringLiteral("Sale Amount:"), "edtSaleAmount", adsMaster, QStringLiteral("sale_amount"));
+    edtBuyerFee = Named("edtBuyerFee", new TDBEdit(grpSale));
+    edtBuyerFee->SetDataSource(adsMaster, QStringLiteral("buyer_fee"));
+    btnBuyerFee = NamedButton(grpSale, "btnBuyerFee", QStringLiteral("..."), QStringLiteral("Calculate Buyer Fee"));
+    auto *feeRow = new QHBoxLayout;
+    feeRow->addWidget(edtBuyerFee, 1);
+    feeRow->addWidget(btnBuyerFee);
+    auto *feeLabel = new QLabel(QStringLiteral("Buyer Fee:"), grpSale);
+    feeLabel->setBuddy(edtBuyerFee);
+    saleRows->addWidget(feeLabel, 2, 0);
+    saleRows->addLayout(feeRow, 2, 1);
+    grpSale->setLayout(saleRows);
+    left->addWidget(grpSale);
+    grpFees = Named("grpFees", new QGroupBox(QStringLiteral("Fees"), pnlClient));
+    auto *feeRows = new TFormRows(grpFees);
+    for (const TFeeField &fee : kOtherFees)
+        feeRows->AddField<TDBEdit>(QLatin1String(fee.caption), fee.name, adsMaster, QLatin1String(fee.field));
+    grpFees->setLayout(feeRows);
+    left->addWidget(grpFees);
+    left->addStretch(1);
+    layout->addLayout(left);
+
+    grpDelivery = Named("grpDelivery", new QGroupBox(QStringLiteral("Delivery Information"), pnlClient));
+    auto *delivery = new TFormRows(grpDelivery);
+    edtDeliveryDate = delivery->AddField<TDBDateEdit>(QStringLiteral("Scheduled:"), "edtDeliveryDate", adsCar,
+                                                      QStringLiteral("delivery_date"));
+    memDeliveryNotes = delivery->AddField<TDBMemo>(QStringLiteral("Notes:"), "memDeliveryNotes", adsCar, QStringLiteral("delivery_notes"));
+    edtAddress1 = delivery->AddField<TDBEdit>(QStringLiteral("Address 1:"), "edtAddress1", adsCar, QStringLiteral("delivery_address"));
+    edtAddress2 = delivery->AddField<TDBEdit>(QStringLiteral("Address 2:"), "edtAddress2", adsCar, QStringLiteral("delivery_address2"));
+    edtCity = delivery->AddField<TDBEdit>(QStringLiteral("City:"), "edtCity", adsCar, QStringLiteral("delivery_city"));
+    cmbCounty = delivery->AddField<TDBLookupCombo>(QStringLiteral("County:"), "cmbCounty", adsCar, QStringLiteral("delivery_county"));
+    cmbCounty->SetLookup(adsCounties, QStringLiteral("county_code"), QStringLiteral("county_name"));
+    edtState = delivery->AddField<TDBEdit>(QStringLiteral("State:"), "edtState", adsCar, QStringLiteral("delivery_state"));
+    edtState->setMaxLength(2);
+    edtZip = delivery->AddField<TDBEdit>(QStringLiteral("Zip:"), "edtZip", adsCar, QStringLiteral("delivery_zip"));
+    edtCountry = delivery->AddField<TDBEdit>(QStringLiteral("Country:"), "edtCountry", adsCar, QStringLiteral("delivery_country"));
+    edtMiles = delivery->AddField<TDBEdit>(QStringLiteral("Delivery Miles:"), "edtMiles", adsCar, QStringLiteral("delivery_miles"));
+    btnLocations = NamedButton(grpDelivery, "btnLocations", QStringLiteral("Locations"),
+                               QStringLiteral("To Select Location from Company Locations..."));
+    btnAddToLocations = NamedButton(grpDelivery, "btnAddToLocations", QStringLiteral("Add To Locations"),
+                                    QStringLiteral("To Add the Location to Company Locations..."));
+    btnDecodeZip = NamedButton(grpDelivery, "btnDecodeZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City and State"));
+    btnFindZip = NamedButton(grpDelivery, "btnFindZip", QStringLiteral("Find ZIP - Internet"),
+                             QStringLiteral("To Find Location ZIP on the Internet Web Site..."));
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : {btnLocations, btnAddToLocations, btnDecodeZip, btnFindZip})
+        buttons->addWidget(button);
+    delivery->addLayout(buttons, delivery->rowCount(), 1);
+    grpDelivery->setLayout(delivery);
+    layout->addWidget(grpDelivery, 1);
+
+    btnBuyerFee->setFixedWidth(32);
+    btnDecodeZip->setFixedWidth(32);
+    memDeliveryNotes->setMaximumHeight(64);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        for (const char *field : kAmountFields)
+            if (TField *f = adsMaster->FindField(QLatin1String(field)))
+                f->DisplayFormat = QStringLiteral("#,##0.00");
+    });
+    connect(btnBuyerFee, &QPushButton::clicked, this, &TfrmEditFees::btnBuyerFeeClick);
+    connect(btnLocations, &QPushButton::clicked, this, &TfrmEditFees::btnLocationsClick);
+    connect(btnAddToLocations, &QPushButton::clicked, this, &TfrmEditFees::btnAddToLocationsClick);
+    connect(btnDecodeZip, &QPushButton::clicked, this, &TfrmEditFees::btnDecodeZipClick);
+    connect(btnFindZip, &QPushButton::clicked, this, &TfrmEditFees::btnFindZipClick);
+    connect(edtState, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text != text.toUpper())
+            edtState->setText(text.toUpper());
+        readCounties();
+    });
+
+    // The log lines land with the sale record, in the post's transaction, or not at all.
+    adsMaster->AfterWrite = [this] {
+        TdmMain *dm = DataModule();
+        if (!dm || !adsMaster->Connection())
+            return;
+        for (const TFeeChange &change : FeeChanges()) {
+            ParamList params;
+            params.add(QStringLiteral("iid"), m_inventoryId);
+            params.add(QStringLiteral("ifee_name"), change.label);
+            params.add(QStringLiteral("iold"), change.before.isNull() ? 0.0 : change.before.toDouble());
+            params.add(QStringLiteral("inew"), change.after.isNull() ? 0.0 : change.after.toDouble());
+            adsMaster->Connection()->ExecSQL(
+                QStringLiteral("select pkg_pl_except_event.log_change_buyerfees(:iid, :ifee_name, :iold, :inew)"), params);
+        }
+    };
+
+    Confirm = [this](const QString &question) {
+        return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    Inform = [this](const QString &text, bool error) {
+        if (error)
+            QMessageBox::critical(this, QStringLiteral("Error"), text);
+        else
+            QMessageBox::information(this, QStringLiteral("Information"), text);
+    };
+    PickLocation = [this]() -> qint64 {
+        TDBLookupDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("dlgCompanyLocation"));
+        dialog.setWindowTitle(QStringLiteral("Lookup Company Location"));
+        dialog.SetLookup(adsLocations, QStringLiteral("id"), QStringLiteral("delivery_address"));
+        return dialog.Execute() ? dialog.SelectedKey().toLongLong() : 0;
+    };
+}
+
+void TfrmEditFees::SetAuctionID(qint64 auctionId)
+{
+    m_auctionId = auctionId;
+}
+
+void TfrmEditFees::SetInventoryID(qint64 inventoryId)
+{
+    m_inventoryId = inventoryId;
+}
+
+void TfrmEditFees::PrepareData()
+{
+    TfrmEditData::PrepareData();
+    for (TAstaClientDataSet *set : {adsMaster, adsCar}) {
+        set->SetConnection(adsMaster->Connection());
+        set->ParamByName(QStringLiteral("auction_id"))->SetValue(m_auctionId);
+        set->ParamByName(QStringLiteral("inventory_id"))->SetValue(m_inventoryId);
+    }
+    adsCounties->SetConnection(adsMaster->Connection());
+    adsLocations->SetConnection(adsMaster->Connection());
+}
+
+void TfrmEditFees::LoadData()
+{
+    TfrmEditData::LoadData();
+    readCounties();
+    ApplyMode();
+}
+
+QString TfrmEditFees::carText(const char *field) const
+{
+    const TField *f = adsCar->Active() && !adsCar->IsEmpty() ? adsCar->FindField(QLatin1String(field)) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
+void TfrmEditFees::readCounties()
+{
+    adsCounties->Close();
+    adsCounties->ParamByName(QStringLiteral("state"))->SetValue(edtState->text().trimmed());
+    if (adsCounties->Connection())
+        adsCounties->Open();
+}
+
+void TfrmEditFees::ApplyMode()
+{
+    const QString mode = Mode.trimmed().toUpper();
+    const bool sale = !adsMaster->IsEmpty();
+    const bool car = adsCar->Active() && !adsCar->IsEmpty();
+    grpSale->setEnabled(sale && (mode == QLatin1String("ALL") || mode == QLatin1String("SALE")));
+    grpFees->setEnabled(sale && (mode == QLatin1String("ALL") || mode == QLatin1String("FEES")));
+    grpDelivery->setEnabled(car && mode != QLatin1String("SALE"));
+}
+
+QList<TfrmEditFees::TFeeChange> TfrmEditFees::FeeChanges() const
+{
+    QList<TFeeChange> changes;
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return changes;
+    const auto compare = [this, &changes](const char *field, const char *label, bool onlyLowered) {
+        const TField *f = adsMaster->FindField(QLatin1String(field));
+        if (!f)
+            return;
+        const QVariant before = adsMaster->OriginalValue(f->Index());
+        const QVariant after = f->Value();
+        const qint64 was = cents(before), now = cents(after);
+        if (onlyLowered ? now < was : now != was)
+            changes.append({QLatin1String(label), before, after});
+    };
+    compare("bid_amount", "BID AMOUNT", false);
+    compare("sale_amount", "SALE AMOUNT", false);
+    compare("buyer_fee", "BUYER FEE", true);
+    for (const TFeeField &fee : kOtherFees)
+        compare(fee.field, fee.logLabel, true);
+    return changes;
+}
+
+bool TfrmEditFees::vehiclePaid()
+{
+    ParamList params;
+    params.add(QStringLiteral("inventory_id"), m_inventoryId);
+    params.add(QStringLiteral("auction_id"), m_auctionId);
+    TdmMain *dm = DataModule();
+    return dm
+        && !dm->GetSQLValue(QStringLiteral("select paid_date from pl_inventory where id = :inventory_id and auction_id = :auction_id"),
+                            params)
+                .trimmed()
+                .isEmpty();
+}
+
+bool TfrmEditFees::ValidateData()
+{
+    if (!TfrmEditData::ValidateData())
+        return false;
+    // A paid vehicle keeps each of its amounts, not only their sum: the buyer paid these.
+    if (adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->isEditing() && vehiclePaid()) {
+        for (const char *field : kAmountFields) {
+            const TField *f = adsMaster->FindField(QLatin1String(field));
+            if (f && cents(adsMaster->OriginalValue(f->Index())) != cents(f->Value())) {
+                Inform(QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale amount!"),
+                       true);
+                return false;
+            }
+        }
+    }
+    // A delivery date needs the address to deliver to.
+    if (adsCar->Active() && !adsCar->IsEmpty() && !adsCar->FieldByName(QStringLiteral("delivery_date"))->IsNull()
+        && carText("delivery_address").trimmed().isEmpty()) {
+        edtAddress1->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmEditFees::ShowValidationMessages()
+{
+    // The refusals above have said why (or, for the address, put the cursor where it is missing).
+    if (ValidationMessages.size() > 1)
+        TfrmEditData::ShowValidationMessages();
+}
+
+void TfrmEditFees::btnBuyerFeeClick()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || adsMaster->IsEmpty())
+        return;
+    const auto integer = [this](const char *field) { return int(adsMaster->FieldByName(QLatin1String(field))->AsInteger()); };
+    const double fee = dm->CalculateBuyerFee(integer("auction_id"), integer("sale_line_id"), integer("inventory_id"),
+                                             integer("buyer_id"), adsMaster->FieldByName(QStringLiteral("sale_amount"))->AsFloat());
+    adsMaster->Edit();
+    adsMaster->FieldByName(QStringLiteral("buyer_fee"))->SetAsFloat(fee);
+}
+
+void TfrmEditFees::btnLocationsClick()
+{
+    if (adsMaster->IsEmpty() || adsCar->IsEmpty())
+        return;
+    adsLocations->Close();
+    adsLocations->ParamByName(QStringLiteral("company_id"))->SetValue(adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger());
+    adsLocations->ParamByName(QStringLiteral("location_type"))->SetValue(QStringLiteral("DELIVERY"));
+    try {
+        adsLocations->Open();
+    } catch (const ZException &error) {
+        Inform(error.message(), true);
+        return;
+    }
+    const qint64 chosen = PickLocation();
+    if (chosen <= 0 || !adsLocations->Locate(QStringLiteral("id"), chosen))
+        return;
+    adsCar->Edit();
+    for (const char *field : kLocationFields)
+        adsCar->FieldByName(QLatin1String(field))->SetValue(adsLocations->FieldByName(QLatin1String(field))->Value());
+    adsCar->FieldByName(QStringLiteral("delivery_notes"))->SetValue(adsLocations->FieldByName(QStringLiteral("default_notes"))->Value());
+    readCounties();
+}
+
+void TfrmEditFees::btnAddToLocationsClick()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || adsMaster->IsEmpty() || adsCar->IsEmpty()
+        || !Confirm(QStringLiteral("Are you sure you want to Add This Location To the Company Locations?")))
+        return;
+    const char *const columns[] = {"delivery_address", "delivery_address2", "delivery_city", "delivery_county",
+                                   "delivery_state", "delivery_zip", "delivery_country"};
+    ParamList params;
+    params.add(QStringLiteral("company_id"), adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger());
+    QStringList same;
+    for (const char *column : columns) {
+        const QString name = QLatin1String(column);
+        const QString value = carText(column);
+        params.add(name, value.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value));
+        same << QStringLiteral("upper(nvl(%1, '<NULL>')) = upper(nvl(cast(:%1 as varchar), '<NULL>'))").arg(name);
+    }
+    const QString found = dm->GetSQLValue(QStringLiteral("select id from pl_company_shipto where company_id = :company_id and ")
+                                              + same.join(QStringLiteral(" and ")),
+                                          params);
+    if (!found.trimmed().isEmpty()) {
+        Inform(QStringLiteral("Company Locations have the same Address you tried to add. This Location was not added."), false);
+        return;
+    }
+    try {
+        adsMaster->Connection()->ExecSQL(QStringLiteral("insert into pl_company_shipto (company_id, delivery_address, delivery_address2, "
+                                                        "delivery_city, delivery_county, delivery_state, delivery_zip, delivery_country, "
+                                                        "type) values (:company_id, :delivery_address, :delivery_address2, "
+                                                        ":delivery_city, :delivery_county, :delivery_state, :delivery_zip, "
+                                                        ":delivery_country, 'DELIVERY')"),
+                                         params);
+    } catch (const ZException &) {
+        Inform(QStringLiteral("The Location was not added into the Company Locations!"), true);
+    }
+}
+
+void TfrmEditFees::btnDecodeZipClick()
+{
+    TdmMain *dm = DataModule();
+    QString city, county, state;
+    if (!dm || adsCar->IsEmpty() || !dm->DecodeZip(edtZip->text().trimmed(), city, county, state) || city.isEmpty())
+        return;
+    adsCar->Edit();
+    adsCar->FieldByName(QStringLiteral("delivery_city"))->SetAsString(city);
+    adsCar->FieldByName(QStringLiteral("delivery_state"))->SetAsString(state);
+    adsCar->FieldByName(QStringLiteral("delivery_county"))->SetAsString(county);
+    readCounties();
+}
+
+void TfrmEditFees::btnFindZipClick()
+{
+    edtZip->setFocus();
+    ShowMap(DataModule(), edtAddress1->text(), edtCity->text(), edtState->text(), QString());
+}

@@ -1,0 +1,250 @@
+// The fees of a sold vehicle against the database: the groups each mode opens, the change log of
+// lowered fees and changed amounts written with the post, a paid vehicle keeping each amount,
+// the delivery address a scheduled delivery needs, and the buyer's company locations.
+#include "auctions/editfees.h"
+#include "frame/connection/modalresult.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+class TestEditFeesDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    qint64 m_auction = 0;
+    qint64 m_car = 0;
+    qint64 m_company = 0;
+
+    qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+
+    QStringList logLines()
+    {
+        QSqlQuery q(m_db->connection());
+        q.exec(QStringLiteral("SELECT fee_name || ' ' || old_value::numeric(12,2) || ' -> ' || new_value::numeric(12,2) "
+                              "FROM quendrix.pl_exception_event WHERE event_type = 'CHANGE_BUYERFEES' AND object_id = %1 ORDER BY id")
+                   .arg(m_car));
+        QStringList lines;
+        while (q.next())
+            lines << q.value(0).toString();
+        return lines;
+    }
+
+    // Runs the window in the mode with work done once it shows; work ends it (OK or Cancel).
+    int run(const QString &mode, const std::function<void(TfrmEditFees &)> &work, QStringList *told = nullptr)
+    {
+        OfflineDataModule<SqlConnection> dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        TfrmEditFees window(nullptr, &dm);
+        window.SetAuctionID(m_auction);
+        window.SetInventoryID(m_car);
+        window.SetBuyerCompanyID(m_company);
+        window.Mode = mode;
+        window.Confirm = [](const QString &) { return true; };
+        window.Inform = [told](const QString &text, bool) {
+            if (told)
+                *told << text;
+        };
+        ModalWatcher watcher;
+        RunWhenShown(watcher, window, [&] { work(window); });
+        return window.Execute(0, false);
+    }
+
+    static void set(TAstaClientDataSet *set, const char *field, const QVariant &value)
+    {
+        set->Edit();
+        set->FieldByName(QLatin1String(field))->SetValue(value);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        const qint64 pool = insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('FEE', 'Fees Pool')"));
+        const qint64 domain = insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Fee Buyers')"));
+        m_company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'B77', 'Acme Salvage')")
+                               .arg(domain));
+        const qint64 bidder = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Joe')")
+                                         .arg(m_company));
+        m_auction = insert(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, the_date, code) VALUES (%1, DATE '2024-03-05', 'A123')")
+                               .arg(pool));
+        m_car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, auction_id) VALUES (%1, 7001, %2)")
+                           .arg(pool)
+                           .arg(m_auction));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold) "
+                                          "VALUES (%1, %2, %3, 1)")
+                               .arg(m_auction)
+                               .arg(m_car)
+                               .arg(bidder)));
+    }
+
+    void init()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET bid_amount = 1000, sale_amount = 1000, buyer_fee = 150, "
+                                          "misc_fee = 20, draft_fee = NULL WHERE inventory_id = %1").arg(m_car)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET paid_date = NULL, delivery_date = NULL, "
+                                          "delivery_address = '12 Main St', delivery_address2 = 'Unit 4', delivery_city = 'Tampa', "
+                                          "delivery_state = 'FL', auction_id = %2 WHERE id = %1").arg(m_car).arg(m_auction)));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_exception_event")));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_company_shipto")));
+    }
+
+    void modes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("carInAuction");
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("all") << "All" << true << "sale fees delivery";
+        QTest::newRow("sale") << "sale" << true << "sale";
+        QTest::newRow("fees") << "FEES" << true << "fees delivery";
+        QTest::newRow("delivery") << "Delivery" << true << "delivery";
+        QTest::newRow("all, vehicle in another auction") << "All" << false << "sale fees";
+    }
+    void modes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, carInAuction);
+        QFETCH(QString, enabled);
+        if (!carInAuction)
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET auction_id = NULL WHERE id = %1").arg(m_car)));
+        QStringList seen;
+        run(mode, [&seen](TfrmEditFees &window) {
+            for (auto [group, name] : {std::pair{window.grpSale, "sale"}, std::pair{window.grpFees, "fees"},
+                                       std::pair{window.grpDelivery, "delivery"}})
+                if (group->isEnabled())
+                    seen << QLatin1String(name);
+            window.btnCancel->click();
+        });
+        QCOMPARE(seen.join(QLatin1Char(' ')), enabled);
+    }
+
+    // Raised fees write nothing; lowered ones and changed amounts one line each, with the post;
+    // the delivery data land with them.
+    void changesLogged()
+    {
+        const int result = run(QStringLiteral("All"), [this](TfrmEditFees &window) {
+            set(window.adsMaster, "buyer_fee", 149.99);
+            set(window.adsMaster, "misc_fee", 25);
+            set(window.adsMaster, "sale_amount", 1100);
+            set(window.adsMaster, "draft_fee", 5);
+            set(window.adsCar, "delivery_address", QStringLiteral("9 Dock Rd"));
+            window.btnOk->click();
+        });
+        QCOMPARE(result, int(ModalResult::Ok));
+        QCOMPARE(logLines(), (QStringList{QStringLiteral("SALE AMOUNT 1000.00 -> 1100.00"), QStringLiteral("BUYER FEE 150.00 -> 149.99")}));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT delivery_address FROM quendrix.pl_inventory WHERE id = %1").arg(m_car)).toString(),
+                 QStringLiteral("9 Dock Rd"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT misc_fee::int FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car))
+                     .toInt(),
+                 25);
+    }
+
+    // A paid vehicle keeps every amount, also when the sum stays; its delivery data still change.
+    void paidVehicle()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET paid_date = DATE '2024-03-06' WHERE id = %1").arg(m_car)));
+        QStringList told;
+        bool stayedOpen = false;
+        run(
+            QStringLiteral("All"),
+            [&stayedOpen](TfrmEditFees &window) {
+                set(window.adsMaster, "buyer_fee", 160);
+                set(window.adsMaster, "misc_fee", 10);
+                window.btnOk->click();
+                stayedOpen = window.isVisible();
+                window.btnCancel->click();
+            },
+            &told);
+        QVERIFY(stayedOpen);
+        QCOMPARE(told, QStringList{QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale "
+                                                  "amount!")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT buyer_fee::int FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car))
+                     .toInt(),
+                 150);
+        const int result = run(QStringLiteral("All"), [](TfrmEditFees &window) {
+            set(window.adsCar, "delivery_address", QStringLiteral("1 Pier Ave"));
+            window.btnOk->click();
+        });
+        QCOMPARE(result, int(ModalResult::Ok));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT delivery_address FROM quendrix.pl_inventory WHERE id = %1").arg(m_car)).toString(),
+                 QStringLiteral("1 Pier Ave"));
+    }
+
+    // A scheduled delivery without an address is not saved, and nothing else with it.
+    void deliveryNeedsAddress()
+    {
+        bool stayedOpen = false;
+        run(QStringLiteral("All"), [&stayedOpen](TfrmEditFees &window) {
+            set(window.adsMaster, "sale_amount", 1200);
+            set(window.adsCar, "delivery_date", QDateTime(QDate(2024, 3, 9), QTime()));
+            set(window.adsCar, "delivery_address", QVariant());
+            window.btnOk->click();
+            stayedOpen = window.isVisible();
+            window.btnCancel->click();
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT sale_amount::int FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car))
+                     .toInt(),
+                 1000);
+        QVERIFY(logLines().isEmpty());
+    }
+
+    // Adding the vehicle's address: once (letter case does not make another), values bound; a
+    // picked location fills the address and keeps Address 2.
+    void companyLocations()
+    {
+        QStringList told;
+        run(
+            QStringLiteral("All"),
+            [](TfrmEditFees &window) {
+                set(window.adsCar, "delivery_address", QStringLiteral("1 O'Hare Way"));
+                window.btnAddToLocations->click();
+                set(window.adsCar, "delivery_address", QStringLiteral("1 o'hare WAY"));
+                window.btnAddToLocations->click();
+                window.btnCancel->click();
+            },
+            &told);
+        QCOMPARE(told, QStringList{QStringLiteral("Company Locations have the same Address you tried to add. This Location was not added.")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(delivery_address || '/' || type, ',') FROM quendrix.pl_company_shipto "
+                                            "WHERE company_id = %1").arg(m_company))
+                     .toString(),
+                 QStringLiteral("1 O'Hare Way/DELIVERY"));
+
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_shipto (company_id, type, delivery_address, delivery_city, "
+                                          "delivery_state, delivery_zip, default_notes) VALUES (%1, 'DELIVERY', '5 Bay St', 'Miami', "
+                                          "'FL', '33101', 'Gate code 12')").arg(m_company)));
+        QString address;
+        told.clear();
+        run(
+            QStringLiteral("All"),
+            [&address](TfrmEditFees &window) {
+            window.PickLocation = [&window] {
+                window.adsLocations->Locate(QStringLiteral("delivery_address"), QStringLiteral("5 Bay St"));
+                return window.adsLocations->FieldByName(QStringLiteral("id"))->AsInteger();
+            };
+            window.btnLocations->click();
+            for (const char *field : {"delivery_address", "delivery_address2", "delivery_city", "delivery_zip", "delivery_notes"})
+                address += window.adsCar->FieldByName(QLatin1String(field))->AsString() + QLatin1Char('|');
+            window.btnCancel->click();
+            },
+            &told);
+        QCOMPARE(told.join(QLatin1Char(';')), QString());
+        QCOMPARE(address, QStringLiteral("5 Bay St|Unit 4|Miami|33101|Gate code 12|"));
+    }
+};
+
+QTEST_MAIN(TestEditFeesDb)
+#include "tst_editfees_db.moc"
