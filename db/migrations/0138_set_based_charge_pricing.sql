@@ -23,6 +23,8 @@ LANGUAGE sql STABLE AS $$
     -- pickup-county table or a tow plan's.
     charges AS MATERIALIZED (
         SELECT C.*,
+               -- "Sale Line 2" prices as "Sale Line"; it only calls the Starting Bid "Sale Amount".
+               CASE WHEN C.formula = 'SALELINE2' THEN 'SALELINE' ELSE C.formula END AS rule,
                CASE WHEN C.formula = 'TOW' AND ikind = 'VENDOR' AND C.tow_option = 1 THEN 'VFP'
                     WHEN (C.formula = 'TOW' AND ikind = 'VENDOR' AND C.tow_option = 2)
                          OR ((C.formula = 'TOW OUT' OR ikind = 'BUYER') AND C.tow_option = 1) THEN 'PLAN' END AS tow_table,
@@ -40,7 +42,7 @@ LANGUAGE sql STABLE AS $$
         FROM quendrix.pl_bfp_charge
         WHERE ikind = 'BUYER' AND id IN (SELECT charge_id FROM items)) C)
     SELECT p.ord,
-           coalesce(CASE p.formula
+           coalesce(CASE p.rule
                 WHEN 'FIXED' THEN round(nvl(p.chargeamt, 0), 2)
                 WHEN 'COMMISSION' THEN quendrix.pl_fee_commission(p.amount, p.simple_amt, p.simple_dollarpct,
                                                                   p.simple_mindollar, p.simple_maxdollar)
@@ -75,14 +77,6 @@ LANGUAGE sql STABLE AS $$
                 -- Sale line: the exact sale line and yard before "<Any>", then the highest Starting
                 -- Bid (Sale Amount) the amount reaches.
                 WHEN 'SALELINE' THEN (
-                    SELECT round(CASE WHEN C.feetype = '%' THEN p.amount * nvl(C.fee, 0) / 100 ELSE nvl(C.fee, 0) END, 2)
-                    FROM quendrix.v_pl_charge_calc C
-                    WHERE C.kind = ikind AND C.charge_id = p.id
-                      AND nvl(C.saleline_id, 0) IN (0, p.sale_line_id) AND nvl(C.yard_id, 0) IN (0, p.yard_id)
-                      AND nvl(C.startingbid, 0) <= coalesce(p.amount, 0)
-                    ORDER BY nvl(C.saleline_id, 0) = 0, nvl(C.yard_id, 0) = 0, nvl(C.startingbid, 0) DESC, C.id
-                    LIMIT 1)
-                WHEN 'SALELINE2' THEN (
                     SELECT round(CASE WHEN C.feetype = '%' THEN p.amount * nvl(C.fee, 0) / 100 ELSE nvl(C.fee, 0) END, 2)
                     FROM quendrix.v_pl_charge_calc C
                     WHERE C.kind = ikind AND C.charge_id = p.id

@@ -170,6 +170,10 @@ private Q_SLOTS:
         QTest::newRow("sale line: its own rows, highest start reached") << saleLine << "sale_line_id := 7, amount := 1500" << "60.00";
         QTest::newRow("sale line: below the higher start") << saleLine << "sale_line_id := 7, amount := 999" << "40.00";
         QTest::newRow("sale line: any sale line") << saleLine << "sale_line_id := 8, amount := 1500" << "25.00";
+        const int saleLine2 = vendorCharge(QStringLiteral("formula_type"), QStringLiteral("'SALELINE2'"),
+                                           {QStringLiteral("7, 0, 0, 40"), QStringLiteral("7, 0, 1000, 60")},
+                                           QStringLiteral("saleline_id, yard_id, startingbid, fee"));
+        QTest::newRow("sale line 2: the highest sale amount reached") << saleLine2 << "sale_line_id := 7, amount := 1000" << "60.00";
     }
 
     void chargeFormulas()
