@@ -480,8 +480,15 @@ void TFeePlanChargeList::actAddExecute()
     const int parent = SelectIDFromQuery(DataModule, QStringLiteral("Add New Charge: Select Plan Charge"), parents, name, this);
     if (parent <= 0)
         return;
-    if (Charges->isEditing())
-        Charges->Post();
+    try {
+        if (PlanData && PlanData->isEditing())
+            PlanData->Post();
+        if (Charges->isEditing())
+            Charges->Post();
+    } catch (const ZException &error) {
+        fail(error.message());
+        return;
+    }
     const qint64 id = DataModule->NextSequenceValue(buyer ? QStringLiteral("seq_pl_bfp_charge") : QStringLiteral("seq_pl_vfp_charge"));
     const QString insert =
         buyer ? QStringLiteral("insert into pl_bfp_charge (id, fp_charge_id, bfp_id, chargename, chargeamt) "

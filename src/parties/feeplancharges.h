@@ -49,8 +49,10 @@ public:
     // the list again (the charge may move to the other vendor list).
     bool Modified = false;
     bool RefreshNeeded = false;
-    // Set by the owner before the list opens; the add action needs it.
+    // Set by the owner before the list opens; the add action needs them (a plan being edited
+    // is stored before a charge refers to it).
     TdmMain *DataModule = nullptr;
+    TAstaClientDataSet *PlanData = nullptr;
     QString LastMessage;
 
     // Follows the owner's current plan (an invalid id empties the list).
