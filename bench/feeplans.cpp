@@ -1,6 +1,7 @@
 // Fee plans at scale in the test cluster: "Copy To ALL Vendors" of the demo's every-formula plan
 // over 5,000 vendor companies (as an administrator's session), then the
-// plan choice and the charges of that plan, each over a tenth of the 100,000 vehicles.
+// plan choice and the charges of that plan, each over a tenth of the 100,000 vehicles (the
+// charges priced as one set).
 // Ends with "feeplans: copy-to-all N s, M charges/s".
 #include "poolbench.h"
 #include "testdb.h"
@@ -58,19 +59,29 @@ int main(int argc, char **argv)
     say(QStringLiteral("plan choice, %1 vehicles: %2 ms").arg(kVehicles / 10).arg(chosen.elapsed()));
 
     const int charges = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vfp_charge WHERE vfp_id = %1").arg(plan)).toInt();
-    const QString price = QStringLiteral(
-        "SELECT sum(quendrix.pl_price_charge('VENDOR', C.id, ROW(I.acv, I.acv, 25, 0.1, I.id % 40, I.location_state, "
-        "I.location_county, I.location_zip, I.location_id, 0, NULL, NULL, I.id % 2 = 0)::quendrix.pl_fee_facts)) "
-        "FROM quendrix.pl_inventory I CROSS JOIN quendrix.pl_vfp_charge C WHERE I.pool_id = %1 AND C.vfp_id = %2 AND I.id % 10 = 0")
-                              .arg(pool)
-                              .arg(plan);
-    // Priced once over a tenth of the vehicles: every charge is a function call of its own.
+    // Every charge of the plan for each vehicle of a tenth of them (or of a thousandth, one
+    // charge at a time), as the fee facts of the vehicle.
+    const auto items = [&](int every) {
+        return QStringLiteral("SELECT ROW(C.id, ROW(I.acv, I.acv, 25, 0.1, I.id % 40, I.location_state, I.location_county, "
+                              "I.location_zip, I.location_id, 0, NULL, NULL, I.id % 2 = 0)::quendrix.pl_fee_facts)::quendrix.pl_charge_item "
+                              "FROM quendrix.pl_inventory I CROSS JOIN quendrix.pl_vfp_charge C "
+                              "WHERE I.pool_id = %1 AND C.vfp_id = %2 AND I.id % %3 = 0")
+            .arg(pool)
+            .arg(plan)
+            .arg(every);
+    };
+    // One statement prices the set.
     QElapsedTimer pricing;
     pricing.start();
-    run(price);
+    run(QStringLiteral("SELECT sum(price) FROM quendrix.pl_price_charges('VENDOR', ARRAY(%1))").arg(items(10)));
     const qint64 priceMs = std::max<qint64>(1, pricing.elapsed());
     const qint64 priced = qint64(kVehicles / 10) * charges;
-    say(QStringLiteral("charges, %1 vehicles x %2 charges: %3 ms").arg(kVehicles / 10).arg(charges).arg(priceMs));
+    say(QStringLiteral("charges as a set, %1 vehicles x %2 charges: %3 ms").arg(kVehicles / 10).arg(charges).arg(priceMs));
+    // One charge per call, as a single price is asked for.
+    QElapsedTimer single;
+    single.start();
+    run(QStringLiteral("SELECT sum(quendrix.pl_price_charge('VENDOR', (T.i).charge_id, (T.i).facts)) FROM (%1) T(i)").arg(items(1000)));
+    say(QStringLiteral("charges one per call, %1 vehicles x %2 charges: %3 ms").arg(kVehicles / 1000).arg(charges).arg(single.elapsed()));
     say(QStringLiteral("feeplans: copy-to-all %1 s, %2 charges/s").arg(copyMs / 1000.0, 0, 'f', 1).arg(priced * 1000 / priceMs));
     return 0;
 }

@@ -106,6 +106,7 @@ void TfrmBFP::PrepareData()
         if (DataModule() && DataModule()->DataConnection())
             data->SetConnection(DataModule()->DataConnection());
     lstCharges->DataModule = DataModule();
+    lstCharges->PlanData = adsMaster;
     Lookups->Open(DataModule(), QStringLiteral("BUYER"));
     adsFees->ParamByName(QStringLiteral("plan"))->SetValue(QVariant());
     adsFeeRates->ParamByName(QStringLiteral("fee"))->SetValue(QVariant());

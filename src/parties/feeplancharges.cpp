@@ -121,6 +121,8 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
     , grdCalc(Named("grdCalc", new TDBGrid(this)))
     , pgcFormula(Named("pgcFormula", new QTabWidget(this)))
     , tbCharges(Named("tbCharges", new QToolBar(this)))
+    , pnlCharge(Named("pnlCharge", new QWidget(this)))
+    , dbeParentName(nullptr)
     , m_lookups(lookups)
 {
     const bool buyer = kind == Kind::Buyer;
@@ -129,10 +131,15 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
         : kind == Kind::VendorPerformance   ? QStringLiteral(" and C.event_trigger in %1").arg(kPerformanceTriggers)
                                             : QStringLiteral(" and (C.event_trigger is null or C.event_trigger not in %1)").arg(kPerformanceTriggers);
     Charges->setObjectName(QStringLiteral("adsCharges"));
+    // Vendor charges also name their charge type.
+    const QString typeOfCharge = buyer ? QString()
+                                       : QStringLiteral(", case when C.ar_charge is null or C.ar_charge = 0 then 'Car' "
+                                                        "when C.ar_charge = 1 then 'A/R' when C.ar_charge = 2 then 'Car-A/R' "
+                                                        "else 'Unknown' end as type_of_charge");
     Charges->SetSQL(QStringLiteral("select C.*, P.chargename as parent_name, P.groupingname, P.reportingcolumn, P.income_acct, "
-                                   "P.cost_acct, P.cost_amt from pl_%1_charge C left join pl_fp_charge P on P.id = C.fp_charge_id "
+                                   "P.cost_acct, P.cost_amt%3 from pl_%1_charge C left join pl_fp_charge P on P.id = C.fp_charge_id "
                                    "where C.%1_id = :plan%2 order by upper(C.chargename)")
-                        .arg(prefix, rows));
+                        .arg(prefix, rows, typeOfCharge));
     Charges->UpdateTableName = QStringLiteral("pl_%1_charge").arg(prefix);
     Charges->PrimeFields = {QStringLiteral("id")};
     Calc->setObjectName(QStringLiteral("adsCalc"));
@@ -144,17 +151,22 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
     grdCharges->SetDataSet(Charges);
     grdCalc->SetDataSet(Calc);
 
-    const char *names[3][3] = {{"actAddVFPCharge", "actDeleteVFPCharge", "actRefreshVFPCharges"},
-                               {"actAddPerfCharge", "actDeletePerfCharge", "actRefreshPerfCharges"},
-                               {"actAddBFPCharge", "actDeleteBFPCharge", "actRefreshBFPCharges"}};
+    const char *names[3][5] = {
+        {"actAddVFPCharge", "actSaveVFPCharge", "actCancelVFPCharge", "actDeleteVFPCharge", "actRefreshVFPCharges"},
+        {"actAddPerfCharge", "actSavePerfCharge", "actCancelPerfCharge", "actDeletePerfCharge", "actRefreshPerfCharges"},
+        {"actAddBFPCharge", "actSaveBFPCharge", "actCancelBFPCharge", "actDeleteBFPCharge", "actRefreshBFPCharges"}};
     const auto &actionNames = names[int(kind)];
     actAdd = Named(actionNames[0], tbCharges->addAction(QStringLiteral("Add Charge")));
-    actDelete = Named(actionNames[1], tbCharges->addAction(QStringLiteral("Delete Charge")));
-    actRefresh = Named(actionNames[2], tbCharges->addAction(QStringLiteral("Refresh Charges")));
+    actSave = Named(actionNames[1], tbCharges->addAction(QStringLiteral("Save Charge")));
+    actCancel = Named(actionNames[2], tbCharges->addAction(QStringLiteral("Cancel Changes")));
+    actDelete = Named(actionNames[3], tbCharges->addAction(QStringLiteral("Delete Charge")));
+    actRefresh = Named(actionNames[4], tbCharges->addAction(QStringLiteral("Refresh Charges")));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tbCharges);
     layout->addWidget(grdCharges);
+    buildHeader();
+    layout->addWidget(pnlCharge);
     for (const TFormulaPage &formula : pagesOf(kind)) {
         auto *page = new QWidget(pgcFormula);
         page->setObjectName(QStringLiteral("tsh") + QString::fromLatin1(formula.type).remove(QLatin1Char(' ')).remove(QLatin1Char('#')));
@@ -175,14 +187,29 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
     layout->addWidget(pgcFormula);
     layout->addWidget(grdCalc);
 
-    const QList<TListColumn> columns = {
-        {QStringLiteral("not_allowed_flag"), QStringLiteral("N/A")}, {QStringLiteral("blocked_flag"), QStringLiteral("Block")},
-        {QStringLiteral("formula_type"), QStringLiteral("Formula Type")}, {QStringLiteral("event_trigger"), QStringLiteral("Event Trigger"), 14},
-        {QStringLiteral("chargename"), QStringLiteral("Charge Name"), 20}, {QStringLiteral("groupingname"), QStringLiteral("Grouping")},
-        {QStringLiteral("chargeamt"), QStringLiteral("Amount")}, {QStringLiteral("reportingcolumn"), QStringLiteral("Report")},
-        {QStringLiteral("income_acct"), QStringLiteral("Income Account")}, {QStringLiteral("cost_acct"), QStringLiteral("Cost Account")},
-        {QStringLiteral("cost_amt"), QStringLiteral("Cost Amount")}, {QStringLiteral("estimated_charge"), QStringLiteral("Estim.")},
-        {QStringLiteral("event_code"), QStringLiteral("Event Name"), 16}, {QStringLiteral("buyback_program"), QStringLiteral("Buyback Program")}};
+    // Each list's columns: the vendor lists show the performance flag, the vehicle and buyer
+    // lists the estimate, the vendor lists the charge type.
+    QList<TListColumn> columns = {{QStringLiteral("not_allowed_flag"), QStringLiteral("N/A")},
+                                  {QStringLiteral("blocked_flag"), QStringLiteral("Block")}};
+    if (!buyer)
+        columns.append({QStringLiteral("performance_flag"), QStringLiteral("Perf.")});
+    columns.append({{QStringLiteral("formula_type"), QStringLiteral("Formula Type")},
+                    {QStringLiteral("event_trigger"), QStringLiteral("Event Trigger"), 14},
+                    {QStringLiteral("chargename"), QStringLiteral("Charge Name"), 20},
+                    {QStringLiteral("groupingname"), QStringLiteral("Grouping")},
+                    {QStringLiteral("chargeamt"), QStringLiteral("Amount")},
+                    {QStringLiteral("reportingcolumn"), kind == Kind::VendorVehicle ? QStringLiteral("Report.") : QStringLiteral("Report")},
+                    {QStringLiteral("income_acct"), QStringLiteral("Income Account")},
+                    {QStringLiteral("cost_acct"), QStringLiteral("Cost Account")},
+                    {QStringLiteral("cost_amt"), QStringLiteral("Cost Amount")}});
+    if (kind != Kind::VendorPerformance)
+        columns.append({QStringLiteral("estimated_charge"), buyer ? QStringLiteral("Estimated") : QStringLiteral("Estim.")});
+    if (!buyer)
+        columns.append({QStringLiteral("type_of_charge"), kind == Kind::VendorVehicle ? QStringLiteral("Charge Type")
+                                                                                     : QStringLiteral("Type of Charge")});
+    if (kind != Kind::VendorPerformance)
+        columns.append({{QStringLiteral("event_code"), QStringLiteral("Event Name"), 16},
+                        {QStringLiteral("buyback_program"), QStringLiteral("Buyback Program")}});
     grdCharges->SetEditable(true);
     grdCalc->SetEditable(true);
     QStringList types;
@@ -193,7 +220,8 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
                     kind == Kind::Buyer               ? FeePlanValues::BuyerTriggers
                     : kind == Kind::VendorPerformance ? FeePlanValues::PerformanceTriggers
                                                       : FeePlanValues::VendorTriggers);
-    SetGridCheckBoxes(grdCharges, {QStringLiteral("not_allowed_flag"), QStringLiteral("blocked_flag"), QStringLiteral("estimated_charge")});
+    SetGridCheckBoxes(grdCharges, {QStringLiteral("not_allowed_flag"), QStringLiteral("blocked_flag"), QStringLiteral("estimated_charge"),
+                                   QStringLiteral("performance_flag")});
     SetGridLookup(grdCharges, QStringLiteral("event_code"), m_lookups->Events, QStringLiteral("svalue"), QStringLiteral("sdesc"));
     SetGridPickList(grdCalc, QStringLiteral("statecode"), StateCodes(), QStringLiteral("<Any>"));
     SetGridPickList(grdCalc, QStringLiteral("nicb_type"), FeePlanValues::NicbTypes, QStringLiteral("<Any>"));
@@ -203,7 +231,7 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
     SetGridLookup(grdCalc, QStringLiteral("yard_id"), m_lookups->Yards, QStringLiteral("id"), QStringLiteral("name"));
     // Parent columns are read with the charge; the charge's own columns are edited.
     connect(Charges, &TAstaClientDataSet::afterOpen, this, [this, columns] {
-        for (const char *name : {"parent_name", "groupingname", "reportingcolumn", "income_acct", "cost_acct", "cost_amt"})
+        for (const char *name : {"parent_name", "groupingname", "reportingcolumn", "income_acct", "cost_acct", "cost_amt", "type_of_charge"})
             if (TField *field = Charges->FindField(QLatin1String(name)))
                 field->ReadOnly = true;
         ApplyListColumns(Charges, grdCharges, columns);
@@ -214,9 +242,82 @@ TFeePlanChargeList::TFeePlanChargeList(QWidget *parent, Kind kind, TFeePlanLooku
     connect(Calc, &TAstaClientDataSet::newRecord, this, [this, prefix] {
         Calc->FieldByName(prefix + QStringLiteral("_charge_id"))->SetValue(CurrentValue(Charges, "id"));
     });
+    // Entering edit marks the charge modified.
+    connect(Charges, &TAstaClientDataSet::stateChanged, this, [this] {
+        if (Charges->isEditing())
+            Modified = true;
+        updateActions();
+    });
+    connect(Charges, &TAstaClientDataSet::afterOpen, this, &TFeePlanChargeList::updateActions);
+    connect(Charges, &TAstaClientDataSet::afterDelete, this, &TFeePlanChargeList::updateActions);
     connect(actAdd, &QAction::triggered, this, &TFeePlanChargeList::actAddExecute);
+    connect(actSave, &QAction::triggered, this, &TFeePlanChargeList::actSaveExecute);
+    connect(actCancel, &QAction::triggered, this, &TFeePlanChargeList::actCancelExecute);
     connect(actDelete, &QAction::triggered, this, &TFeePlanChargeList::actDeleteExecute);
-    connect(actRefresh, &QAction::triggered, this, &TFeePlanChargeList::Refresh);
+    connect(actRefresh, &QAction::triggered, this, [this] {
+        Refresh();
+        grdCharges->setFocus();
+    });
+    updateActions();
+}
+
+// The charge's own fields. Every list edits formula, trigger, name and comment and the three
+// flags; the vehicle and buyer lists add the estimate, the event name and the buyback program;
+// the vendor vehicle list the charge type and the performance flag.
+void TFeePlanChargeList::buildHeader()
+{
+    const bool buyer = ListKind == Kind::Buyer;
+    const QString tree = buyer ? QStringLiteral("BFP") : QStringLiteral("VFP");
+    auto *fields = new TFormRows(pnlCharge);
+    pnlCharge->setLayout(fields);
+    QStringList types;
+    for (const TFormulaPage &formula : pagesOf(ListKind))
+        types.append(QLatin1String(formula.type));
+    fields->AddField<TDBComboBox>(QStringLiteral("Formula Type"), "dbcFormulaType", Charges, QStringLiteral("formula_type"))->SetItems(types);
+    fields->AddField<TDBComboBox>(QStringLiteral("Event Trigger"), "dbcEventTrigger", Charges, QStringLiteral("event_trigger"))
+        ->SetItems(buyer                                 ? FeePlanValues::BuyerTriggers
+                   : ListKind == Kind::VendorPerformance ? FeePlanValues::PerformanceTriggers
+                                                         : FeePlanValues::VendorTriggers);
+    fields->AddField<TDBEdit>(QStringLiteral("Charge Name"), "dbeChargeName", Charges, QStringLiteral("chargename"));
+    fields->AddField<TDBEdit>(QStringLiteral("Charge Comment"), "dbeChargeComment", Charges, QStringLiteral("charge_comment"));
+    auto *parent = fields->AddField<TDBEdit>(QStringLiteral("Parent Charge"), "dbeParentName", Charges, QStringLiteral("parent_name"));
+    parent->setReadOnly(true);
+    dbeParentName = parent;
+    const auto check = [&](const char *name, const QString &field, const QString &caption, const QString &hint = QString()) {
+        auto *box = fields->AddField<TDBCheckBox>(QString(), name, Charges, field);
+        box->setText(caption);
+        box->setToolTip(hint);
+        return box;
+    };
+    check("chkNotAllowed", QStringLiteral("not_allowed_flag"), QStringLiteral("Not Allowed"),
+          QStringLiteral("Blocks every charge of this parent generated on upper level of %1 tree...").arg(tree));
+    check("chkBlocked", QStringLiteral("blocked_flag"), QStringLiteral("Blocked"),
+          QStringLiteral("Blocks every charge of this parent generated on any (upper and lower) level of %1 tree...").arg(tree));
+    check("chkShowZero", QStringLiteral("show_zero"), QStringLiteral("Create even if $0.00"));
+    if (ListKind == Kind::VendorPerformance)
+        return;
+    check("chkEstimated", QStringLiteral("estimated_charge"), buyer ? QStringLiteral("Estimated Charge") : QStringLiteral("Estimated"));
+    auto *event = fields->AddField<TDBLookupCombo>(QStringLiteral("Event Name"), "dbcEventName", Charges, QStringLiteral("event_code"));
+    event->SetLookup(m_lookups->Events, QStringLiteral("svalue"), QStringLiteral("sdesc"));
+    m_eventName = event;
+    m_buybackProgram =
+        fields->AddField<TDBComboBox>(QStringLiteral("Buyback Program"), "dbcBuybackProgram", Charges, QStringLiteral("buyback_program"));
+    if (buyer)
+        return;
+    fields->AddField<TDBValueCombo>(QStringLiteral("Charge Type"), "dbcChargeType", Charges, QStringLiteral("ar_charge"))
+        ->SetValues({{QStringLiteral("0"), QStringLiteral("Car Charge")},
+                     {QStringLiteral("1"), QStringLiteral("A/R Charge")},
+                     {QStringLiteral("2"), QStringLiteral("Car-A/R Charge")}});
+    check("chkPerformance", QStringLiteral("performance_flag"), QStringLiteral("Performance Charge (Calculated on Sale Line Close Event)"),
+          QStringLiteral("Look at Sale Line Performance VFP Configuration Screen..."));
+}
+
+// Save and Cancel while the charge has edits; Delete while the list has a row.
+void TFeePlanChargeList::updateActions()
+{
+    actSave->setEnabled(actSave->isVisible() && Modified);
+    actCancel->setEnabled(Modified);
+    actDelete->setEnabled(actDelete->isVisible() && Charges->Active() && !Charges->IsEmpty());
 }
 
 // A setting of the charge: the tow plan with its clear button, the tow option, the dollar or
@@ -257,13 +358,17 @@ void TFeePlanChargeList::SetPlan(const QVariant &planId)
     // The pool's buyback programs are known once the owner has its data module.
     if (!m_buybackOffered && DataModule && ListKind != Kind::VendorPerformance) {
         m_buybackOffered = true;
-        SetGridPickList(grdCharges, QStringLiteral("buyback_program"), FeePlanValues::BuybackPrograms(DataModule));
+        const QStringList programs = FeePlanValues::BuybackPrograms(DataModule);
+        SetGridPickList(grdCharges, QStringLiteral("buyback_program"), programs);
+        if (m_buybackProgram)
+            static_cast<TDBComboBox *>(m_buybackProgram)->SetItems(programs);
     }
     Refresh();
 }
 
 void TFeePlanChargeList::Refresh()
 {
+    Modified = false;
     const QVariant charge = CurrentValue(Charges, "id");
     Charges->ParamByName(QStringLiteral("plan"))->SetValue(m_plan);
     RefreshDataSet(Charges);
@@ -282,11 +387,22 @@ void TFeePlanChargeList::triggerRules()
         event->ReadOnly = !sameText(trigger, "Event Finished");
     if (TField *program = Charges->Active() ? Charges->FindField(QStringLiteral("buyback_program")) : nullptr)
         program->ReadOnly = !sameText(trigger, "Buyback Purchased");
+    if (m_eventName)
+        m_eventName->setEnabled(sameText(trigger, "Event Finished"));
+    if (m_buybackProgram)
+        m_buybackProgram->setEnabled(sameText(trigger, "Buyback Purchased"));
 }
 
 void TFeePlanChargeList::chargeMoved()
 {
     triggerRules();
+    Modified = false;
+    RefreshNeeded = false;
+    const bool buyer = ListKind == Kind::Buyer;
+    dbeParentName->setToolTip(QStringLiteral("%1 ID: %2\n%1 Charge ID: %3\nFP Charge ID: %4")
+                                  .arg(buyer ? QStringLiteral("BFP") : QStringLiteral("VFP"), m_plan.toString(),
+                                       CurrentValue(Charges, "id").toString(), CurrentValue(Charges, "fp_charge_id").toString()));
+    updateActions();
     const QString type = CurrentValue(Charges, "formula_type").toString().trimmed().toUpper();
     pgcFormula->setVisible(false);
     int shown = -1;
@@ -316,10 +432,14 @@ void TFeePlanChargeList::chargeMoved()
 // A chosen event or buyback program names the charge.
 void TFeePlanChargeList::chargeFieldChanged(int column)
 {
-    if (ListKind == Kind::VendorPerformance || column < 0 || column >= Charges->FieldCount())
+    if (column < 0 || column >= Charges->FieldCount())
         return;
     const QString name = Charges->Field(column)->FieldName().toLower();
     const QVariant value = Charges->Field(column)->Value();
+    if (name == QLatin1String("formula_type") || name == QLatin1String("event_trigger"))
+        RefreshNeeded = true;
+    if (ListKind == Kind::VendorPerformance)
+        return;
     if (name == QLatin1String("event_trigger")) {
         const QString trigger = value.toString();
         if (!sameText(trigger, "Event Finished"))
@@ -360,23 +480,66 @@ void TFeePlanChargeList::actAddExecute()
     const int parent = SelectIDFromQuery(DataModule, QStringLiteral("Add New Charge: Select Plan Charge"), parents, name, this);
     if (parent <= 0)
         return;
+    try {
+        if (PlanData && PlanData->isEditing())
+            PlanData->Post();
+        if (Charges->isEditing())
+            Charges->Post();
+    } catch (const ZException &error) {
+        fail(error.message());
+        return;
+    }
+    const qint64 id = DataModule->NextSequenceValue(buyer ? QStringLiteral("seq_pl_bfp_charge") : QStringLiteral("seq_pl_vfp_charge"));
     const QString insert =
-        buyer ? QStringLiteral("insert into pl_bfp_charge (fp_charge_id, bfp_id, chargename, chargeamt) "
-                               "select id, :plan, chargename, chargeamt from pl_fp_charge where id = :parent")
+        buyer ? QStringLiteral("insert into pl_bfp_charge (id, fp_charge_id, bfp_id, chargename, chargeamt) "
+                               "select :id, id, :plan, chargename, chargeamt from pl_fp_charge where id = :parent")
         : ListKind == Kind::VendorVehicle
-            ? QStringLiteral("insert into pl_vfp_charge (fp_charge_id, vfp_id, chargename, chargeamt, simple_use_tow_amount) "
-                             "select id, :plan, chargename, chargeamt, 0 from pl_fp_charge where id = :parent")
-            : QStringLiteral("insert into pl_vfp_charge (fp_charge_id, vfp_id, chargename, chargeamt, simple_use_tow_amount, "
+            ? QStringLiteral("insert into pl_vfp_charge (id, fp_charge_id, vfp_id, chargename, chargeamt, simple_use_tow_amount) "
+                             "select :id, id, :plan, chargename, chargeamt, 0 from pl_fp_charge where id = :parent")
+            : QStringLiteral("insert into pl_vfp_charge (id, fp_charge_id, vfp_id, chargename, chargeamt, simple_use_tow_amount, "
                              "event_trigger, ar_charge, performance_flag) "
-                             "select id, :plan, chargename, chargeamt, 0, 'Close Sale Line', 1, 1 from pl_fp_charge where id = :parent");
+                             "select :id, id, :plan, chargename, chargeamt, 0, 'Close Sale Line', 1, 1 from pl_fp_charge where id = :parent");
     ParamList params;
+    params.add(QStringLiteral("id"), id);
     params.add(QStringLiteral("plan"), m_plan);
     params.add(QStringLiteral("parent"), parent);
-    if (!DataModule->ExecSQL(insert, params)) {
+    if (id <= 0 || !DataModule->ExecSQL(insert, params)) {
         fail(DataModule->LastSQLError());
         return;
     }
     Refresh();
+    if (Charges->Locate(QStringLiteral("id"), id))
+        chargeMoved();
+}
+
+// Posts the charge; a changed formula type or trigger reads the list again and returns to the
+// charge (which may have left it for the other vendor list). A refused post keeps the edit.
+void TFeePlanChargeList::actSaveExecute()
+{
+    LastMessage.clear();
+    const bool refresh = RefreshNeeded;
+    if (Charges->isEditing()) {
+        try {
+            Charges->Post();
+        } catch (const ZException &error) {
+            fail(error.message());
+            return;
+        }
+    }
+    Modified = false;
+    if (refresh)
+        Refresh();
+    RefreshNeeded = false;
+    updateActions();
+}
+
+void TFeePlanChargeList::actCancelExecute()
+{
+    if (Charges->isEditing())
+        Charges->Cancel();
+    Modified = false;
+    RefreshNeeded = false;
+    updateActions();
 }
 
 void TFeePlanChargeList::actDeleteExecute()

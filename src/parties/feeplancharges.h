@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class QAction;
+class QLineEdit;
+class QComboBox;
 class QTabWidget;
 class QToolBar;
 class TAstaClientDataSet;
@@ -35,10 +37,22 @@ public:
     QTabWidget *pgcFormula;
     QToolBar *tbCharges;
     QAction *actAdd;
+    QAction *actSave;
+    QAction *actCancel;
     QAction *actDelete;
     QAction *actRefresh;
-    // Set by the owner before the list opens; the add action needs it.
+    // The charge's own settings above its formula page; the parent's name carries the ids as
+    // its hint.
+    QWidget *pnlCharge;
+    QLineEdit *dbeParentName;
+    // The current charge has unsaved edits; its formula type or trigger changed, so Save reads
+    // the list again (the charge may move to the other vendor list).
+    bool Modified = false;
+    bool RefreshNeeded = false;
+    // Set by the owner before the list opens; the add action needs them (a plan being edited
+    // is stored before a charge refers to it).
     TdmMain *DataModule = nullptr;
+    TAstaClientDataSet *PlanData = nullptr;
     QString LastMessage;
 
     // Follows the owner's current plan (an invalid id empties the list).
@@ -48,10 +62,14 @@ public:
 
 public Q_SLOTS:
     void actAddExecute();
+    void actSaveExecute();
+    void actCancelExecute();
     void actDeleteExecute();
     void Refresh();
 
 private:
+    void buildHeader();
+    void updateActions();
     void addSetting(TFormRows *fields, const QString &type, const QString &label, const QString &field);
     void triggerRules();
     void chargeMoved();
@@ -61,5 +79,7 @@ private:
     QVariant m_plan;
     bool m_buybackOffered = false;
     QMap<QString, QWidget *> m_formulaPages;
+    QComboBox *m_eventName = nullptr;
+    QComboBox *m_buybackProgram = nullptr;
     QString m_shownType;
 };

@@ -294,8 +294,10 @@ void TfrmVFP::PrepareData()
                                      lstPerformanceCharges->Charges, lstPerformanceCharges->Calc})
         if (DataModule() && DataModule()->DataConnection())
             data->SetConnection(DataModule()->DataConnection());
-    lstVehicleCharges->DataModule = DataModule();
-    lstPerformanceCharges->DataModule = DataModule();
+    for (TFeePlanChargeList *list : {lstVehicleCharges, lstPerformanceCharges}) {
+        list->DataModule = DataModule();
+        list->PlanData = adsMaster;
+    }
     Lookups->Open(DataModule(), QStringLiteral("VENDOR"));
     if (DataModule() && DataModule()->DataConnection()) {
         adsPlanTowPlans->ParamByName(QStringLiteral("domain"))->SetValue(DataModule()->Session.VendorDomainId);

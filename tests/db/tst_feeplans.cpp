@@ -170,6 +170,10 @@ private Q_SLOTS:
         QTest::newRow("sale line: its own rows, highest start reached") << saleLine << "sale_line_id := 7, amount := 1500" << "60.00";
         QTest::newRow("sale line: below the higher start") << saleLine << "sale_line_id := 7, amount := 999" << "40.00";
         QTest::newRow("sale line: any sale line") << saleLine << "sale_line_id := 8, amount := 1500" << "25.00";
+        const int saleLine2 = vendorCharge(QStringLiteral("formula_type"), QStringLiteral("'SALELINE2'"),
+                                           {QStringLiteral("7, 0, 0, 40"), QStringLiteral("7, 0, 1000, 60")},
+                                           QStringLiteral("saleline_id, yard_id, startingbid, fee"));
+        QTest::newRow("sale line 2: the highest sale amount reached") << saleLine2 << "sale_line_id := 7, amount := 1000" << "60.00";
     }
 
     void chargeFormulas()
@@ -186,6 +190,49 @@ private Q_SLOTS:
         QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
         QVERIFY(q.exec(QStringLiteral("SELECT round(current_setting('test.fee')::numeric, 2)::text")) && q.next());
         QCOMPARE(q.value(0).toString(), expected);
+    }
+
+    // Many charges priced in one statement, each item by its position: the same prices as one at
+    // a time, a charge repeated with other facts, an unknown charge and a vendor charge asked for
+    // as a buyer's price 0. Another pool's session sees none of P1's charges and prices nothing.
+    void pricesASetOfChargesAtOnce()
+    {
+        const int commission = vendorCharge(QStringLiteral("formula_type, simple_amt, simple_dollarpct, simple_mindollar, simple_maxdollar"),
+                                            QStringLiteral("'COMMISSION', 10, '%', 50, 400"));
+        const int slide = vendorCharge(QStringLiteral("formula_type"), QStringLiteral("'SLIDING'"),
+                                       {QStringLiteral("1000, 75, '$'"), QStringLiteral("NULL, 5, '%'")},
+                                       QStringLiteral("maxbid, fee, feetype"));
+        const int storage = vendorCharge(QStringLiteral("formula_type"), QStringLiteral("'STORAGE'"), {QStringLiteral("'3', 10")},
+                                         QStringLiteral("free_days, additional_feeperday"));
+        const int tow = vendorCharge(QStringLiteral("formula_type, simple_use_tow_amount"), QStringLiteral("'TOW', 1"));
+        m_db->exec(QStringLiteral("INSERT INTO pl_vfp_tow_detail (vfp_id, statecode, county, fee, destination_location_id) "
+                                  "VALUES (7000, 'AL', 'Mobile', 77, 0)"));
+        // amount, steps, state, county of each item's facts.
+        const auto item = [](int charge, const QString &amount, const QString &steps, const QString &place = QStringLiteral("NULL, NULL")) {
+            return QStringLiteral("ROW(%1, ROW(%2, NULL, NULL, NULL, %3, %4, NULL, NULL, NULL, NULL, NULL, false)::pl_fee_facts)::pl_charge_item")
+                .arg(charge)
+                .arg(amount, steps, place);
+        };
+        const QStringList items = {item(commission, QStringLiteral("2000"), QStringLiteral("NULL")),
+                                   item(slide, QStringLiteral("2000"), QStringLiteral("NULL")),
+                                   item(storage, QStringLiteral("NULL"), QStringLiteral("5")),
+                                   item(999999, QStringLiteral("2000"), QStringLiteral("NULL")),
+                                   item(commission, QStringLiteral("300"), QStringLiteral("NULL")),
+                                   item(tow, QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("'AL', 'MOBILE'")),
+                                   item(slide, QStringLiteral("900"), QStringLiteral("NULL"))};
+        const QString priced = QStringLiteral("SELECT string_agg(item || ':' || price, ' ' ORDER BY item) "
+                                              "FROM pl_price_charges('%1', ARRAY[%2])");
+        const QString all = items.join(QStringLiteral(", "));
+        QCOMPARE(value(m_admin, priced.arg(QStringLiteral("VENDOR"), all)).toString(),
+                 QStringLiteral("1:200.00 2:100.00 3:20.00 4:0 5:50.00 6:77.00 7:75.00"));
+        QCOMPARE(value(m_admin, priced.arg(QStringLiteral("BUYER"), all)).toString(), QStringLiteral("1:0 2:0 3:0 4:0 5:0 6:0 7:0"));
+
+        QSqlDatabase other = m_db->openSession(QStringLiteral("other_pool_prices"), QStringLiteral("zelto_session_admin"), kOtherPool, true);
+        QVERIFY(other.isOpen());
+        QCOMPARE(value(other, priced.arg(QStringLiteral("VENDOR"), all)).toString(), QStringLiteral("1:0 2:0 3:0 4:0 5:0 6:0 7:0"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_pool_prices"));
     }
 
     // Buyer fees over periods: a vehicle sold on Friday 2026-12-11.

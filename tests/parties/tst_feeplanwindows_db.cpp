@@ -15,12 +15,14 @@
 #include "parties/feeplancharges.h"
 #include "parties/feeplanlists.h"
 #include "parties/vendorfeeplans.h"
+#include "printing/dialogs/selectdialogs.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -74,13 +76,16 @@ private:
     }
 
     // Shows the window modally, runs step while it is up, then presses OK.
+    // Other dialogs the step opens go to other.
     template<class Window>
     void run(Window &window, const std::function<void()> &show, const std::function<void()> &step,
-             QMessageBox::StandardButton answer = QMessageBox::Yes)
+             QMessageBox::StandardButton answer = QMessageBox::Yes, const std::function<void(QWidget *)> &other = {})
     {
         ModalWatcher watcher(answer);
         bool done = false;
         watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &window && other)
+                return other(dialog);
             if (dialog != &window || done)
                 return;
             done = true;
@@ -382,6 +387,89 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList({QStringLiteral("Car Wash"), QStringLiteral("Buyback Program 7%")}));
         QVERIFY(!eventOpenForSold);
         QVERIFY(m_db->value(QStringLiteral("SELECT towout_plan_id IS NULL FROM pl_vfp_charge WHERE vfp_id = 14")).toBool());
+    }
+
+    // Editing charges: "Add Charge" on the performance list creates the chosen parent's charge
+    // with trigger "Close Sale Line", charge type A/R and the performance flag, located in that
+    // list and absent from the vehicle list; the parent's name hints the three ids. An edit
+    // enables Save and Cancel; Cancel restores the row; a trigger changed to a performance one
+    // and saved moves the charge to the other list.
+    void chargeEditing()
+    {
+        for (const QString &sql : {
+                 QStringLiteral("INSERT INTO pl_fp (id, vendor_domain_id, plan_code, plan_name) VALUES (60, %1, 'EDIT', 'Edit plan')")
+                     .arg(kDomain),
+                 QStringLiteral("INSERT INTO pl_fp_charge (id, fp_id, chargename, chargeamt) VALUES (600, 60, 'Volume Fee', 100), "
+                                "(601, 60, 'Seller Fee', 75)"),
+                 QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES (16, 60, 100, 'EDIT', 'Edits', 1)"),
+                 QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, fp_charge_id, formula_type, event_trigger, chargename) VALUES "
+                                "(16, 601, 'FIXED', 'Sold', 'Seller Fee')"),
+             })
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error() + QLatin1Char(' ') + sql));
+        auto dm = dataModule();
+        TfrmVFP window(nullptr, dm.get());
+        QStringList selects;
+        const auto choose = [&selects](QWidget *dialog) {
+            auto *select = qobject_cast<TfrmIDSelect *>(dialog);
+            QVERIFY(select);
+            selects << select->windowTitle();
+            select->cmbID->setCurrentIndex(select->cmbID->findText(QStringLiteral("Volume Fee")));
+            select->btnOk->click();
+        };
+        QString added;
+        QString hint;
+        QString addedId;
+        QStringList lists;
+        QStringList enabled;
+        QString cancelled;
+        QStringList moved;
+        const auto state = [](TFeePlanChargeList *list) {
+            return QStringLiteral("%1%2%3").arg(int(list->actSave->isEnabled())).arg(int(list->actCancel->isEnabled())).arg(int(list->Modified));
+        };
+        run(
+            window, [&] { window.Execute(100, false); },
+            [&] {
+                QVERIFY(window.adsMaster->Locate(QStringLiteral("plan_code"), QStringLiteral("EDIT")));
+                TFeePlanChargeList *perf = window.lstPerformanceCharges;
+                TFeePlanChargeList *vehicle = window.lstVehicleCharges;
+                perf->actAdd->trigger();
+                TAstaClientDataSet *charges = perf->Charges;
+                added = QStringLiteral("%1 %2 %3 %4")
+                            .arg(charges->FieldByName(QStringLiteral("chargename"))->AsString(),
+                                 charges->FieldByName(QStringLiteral("event_trigger"))->AsString(),
+                                 charges->FieldByName(QStringLiteral("type_of_charge"))->AsString(),
+                                 charges->FieldByName(QStringLiteral("performance_flag"))->AsString());
+                hint = perf->dbeParentName->toolTip();
+                addedId = charges->FieldByName(QStringLiteral("id"))->AsString();
+                lists << QString::number(perf->Charges->RecordCount()) << QString::number(vehicle->Charges->RecordCount());
+
+                enabled << state(vehicle);
+                TAstaClientDataSet *own = vehicle->Charges;
+                own->Edit();
+                own->FieldByName(QStringLiteral("chargename"))->SetValue(QStringLiteral("Renamed"));
+                enabled << state(vehicle);
+                vehicle->actCancel->trigger();
+                cancelled = own->FieldByName(QStringLiteral("chargename"))->AsString();
+                enabled << state(vehicle);
+
+                own->Edit();
+                own->FieldByName(QStringLiteral("event_trigger"))->SetValue(QStringLiteral("Close Auction"));
+                moved << QString::number(vehicle->RefreshNeeded);
+                vehicle->actSave->trigger();
+                perf->actRefresh->trigger();
+                moved << QString::number(vehicle->Charges->RecordCount()) << QString::number(perf->Charges->RecordCount())
+                      << QString::number(vehicle->RefreshNeeded);
+            },
+            QMessageBox::Yes, choose);
+        QCOMPARE(selects, QStringList({QStringLiteral("Add New Charge: Select Plan Charge")}));
+        QCOMPARE(added, QStringLiteral("Volume Fee Close Sale Line A/R 1"));
+        QCOMPARE(hint, QStringLiteral("VFP ID: 16\nVFP Charge ID: %1\nFP Charge ID: 600").arg(addedId));
+        QCOMPARE(lists, QStringList({QStringLiteral("1"), QStringLiteral("1")}));
+        QCOMPARE(enabled, QStringList({QStringLiteral("000"), QStringLiteral("111"), QStringLiteral("000")}));
+        QCOMPARE(cancelled, QStringLiteral("Seller Fee"));
+        QCOMPARE(moved, QStringList({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("0")}));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT event_trigger FROM pl_vfp_charge WHERE chargename = 'Seller Fee' AND vfp_id = 16")).toString(),
+                 QStringLiteral("Close Auction"));
     }
 
     // A vendor's default plans are chosen among its own and the domain's global plans of the
