@@ -68,7 +68,10 @@ const TReviewDetail kReviewDetails[] = {
 
 QString reviewFigure(const QVariant &value, bool money)
 {
-    if (!money || value.isNull() || value.toString().trimmed().isEmpty())
+    // A null number reads as empty, not as 0.
+    if (value.isNull())
+        return QString();
+    if (!money || value.toString().trimmed().isEmpty())
         return value.toString();
     return QLocale(QLocale::English).toString(value.toDouble(), 'f', 2);
 }
@@ -211,14 +214,12 @@ bool TfrmReviewSaleLine::reopen()
 void TfrmReviewSaleLine::render()
 {
     const QScopedValueRollback rendering(m_rendering, true);
-    const QLocale english(QLocale::English);
     grdMaster->setRowCount(int(m_cars.size()));
     for (int r = 0; r < m_cars.size(); ++r) {
         for (int c = 0; c < int(std::size(kReviewColumns)); ++c) {
             const TReviewColumn &column = kReviewColumns[c];
             const QVariant value = m_cars.at(r).value(QLatin1String(column.field));
-            auto *cell = new QTableWidgetItem(column.figure && !value.isNull() ? english.toString(value.toDouble(), 'f', 2)
-                                                                                : value.toString());
+            auto *cell = new QTableWidgetItem(reviewFigure(value, column.figure));
             if (!column.figure)
                 cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             grdMaster->setItem(r, c, cell);

@@ -236,6 +236,7 @@ private Q_SLOTS:
         QCOMPARE(detail("dbtVendorName"), QStringLiteral("Bayside Motors"));
         QCOMPARE(detail("dbtMinimumBid"), QStringLiteral("1,250.50"));
         QCOMPARE(detail("dbtAcv"), QStringLiteral("1,000.00"));
+        QCOMPARE(detail("dbtRepairEstimate"), QString()); // none yet: empty, not 0
         window.GoToRow(0);
         QCOMPARE(detail("dbtVin"), QStringLiteral("VIN503"));
 
