@@ -4,6 +4,10 @@
 #include "auctions/movesalelist.h"
 #include "auctions/renumbersaleline.h"
 #include "auctions/reviewsaleline.h"
+#include "frame/bases/gridprinthook.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -106,6 +110,35 @@ private Q_SLOTS:
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502 A008=504"));
         QCOMPARE(marks(window), QStringLiteral("R- RD"));
         QCOMPARE(window.Rows().at(0).DoneMessage, QStringLiteral("Cannot move/add this stock # in this sale."));
+
+        // Printing hands the grid print the list as shown: its columns, rows and marks.
+        QStringList printed;
+        SetGridPrinter([&printed](QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &) {
+            QStringList header;
+            for (int c = 0; c < grid->Model()->columnCount(); ++c)
+                header << grid->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            printed << caption + QLatin1Char('|') + title << header.join(u',');
+            for (int r = 0; r < grid->Model()->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->Model()->columnCount(); ++c) {
+                    const QModelIndex cell = grid->Model()->index(r, c);
+                    const QVariant check = grid->Model()->data(cell, Qt::CheckStateRole);
+                    cells << (check.isValid() ? QString::number(check.toInt() == Qt::Checked) : cell.data().toString());
+                }
+                printed << cells.join(u',');
+            }
+            return true;
+        });
+        window.ClearData();
+        QVERIFY(window.btnPrint->isEnabled());
+        window.AddEntry(QStringLiteral("1005"), QStringLiteral("9"));
+        window.Validate();
+        window.MoveAdd();
+        window.btnPrint->click();
+        SetGridPrinter({});
+        QCOMPARE(printed, (QStringList{QStringLiteral("Move/Add Vehicle into Sale Line|Move/Add Vehicle into Sale Line"),
+                                       QStringLiteral("Stock #,Run #,Real Stock #,Validated,Validation Message,Ready,Done,Resulting Message"),
+                                       QStringLiteral("1005,9,1005,1,OK.,1,1,")}));
     }
 
     void failingMoveMarksNothing()

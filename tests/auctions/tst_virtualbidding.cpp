@@ -175,8 +175,10 @@ private Q_SLOTS:
 
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
     // (an invalid one: the grid's own) and the Clear Bid action its button carries.
-    static void scriptCars(ScriptedConnection &connection)
+    static void scriptCars(OfflineDataModule<ScriptedConnection> &dm)
     {
+        dm.DataAccessEnabled = true;
+        ScriptedConnection &connection = dm.connection;
         QList<ColumnDesc> columns;
         for (const char *name : {"ID", "CTRL_NUM", "RUN_NUMBER", "NO_SALE_DATE", "IS_SOLD", "SALE_DATE", "VIRBID_STATUS", "BIDDER_ID",
                                  "IS_PAID", "VENDOR_BILLED_DATE", "VENDOR_PAID_DATE", "PICTURE1"}) {
@@ -203,8 +205,7 @@ private Q_SLOTS:
     void carsListColoursAndClearBid()
     {
         OfflineDataModule<ScriptedConnection> dm;
-        dm.DataAccessEnabled = true;
-        scriptCars(dm.connection);
+        scriptCars(dm);
         auto vb = console(false, &dm);
         QStringList questions;
         bool yes = false;
@@ -274,8 +275,7 @@ private Q_SLOTS:
     void carsListMenuAndMessageHistory()
     {
         OfflineDataModule<ScriptedConnection> dm;
-        dm.DataAccessEnabled = true;
-        scriptCars(dm.connection);
+        scriptCars(dm);
         auto vb = console(false, &dm);
         QStringList captions;
         for (const QAction *act : vb->popSaleLineCars->actions())
