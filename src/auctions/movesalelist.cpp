@@ -5,6 +5,7 @@
 #include "frame/bases/notavailable.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/selectedcolourdelegate.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -125,6 +126,7 @@ TfrmBuildSaleLine::TfrmBuildSaleLine(TdmMain *dataModule, QWidget *parent)
     grdTempSaleLine->horizontalHeader()->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
     grdTempSaleLine->horizontalHeader()->setSectionResizeMode(ColDoneMessage, QHeaderView::Stretch);
     grdTempSaleLine->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    grdTempSaleLine->setItemDelegate(new TSelectedColourDelegate(grdTempSaleLine));
     rgInputType = Named("rgInputType", new TRadioGroup(QStringLiteral("Input Type"), this));
     rgInputType->SetItems({QStringLiteral("Stock #"), QStringLiteral("Stock # - Run #")});
     edStartRunNumber = Named("edStartRunNumber", new QLineEdit(QStringLiteral("1"), this));
