@@ -3,7 +3,8 @@
 -- flag ("Bid Watch") is a proxy maximum that bids only as far as it takes: the higher maximum wins at
 -- one increment above the other (capped at its maximum), the earlier one at a tie, and the high
 -- bidder bidding again raises his own maximum without bidding against himself. The auction's time
--- is the moment on-line and proxy bids stop: from then on a direct bid is refused.
+-- is the moment on-line and proxy bids stop: from then on a direct bid is refused. Without an
+-- auction the bid goes to the vehicle's own.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE OR REPLACE FUNCTION pl_placebid_direct(nbidderid integer, naliasid integer, nauctionid integer, ninventoryid integer,
@@ -32,7 +33,11 @@ BEGIN
     rextended := 0;
     rtopn_n := 0;
     rinc := 0;
-    SELECT a.* INTO auction FROM pl_auction a WHERE a.id = nauctionid AND a.pool_id = session_pool_id();
+    -- A list without an auction column bids in the vehicle's own auction.
+    SELECT a.* INTO auction FROM pl_auction a
+    WHERE a.pool_id = session_pool_id()
+      AND a.id = CASE WHEN nvl(nauctionid, 0) > 0 THEN nauctionid
+                      ELSE (SELECT i.auction_id FROM pl_inventory i WHERE i.id = ninventoryid) END;
     SELECT x.* INTO ai FROM pl_auction_inventory x WHERE x.auction_id = auction.id AND x.inventory_id = ninventoryid;
     IF NOT FOUND THEN
         rmsg := 'The vehicle is not in one of your pool''s auctions';

@@ -254,14 +254,15 @@ private Q_SLOTS:
     }
 
     // A direct bid from the vehicle lists for a bidder: "amount/winner" or "0:message".
-    static QString directBid(Conn &conn, int bidder, int inventory, double amount, bool proxy)
+    static QString directBid(Conn &conn, int bidder, int inventory, double amount, bool proxy, int auction = 961)
     {
         QSqlRecord row;
-        const QString error = conn.run(QStringLiteral("SELECT * FROM pl_placebid_direct(%1, %1, 961, %2, %3, %4, 0, '')")
+        const QString error = conn.run(QStringLiteral("SELECT * FROM pl_placebid_direct(%1, %1, %5, %2, %3, %4, 0, '')")
                                            .arg(bidder)
                                            .arg(inventory)
                                            .arg(amount)
-                                           .arg(proxy ? 1 : 0),
+                                           .arg(proxy ? 1 : 0)
+                                           .arg(auction),
                                        &row);
         return error.isEmpty() ? Conn::outcome(row) : error;
     }
@@ -344,16 +345,21 @@ private Q_SLOTS:
         // The auction's time is when proxy bids stop.
         setAuctionTime(QStringLiteral("sysdate() - interval '1 minute'"));
         QVERIFY(directBid(*m_console, 9111, 972, 5000, true).startsWith(QLatin1String("0:Bids for this auction closed at ")));
+        // A list without an auction column bids in the vehicle's own auction.
+        setAuctionTime(QStringLiteral("sysdate() + interval '1 day'"));
+        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_inventory SET auction_id = 961 WHERE id = 972")), QString());
+        QCOMPARE(directBid(*m_console, 9111, 972, 400, false, 0), QStringLiteral("400/9111"));
 
         // A session of another pool reaches neither the vehicle nor the history, even with its
         // own bidder and the auction open again.
         setAuctionTime(QStringLiteral("sysdate() + interval '1 day'"));
         Conn other(*m_db, QStringLiteral("other"), 92, 2);
-        QCOMPARE(directBid(other, 9211, 972, 9000, false), QStringLiteral("0:The vehicle is not in one of your pool's auctions"));
+        for (const int auction : {961, 0})
+            QCOMPARE(directBid(other, 9211, 972, 9000, false, auction), QStringLiteral("0:The vehicle is not in one of your pool's auctions"));
         QVERIFY(!other.run(QStringLiteral("INSERT INTO pl_bid_history (auction_id, inventory_id, bid_amt) VALUES (961, 972, 1)")).isEmpty());
-        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972")).toInt(), 0);
-        QCOMPARE(m_server->value(QStringLiteral("SELECT coalesce(bidcurbid, 0) FROM pl_auction_inventory WHERE inventory_id = 972")).toDouble(),
-                 0.0);
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972")).toInt(), 1);
+        QCOMPARE(m_server->value(QStringLiteral("SELECT biduserid || '/' || bidcurbid FROM pl_auction_inventory WHERE inventory_id = 972")),
+                 QVariant(QStringLiteral("9111/400.00")));
     }
 
     void transitions_data()
