@@ -1,12 +1,16 @@
 #include "auctions/movesalelist.h"
 
 #include "auctions/buildsalelines.h"
+#include "frame/bases/gridprinthook.h"
 #include "frame/bases/notavailable.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/selectedcolourdelegate.h"
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/localtable.h"
 #include "common/zexception.h"
 
 #include <QAction>
@@ -81,6 +85,9 @@ private:
     TfrmBuildSaleLine *m_owner;
 };
 
+// The list's fields by column, as copying and printing name them.
+const char *const kSaleListFields[] = {"CTRL_NUM", "SEQ_NUMBER", "NEW_CTRL_NUM", "VALID_DONE", "VALID_DESC", "READY_INSERT", "DONE", "DONE_DESC"};
+
 const QColor kSaleListSilver(0xC0, 0xC0, 0xC0);
 const QColor kSaleListReady(227, 255, 221);
 const QColor kSaleListDone(189, 255, 149);
@@ -119,6 +126,7 @@ TfrmBuildSaleLine::TfrmBuildSaleLine(TdmMain *dataModule, QWidget *parent)
     grdTempSaleLine->horizontalHeader()->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
     grdTempSaleLine->horizontalHeader()->setSectionResizeMode(ColDoneMessage, QHeaderView::Stretch);
     grdTempSaleLine->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    grdTempSaleLine->setItemDelegate(new TSelectedColourDelegate(grdTempSaleLine));
     rgInputType = Named("rgInputType", new TRadioGroup(QStringLiteral("Input Type"), this));
     rgInputType->SetItems({QStringLiteral("Stock #"), QStringLiteral("Stock # - Run #")});
     edStartRunNumber = Named("edStartRunNumber", new QLineEdit(QStringLiteral("1"), this));
@@ -128,8 +136,7 @@ TfrmBuildSaleLine::TfrmBuildSaleLine(TdmMain *dataModule, QWidget *parent)
     btnClearData = NamedButton(this, "btnClearData", QStringLiteral("Clear Data"));
     btnPaste = NamedButton(this, "btnPaste", QStringLiteral("Paste"), QStringLiteral("Paste Stock #'s from clipboard..."));
     btnCopy = NamedButton(this, "btnCopy", QStringLiteral("Copy"), QStringLiteral("Copy Stock #'s to clipboard..."));
-    btnPrint = NamedButton(this, "btnPrint", QStringLiteral("Print"), NotAvailableHint(QStringLiteral("printing this list")));
-    btnPrint->setEnabled(false);
+    btnPrint = NamedButton(this, "btnPrint", QStringLiteral("Print"));
     btnClose = NamedButton(this, "btnClose", QStringLiteral("Close"));
     actEditCar = Named("actEditCar", new QAction(QStringLiteral("Edit Car..."), this));
     grdTempSaleLine->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -153,6 +160,7 @@ TfrmBuildSaleLine::TfrmBuildSaleLine(TdmMain *dataModule, QWidget *parent)
     connect(btnClearData, &QPushButton::clicked, this, &TfrmBuildSaleLine::ClearData);
     connect(btnPaste, &QPushButton::clicked, this, [this] { PasteStockNumbers(QApplication::clipboard()->text()); });
     connect(btnCopy, &QPushButton::clicked, this, &TfrmBuildSaleLine::CopyStockNumbers);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmBuildSaleLine::Print);
     connect(actEditCar, &QAction::triggered, this, &TfrmBuildSaleLine::EditCar);
     connect(rgInputType, &TRadioGroup::itemIndexChanged, this, &TfrmBuildSaleLine::SetInputType);
     connect(edStartRunNumber, &QLineEdit::editingFinished, this, [this] {
@@ -216,6 +224,9 @@ void TfrmBuildSaleLine::ClearData()
     for (int column : {ColNewStock, ColValidated, ColMessage, ColReady, ColDone, ColDoneMessage})
         grdTempSaleLine->setColumnHidden(column, true);
     SetInputType(rgInputType->ItemIndex() < 0 ? 0 : rgInputType->ItemIndex());
+    // The printing library registers its grid print after the window was made.
+    btnPrint->setEnabled(bool(GridPrinter()));
+    btnPrint->setToolTip(GridPrinter() ? QStringLiteral("Print...") : NotAvailableHint(QStringLiteral("printing this list")));
     render();
     grdTempSaleLine->setFocus();
 }
@@ -436,8 +447,6 @@ void TfrmBuildSaleLine::CopyStockNumbers()
 
 void TfrmBuildSaleLine::CopyColumn(int column)
 {
-    static const char *const fields[] = {"CTRL_NUM", "SEQ_NUMBER", "NEW_CTRL_NUM", "VALID_DONE",
-                                         "VALID_DESC", "READY_INSERT", "DONE", "DONE_DESC"};
     if (column < 0 || column >= ColumnCount)
         return;
     QString text;
@@ -450,7 +459,39 @@ void TfrmBuildSaleLine::CopyColumn(int column)
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(text);
     QMessageBox::information(this, windowTitle(),
-                             QStringLiteral("This \"%1\" Column Values Are Copied into Clipboard!!!").arg(QLatin1String(fields[column])));
+                             QStringLiteral("This \"%1\" Column Values Are Copied into Clipboard!!!").arg(QLatin1String(kSaleListFields[column])));
+}
+
+void TfrmBuildSaleLine::Print()
+{
+    if (!GridPrinter() || !m_dataModule)
+        return;
+    // The list as it stands goes into a dataset of its own, shown by a grid of the columns the
+    // window shows, which the grid print offers to choose from.
+    QList<ColumnDesc> columns;
+    for (int c = 0; c < ColumnCount; ++c) {
+        const bool text = c == ColStock || c == ColRun || c == ColMessage || c == ColDoneMessage;
+        columns.append({QLatin1String(kSaleListFields[c]), text ? ColumnType::String : ColumnType::Integer, text ? 256 : 0});
+    }
+    QList<QVariantList> rows;
+    for (const TSaleListRow &row : std::as_const(m_rows))
+        rows.append({row.Entry, row.RunNumber, row.NewStock ? QVariant(*row.NewStock) : QVariant(), int(row.Validated), row.Message,
+                     int(row.Ready), int(row.Done), row.DoneMessage});
+    TLocalTable table(columns, rows);
+    TAstaClientDataSet list(nullptr, &table);
+    list.SetSQL(QStringLiteral("local sale list"));
+    list.Open();
+    TDBGrid grid(this);
+    grid.hide();
+    grid.SetDataSet(&list);
+    QList<std::pair<QString, QString>> shown;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (!grdTempSaleLine->isColumnHidden(c))
+            shown.append({QLatin1String(kSaleListFields[c]), grdTempSaleLine->horizontalHeaderItem(c)->text()});
+    }
+    grid.ShowColumns(shown);
+    grid.SetCheckBoxFields({QStringLiteral("VALID_DONE"), QStringLiteral("READY_INSERT"), QStringLiteral("DONE")});
+    GridPrinter()(this, &grid, windowTitle(), windowTitle(), m_dataModule->Session.FullName);
 }
 
 bool TfrmBuildSaleLine::CheckStartRunNumber()

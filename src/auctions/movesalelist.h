@@ -57,6 +57,8 @@ public:
     void PasteStockNumbers(const QString &text);
     void CopyStockNumbers();
     void CopyColumn(int column);
+    // The list through the grid print: the shown columns to choose from, the caption as title.
+    void Print();
     // Leaving "Start Run #": false (and the information shown) when it is not 1 to 999.
     bool CheckStartRunNumber();
     void EditCar();

@@ -105,19 +105,38 @@ TfrmRenumberSaleLine::TfrmRenumberSaleLine(TdmMain *dataModule, QWidget *parent)
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdTempSaleLine->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        // A click sorts by that column; the same column again flips the order.
-        static int lastColumn = -1;
-        static bool ascending = true;
-        ascending = column == lastColumn ? !ascending : true;
-        lastColumn = column;
-        const auto value = kRenumberColumns[column].value;
-        std::stable_sort(m_rows.begin(), m_rows.end(), [value, up = ascending](const TRenumberSaleRow &a, const TRenumberSaleRow &b) {
-            const int order = QVariant::compare(value(a), value(b)) == QPartialOrdering::Less ? -1
-                              : QVariant::compare(value(b), value(a)) == QPartialOrdering::Less ? 1 : 0;
-            return up ? order < 0 : order > 0;
-        });
-        render();
+        SortByTitle(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
     });
+}
+
+void TfrmRenumberSaleLine::SortByTitle(int column, bool add)
+{
+    if (column < 0 || column >= kRenumberColumnCount)
+        return;
+    const auto listed = std::find_if(m_sortColumns.begin(), m_sortColumns.end(),
+                                     [column](const std::pair<int, bool> &sort) { return sort.first == column; });
+    if (add) {
+        if (listed != m_sortColumns.end())
+            listed->second = !listed->second;
+        else
+            m_sortColumns.append({column, true});
+    } else {
+        const bool ascending = listed != m_sortColumns.end() ? !listed->second : true;
+        m_sortColumns = {{column, ascending}};
+    }
+    const QList<std::pair<int, bool>> keys = m_sortColumns;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&keys](const TRenumberSaleRow &a, const TRenumberSaleRow &b) {
+        for (const auto &[key, ascending] : keys) {
+            const QVariant left = kRenumberColumns[key].value(a);
+            const QVariant right = kRenumberColumns[key].value(b);
+            if (QVariant::compare(left, right) == QPartialOrdering::Less)
+                return ascending;
+            if (QVariant::compare(right, left) == QPartialOrdering::Less)
+                return !ascending;
+        }
+        return false;
+    });
+    render();
 }
 
 int TfrmRenumberSaleLine::ExecuteRenumber(qint64 auctionId, qint64 saleLineId, bool recover)
@@ -154,6 +173,7 @@ bool TfrmRenumberSaleLine::Load(qint64 auctionId, qint64 saleLineId, bool recove
             cars.ParamByName(QStringLiteral("sale_line_id"))->SetValue(saleLineId);
             cars.Open();
             m_rows.clear();
+            m_sortColumns.clear();
             for (int r = cars.RecordCount() - 1; r >= 0; --r) {
                 cars.SetRecNo(r + 1);
                 const auto text = [&cars](const char *field) { return cars.FieldByName(QLatin1String(field))->AsString(); };

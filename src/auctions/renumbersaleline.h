@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -51,6 +52,11 @@ public:
     // Asks first unless sure.
     void ClearNewValues(bool sure = false);
     void ChooseSaleLine(int index);
+    // A click on a column title: a plain click sorts by that column alone (again: the other way),
+    // with add (Ctrl held) the column joins the sort, or a listed one flips its direction.
+    void SortByTitle(int column, bool add);
+    // The sort in force: (column, ascending) pairs, first key first.
+    const QList<std::pair<int, bool>> &SortColumns() const { return m_sortColumns; }
     // Writes the new places; false (the error shown, the work kept) when the server refused.
     bool Renumber();
 
@@ -67,4 +73,5 @@ private:
     qint64 m_saleLineId = 0;
     QString m_saleLineName;
     bool m_checked = false;
+    QList<std::pair<int, bool>> m_sortColumns;
 };

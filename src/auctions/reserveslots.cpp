@@ -1,6 +1,7 @@
 #include "auctions/reserveslots.h"
 
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/selectedcolourdelegate.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
@@ -41,6 +42,7 @@ TReserveSlotsWindow::TReserveSlotsWindow(TdmMain *dataModule, const char *name, 
     grdMaster->setHorizontalHeaderLabels(titles);
     grdMaster->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMaster->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdMaster->setItemDelegate(new TSelectedColourDelegate(grdMaster));
     grdMaster->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     PromptText = [](QWidget *owner, const QString &title, const QString &prompt, QString &answer) {
         bool ok = false;

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -41,6 +42,40 @@ const TReviewColumn kReviewColumns[] = {
     {"REPAIR_ESTIMATE", "Repair", true}, {"SALVAGE_VALUE", "Value", true},
 };
 
+// The read-only details of the current vehicle beside its photos; money figures as in the grid.
+struct TReviewDetail
+{
+    const char *field;
+    const char *caption;
+    const char *name;
+    bool money;
+};
+const TReviewDetail kReviewDetails[] = {
+    {"CTRL_NUM", "Stock #", "dbtStockNumber", false},
+    {"VENDOR_NAME", "Vendor", "dbtVendorName", false},
+    {"VIN", "VIN", "dbtVin", false},
+    {"YEAR", "Year", "dbtYear", false},
+    {"TITLE_TYPE", "Title Type", "dbtTitleType", false},
+    {"MAKE", "Make", "dbtMake", false},
+    {"MODEL", "Model", "dbtModel", false},
+    {"ACV", "ACV", "dbtAcv", true},
+    {"REPAIR_ESTIMATE", "Repair Estimate", "dbtRepairEstimate", true},
+    {"SALVAGE_QUOTE", "Salvage Quote", "dbtSalvageQuote", true},
+    {"SALVAGE_VALUE", "Salvage Value", "dbtSalvageValue", true},
+    {"MINIMUM_BID", "Minimum Bid", "dbtMinimumBid", true},
+    {"MILEAGE_CURRENT", "Mileage", "dbtMileage", false},
+};
+
+QString reviewFigure(const QVariant &value, bool money)
+{
+    // A null number reads as empty, not as 0.
+    if (value.isNull())
+        return QString();
+    if (!money || value.toString().trimmed().isEmpty())
+        return value.toString();
+    return QLocale(QLocale::English).toString(value.toDouble(), 'f', 2);
+}
+
 } // namespace
 
 TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
@@ -49,7 +84,7 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmReviewSaleLine"));
     setWindowTitle(QStringLiteral("Review Sale Line"));
-    resize(1100, 640);
+    resize(1320, 640);
     grdMaster = Named("grdMaster", new QTableWidget(0, int(std::size(kReviewColumns)), this));
     QStringList titles;
     for (const TReviewColumn &column : kReviewColumns)
@@ -78,12 +113,25 @@ TfrmReviewSaleLine::TfrmReviewSaleLine(TdmMain *dataModule, QWidget *parent)
     grdMaster->setContextMenuPolicy(Qt::ActionsContextMenu);
     grdMaster->addActions({actEditVehicle, actCopyDpvPhotos, actRefresh});
 
+    grpDetails = Named("grpDetails", new QGroupBox(QStringLiteral("Vehicle"), this));
+    auto *detailRows = new TFormRows(grpDetails);
+    for (const TReviewDetail &detail : kReviewDetails) {
+        auto *label = detailRows->Add(QLatin1String(detail.caption), Named(detail.name, new QLabel(grpDetails)));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_details.append(label);
+    }
+    grpDetails->setLayout(detailRows);
+
     auto *pictures = new QVBoxLayout;
     pictures->addWidget(imgPicture1);
     pictures->addWidget(imgPicture2);
     pictures->addStretch(1);
     auto *middle = new QHBoxLayout;
     middle->addWidget(grdMaster, 1);
+    auto *details = new QVBoxLayout;
+    details->addWidget(grpDetails);
+    details->addStretch(1);
+    middle->addLayout(details);
     middle->addLayout(pictures);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(ButtonRow({btnCopyDpvPhotos}));
@@ -166,19 +214,18 @@ bool TfrmReviewSaleLine::reopen()
 void TfrmReviewSaleLine::render()
 {
     const QScopedValueRollback rendering(m_rendering, true);
-    const QLocale english(QLocale::English);
     grdMaster->setRowCount(int(m_cars.size()));
     for (int r = 0; r < m_cars.size(); ++r) {
         for (int c = 0; c < int(std::size(kReviewColumns)); ++c) {
             const TReviewColumn &column = kReviewColumns[c];
             const QVariant value = m_cars.at(r).value(QLatin1String(column.field));
-            auto *cell = new QTableWidgetItem(column.figure && !value.isNull() ? english.toString(value.toDouble(), 'f', 2)
-                                                                                : value.toString());
+            auto *cell = new QTableWidgetItem(reviewFigure(value, column.figure));
             if (!column.figure)
                 cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             grdMaster->setItem(r, c, cell);
         }
     }
+    showDetails(grdMaster->currentRow());
     updateActions();
 }
 
@@ -239,7 +286,15 @@ void TfrmReviewSaleLine::GoToRow(int row)
     if (chkDownload6->isChecked())
         for (const char *field : {"PICTURE3", "PICTURE4", "PICTURE5", "PICTURE6"})
             cachePhoto(id, car.value(QLatin1String(field)).toString());
+    showDetails(row);
     updateActions();
+}
+
+void TfrmReviewSaleLine::showDetails(int row)
+{
+    const QVariantMap car = Vehicle(row);
+    for (int i = 0; i < m_details.size(); ++i)
+        m_details.at(i)->setText(reviewFigure(car.value(QLatin1String(kReviewDetails[i].field)), kReviewDetails[i].money));
 }
 
 bool TfrmReviewSaleLine::SetFigure(int row, const QString &field, const QString &text)

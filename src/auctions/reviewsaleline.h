@@ -8,6 +8,7 @@
 
 class QAction;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -31,6 +32,8 @@ public:
     QTableWidget *grdMaster;
     QLabel *imgPicture1;
     QLabel *imgPicture2;
+    // The current vehicle's figures, read-only.
+    QGroupBox *grpDetails;
     QPushButton *btnCopyDpvPhotos;
     QPushButton *btnDownloadAll;
     QLabel *lblCounter;
@@ -65,8 +68,10 @@ private:
     void loadPicture(QLabel *box, qint64 vehicleId, const QString &fileName, const QString &hint);
     bool cachePhoto(qint64 vehicleId, const QString &fileName);
     void updateActions();
+    void showDetails(int row);
 
     TdmMain *m_dataModule;
     QList<QVariantMap> m_cars;
+    QList<QLabel *> m_details;
     bool m_rendering = false;
 };

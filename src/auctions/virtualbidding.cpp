@@ -54,8 +54,6 @@ const QString kVbCarsSelect = QStringLiteral(
     "AI,pl_inventory I ");
 const QString kVbCarsWhere = QStringLiteral("where AI.auction_id=:auction_id and AI.sale_line_id=:sale_line_id and I.id=AI.id ");
 
-const int kVbMessageHistory = 50;
-
 QPushButton *vbBidButton(QWidget *parent, const char *name, const QString &caption, int tag)
 {
     QPushButton *button = NamedButton(parent, name, caption);
@@ -135,6 +133,7 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
 
     buildControls();
     buildActions();
+    buildCarsList();
     connect(adsCars, &TAstaClientDataSet::afterScroll, this, &TfrmVirtualBidding::rowChanged);
     connect(m_connection, &TBidServerConnection::event, this, &TfrmVirtualBidding::HandleVBMessage);
     connect(m_connection, &TBidServerConnection::connectionChanged, this, [this](bool up) {
@@ -200,10 +199,11 @@ void TfrmVirtualBidding::buildControls()
     btnNextCar = NamedButton(grpSaleLineInventory, "btnNextCar", QStringLiteral("&Next Car"));
     btnFindNextCar = NamedButton(grpSaleLineInventory, "btnFindNextCar", QStringLiteral("&Find Next Car"));
     btnSetAsCurrentCar = NamedButton(grpSaleLineInventory, "btnSetAsCurrentCar", QStringLiteral("Set As &Current Car"));
+    btnClearBid = NamedButton(grpSaleLineInventory, "btnClearBid", QStringLiteral("Clear Bid..."));
     gridSaleLineCars = Named("gridSaleLineCars", new TDBGrid(grpSaleLineInventory));
     gridSaleLineCars->SetDataSet(adsCars);
     auto *inventoryLayout = new QVBoxLayout(grpSaleLineInventory);
-    inventoryLayout->addLayout(ButtonRow({btnNextCar, btnFindNextCar, btnSetAsCurrentCar}));
+    inventoryLayout->addLayout(ButtonRow({btnNextCar, btnFindNextCar, btnSetAsCurrentCar, btnClearBid}));
     inventoryLayout->addWidget(gridSaleLineCars, 1);
     connect(adsCars, &TAstaClientDataSet::afterOpen, this, [this] {
         gridSaleLineCars->ShowColumns({{QStringLiteral("RUN_NUMBER"), QStringLiteral("Run #")},
@@ -320,9 +320,7 @@ void TfrmVirtualBidding::buildControls()
     auto *grpSendMessage = Named("grpSendMessage", new QGroupBox(QStringLiteral("Send Message"), this));
     cboMessage = Named("cboMessage", new QComboBox(grpSendMessage));
     cboMessage->setEditable(true);
-    cboMessage->setMaxCount(kVbMessageHistory);
-    cboMessage->addItems({QStringLiteral("Going..."), QStringLiteral("Gone!")});
-    cboMessage->setCurrentIndex(-1);
+    cboMessage->setInsertPolicy(QComboBox::NoInsert);
     btnSendToAll = NamedButton(grpSendMessage, "btnSendToAll", QStringLiteral("Send To All"),
                                QStringLiteral("To send the Message to all Virtual Bidding Clients..."));
     auto *messageLayout = new QHBoxLayout(grpSendMessage);
@@ -482,6 +480,7 @@ void TfrmVirtualBidding::UpdateActions()
     btnNoSale->setEnabled(actNoSale->isEnabled());
     btnFloor->setEnabled(actFloor->isEnabled());
     btnUndo->setEnabled(actOops->isEnabled());
+    updateCarsListActions();
 }
 
 // ---- Opening and closing -----------------------------------------------------------------
@@ -1119,10 +1118,7 @@ void TfrmVirtualBidding::SendMessage()
     actSendMessage->setStatusTip(text);
     if (!text.isEmpty()) {
         m_calls->SendAudienceMessage(CurrentCarId, QStringLiteral("Text=%1").arg(text));
-        const int known = cboMessage->findText(text);
-        if (known >= 0)
-            cboMessage->removeItem(known);
-        cboMessage->insertItem(0, text);
+        rememberMessage(text);
     }
     cboMessage->setCurrentIndex(-1);
     cboMessage->clearEditText();

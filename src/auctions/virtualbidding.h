@@ -14,6 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -118,6 +119,8 @@ public:
     void NoSale();
     void SendMessage();
     void OpenAuctioneerScreen();
+    // Clears the bid of the list's vehicle, after the clerk confirmed it.
+    void ClearBid();
     void UpdateActions();
     // The vehicle's bid as a share of its ACV.
     void ShowRecovery(qint64 amount);
@@ -144,7 +147,9 @@ public:
     QPushButton *btnNextCar;
     QPushButton *btnFindNextCar;
     QPushButton *btnSetAsCurrentCar;
+    QPushButton *btnClearBid;
     TDBGrid *gridSaleLineCars;
+    QMenu *popSaleLineCars;
     QLabel *imgCar;
     TDBText *dbtStockNumber;
     QLabel *txtRecovery;
@@ -193,6 +198,11 @@ public:
     QAction *actFloor;
     QAction *actOops;
     QAction *actSendMessage;
+    QAction *actClearBid;
+    QAction *actClearBidRestricted;
+    QAction *actBiddingHistory;
+    QAction *actRefreshRecord;
+    QAction *actRefreshAll;
 
     QTimer *tmrBidding;
     QTimer *tmrClock;
@@ -206,6 +216,11 @@ protected:
 private:
     void buildControls();
     void buildActions();
+    // The vehicle list's own parts (virtualbiddingcars.cpp): Clear Bid, the pop-up menu, the
+    // row colours, and the history of the messages sent.
+    void buildCarsList();
+    void updateCarsListActions();
+    void rememberMessage(const QString &text);
     void resetBidding();
     void startGoingClock();
     void goingTick();

@@ -9,6 +9,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/datamodule/localtable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,30 +67,7 @@ int TfrmSetRowSlot::SetRowSlot(TdmMain &dataModule, qint64 inventoryId, const QS
     return dialog.Execute(inventoryId, false);
 }
 
-// ---- The walk's table ----------------------------------------------------------------------------
-
-// The walk lives on the client only: the table's columns, no rows, nothing written anywhere.
-class TLocalTable : public TDataConnection
-{
-public:
-    explicit TLocalTable(QList<ColumnDesc> columns) : m_columns(std::move(columns)) {}
-
-    qint64 ExecSQL(const QString &, const ParamList &) override { throw ZException(QStringLiteral("A local table writes nothing")); }
-    qint64 OpenQuery(const QString &, const ParamList &, const HeaderCallback &onHeader, const RowsCallback &) override
-    {
-        onHeader(m_columns);
-        return 0;
-    }
-    ParamList CallProc(const QString &, const ParamList &) override { throw ZException(QStringLiteral("A local table calls nothing")); }
-
-protected:
-    void BeginTransaction() override {}
-    void Commit() override {}
-    void Rollback() override {}
-
-private:
-    QList<ColumnDesc> m_columns;
-};
+// ---- The walk's table: it lives on the client only, nothing written anywhere ----------------
 
 namespace {
 

@@ -4,6 +4,10 @@
 #include "auctions/movesalelist.h"
 #include "auctions/renumbersaleline.h"
 #include "auctions/reviewsaleline.h"
+#include "frame/bases/gridprinthook.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -11,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +110,35 @@ private Q_SLOTS:
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502 A008=504"));
         QCOMPARE(marks(window), QStringLiteral("R- RD"));
         QCOMPARE(window.Rows().at(0).DoneMessage, QStringLiteral("Cannot move/add this stock # in this sale."));
+
+        // Printing hands the grid print the list as shown: its columns, rows and marks.
+        QStringList printed;
+        SetGridPrinter([&printed](QWidget *, TDBGrid *grid, const QString &caption, const QString &title, const QString &) {
+            QStringList header;
+            for (int c = 0; c < grid->Model()->columnCount(); ++c)
+                header << grid->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            printed << caption + QLatin1Char('|') + title << header.join(u',');
+            for (int r = 0; r < grid->Model()->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->Model()->columnCount(); ++c) {
+                    const QModelIndex cell = grid->Model()->index(r, c);
+                    const QVariant check = grid->Model()->data(cell, Qt::CheckStateRole);
+                    cells << (check.isValid() ? QString::number(check.toInt() == Qt::Checked) : cell.data().toString());
+                }
+                printed << cells.join(u',');
+            }
+            return true;
+        });
+        window.ClearData();
+        QVERIFY(window.btnPrint->isEnabled());
+        window.AddEntry(QStringLiteral("1005"), QStringLiteral("9"));
+        window.Validate();
+        window.MoveAdd();
+        window.btnPrint->click();
+        SetGridPrinter({});
+        QCOMPARE(printed, (QStringList{QStringLiteral("Move/Add Vehicle into Sale Line|Move/Add Vehicle into Sale Line"),
+                                       QStringLiteral("Stock #,Run #,Real Stock #,Validated,Validation Message,Ready,Done,Resulting Message"),
+                                       QStringLiteral("1005,9,1005,1,OK.,1,1,")}));
     }
 
     void failingMoveMarksNothing()
@@ -158,10 +192,33 @@ private Q_SLOTS:
         QVERIFY(window.Load(801, 811, false));
         QCOMPARE(window.Rows().size(), 3);
         QCOMPARE(window.Rows().at(0).NewSeqOrder, 0);
+
+        // Title clicks: Make, then Ctrl+click Old Run# twice (it joins, then flips); a plain click
+        // sorts by one column alone and again the other way.
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET make = 'KIA' WHERE id = 501")));
+        QVERIFY(window.Load(801, 811, false));
+        const auto stocks = [&window] {
+            QStringList order;
+            for (const TRenumberSaleRow &row : window.Rows())
+                order << QString::number(row.Stock);
+            return order.join(u' ');
+        };
+        window.SortByTitle(6, false);
+        window.SortByTitle(2, true);
+        QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
+        window.SortByTitle(2, true);
+        QCOMPARE(stocks(), QStringLiteral("1002 1003 1001"));
+        QCOMPARE(window.SortColumns().size(), 2);
+        window.SortByTitle(0, false);
+        QCOMPARE(stocks(), QStringLiteral("1001 1002 1003"));
+        window.SortByTitle(0, false);
+        QCOMPARE(stocks(), QStringLiteral("1003 1002 1001"));
+        QCOMPARE(window.SortColumns().size(), 1);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET make = 'FORD' WHERE id = 501")));
     }
 
     // The review: every line of the auction in run order, a figure written to the vehicle and
-    // nothing else, photos fetched once into the vehicle's cache, the DPV copy's photos copied
+    // nothing else, the details of the current row, photos fetched once into the vehicle's cache, the DPV copy's photos copied
     // from the vehicle it came from.
     void review()
     {
@@ -203,6 +260,18 @@ private Q_SLOTS:
         QVERIFY(!window.SetFigure(1, QStringLiteral("ACV"), QStringLiteral("lots")));
         QCOMPARE(m_db->value(QStringLiteral("SELECT minimum_bid || '/' || acv || '/' || ctrl_num FROM pl_inventory WHERE id = 501")).toString(),
                  QStringLiteral("1250.50/1000.00/1001"));
+        // The details beside the photos follow the row and the figure just written.
+        const auto detail = [&window](const char *name) {
+            const QLabel *label = window.grpDetails->findChild<QLabel *>(QLatin1String(name));
+            return label ? label->text() : QStringLiteral("<none>");
+        };
+        QCOMPARE(detail("dbtStockNumber"), QStringLiteral("1001"));
+        QCOMPARE(detail("dbtVendorName"), QStringLiteral("Bayside Motors"));
+        QCOMPARE(detail("dbtMinimumBid"), QStringLiteral("1,250.50"));
+        QCOMPARE(detail("dbtAcv"), QStringLiteral("1,000.00"));
+        QCOMPARE(detail("dbtRepairEstimate"), QString()); // none yet: empty, not 0
+        window.GoToRow(0);
+        QCOMPARE(detail("dbtVin"), QStringLiteral("VIN503"));
 
         window.SaleLineId = 812;
         QVERIFY(window.Load(801));

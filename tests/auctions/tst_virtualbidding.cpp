@@ -1,11 +1,23 @@
 // The live bidding console applying bid-server events, without servers: the amounts offered on
 // the buttons, the undo list of floor bids, the bid delay, the user count, events of other sale
-// lines, the auctioneer screens it feeds, and a viewer following the vehicle on the block.
+// lines, the auctioneer screens it feeds, a viewer following the vehicle on the block, and the
+// vehicle list over a scripted data module: its colours, Clear Bid, its menu and the messages sent.
 #include "auctions/auctionerscreen.h"
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbidding.h"
 #include "common/paramlist.h"
+#include "frame/bases/vehicledocuments.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/datasetmodel.h"
 #include "manualbidclock.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QMenu>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,11 +55,11 @@ class TestVirtualBidding : public QObject
 
     ManualClock m_clock;
 
-    std::unique_ptr<TfrmVirtualBidding> console(bool viewer)
+    std::unique_ptr<TfrmVirtualBidding> console(bool viewer, TdmMain *dm = nullptr)
     {
         auto *connection = new TBidServerConnection(new SilentTransport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
         connection->IssueTicket = [] { return QStringLiteral("t"); };
-        auto window = std::make_unique<TfrmVirtualBidding>(nullptr, nullptr, connection);
+        auto window = std::make_unique<TfrmVirtualBidding>(dm, nullptr, connection);
         connection->setParent(window.get());
         window->ViewerMode = viewer;
         window->show();
@@ -159,6 +171,143 @@ private Q_SLOTS:
         vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_OPEN"}, {"auction_id", 7}, {"sale_line_id", 6}}));
         QCOMPARE(vb->SaleLineId, 6);
         QVERIFY(!vb->WaitingForSaleLine);
+    }
+
+    // Vehicles of the sale line in every state the list tells apart, with the colour each shows
+    // (an invalid one: the grid's own) and the Clear Bid action its button carries.
+    static void scriptCars(OfflineDataModule<ScriptedConnection> &dm)
+    {
+        dm.DataAccessEnabled = true;
+        ScriptedConnection &connection = dm.connection;
+        QList<ColumnDesc> columns;
+        for (const char *name : {"ID", "CTRL_NUM", "RUN_NUMBER", "NO_SALE_DATE", "IS_SOLD", "SALE_DATE", "VIRBID_STATUS", "BIDDER_ID",
+                                 "IS_PAID", "VENDOR_BILLED_DATE", "VENDOR_PAID_DATE", "PICTURE1"}) {
+            const bool text = QByteArray(name).endsWith("DATE") || QByteArray(name) == "RUN_NUMBER" || QByteArray(name) == "PICTURE1";
+            columns.append({QLatin1String(name), text ? ColumnType::String : ColumnType::Integer, text ? 20 : 0});
+        }
+        const QVariant none;
+        const QString day = QStringLiteral("12/13/2026");
+        const auto car = [&](qint64 id, const QVariant &noSale, qint64 sold, const QVariant &saleDate, qint64 status, qint64 bidder,
+                             qint64 paid, const QVariant &billed) {
+            return QVariantList{id, id - 800, QStringLiteral("A%1").arg(id - 900, 3, 10, QLatin1Char('0')), noSale, sold, saleDate,
+                                status, bidder, paid, billed, none, QString()};
+        };
+        // A vehicle's row read again (after its bid was cleared) is 904's; the list is all of them.
+        connection.answer(QStringLiteral("AI.id=:id"), columns, {car(904, none, 1, day, 0, 9111, 0, none)});
+        connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
+                          {car(901, day, 0, none, 0, 0, 0, none), car(902, none, 0, none, 1, 0, 0, none),
+                           car(903, none, 0, none, 2, 0, 0, none), car(904, none, 1, day, 0, 9111, 0, none),
+                           car(905, none, 0, day, 0, 0, 0, none), car(906, none, 1, day, 0, 9111, 0, day),
+                           car(907, none, 1, day, 0, 9111, 1, none), car(908, none, 0, none, 0, 0, 0, none),
+                           car(909, none, 0, none, 3, 0, 0, none), car(910, none, 0, none, 8, 0, 0, none)});
+    }
+
+    void carsListColoursAndClearBid()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        auto vb = console(false, &dm);
+        QStringList questions;
+        bool yes = false;
+        vb->Confirm = [&](const QString &question) {
+            questions << question;
+            return yes;
+        };
+        QStringList errors;
+        vb->ShowError = [&](const QString &text) { errors << text; };
+        QCOMPARE(vb->adsCars->RecordCount(), 10);
+
+        const QList<std::pair<int, QColor>> colours = {{901, QColor(255, 72, 72)},   {902, QColor(168, 255, 168)}, {903, QColor(255, 255, 138)},
+                                                       {904, QColor(239, 174, 163)}, {905, QColor(255, 223, 191)}, {906, QColor(239, 174, 163)},
+                                                       {907, QColor(239, 174, 163)}, {908, QColor()},              {909, QColor(239, 174, 163)},
+                                                       {910, QColor(192, 192, 192)}};
+        TDataSetModel *model = vb->gridSaleLineCars->Model();
+        for (int row = 0; row < colours.size(); ++row) {
+            const QVariant background = model->data(model->index(row, 0), Qt::BackgroundRole);
+            QCOMPARE(background.value<QColor>(), colours.at(row).second);
+        }
+
+        // Which clearing the button carries, and whether it may run.
+        const auto clearOn = [&](int id) {
+            QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), id));
+            vb->UpdateActions();
+        };
+        const auto carried = [&] { return vb->btnClearBid->property("clearAction").value<QAction *>(); };
+        clearOn(908); // never sold
+        QVERIFY(!vb->btnClearBid->isEnabled());
+        clearOn(906); // the vendor was billed: only the restricted clearing
+        QCOMPARE(carried(), vb->actClearBidRestricted);
+        QVERIFY(vb->btnClearBid->isEnabled());
+        QVERIFY(!vb->actClearBid->isEnabled());
+        clearOn(907); // paid
+        QVERIFY(!vb->btnClearBid->isEnabled());
+        clearOn(904);
+        QCOMPARE(carried(), vb->actClearBid);
+        QVERIFY(vb->btnClearBid->isEnabled());
+        // Not while a vehicle is being sold.
+        vb->BidsOpen = true;
+        vb->UpdateActions();
+        QVERIFY(!vb->btnClearBid->isEnabled());
+        vb->BidsOpen = false;
+        vb->UpdateActions();
+
+        const auto clearCalls = [&] {
+            QStringList calls;
+            for (const auto &call : dm.connection.called) {
+                if (call.sql.contains(QLatin1String("CLEAR_BID")))
+                    calls << QStringLiteral("%1/%2").arg(call.params.value("AUCTIONID").toInt()).arg(call.params.value("INVENTORYID").toInt());
+            }
+            return calls;
+        };
+        // Declined: nothing is called.
+        vb->btnClearBid->click();
+        QCOMPARE(questions, QStringList{QStringLiteral("Do you really want to clear Current Bid for this Vehicle?")});
+        QVERIFY(clearCalls().isEmpty());
+        yes = true;
+        vb->btnClearBid->click();
+        QCOMPARE(clearCalls(), QStringList{QStringLiteral("7/904")});
+        // The database's refusal is shown.
+        dm.connection.procErrors.insert(QStringLiteral("USP_PL_CLEAR_BID"), QStringLiteral("The vehicle is paid"));
+        vb->btnClearBid->click();
+        QCOMPARE(errors, QStringList{QStringLiteral("The vehicle is paid")});
+    }
+
+    void carsListMenuAndMessageHistory()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        auto vb = console(false, &dm);
+        QStringList captions;
+        for (const QAction *act : vb->popSaleLineCars->actions())
+            captions << act->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Refresh Current Record"), QStringLiteral("Refresh All"), QString(),
+                                        QStringLiteral("Bidding History...")}));
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 905));
+        QStringList printed;
+        TVehicleDocumentPrints &prints = VehicleDocumentPrints();
+        const auto unbound = prints.BiddingHistory;
+        prints.BiddingHistory = [&](int id, const QString &title) { printed << QStringLiteral("%1 %2").arg(id).arg(title); };
+        vb->UpdateActions();
+        vb->actBiddingHistory->trigger();
+        prints.BiddingHistory = unbound;
+        QCOMPARE(printed, QStringList{QStringLiteral("905 Bidding History For Stock #105")});
+        // Refresh All reads the list again and keeps the row.
+        const int reads = dm.connection.opened.size();
+        vb->actRefreshAll->trigger();
+        QVERIFY(dm.connection.opened.size() > reads);
+        QCOMPARE(int(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger()), 905);
+
+        // A message sent is offered first, in this console and in the next one.
+        vb->BidsOpen = true;
+        const QString text = QStringLiteral("Lot %1 next").arg(QDateTime::currentMSecsSinceEpoch());
+        vb->cboMessage->setEditText(text);
+        vb->SendMessage();
+        QCOMPARE(vb->cboMessage->itemText(0), text);
+        QVERIFY(vb->cboMessage->findText(QStringLiteral("Gone!")) >= 0);
+        vb->CloseConsole();
+        auto next = console(false, &dm);
+        QCOMPARE(next->cboMessage->itemText(0), text);
+        QVERIFY(next->cboMessage->findText(QStringLiteral("Going...")) > 0);
     }
 };
 

@@ -253,51 +253,113 @@ private Q_SLOTS:
         QCOMPARE(events(), 3);
     }
 
-    // Direct bids from the vehicle lists, before the vehicle runs: "retval/amount/winner" or
-    // "0:message" for each step in order, then what the vehicle's row holds.
+    // A direct bid from the vehicle lists for a bidder: "amount/winner" or "0:message".
+    static QString directBid(Conn &conn, int bidder, int inventory, double amount, bool proxy, int auction = 961)
+    {
+        QSqlRecord row;
+        const QString error = conn.run(QStringLiteral("SELECT * FROM pl_placebid_direct(%1, %1, %5, %2, %3, %4, 0, '')")
+                                           .arg(bidder)
+                                           .arg(inventory)
+                                           .arg(amount)
+                                           .arg(proxy ? 1 : 0)
+                                           .arg(auction),
+                                       &row);
+        return error.isEmpty() ? Conn::outcome(row) : error;
+    }
+    // Direct bids stop at the auction's time; the fixture's auction runs today, so these tests
+    // move it to a time of their own.
+    void setAuctionTime(const QString &when)
+    {
+        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction SET the_date = %1 WHERE id = 961").arg(when)), QString());
+    }
+
+    // Each row: direct bids on vehicle 972 before the sale in order ("b<bidder>:<amount>" a plain
+    // bid, "p<bidder>:<amount>" one with Bid Watch, a proxy maximum), what the last gives, and
+    // the vehicle's high bidder, bid and maximum after them.
+    void directBid_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("vehicle");
+        QTest::newRow("opening plain bid") << QStringList{QStringLiteral("b9111:300")} << QStringLiteral("300/9111")
+                                           << QStringLiteral("9111/300/300");
+        QTest::newRow("below the next increment") << QStringList{QStringLiteral("b9111:300"), QStringLiteral("b9112:310")}
+                                                  << QStringLiteral("0:The bid must be at least 325.00") << QStringLiteral("9111/300/300");
+        QTest::newRow("plain outbids plain") << QStringList{QStringLiteral("b9111:300"), QStringLiteral("b9112:450")}
+                                             << QStringLiteral("450/9112") << QStringLiteral("9112/450/450");
+        QTest::newRow("proxy opens at the first increment") << QStringList{QStringLiteral("p9111:800")} << QStringLiteral("25/9111")
+                                                            << QStringLiteral("9111/25/800");
+        QTest::newRow("proxy answers a plain bid") << QStringList{QStringLiteral("p9111:800"), QStringLiteral("b9112:500")}
+                                                   << QStringLiteral("525/9111") << QStringLiteral("9111/525/800");
+        QTest::newRow("plain bid above the maximum") << QStringList{QStringLiteral("p9111:800"), QStringLiteral("b9112:900")}
+                                                     << QStringLiteral("900/9112") << QStringLiteral("9112/900/900");
+        QTest::newRow("higher proxy wins one step above") << QStringList{QStringLiteral("p9111:800"), QStringLiteral("p9112:2000")}
+                                                          << QStringLiteral("825/9112") << QStringLiteral("9112/825/2000");
+        QTest::newRow("tie keeps the earlier") << QStringList{QStringLiteral("p9111:800"), QStringLiteral("p9112:800")}
+                                               << QStringLiteral("800/9111") << QStringLiteral("9111/800/800");
+        QTest::newRow("high bidder raises his maximum")
+            << QStringList{QStringLiteral("p9111:800"), QStringLiteral("b9111:1500"), QStringLiteral("b9112:1000")}
+            << QStringLiteral("1050/9111") << QStringLiteral("9111/1050/1500");
+        QTest::newRow("zero") << QStringList{QStringLiteral("b9111:0")} << QStringLiteral("0:Invalid bid amount") << QStringLiteral("/0/0");
+        // Olga bids in another pool's buyer domain.
+        QTest::newRow("another pool's bidder") << QStringList{QStringLiteral("b9211:900")}
+                                               << QStringLiteral("0:The bidder is not a bidder of your pool") << QStringLiteral("/0/0");
+    }
     void directBid()
     {
         REQUIRE_TESTDB(*m_db);
-        const auto direct = [](Conn &conn, int bidder, int inventory, double amount) {
-            QSqlRecord row;
-            const QString error = conn.run(QStringLiteral("SELECT * FROM pl_placebid_direct(%1, %1, 961, %2, %3, 0, 0, '')")
-                                               .arg(bidder)
-                                               .arg(inventory)
-                                               .arg(amount),
-                                           &row);
-            return error.isEmpty() ? Conn::outcome(row) + QLatin1Char('|') + row.value(QStringLiteral("rmsg")).toString() : error;
-        };
-        QCOMPARE(direct(*m_console, 9111, 971, 300), QStringLiteral("300/9111|Bid of 300.00 placed for Buyer A, #7001"));
-        QCOMPARE(direct(*m_console, 9112, 971, 300), QStringLiteral("0:The bid must be above the high bid of 300.00|"
-                                                                    "The bid must be above the high bid of 300.00"));
-        QCOMPARE(direct(*m_console, 9112, 971, 450), QStringLiteral("450/9112|Bid of 450.00 placed for Buyer B, #7002"));
-        QCOMPARE(direct(*m_console, 9111, 971, 0).section(QLatin1Char('|'), 0, 0), QStringLiteral("0:Invalid bid amount"));
-        // Olga bids in another pool's buyer domain.
-        QCOMPARE(direct(*m_console, 9211, 971, 900).section(QLatin1Char('|'), 0, 0),
-                 QStringLiteral("0:The bidder is not a bidder of your pool"));
-        QCOMPARE(m_server->value(QStringLiteral("SELECT biduserid||'/'||bidcurbid FROM pl_auction_inventory WHERE inventory_id = 971")),
-                 QVariant(QStringLiteral("9112/450.00")));
-        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 971")).toInt(), 2);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, expected);
+        QFETCH(QString, vehicle);
+        setAuctionTime(QStringLiteral("sysdate() + interval '1 day'"));
+        QString last;
+        int taken = 0;
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList p = step.mid(1).split(QLatin1Char(':'));
+            last = directBid(*m_console, p.value(0).toInt(), 972, p.value(1).toDouble(), step.startsWith(QLatin1Char('p')));
+            taken += !last.startsWith(QLatin1String("0:"));
+        }
+        QCOMPARE(last, expected);
+        QCOMPARE(m_server->value(QStringLiteral("SELECT coalesce(biduserid::text, '') || '/' || trunc(coalesce(bidcurbid, 0)) || '/' || "
+                                                "trunc(coalesce(bidmaxbid, 0)) FROM pl_auction_inventory WHERE inventory_id = 972"))
+                     .toString(),
+                 vehicle);
+        // Every bid taken is in the history, none refused; a pre-sale bid writes no bidding event.
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972")).toInt(), taken);
+        QCOMPARE(events(), 0);
+    }
+
+    void directBidRefusals()
+    {
+        REQUIRE_TESTDB(*m_db);
+        setAuctionTime(QStringLiteral("sysdate() + interval '1 day'"));
+        QCOMPARE(directBid(*m_console, 9111, 971, 300, false), QStringLiteral("300/9111"));
         QVERIFY(m_server->value(QStringLiteral("SELECT log_msg FROM pl_bid_history ORDER BY id LIMIT 1")).toString().endsWith(
             QLatin1String("user1")));
-
-        // An online bidder's ceiling above the direct bid keeps the lead at the bid's amount.
-        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 9111, bidcurbid = 500, bidmaxbid = 2000 "
-                                              "WHERE inventory_id = 972")),
-                 QString());
-        QCOMPARE(direct(*m_console, 9112, 972, 800).section(QLatin1Char('|'), 0, 0), QStringLiteral("800/9111"));
-
         // On the block in live bidding, and sold: no direct bid.
         QCOMPARE(m_console->openBidding(971), QString());
-        QVERIFY(direct(*m_console, 9111, 971, 900).startsWith(QLatin1String("0:The vehicle is in live bidding")));
+        QVERIFY(directBid(*m_console, 9112, 971, 900, false).startsWith(QLatin1String("0:The vehicle is in live bidding")));
         QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1 WHERE inventory_id = 972")), QString());
-        QVERIFY(direct(*m_console, 9111, 972, 5000).startsWith(QLatin1String("0:The vehicle is sold")));
+        QVERIFY(directBid(*m_console, 9111, 972, 5000, false).startsWith(QLatin1String("0:The vehicle is sold")));
+        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 0 WHERE inventory_id = 972")), QString());
+        // The auction's time is when proxy bids stop.
+        setAuctionTime(QStringLiteral("sysdate() - interval '1 minute'"));
+        QVERIFY(directBid(*m_console, 9111, 972, 5000, true).startsWith(QLatin1String("0:Bids for this auction closed at ")));
+        // A list without an auction column bids in the vehicle's own auction.
+        setAuctionTime(QStringLiteral("sysdate() + interval '1 day'"));
+        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_inventory SET auction_id = 961 WHERE id = 972")), QString());
+        QCOMPARE(directBid(*m_console, 9111, 972, 400, false, 0), QStringLiteral("400/9111"));
 
-        // A session of another pool reaches neither the vehicle nor the history.
+        // A session of another pool reaches neither the vehicle nor the history, even with its
+        // own bidder and the auction open again.
+        setAuctionTime(QStringLiteral("sysdate() + interval '1 day'"));
         Conn other(*m_db, QStringLiteral("other"), 92, 2);
-        QVERIFY(direct(other, 9211, 972, 9000).startsWith(QLatin1String("0:The vehicle is not in one of your pool's auctions")));
-        QVERIFY(!other.run(QStringLiteral("INSERT INTO pl_bid_history (auction_id, inventory_id, bid_amt) VALUES (961, 971, 1)")).isEmpty());
-        QCOMPARE(m_server->value(QStringLiteral("SELECT bidcurbid FROM pl_auction_inventory WHERE inventory_id = 972")).toDouble(), 800.0);
+        for (const int auction : {961, 0})
+            QCOMPARE(directBid(other, 9211, 972, 9000, false, auction), QStringLiteral("0:The vehicle is not in one of your pool's auctions"));
+        QVERIFY(!other.run(QStringLiteral("INSERT INTO pl_bid_history (auction_id, inventory_id, bid_amt) VALUES (961, 972, 1)")).isEmpty());
+        QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972")).toInt(), 1);
+        QCOMPARE(m_server->value(QStringLiteral("SELECT biduserid || '/' || bidcurbid FROM pl_auction_inventory WHERE inventory_id = 972")),
+                 QVariant(QStringLiteral("9111/400.00")));
     }
 
     void transitions_data()
