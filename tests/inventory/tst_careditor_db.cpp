@@ -324,6 +324,43 @@ private Q_SLOTS:
         m_dm->qryPool->Close();
     }
 
+    // A second-step vehicle of a DPV pool keeps its vendor: a clerk changes none of vendor,
+    // representative and office, an administrator still the representative and the office. Its
+    // first step stays free for both.
+    void dpvSecondStepKeepsItsVendor()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1 WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+        const qint64 first = newVehicle();
+        const qint64 second = newVehicle(QStringLiteral(", dpv_original_id"), QStringLiteral(", %1").arg(first));
+        const TSession before = m_dm->Session;
+        QStringList states;
+        for (const bool admin : {false, true}) {
+            TSession session = before;
+            session.IsAdmin = admin;
+            m_dm->SetSession(session);
+            for (const qint64 id : {second, first}) {
+                TfrmEditCarAssignment editor(m_dm.get());
+                ModalWatcher watcher(QMessageBox::Ok);
+                QString state;
+                run(editor, id, false, [&] {
+                    for (QWidget *control : std::initializer_list<QWidget *>{editor.cmbVendor, editor.btnVendor,
+                                                                             editor.btnRepresentative, editor.cmbAdjuster,
+                                                                             editor.cmbFilingEntity})
+                        state += control->isEnabled() ? u'1' : u'0';
+                    editor.btnCancel->click();
+                }, watcher);
+                states << state;
+            }
+        }
+        m_dm->SetSession(before);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = null WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+        QCOMPARE(states, (QStringList{"00000", "11111", "00011", "11111"}));
+    }
+
     // The quick sale sells at the offered price to the picked bidder and closes the editor; a
     // refusal of the server is shown and sells nothing; a session of another pool finds nothing.
     void qsaleSellsAtTheOfferedPriceToThePickedBidder()
