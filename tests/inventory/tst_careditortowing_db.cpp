@@ -349,7 +349,7 @@ private Q_SLOTS:
                  (QStringList{"0 Morning", "0 Noon", "1 Noon", "2 Morning", "2 Noon", "3 Morning", "3 Noon", "4 Morning", "4 Noon"}));
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', trunc(sysdate()) + 2 = sched_pickup_date, sched_pickup_start_time, "
                                       "sched_pickup_end_time) FROM quendrix.pl_inventory WHERE id = %1").arg(own)).toString(),
-                 QStringLiteral("true|12|13"));
+                 QStringLiteral("t|12|13"));
 
         const qint64 shared = newVehicle(QStringLiteral(", location_id, sched_pickup_date"),
                                          QStringLiteral(", %1, trunc(sysdate()) + 10").arg(north));
@@ -357,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(offered, QStringList{QStringLiteral("10 All Day")});
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', trunc(sysdate()) + 10 = sched_pickup_date, sched_pickup_start_time, "
                                       "sched_pickup_end_time) FROM quendrix.pl_inventory WHERE id = %1").arg(shared)).toString(),
-                 QStringLiteral("true|8|16"));
+                 QStringLiteral("t|8|16"));
     }
 
     void saleMenuAssignsRefusesAndRemoves()

@@ -211,7 +211,12 @@ private Q_SLOTS:
                             .arg(id)).toString();
         QVERIFY(!expected.isEmpty());
 
-        const TfrmChildCarData::TDetailEditors saved = TfrmChildCarData::DetailEditors;
+        // The editors stand in for the real ones until the test ends, however it ends.
+        struct RestoreEditors
+        {
+            TfrmChildCarData::TDetailEditors saved = TfrmChildCarData::DetailEditors;
+            ~RestoreEditors() { TfrmChildCarData::DetailEditors = saved; }
+        } restore;
         QStringList calls;
         TfrmChildCarData::TDetailEditors &editors = TfrmChildCarData::DetailEditors;
         editors.Yard = [&calls](TfrmChildCarData &, qint64 yard) {
@@ -265,7 +270,6 @@ private Q_SLOTS:
                                   "lblBUSINESS_OR_RESIDENTIAL", "capCOMPANY_NAME", "capBUYER_NAME"};
         for (const char *caption : captions)
             QVERIFY2(click(caption), caption);
-        TfrmChildCarData::DetailEditors = saved;
         QCOMPARE(calls.join(u'|'), expected);
         QCOMPARE(locate.adsDetail->FieldByName(QStringLiteral("location_name"))->AsString(), QStringLiteral("After"));
 
