@@ -375,7 +375,7 @@ void TfrmChildCarData::buildVehicleActions()
     // ---- The "Do..." quick menu ----
     popDo = new QMenu(this);
     popDo->setObjectName(QStringLiteral("popDo"));
-    const auto later = [this](QMenu *menu, const QString &caption, const QString &what) {
+    const auto later = [](QMenu *menu, const QString &caption, const QString &what) {
         QAction *a = menu->addAction(caption);
         a->setEnabled(false);
         a->setToolTip(NotAvailableHint(what));
@@ -1303,9 +1303,16 @@ void TfrmChildCarData::buildDetailLinks()
                          [this] { return DetailEditors.Vendor && DetailEditors.Vendor(*this, detailNumber("vendor_id")); },
                          {QStringLiteral("capVENDOR_NAME")});
     actEditOffice = link("actEditOffice", QStringLiteral("Edit Vendor Office..."),
-                         [this] { return editVendorOrgbox("filing_id"), false; }, {QStringLiteral("capFILING_ENTITY_NAME")});
+                         [this] {
+                             // It reads the row again after an OK itself.
+                             editVendorOrgbox("filing_id");
+                             return false;
+                         }, {QStringLiteral("capFILING_ENTITY_NAME")});
     actEditAdjuster = link("actEditAdjuster", QStringLiteral("Edit Vendor Adjuster..."),
-                           [this] { return editVendorOrgbox("adjuster_id"), false; }, {QStringLiteral("capADJUSTER_NAME")});
+                           [this] {
+                               editVendorOrgbox("adjuster_id");
+                               return false;
+                           }, {QStringLiteral("capADJUSTER_NAME")});
     actEditAddress = link("actEditAddress", QStringLiteral("Edit Vehicle Location..."), [this] {
         const bool business = detailNumber("business_location") == 1;
         const QString phone = detailText(business ? "phone_business" : "phone_home").trimmed();
