@@ -127,6 +127,14 @@ class TestCarEditorDb : public QObject
             .toLongLong();
     }
 
+    // The data module's copy of the pool row, read again after a test changed the row.
+    void rereadPool()
+    {
+        m_dm->qryPool->Close();
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+    }
+
     // Runs the editor modally on a vehicle; work runs once it shows.
     // Other dialogs the work opens go to other, else they are cancelled.
     int run(TfrmEditCarAssignment &editor, const QVariant &key, bool insert, const std::function<void()> &work,
@@ -276,9 +284,7 @@ private Q_SLOTS:
     void dpvPageShowsFiguresTakesPercentsAndHidesForSoldVehicles()
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1 WHERE id = %1").arg(m_pool)));
-        m_dm->qryPool->Close();
-        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
-        m_dm->qryPool->Open();
+        rereadPool();
         const qint64 id = newVehicle(QStringLiteral(", acv, dpv_pool_price, vfp_id"), QStringLiteral(", 12345, 10, %1").arg(m_vfp));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, "
                                           "amount) VALUES (%1, 6, 'Storage', 100), (%1, 5, 'Tow', 40), (%1, 1, 'Other', 10)")
@@ -330,9 +336,7 @@ private Q_SLOTS:
     void dpvSecondStepKeepsItsVendor()
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1 WHERE id = %1").arg(m_pool)));
-        m_dm->qryPool->Close();
-        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
-        m_dm->qryPool->Open();
+        rereadPool();
         const qint64 first = newVehicle();
         const qint64 second = newVehicle(QStringLiteral(", dpv_original_id"), QStringLiteral(", %1").arg(first));
         const TSession before = m_dm->Session;
@@ -415,9 +419,7 @@ private Q_SLOTS:
     void dpvPriceNeedsTheDpvRight()
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1, dpv_users = 'JSMITHS' WHERE id = %1").arg(m_pool)));
-        m_dm->qryPool->Close();
-        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
-        m_dm->qryPool->Open();
+        rereadPool();
         const qint64 id = newVehicle();
         QList<bool> shown;
         for (const QString &users : {QStringLiteral("JSMITHS"), QStringLiteral("ADMIN, JSMITH")}) {
@@ -504,9 +506,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET scan_set_final_title_in = 1, scan_docs_as_pdf = 1 "
                                           "WHERE id = %1").arg(m_pool)));
-        m_dm->qryPool->Close();
-        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
-        m_dm->qryPool->Open();
+        rereadPool();
         const qint64 id = newVehicle();
         const QString root = m_files.filePath(QStringLiteral("scanstore"));
         auto *store = new FolderPhotoStore(root);
