@@ -111,7 +111,14 @@ INSERT INTO pl_label_type (name, field_list, query_text) VALUES
 INSERT INTO pl_label (pool_id, name, macro, label_type_id, skip_blank_lines, number_of_copies)
 SELECT p.id, v.name, v.macro, t.id, v.skip_blank_lines, v.copies
 FROM (VALUES
-    ('Vehicle', 'File Label', E'{CTRL_NUM}\n{YEAR} {MAKE} {MODEL}\n{VIN}', 1, 1),
+    -- The file label goes to the label printer: the stock number as the vehicle barcode, then
+    -- in large print, the vehicle and its VIN.
+    ('Vehicle', 'File Label',
+     E'//**LabelMap\r\n'
+     'Left=10,Top=5,Width=360,Height=50,"Caption={CTRL_NUM}",PrintType=1,"Picture=",Frame=0,BackgroundFill=0,FontName=Arial,FontSize=10,Bold=0,Italic=0,Underline=0,Alignment=0,Layout=0\r\n'
+     'Left=10,Top=60,Width=360,Height=30,"Caption={CTRL_NUM}",PrintType=0,"Picture=",Frame=0,BackgroundFill=0,FontName=Arial,FontSize=18,Bold=1,Italic=0,Underline=0,Alignment=0,Layout=0\r\n'
+     'Left=10,Top=95,Width=360,Height=24,"Caption={YEAR} {MAKE} {MODEL}",PrintType=0,"Picture=",Frame=0,BackgroundFill=0,FontName=Arial,FontSize=12,Bold=0,Italic=0,Underline=0,Alignment=0,Layout=0\r\n'
+     'Left=10,Top=122,Width=360,Height=24,"Caption={VIN}",PrintType=0,"Picture=",Frame=0,BackgroundFill=0,FontName=Arial,FontSize=11,Bold=0,Italic=0,Underline=0,Alignment=0,Layout=0', 1, 1),
     ('Vehicle', 'Windshield Label', E'{CTRL_NUM}\n{YEAR} {MAKE}\n{MODEL}\n{COLOR}', 1, 2),
     ('Buyer', 'Buyer Label', E'{NAME}\n{COMPANY_NAME}\n#{CODE}', 0, 1)
 ) AS v (label_type, name, macro, skip_blank_lines, copies)

@@ -13,6 +13,7 @@
 #include "auctions/runnumberreservation.h"
 #include "intake/acceptassignment.h"
 #include "intake/emptyassignments.h"
+#include "intake/intakeservices.h"
 #include "intake/intakewindows.h"
 #include "intake/towcalls.h"
 #include "intake/edittow.h"
@@ -35,6 +36,7 @@
 #include "inventory/editcar.h"
 #include "inventory/editcarcheckin.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/config/configmenus.h"
 #include "frame/config/configuration.h"
 #include "inventory/pooldocs.h"
 #include "inventory/inventorywindows.h"
@@ -42,6 +44,9 @@
 #include "inventory/towcallcomments.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/buyereditor.h"
+#include "parties/buyerorgbox.h"
+#include "parties/vendoreditor.h"
+#include "parties/vendororgbox.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
 #include "parties/partieswindows.h"
@@ -381,6 +386,63 @@ void BindPickupSchedule()
     TfrmEditCarStored::PreviewStorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
 }
 
+// The detail panel's captions of the vehicle lists open the party editors, the address book
+// and the configuration's yards.
+void BindDetailEditors()
+{
+    TfrmChildCarData::TDetailEditors &editors = TfrmChildCarData::DetailEditors;
+    const auto dataModuleOf = [](TfrmChildCarData &list) { return dynamic_cast<TdmMain *>(list.DataModule()); };
+    editors.Yard = [dataModuleOf](TfrmChildCarData &list, qint64 yardId) {
+        TdmMain *dm = dataModuleOf(list);
+        return dm && EditPoolYard(&list, dm, int(yardId));
+    };
+    editors.Vendor = [dataModuleOf](TfrmChildCarData &list, qint64 vendorId) {
+        TdmMain *dm = dataModuleOf(list);
+        if (!dm)
+            return false;
+        TfrmEditVendor editor(&list, dm);
+        editor.DomainId = dm->Session.VendorDomainId;
+        return editor.Execute(vendorId, false) == 1;
+    };
+    editors.VendorOrgbox = [dataModuleOf](TfrmChildCarData &list, qint64 orgboxId, int type, qint64 vendorId) {
+        TdmMain *dm = dataModuleOf(list);
+        if (!dm)
+            return false;
+        const std::unique_ptr<TfrmEditVendorOrgbox> editor = NewVendorEntityEditor(type, &list, dm);
+        editor->PresetType = type;
+        editor->DomainId = dm->Session.VendorDomainId;
+        editor->CompanyId = vendorId;
+        return editor->Execute(orgboxId, false) == 1;
+    };
+    editors.Address = [dataModuleOf](TfrmChildCarData &list, const QString &phone, bool business) {
+        TdmMain *dm = dataModuleOf(list);
+        if (!dm)
+            return false;
+        TfrmAddressBook book(dm, &list);
+        (business ? book.PresetPhoneBusiness : book.PresetPhoneHome) = phone;
+        return book.Execute(dm->Session.PoolId) == 1;
+    };
+    editors.Buyer = [dataModuleOf](TfrmChildCarData &list, qint64 companyId, qint64 bidderId) {
+        TdmMain *dm = dataModuleOf(list);
+        if (!dm)
+            return false;
+        TfrmEditBuyer editor(&list, dm);
+        editor.DomainId = dm->Session.BuyerDomainId;
+        editor.FocusBidderId = bidderId;
+        return editor.Execute(companyId, false) == 1;
+    };
+    editors.Bidder = [dataModuleOf](TfrmChildCarData &list, qint64 companyId, qint64 bidderId) {
+        TdmMain *dm = dataModuleOf(list);
+        if (!dm)
+            return false;
+        TfrmEditBuyerOrgbox editor(&list, dm);
+        editor.DomainId = dm->Session.BuyerDomainId;
+        editor.CompanyId = companyId;
+        editor.PresetType = 6;
+        return editor.Execute(bidderId, false) == 1;
+    };
+}
+
 } // namespace
 
 void RegisterSubsystems(TFrameRegistry &registry)
@@ -399,6 +461,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();
+    BindDetailEditors();
     BindPickupSchedule();
     RegisterPartiesWindows(registry);
     BindBuyerPrints();

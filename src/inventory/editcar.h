@@ -149,7 +149,7 @@ public:
         *btnSetPickupTimeSimple, *btnTowoutDelZIPDecode, *btnTowoutDelFindZIP, *btnDelLocations, *btnDelAddLocation;
     QAction *actSetPickupTime;
     QWidget *tshTowOutDelivery, *tshTowOutPolice, *tshTowOutRelease;
-    TAstaClientDataSet *adsVendorLocations, *adsZoneFee;
+    TAstaClientDataSet *adsVendorLocations, *adsZoneFee, *adsSchedPickupSlot;
 
     // Title, Buyer and QSale: the title dates, the vehicle's place on a future sale line.
     QToolButton *btnFutureAuctions;
@@ -294,6 +294,8 @@ public Q_SLOTS:
     void cmbZonesCloseUp(TDBLookupCombo *combo);
     void cmbRoutesCloseUp(TDBLookupCombo *combo);
     void actSetPickupTimeExecute();
+    // "Find Pickup Time Simple...": an open slot of the yard, on the scheduled day or the next five.
+    void actSetPickupTimeSimpleExecute();
     void btnTowoutDelZIPDecodeClick();
     void btnTowoutDelFindZIPClick();
     void btnDelLocationsClick();

@@ -188,10 +188,19 @@ void TfrmEditCar::showPlanComments()
 void TfrmEditCar::showDPVPage()
 {
     TdmMain *dm = DataModule();
+    const int dpvPool = int(PoolNumber(dm, "dpv"));
     const bool paid = !text(adsMaster, "DPV_PAID_DATE").isEmpty();
-    const bool visible = DpvPageVisible(int(PoolNumber(dm, "dpv")), !text(adsMaster, "SALE_DATE").isEmpty(),
+    const bool visible = DpvPageVisible(dpvPool, !text(adsMaster, "SALE_DATE").isEmpty(),
                                         number(adsMaster, "BUYER_ID") != 0, paid, OpenMode);
     pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsDPV), visible);
+    // A second-step vehicle keeps the vendor of its first step: an administrator may still move
+    // it to another representative or office, nobody else changes any of the three.
+    const bool secondStep = dpvPool == 1 && number(adsMaster, "DPV_ORIGINAL_ID") != 0;
+    const bool admin = dm && dm->Session.IsAdmin;
+    for (QWidget *vendor : std::initializer_list<QWidget *>{cmbVendor, btnVendor, btnRepresentative})
+        vendor->setEnabled(!secondStep);
+    for (QWidget *assignment : std::initializer_list<QWidget *>{cmbAdjuster, cmbFilingEntity})
+        assignment->setEnabled(!secondStep || admin);
     if (!visible)
         return;
     // Once paid, the price and the state stay as they were paid, except when the editor was

@@ -4,6 +4,7 @@
 #include "inventory/editcar.h"
 
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/radiogroup.h"
@@ -21,6 +22,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -59,6 +61,20 @@ void TfrmEditCar::buildLocationPage()
         "(upper(nvl(VS.type,'<NULL>'))=upper(nvl(cast(:location_type as text),'<NULL>'))) or (upper(nvl(VS.type,'<NULL>'))='<NULL>') ) "
         "order by upper(VS.delivery_country),upper(VS.delivery_state), upper(VS.delivery_zip),upper(VS.delivery_city), "
         "upper(VS.delivery_address)"));
+    // The open pickup slots of a yard: its own slots, or the pool's slots for every yard when it
+    // has none; on the day given, or on :num days from today without one. Only slots that take
+    // vehicles on the day are offered.
+    adsSchedPickupSlot = Named("adsSchedPickupSlot", new TAstaClientDataSet(this));
+    adsSchedPickupSlot->SetSQL(QStringLiteral(
+        "select X.*, pkg_pl_schedule_pickup.pl_get_schedule_slot_open(X.pool_id, X.yard_id, X.id, X.slot_date) as open_items, "
+        "X.max_items from (select S.id, S.pool_id, cast(:yard_id as integer) as yard_id, S.slot_name, S.start_time, "
+        "S.end_time, D.slot_date, pkg_pl_schedule_pickup.pl_get_schedule_slot_max(S.pool_id, cast(:yard_id as integer), "
+        "S.id, D.slot_date) as max_items from pl_schedule_slot S, (select to_date(cast(:sched_date as varchar), "
+        "'DD-MON-YYYY') as slot_date where cast(:sched_date as varchar) is not null union all select trunc(sysdate()) + "
+        "n as slot_date from generate_series(0, cast(:num as integer) - 1) n where cast(:sched_date as varchar) is null) D "
+        "where S.pool_id = :pool_id and S.location_id = nvl((select max(location_id) from pl_schedule_slot where "
+        "pool_id = :pool_id and location_id = cast(:yard_id as integer)), 0)) X where X.max_items > 0 "
+        "order by X.slot_date, X.start_time, X.end_time"));
     adsZoneFee = Named("adsZoneFee", new TAstaClientDataSet(this));
     adsZoneFee->SetSQL(QStringLiteral("select * from pl_zone where min_distance <= :dist and max_distance >= :dist and "
                                       "pool_id=:pool_id order by min_distance, id"));
@@ -245,11 +261,8 @@ void TfrmEditCar::buildTowInPage()
     connect(actSetPickupTime, &QAction::triggered, this, &TfrmEditCar::actSetPickupTimeExecute);
     btnSetPickupTime = NamedButton(schedule, "btnSetPickupTime", actSetPickupTime->text());
     connect(btnSetPickupTime, &QPushButton::clicked, actSetPickupTime, &QAction::trigger);
-    // The slot table of the simple finder is the pickup schedule's; until it exists the
-    // finder says so.
-    btnSetPickupTimeSimple = NamedButton(schedule, "btnSetPickupTimeSimple", QStringLiteral("Find Pickup Time Simple..."),
-                                         QStringLiteral("Not available yet: pickup slots are not part of this version"));
-    btnSetPickupTimeSimple->setEnabled(false);
+    btnSetPickupTimeSimple = NamedButton(schedule, "btnSetPickupTimeSimple", QStringLiteral("Find Pickup Time Simple..."));
+    connect(btnSetPickupTimeSimple, &QPushButton::clicked, this, &TfrmEditCar::actSetPickupTimeSimpleExecute);
     scheduleRows->Add(QString(), btnSetPickupTime);
     scheduleRows->Add(QString(), btnSetPickupTimeSimple);
     side->addWidget(schedule);
@@ -644,6 +657,41 @@ void TfrmEditCar::cmbRoutesCloseUp(TDBLookupCombo *combo)
     const QString driver = text(adsRoute, "preferred_driver");
     if (!driver.trimmed().isEmpty())
         setMaster("DISPATCH_DRIVER", driver);
+}
+
+void TfrmEditCar::actSetPickupTimeSimpleExecute()
+{
+    adsSchedPickupSlot->Close();
+    if (DataModule() && DataModule()->DataConnection())
+        adsSchedPickupSlot->SetConnection(DataModule()->DataConnection());
+    const QDate date = adsMaster->FieldByName(QStringLiteral("SCHED_PICKUP_DATE"))->Value().toDate();
+    const auto param = [this](const char *name, ParamType type, const QVariant &value) {
+        TParam *p = adsSchedPickupSlot->ParamByName(QLatin1String(name));
+        p->SetDataType(type);
+        p->SetValue(value);
+    };
+    param("pool_id", ParamType::Integer, number(adsMaster, "POOL_ID"));
+    param("yard_id", ParamType::Integer, number(adsMaster, "LOCATION_ID"));
+    param("num", ParamType::Integer, 5);
+    param("sched_date", ParamType::String,
+          date.isValid() ? QVariant(QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper()) : QVariant());
+    try {
+        adsSchedPickupSlot->Open();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return;
+    }
+    TDBLookupDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgSchedPickupSlot"));
+    dialog.setWindowTitle(QStringLiteral("Lookup Schedule Pickup Date and Time"));
+    dialog.SetLookup(adsSchedPickupSlot, QStringLiteral("id"), QStringLiteral("slot_name"));
+    // Offered by day and hour, as the query orders them.
+    dialog.grdLookup->SetSortFields({{QStringLiteral("slot_date")}, {QStringLiteral("start_time")}, {QStringLiteral("end_time")}});
+    if (!dialog.Execute())
+        return;
+    setMaster("SCHED_PICKUP_DATE", adsSchedPickupSlot->FieldByName(QStringLiteral("slot_date"))->Value());
+    setMaster("SCHED_PICKUP_START_TIME", adsSchedPickupSlot->FieldByName(QStringLiteral("start_time"))->Value());
+    setMaster("SCHED_PICKUP_END_TIME", adsSchedPickupSlot->FieldByName(QStringLiteral("end_time"))->Value());
 }
 
 void TfrmEditCar::actSetPickupTimeExecute()

@@ -324,16 +324,8 @@ TfrmEditVendorOrgbox &TfrmEditVendor::EntityEditor(int type)
 {
     const int slot = type == 1 ? 1 : type == 2 ? 2 : type == 3 ? 3 : type == 5 ? 4 : type == 7 ? 5 : 0;
     std::unique_ptr<TfrmEditVendorOrgbox> &editor = m_editors[slot];
-    if (!editor) {
-        switch (slot) {
-        case 1: editor = std::make_unique<TfrmEditVendorOffice>(this, DataModule()); break;
-        case 2: editor = std::make_unique<TfrmEditVendorRegion>(this, DataModule()); break;
-        case 3: editor = std::make_unique<TfrmEditVendorAdjuster>(this, DataModule()); break;
-        case 4: editor = std::make_unique<TfrmEditVendorManager>(this, DataModule()); break;
-        case 5: editor = std::make_unique<TfrmEditVendorRegionalManager>(this, DataModule()); break;
-        default: editor = std::make_unique<TfrmEditVendorOrgbox>(this, DataModule()); break;
-        }
-    }
+    if (!editor)
+        editor = NewVendorEntityEditor(type, this, DataModule());
     return *editor;
 }
 

@@ -521,3 +521,15 @@ TfrmEditVendorRegionalManager::TfrmEditVendorRegionalManager(QWidget *parent, Td
     setWindowTitle(QStringLiteral("Edit Vendor Regional Manager"));
     HidePayeeAndTitleFields();
 }
+
+std::unique_ptr<TfrmEditVendorOrgbox> NewVendorEntityEditor(int type, QWidget *parent, TdmMain *dataModule)
+{
+    switch (type) {
+    case 1: return std::make_unique<TfrmEditVendorOffice>(parent, dataModule);
+    case 2: return std::make_unique<TfrmEditVendorRegion>(parent, dataModule);
+    case 3: return std::make_unique<TfrmEditVendorAdjuster>(parent, dataModule);
+    case 5: return std::make_unique<TfrmEditVendorManager>(parent, dataModule);
+    case 7: return std::make_unique<TfrmEditVendorRegionalManager>(parent, dataModule);
+    default: return std::make_unique<TfrmEditVendorOrgbox>(parent, dataModule);
+    }
+}

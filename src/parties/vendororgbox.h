@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -136,3 +138,7 @@ class TfrmEditVendorRegionalManager : public TfrmEditVendorOrgbox
 public:
     explicit TfrmEditVendorRegionalManager(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 };
+
+// The editor of a vendor entity of that type: office (1), region (2), representative (3),
+// manager (5), regional manager (7), any other type the generic one.
+std::unique_ptr<TfrmEditVendorOrgbox> NewVendorEntityEditor(int type, QWidget *parent, TdmMain *dataModule);

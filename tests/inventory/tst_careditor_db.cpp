@@ -127,6 +127,14 @@ class TestCarEditorDb : public QObject
             .toLongLong();
     }
 
+    // The data module's copy of the pool row, read again after a test changed the row.
+    void rereadPool()
+    {
+        m_dm->qryPool->Close();
+        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
+        m_dm->qryPool->Open();
+    }
+
     // Runs the editor modally on a vehicle; work runs once it shows.
     // Other dialogs the work opens go to other, else they are cancelled.
     int run(TfrmEditCarAssignment &editor, const QVariant &key, bool insert, const std::function<void()> &work,
@@ -276,9 +284,7 @@ private Q_SLOTS:
     void dpvPageShowsFiguresTakesPercentsAndHidesForSoldVehicles()
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1 WHERE id = %1").arg(m_pool)));
-        m_dm->qryPool->Close();
-        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
-        m_dm->qryPool->Open();
+        rereadPool();
         const qint64 id = newVehicle(QStringLiteral(", acv, dpv_pool_price, vfp_id"), QStringLiteral(", 12345, 10, %1").arg(m_vfp));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, "
                                           "amount) VALUES (%1, 6, 'Storage', 100), (%1, 5, 'Tow', 40), (%1, 1, 'Other', 10)")
@@ -322,6 +328,41 @@ private Q_SLOTS:
         // The pool row is left unread, as the other tests find it.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = null WHERE id = %1").arg(m_pool)));
         m_dm->qryPool->Close();
+    }
+
+    // A second-step vehicle of a DPV pool keeps its vendor: a clerk changes none of vendor,
+    // representative and office, an administrator still the representative and the office. Its
+    // first step stays free for both.
+    void dpvSecondStepKeepsItsVendor()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1 WHERE id = %1").arg(m_pool)));
+        rereadPool();
+        const qint64 first = newVehicle();
+        const qint64 second = newVehicle(QStringLiteral(", dpv_original_id"), QStringLiteral(", %1").arg(first));
+        const TSession before = m_dm->Session;
+        QStringList states;
+        for (const bool admin : {false, true}) {
+            TSession session = before;
+            session.IsAdmin = admin;
+            m_dm->SetSession(session);
+            for (const qint64 id : {second, first}) {
+                TfrmEditCarAssignment editor(m_dm.get());
+                ModalWatcher watcher(QMessageBox::Ok);
+                QString state;
+                run(editor, id, false, [&] {
+                    for (QWidget *control : std::initializer_list<QWidget *>{editor.cmbVendor, editor.btnVendor,
+                                                                             editor.btnRepresentative, editor.cmbAdjuster,
+                                                                             editor.cmbFilingEntity})
+                        state += control->isEnabled() ? u'1' : u'0';
+                    editor.btnCancel->click();
+                }, watcher);
+                states << state;
+            }
+        }
+        m_dm->SetSession(before);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = null WHERE id = %1").arg(m_pool)));
+        m_dm->qryPool->Close();
+        QCOMPARE(states, (QStringList{"00000", "11111", "00011", "11111"}));
     }
 
     // The quick sale sells at the offered price to the picked bidder and closes the editor; a
@@ -378,9 +419,7 @@ private Q_SLOTS:
     void dpvPriceNeedsTheDpvRight()
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET dpv = 1, dpv_users = 'JSMITHS' WHERE id = %1").arg(m_pool)));
-        m_dm->qryPool->Close();
-        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
-        m_dm->qryPool->Open();
+        rereadPool();
         const qint64 id = newVehicle();
         QList<bool> shown;
         for (const QString &users : {QStringLiteral("JSMITHS"), QStringLiteral("ADMIN, JSMITH")}) {
@@ -467,9 +506,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET scan_set_final_title_in = 1, scan_docs_as_pdf = 1 "
                                           "WHERE id = %1").arg(m_pool)));
-        m_dm->qryPool->Close();
-        m_dm->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("EDCAR"));
-        m_dm->qryPool->Open();
+        rereadPool();
         const qint64 id = newVehicle();
         const QString root = m_files.filePath(QStringLiteral("scanstore"));
         auto *store = new FolderPhotoStore(root);

@@ -4,8 +4,9 @@
 // refuse a place that differs only in letter case; a route named like the county brings its fee
 // and driver; "Assign To Sale" lists the future sale lines, refuses sold and held vehicles,
 // ticks the vehicle's line and offers the last sale only after a success; "Remove From Sale"
-// takes it off again. The Titles and User Items tabs open empty and their sub-filters run as
-// PostgreSQL; User Items offers only the saved searches the user is allowed.
+// takes it off again. "Find Pickup Time Simple..." offers the yard's open slots. The Titles
+// and User Items tabs open empty and their sub-filters run as PostgreSQL; User Items offers
+// only the saved searches the user is allowed.
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/radiogroup.h"
@@ -292,6 +293,71 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', round(tow_fee), dispatch_driver) FROM quendrix.pl_inventory WHERE "
                                       "id = %1").arg(id)).toString(),
                  QStringLiteral("33|Ann Free"));
+    }
+
+    // "Find Pickup Time Simple...": a yard with slots of its own is offered those (a slot that
+    // takes nobody, or is closed on a day, is left out) on the next five days; a yard without
+    // any takes the pool's slots for every yard, on the scheduled day alone. The chosen slot's
+    // day and hours are stored.
+    void pickupTimeSimpleOffersTheOpenSlots()
+    {
+        const qint64 north = value(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name) VALUES (%1, 'North Yard') "
+                                                  "RETURNING id").arg(m_pool)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_schedule_slot (pool_id, location_id, slot_name, start_time, "
+                                          "end_time, max_positions) VALUES (%1, 0, 'All Day', 8, 16, 2), (%1, %2, 'Morning', 8, "
+                                          "11, 3), (%1, %2, 'Noon', 12, 13, 1), (%1, %2, 'Evening', 17, 19, 0)")
+                               .arg(m_pool).arg(m_yard)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_schedule_date (pool_id, location_id, slot_id, schedule_date, "
+                                          "disabled) SELECT %1, %2, id, trunc(sysdate()) + 1, 1 FROM quendrix.pl_schedule_slot "
+                                          "WHERE pool_id = %1 AND slot_name = 'Morning'").arg(m_pool).arg(m_yard)));
+        const QDate today = QDate::fromString(value(QStringLiteral("SELECT to_char(trunc(sysdate()), 'YYYY-MM-DD')")).toString(),
+                                              Qt::ISODate);
+        QVERIFY(today.isValid());
+
+        // Opens the finder on the vehicle, lists what it offers ("day slot", the day counted from
+        // today) and takes the slot named.
+        QStringList offered;
+        const auto pick = [&](qint64 id, int dayOffset, const QString &slot) {
+            offered.clear();
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            run(editor, id, [&] {
+                editor.btnSetPickupTimeSimple->click();
+                editor.btnOk->click();
+            }, watcher, [&](QWidget *dialog) {
+                auto *lookup = qobject_cast<TDBLookupDialog *>(dialog);
+                QVERIFY(lookup);
+                QCOMPARE(lookup->windowTitle(), QStringLiteral("Lookup Schedule Pickup Date and Time"));
+                TAstaClientDataSet *slots = editor.adsSchedPickupSlot;
+                const auto here = [slots, today] {
+                    return QStringLiteral("%1 %2").arg(today.daysTo(slots->FieldByName(QStringLiteral("slot_date"))->Value().toDate()))
+                        .arg(slots->FieldByName(QStringLiteral("slot_name"))->AsString());
+                };
+                for (slots->First(); !slots->Eof(); slots->Next())
+                    offered << here();
+                for (slots->First(); !slots->Eof() && here() != QStringLiteral("%1 %2").arg(dayOffset).arg(slot);)
+                    slots->Next();
+                QVERIFY(!slots->Eof());
+                lookup->accept();
+            });
+            QCOMPARE(watcher.texts, QStringList());
+        };
+
+        const qint64 own = newVehicle(QStringLiteral(", location_id"), QStringLiteral(", %1").arg(m_yard));
+        pick(own, 2, QStringLiteral("Noon"));
+        QCOMPARE(offered,
+                 (QStringList{"0 Morning", "0 Noon", "1 Noon", "2 Morning", "2 Noon", "3 Morning", "3 Noon", "4 Morning", "4 Noon"}));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', trunc(sysdate()) + 2 = sched_pickup_date, sched_pickup_start_time, "
+                                      "sched_pickup_end_time) FROM quendrix.pl_inventory WHERE id = %1").arg(own)).toString(),
+                 QStringLiteral("t|12|13"));
+
+        const qint64 shared = newVehicle(QStringLiteral(", location_id, sched_pickup_date"),
+                                         QStringLiteral(", %1, trunc(sysdate()) + 10").arg(north));
+        pick(shared, 10, QStringLiteral("All Day"));
+        QCOMPARE(offered, QStringList{QStringLiteral("10 All Day")});
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', trunc(sysdate()) + 10 = sched_pickup_date, sched_pickup_start_time, "
+                                      "sched_pickup_end_time) FROM quendrix.pl_inventory WHERE id = %1").arg(shared)).toString(),
+                 QStringLiteral("t|8|16"));
     }
 
     void saleMenuAssignsRefusesAndRemoves()

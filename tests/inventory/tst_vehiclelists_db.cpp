@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -184,6 +185,99 @@ private Q_SLOTS:
         const QString shot = qEnvironmentVariable("ZELTO_SCREENSHOT");
         if (!shot.isEmpty())
             QVERIFY(locate.grab().save(shot));
+    }
+
+    // The detail panel's captions open the editors of what they show, with the ids of the
+    // current vehicle: its yard, vendor company, office and representative (each in the editor of
+    // its entity type), the pickup place by its home phone, the buyer company with the bidder in
+    // focus and the bidder. An editor's OK reads the row again; without a buyer the buyer
+    // captions lead nowhere.
+    void detailCaptionsOpenTheEditorsOfWhatTheyShow()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const qint64 id = m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.pl_inventory WHERE pool_id = %1 AND "
+                                                     "claim_num = 'SM-24-110342'").arg(m_demo)).toLongLong();
+        QVERIFY(id > 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET business_location = 0, phone_home = '(863) "
+                                          "555-0177', location_name = 'Before' WHERE id = %1").arg(id)));
+        const QString expected =
+            m_db->value(QStringLiteral("SELECT concat_ws('|', 'yard ' || i.location_id, 'vendor ' || f.company_id, "
+                                       "'orgbox ' || i.filing_id || ' type ' || f.type || ' of ' || f.company_id, "
+                                       "'orgbox ' || i.adjuster_id || ' type ' || a.type || ' of ' || f.company_id, "
+                                       "'address (863) 555-0177 home', 'buyer ' || b.company_id || ' bidder ' || i.buyer_id, "
+                                       "'bidder ' || i.buyer_id || ' of ' || b.company_id) FROM quendrix.pl_inventory i "
+                                       "JOIN quendrix.pl_orgbox f ON f.id = i.filing_id JOIN quendrix.pl_orgbox a ON "
+                                       "a.id = i.adjuster_id JOIN quendrix.pl_orgbox b ON b.id = i.buyer_id WHERE i.id = %1")
+                            .arg(id)).toString();
+        QVERIFY(!expected.isEmpty());
+
+        // The editors stand in for the real ones until the test ends, however it ends.
+        struct RestoreEditors
+        {
+            TfrmChildCarData::TDetailEditors saved = TfrmChildCarData::DetailEditors;
+            ~RestoreEditors() { TfrmChildCarData::DetailEditors = saved; }
+        } restore;
+        QStringList calls;
+        TfrmChildCarData::TDetailEditors &editors = TfrmChildCarData::DetailEditors;
+        editors.Yard = [&calls](TfrmChildCarData &, qint64 yard) {
+            calls << QStringLiteral("yard %1").arg(yard);
+            return false;
+        };
+        editors.Vendor = [&calls](TfrmChildCarData &, qint64 vendor) {
+            calls << QStringLiteral("vendor %1").arg(vendor);
+            return false;
+        };
+        editors.VendorOrgbox = [&calls](TfrmChildCarData &, qint64 orgbox, int type, qint64 vendor) {
+            calls << QStringLiteral("orgbox %1 type %2 of %3").arg(orgbox).arg(type).arg(vendor);
+            return false;
+        };
+        // The address book's OK: the pickup place was changed there.
+        editors.Address = [this, &calls, id](TfrmChildCarData &, const QString &phone, bool business) {
+            calls << QStringLiteral("address %1 %2").arg(phone, business ? QStringLiteral("business") : QStringLiteral("home"));
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET location_name = 'After' WHERE id = %1").arg(id));
+            return true;
+        };
+        editors.Buyer = [&calls](TfrmChildCarData &, qint64 company, qint64 bidder) {
+            calls << QStringLiteral("buyer %1 bidder %2").arg(company).arg(bidder);
+            return false;
+        };
+        editors.Bidder = [&calls](TfrmChildCarData &, qint64 company, qint64 bidder) {
+            calls << QStringLiteral("bidder %1 of %2").arg(bidder).arg(company);
+            return false;
+        };
+
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        setPool(dm, m_demo, QStringLiteral("DEMO"));
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.ApplyMenuFilter(103, QStringLiteral("SM-24-110342"));
+        QVERIFY(locate.adsMaster->Locate(QStringLiteral("id"), id));
+        QVERIFY(locate.adsDetail->Active());
+        const auto click = [&locate](const char *caption) {
+            auto *label = locate.findChild<QLabel *>(QLatin1String(caption));
+            if (!label)
+                return false;
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(label, &press);
+            QCoreApplication::sendEvent(label, &release);
+            return true;
+        };
+        const char *captions[] = {"capPOOL_LOCATION", "capVENDOR_NAME", "capFILING_ENTITY_NAME", "capADJUSTER_NAME",
+                                  "lblBUSINESS_OR_RESIDENTIAL", "capCOMPANY_NAME", "capBUYER_NAME"};
+        for (const char *caption : captions)
+            QVERIFY2(click(caption), caption);
+        QCOMPARE(calls.join(u'|'), expected);
+        QCOMPARE(locate.adsDetail->FieldByName(QStringLiteral("location_name"))->AsString(), QStringLiteral("After"));
+
+        // Not sold: the buyer captions lead nowhere.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET buyer_id = NULL WHERE id = %1").arg(id)));
+        locate.RefreshEditedRecord();
+        QVERIFY(!locate.actEditBuyer->isEnabled() && !locate.actEditBidder->isEnabled());
+        QVERIFY(locate.actEditVendor->isEnabled() && locate.actEditAddress->isEnabled());
     }
 
     void titleSentDateAndCommentLandTogether()

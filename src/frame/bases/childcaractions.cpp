@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
@@ -374,7 +375,7 @@ void TfrmChildCarData::buildVehicleActions()
     // ---- The "Do..." quick menu ----
     popDo = new QMenu(this);
     popDo->setObjectName(QStringLiteral("popDo"));
-    const auto later = [this](QMenu *menu, const QString &caption, const QString &what) {
+    const auto later = [](QMenu *menu, const QString &caption, const QString &what) {
         QAction *a = menu->addAction(caption);
         a->setEnabled(false);
         a->setToolTip(NotAvailableHint(what));
@@ -1113,6 +1114,7 @@ QGroupBox *detailValueGroup(QWidget *page, const QString &title, std::initialize
         value->setProperty("field", QLatin1String(entry.Field));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto *caption = new QLabel(QLatin1String(entry.Caption), group);
+        caption->setObjectName(QStringLiteral("cap") + QLatin1String(entry.Field));
         const int column = (index / rows) * 2;
         grid->addWidget(caption, index % rows, column);
         grid->addWidget(value, index % rows, column + 1);
@@ -1231,4 +1233,129 @@ void TfrmChildCarData::buildDetailPages()
                                  {{"Ready For Sale:", "DATE_MARKED_READYFORSALE"}, {"Auction Date:", "LAST_AUCTION_DATE"},
                                   {"Auction Code:", "AUCTION_CODE"}, {"Sale Line:", "SALE_LINE_NAME"}, {"Run #:", "RUN_NUMBER"},
                                   {"Sale Date:", "SALE_DATE"}}));
+    buildDetailLinks();
+}
+
+namespace {
+
+// A detail caption that runs its action with a single click while the action is enabled.
+class TDetailCaptionClick : public QObject
+{
+public:
+    TDetailCaptionClick(QLabel *caption, QAction *action) : QObject(caption), m_caption(caption), m_action(action)
+    {
+        caption->installEventFilter(this);
+        connect(action, &QAction::changed, this, &TDetailCaptionClick::follow);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_caption && event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_action->isEnabled()) {
+            m_action->trigger();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // The caption looks like a link only while it leads somewhere.
+    void follow()
+    {
+        const bool enabled = m_action->isEnabled();
+        m_caption->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        m_caption->setToolTip(enabled ? m_action->text() : QString());
+        QFont font = m_caption->font();
+        font.setUnderline(enabled);
+        m_caption->setFont(font);
+    }
+
+    QLabel *m_caption;
+    QAction *m_action;
+};
+
+} // namespace
+
+TfrmChildCarData::TDetailEditors TfrmChildCarData::DetailEditors;
+
+void TfrmChildCarData::buildDetailLinks()
+{
+    const auto link = [this](const char *name, const QString &caption, const std::function<bool()> &edit,
+                             const QStringList &labels) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, edit] {
+            if (edit())
+                RefreshEditedRecord();
+        });
+        for (const QString &label : labels)
+            if (auto *captionLabel = findChild<QLabel *>(label))
+                new TDetailCaptionClick(captionLabel, action);
+        return action;
+    };
+    actEditYard = link("actEditYard", QStringLiteral("Edit Pool Yard..."),
+                       [this] { return DetailEditors.Yard && DetailEditors.Yard(*this, detailNumber("location_id")); },
+                       {QStringLiteral("capPOOL_LOCATION")});
+    actEditVendor = link("actEditVendor", QStringLiteral("Edit Vendor Company..."),
+                         [this] { return DetailEditors.Vendor && DetailEditors.Vendor(*this, detailNumber("vendor_id")); },
+                         {QStringLiteral("capVENDOR_NAME")});
+    actEditOffice = link("actEditOffice", QStringLiteral("Edit Vendor Office..."),
+                         [this] {
+                             // It reads the row again after an OK itself.
+                             editVendorOrgbox("filing_id");
+                             return false;
+                         }, {QStringLiteral("capFILING_ENTITY_NAME")});
+    actEditAdjuster = link("actEditAdjuster", QStringLiteral("Edit Vendor Adjuster..."),
+                           [this] {
+                               editVendorOrgbox("adjuster_id");
+                               return false;
+                           }, {QStringLiteral("capADJUSTER_NAME")});
+    actEditAddress = link("actEditAddress", QStringLiteral("Edit Vehicle Location..."), [this] {
+        const bool business = detailNumber("business_location") == 1;
+        const QString phone = detailText(business ? "phone_business" : "phone_home").trimmed();
+        return !phone.isEmpty() && DetailEditors.Address && DetailEditors.Address(*this, phone, business);
+    }, {QStringLiteral("lblBUSINESS_OR_RESIDENTIAL")});
+    actEditBuyer = link("actEditBuyer", QStringLiteral("Edit Buyer Company..."), [this] {
+        return DetailEditors.Buyer && DetailEditors.Buyer(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
+    }, {QStringLiteral("capCOMPANY_NAME")});
+    actEditBidder = link("actEditBidder", QStringLiteral("Edit Buyer Bidder..."), [this] {
+        return DetailEditors.Bidder && DetailEditors.Bidder(*this, detailNumber("buyer_company_id"), detailNumber("buyer_id"));
+    }, {QStringLiteral("capBUYER_NAME")});
+}
+
+qint64 TfrmChildCarData::detailNumber(const char *column) const
+{
+    return detailText(column).toLongLong();
+}
+
+QString TfrmChildCarData::detailText(const char *column) const
+{
+    const TField *field = adsDetail->Active() && !adsDetail->IsEmpty() ? adsDetail->FindField(QLatin1String(column)) : nullptr;
+    return field ? field->AsString() : QString();
+}
+
+void TfrmChildCarData::editVendorOrgbox(const char *column)
+{
+    const qint64 id = detailNumber(column);
+    auto *dm = dynamic_cast<TdmMain *>(DataModule());
+    if (id <= 0 || !dm || !DetailEditors.VendorOrgbox)
+        return;
+    const int type = dm->GetSQLValue(QStringLiteral("select O.type as orgbox_type from pl_orgbox O where O.id=%1").arg(id)).toInt();
+    if (DetailEditors.VendorOrgbox(*this, id, type, detailNumber("vendor_id")))
+        RefreshEditedRecord();
+}
+
+void TfrmChildCarData::updateDetailLinks()
+{
+    const bool row = adsDetail->Active() && !adsDetail->IsEmpty();
+    actEditYard->setEnabled(bool(DetailEditors.Yard) && detailNumber("location_id") > 0);
+    actEditVendor->setEnabled(bool(DetailEditors.Vendor) && detailNumber("vendor_id") > 0);
+    actEditOffice->setEnabled(bool(DetailEditors.VendorOrgbox) && row);
+    actEditAdjuster->setEnabled(bool(DetailEditors.VendorOrgbox) && row);
+    actEditAddress->setEnabled(bool(DetailEditors.Address) && row);
+    actEditBuyer->setEnabled(bool(DetailEditors.Buyer) && detailNumber("buyer_company_id") > 0);
+    actEditBidder->setEnabled(bool(DetailEditors.Bidder) && detailNumber("buyer_id") > 0);
 }

@@ -994,6 +994,7 @@ void TfrmChildCarData::showDetail()
     }
     const double balance = number("fin_result");
     lblProceeds->setToolTip(balance != 0 ? QStringLiteral("Current Vehicle Balance is : ") + text("fin_result") : QString());
+    updateDetailLinks();
     UpdateActions();
 }
 

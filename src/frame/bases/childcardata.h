@@ -215,6 +215,24 @@ public:
     // actions stay disabled.
     static std::function<void(TfrmChildCarData &list)> OpenPickupSchedule;
     static std::function<void(TfrmChildCarData &list)> OpenPickupScheduleSettings;
+    // The editors the detail panel's captions open, of the subsystems that own them: the yard
+    // (the configuration editor on its yards page), the vendor company, a vendor entity by its
+    // type (office, representative, ...), the pickup place in the address book by its phone,
+    // the buyer company with its bidder in focus, the bidder. Each returns true when its editor
+    // closed with OK, and the row is read again then; unset, the caption's action stays disabled.
+    struct TDetailEditors
+    {
+        std::function<bool(TfrmChildCarData &list, qint64 yardId)> Yard;
+        std::function<bool(TfrmChildCarData &list, qint64 vendorId)> Vendor;
+        std::function<bool(TfrmChildCarData &list, qint64 orgboxId, int type, qint64 vendorId)> VendorOrgbox;
+        std::function<bool(TfrmChildCarData &list, const QString &phone, bool business)> Address;
+        std::function<bool(TfrmChildCarData &list, qint64 companyId, qint64 bidderId)> Buyer;
+        std::function<bool(TfrmChildCarData &list, qint64 companyId, qint64 bidderId)> Bidder;
+    };
+    static TDetailEditors DetailEditors;
+    // The captions' actions ("Edit Pool Yard...", "Edit Vendor Company...", ...).
+    QAction *actEditYard = nullptr, *actEditVendor = nullptr, *actEditOffice = nullptr, *actEditAdjuster = nullptr,
+            *actEditAddress = nullptr, *actEditBuyer = nullptr, *actEditBidder = nullptr;
     bool CommentsEditable() const override;
     void EditComments() override;
     // The stored documents of a vehicle and its parties (vehicle, representative, office,
@@ -554,6 +572,14 @@ private:
     void assignToAuction(qint64 auctionId, qint64 saleLineId, bool remember);
     void sellAsNetworkVehicle();
     void buildDetailPages();
+    // The detail captions that open editors, and their actions' states for the detail row.
+    void buildDetailLinks();
+    void updateDetailLinks();
+    // A detail column as a number (0 when absent or empty).
+    qint64 detailNumber(const char *column) const;
+    QString detailText(const char *column) const;
+    // The vendor entity of the detail column in the editor of its type.
+    void editVendorOrgbox(const char *column);
     // Runs one statement with the id bound and the comment added, in one transaction: before
     // or after the statement as the action wants; an error is shown and nothing stays.
     bool updateWithComment(const QString &sql, qint64 id, const QString &comment, int privateFlag, bool commentFirst,

@@ -128,10 +128,10 @@ private Q_SLOTS:
             usages << job.usage;
             QCOMPARE(job.printer, QStringLiteral("Yard Office"));
         }
-        // The file label does not reach the folder printer through the server yet (it leaves no
-        // job and no message); the pickup order's two copies do.
-        QEXPECT_FAIL("", "the file label leaves no job through the server", Continue);
+        // The pool's file label first, on the label printer, then the pickup order's two copies.
         QCOMPARE(usages, (QStringList{"LabelPrinter", "PickupSheetCopy1", "PickupSheetCopy2"}));
+        for (const QString &text : {QStringLiteral("1FTEW1EP5JFA00290"), QStringLiteral("FORD F150")})
+            QVERIFY2(jobs.first().text.contains(text), qPrintable(text + QStringLiteral(" not in the label:\n") + jobs.first().text));
         QList<FolderJob> pickup;
         for (const FolderJob &job : jobs) {
             if (job.usage.startsWith(QLatin1String("PickupSheetCopy")))
