@@ -390,16 +390,11 @@ void TfrmChildCarData::buildVehicleActions()
     later(popDo, QStringLiteral("Internal Charges..."), QStringLiteral("the internal charges of a vehicle"));
     popDo->addAction(actInventoryEvents);
     popDo->addSeparator();
-    later(popDo, QStringLiteral("Get Lien Information..."), QStringLiteral("the lien data"));
-    later(popDo, QStringLiteral("All Lien Documents Status..."), QStringLiteral("the lien data"));
-    popDo->addSeparator();
-    popDo->addAction(findChild<QAction *>(QStringLiteral("actSettlementCalculator")));
-    popDo->addSeparator();
-    // The signature envelopes of the vehicle and of the pool, once their windows are bound.
-    const auto signatures = [this, later](const char *name, const QString &caption, bool bound, TActionRule rule,
-                                          const std::function<void()> &run) {
+    // Entries of windows that other libraries bind at start; a hint until they are bound.
+    const auto bindable = [this, later](const char *name, const QString &caption, bool bound, TActionRule rule,
+                                        const std::function<void()> &run, const QString &what) {
         if (!bound) {
-            later(popDo, caption, QStringLiteral("the e-signature envelopes"));
+            later(popDo, caption, what);
             return;
         }
         QAction *a = popDo->addAction(caption);
@@ -407,15 +402,30 @@ void TfrmChildCarData::buildVehicleActions()
         connect(a, &QAction::triggered, this, run);
         connect(popDo, &QMenu::aboutToShow, a, [this, a, rule] { a->setEnabled(RuleHolds(rule)); });
     };
-    signatures("actAssureSingDocs", QStringLiteral("AssureSign Documents..."), bool(OpenSignatureDocs), TActionRule::OnlyOne, [this] {
-        if (OpenSignatureDocs && !CurrentKey().isNull())
-            OpenSignatureDocs(*this, CurrentKey().toLongLong());
-    });
-    signatures("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), bool(OpenAllSignatureDocs),
-               TActionRule::Always, [this] {
-                   if (OpenAllSignatureDocs)
-                       OpenAllSignatureDocs(*this);
-               });
+    later(popDo, QStringLiteral("Get Lien Information..."), QStringLiteral("the lien data"));
+    bindable("actAllLienDocs", QStringLiteral("All Lien Documents Status..."), bool(OpenAllLienDocs), TActionRule::Always,
+             [this] {
+                 if (OpenAllLienDocs)
+                     OpenAllLienDocs(*this);
+             },
+             QStringLiteral("the lien data"));
+    popDo->addSeparator();
+    popDo->addAction(findChild<QAction *>(QStringLiteral("actSettlementCalculator")));
+    popDo->addSeparator();
+    const QString envelopes = QStringLiteral("the e-signature envelopes");
+    bindable("actAssureSingDocs", QStringLiteral("AssureSign Documents..."), bool(OpenSignatureDocs), TActionRule::OnlyOne,
+             [this] {
+                 if (OpenSignatureDocs && !CurrentKey().isNull())
+                     OpenSignatureDocs(*this, CurrentKey().toLongLong());
+             },
+             envelopes);
+    bindable("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), bool(OpenAllSignatureDocs),
+             TActionRule::Always,
+             [this] {
+                 if (OpenAllSignatureDocs)
+                     OpenAllSignatureDocs(*this);
+             },
+             envelopes);
     popDo->addSeparator();
     QMenu *legal = popDo->addMenu(QStringLiteral("Legal Hold"));
     legal->addActions({actSetLegalHold, actClearLegalHold});

@@ -188,6 +188,8 @@ public:
     // The signature envelopes of a vehicle ("AssureSign Documents..."), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSignatureDocs;
     static std::function<void(TfrmChildCarData &list)> OpenAllSignatureDocs;
+    // "All Lien Documents Status...": the pool's lien paperwork.
+    static std::function<void(TfrmChildCarData &list)> OpenAllLienDocs;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
@@ -216,6 +218,7 @@ public:
     static std::function<void(TfrmChildCarData &list)> OpenPickupSchedule;
     static std::function<void(TfrmChildCarData &list)> OpenPickupScheduleSettings;
     bool CommentsEditable() const override;
+    bool HasCommentsEditor() const override;
     void EditComments() override;
     // The stored documents of a vehicle and its parties (vehicle, representative, office,
     // bidder: 0 when unknown), without the names of the comma list; set the same way.
