@@ -11,6 +11,7 @@
 #include "inventory/careditor.h"
 #include "frame/controls/dbcontrols.h"
 #include "inventory/docmanager.h"
+#include "inventory/lieninformation.h"
 #include "inventory/photorules.h"
 #include "inventory/signaturerules.h"
 
@@ -245,13 +246,7 @@ void TfrmAssureSignDocs::PrepareVehicle()
     TdmMain *dm = DataModule();
     if (!dm || Id <= 0)
         return;
-    ParamList key;
-    key.add(QStringLiteral("id"), Id);
-    if (dm->GetSQLValue(QStringLiteral("select id from pl_inventory_dmv where inventory_id = :id"), key).isEmpty()) {
-        ParamList row = key;
-        row.add(QStringLiteral("dmv"), dm->NextSequenceValue(QStringLiteral("seq_pl_inventory_dmv")));
-        dm->ExecSQL(QStringLiteral("insert into pl_inventory_dmv (id, inventory_id) values (:dmv, :id)"), row);
-    }
+    EnsureLienRow(*dm, Id);
     // The lienholder with its first representative or manager, whose e-mail wins over the company's.
     adsInventory->Close();
     adsInventory->SetSQL(QStringLiteral(

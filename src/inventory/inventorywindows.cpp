@@ -7,6 +7,7 @@
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
 #include "inventory/alliendocs.h"
+#include "inventory/lieninformation.h"
 #include "inventory/assuresigndocs.h"
 #include "inventory/carslayout.h"
 #include "inventory/mapeditor.h"
@@ -56,6 +57,10 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     TfrmChildCarData::OpenAllSignatureDocs = [](TfrmChildCarData &list) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             ShowAllSignatureDocuments(*dataModule, &list);
+    };
+    TfrmChildCarData::OpenLienInformation = [](TfrmChildCarData &list, qint64 inventoryId) {
+        auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
+        return dataModule && ShowLienInformation(*dataModule, inventoryId, &list) == 1;
     };
     TfrmChildCarData::OpenAllLienDocs = [](TfrmChildCarData &list) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))

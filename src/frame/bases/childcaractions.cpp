@@ -402,7 +402,12 @@ void TfrmChildCarData::buildVehicleActions()
         connect(a, &QAction::triggered, this, run);
         connect(popDo, &QMenu::aboutToShow, a, [this, a, rule] { a->setEnabled(RuleHolds(rule)); });
     };
-    later(popDo, QStringLiteral("Get Lien Information..."), QStringLiteral("the lien data"));
+    bindable("actParseDMVLinkFeed", QStringLiteral("Get Lien Information..."), bool(OpenLienInformation), TActionRule::OnlyOne,
+             [this] {
+                 if (OpenLienInformation && !CurrentKey().isNull() && OpenLienInformation(*this, CurrentKey().toLongLong()))
+                     RefreshEditedRecord();
+             },
+             QStringLiteral("the lien data"));
     bindable("actAllLienDocs", QStringLiteral("All Lien Documents Status..."), bool(OpenAllLienDocs), TActionRule::Always,
              [this] {
                  if (OpenAllLienDocs)

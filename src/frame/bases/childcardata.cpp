@@ -1032,6 +1032,7 @@ std::function<void(TfrmChildCarData &, const QString &, qint64, const QString &)
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSignatureDocs;
 std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenAllSignatureDocs;
 std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenAllLienDocs;
+std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenLienInformation;
 std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
 std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
 std::function<void(TfrmChildCarData &, qint64, const QString &, int)> TfrmChildCarData::OpenEmptyAssignments;

@@ -190,6 +190,8 @@ public:
     static std::function<void(TfrmChildCarData &list)> OpenAllSignatureDocs;
     // "All Lien Documents Status...": the pool's lien paperwork.
     static std::function<void(TfrmChildCarData &list)> OpenAllLienDocs;
+    // "Get Lien Information...": the vehicle's lien data; true when it ended with OK.
+    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenLienInformation;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
