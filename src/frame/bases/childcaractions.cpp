@@ -374,7 +374,7 @@ void TfrmChildCarData::buildVehicleActions()
     // ---- The "Do..." quick menu ----
     popDo = new QMenu(this);
     popDo->setObjectName(QStringLiteral("popDo"));
-    const auto later = [this](QMenu *menu, const QString &caption, const QString &what) {
+    const auto later = [](QMenu *menu, const QString &caption, const QString &what) {
         QAction *a = menu->addAction(caption);
         a->setEnabled(false);
         a->setToolTip(NotAvailableHint(what));
@@ -390,47 +390,13 @@ void TfrmChildCarData::buildVehicleActions()
     later(popDo, QStringLiteral("Internal Charges..."), QStringLiteral("the internal charges of a vehicle"));
     popDo->addAction(actInventoryEvents);
     popDo->addSeparator();
-    // Entries of windows that other libraries bind at start; a hint until they are bound.
-    const auto bindable = [this, later](const char *name, const QString &caption, bool bound, TActionRule rule,
-                                        const std::function<void()> &run, const QString &what) {
-        if (!bound) {
-            later(popDo, caption, what);
-            return;
-        }
-        QAction *a = popDo->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, run);
-        connect(popDo, &QMenu::aboutToShow, a, [this, a, rule] { a->setEnabled(RuleHolds(rule)); });
-    };
-    bindable("actParseDMVLinkFeed", QStringLiteral("Get Lien Information..."), bool(OpenLienInformation), TActionRule::OnlyOne,
-             [this] {
-                 if (OpenLienInformation && !CurrentKey().isNull() && OpenLienInformation(*this, CurrentKey().toLongLong()))
-                     RefreshEditedRecord();
-             },
-             QStringLiteral("the lien data"));
-    bindable("actAllLienDocs", QStringLiteral("All Lien Documents Status..."), bool(OpenAllLienDocs), TActionRule::Always,
-             [this] {
-                 if (OpenAllLienDocs)
-                     OpenAllLienDocs(*this);
-             },
-             QStringLiteral("the lien data"));
+    const auto entry = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
+    popDo->addActions({entry("actParseDMVLinkFeed"), entry("actAllLienDocs")});
     popDo->addSeparator();
-    popDo->addAction(findChild<QAction *>(QStringLiteral("actSettlementCalculator")));
+    popDo->addAction(entry("actSettlementCalculator"));
     popDo->addSeparator();
-    const QString envelopes = QStringLiteral("the e-signature envelopes");
-    bindable("actAssureSingDocs", QStringLiteral("AssureSign Documents..."), bool(OpenSignatureDocs), TActionRule::OnlyOne,
-             [this] {
-                 if (OpenSignatureDocs && !CurrentKey().isNull())
-                     OpenSignatureDocs(*this, CurrentKey().toLongLong());
-             },
-             envelopes);
-    bindable("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), bool(OpenAllSignatureDocs),
-             TActionRule::Always,
-             [this] {
-                 if (OpenAllSignatureDocs)
-                     OpenAllSignatureDocs(*this);
-             },
-             envelopes);
+    popDo->addActions({entry("actAssureSingDocs"), entry("actAllAssureSignDocs")});
+    connect(popDo, &QMenu::aboutToShow, this, &TfrmChildCarData::UpdateActions);
     popDo->addSeparator();
     QMenu *legal = popDo->addMenu(QStringLiteral("Legal Hold"));
     legal->addActions({actSetLegalHold, actClearLegalHold});
