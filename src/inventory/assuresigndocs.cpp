@@ -338,10 +338,13 @@ void TfrmAssureSignDocs::UpdateActions()
     actSaveEnv->setEnabled(adsMaster->isEditing());
     actEditVehicle->setEnabled(Id > 0 && bool(OpenVehicle));
     // Signers change only while the envelope is unsent; the database holds the rest.
-    for (QWidget *control : pnlEdit->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (control->objectName().startsWith(QLatin1String("edt")) || control->objectName() == QLatin1String("cmbCondition"))
-            control->setEnabled(unsent || adsMaster->isEditing());
+    const bool editable = unsent || adsMaster->isEditing();
+    for (TDBEdit *edit : pnlEdit->findChildren<TDBEdit *>()) {
+        if (!edit->objectName().startsWith(QLatin1String("edtEnvelope")))
+            edit->DataLink().SetReadOnly(!editable);
     }
+    if (auto *relation = pnlEdit->findChild<TDBComboBox *>(QStringLiteral("cmbCondition")))
+        relation->DataLink().SetReadOnly(!editable);
 }
 
 QString TfrmAssureSignDocs::documentPdf(qint64 envelopeId, qint64 documentId, const QString &code)

@@ -156,7 +156,8 @@ TfrmParseDMVLinkFeed::TfrmParseDMVLinkFeed(QWidget *parent, TdmMain *dataModule)
     int left = 4;
     for (QAction *act : {actApply, actAssureSignDocs, actEditVehicle}) {
         QToolButton *made = button(pnlBottom, act);
-        made->setGeometry(left, 4, act == actApply ? 75 : 140, 25);
+        made->setText(act->text()); // a tool button's own text drops the "..."
+        made->setGeometry(left, 4, act == actApply ? 75 : 165, 25);
         left += made->width() + ButtonSpacing;
     }
 

@@ -91,9 +91,11 @@ private Q_SLOTS:
             };
             for (const auto &[caption, expected] : stages) {
                 window.cmbFilter->setCurrentIndex(window.cmbFilter->findText(caption));
+                window.cmbFilterChange();
                 QCOMPARE(stocks(window), expected);
             }
             window.cmbFilter->setCurrentIndex(0);
+            window.cmbFilterChange();
             QCOMPARE(stocks(window).size(), 4);
 
             // Nothing selected: nothing to mark.
@@ -121,7 +123,7 @@ private Q_SLOTS:
             watcher.setAnswer(QMessageBox::No);
             selectStocks(window, {QStringLiteral("2002")});
             window.MarkActions.at(0)->trigger();
-            QCOMPARE(value(QStringLiteral("SELECT lienholder_lg_requet_sent::date FROM pl_inventory_dmv WHERE inventory_id = 602")),
+            QCOMPARE(value(QStringLiteral("SELECT to_char(lienholder_lg_requet_sent, 'YYYY-MM-DD') FROM pl_inventory_dmv WHERE inventory_id = 602")),
                      QStringLiteral("2026-11-02"));
 
             selectStocks(window, {QStringLiteral("2002"), QStringLiteral("2004")});

@@ -179,7 +179,7 @@ private Q_SLOTS:
 
             auto *first2 = window.findChild<TDBEdit *>(QStringLiteral("edtFirstName2"));
             auto *mail2 = window.findChild<TDBEdit *>(QStringLiteral("edtEMail2"));
-            QVERIFY(first2 && mail2 && first2->isEnabled());
+            QVERIFY(first2 && mail2 && !first2->isReadOnly());
             QVERIFY(!window.actSaveEnv->isEnabled());
             first2->setText(QStringLiteral("Tom"));
             Q_EMIT first2->editingFinished();
@@ -223,7 +223,7 @@ private Q_SLOTS:
             QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = %1").arg(envelope)));
             window.actRefreshGrid->trigger();
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), envelope));
-            QVERIFY(!first2->isEnabled());
+            QVERIFY(first2->isReadOnly());
         }
         QSqlDatabase::removeDatabase(QStringLiteral("signers"));
     }

@@ -4,6 +4,7 @@
 // guarantee needs a lienholder.
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/startup/startupsettings.h"
 #include "inventory/carprints.h"
 #include "inventory/lieninformation.h"
 #include "modalwatcher.h"
@@ -66,6 +67,7 @@ private Q_SLOTS:
     {
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
+        SetAppName(QStringLiteral("Zelto"));
         for (const char *sql : {
                  "INSERT INTO pl_domain (id, name) VALUES (90, 'Lienholders')",
                  "INSERT INTO pl_pool (id, code, name, vendor_domain_id, phone) VALUES (3, 'P3', 'Pool three', 90, '(555) 010-2030 ext')",
@@ -77,6 +79,9 @@ private Q_SLOTS:
                  "UPDATE pl_inventory SET title_num = 'T-OWN' WHERE id = 702"})
             QVERIFY2(m_db->exec(QLatin1String(sql)), qPrintable(m_db->error()));
         m_dm = PoolClerk(*m_db, QStringLiteral("lien"), 3, true);
+        TSession session = m_dm->Session;
+        session.VendorDomainId = 90;
+        m_dm->SetSession(session);
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) VALUES "
                                           "('ZELTO', '*', '%1', 'DDI_URL', 'https://ddi.example/ddi'), "
                                           "('ZELTO', '*', '%1', 'DDI_DATE_OF_BIRTH', '8267/88/40')")
@@ -103,8 +108,8 @@ private Q_SLOTS:
         QVERIFY(window.actApply->isEnabled());
         window.actApply->trigger();
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', owner_name, owner_city, lienholder_name, vehicle_license, vehicle_wieght, "
-                                      "vehicle_expires::date, original_payload IS NOT NULL) FROM pl_inventory_dmv WHERE inventory_id = 701")),
-                 QStringLiteral("MARIA GARCIA/FRESNO/FIRST COAST BANK/7ABC123/3,100/2024-05-31/true"));
+                                      "to_char(vehicle_expires, 'YYYY-MM-DD'), original_payload IS NOT NULL) FROM pl_inventory_dmv WHERE inventory_id = 701")),
+                 QStringLiteral("MARIA GARCIA/FRESNO/FIRST COAST BANK/7ABC123/3,100/2024-05-31/t"));
         // The vehicle's own owner stays; its empty plate is filled, with the report's state.
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', owner, license_plate_num, license_plate_state, refund_to_owner, "
                                       "refund_to_insrance) FROM pl_inventory WHERE id = 701")),
@@ -115,8 +120,8 @@ private Q_SLOTS:
         watcher.texts.clear();
         window.actParse->trigger();
         QCOMPARE(watcher.texts.last(), QStringLiteral("'13/45/24' is not a valid date"));
-        window.btnCancel->click();
-        QCOMPARE(value(QStringLiteral("SELECT vehicle_expires::date FROM pl_inventory_dmv WHERE inventory_id = 701")),
+        window.CancelAll();
+        QCOMPARE(value(QStringLiteral("SELECT to_char(vehicle_expires, 'YYYY-MM-DD') FROM pl_inventory_dmv WHERE inventory_id = 701")),
                  QStringLiteral("2024-05-31"));
     }
 
@@ -148,9 +153,10 @@ private Q_SLOTS:
         QVERIFY(!window.actApply->isEnabled());
 
         window.actDDIInquiry->trigger();
-        window.btnOk->click();
+        QVERIFY(window.actApply->isEnabled());
+        window.actApply->trigger();
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', vehicle_license, owner_name, owner_address, lienholder_name, "
-                                      "vehicle_expires::date) FROM pl_inventory_dmv WHERE inventory_id = 702")),
+                                      "to_char(vehicle_expires, 'YYYY-MM-DD')) FROM pl_inventory_dmv WHERE inventory_id = 702")),
                  QStringLiteral("NV-77/JO SMITH/1 MAIN/HARBOR BANK/2025-07-31"));
         QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', title_num, owner, license_plate_num, license_plate_state) "
                                       "FROM pl_inventory WHERE id = 702")),
@@ -179,7 +185,7 @@ private Q_SLOTS:
         CarEditorPrints().GuaranteeLetterEmail = nullptr;
         QCOMPARE(letters, (QStringList{QStringLiteral("preview 701"),
                                        QStringLiteral("mail 701 liens@fcb.example LetterOfGuaranteeRequest_1HGCM82633A004352")}));
-        window.btnCancel->click();
+        window.CancelAll();
     }
 };
 
