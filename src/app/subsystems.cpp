@@ -85,6 +85,9 @@ void BindCarEditorPrints()
         }
     };
     prints.GuaranteeLetterRequest = [](int id) { PreviewGuaranteeLetterRequest(id); };
+    prints.GuaranteeLetterEmail = [](int id, const QString &recipient, const QString &subject) {
+        EmailGuaranteeLetterRequest(id, recipient, subject);
+    };
     TfrmAcceptAssignment::PrintFileLabel = [](TdmMain &dataModule, int id) { PrintFileLabel(&dataModule, id); };
     TfrmAcceptAssignment::PrintPickupOrder = [](int id, bool secondCopy) { PrintPickupOrder(id, secondCopy); };
     prints.Screen = [](const QImage &screen) {

@@ -563,6 +563,11 @@ void TfrmTowAssignments::EditCallDetail()
     actRefreshData->trigger();
 }
 
+bool TfrmTowAssignments::HasCommentsEditor() const
+{
+    return bool(TowDeskDoors().EditComments);
+}
+
 bool TfrmTowAssignments::CommentsEditable() const
 {
     return TowDeskDoors().EditComments && CurrentCallId() > 0;

@@ -96,6 +96,7 @@ public:
                         int minLength = 0, const QString &caption = QString()) override;
     void AddSubFilters() override;
     bool CommentsEditable() const override;
+    bool HasCommentsEditor() const override;
     void EditComments() override;
     bool StoreDroppedFiles(const QStringList &files) override;
     void RefreshDetail() override;

@@ -9,11 +9,18 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/pdfformservice.h"
 #include "inventory/careditor.h"
+#include "frame/controls/dbcontrols.h"
 #include "inventory/docmanager.h"
+#include "inventory/lieninformation.h"
+#include "inventory/photorules.h"
 #include "inventory/signaturerules.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QLabel>
+#include <QUrl>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -137,6 +144,9 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
     actDeleteEnv = action("actDeleteEnv", QStringLiteral("Delete Envelope..."), &TfrmAssureSignDocs::actDeleteEnvExecute);
     actDeleteDoc = action("actDeleteDoc", QStringLiteral("Delete Document..."), &TfrmAssureSignDocs::actDeleteDocExecute);
     actSend = action("actSend", QStringLiteral("Send To AssureSign"), &TfrmAssureSignDocs::actSendExecute);
+    actPreviewDoc = action("actPreviewDoc", QStringLiteral("Preview"), &TfrmAssureSignDocs::actPreviewDocExecute);
+    actSaveEnv = action("actSaveEnv", QStringLiteral("Save"), &TfrmAssureSignDocs::actSaveEnvExecute);
+    actEditVehicle = action("actEditVehicle", QStringLiteral("Edit Vehicle..."), &TfrmAssureSignDocs::actEditVehicleExecute);
     mnuPackages = Named("mnuPackages", new QMenu(QStringLiteral("Add Owner Package"), this));
     actAddPackage = mnuPackages->menuAction();
     actAddPackage->setObjectName(QStringLiteral("actAddPackage"));
@@ -144,7 +154,12 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
 
     tbEnvelopes->addActions({actAddOwnerEnv, actAddPackage, actAddLienholderEnv, mnuPdfForms->menuAction()});
     tbEnvelopes->addSeparator();
-    tbEnvelopes->addActions({actSend, actDeleteEnv, actDeleteDoc, actRefreshGrid});
+    tbEnvelopes->addActions({actSend, actPreviewDoc, actDeleteEnv, actDeleteDoc, actRefreshGrid});
+    tbEnvelopes->addSeparator();
+    tbEnvelopes->addAction(actEditVehicle);
+    connect(gridDocs, &QAbstractItemView::doubleClicked, actPreviewDoc, &QAction::trigger);
+    connect(adsMaster, &TAstaClientDataSet::stateChanged, this, [this] { UpdateActions(); });
+    buildSignerPanel();
     for (QAction *menu : {actAddPackage, mnuPdfForms->menuAction()}) {
         if (auto *button = qobject_cast<QToolButton *>(tbEnvelopes->widgetForAction(menu)))
             button->setPopupMode(QToolButton::InstantPopup);
@@ -159,8 +174,57 @@ TfrmAssureSignDocs::TfrmAssureSignDocs(QWidget *parent, TdmMain *dataModule)
         else
             QMessageBox::critical(this, QStringLiteral("Send To AssureSign..."), text);
     };
+    OpenFile = [](const QString &path) {
+        return IsOpenableStoredFile(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    if (dataModule)
+        OpenVehicle = [dataModule](qint64 id) { OpenCarEditor(*dataModule, id, 0); };
     ReloadFilters();
     UpdateActions();
+}
+
+// The signers of the current envelope under its grid, with the service's own ids read-only.
+void TfrmAssureSignDocs::buildSignerPanel()
+{
+    pnlEdit->show();
+    pnlEdit->resize(pnlEdit->width(), 130);
+    auto *grid = new QGridLayout(pnlEdit);
+    grid->setContentsMargins(6, 8, 6, 4);
+    const auto field = [this, grid](int row, int column, const QString &caption, const char *name, const QString &fieldName) {
+        auto *edit = Named(name, new TDBEdit(pnlEdit));
+        edit->SetDataSource(adsMaster, fieldName);
+        auto *label = new QLabel(caption, pnlEdit);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, column * 2);
+        grid->addWidget(edit, row, column * 2 + 1);
+        return edit;
+    };
+    for (int n = 1; n <= 3; ++n) {
+        const QString suffix = n == 1 ? QString() : QStringLiteral("_%1").arg(n);
+        const QByteArray number = QByteArray::number(n);
+        field(n - 1, 0, QStringLiteral("First Name %1").arg(n), QByteArray("edtFirstName" + number).constData(),
+              QStringLiteral("first_name") + suffix);
+        field(n - 1, 1, QStringLiteral("Last Name %1").arg(n), QByteArray("edtLastName" + number).constData(),
+              QStringLiteral("last_name") + suffix);
+        field(n - 1, 2, QStringLiteral("E-Mail %1").arg(n), QByteArray("edtEMail" + number).constData(),
+              QStringLiteral("e_mail") + suffix);
+    }
+    auto *relation = Named("cmbCondition", new TDBComboBox(pnlEdit));
+    relation->SetItems({QStringLiteral("AND"), QStringLiteral("OR")});
+    relation->SetDataSource(adsMaster, QStringLiteral("condition"));
+    auto *relationLabel = new QLabel(QStringLiteral("Owner Relation"), pnlEdit);
+    relationLabel->setBuddy(relation);
+    grid->addWidget(relationLabel, 3, 0);
+    grid->addWidget(relation, 3, 1);
+    field(3, 1, QStringLiteral("Envelope ID"), "edtEnvelopeId", QStringLiteral("envelope_id"))->DataLink().SetReadOnly(true);
+    field(3, 2, QStringLiteral("Envelope Token"), "edtEnvelopeToken", QStringLiteral("envelope_auth_token"))
+        ->DataLink()
+        .SetReadOnly(true);
+    auto *save = Named("btnSaveEnv", new QToolButton(pnlEdit));
+    save->setDefaultAction(actSaveEnv);
+    grid->addWidget(save, 3, 6);
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
 }
 
 void TfrmAssureSignDocs::AddFilters()
@@ -182,13 +246,7 @@ void TfrmAssureSignDocs::PrepareVehicle()
     TdmMain *dm = DataModule();
     if (!dm || Id <= 0)
         return;
-    ParamList key;
-    key.add(QStringLiteral("id"), Id);
-    if (dm->GetSQLValue(QStringLiteral("select id from pl_inventory_dmv where inventory_id = :id"), key).isEmpty()) {
-        ParamList row = key;
-        row.add(QStringLiteral("dmv"), dm->NextSequenceValue(QStringLiteral("seq_pl_inventory_dmv")));
-        dm->ExecSQL(QStringLiteral("insert into pl_inventory_dmv (id, inventory_id) values (:dmv, :id)"), row);
-    }
+    EnsureLienRow(*dm, Id);
     // The lienholder with its first representative or manager, whose e-mail wins over the company's.
     adsInventory->Close();
     adsInventory->SetSQL(QStringLiteral(
@@ -276,6 +334,57 @@ void TfrmAssureSignDocs::UpdateActions()
     actDeleteDoc->setEnabled(unsent && hasDocs);
     actSend->setEnabled(unsent && hasDocs && !signatureField(adsMaster, "e_mail").isEmpty()
                         && !signatureField(adsMaster, "first_name").isEmpty());
+    actPreviewDoc->setEnabled(hasDocs);
+    actSaveEnv->setEnabled(adsMaster->isEditing());
+    actEditVehicle->setEnabled(Id > 0 && bool(OpenVehicle));
+    // Signers change only while the envelope is unsent; the database holds the rest.
+    const bool editable = unsent || adsMaster->isEditing();
+    for (TDBEdit *edit : pnlEdit->findChildren<TDBEdit *>()) {
+        if (!edit->objectName().startsWith(QLatin1String("edtEnvelope")))
+            edit->DataLink().SetReadOnly(!editable);
+    }
+    if (auto *relation = pnlEdit->findChild<TDBComboBox *>(QStringLiteral("cmbCondition")))
+        relation->DataLink().SetReadOnly(!editable);
+}
+
+QString TfrmAssureSignDocs::documentPdf(qint64 envelopeId, qint64 documentId, const QString &code)
+{
+    const QString made =
+        TSignatureSender::DocumentPdfPath(QCoreApplication::applicationDirPath(), envelopeId, documentId, code);
+    if (QFileInfo::exists(made))
+        return made;
+    return MakeDocumentPdf ? MakeDocumentPdf(*DataModule(), Id, envelopeId, documentId, code) : QString();
+}
+
+void TfrmAssureSignDocs::actPreviewDocExecute()
+{
+    const qint64 document = signatureField(adsDocs, "id").toLongLong();
+    if (document <= 0)
+        return;
+    const QString code = signatureField(adsDocs, "doc_code");
+    const QString path = documentPdf(CurrentEnvelopeId(), document, code);
+    if (path.isEmpty() || !OpenFile || !OpenFile(path)) {
+        const QString shown = path.isEmpty() ? TSignatureSender::DocumentPdfPath(QCoreApplication::applicationDirPath(),
+                                                                                   CurrentEnvelopeId(), document, code)
+                                             : path;
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("Error: Cannot Create PDF File \"%1\".").arg(shown));
+    }
+}
+
+void TfrmAssureSignDocs::actSaveEnvExecute()
+{
+    if (PostRow())
+        refreshTo(CurrentEnvelopeId());
+}
+
+void TfrmAssureSignDocs::actEditVehicleExecute()
+{
+    if (Id <= 0 || !OpenVehicle)
+        return;
+    OpenVehicle(Id);
+    const qint64 envelope = CurrentEnvelopeId();
+    PrepareVehicle();
+    refreshTo(envelope);
 }
 
 bool TfrmAssureSignDocs::run(const QString &sql, const ParamList &params)
@@ -410,13 +519,8 @@ void TfrmAssureSignDocs::actSendExecute()
         return;
     TdmMain *dm = DataModule();
     TSignatureSender sender(*dm);
-    const auto cached = sender.DocumentPdf;
-    const qint64 vehicle = Id;
-    sender.DocumentPdf = [dm, vehicle, cached](qint64 envelopeId, qint64 documentId, const QString &code) {
-        const QString made = cached(envelopeId, documentId, code);
-        if (!made.isEmpty() || !MakeDocumentPdf)
-            return made;
-        return MakeDocumentPdf(*dm, vehicle, envelopeId, documentId, code);
+    sender.DocumentPdf = [this](qint64 envelopeId, qint64 documentId, const QString &code) {
+        return documentPdf(envelopeId, documentId, code);
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TSignatureSendResult result = sender.Send(envelope);

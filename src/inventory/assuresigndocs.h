@@ -53,6 +53,9 @@ public:
     QAction *actDeleteEnv;
     QAction *actDeleteDoc;
     QAction *actSend;
+    QAction *actPreviewDoc;
+    QAction *actSaveEnv;
+    QAction *actEditVehicle;
 
     // Whether a form file is among the report files (the lienholder's own guarantee form);
     // without it the general form is used.
@@ -63,6 +66,10 @@ public:
         MakeDocumentPdf;
     // The service's reply or refusal after a send; a message box unless a test sets it.
     std::function<void(bool sent, const QString &text)> ShowSendResult;
+    // Opens a document's PDF with the desktop (only files of an openable kind); tests replace it.
+    std::function<bool(const QString &path)> OpenFile;
+    // The vehicle's editor; tests replace it.
+    std::function<void(qint64 inventoryId)> OpenVehicle;
 
     void AddFilters() override;
     int Execute(int inventoryId) override;
@@ -78,9 +85,17 @@ public Q_SLOTS:
     void actDeleteEnvExecute();
     void actDeleteDocExecute();
     void actSendExecute();
+    // Makes the current document's PDF when it is missing and opens it.
+    void actPreviewDocExecute();
+    void actSaveEnvExecute();
+    // The vehicle's editor, then the vehicle again (its owners and lienholder may have changed).
+    void actEditVehicleExecute();
     void UpdateActions() override;
 
 private:
+    void buildSignerPanel();
+    // The document's PDF: the one made today, else made from its form; empty when it cannot be.
+    QString documentPdf(qint64 envelopeId, qint64 documentId, const QString &code);
     QString inventoryText(const char *field) const;
     // Inserts an envelope for the owners (with its id when given); false after showing why.
     bool insertOwnerEnvelope(qint64 id);

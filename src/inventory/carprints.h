@@ -19,6 +19,8 @@ struct TCarEditorPrints
     // of guarantee request to the vehicle's lienholder.
     std::function<void(int report, int inventoryId)> CRReport;
     std::function<void(int inventoryId)> GuaranteeLetterRequest;
+    // The same letter mailed to the lienholder.
+    std::function<void(int inventoryId, const QString &recipient, const QString &subject)> GuaranteeLetterEmail;
     // A picture of the editor on one page of the "DefaultReport" printer.
     std::function<void(const QImage &screen)> Screen;
 };

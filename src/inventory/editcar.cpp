@@ -11,6 +11,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "inventory/assuresigndocs.h"
 #include "inventory/carcomments.h"
 #include "inventory/editcrdata.h"
 #include "inventory/carheaderrules.h"
@@ -334,9 +335,15 @@ void TfrmEditCar::buildLien(QWidget *lienPage)
     actLOGRequest->setObjectName(QStringLiteral("actLOGRequest"));
     actAssureSignDocs = new QAction(QStringLiteral("AssureSign Documents..."), this);
     actAssureSignDocs->setObjectName(QStringLiteral("actAssureSignDocs"));
-    // The vehicle's e-signature envelopes are a window of their own, not in this version.
-    actAssureSignDocs->setEnabled(false);
-    actAssureSignDocs->setToolTip(QStringLiteral("Not available yet: the electronic-signature envelopes"));
+    OpenSignatureDocs = [this](qint64 inventoryId) {
+        if (TdmMain *dm = DataModule())
+            ShowSignatureDocuments(*dm, inventoryId, this);
+    };
+    connect(actAssureSignDocs, &QAction::triggered, this, [this] {
+        const qint64 id = number(adsMaster, "ID");
+        if (id > 0 && OpenSignatureDocs)
+            OpenSignatureDocs(id);
+    });
     connect(actLOGRequest, &QAction::triggered, this, [this] {
         const TCarEditorPrints &prints = CarEditorPrints();
         runPrint(this, prints.GuaranteeLetterRequest, int(number(adsMaster, "ID")));
@@ -1114,6 +1121,8 @@ void TfrmEditCar::OpenLienRow()
 void TfrmEditCar::updateLienActions()
 {
     actLOGRequest->setEnabled(adsDMVData->Active() && !adsDMVData->IsEmpty() && number(adsDMVData, "LIENHOLDER_ID") != 0);
+    // The envelopes belong to a stored vehicle, whose lien row the tab has opened.
+    actAssureSignDocs->setEnabled(adsDMVData->Active() && !adsDMVData->IsEmpty());
 }
 
 void TfrmEditCar::ScanDocument(const QString &documentType)

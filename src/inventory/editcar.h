@@ -137,6 +137,8 @@ public:
     // Lien: the vehicle's lien row, opened when the tab is chosen.
     TDBLookupCombo *cmbLienholder;
     QAction *actLOGRequest, *actAssureSignDocs;
+    // The vehicle's signature envelopes ("AssureSign Documents..."); tests put in their own.
+    std::function<void(qint64 inventoryId)> OpenSignatureDocs;
 
     // Location, Tow In and Tow Out: the pickup place, its zone and route, the delivery after the
     // sale, the police release and the release to a person.

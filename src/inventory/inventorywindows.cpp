@@ -6,6 +6,8 @@
 #include "frame/datamodule/dmmain.h"
 #include "inventory/carcomments.h"
 #include "inventory/careditor.h"
+#include "inventory/alliendocs.h"
+#include "inventory/lieninformation.h"
 #include "inventory/assuresigndocs.h"
 #include "inventory/carslayout.h"
 #include "inventory/mapeditor.h"
@@ -55,6 +57,14 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     TfrmChildCarData::OpenAllSignatureDocs = [](TfrmChildCarData &list) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             ShowAllSignatureDocuments(*dataModule, &list);
+    };
+    TfrmChildCarData::OpenLienInformation = [](TfrmChildCarData &list, qint64 inventoryId) {
+        auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
+        return dataModule && ShowLienInformation(*dataModule, inventoryId, &list) == 1;
+    };
+    TfrmChildCarData::OpenAllLienDocs = [](TfrmChildCarData &list) {
+        if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
+            ShowAllLienDocuments(*dataModule, &list);
     };
     TfrmMain::EditYardMap = [](TfrmMain &window, TdmMain &dataModule, int yardId, bool defaultYard) {
         ::EditYardMap(&window, dataModule, yardId, defaultYard);

@@ -55,6 +55,11 @@ TSignatureSender::TSignatureSender(TdmMain &dataModule)
     HttpPost = postSignatureRequest;
 }
 
+TSignatureReply TSignatureSender::PostRequest(const QUrl &url, const QByteArray &body)
+{
+    return postSignatureRequest(url, body);
+}
+
 QUrl TSignatureSender::ServiceRequest(const QString &serviceUrl)
 {
     const QUrl url(serviceUrl.trimmed(), QUrl::StrictMode);

@@ -42,6 +42,8 @@ public:
 
     // The request address: https, or http only to this machine; invalid otherwise.
     static QUrl ServiceRequest(const QString &serviceUrl);
+    // POSTs an XML body and waits for the answer (a minute at most).
+    static TSignatureReply PostRequest(const QUrl &url, const QByteArray &body);
     // "Cache/AssureSign_<envelope>/<document>_<code>_<yyyyMMdd>.pdf" beside the program.
     static QString DocumentPdfPath(const QString &programDir, qint64 envelopeId, qint64 documentId, const QString &code);
 

@@ -133,6 +133,11 @@ std::function<void(TdmMain &, qint64)> &TfrmBuyers::OpenOrgboxComments()
     return open;
 }
 
+bool TfrmBuyers::HasCommentsEditor() const
+{
+    return bool(OpenOrgboxComments());
+}
+
 bool TfrmBuyers::CommentsEditable() const
 {
     return OpenOrgboxComments() && dataModule() && adsMaster->Active() && !adsMaster->IsEmpty();

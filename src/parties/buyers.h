@@ -84,6 +84,7 @@ public:
     // The comments editor of a bidder (the vehicle subsystem's), set at start.
     static std::function<void(TdmMain &dataModule, qint64 orgboxId)> &OpenOrgboxComments();
     bool CommentsEditable() const override;
+    bool HasCommentsEditor() const override;
     void EditComments() override;
 
     // Whether finds go to the server (on from creation and under "Find Buyers...").

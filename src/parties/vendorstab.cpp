@@ -303,6 +303,11 @@ void TfrmInsCompanies::SelectedItemsClick(bool selected)
     SetFieldFilter(GetKeyFieldName(), keys.join(QLatin1Char(',')), QString(), selected ? 13 : 15);
 }
 
+bool TfrmInsCompanies::HasCommentsEditor() const
+{
+    return true;
+}
+
 bool TfrmInsCompanies::CommentsEditable() const
 {
     return adsMaster->Active() && !adsMaster->IsEmpty();

@@ -54,6 +54,7 @@ public:
     QString GetSecurityCondition() const override { return QStringLiteral("(1=1)"); }
     void AddSubFilters() override;
     bool CommentsEditable() const override;
+    bool HasCommentsEditor() const override;
     void EditComments() override;
     // Dropped files become documents of the one selected company (also on the Dealers tab).
     bool StoreDroppedFiles(const QStringList &files) override;

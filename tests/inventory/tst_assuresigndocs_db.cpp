@@ -3,6 +3,7 @@
 // lienholder without a representative is addressed by the company's name with the general form,
 // a vehicle without a lien row gets one, and an envelope is sent to a scripted service with every
 // document; an envelope without documents cannot be sent or loses its documents once sent.
+#include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/startup/startupsettings.h"
@@ -14,6 +15,7 @@
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QDate>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -144,6 +146,86 @@ private Q_SLOTS:
             QVERIFY(!window.actAddLienholderEnv->isEnabled());
         }
         QSqlDatabase::removeDatabase(QStringLiteral("signatures"));
+    }
+
+    // The signer panel edits the current unsent envelope and Save posts it; a sent envelope's
+    // signers stay as they are. A document's PDF is made when missing and opened, or named when it
+    // cannot be made. The vehicle's editor is at hand, and the vehicle is read again after it.
+    void signersPreviewAndVehicle()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, owner, license_plate_state) "
+                                          "VALUES (503, 3, 1003, 'Ann Roe', 'FL')")));
+        {
+            auto dm = PoolClerk(*m_db, QStringLiteral("signers"), 3, true);
+            TfrmAssureSignDocs window(nullptr, dm.get());
+            QStringList opened;
+            window.OpenFile = [&opened](const QString &path) {
+                opened << path;
+                return true;
+            };
+            window.OpenVehicle = [this](qint64 id) {
+                QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory SET owner_email = 'ann@example.com' WHERE id = %1").arg(id)));
+            };
+            window.Id = 503;
+            window.PrepareVehicle();
+            window.show();
+            QVERIFY(!window.actAddOwnerEnv->isEnabled()); // no owner e-mail yet
+            QVERIFY(window.actEditVehicle->isEnabled());
+            window.actEditVehicle->trigger();
+            QVERIFY(window.actAddOwnerEnv->isEnabled());
+            window.actAddOwnerEnv->trigger();
+            const qint64 envelope = window.CurrentEnvelopeId();
+            QVERIFY(envelope > 0);
+
+            auto *first2 = window.findChild<TDBEdit *>(QStringLiteral("edtFirstName2"));
+            auto *mail2 = window.findChild<TDBEdit *>(QStringLiteral("edtEMail2"));
+            QVERIFY(first2 && mail2 && !first2->isReadOnly());
+            QVERIFY(!window.actSaveEnv->isEnabled());
+            first2->setText(QStringLiteral("Tom"));
+            Q_EMIT first2->editingFinished();
+            mail2->setText(QStringLiteral("tom@example.com"));
+            Q_EMIT mail2->editingFinished();
+            QVERIFY(window.actSaveEnv->isEnabled());
+            window.actSaveEnv->trigger();
+            QVERIFY(!window.actSaveEnv->isEnabled());
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws('/', first_name, last_name, first_name_2, e_mail_2) "
+                                          "FROM quendrix.pl_inventory_env WHERE id = %1").arg(envelope)),
+                     QStringLiteral("Ann/Roe/Tom/tom@example.com"));
+
+            // Preview: made once, then opened; a form that cannot be made is named.
+            window.actAddPdfFormExecute(QStringLiteral("POA.pdf"));
+            QVERIFY(window.actPreviewDoc->isEnabled());
+            int makes = 0;
+            TfrmAssureSignDocs::MakeDocumentPdf = [this, &makes](TdmMain &, qint64 vehicle, qint64, qint64 id, const QString &code) {
+                ++makes;
+                if (vehicle != 503)
+                    return QString();
+                const QString path = m_dir.filePath(QStringLiteral("preview_%1_%2.pdf").arg(id).arg(code));
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly))
+                    file.write("%PDF-1.4");
+                return path;
+            };
+            window.actPreviewDoc->trigger();
+            QCOMPARE(makes, 1);
+            QCOMPARE(opened.size(), 1);
+            QVERIFY(opened.at(0).endsWith(QStringLiteral("_POA.pdf")));
+            TfrmAssureSignDocs::MakeDocumentPdf = [](TdmMain &, qint64, qint64, qint64, const QString &) { return QString(); };
+            ModalWatcher watcher(QMessageBox::Ok);
+            window.actPreviewDoc->trigger();
+            TfrmAssureSignDocs::MakeDocumentPdf = nullptr;
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(watcher.texts.size(), 1);
+            QVERIFY2(watcher.texts.at(0).startsWith(QStringLiteral("Error: Cannot Create PDF File \"")), qPrintable(watcher.texts.at(0)));
+            QVERIFY(watcher.texts.at(0).endsWith(QStringLiteral("_POA_%1.pdf\".").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+
+            // Once sent, the signers are the service's record.
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory_env SET status = 'SENT_TO_ASSURESIGN' WHERE id = %1").arg(envelope)));
+            window.actRefreshGrid->trigger();
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), envelope));
+            QVERIFY(first2->isReadOnly());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("signers"));
     }
 
     // The pool's envelopes of vehicles with a pending action, by status; only a signed one opens

@@ -675,7 +675,8 @@ private Q_SLOTS:
         int letterFor = 0;
         CarEditorPrints().GuaranteeLetterRequest = [&](int vehicle) { letterFor = vehicle; };
         int rowsWhileOpen = -1;
-        bool changed = false, requestBefore = true, requestAfter = false;
+        bool changed = false, requestBefore = true, requestAfter = false, signaturesEnabled = false;
+        qint64 signaturesFor = 0;
         const int result = run(editor, id, false, [&] {
             editor.pcCarInfo->setCurrentWidget(editor.tsLien);
             rowsWhileOpen = value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_dmv WHERE inventory_id = %1")
@@ -687,6 +688,9 @@ private Q_SLOTS:
             Q_EMIT editor.cmbLienholder->activated(bankIndex);
             requestAfter = editor.actLOGRequest->isEnabled();
             editor.actLOGRequest->trigger();
+            signaturesEnabled = editor.actAssureSignDocs->isEnabled();
+            editor.OpenSignatureDocs = [&](qint64 vehicle) { signaturesFor = vehicle; };
+            editor.actAssureSignDocs->trigger();
             auto *payoff = editor.findChild<TDBEdit *>(QStringLiteral("txtPayoffAmount"));
             payoff->setText(QStringLiteral("1500.25"));
             Q_EMIT payoff->editingFinished();
@@ -695,6 +699,8 @@ private Q_SLOTS:
         CarEditorPrints().GuaranteeLetterRequest = nullptr;
         QCOMPARE(result, 1);
         QCOMPARE(letterFor, int(id));
+        QVERIFY(signaturesEnabled);
+        QCOMPARE(signaturesFor, id);
         QCOMPARE(rowsWhileOpen, 1);
         QVERIFY(changed);
         QVERIFY(!requestBefore);

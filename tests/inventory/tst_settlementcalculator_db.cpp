@@ -139,7 +139,7 @@ private Q_SLOTS:
     void serviceSettingsAreTheAdministrators_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"ASSURESIGN_URL", "TAXJAR_SALESTAX_URL", "DDI_URL", "TITLE_TRANSFER_FEE"})
+        for (const char *name : {"ASSURESIGN_URL", "TAXJAR_SALESTAX_URL", "DDI_URL", "TITLE_TRANSFER_FEE", "DDI_DATE_OF_BIRTH"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void serviceSettingsAreTheAdministrators()

@@ -321,6 +321,62 @@ private Q_SLOTS:
         QVERIFY(placed.contains(QStringLiteral("actBidForLast")));
         QVERIFY(placed.contains(QStringLiteral("actAssignToPastAuction")));
     }
+
+    // The lien and signature windows: disabled with a hint while unbound; bound, the vehicle
+    // windows open for the one selected row and the pool windows at any time, from the Action
+    // menu and the "Do..." menu alike.
+    void lienAndSignatureWindowsOpenFromBothMenus()
+    {
+        const QStringList names = {QStringLiteral("actParseDMVLinkFeed"), QStringLiteral("actAssureSingDocs"),
+                                   QStringLiteral("actAllLienDocs"), QStringLiteral("actAllAssureSignDocs")};
+        ListDm dm;
+        prepare(dm);
+        {
+            TfrmActive unbound;
+            unbound.SetDataModule(&dm);
+            unbound.FormActivate();
+            selectRows(unbound, {0});
+            for (const QString &name : names) {
+                QAction *action = unbound.findChild<QAction *>(name);
+                QVERIFY2(action && !action->isEnabled(), qPrintable(name));
+                QVERIFY2(action->toolTip().startsWith(QLatin1String("Not available yet")), qPrintable(name));
+            }
+        }
+        QStringList opened;
+        TfrmChildCarData::OpenLienInformation = [&opened](TfrmChildCarData &, qint64 id) {
+            opened << QStringLiteral("lien %1").arg(id);
+            return false;
+        };
+        TfrmChildCarData::OpenSignatureDocs = [&opened](TfrmChildCarData &, qint64 id) { opened << QStringLiteral("envelopes %1").arg(id); };
+        TfrmChildCarData::OpenAllLienDocs = [&opened](TfrmChildCarData &) { opened << QStringLiteral("all liens"); };
+        TfrmChildCarData::OpenAllSignatureDocs = [&opened](TfrmChildCarData &) { opened << QStringLiteral("all envelopes"); };
+        {
+            TfrmActive list;
+            list.SetDataModule(&dm);
+            list.FormActivate();
+            selectRows(list, {0});
+            const qint64 key = list.adsMaster->FieldByName(list.GetKeyFieldName())->AsInteger();
+            QStringList inDo;
+            for (QAction *action : list.popDo->actions())
+                inDo << action->objectName();
+            for (const QString &name : names) {
+                QAction *action = list.findChild<QAction *>(name);
+                QVERIFY2(action && action->isEnabled(), qPrintable(name));
+                QVERIFY2(inDo.contains(name), qPrintable(name));
+                action->trigger();
+            }
+            QCOMPARE(opened, (QStringList{QStringLiteral("lien %1").arg(key), QStringLiteral("envelopes %1").arg(key),
+                                          QStringLiteral("all liens"), QStringLiteral("all envelopes")}));
+            // Two vehicles: only the pool windows.
+            selectRows(list, {0, 1});
+            QVERIFY(!list.findChild<QAction *>(names.at(0))->isEnabled());
+            QVERIFY(list.findChild<QAction *>(names.at(2))->isEnabled());
+        }
+        TfrmChildCarData::OpenLienInformation = nullptr;
+        TfrmChildCarData::OpenSignatureDocs = nullptr;
+        TfrmChildCarData::OpenAllLienDocs = nullptr;
+        TfrmChildCarData::OpenAllSignatureDocs = nullptr;
+    }
 };
 
 QTEST_MAIN(TestVehicleListActions)

@@ -351,6 +351,27 @@ private Q_SLOTS:
         QCOMPARE(m_alice->exec(QStringLiteral("DELETE FROM pl_inventory_env WHERE id = 7001")).rows, qint64(1));
     }
 
+    // The lien paperwork list reads with the session's rights: the own clerk sees and marks the
+    // vehicle's lien row; a sibling pool's clerk and another domain's clerk see and mark nothing.
+    void lienPaperworkStaysInItsPool()
+    {
+        QVERIFY(m_alice->exec(QStringLiteral("INSERT INTO pl_inventory_dmv (inventory_id) VALUES (901) "
+                                             "ON CONFLICT (inventory_id) DO NOTHING")).error.isEmpty());
+        const QString seen = QStringLiteral("SELECT count(*) FROM v_pl_inventory_lien WHERE id = 901");
+        QCOMPARE(count(*m_alice, seen), qint64(1));
+        QCOMPARE(count(*m_carol, QStringLiteral("SELECT count(*) FROM v_pl_inventory_lien")), qint64(0));
+        QCOMPARE(count(*m_dave, seen), qint64(0));
+        const QString mark = QStringLiteral("UPDATE pl_inventory_dmv SET lienholder_money_sent = trunc(sysdate()) WHERE inventory_id = 901");
+        QCOMPARE(m_carol->exec(mark).rows, qint64(0));
+        QCOMPARE(m_dave->exec(mark).rows, qint64(0));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory_dmv WHERE inventory_id = 901 AND lienholder_money_sent IS NOT NULL")),
+                 qint64(0));
+        QCOMPARE(m_alice->exec(mark).rows, qint64(1));
+        QCOMPARE(count(*m_alice, QStringLiteral("SELECT count(*) FROM v_pl_inventory_lien WHERE id = 901 AND lienholder_money_sent IS NOT NULL")),
+                 qint64(1));
+        QVERIFY(m_alice->exec(QStringLiteral("UPDATE pl_inventory_dmv SET lienholder_money_sent = null WHERE inventory_id = 901")).error.isEmpty());
+    }
+
     void checkInCallsStayInTheirPool()
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO qx_string (id, stringtype, skey, sdesc, svalue, svalue1) "

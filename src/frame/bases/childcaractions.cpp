@@ -391,32 +391,13 @@ void TfrmChildCarData::buildVehicleActions()
     later(popDo, QStringLiteral("Internal Charges..."), QStringLiteral("the internal charges of a vehicle"));
     popDo->addAction(actInventoryEvents);
     popDo->addSeparator();
-    later(popDo, QStringLiteral("Get Lien Information..."), QStringLiteral("the lien data"));
-    later(popDo, QStringLiteral("All Lien Documents Status..."), QStringLiteral("the lien data"));
+    const auto entry = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
+    popDo->addActions({entry("actParseDMVLinkFeed"), entry("actAllLienDocs")});
     popDo->addSeparator();
-    popDo->addAction(findChild<QAction *>(QStringLiteral("actSettlementCalculator")));
+    popDo->addAction(entry("actSettlementCalculator"));
     popDo->addSeparator();
-    // The signature envelopes of the vehicle and of the pool, once their windows are bound.
-    const auto signatures = [this, later](const char *name, const QString &caption, bool bound, TActionRule rule,
-                                          const std::function<void()> &run) {
-        if (!bound) {
-            later(popDo, caption, QStringLiteral("the e-signature envelopes"));
-            return;
-        }
-        QAction *a = popDo->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, run);
-        connect(popDo, &QMenu::aboutToShow, a, [this, a, rule] { a->setEnabled(RuleHolds(rule)); });
-    };
-    signatures("actAssureSingDocs", QStringLiteral("AssureSign Documents..."), bool(OpenSignatureDocs), TActionRule::OnlyOne, [this] {
-        if (OpenSignatureDocs && !CurrentKey().isNull())
-            OpenSignatureDocs(*this, CurrentKey().toLongLong());
-    });
-    signatures("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), bool(OpenAllSignatureDocs),
-               TActionRule::Always, [this] {
-                   if (OpenAllSignatureDocs)
-                       OpenAllSignatureDocs(*this);
-               });
+    popDo->addActions({entry("actAssureSingDocs"), entry("actAllAssureSignDocs")});
+    connect(popDo, &QMenu::aboutToShow, this, &TfrmChildCarData::UpdateActions);
     popDo->addSeparator();
     QMenu *legal = popDo->addMenu(QStringLiteral("Legal Hold"));
     legal->addActions({actSetLegalHold, actClearLegalHold});

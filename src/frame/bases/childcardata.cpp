@@ -1032,6 +1032,8 @@ std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSettlement
 std::function<void(TfrmChildCarData &, const QString &, qint64, const QString &)> TfrmChildCarData::ShowCarsLayout;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSignatureDocs;
 std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenAllSignatureDocs;
+std::function<void(TfrmChildCarData &)> TfrmChildCarData::OpenAllLienDocs;
+std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenLienInformation;
 std::function<void(TfrmChildCarData &, const QString &)> TfrmChildCarData::OpenBarcodeReader;
 std::function<qint64(TfrmChildCarData &)> TfrmChildCarData::NewAssignmentWizard;
 std::function<void(TfrmChildCarData &, qint64, const QString &, int)> TfrmChildCarData::OpenEmptyAssignments;
@@ -1081,6 +1083,11 @@ void TfrmChildCarData::DocManagement()
     }
     OpenDocuments(*this, key.toLongLong(), number("adjuster_id"), number("filing_id"), number("buyer_id"),
                   photos.join(QLatin1Char(',')));
+}
+
+bool TfrmChildCarData::HasCommentsEditor() const
+{
+    return bool(OpenCarComments);
 }
 
 bool TfrmChildCarData::CommentsEditable() const

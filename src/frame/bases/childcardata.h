@@ -188,6 +188,10 @@ public:
     // The signature envelopes of a vehicle ("AssureSign Documents..."), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSignatureDocs;
     static std::function<void(TfrmChildCarData &list)> OpenAllSignatureDocs;
+    // "All Lien Documents Status...": the pool's lien paperwork.
+    static std::function<void(TfrmChildCarData &list)> OpenAllLienDocs;
+    // "Get Lien Information...": the vehicle's lien data; true when it ended with OK.
+    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenLienInformation;
     // The title barcode reader (modes "OTI", "OTO", "FTI") and the check-in barcode reader
     // ("VIN", "TITLE"), set the same way; the list is re-read afterwards.
     static std::function<void(TfrmChildCarData &list, const QString &mode)> OpenBarcodeReader;
@@ -234,6 +238,7 @@ public:
     QAction *actEditYard = nullptr, *actEditVendor = nullptr, *actEditOffice = nullptr, *actEditAdjuster = nullptr,
             *actEditAddress = nullptr, *actEditBuyer = nullptr, *actEditBidder = nullptr;
     bool CommentsEditable() const override;
+    bool HasCommentsEditor() const override;
     void EditComments() override;
     // The stored documents of a vehicle and its parties (vehicle, representative, office,
     // bidder: 0 when unknown), without the names of the comma list; set the same way.

@@ -270,7 +270,36 @@ void TfrmChildCarData::buildDocumentActions()
     const auto viewer = [](bool bound) { return bound ? QString() : NotAvailableHint(QStringLiteral("this viewer")); };
     entries << TListAction("actCommentManager", QStringLiteral("Comment Manager..."), TActionRule::Custom, [this] { commentManager(); })
                    .Test([this, bound = bool(v.CommentManager)] { return bound && RuleHolds(TActionRule::OnlyOne); })
-                   .Hint(viewer(bool(v.CommentManager)))
+                   .Hint(viewer(bool(v.CommentManager)));
+    // The lien and signature windows of the inventory library, bound at start.
+    const auto bound = [](bool is, const char *what) { return is ? QString() : NotAvailableHint(QLatin1String(what)); };
+    const auto key = [this] { return CurrentKey().isNull() ? qint64(0) : CurrentKey().toLongLong(); };
+    entries << TListAction("actParseDMVLinkFeed", QStringLiteral("Get Lien Information..."), TActionRule::Custom, [this, key] {
+                   if (OpenLienInformation && key() > 0 && OpenLienInformation(*this, key()))
+                       RefreshEditedRecord();
+               })
+                   .Test([this] { return OpenLienInformation && RuleHolds(TActionRule::OnlyOne); })
+                   .Hint(bound(bool(OpenLienInformation), "the lien data"))
+                   .Repeat(1)
+            << TListAction("actAssureSingDocs", QStringLiteral("AssureSign Documents..."), TActionRule::Custom, [this, key] {
+                   if (OpenSignatureDocs && key() > 0)
+                       OpenSignatureDocs(*this, key());
+               })
+                   .Test([this] { return OpenSignatureDocs && RuleHolds(TActionRule::OnlyOne); })
+                   .Hint(bound(bool(OpenSignatureDocs), "the e-signature envelopes"))
+            << TListAction::Separator()
+            << TListAction("actAllLienDocs", QStringLiteral("All Lien Documents Status..."), TActionRule::Custom, [this] {
+                   if (OpenAllLienDocs)
+                       OpenAllLienDocs(*this);
+               })
+                   .Test([] { return bool(OpenAllLienDocs); })
+                   .Hint(bound(bool(OpenAllLienDocs), "the lien data"))
+            << TListAction("actAllAssureSignDocs", QStringLiteral("All AssureSign Documents Status..."), TActionRule::Custom, [this] {
+                   if (OpenAllSignatureDocs)
+                       OpenAllSignatureDocs(*this);
+               })
+                   .Test([] { return bool(OpenAllSignatureDocs); })
+                   .Hint(bound(bool(OpenAllSignatureDocs), "the e-signature envelopes"))
             << TListAction("actViewCopartUpdates", QStringLiteral("Copart Incoming Updates..."), TActionRule::Custom, [this] {
                    auto *dm = qobject_cast<TdmMain *>(DataModule());
                    if (dm && VehicleViewers().IncomingPartnerUpdates)

@@ -85,7 +85,6 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
             .NotInMenu(),
         TListAction("actEditComments", QStringLiteral("Edit Comments..."), R::Custom, [this] { EditComments(); })
             .Test([this] { return CommentsEditable(); })
-            .Hint(NotAvailableHint(QStringLiteral("the comments editor")))
             .Button("btnComments")
             .NotInMenu(),
         TListAction("actFAX", QStringLiteral("Send FAX"), R::AtLeastOne, [this] { actFAXExecute(); })
@@ -458,6 +457,10 @@ void TfrmNotCarData::adsMasterAfterOpen()
 void TfrmNotCarData::FormActivate()
 {
     TfrmMDIChildData::FormActivate();
+    // The editor is bound by the list's own class, so the hint is settled once the list runs.
+    const QString missing = HasCommentsEditor() ? QString() : NotAvailableHint(QStringLiteral("the comments editor"));
+    actEditComments->setToolTip(missing.isEmpty() ? QStringLiteral("Edit Comments") : missing);
+    actEditComments->setStatusTip(missing);
     showCounts();
 }
 

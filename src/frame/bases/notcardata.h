@@ -98,6 +98,8 @@ public:
     virtual QString GetSecurityCondition() const;
     // "Edit Comments...": lists whose comments editor exists enable it and open it.
     virtual bool CommentsEditable() const { return false; }
+    // Whether the list has a comments editor at all; without one the action's hint says so.
+    virtual bool HasCommentsEditor() const { return false; }
     virtual void EditComments() {}
     // Fills popSubFilter; runs once, just before the first open.
     virtual void AddSubFilters();

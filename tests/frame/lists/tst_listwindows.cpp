@@ -557,6 +557,21 @@ private Q_SLOTS:
         QVERIFY(!list.actLogHistory->isEnabled());
     }
 
+    void aListWithACommentsEditorGivesNoHint()
+    {
+        struct TfrmCommentedList : TfrmTestList {
+            using TfrmTestList::TfrmTestList;
+            bool HasCommentsEditor() const override { return true; }
+            bool CommentsEditable() const override { return adsMaster->Active() && !adsMaster->IsEmpty(); }
+        } list(dm.get());
+        list.FormActivate();
+        list.gridMain->selectRow(0);
+        list.UpdateActions();
+        QVERIFY(list.actEditComments->isEnabled());
+        QVERIFY(!list.actEditComments->statusTip().contains(QStringLiteral("Not available")));
+        QVERIFY(!list.actEditComments->toolTip().contains(QStringLiteral("Not available")));
+    }
+
     void editHandsOverTheKey()
     {
         TfrmTestList list(dm.get());
