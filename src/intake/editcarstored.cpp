@@ -316,6 +316,15 @@ void TfrmEditCarStored::StorageInvoice()
         || !policeReleaseGiven(QStringLiteral("This Vehicle (Stock # %1) Requires Police Release!\r\nPlease Enter Police Release "
                                               "Information and Try Again")))
         return;
+    // The invoice shows the vehicle's fees as its plan prices them today.
+    if (TdmMain *dm = DataModule()) {
+        try {
+            dm->RecalcVendorFees(Key.toInt());
+        } catch (const ZException &error) {
+            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+            return;
+        }
+    }
     if (PreviewStorageInvoice)
         PreviewStorageInvoice(Key.toInt());
 }

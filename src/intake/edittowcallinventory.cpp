@@ -70,7 +70,19 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
         TowDeskDoors().EditCarStored(*DataModule(), this, ItemInventoryId());
         refresh(adsTowCallCars);
     });
-    connect(actStorageInvoice, &QAction::triggered, this, [this] { TowDeskDoors().StorageInvoice(int(ItemInventoryId())); });
+    connect(actStorageInvoice, &QAction::triggered, this, [this] {
+        const int vehicle = int(ItemInventoryId());
+        if (!PostTowCallData() || !DataModule() || vehicle <= 0)
+            return;
+        // The invoice shows the vehicle's fees as its plan prices them today.
+        try {
+            DataModule()->RecalcVendorFees(vehicle);
+        } catch (const ZException &error) {
+            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+            return;
+        }
+        TowDeskDoors().StorageInvoice(vehicle);
+    });
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen})
         connect(adsTowCallCars, signal, this, [this, stock] {
             updateInventoryActions();

@@ -210,10 +210,7 @@ void TfrmEditCarAssignment::buildTowCallPage()
 
     btnOpenTowCall = NamedButton(tshTowOutTowCall, "btnOpenTowCall", QStringLiteral("Tow Call..."));
     btnStorageInvoice = NamedButton(tshTowOutTowCall, "btnStorageInvoice", QStringLiteral("Storage Invoice"));
-    btnRecalcVFP = NamedButton(tshTowOutTowCall, "btnRecalcVFP", QStringLiteral("Recalc.VFP Estimated Charges..."),
-                               QStringLiteral("Not available yet: the estimated charges are calculated once vendor fee "
-                                              "plans are part of this version"));
-    btnRecalcVFP->setEnabled(false);
+    btnRecalcVFP = NamedButton(tshTowOutTowCall, "btnRecalcVFP", QStringLiteral("Recalc.VFP Estimated Charges..."));
     btnClearPayeeId = NamedButton(tshTowOutTowCall, "btnClearPayeeId", QStringLiteral("Clear..."),
                                   QStringLiteral("To Clear Payee Set Form Auction Address Book\r\n(It does not clear Payee "
                                                  "Name, Address, etc)..."));
@@ -239,6 +236,16 @@ void TfrmEditCarAssignment::buildTowCallPage()
                 if (CarEditorPrints().StorageInvoice)
                     CarEditorPrints().StorageInvoice(int(fieldNumber(adsMaster, "ID")));
             });
+    connect(btnRecalcVFP, &QPushButton::clicked, this, [this] {
+        if (!DataModule()
+            || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To Recalculate Estimated VFP Charges of the Car?")))
+            return;
+        try {
+            DataModule()->RecalcVendorFees(int(fieldNumber(adsMaster, "ID")));
+        } catch (const ZException &error) {
+            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        }
+    });
     const auto clearPayee = [this](bool all) {
         const QString question = all ? QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")
                                      : QStringLiteral("Are you sure you want to Clear Payee For This Car/Item?");
