@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "intake/vendorfees.h"
 
 #include <QAction>
 #include <QApplication>
@@ -317,14 +318,8 @@ void TfrmEditCarStored::StorageInvoice()
                                               "Information and Try Again")))
         return;
     // The invoice shows the vehicle's fees as its plan prices them today.
-    if (TdmMain *dm = DataModule()) {
-        try {
-            dm->RecalcVendorFees(Key.toInt());
-        } catch (const ZException &error) {
-            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
-            return;
-        }
-    }
+    if (DataModule() && !RecalcVendorFees(*DataModule(), Key.toInt(), this))
+        return;
     if (PreviewStorageInvoice)
         PreviewStorageInvoice(Key.toInt());
 }

@@ -9,6 +9,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "intake/intakeeditor.h"
 #include "intake/towcalls.h"
+#include "intake/vendorfees.h"
 
 #include <QAction>
 #include <QLabel>
@@ -75,13 +76,8 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
         if (!PostTowCallData() || !DataModule() || vehicle <= 0)
             return;
         // The invoice shows the vehicle's fees as its plan prices them today.
-        try {
-            DataModule()->RecalcVendorFees(vehicle);
-        } catch (const ZException &error) {
-            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
-            return;
-        }
-        TowDeskDoors().StorageInvoice(vehicle);
+        if (RecalcVendorFees(*DataModule(), vehicle, this))
+            TowDeskDoors().StorageInvoice(vehicle);
     });
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen})
         connect(adsTowCallCars, signal, this, [this, stock] {

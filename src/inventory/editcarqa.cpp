@@ -10,6 +10,7 @@
 #include "common/zexception.h"
 #include "intake/edittowcall.h"
 #include "intake/intakeservices.h"
+#include "intake/vendorfees.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
 #include "inventory/damagephrases.h"
@@ -240,11 +241,7 @@ void TfrmEditCarAssignment::buildTowCallPage()
         if (!DataModule()
             || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To Recalculate Estimated VFP Charges of the Car?")))
             return;
-        try {
-            DataModule()->RecalcVendorFees(int(fieldNumber(adsMaster, "ID")));
-        } catch (const ZException &error) {
-            QMessageBox::critical(this, QStringLiteral("Error"), error.message());
-        }
+        RecalcVendorFees(*DataModule(), int(fieldNumber(adsMaster, "ID")), this);
     });
     const auto clearPayee = [this](bool all) {
         const QString question = all ? QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")

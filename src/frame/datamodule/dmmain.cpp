@@ -865,14 +865,6 @@ qint64 TdmMain::CreateRepossession(int inventoryId)
     }
 }
 
-void TdmMain::RecalcVendorFees(int inventoryId)
-{
-    TAstaClientDataSet call(nullptr, DataConnection());
-    call.SetStoredProcName(QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_VENDOR_FEES"));
-    call.AddParam(QStringLiteral("IINVENTORYID"), ParamDirection::Input, ParamType::Integer)->SetValue(inventoryId);
-    call.ExecProc();
-}
-
 bool TdmMain::CopyCarPhotos(const QString &fromIds, const QString &toIds)
 {
     return FileStore().CopyCarFiles(fromIds, toIds, QStringLiteral("*.jpg"));

@@ -141,9 +141,6 @@ public:
 
     // The new stock number of the repossessed vehicle; 0 when none was made.
     qint64 CreateRepossession(int inventoryId);
-    // Prices the vehicle's vendor fees again from its fee plan on the server; throws the
-    // server's error.
-    void RecalcVendorFees(int inventoryId);
     // Copies the stored files of vehicles (comma lists of ids, in pairs) to others: photos only,
     // or every file. False when the server copied nothing.
     bool CopyCarPhotos(const QString &fromIds, const QString &toIds);
