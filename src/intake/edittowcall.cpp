@@ -777,6 +777,7 @@ void TfrmEditTowCall::openItemDetails()
         Reopen(data);
     }
     updateTotals();
+    readInventoryCar();
     updateActions();
 }
 
@@ -928,7 +929,7 @@ void TfrmEditTowCall::setCharge(const char *column, const QVariant &value)
 
 bool TfrmEditTowCall::PostTowCallData()
 {
-    for (TAstaClientDataSet *data : {adsMaster, adsTowCallCars, adsTowCallTrucks})
+    for (TAstaClientDataSet *data : {adsMaster, adsTowCallCars, adsTowCallTrucks, adsCar})
         if (editing(data))
             data->Post();
     return (!editing(adsCharges) || PostCharge()) && (!editing(adsPayments) || PostPayment());

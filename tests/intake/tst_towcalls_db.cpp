@@ -2,7 +2,8 @@
 // with closed calls), the layout choices and the bottom panel's height, a step pressed twice,
 // a cancel whose comment prompt is cancelled, drops without exactly one row, and the server's
 // delete and clear-inventory routines, also as a hostile session of another pool, with the
-// comment rules on tow-call comments.
+// comment rules on tow-call comments; the Inventory tab's vehicle panel and its VIN routine.
+#include "common/paramlist.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/slidepanel.h"
@@ -23,9 +24,11 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -420,16 +423,44 @@ private Q_SLOTS:
         // Moving it again answers the same vehicle.
         QCOMPARE(value(QStringLiteral("SELECT quendrix.pl_towcall_to_inventory(%1)").arg(item)).toLongLong(), vehicle);
 
+        // The Inventory tab's panel shows the item's vehicle; its VIN "..." asks about the pool's
+        // pending twin and decodes into the vehicle, which is stored with the call.
+        const qint64 twin = count(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, action_pending) VALUES "
+                                                 "(%1, 777001, '2T1MOVE', 1) RETURNING id").arg(m_pool));
         auto dm = dataModule();
         TfrmEditTowCall editor(dm.get());
+        editor.DecodeVin = [](const QString &) {
+            ParamList decoded;
+            decoded.add(QStringLiteral("code"), 0);
+            decoded.add(QStringLiteral("Model Year"), QStringLiteral("2017"));
+            decoded.add(QStringLiteral("Make"), QStringLiteral("TOYOTA"));
+            decoded.add(QStringLiteral("Model"), QStringLiteral("CAMRY"));
+            return decoded;
+        };
         ModalWatcher watcher(QMessageBox::Yes);
-        bool cleared = false;
+        bool cleared = false, panelShown = false, panelAfterClear = true;
+        QString stock;
         RunWhenShown(watcher, editor, [&] {
             editor.adsTowCallCars->Locate(QStringLiteral("id"), item);
+            panelShown = editor.pnlInventory->isEnabled() && editor.adsCar->Active();
+            stock = editor.findChild<QLabel *>(QStringLiteral("txtInvCtrlNum"))->text();
+            editor.actDecodeInventoryVIN->trigger();
+            editor.pgcTowCallCar->setCurrentIndex(4); // SHOT
+            editor.grab().save(QStringLiteral("/tmp/h45c-inventory.png")); // SHOT
+            editor.PostTowCallData();
             cleared = editor.actClearInventory->isEnabled() && !editor.actCreateInventory->isEnabled() && editor.ClearInventory();
+            panelAfterClear = editor.pnlInventory->isEnabled() || editor.adsCar->Active();
             editor.btnOk->click();
         });
         editor.Execute(call, false);
+        QVERIFY(panelShown);
+        QCOMPARE(stock, value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString());
+        QVERIFY(!watcher.texts.isEmpty() && watcher.texts.first().startsWith(QLatin1String("Duplicate Found:\r\n\r\nStock #   \t: 777001")));
+        QCOMPARE(value(QStringLiteral("SELECT make || ' ' || model || ' ' || year FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle))
+                     .toString(),
+                 QStringLiteral("TOYOTA CAMRY 2017"));
+        QVERIFY(!panelAfterClear);
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory WHERE id = %1").arg(twin));
         QVERIFY(cleared);
         QVERIFY(value(QStringLiteral("SELECT inventory_id FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item)).isNull());
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1 AND paid = 1")
