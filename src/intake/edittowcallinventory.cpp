@@ -42,6 +42,8 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     actClearInventory = action("actClearInventory", QStringLiteral("Clear Inventory..."));
     actStorageInvoice = action("actStorageInvoice", QStringLiteral("Storage Invoice..."));
     actDecodeInventoryVIN = action("actDecodeInventoryVIN", QStringLiteral("..."));
+    // A tool button shows the icon text, which drops a trailing "..." from the caption.
+    actDecodeInventoryVIN->setIconText(QStringLiteral("..."));
     actDecodeInventoryVIN->setToolTip(QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, Class, Transmission "
                                                      "and Trim Level"));
     connect(actDecodeInventoryVIN, &QAction::triggered, this, &TfrmEditTowCall::decodeInventoryVin);
@@ -238,7 +240,8 @@ void TfrmEditTowCall::updateInventoryActions()
     actOpenInventory->setEnabled(linked && bool(TowDeskDoors().EditCarStored));
     actClearInventory->setEnabled(linked);
     actStorageInvoice->setEnabled(linked && bool(TowDeskDoors().StorageInvoice));
-    pnlInventory->setEnabled(actOpenInventory->isEnabled());
+    // The panel edits the linked vehicle itself, whether or not its editor can be opened.
+    pnlInventory->setEnabled(linked);
 }
 
 void TfrmEditTowCall::rereadCall(const QVariant &itemId)

@@ -28,7 +28,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <memory>
@@ -439,14 +439,14 @@ private Q_SLOTS:
         };
         ModalWatcher watcher(QMessageBox::Yes);
         bool cleared = false, panelShown = false, panelAfterClear = true;
-        QString stock;
+        QString stock, balance, decodeCaption;
         RunWhenShown(watcher, editor, [&] {
             editor.adsTowCallCars->Locate(QStringLiteral("id"), item);
             panelShown = editor.pnlInventory->isEnabled() && editor.adsCar->Active();
             stock = editor.findChild<QLabel *>(QStringLiteral("txtInvCtrlNum"))->text();
+            balance = editor.findChild<QLabel *>(QStringLiteral("txtInventoryBalance"))->text();
+            decodeCaption = editor.findChild<QToolButton *>(QStringLiteral("btnDecodeInventoryVIN"))->text();
             editor.actDecodeInventoryVIN->trigger();
-            editor.pgcTowCallCar->setCurrentIndex(4); // SHOT
-            editor.grab().save(QStringLiteral("/tmp/h45c-inventory.png")); // SHOT
             editor.PostTowCallData();
             cleared = editor.actClearInventory->isEnabled() && !editor.actCreateInventory->isEnabled() && editor.ClearInventory();
             panelAfterClear = editor.pnlInventory->isEnabled() || editor.adsCar->Active();
@@ -454,6 +454,8 @@ private Q_SLOTS:
         });
         editor.Execute(call, false);
         QVERIFY(panelShown);
+        QCOMPARE(balance, QStringLiteral("0"));
+        QCOMPARE(decodeCaption, QStringLiteral("..."));
         QCOMPARE(stock, value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString());
         QVERIFY(!watcher.texts.isEmpty() && watcher.texts.first().startsWith(QLatin1String("Duplicate Found:\r\n\r\nStock #   \t: 777001")));
         QCOMPARE(value(QStringLiteral("SELECT make || ' ' || model || ' ' || year FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle))
