@@ -27,6 +27,14 @@ void SetNewTowCallDefaults(TdmMain *dm, TAstaClientDataSet *call);
 QStringList TowCallHeaderProblems(const QVariant &vendorId, const QString &vendorText, const QVariant &callType,
                                   const QString &callTypeText);
 
+// The item's pickup (or delivery) place picked from the address book; its ZIP decoded into
+// city, state and county when a city comes back; a VIN decode's answer written into the item
+// (year unless "N/A", make, model, body type; the decoder's error or the check-digit question
+// shown). Shared by the call editors.
+void PickTowItemAddress(QWidget *parent, TdmMain &dm, TAstaClientDataSet *item, bool pickup);
+void DecodeTowItemZip(TdmMain &dm, TAstaClientDataSet *item, bool pickup);
+void ApplyTowItemVinDecode(QWidget *parent, TAstaClientDataSet *item, const QVariantMap &answer);
+
 // "Tow Call": one tow call of an outside caller with its items, trucks, status marks, charges
 // priced from the caller's fee plans and payments. Every row is stored as soon as it is
 // posted; a new call exists from the opening and goes again, with everything under it, when

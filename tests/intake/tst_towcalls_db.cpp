@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -153,7 +154,7 @@ private Q_SLOTS:
     }
 
     // Quick entry: OK keeps one call, one item billed to the caller's first office and one bare
-    // truck; Cancel leaves nothing.
+    // truck; Cancel leaves nothing. Its VIN "..." decodes into the item.
     void quickEntry()
     {
         auto dm = dataModule();
@@ -168,6 +169,22 @@ private Q_SLOTS:
                 entry.adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(m_caller);
                 entry.adsMaster->FieldByName(QStringLiteral("call_type"))->SetValue(QStringLiteral("Accident"));
                 entry.adsTowCallCars->FieldByName(QStringLiteral("make"))->SetValue(QStringLiteral("HONDA"));
+                if (ok) {
+                    // The VIN "..." writes the decode into the item; a ZIP the decoder does not
+                    // know is said so and changes nothing.
+                    entry.DecodeVin = [](const QString &) {
+                        ParamList decoded;
+                        decoded.add(QStringLiteral("code"), 0);
+                        decoded.add(QStringLiteral("Model Year"), QStringLiteral("2018"));
+                        decoded.add(QStringLiteral("Make"), QStringLiteral("HONDA"));
+                        decoded.add(QStringLiteral("Model"), QStringLiteral("CIVIC"));
+                        return decoded;
+                    };
+                    entry.adsTowCallCars->FieldByName(QStringLiteral("vin"))->SetValue(QStringLiteral("2HGFC2F59JH000001"));
+                    entry.findChild<QPushButton *>(QStringLiteral("btnDecodeVIN"))->click();
+                    entry.adsTowCallCars->FieldByName(QStringLiteral("pickup_zip"))->SetValue(QStringLiteral("00000"));
+                    entry.findChild<QPushButton *>(QStringLiteral("btnPickupZip"))->click();
+                }
                 (ok ? entry.btnOk : entry.btnCancel)->click();
             });
             const int result = entry.Execute(QVariant(), true);
@@ -179,8 +196,12 @@ private Q_SLOTS:
                 continue;
             }
             QCOMPARE(result, int(ModalResult::Ok));
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Cannot decode ZIP: 00000")});
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1 AND make = 'HONDA' "
                                           "AND payee_name = 'Miami Office' AND payee_city = 'Miami'").arg(call)), 1);
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws(' ', year, model, vin, pickup_city) FROM quendrix.pl_tow_call_details "
+                                          "WHERE tow_call_id = %1").arg(call)).toString(),
+                     QStringLiteral("2018 CIVIC 2HGFC2F59JH000001"));
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)), 1);
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1 AND dispatch_truck "
                                           "IS NULL AND dispatch_driver IS NULL AND vtp_id IS NULL AND dispatch_date IS NULL").arg(call)), 1);
