@@ -67,10 +67,13 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
           std::tuple{"License", "txtPlate", "license_plate_num"}, std::tuple{"State", "txtPlateState", "license_plate_state"},
           std::tuple{"Body", "txtBody", "body_type"}, std::tuple{"Color", "txtColor", "color"}, std::tuple{"VIN", "txtVIN", "vin"},
           std::tuple{"Vehicle Notes", "txtVehicleDesc", "vehicle_desc"}, std::tuple{"Comments", "txtTowPosition", "tow_position"}})
+    {
         vehicleRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+        if (QLatin1String(name) == QLatin1String("txtVIN"))
+            vehicleRows->Add(QString(), NamedButton(vehicle, "btnDecodeVIN", QStringLiteral("...")))->setMaximumWidth(40);
+    }
     auto *vin = vehicle->findChild<TDBEdit *>(QStringLiteral("txtVIN"));
-    auto *decodeVin = NamedButton(vehicle, "btnDecodeVIN", QStringLiteral("..."));
-    vehicleRows->Add(QString(), decodeVin);
+    auto *decodeVin = vehicle->findChild<QPushButton *>(QStringLiteral("btnDecodeVIN"));
     decodeVin->setEnabled(false);
     connect(vin, &QLineEdit::textChanged, decodeVin, [decodeVin](const QString &text) { decodeVin->setEnabled(!text.isEmpty()); });
     connect(decodeVin, &QPushButton::clicked, this, [this, vin] {
