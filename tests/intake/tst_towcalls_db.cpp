@@ -47,6 +47,19 @@ QList<qint64> listedIds(TAstaClientDataSet *rows)
     return ids;
 }
 
+// A VIN decoder that answers a valid VIN of the year, make and model.
+std::function<ParamList(const QString &)> towCallsVinDecoder(const QString &year, const QString &make, const QString &model)
+{
+    return [year, make, model](const QString &) {
+        ParamList decoded;
+        decoded.add(QStringLiteral("code"), 0);
+        decoded.add(QStringLiteral("Model Year"), year);
+        decoded.add(QStringLiteral("Make"), make);
+        decoded.add(QStringLiteral("Model"), model);
+        return decoded;
+    };
+}
+
 } // namespace
 
 class TestTowCallsDb : public QObject
@@ -172,14 +185,7 @@ private Q_SLOTS:
                 if (ok) {
                     // The VIN "..." writes the decode into the item; a ZIP the decoder does not
                     // know is said so and changes nothing.
-                    entry.DecodeVin = [](const QString &) {
-                        ParamList decoded;
-                        decoded.add(QStringLiteral("code"), 0);
-                        decoded.add(QStringLiteral("Model Year"), QStringLiteral("2018"));
-                        decoded.add(QStringLiteral("Make"), QStringLiteral("HONDA"));
-                        decoded.add(QStringLiteral("Model"), QStringLiteral("CIVIC"));
-                        return decoded;
-                    };
+                    entry.DecodeVin = towCallsVinDecoder(QStringLiteral("2018"), QStringLiteral("HONDA"), QStringLiteral("CIVIC"));
                     entry.adsTowCallCars->FieldByName(QStringLiteral("vin"))->SetValue(QStringLiteral("2HGFC2F59JH000001"));
                     entry.findChild<QPushButton *>(QStringLiteral("btnDecodeVIN"))->click();
                     entry.adsTowCallCars->FieldByName(QStringLiteral("pickup_zip"))->SetValue(QStringLiteral("00000"));
@@ -450,14 +456,7 @@ private Q_SLOTS:
                                                  "(%1, 777001, '2T1MOVE', 1) RETURNING id").arg(m_pool));
         auto dm = dataModule();
         TfrmEditTowCall editor(dm.get());
-        editor.DecodeVin = [](const QString &) {
-            ParamList decoded;
-            decoded.add(QStringLiteral("code"), 0);
-            decoded.add(QStringLiteral("Model Year"), QStringLiteral("2017"));
-            decoded.add(QStringLiteral("Make"), QStringLiteral("TOYOTA"));
-            decoded.add(QStringLiteral("Model"), QStringLiteral("CAMRY"));
-            return decoded;
-        };
+        editor.DecodeVin = towCallsVinDecoder(QStringLiteral("2017"), QStringLiteral("TOYOTA"), QStringLiteral("CAMRY"));
         ModalWatcher watcher(QMessageBox::Yes);
         bool cleared = false, panelShown = false, panelAfterClear = true;
         QString stock, balance, decodeCaption;
