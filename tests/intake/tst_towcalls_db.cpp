@@ -2,7 +2,8 @@
 // with closed calls), the layout choices and the bottom panel's height, a step pressed twice,
 // a cancel whose comment prompt is cancelled, drops without exactly one row, and the server's
 // delete and clear-inventory routines, also as a hostile session of another pool, with the
-// comment rules on tow-call comments; the Inventory tab's vehicle panel and its VIN routine.
+// comment rules on tow-call comments; the Inventory tab's vehicle panel, its VIN routine and the
+// storage invoice that prices the vehicle's fees first; quick entry's VIN and ZIP buttons.
 #include "common/paramlist.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/controls/dbgrid.h"
@@ -454,6 +455,14 @@ private Q_SLOTS:
         // pending twin and decodes into the vehicle, which is stored with the call.
         const qint64 twin = count(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, action_pending) VALUES "
                                                  "(%1, 777001, '2T1MOVE', 1) RETURNING id").arg(m_pool));
+        // Its storage invoice prices the vehicle's fee plan before the preview.
+        const qint64 plan = count(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, active) VALUES (%1, 'STORE', 1) "
+                                                 "RETURNING id").arg(m_caller));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) VALUES (%1, "
+                                  "'FIXED', 'Storage Admin', 20)").arg(plan));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vfp_id = %1 WHERE id = %2").arg(plan).arg(vehicle));
+        int previews = 0;
+        TowDeskDoors().StorageInvoice = [&previews](int) { ++previews; };
         auto dm = dataModule();
         TfrmEditTowCall editor(dm.get());
         editor.DecodeVin = towCallsVinDecoder(QStringLiteral("2017"), QStringLiteral("TOYOTA"), QStringLiteral("CAMRY"));
@@ -468,6 +477,7 @@ private Q_SLOTS:
             decodeCaption = editor.findChild<QToolButton *>(QStringLiteral("btnDecodeInventoryVIN"))->text();
             editor.actDecodeInventoryVIN->trigger();
             editor.PostTowCallData();
+            editor.actStorageInvoice->trigger();
             cleared = editor.actClearInventory->isEnabled() && !editor.actCreateInventory->isEnabled() && editor.ClearInventory();
             panelAfterClear = editor.pnlInventory->isEnabled() || editor.adsCar->Active();
             editor.btnOk->click();
@@ -482,6 +492,11 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("TOYOTA CAMRY 2017"));
         QVERIFY(!panelAfterClear);
+        QCOMPARE(previews, 1);
+        TowDeskDoors().StorageInvoice = nullptr;
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND charge_name = "
+                                      "'Storage Admin' AND amount = 20").arg(vehicle)),
+                 1);
         m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory WHERE id = %1").arg(twin));
         QVERIFY(cleared);
         QVERIFY(value(QStringLiteral("SELECT inventory_id FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item)).isNull());
