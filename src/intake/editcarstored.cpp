@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "intake/vendorfees.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,12 +24,6 @@ std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenCarEdit
 std::function<void(int)> TfrmEditCarStored::PreviewStorageInvoice;
 
 namespace {
-
-const QString kStoredVehicleSQL = QStringLiteral(
-    "select I.*, pl_get_fin_result_current(I.id) as fin_result, V.id as vendor_id,V.name as vendor_name, V.address as vendor_address, "
-    "V.city||', '||V.state||' '||V.zip as vendor_csz, Y.short_name as yard_short_name,Y.name as yard_name from pl_inventory I "
-    "left join pl_orgbox O on O.id=I.filing_id left join pl_company V on V.id=O.company_id left join pl_location Y on "
-    "Y.id=I.location_id where I.id=:key");
 
 // A group box of label and control rows.
 TFormRows *storedGroup(QWidget *owner, QLayout *into, const QString &title)
@@ -54,7 +49,7 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
         adsDetail->SetConnection(dataModule->DataConnection());
         adsPayees->SetConnection(dataModule->DataConnection());
     }
-    adsMaster->SetSQL(kStoredVehicleSQL);
+    adsMaster->SetSQL(StoredVehicleSql(QStringLiteral("key")));
     adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
     adsMaster->PrimeFields = {QStringLiteral("ID")};
     adsDetail->SetSQL(QStringLiteral("select D.* from pl_tow_call_details D where D.inventory_id=:id order by D.id"));
@@ -97,11 +92,7 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     edit(car, QStringLiteral("Body Type:"), "edtBodyType", QStringLiteral("BODY_TYPE"));
     edit(car, QStringLiteral("Color:"), "edtColor", QStringLiteral("COLOR"));
     car->AddField<TDBComboBox>(QStringLiteral("Car Type:"), "cmbType", adsMaster, QStringLiteral("TYPE"))
-        ->SetItems({QStringLiteral("ATV"), QStringLiteral("Boat"), QStringLiteral("Bus"), QStringLiteral("Camper "),
-                    QStringLiteral("Classic"), QStringLiteral("Commercial Truck "), QStringLiteral("Farm Equipment"),
-                    QStringLiteral("Heavy Equipment"), QStringLiteral("Jetski"), QStringLiteral("Motorcycle"),
-                    QStringLiteral("Motorhome"), QStringLiteral("Recreational Vehicle"), QStringLiteral("Snowmobile"),
-                    QStringLiteral("Trailer")});
+        ->SetItems(StoredCarTypes());
     edit(car, QStringLiteral("Mileage:"), "edtMileage", QStringLiteral("MILEAGE_CURRENT"));
     car->AddField<TDBComboBox>(QStringLiteral("Odometer:"), "cmbOdometerType", adsMaster, QStringLiteral("ODOMETER_TYPE"))
         ->SetItems({QStringLiteral("Analog"), QStringLiteral("Digital")});
@@ -315,6 +306,9 @@ void TfrmEditCarStored::StorageInvoice()
     if (!ApplyChanges()
         || !policeReleaseGiven(QStringLiteral("This Vehicle (Stock # %1) Requires Police Release!\r\nPlease Enter Police Release "
                                               "Information and Try Again")))
+        return;
+    // The invoice shows the vehicle's fees as its plan prices them today.
+    if (DataModule() && !RecalcVendorFees(*DataModule(), Key.toInt(), this))
         return;
     if (PreviewStorageInvoice)
         PreviewStorageInvoice(Key.toInt());

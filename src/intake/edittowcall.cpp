@@ -777,6 +777,7 @@ void TfrmEditTowCall::openItemDetails()
         Reopen(data);
     }
     updateTotals();
+    readInventoryCar();
     updateActions();
 }
 
@@ -928,7 +929,7 @@ void TfrmEditTowCall::setCharge(const char *column, const QVariant &value)
 
 bool TfrmEditTowCall::PostTowCallData()
 {
-    for (TAstaClientDataSet *data : {adsMaster, adsTowCallCars, adsTowCallTrucks})
+    for (TAstaClientDataSet *data : {adsMaster, adsTowCallCars, adsTowCallTrucks, adsCar})
         if (editing(data))
             data->Post();
     return (!editing(adsCharges) || PostCharge()) && (!editing(adsPayments) || PostPayment());
@@ -1155,34 +1156,64 @@ void TfrmEditTowCall::ChoosePayee(const QVariant &officeId)
 
 void TfrmEditTowCall::ApplyVinDecode(const QVariantMap &answer)
 {
+    ApplyTowItemVinDecode(this, adsTowCallCars, answer);
+}
+
+void TfrmEditTowCall::pickAddress(bool pickup)
+{
+    if (DataModule())
+        PickTowItemAddress(this, *DataModule(), adsTowCallCars, pickup);
+}
+
+void TfrmEditTowCall::decodeZip(bool pickup)
+{
+    if (DataModule())
+        DecodeTowItemZip(*DataModule(), adsTowCallCars, pickup);
+}
+
+namespace {
+
+void writeTowItem(TAstaClientDataSet *item, const char *column, const QVariant &value)
+{
+    if (!item->isEditing())
+        item->Edit();
+    item->FieldByName(QLatin1String(column))->SetValue(value);
+}
+
+} // namespace
+
+void ApplyTowItemVinDecode(QWidget *parent, TAstaClientDataSet *item, const QVariantMap &answer)
+{
+    if (!item->Active() || item->IsEmpty())
+        return;
     const int code = answer.value(QStringLiteral("code")).toInt();
     const auto value = [&answer](const char *name) { return answer.value(QLatin1String(name)).toString(); };
     if (code == -1) {
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("VIN Decoder Error: ") + value("Message"));
+        QMessageBox::critical(parent, parent->windowTitle(), QStringLiteral("VIN Decoder Error: ") + value("Message"));
         return;
     }
     if (code == 1) {
         const QString question = QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n")
             + QStringList{value("Model Year"), value("Make"), value("Model"), value("Body Type")}.join(QLatin1Char(' '));
-        if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        if (QMessageBox::question(parent, parent->windowTitle(), question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
     } else if (code != 0) {
         return;
     }
     if (value("Model Year").trimmed().toUpper() != QLatin1String("N/A"))
-        setItem("year", value("Model Year"));
-    setItem("make", value("Make"));
-    setItem("model", value("Model"));
-    setItem("body_type", value("Body Type"));
+        writeTowItem(item, "year", value("Model Year"));
+    writeTowItem(item, "make", value("Make"));
+    writeTowItem(item, "model", value("Model"));
+    writeTowItem(item, "body_type", value("Body Type"));
 }
 
-void TfrmEditTowCall::pickAddress(bool pickup)
+void PickTowItemAddress(QWidget *parent, TdmMain &dm, TAstaClientDataSet *item, bool pickup)
 {
-    if (!adsTowCallCars->Active() || adsTowCallCars->IsEmpty() || !DataModule())
+    if (!item->Active() || item->IsEmpty())
         return;
-    TfrmAddressBook book(DataModule(), this);
+    TfrmAddressBook book(&dm, parent);
     book.KeepData = true;
-    if (book.PickAddress(DataModule()->Session.PoolId) != 1)
+    if (book.PickAddress(dm.Session.PoolId) != 1)
         return;
     if (pickup) {
         const std::pair<const char *, QString> values[] = {
@@ -1192,7 +1223,7 @@ void TfrmEditTowCall::pickAddress(bool pickup)
             {"pickup_county", book.GetCounty()}, {"pickup_phone", book.GetPhoneBusiness()},
             {"pickup_xstreets", book.GetXStreets()}, {"pickup_directions", book.GetDirections()}};
         for (const auto &[column, v] : values)
-            setItem(column, v);
+            writeTowItem(item, column, v);
     } else {
         const std::pair<const char *, QString> values[] = {
             {"delivery_name", book.GetName()},      {"delivery_contact", book.GetContact()},
@@ -1200,22 +1231,22 @@ void TfrmEditTowCall::pickAddress(bool pickup)
             {"delivery_state", book.GetState()},    {"delivery_zip", book.GetZip()},
             {"delivery_county", book.GetCounty()},  {"delivery_phone", book.GetPhoneBusiness()}};
         for (const auto &[column, v] : values)
-            setItem(column, v);
+            writeTowItem(item, column, v);
     }
 }
 
-void TfrmEditTowCall::decodeZip(bool pickup)
+void DecodeTowItemZip(TdmMain &dm, TAstaClientDataSet *item, bool pickup)
 {
-    if (!adsTowCallCars->Active() || adsTowCallCars->IsEmpty() || !DataModule())
+    if (!item->Active() || item->IsEmpty())
         return;
     const QString side = pickup ? QStringLiteral("pickup_") : QStringLiteral("delivery_");
     QString city, county, state;
-    if (!DataModule()->DecodeZip(itemValue((side + QStringLiteral("zip")).toLatin1().constData()).toString(), city, county, state)
+    if (!dm.DecodeZip(IntakeValue(item, (side + QStringLiteral("zip")).toLatin1().constData()).toString(), city, county, state)
         || city.isEmpty())
         return;
-    setItem((side + QStringLiteral("city")).toLatin1().constData(), city);
-    setItem((side + QStringLiteral("state")).toLatin1().constData(), state);
-    setItem((side + QStringLiteral("county")).toLatin1().constData(), county);
+    writeTowItem(item, (side + QStringLiteral("city")).toLatin1().constData(), city);
+    writeTowItem(item, (side + QStringLiteral("state")).toLatin1().constData(), state);
+    writeTowItem(item, (side + QStringLiteral("county")).toLatin1().constData(), county);
 }
 
 // ---- Charges -----------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/paramlist.h"
 #include "frame/bases/editdata.h"
 
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -23,6 +26,14 @@ struct TTowCharge;
 void SetNewTowCallDefaults(TdmMain *dm, TAstaClientDataSet *call);
 QStringList TowCallHeaderProblems(const QVariant &vendorId, const QString &vendorText, const QVariant &callType,
                                   const QString &callTypeText);
+
+// The item's pickup (or delivery) place picked from the address book; its ZIP decoded into
+// city, state and county when a city comes back; a VIN decode's answer written into the item
+// (year unless "N/A", make, model, body type; the decoder's error or the check-digit question
+// shown). Shared by the call editors.
+void PickTowItemAddress(QWidget *parent, TdmMain &dm, TAstaClientDataSet *item, bool pickup);
+void DecodeTowItemZip(TdmMain &dm, TAstaClientDataSet *item, bool pickup);
+void ApplyTowItemVinDecode(QWidget *parent, TAstaClientDataSet *item, const QVariantMap &answer);
 
 // "Tow Call": one tow call of an outside caller with its items, trucks, status marks, charges
 // priced from the caller's fee plans and payments. Every row is stored as soon as it is
@@ -54,7 +65,13 @@ public:
     QAction *actAddCharge, *actRecalculate, *actRecalculateAll, *actRefreshCallData, *actAddPayment, *actSavePayment;
     QAction *actRefreshCarTotals, *actClearPayeeId, *actClearPayee, *actDecodeVIN;
     // The "Inventory" tab: the current item moved into the pool's inventory and back.
-    QAction *actCreateInventory, *actOpenInventory, *actClearInventory, *actStorageInvoice;
+    QAction *actCreateInventory, *actOpenInventory, *actClearInventory, *actStorageInvoice, *actDecodeInventoryVIN;
+    // The item's inventory vehicle, edited on the tab's panel (enabled while the vehicle can be
+    // opened) and posted with the call.
+    TAstaClientDataSet *adsCar;
+    QWidget *pnlInventory;
+    // The server's VIN decoder for the vehicle panel (tests replace it).
+    std::function<ParamList(const QString &vin)> DecodeVin;
 
     void PrepareData() override;
     void SetNewRecordDefaults() override;
@@ -112,10 +129,17 @@ private:
     QWidget *buildChargesTab();
     QWidget *buildPaymentsTab();
     QWidget *buildInventoryTab();
+    QWidget *buildInventoryPanel(QWidget *page);
     // The scans, the document manager and the previews of every item, through the towing
     // desk's doors (disabled with a hint while a door is not bound).
     void BindDocumentButtons(QMenu *scans, QPushButton *autoClub, QPushButton *details);
     void updateInventoryActions();
+    // Reads the current item's inventory vehicle onto the panel (again: even when it shows that
+    // vehicle already), posting edits of the one shown.
+    void readInventoryCar(bool again = false);
+    // The panel's VIN "...": the duplicate question over the pool's pending vehicles, then the
+    // decode into the vehicle.
+    void decodeInventoryVin();
     // Re-reads the call and makes the item current again.
     void rereadCall(const QVariant &itemId);
     QWidget *buildItems();

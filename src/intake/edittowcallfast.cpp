@@ -5,11 +5,13 @@
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/services/mapslinks.h"
 #include "intake/edittowcall.h"
 #include "intake/intakeeditor.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -65,7 +67,25 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
           std::tuple{"License", "txtPlate", "license_plate_num"}, std::tuple{"State", "txtPlateState", "license_plate_state"},
           std::tuple{"Body", "txtBody", "body_type"}, std::tuple{"Color", "txtColor", "color"}, std::tuple{"VIN", "txtVIN", "vin"},
           std::tuple{"Vehicle Notes", "txtVehicleDesc", "vehicle_desc"}, std::tuple{"Comments", "txtTowPosition", "tow_position"}})
+    {
         vehicleRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+        if (QLatin1String(name) == QLatin1String("txtVIN"))
+            vehicleRows->Add(QString(), NamedButton(vehicle, "btnDecodeVIN", QStringLiteral("...")))->setMaximumWidth(40);
+    }
+    auto *vin = vehicle->findChild<TDBEdit *>(QStringLiteral("txtVIN"));
+    auto *decodeVin = vehicle->findChild<QPushButton *>(QStringLiteral("btnDecodeVIN"));
+    decodeVin->setEnabled(false);
+    connect(vin, &QLineEdit::textChanged, decodeVin, [decodeVin](const QString &text) { decodeVin->setEnabled(!text.isEmpty()); });
+    connect(decodeVin, &QPushButton::clicked, this, [this, vin] {
+        if (!DataModule())
+            return;
+        const ParamList answer = DecodeVin(vin->text());
+        QVariantMap values;
+        for (const ParamItem &item : answer)
+            values.insert(item.name(), answer.value(item.name()));
+        ApplyTowItemVinDecode(this, adsTowCallCars, values);
+    });
+    DecodeVin = [this](const QString &text) { return DataModule() ? DataModule()->DecodeVin(text) : ParamList(); };
     client->addWidget(vehicle);
 
     auto *pages = Named("pgcTowCall", new QTabWidget(pnlClient));
@@ -80,6 +100,26 @@ TfrmEditTowCallFast::TfrmEditTowCallFast(TdmMain *dataModule, QWidget *parent)
           std::tuple{"State", "txtPickupState", "pickup_state"}, std::tuple{"Zip", "txtPickupZip", "pickup_zip"},
           std::tuple{"Phone #", "txtPickupPhone", "pickup_phone"}, std::tuple{"County", "txtPickupCounty", "pickup_county"}})
         pickupRows->AddField<TDBEdit>(QLatin1String(caption), name, i, QLatin1String(field));
+    // The pickup place from the address book, its ZIP decoded, and the map of it.
+    auto *zip = pickup->findChild<TDBEdit *>(QStringLiteral("txtPickupZip"));
+    auto *decodeZip = NamedButton(pickup, "btnPickupZip", QStringLiteral("..."), QStringLiteral("Decode ZIP to the City, State and County..."));
+    auto *book = NamedButton(pickup, "btnPickupAddresses", QStringLiteral("Addresses"),
+                             QStringLiteral("Auction Address Book to pick an existing location..."));
+    auto *showMap = NamedButton(pickup, "btnPickupMap", QStringLiteral("Show Map"));
+    pickupRows->Add(QString(), new QWidget(pickup))->setLayout(ButtonRow({decodeZip, book, showMap}));
+    connect(decodeZip, &QPushButton::clicked, this, [this] {
+        if (DataModule())
+            DecodeTowItemZip(*DataModule(), adsTowCallCars, true);
+    });
+    connect(book, &QPushButton::clicked, this, [this] {
+        if (DataModule())
+            PickTowItemAddress(this, *DataModule(), adsTowCallCars, true);
+    });
+    connect(showMap, &QPushButton::clicked, this, [this, zip] {
+        zip->setFocus();
+        ShowMap(DataModule(), IntakeValue(adsTowCallCars, "pickup_address_1").toString(),
+                IntakeValue(adsTowCallCars, "pickup_city").toString(), IntakeValue(adsTowCallCars, "pickup_state").toString(), QString());
+    });
     pages->addTab(pickup, QStringLiteral("Pickup"));
     auto *other = Named("tshOtherData", new QWidget(pages));
     auto *otherRows = new TFormRows(other);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/paramlist.h"
 #include "frame/bases/editdata.h"
+
+#include <functional>
 
 class TAstaClientDataSet;
 class TDBLookupCombo;
@@ -18,6 +21,8 @@ public:
 
     TAstaClientDataSet *adsTowCallCars, *adsVendor, *adsOffice, *adsCallType;
     TDBLookupCombo *cmbVendor, *cmbCallType;
+    // The server's VIN decoder for the VIN "..." (tests replace it).
+    std::function<ParamList(const QString &vin)> DecodeVin;
 
     void PrepareData() override;
     void SetNewRecordDefaults() override;

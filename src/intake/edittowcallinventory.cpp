@@ -4,13 +4,17 @@
 
 #include "common/zexception.h"
 #include "frame/bases/notavailable.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "intake/intakeeditor.h"
 #include "intake/towcalls.h"
+#include "intake/vendorfees.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,6 +41,15 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     actOpenInventory = action("actOpenInventory", QStringLiteral("Open Inventory"));
     actClearInventory = action("actClearInventory", QStringLiteral("Clear Inventory..."));
     actStorageInvoice = action("actStorageInvoice", QStringLiteral("Storage Invoice..."));
+    actDecodeInventoryVIN = action("actDecodeInventoryVIN", QStringLiteral("..."));
+    // A tool button shows the icon text, which drops a trailing "..." from the caption.
+    actDecodeInventoryVIN->setIconText(QStringLiteral("..."));
+    actDecodeInventoryVIN->setToolTip(QStringLiteral("Decode VIN to Year, Make, Model, Body Type, Engine, Type, Class, Transmission "
+                                                     "and Trim Level"));
+    connect(actDecodeInventoryVIN, &QAction::triggered, this, &TfrmEditTowCall::decodeInventoryVin);
+    adsCar = IntakeData(this, "adsCar", StoredVehicleSql(QStringLiteral("id")), QStringLiteral("PL_INVENTORY"));
+    adsCar->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+    DecodeVin = [this](const QString &vin) { return DataModule() ? DataModule()->DecodeVin(vin) : ParamList(); };
     // The vehicle's charges and payments belong to the accounting windows, not part of this
     // version yet.
     QAction *charges = action("actCarCharges", QStringLiteral("Charges..."));
@@ -51,9 +64,15 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
         button->setDefaultAction(a);
         buttons << button;
     }
-    layout->addLayout(ButtonRow(buttons));
-    auto *stock = Named("lblInventoryStock", new QLabel(page));
-    layout->addWidget(stock);
+    auto *actions = new QHBoxLayout;
+    actions->addLayout(ButtonRow(buttons));
+    actions->addWidget(new QLabel(QStringLiteral("Current Balance:"), page));
+    auto *balance = Named("txtInventoryBalance", new TDBText(page));
+    balance->SetDataSource(adsCar, QStringLiteral("fin_result"));
+    actions->addWidget(balance);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+    layout->addWidget(buildInventoryPanel(page));
     layout->addStretch(1);
     // The stored-vehicle editor and the storage invoice belong to the storage desk, which binds
     // them at start.
@@ -69,16 +88,110 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
             return;
         TowDeskDoors().EditCarStored(*DataModule(), this, ItemInventoryId());
         refresh(adsTowCallCars);
+        readInventoryCar(true);
     });
-    connect(actStorageInvoice, &QAction::triggered, this, [this] { TowDeskDoors().StorageInvoice(int(ItemInventoryId())); });
+    connect(actStorageInvoice, &QAction::triggered, this, [this] {
+        const int vehicle = int(ItemInventoryId());
+        if (!PostTowCallData() || !DataModule() || vehicle <= 0)
+            return;
+        // The invoice shows the vehicle's fees as its plan prices them today.
+        if (RecalcVendorFees(*DataModule(), vehicle, this))
+            TowDeskDoors().StorageInvoice(vehicle);
+    });
     for (auto signal : {&TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterOpen})
-        connect(adsTowCallCars, signal, this, [this, stock] {
-            updateInventoryActions();
-            const qint64 vehicle = ItemInventoryId();
-            stock->setText(vehicle > 0 ? QStringLiteral("Inventory vehicle #%1").arg(vehicle) : QString());
-        });
+        connect(adsTowCallCars, signal, this, &TfrmEditTowCall::updateInventoryActions);
     updateInventoryActions();
     return page;
+}
+
+QWidget *TfrmEditTowCall::buildInventoryPanel(QWidget *page)
+{
+    pnlInventory = Named("pnlInventory", new QGroupBox(QStringLiteral("Inventory Vehicle"), page));
+    auto *columns = new QHBoxLayout(pnlInventory);
+    auto *left = new TFormRows(pnlInventory);
+    auto *right = new TFormRows(pnlInventory);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    TAstaClientDataSet *car = adsCar;
+    const auto shown = [car](TFormRows *rows, const QString &caption, const char *name, const char *field) {
+        rows->AddField<TDBText>(caption, name, car, QLatin1String(field));
+    };
+    const auto edit = [car](TFormRows *rows, const QString &caption, const char *name, const char *field) {
+        return rows->AddField<TDBEdit>(caption, name, car, QLatin1String(field));
+    };
+    const auto flag = [car](TFormRows *rows, const char *name, const char *field, const QString &caption, bool readOnly) {
+        auto *box = rows->AddField<TDBCheckBox>(QString(), name, car, QLatin1String(field));
+        box->setText(caption);
+        box->DataLink().SetReadOnly(readOnly);
+    };
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Stock #:", "txtInvCtrlNum", "ctrl_num"}, std::tuple{"Alt. Stock #:", "txtInvAltStockNum", "alt_stock_num"},
+          std::tuple{"Customer:", "txtInvVendorName", "vendor_name"}, std::tuple{"", "txtInvVendorAddress", "vendor_address"},
+          std::tuple{"", "txtInvVendorCsz", "vendor_csz"}, std::tuple{"Yard:", "txtInvYardShortName", "yard_short_name"},
+          std::tuple{"", "txtInvYardName", "yard_name"}, std::tuple{"Off Lot:", "txtInvOffLotDate", "offlot_date"}})
+        shown(left, QLatin1String(caption), name, field);
+    flag(left, "chkInvLegalHold", "legal_hold", QStringLiteral("Legal Hold"), true);
+    flag(left, "chkInvArbitration", "arbitration_flag", QStringLiteral("Arbitration"), true);
+    left->AddField<TDBDateEdit>(QStringLiteral("Pickup Date:"), "dtpInvPickupDate", car, QStringLiteral("pickup_date"));
+    edit(left, QStringLiteral("VIN:"), "txtInvVIN", "vin")->setMaxLength(20);
+    auto *decode = Named("btnDecodeInventoryVIN", new QToolButton(pnlInventory));
+    decode->setDefaultAction(actDecodeInventoryVIN);
+    left->Add(QString(), decode);
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Year:", "txtInvYear", "year"}, std::tuple{"Make:", "txtInvMake", "make"}, std::tuple{"Model:", "txtInvModel", "model"},
+          std::tuple{"Engine:", "txtInvEngine", "engine"}, std::tuple{"Plate #:", "txtInvPlate", "license_plate_num"},
+          std::tuple{"State:", "txtInvPlateState", "license_plate_state"}, std::tuple{"Body Type:", "txtInvBodyType", "body_type"},
+          std::tuple{"Transmission:", "txtInvTransmission", "transmission"}, std::tuple{"Trim Level:", "txtInvTrimLevel", "trim_level"},
+          std::tuple{"Car Class:", "txtInvClass", "class"}, std::tuple{"Color:", "txtInvColor", "color"}})
+        edit(left, QLatin1String(caption), name, field);
+
+    edit(right, QStringLiteral("Mileage:"), "txtInvMileage", "mileage_current");
+    right->AddField<TDBComboBox>(QStringLiteral("Odometer:"), "cmbInvOdometerType", car, QStringLiteral("odometer_type"))
+        ->SetItems({QStringLiteral("Analog"), QStringLiteral("Digital")});
+    flag(right, "chkInvMileageActual", "mileage_actual", QStringLiteral("Actual"), false);
+    flag(right, "chkInvMileageExceeds", "mileage_exceeds", QStringLiteral("Exceeds"), false);
+    flag(right, "chkInvMileageExempt", "mileage_exempt", QStringLiteral("Exempt"), false);
+    right->AddField<TDBComboBox>(QStringLiteral("Car Type:"), "cmbInvType", car, QStringLiteral("type"))->SetItems(StoredCarTypes());
+    for (const auto &[caption, name, field] :
+         {std::tuple{"Insured:", "txtInvInsured", "insured"}, std::tuple{"Claimant:", "txtInvClaimant", "claimant"},
+          std::tuple{"Claim #:", "txtInvClaimNum", "claim_num"}})
+        edit(right, QLatin1String(caption), name, field);
+    right->AddField<TDBDateEdit>(QStringLiteral("Moved To Lot:"), "dtpInvMovedToLot", car, QStringLiteral("moved_to_lot_date"));
+    right->AddField<TDBDateEdit>(QStringLiteral("Return Request:"), "dtpInvReturnRequest", car, QStringLiteral("return_request_date"));
+    edit(right, QStringLiteral("Police Report #:"), "txtInvPoliceReportNum", "police_report_num");
+    flag(right, "chkInvRepoCar", "repo_car", QStringLiteral("Repo Car"), false);
+    flag(right, "chkInvDealerCar", "dealer_car", QStringLiteral("Dealer Car"), false);
+    right->AddField<TDBCheckBox>(QString(), "chkInvPoliceRequireRelease", adsTowCallCars, QStringLiteral("police_require_release"))
+        ->setText(QStringLiteral("Require Police Release"));
+    return pnlInventory;
+}
+
+void TfrmEditTowCall::readInventoryCar(bool again)
+{
+    const qint64 vehicle = ItemInventoryId();
+    if (!again && adsCar->Active() && adsCar->ParamByName(QStringLiteral("id"))->Value().toLongLong() == vehicle && vehicle > 0)
+        return;
+    if (adsCar->Active() && adsCar->isEditing())
+        adsCar->Post();
+    adsCar->Close();
+    if (vehicle <= 0 || !DataModule())
+        return;
+    adsCar->ParamByName(QStringLiteral("id"))->SetValue(vehicle);
+    adsCar->Open();
+    if (TField *balance = adsCar->FindField(QStringLiteral("fin_result")))
+        balance->DisplayFormat = QStringLiteral("#,##0.00");
+}
+
+void TfrmEditTowCall::decodeInventoryVin()
+{
+    const QString vin = IntakeValue(adsCar, "vin").toString().trimmed().toUpper();
+    if (vin.isEmpty() || !DataModule())
+        return;
+    try {
+        DecodeVinIntoRow(this, *DataModule(), adsCar, DecodeVin, vin, ItemInventoryId(), true, QStringLiteral("Duplicate Found"));
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+    }
 }
 
 void TfrmEditTowCall::BindDocumentButtons(QMenu *scans, QPushButton *autoClub, QPushButton *details)
@@ -127,10 +240,13 @@ void TfrmEditTowCall::updateInventoryActions()
     actOpenInventory->setEnabled(linked && bool(TowDeskDoors().EditCarStored));
     actClearInventory->setEnabled(linked);
     actStorageInvoice->setEnabled(linked && bool(TowDeskDoors().StorageInvoice));
+    // The panel edits the linked vehicle itself, whether or not its editor can be opened.
+    pnlInventory->setEnabled(linked);
 }
 
 void TfrmEditTowCall::rereadCall(const QVariant &itemId)
 {
+    adsCar->Close();
     Reopen(adsMaster);
     if (itemId.isValid())
         adsTowCallCars->Locate(QStringLiteral("id"), itemId);
@@ -164,6 +280,7 @@ bool TfrmEditTowCall::CreateInventory()
     if (TowDeskDoors().EditCarStored
         && askedYes(this, QStringLiteral("Do You Want To Open Car Edit Screen To Verify All Information?")))
         TowDeskDoors().EditCarStored(*dm, this, ItemInventoryId());
+    readInventoryCar(true);
     return true;
 }
 

@@ -126,9 +126,28 @@ void Reopen(TAstaClientDataSet *data)
     data->Open();
 }
 
-QString TfrmIntakeEditor::VinDuplicateQuestion(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading)
+QString StoredVehicleSql(const QString &keyParam)
 {
-    TAstaClientDataSet query(nullptr, DataModule()->DataConnection());
+    // The server's balance comes before the vehicle's own fin_result column, which is empty until
+    // the first posting: a field is found by the first column of its name.
+    return QStringLiteral("select pl_get_fin_result_current(I.id) as fin_result, I.*, V.id as vendor_id,V.name as vendor_name, "
+                          "V.address as vendor_address, V.city||', '||V.state||' '||V.zip as vendor_csz, Y.short_name as "
+                          "yard_short_name,Y.name as yard_name from pl_inventory I left join pl_orgbox O on O.id=I.filing_id left "
+                          "join pl_company V on V.id=O.company_id left join pl_location Y on Y.id=I.location_id where I.id=:")
+        + keyParam;
+}
+
+QStringList StoredCarTypes()
+{
+    return {QStringLiteral("ATV"), QStringLiteral("Boat"), QStringLiteral("Bus"), QStringLiteral("Camper "), QStringLiteral("Classic"),
+            QStringLiteral("Commercial Truck "), QStringLiteral("Farm Equipment"), QStringLiteral("Heavy Equipment"),
+            QStringLiteral("Jetski"), QStringLiteral("Motorcycle"), QStringLiteral("Motorhome"), QStringLiteral("Recreational Vehicle"),
+            QStringLiteral("Snowmobile"), QStringLiteral("Trailer")};
+}
+
+QString VinDuplicateQuestion(TdmMain &dm, const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading)
+{
+    TAstaClientDataSet query(nullptr, dm.DataConnection());
     query.SetSQL(QStringLiteral(
         "select I.ctrl_num, I.claim_num, C.name as vendor_name, A.name as adjuster_name, I.claimant, I.insured, "
         "I.loss_date, I.call_date from pl_inventory I left join pl_orgbox O on O.id = I.filing_id left join pl_company C "
@@ -136,7 +155,7 @@ QString TfrmIntakeEditor::VinDuplicateQuestion(const QString &vin, qint64 ownId,
         "(:pool_id)   and I.id <> :id")
                      .arg(pendingOnly ? QStringLiteral("   and action_pending = 1") : QString()));
     query.ParamByName(QStringLiteral("vin"))->SetValue(vin.toUpper());
-    query.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule()->Session.PoolId);
+    query.ParamByName(QStringLiteral("pool_id"))->SetValue(dm.Session.PoolId);
     query.ParamByName(QStringLiteral("id"))->SetValue(ownId);
     query.Open();
     if (query.IsEmpty())
@@ -150,36 +169,42 @@ QString TfrmIntakeEditor::VinDuplicateQuestion(const QString &vin, qint64 ownId,
                       value("insured"), value("loss_date"), value("call_date"));
 }
 
-void TfrmIntakeEditor::ApplyVinDecode(const ParamList &decoded)
+void ApplyVinDecodeTo(TdmMain &dm, TAstaClientDataSet *row, const ParamList &decoded)
 {
+    const auto write = [row](const QString &column, const QVariant &value) {
+        if (row->state() == TDataSet::dsBrowse)
+            row->Edit();
+        row->FieldByName(column)->SetValue(value);
+    };
     const auto columns = WizardVinColumns([&decoded](const QString &name) { return decoded.asString(name); });
     for (const auto &[column, value] : columns)
-        setMaster(column.toLatin1().constData(), value.isEmpty() ? QVariant() : QVariant(value));
-    TAstaClientDataSet nicb(nullptr, DataModule()->DataConnection());
+        write(column, value.isEmpty() ? QVariant() : QVariant(value));
+    TAstaClientDataSet nicb(nullptr, dm.DataConnection());
     nicb.SetStoredProcName(QStringLiteral("QUENDRIX.PL_GET_NICB_MAKE"));
     nicb.AddParam(QStringLiteral("SMAKE"), ParamDirection::Input, ParamType::String)->SetValue(decoded.asString("Make"));
     nicb.AddParam(QStringLiteral("SNICB_MAKE"), ParamDirection::Output, ParamType::String);
     nicb.ExecProc();
-    setMaster("nicb_make", nicb.ParamByName(QStringLiteral("SNICB_MAKE"))->Value());
+    write(QStringLiteral("nicb_make"), nicb.ParamByName(QStringLiteral("SNICB_MAKE"))->Value());
 }
 
-int TfrmIntakeEditor::DecodeVinInto(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading)
+int DecodeVinIntoRow(QWidget *parent, TdmMain &dm, TAstaClientDataSet *row, const std::function<ParamList(const QString &)> &decode,
+                     const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading)
 {
-    const QString duplicate = VinDuplicateQuestion(vin, ownId, pendingOnly, heading);
+    const QString duplicate = VinDuplicateQuestion(dm, vin, ownId, pendingOnly, heading);
     if (!duplicate.isEmpty()
-        && QMessageBox::question(this, windowTitle(), duplicate, QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+        && QMessageBox::question(parent, parent->windowTitle(), duplicate, QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
         return 0;
-    const ParamList values = DecodeVin ? DecodeVin(vin) : ParamList();
+    const ParamList values = decode ? decode(vin) : ParamList();
     const QString title = QStringLiteral("VIN is incorrect");
     switch (values.asInteger("code", 2)) {
     case -1:
-        QMessageBox::critical(this, title, values.asString("Message"));
+        QMessageBox::critical(parent, title, values.asString("Message"));
         return -1;
     case 0:
-        ApplyVinDecode(values);
+        ApplyVinDecodeTo(dm, row, values);
         return 1;
     case 1:
-        if (QMessageBox::question(this, title,
+        if (QMessageBox::question(parent, title,
                                   QStringLiteral("Check digit is invalid. Do you want to use the following values?\r\n\n")
                                       + QStringList{values.asString("Model Year"), values.asString("Make"),
                                                     values.asString("Model"), values.asString("Engine Type")}
@@ -187,7 +212,7 @@ int TfrmIntakeEditor::DecodeVinInto(const QString &vin, qint64 ownId, bool pendi
                                   QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
             return 0;
-        ApplyVinDecode(values);
+        ApplyVinDecodeTo(dm, row, values);
         return 1;
     default:
         return 0;

@@ -32,6 +32,22 @@ QComboBox *CodeBox(QWidget *parent, const char *name, TAstaClientDataSet *dataSe
 // "Business" (1) or "Residence" (0), bound to the dataset's business_location.
 QComboBox *LocationTypeBox(QWidget *parent, TAstaClientDataSet *dataSet);
 
+// A stored vehicle (id bound to the parameter named keyParam) with its customer, yard and
+// balance (fin_result).
+QString StoredVehicleSql(const QString &keyParam);
+// The suggestions of a stored vehicle's free-text "Car Type".
+QStringList StoredCarTypes();
+
+// The VIN routine of a vehicle row (an editor's master or the vehicle another editor shows):
+// the question about another vehicle of the login pool with the VIN (pendingOnly: only a
+// pending one), opened by heading, empty when there is none; the decode's columns and the NICB
+// make of its make written into the row; and both in turn, decoding with decode: -1 the VIN
+// was refused (shown), 1 values were written, 0 nothing happened.
+QString VinDuplicateQuestion(TdmMain &dm, const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading);
+void ApplyVinDecodeTo(TdmMain &dm, TAstaClientDataSet *row, const ParamList &decoded);
+int DecodeVinIntoRow(QWidget *parent, TdmMain &dm, TAstaClientDataSet *row, const std::function<ParamList(const QString &)> &decode,
+                     const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading);
+
 // The base of the intake editors of one vehicle: their read-only pick lists on the data
 // module's connection, the master's values by column, the location type box, and the VIN and
 // ZIP decodes.
@@ -48,14 +64,16 @@ public:
     std::function<ParamList(const QString &vin)> DecodeVin;
     std::function<bool(const QString &zip, QString &city, QString &county, QString &state)> DecodeZip;
 
-    // The question about another vehicle of the login pool with the VIN (pendingOnly: only a
-    // pending one), opened by heading; empty when there is none.
-    QString VinDuplicateQuestion(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading);
-    // Writes the columns of a VIN decode and the NICB make of its make.
-    void ApplyVinDecode(const ParamList &decoded);
-    // The duplicate question, then the decode: -1 the VIN was refused (shown), 1 values were
-    // written, 0 nothing happened.
-    int DecodeVinInto(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading);
+    // The VIN routine on the master (see above).
+    QString VinDuplicateQuestion(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading)
+    {
+        return ::VinDuplicateQuestion(*DataModule(), vin, ownId, pendingOnly, heading);
+    }
+    void ApplyVinDecode(const ParamList &decoded) { ApplyVinDecodeTo(*DataModule(), adsMaster, decoded); }
+    int DecodeVinInto(const QString &vin, qint64 ownId, bool pendingOnly, const QString &heading)
+    {
+        return DecodeVinIntoRow(this, *DataModule(), adsMaster, DecodeVin, vin, ownId, pendingOnly, heading);
+    }
     // Writes the city, county and state of the ZIP; false when it decoded to nothing.
     bool DecodeZipInto(const QString &zip);
 

@@ -10,6 +10,7 @@
 #include "common/zexception.h"
 #include "intake/edittowcall.h"
 #include "intake/intakeservices.h"
+#include "intake/vendorfees.h"
 #include "inventory/carphotospage.h"
 #include "inventory/carphotostore.h"
 #include "inventory/damagephrases.h"
@@ -210,10 +211,7 @@ void TfrmEditCarAssignment::buildTowCallPage()
 
     btnOpenTowCall = NamedButton(tshTowOutTowCall, "btnOpenTowCall", QStringLiteral("Tow Call..."));
     btnStorageInvoice = NamedButton(tshTowOutTowCall, "btnStorageInvoice", QStringLiteral("Storage Invoice"));
-    btnRecalcVFP = NamedButton(tshTowOutTowCall, "btnRecalcVFP", QStringLiteral("Recalc.VFP Estimated Charges..."),
-                               QStringLiteral("Not available yet: the estimated charges are calculated once vendor fee "
-                                              "plans are part of this version"));
-    btnRecalcVFP->setEnabled(false);
+    btnRecalcVFP = NamedButton(tshTowOutTowCall, "btnRecalcVFP", QStringLiteral("Recalc.VFP Estimated Charges..."));
     btnClearPayeeId = NamedButton(tshTowOutTowCall, "btnClearPayeeId", QStringLiteral("Clear..."),
                                   QStringLiteral("To Clear Payee Set Form Auction Address Book\r\n(It does not clear Payee "
                                                  "Name, Address, etc)..."));
@@ -239,6 +237,12 @@ void TfrmEditCarAssignment::buildTowCallPage()
                 if (CarEditorPrints().StorageInvoice)
                     CarEditorPrints().StorageInvoice(int(fieldNumber(adsMaster, "ID")));
             });
+    connect(btnRecalcVFP, &QPushButton::clicked, this, [this] {
+        if (!DataModule()
+            || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want To Recalculate Estimated VFP Charges of the Car?")))
+            return;
+        RecalcVendorFees(*DataModule(), int(fieldNumber(adsMaster, "ID")), this);
+    });
     const auto clearPayee = [this](bool all) {
         const QString question = all ? QStringLiteral("Are you sure you want to Clear All Payee Info For This Car/Item?")
                                      : QStringLiteral("Are you sure you want to Clear Payee For This Car/Item?");

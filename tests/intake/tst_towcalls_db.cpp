@@ -2,7 +2,9 @@
 // with closed calls), the layout choices and the bottom panel's height, a step pressed twice,
 // a cancel whose comment prompt is cancelled, drops without exactly one row, and the server's
 // delete and clear-inventory routines, also as a hostile session of another pool, with the
-// comment rules on tow-call comments.
+// comment rules on tow-call comments; the Inventory tab's vehicle panel, its VIN routine and the
+// storage invoice that prices the vehicle's fees first; quick entry's VIN and ZIP buttons.
+#include "common/paramlist.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/slidepanel.h"
@@ -23,9 +25,12 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QTest>
 
 #include <memory>
@@ -41,6 +46,19 @@ QList<qint64> listedIds(TAstaClientDataSet *rows)
     for (int row = 0; row < rows->RecordCount(); ++row)
         ids << rows->CellValue(row, column).toLongLong();
     return ids;
+}
+
+// A VIN decoder that answers a valid VIN of the year, make and model.
+std::function<ParamList(const QString &)> towCallsVinDecoder(const QString &year, const QString &make, const QString &model)
+{
+    return [year, make, model](const QString &) {
+        ParamList decoded;
+        decoded.add(QStringLiteral("code"), 0);
+        decoded.add(QStringLiteral("Model Year"), year);
+        decoded.add(QStringLiteral("Make"), make);
+        decoded.add(QStringLiteral("Model"), model);
+        return decoded;
+    };
 }
 
 } // namespace
@@ -150,7 +168,7 @@ private Q_SLOTS:
     }
 
     // Quick entry: OK keeps one call, one item billed to the caller's first office and one bare
-    // truck; Cancel leaves nothing.
+    // truck; Cancel leaves nothing. Its VIN "..." decodes into the item.
     void quickEntry()
     {
         auto dm = dataModule();
@@ -165,6 +183,15 @@ private Q_SLOTS:
                 entry.adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(m_caller);
                 entry.adsMaster->FieldByName(QStringLiteral("call_type"))->SetValue(QStringLiteral("Accident"));
                 entry.adsTowCallCars->FieldByName(QStringLiteral("make"))->SetValue(QStringLiteral("HONDA"));
+                if (ok) {
+                    // The VIN "..." writes the decode into the item; a ZIP the decoder does not
+                    // know is said so and changes nothing.
+                    entry.DecodeVin = towCallsVinDecoder(QStringLiteral("2018"), QStringLiteral("HONDA"), QStringLiteral("CIVIC"));
+                    entry.adsTowCallCars->FieldByName(QStringLiteral("vin"))->SetValue(QStringLiteral("2HGFC2F59JH000001"));
+                    entry.findChild<QPushButton *>(QStringLiteral("btnDecodeVIN"))->click();
+                    entry.adsTowCallCars->FieldByName(QStringLiteral("pickup_zip"))->SetValue(QStringLiteral("00000"));
+                    entry.findChild<QPushButton *>(QStringLiteral("btnPickupZip"))->click();
+                }
                 (ok ? entry.btnOk : entry.btnCancel)->click();
             });
             const int result = entry.Execute(QVariant(), true);
@@ -176,8 +203,12 @@ private Q_SLOTS:
                 continue;
             }
             QCOMPARE(result, int(ModalResult::Ok));
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Cannot decode ZIP: 00000")});
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1 AND make = 'HONDA' "
                                           "AND payee_name = 'Miami Office' AND payee_city = 'Miami'").arg(call)), 1);
+            QCOMPARE(value(QStringLiteral("SELECT concat_ws(' ', year, model, vin, pickup_city) FROM quendrix.pl_tow_call_details "
+                                          "WHERE tow_call_id = %1").arg(call)).toString(),
+                     QStringLiteral("2018 CIVIC 2HGFC2F59JH000001"));
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)), 1);
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1 AND dispatch_truck "
                                           "IS NULL AND dispatch_driver IS NULL AND vtp_id IS NULL AND dispatch_date IS NULL").arg(call)), 1);
@@ -420,16 +451,53 @@ private Q_SLOTS:
         // Moving it again answers the same vehicle.
         QCOMPARE(value(QStringLiteral("SELECT quendrix.pl_towcall_to_inventory(%1)").arg(item)).toLongLong(), vehicle);
 
+        // The Inventory tab's panel shows the item's vehicle; its VIN "..." asks about the pool's
+        // pending twin and decodes into the vehicle, which is stored with the call.
+        const qint64 twin = count(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, action_pending) VALUES "
+                                                 "(%1, 777001, '2T1MOVE', 1) RETURNING id").arg(m_pool));
+        // Its storage invoice prices the vehicle's fee plan before the preview.
+        const qint64 plan = count(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, active) VALUES (%1, 'STORE', 1) "
+                                                 "RETURNING id").arg(m_caller));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) VALUES (%1, "
+                                  "'FIXED', 'Storage Admin', 20)").arg(plan));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vfp_id = %1 WHERE id = %2").arg(plan).arg(vehicle));
+        int previews = 0;
+        TowDeskDoors().StorageInvoice = [&previews](int) { ++previews; };
         auto dm = dataModule();
         TfrmEditTowCall editor(dm.get());
+        editor.DecodeVin = towCallsVinDecoder(QStringLiteral("2017"), QStringLiteral("TOYOTA"), QStringLiteral("CAMRY"));
         ModalWatcher watcher(QMessageBox::Yes);
-        bool cleared = false;
+        bool cleared = false, panelShown = false, panelAfterClear = true;
+        QString stock, balance, decodeCaption;
         RunWhenShown(watcher, editor, [&] {
             editor.adsTowCallCars->Locate(QStringLiteral("id"), item);
+            panelShown = editor.pnlInventory->isEnabled() && editor.adsCar->Active();
+            stock = editor.findChild<QLabel *>(QStringLiteral("txtInvCtrlNum"))->text();
+            balance = editor.findChild<QLabel *>(QStringLiteral("txtInventoryBalance"))->text();
+            decodeCaption = editor.findChild<QToolButton *>(QStringLiteral("btnDecodeInventoryVIN"))->text();
+            editor.actDecodeInventoryVIN->trigger();
+            editor.PostTowCallData();
+            editor.actStorageInvoice->trigger();
             cleared = editor.actClearInventory->isEnabled() && !editor.actCreateInventory->isEnabled() && editor.ClearInventory();
+            panelAfterClear = editor.pnlInventory->isEnabled() || editor.adsCar->Active();
             editor.btnOk->click();
         });
         editor.Execute(call, false);
+        QVERIFY(panelShown);
+        QCOMPARE(balance, QStringLiteral("0"));
+        QCOMPARE(decodeCaption, QStringLiteral("..."));
+        QCOMPARE(stock, value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle)).toString());
+        QVERIFY(!watcher.texts.isEmpty() && watcher.texts.first().startsWith(QLatin1String("Duplicate Found:\r\n\r\nStock #   \t: 777001")));
+        QCOMPARE(value(QStringLiteral("SELECT make || ' ' || model || ' ' || year FROM quendrix.pl_inventory WHERE id = %1").arg(vehicle))
+                     .toString(),
+                 QStringLiteral("TOYOTA CAMRY 2017"));
+        QVERIFY(!panelAfterClear);
+        QCOMPARE(previews, 1);
+        TowDeskDoors().StorageInvoice = nullptr;
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND charge_name = "
+                                      "'Storage Admin' AND amount = 20").arg(vehicle)),
+                 1);
+        m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory WHERE id = %1").arg(twin));
         QVERIFY(cleared);
         QVERIFY(value(QStringLiteral("SELECT inventory_id FROM quendrix.pl_tow_call_details WHERE id = %1").arg(item)).isNull());
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_charges WHERE tow_call_detail_id = %1 AND paid = 1")

@@ -4,7 +4,8 @@
 // moves off the yard without a question, an unbalanced one is refused to an ordinary user (by
 // the editor and by the server) and asked of a privileged one; a missing police release stops
 // the invoice and the move; a VIN decode asks about a pending twin and keeps a year it does not
-// know; the payee clears leave a vehicle without a detail alone.
+// know; the payee clears leave a vehicle without a detail alone; the storage invoice prices the
+// vehicle's vendor fees again first.
 #include "common/paramlist.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "intake/editcarstored.h"
@@ -200,6 +201,72 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET police_release_date = sysdate() WHERE id = %1").arg(held));
         QCOMPARE(inEditor(held, true, QMessageBox::Yes, [](TfrmEditCarStored &e) { e.actStorageInvoice->trigger(); }), QStringList());
         QCOMPARE(previews, 1);
+        TfrmEditCarStored::PreviewStorageInvoice = nullptr;
+    }
+
+    // "Storage Invoice..." prices the vehicle's fees again before the preview: storage by the
+    // days begun since the pickup after the free ones, a charge without a trigger, an estimated
+    // one whose event is still to come; not a charge waiting for its event, a blocked one or a
+    // performance charge. A second run replaces what the first wrote and keeps the hand-made
+    // charge; a billed vehicle keeps its charges; another pool's session is refused.
+    void storageInvoicePricesTheVendorFeesAgain()
+    {
+        const qint64 vendor = value(QStringLiteral("SELECT c.id FROM quendrix.pl_company c WHERE c.domain_id = (SELECT vendor_domain_id "
+                                                   "FROM quendrix.pl_pool WHERE id = %1) ORDER BY c.id LIMIT 1").arg(m_demo)).toLongLong();
+        const qint64 plan = value(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, plan_code) VALUES (%1, 1, 'RECALC') "
+                                                 "RETURNING id").arg(vendor)).toLongLong();
+        QVERIFY(vendor > 0 && plan > 0);
+        struct Charge {
+            const char *formula, *trigger, *name;
+            int amount, estimated, blocked;
+        };
+        for (const Charge &c : {Charge{"Storage", "Picked Up", "Storage", 0, 0, 0}, Charge{"FIXED", "Sold", "Sale Fee", 50, 0, 0},
+                                Charge{"FIXED", "Sold", "Estimated Sale Fee", 30, 1, 0}, Charge{"FIXED", "", "Admin Fee", 15, 0, 0},
+                                Charge{"FIXED", "Picked Up", "Blocked Fee", 9, 0, 1},
+                                Charge{"FIXED", "Close Sale Line", "Performance", 20, 1, 0}}) {
+            const qint64 id = value(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, event_trigger, chargename, "
+                                                   "chargeamt, estimated_charge, blocked_flag, simple_date1name, simple_date2name, "
+                                                   "simple_storage_step) VALUES (%1, '%2', nullif('%3', ''), '%4', %5, %6, %7, 'Picked "
+                                                   "Up', 'Off Lot', 'day') RETURNING id")
+                                        .arg(plan).arg(QLatin1String(c.formula), QLatin1String(c.trigger), QLatin1String(c.name))
+                                        .arg(c.amount).arg(c.estimated).arg(c.blocked))
+                                  .toLongLong();
+            if (QLatin1String(c.formula) == QLatin1String("Storage"))
+                m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge_calc (vfp_charge_id, free_days, additional_feeperday) "
+                                          "VALUES (%1, '2', 10)").arg(id));
+        }
+        const qint64 id = stored(QStringLiteral("0"), 5);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vfp_id = %1, pickup_date = sysdate() - interval '5 days 2 hours' "
+                                  "WHERE id = %2").arg(plan).arg(id));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                  "VALUES (%1, 6, 'Hand Made', 7)").arg(id));
+        const auto charges = [&] {
+            return value(QStringLiteral("SELECT string_agg(charge_name || ' ' || amount, ', ' ORDER BY charge_name) FROM "
+                                        "quendrix.pl_inventory_charges WHERE inventory_id = %1").arg(id)).toString();
+        };
+        const QString priced = QStringLiteral("Admin Fee 15.00, Estimated Sale Fee 30.00, Hand Made 7.00, Storage 40.00");
+        int previews = 0;
+        TfrmEditCarStored::PreviewStorageInvoice = [&](int) { ++previews; };
+        const auto invoice = [](TfrmEditCarStored &e) { e.actStorageInvoice->trigger(); };
+        QCOMPARE(inEditor(id, false, QMessageBox::Yes, invoice), QStringList());
+        QCOMPARE(charges(), priced);
+        QCOMPARE(inEditor(id, false, QMessageBox::Yes, invoice), QStringList());
+        QCOMPARE(charges(), priced);
+        QCOMPARE(previews, 2);
+
+        // Billed: the invoice's charges stay as they were billed.
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_vfp_charge SET chargeamt = 99 WHERE vfp_id = %1").arg(plan));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = sysdate() WHERE id = %1").arg(id));
+        inEditor(id, false, QMessageBox::Yes, invoice);
+        QCOMPARE(charges(), priced);
+        QCOMPARE(previews, 3);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = NULL WHERE id = %1").arg(id));
+
+        // Another pool's session finds no such vehicle and writes nothing.
+        const int other = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE id <> %1 ORDER BY id LIMIT 1").arg(m_demo)).toInt();
+        QVERIFY(asSession(other, true, QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_vendor_fees(%1)").arg(id))
+                    .contains(QLatin1String("not one of this pool")));
+        QCOMPARE(charges(), priced);
         TfrmEditCarStored::PreviewStorageInvoice = nullptr;
     }
 

@@ -6,7 +6,8 @@
 // ticks the vehicle's line and offers the last sale only after a success; "Remove From Sale"
 // takes it off again. "Find Pickup Time Simple..." offers the yard's open slots. The Titles
 // and User Items tabs open empty and their sub-filters run as PostgreSQL; User Items offers
-// only the saved searches the user is allowed.
+// only the saved searches the user is allowed; "Recalc.VFP Estimated Charges..." prices the
+// vehicle's fee plan after its question.
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/radiogroup.h"
@@ -183,6 +184,26 @@ private Q_SLOTS:
                                       "release_to_phone, delivery_country, tow_check_amt, name_for_title) FROM "
                                       "quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("0|Harbor Body Shop|PR-77|555-0101|USA|125.50|JOHN Q OWNER"));
+    }
+
+    // "Recalc.VFP Estimated Charges..." asks first; Yes prices the vehicle's plan into its
+    // charges, No leaves them alone.
+    void recalcVfpAsksThenPricesTheFees()
+    {
+        const qint64 plan = value(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_name, active) VALUES (%1, 'Fees', 1) "
+                                                 "RETURNING id").arg(m_company)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) VALUES "
+                                          "(%1, 'FIXED', 'Admin Fee', 25)").arg(plan)));
+        const qint64 id = newVehicle(QStringLiteral(", vfp_id"), QStringLiteral(", %1").arg(plan));
+        const QString fees = QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND "
+                                            "charge_name = 'Admin Fee' AND amount = 25").arg(id);
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(answer);
+            run(editor, id, [&] { editor.btnRecalcVFP->click(); }, watcher);
+            QCOMPARE(watcher.texts, QStringList{QStringLiteral("Are You Sure You Want To Recalculate Estimated VFP Charges of the Car?")});
+            QCOMPARE(value(fees).toInt(), answer == QMessageBox::Yes ? 1 : 0);
+        }
     }
 
     void zoneFollowsTheDistance_data()

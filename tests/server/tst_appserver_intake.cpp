@@ -3,7 +3,8 @@
 // the provider event; a hostile clerk of another pool and domain neither sees nor writes the
 // plans, draws no stock number of the pool, stores no vehicle into it, learns no plan of its
 // vehicles and raises no event for them; nor does it see, add to, change or remove the tow-call
-// fee plans of the pool's callers, nor makes an office for the pool's representatives.
+// fee plans of the pool's callers, nor makes an office for the pool's representatives, nor
+// prices the vendor fees of the pool's vehicles.
 #include "appserverprocess.h"
 #include "common/frame.h"
 #include "testclient.h"
@@ -198,6 +199,30 @@ private Q_SLOTS:
                                       "child_orgbox_id = %2").arg(office).arg(m_repA)),
                  qint64(1));
         QCOMPARE(value(QStringLiteral("SELECT default_office FROM pl_orgbox WHERE id = %1").arg(m_repA)), office);
+    }
+
+    // The vendor fees of the pool's vehicle are priced by its own clerk only: another pool's clerk
+    // is told there is no such vehicle and writes no charge.
+    void vendorFeesAreRecalculatedByThePoolOnly()
+    {
+        const qint64 plan = value(QStringLiteral("INSERT INTO pl_vfp (vendor_id, active, plan_code) VALUES (%1, 1, 'FEES') RETURNING id")
+                                      .arg(m_companyA));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) VALUES (%1, 'FIXED', "
+                                          "'Admin Fee', 15)").arg(plan)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_inventory SET vfp_id = %1 WHERE id = 911").arg(plan)));
+        const QString fees = QStringLiteral("SELECT count(*) FROM pl_inventory_charges WHERE inventory_id = 911 AND amount = 15");
+        const TestClient::Outcome refused = m_carol->call(QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_VENDOR_FEES"),
+                                                          params({{"IINVENTORYID", 911}}));
+        QVERIFY(refused.error.contains(QLatin1String("not one of this pool")));
+        QCOMPARE(value(fees), qint64(0));
+        for (int run = 0; run < 2; ++run) {
+            const TestClient::Outcome priced = m_alice->call(QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_VENDOR_FEES"),
+                                                             params({{"IINVENTORYID", 911}}));
+            QVERIFY2(priced.error.isEmpty(), qPrintable(priced.error));
+            QCOMPARE(value(fees), qint64(1));
+        }
+        QCOMPARE(m_carol->exec(QStringLiteral("DELETE FROM pl_inventory_charges")).rows, qint64(0));
+        QCOMPARE(value(fees), qint64(1));
     }
 
     // The fee plans of another domain's callers are neither added to nor changed nor removed.
