@@ -27,6 +27,56 @@ void ShowAuctionsNotAvailable(QWidget *parent, const QString &what)
     QMessageBox::information(parent, what, QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version"));
 }
 
+std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number)
+{
+    if (!dm || number < 0)
+        return std::nullopt;
+    const bool byBuyerNumber =
+        dm->GetFieldsById(dm->Session.PoolId, QStringLiteral("PL_POOL"), QStringLiteral("use_buyer_num_at_checkout")).trimmed()
+        == QLatin1String("1");
+    ParamList params;
+    params.add(QStringLiteral("auction_id"), qint64(auctionId));
+    params.add(QStringLiteral("paddle"), number);
+    QString sql = QStringLiteral("select buyer_id from pl_auction_buyers where auction_id=:auction_id and paddle_num=:paddle");
+    if (byBuyerNumber) {
+        // The vehicle's own on-line high bidder under that buyer number first, then a bidder of
+        // the auction with that buyer number (floor before on-line), then the paddle number.
+        sql = QStringLiteral(
+            "select buyer_id from ( select buyer_id, -100-nvl(online_bidder,0) as grade from pl_auction_buyers where "
+            "auction_id=:auction_id and paddle_num=:paddle union select buyer_id, -10-nvl(online_bidder,0) as grade from "
+            "pl_auction_buyers where auction_id=:auction_id and buyer_id in (select id from vw_pl_buyer_orgbox where "
+            "trim(num)=:num and domain_id=:domain_id) union select biduserid as buyer_id, nvl(biduserid,-100) as grade from "
+            "pl_auction_inventory where auction_id=:auction_id and inventory_id=:inventory_id and biduserid in (select id from "
+            "vw_pl_buyer_orgbox where trim(num)=:num and domain_id=:domain_id) ) graded order by grade desc limit 1");
+        params.add(QStringLiteral("num"), QString::number(number));
+        params.add(QStringLiteral("domain_id"), qint64(dm->Session.BuyerDomainId));
+        params.add(QStringLiteral("inventory_id"), inventoryId);
+    }
+    const QString found = dm->GetSQLValue(sql, params).trimmed();
+    if (!found.isEmpty())
+        return found.toLongLong();
+    // A number nobody holds becomes a floor paddle only when the clerk says so: a typing error
+    // must not register a bidder.
+    if (QMessageBox::question(parent, QStringLiteral("Confirm"),
+                              QStringLiteral("Buyer # %1 is not registered for this auction.\r\nRegister it as a floor paddle?")
+                                  .arg(number),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes) {
+        return std::nullopt;
+    }
+    const QString refused = dm->RegisterPaddle(auctionId, int(number), 0);
+    if (!refused.isEmpty()) {
+        QMessageBox::critical(parent, QStringLiteral("Error"), refused);
+        return std::nullopt;
+    }
+    const QString registered = dm->GetSQLValue(sql, params).trimmed();
+    if (registered.isEmpty()) {
+        QMessageBox::critical(parent, QStringLiteral("Error"), QStringLiteral("Buyer is not registered for this auction."));
+        return std::nullopt;
+    }
+    return registered.toLongLong();
+}
+
 void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall)
 {
     if (!dataModule)

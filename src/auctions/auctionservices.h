@@ -9,6 +9,7 @@
 #include "auctions/reviewsaleline.h"
 #include "common/paramlist.h"
 
+#include <optional>
 #include <utility>
 
 class QLabel;
@@ -24,6 +25,12 @@ class TdmMain;
 
 // Shows that a window of the auctions subsystem is not part of this version.
 void ShowAuctionsNotAvailable(QWidget *parent, const QString &what);
+
+// The bidder id of a buyer or paddle number typed for a vehicle of the auction (by the pool's
+// numbering: paddles, or buyer numbers with the vehicle's on-line high bidder first). A number
+// nobody holds is registered as a floor paddle of the auction only once the clerk agrees.
+// Nothing when none was found; refusals are shown.
+std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number);
 
 // The buyer's documents of a vehicle after its sale, by the pool's print flags, straight to the
 // printers: the block ticket for a sale or a will call; receipt, gate pass and misc document for

@@ -2,6 +2,7 @@
 
 #include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
+#include "auctions/vbbidders.h"
 #include "auctions/virtualbidding.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/menus/saledayhooks.h"
@@ -48,5 +49,8 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
         SaleLineConsoleOpener() = [console](int saleLineId, const QString &) {
             console->RunFromMenu(saleLineId, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
         };
+        // One on-line bidder history, opened by the menu and by the console's "Bidders".
+        auto *bidders = new TfrmVBBidders(&window, dataModule);
+        AuctionBiddersOpener() = [bidders](int auctionId) { bidders->Execute(auctionId); };
     });
 }

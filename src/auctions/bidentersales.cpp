@@ -2,8 +2,10 @@
 // vehicles left with an on-line bid, and the car editor.
 #include "auctions/bidenter.h"
 #include "auctions/auctionservices.h"
+#include "auctions/bidentryeditors.h"
 
 #include "common/zexception.h"
+#include "frame/connection/modalresult.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -282,4 +284,95 @@ void TfrmBidEnter::EditCar()
         OpenCarEditor()(*dm, integer("INVENTORY_ID"));
     rereadRow();
     AllowSoldEdit = text("SALE_DATE").isEmpty();
+}
+
+// ---- Buyer fee and will call ------------------------------------------------------------------
+
+TfrmEditBidEntryBuyerFee *TfrmBidEnter::BuyerFeeEditor()
+{
+    if (!m_buyerFeeEditor)
+        m_buyerFeeEditor = new TfrmEditBidEntryBuyerFee(this, DataModule());
+    return m_buyerFeeEditor;
+}
+
+TfrmEditBidEntryWillCall *TfrmBidEnter::WillCallEditor()
+{
+    if (!m_willCallEditor)
+        m_willCallEditor = new TfrmEditBidEntryWillCall(this, DataModule());
+    return m_willCallEditor;
+}
+
+void TfrmBidEnter::EditBuyerFee()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !rowPresent())
+        return;
+    if (!text("SALE_DATE").isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"), already(text("SALE_DATE")));
+        return;
+    }
+    const bool wasEditing = adsMaster->state() == TDataSet::dsEdit;
+    if (wasEditing && !PostRow())
+        return;
+    if (value("BUYER_FEE").toDouble() <= 0) {
+        try {
+            const double fee = dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(integer("INVENTORY_ID")),
+                                                     int(integer("BUYER_ID")), value("BID_AMOUNT").toDouble());
+            adsMaster->Edit();
+            adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetValue(fee);
+            if (!PostRow())
+                return;
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+            return;
+        }
+    }
+    FeeConfirmed = false;
+    TfrmEditBidEntryBuyerFee *editor = BuyerFeeEditor();
+    editor->SetAuctionID(int(integer("AUCTION_ID")));
+    editor->SetInventoryID(int(integer("INVENTORY_ID")));
+    bool changed = false;
+    if (editor->Execute(0, false) == ModalResult::Ok) {
+        const QString fee = text("BUYER_FEE");
+        const QString tax = text("TAX_FEE");
+        rereadRow();
+        changed = fee != text("BUYER_FEE") || tax != text("TAX_FEE");
+        FeeConfirmed = true;
+    }
+    if (wasEditing || changed)
+        adsMaster->Edit();
+    UpdateActions();
+}
+
+void TfrmBidEnter::EditWillCall()
+{
+    if (!rowPresent())
+        return;
+    if (!text("SALE_DATE").isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"), already(text("SALE_DATE")));
+        return;
+    }
+    if (adsMaster->state() == TDataSet::dsEdit) {
+        if (text("WILLCALL") == QLatin1String("Yes")) {
+            adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(QVariant());
+            adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(0);
+        }
+        if (!PostRow())
+            return;
+    }
+    const QString willCall = text("WILLCALL");
+    if (text("BUYER_AUCTION_ID").isEmpty() || value("BID_AMOUNT").toDouble() == 0
+        || (willCall != QLatin1String("Yes") && willCall != QLatin1String("Called"))) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("This Sale is not WillCall Vehicle, or Buyer # is Empty, or Bid Amount is $0.00..."));
+        return;
+    }
+    TfrmEditBidEntryWillCall *editor = WillCallEditor();
+    editor->SetAuctionID(int(integer("AUCTION_ID")));
+    editor->SetInventoryID(int(integer("INVENTORY_ID")));
+    if (editor->Execute(0, false) == ModalResult::Ok) {
+        rereadRow();
+        reloadBuyer(value("BUYER_ID"));
+    }
+    UpdateActions();
 }

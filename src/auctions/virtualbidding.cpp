@@ -5,13 +5,17 @@
 #include "auctions/biddingcalls.h"
 #include "auctions/bidoffers.h"
 #include "auctions/bidserverconnection.h"
+#include "auctions/editvirtualbid.h"
+#include "auctions/vbstartprice.h"
 #include "common/paramlist.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/menus/saledayhooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +28,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,15 +92,23 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
     ShowInformation = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    AskStartPrice = [this](int) -> std::optional<TStartPrice> {
-        bool entered = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Start Price"), QStringLiteral("Start price:"),
-                                                   QLineEdit::Normal, QString(), &entered);
-        bool isNumber = false;
-        const qint64 amount = text.trimmed().toLongLong(&isNumber);
-        if (!entered || !isNumber || amount < 0)
+    AskStartPrice = [this](int inventoryId) -> std::optional<TStartPrice> {
+        if (!m_startPrice)
+            m_startPrice = new TfrmVBStartPrice(m_dataModule, this);
+        m_startPrice->AuctionId = AuctionId;
+        m_startPrice->SaleLineId = SaleLineId;
+        if (m_startPrice->Execute(inventoryId, false) != ModalResult::Ok)
             return std::nullopt;
-        return TStartPrice{amount, false};
+        return TStartPrice{m_startPrice->GetStartPrice(), m_startPrice->UseOnlineBid};
+    };
+    Settle = [this](int inventoryId, bool deferPrinting, bool &continueBidding) {
+        if (!m_settlement)
+            m_settlement = new TfrmEditVirtualBid(m_dataModule, this);
+        m_settlement->AuctionId = AuctionId;
+        m_settlement->DeferPrinting = deferPrinting;
+        const int result = m_settlement->Execute(inventoryId, false);
+        continueBidding = m_settlement->ContinueBidding;
+        return result == ModalResult::Ok;
     };
 
     adsCars = new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr);
@@ -185,8 +196,11 @@ void TfrmVirtualBidding::buildControls()
     cmbSaleLine = Named("cmbSaleLine", new QComboBox(grpAuction));
     cmbSaleLine->setMaxVisibleItems(20);
     btnBidders = NamedButton(grpAuction, "btnBidders", QStringLiteral("Bidders"),
-                             QStringLiteral("Not available yet: the on-line bidder history is not part of this version"));
-    btnBidders->setEnabled(false);
+                             QStringLiteral("To show the on-line bidders of the auction and their activity..."));
+    connect(btnBidders, &QPushButton::clicked, this, [this] {
+        if (AuctionBiddersOpener())
+            AuctionBiddersOpener()(AuctionId);
+    });
     auto *auctionRows = new TFormRows(grpAuction);
     auctionRows->Add(QStringLiteral("Date:"), lblDate);
     auctionRows->Add(QStringLiteral("Code:"), lblCode);
@@ -1046,16 +1060,6 @@ void TfrmVirtualBidding::Gone()
     setStatus(CurrentCarId, Paused);
     if (!RowPresent())
         return;
-    if (!Settle) {
-        // Without the settlement dialog the vehicle waits, paused, for Bid Enter.
-        BidsOpen = SaleInProgress = false;
-        cmbSaleLine->setEnabled(true);
-        refreshVehicleRows(false);
-        ShowInformation(QStringLiteral("Not available yet: the settlement of a virtual sale is not part of this version; "
-                                       "enter the result in Bid Enter"));
-        UpdateActions();
-        return;
-    }
     BidsOpen = SaleInProgress = false;
     cmbSaleLine->setEnabled(true);
     setStatus(CurrentCarId, Settling);

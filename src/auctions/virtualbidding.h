@@ -27,6 +27,8 @@ class TDBGrid;
 class TDBText;
 class TdmMain;
 class TfrmAuctionerScreen;
+class TfrmVBStartPrice;
+class TfrmEditVirtualBid;
 
 // "Virtual Bidding Salvage Cars": the clerk's live console for one sale line of today's auction.
 // The auctioneer puts one vehicle after another on the block, opens the bidding with a start
@@ -75,7 +77,7 @@ public:
     QList<TfrmAuctionerScreen *> AuctioneerScreens;
 
     // The start price for a vehicle: a whole amount, or the winning online bid (UseOnlineBid);
-    // nothing when the clerk cancelled. Unset: the clerk types the amount.
+    // nothing when the clerk cancelled.
     struct TStartPrice
     {
         qint64 Amount = 0;
@@ -83,7 +85,7 @@ public:
     };
     std::function<std::optional<TStartPrice>(int inventoryId)> AskStartPrice;
     // The settlement of a vehicle after Gone: true when it was settled (sold or will call),
-    // continueBidding when the clerk reopened the bidding. Unset: Gone leaves the vehicle paused.
+    // continueBidding when the clerk reopened the bidding.
     std::function<bool(int inventoryId, bool deferPrinting, bool &continueBidding)> Settle;
     // Questions and messages (tests answer them).
     std::function<bool(const QString &question)> Confirm;
@@ -233,4 +235,6 @@ private:
     TBiddingCalls *m_calls;
     int m_goingSeconds = 0;
     bool m_open = false;
+    TfrmVBStartPrice *m_startPrice = nullptr;
+    TfrmEditVirtualBid *m_settlement = nullptr;
 };
