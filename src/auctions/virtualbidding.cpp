@@ -144,8 +144,27 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         openCars();
     });
 
+    formTimer = new QTimer(this);
+    formTimer->setInterval(50);
+    tmrAutoBidding = new QTimer(this);
+    tmrAutoBidding->setSingleShot(true);
+    tmrAutoBidding->setInterval(AutoFirstWait);
+    AutoClock = new QTimer(this);
+    AutoClock->setSingleShot(true);
+    AutoClock->setInterval(1000);
+    connect(formTimer, &QTimer::timeout, this, [this] {
+        if (!isVisible())
+            return;
+        formTimer->stop();
+        if (AutoRequested)
+            cbAuto->setChecked(true);
+    });
+    connect(tmrAutoBidding, &QTimer::timeout, this, &TfrmVirtualBidding::autoCountdownEnded);
+    connect(AutoClock, &QTimer::timeout, this, &TfrmVirtualBidding::autoClockStep);
+
     buildControls();
     buildActions();
+    connect(cbAuto, &QCheckBox::toggled, this, &TfrmVirtualBidding::autoToggled);
     connect(adsCars, &TAstaClientDataSet::afterScroll, this, &TfrmVirtualBidding::rowChanged);
     connect(m_connection, &TBidServerConnection::event, this, &TfrmVirtualBidding::HandleVBMessage);
     connect(m_connection, &TBidServerConnection::connectionChanged, this, [this](bool up) {
@@ -184,8 +203,9 @@ void TfrmVirtualBidding::buildControls()
     big.setBold(true);
     lblAuctioneer->setFont(big);
     cbAuto = Named("cbAuto", new QCheckBox(QStringLiteral("Auto-Auctioneer"), this));
-    cbAuto->setEnabled(false);
-    cbAuto->setToolTip(QStringLiteral("Not available yet: the automatic auctioneer is not part of this version"));
+    cbAuto->setToolTip(QStringLiteral("Check it if you want to use automatic auctioneer mode..."));
+    lblAutoTimer = Named("lblAutoTimer", new QLabel(this));
+    lblAutoTimer->hide();
     btnExit = NamedButton(this, "btnExit", QStringLiteral("Exit"));
 
     // Auction group.
@@ -372,6 +392,7 @@ void TfrmVirtualBidding::buildControls()
     bottom->addWidget(lblAuctioneer);
     bottom->addStretch(1);
     bottom->addWidget(cbAuto);
+    bottom->addWidget(lblAutoTimer);
     bottom->addWidget(btnExit);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(columns, 1);
@@ -576,6 +597,10 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
             return isNumber ? value : fallback;
         };
         tmrBidding->setInterval(poolNumber("VIRBID_SOLDTIMER", 3000));
+        // An empty wait of the pool reads as 0.
+        AutoFirstWait = poolNumber("AUTO_VB_TIMER", 0);
+        AutoNextWait = poolNumber("AUTO_VB_BID_TIMER", 0);
+        tmrAutoBidding->setInterval(AutoFirstWait);
         FloorDelay = poolNumber("VIRBID_FLOORTIMER", 100);
         InternetDelay = poolNumber("VIRBID_APPLETTIMER", 1000);
     }
@@ -615,6 +640,8 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
             audio += QStringLiteral("-") + code;
     }
     pnlAudio->setText(QStringLiteral("Audio: ") + audio);
+    cbAuto->setEnabled(!ViewerMode);
+    formTimer->start();
     UpdateActions();
 }
 
@@ -623,7 +650,7 @@ void TfrmVirtualBidding::CloseConsole()
     if (!m_open)
         return;
     m_open = false;
-    for (QTimer *timer : {tmrClock, tmrBidding, tmrDelay, tmrRefreshSaleLine})
+    for (QTimer *timer : {tmrClock, tmrBidding, tmrDelay, tmrRefreshSaleLine, formTimer})
         timer->stop();
     cbAuto->setChecked(false);
     for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens)) {
@@ -1057,6 +1084,14 @@ void TfrmVirtualBidding::Undo()
 
 void TfrmVirtualBidding::Gone()
 {
+    // The clerk's own settling pauses the auto-auctioneer, which goes on with the next vehicle.
+    const bool automatic = cbAuto->isChecked();
+    if (automatic)
+        cbAuto->setChecked(false);
+    const auto resume = qScopeGuard([this, automatic] {
+        if (automatic && m_open && !BidsOpen)
+            cbAuto->setChecked(true);
+    });
     setStatus(CurrentCarId, Paused);
     if (!RowPresent())
         return;
@@ -1085,6 +1120,13 @@ void TfrmVirtualBidding::Gone()
 
 void TfrmVirtualBidding::NoSale()
 {
+    const bool automatic = cbAuto->isChecked();
+    if (automatic)
+        cbAuto->setChecked(false);
+    const auto resume = qScopeGuard([this, automatic] {
+        if (automatic && m_open && !BidsOpen)
+            cbAuto->setChecked(true);
+    });
     setStatus(CurrentCarId, Paused);
     const QString soldOn = m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=%1").arg(CurrentCarId)).trimmed()
                                         : QString();
@@ -1222,6 +1264,11 @@ void TfrmVirtualBidding::HandleVBMessage(const ParamList &event)
         update();
         return;
     }
+    // Only the bids of this console's own sale line keep its vehicle going.
+    if (event.contains(u"bidderid") && cbAuto->isChecked() && line == SaleLineId) {
+        RestartAutoCountdown();
+        OpeningBidOnly = false;
+    }
     if (event.contains(u"bidderid")) {
         if (event.asInteger("bidderid") < 2) {
             if (!event.contains(u"amt")) {
@@ -1327,4 +1374,176 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
         lblLastPrice->setText(vbDollars(event.asInteger("amt")));
         ShowRecovery(event.asInteger("amt"));
     }
+}
+
+// ---- The auto-auctioneer -------------------------------------------------------------------
+
+void TfrmVirtualBidding::autoAfter(int ms, const std::function<void()> &next)
+{
+    QTimer::singleShot(ms, this, [this, next] {
+        if (m_open && cbAuto->isChecked())
+            next();
+    });
+}
+
+void TfrmVirtualBidding::autoToggled(bool on)
+{
+    UpdateActions();
+    if (!on) {
+        lblAutoTimer->hide();
+        gridSaleLineCars->setEnabled(true);
+        tmrAutoBidding->stop();
+        AutoClock->stop();
+        AutoCountdown.Stop();
+        return;
+    }
+    if (!m_open || ViewerMode) {
+        cbAuto->setChecked(false);
+        return;
+    }
+    if (!RowPresent() || rowInteger("IS_SOLD") != 0 || !rowText("SALE_DATE").isEmpty()) {
+        FindNextCar();
+        if (!RowPresent()) {
+            reject();
+            return;
+        }
+    }
+    const int rowVehicle = int(rowInteger("ID"));
+    const int status = RowStatus();
+    // A vehicle that ended (settled or unsold) no longer holds the block.
+    const int blockStatus = rowVehicle == CurrentCarId || CurrentCarId == 0 ? 0 : readVehicleStatus(CurrentCarId);
+    const bool blockFree = rowVehicle == CurrentCarId || CurrentCarId == 0 || blockStatus == Settling || blockStatus == NotSold;
+    if (blockFree && (status == 0 || status == OnBlock || status == NotSold)) {
+        lblAutoTimer->setText(QStringLiteral("Start..."));
+        lblAutoTimer->show();
+        gridSaleLineCars->setEnabled(false);
+        AutoStartVehicle();
+        return;
+    }
+    // Another vehicle is on the block: the mode does not start.
+    cbAuto->setChecked(false);
+}
+
+void TfrmVirtualBidding::AutoStartVehicle()
+{
+    if (!RowPresent() || rowInteger("IS_SOLD") != 0 || !rowText("SALE_DATE").isEmpty()) {
+        cbAuto->setChecked(false);
+        return;
+    }
+    SetAsCurrentCar();
+    autoAfter(500, [this] {
+        actOops->setEnabled(false);
+        UndoTag = 0;
+        UndoAmounts.clear();
+        UndoInProgress = false;
+        const QString refused = setStatus(CurrentCarId, Bidding);
+        if (!refused.isEmpty())
+            addHistory(refused);
+        refreshVehicleRows(false);
+        BidsOpen = SaleInProgress = true;
+        cmbSaleLine->setEnabled(false);
+        startGoingClock();
+        OpeningBidOnly = true;
+        // A pre-bid opens the bidding at its amount, else 100.
+        ParamList keys;
+        keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
+        keys.add(QStringLiteral("inventory_id"), qint64(CurrentCarId));
+        const double preBid = m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select bidcurbid from pl_auction_inventory where "
+                                                                                      "auction_id=:auction_id and inventory_id=:inventory_id"),
+                                                                       keys)
+                                                 .toDouble()
+                                           : 0;
+        const qint64 opening = preBid > 0 ? qint64(preBid) : 100;
+        // A refused opening bid leaves the vehicle waiting in bidding for the clerk.
+        if (m_calls->PlaceBid(CurrentCarId, opening, TBiddingCalls::Opening))
+            UndoTag = -1;
+        UpdateActions();
+    });
+}
+
+void TfrmVirtualBidding::RestartAutoCountdown()
+{
+    tmrAutoBidding->stop();
+    AutoClock->stop();
+    tmrAutoBidding->setInterval(OpeningBidOnly ? AutoFirstWait : AutoNextWait);
+    AutoCountdown.Restart(tmrAutoBidding->interval());
+    autoClockStep();
+    tmrAutoBidding->start();
+}
+
+void TfrmVirtualBidding::autoClockStep()
+{
+    AutoClock->stop();
+    const std::optional<TAutoCountdown::TStep> step = AutoCountdown.Step();
+    if (!step)
+        return;
+    lblAutoTimer->setText(QStringLiteral("%1 sec.").arg(step->Seconds));
+    if (step->Announce && m_open)
+        m_calls->SendAudienceMessage(CurrentCarId, QStringLiteral("Going... %1 sec. left").arg(step->Seconds));
+    if (AutoCountdown.Running())
+        AutoClock->start();
+}
+
+int TfrmVirtualBidding::AutoSettleVehicle(int inventoryId, QString &winner)
+{
+    winner.clear();
+    if (!m_dataModule)
+        return 0;
+    ParamList keys;
+    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
+    keys.add(QStringLiteral("sale_line_id"), qint64(SaleLineId));
+    keys.add(QStringLiteral("inventory_id"), qint64(inventoryId));
+    const QString settled = m_dataModule->GetSQLValue(
+        QStringLiteral("select iresult, swinner from pl_vb_auto_settle(:auction_id, :sale_line_id, :inventory_id)"), keys);
+    // The winner's place holds a comma itself: the result is what comes before the first one.
+    const int result = settled.section(QLatin1Char(','), 0, 0).toInt();
+    if (result > 0)
+        winner = settled.section(QLatin1Char(','), 1);
+    else if (settled.isEmpty())
+        addHistory(QStringLiteral("The vehicle could not be settled automatically."));
+    return result;
+}
+
+void TfrmVirtualBidding::autoCountdownEnded()
+{
+    tmrAutoBidding->stop();
+    AutoClock->stop();
+    AutoCountdown.Stop();
+    if (!m_open || !cbAuto->isChecked())
+        return;
+    setStatus(CurrentCarId, Paused);
+    lblAutoTimer->setText(QStringLiteral("0 sec."));
+    BidsOpen = SaleInProgress = false;
+    cmbSaleLine->setEnabled(true);
+    QString winner;
+    const int result = AutoSettleVehicle(CurrentCarId, winner);
+    setStatus(CurrentCarId, result == 0 ? NotSold : Settling);
+    const auto finish = [this] {
+        autoAfter(500, [this] {
+            refreshVehicleRows(false);
+            resetBidding();
+            lblAutoTimer->setText(QStringLiteral("Start..."));
+            UpdateActions();
+            autoNextVehicle();
+        });
+    };
+    if (winner.isEmpty()) {
+        finish();
+        return;
+    }
+    const int vehicle = CurrentCarId;
+    autoAfter(500, [this, vehicle, winner, finish] {
+        m_calls->SendAudienceMessage(vehicle, winner);
+        finish();
+    });
+}
+
+void TfrmVirtualBidding::autoNextVehicle()
+{
+    FindNextCar();
+    if (!RowPresent()) {
+        reject();
+        return;
+    }
+    AutoStartVehicle();
 }

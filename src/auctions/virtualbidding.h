@@ -1,5 +1,7 @@
 #pragma once
 
+#include "auctions/autocountdown.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -75,6 +77,22 @@ public:
     qint64 LastAmount = 0;
     bool RefreshRequested = false;
     QList<TfrmAuctionerScreen *> AuctioneerScreens;
+
+    // The auto-auctioneer: set by the sale-day run before Execute, the console ticks
+    // "Auto-Auctioneer" once it shows. The waits come from the pool (auto_vb_timer,
+    // auto_vb_bid_timer); OpeningBidOnly while only the run's opening bid stands.
+    bool AutoRequested = false;
+    int AutoFirstWait = 10000;
+    int AutoNextWait = 5000;
+    bool OpeningBidOnly = false;
+    TAutoCountdown AutoCountdown;
+    // The countdown starts again: the first wait after the opening bid, the shorter one after
+    // every further bid.
+    void RestartAutoCountdown();
+    void AutoStartVehicle();
+    // Settles the vehicle at the end of its countdown through the server: 0 unsold, 1 sold,
+    // 2 will call; winner is the audience's message of a sale or will call.
+    int AutoSettleVehicle(int inventoryId, QString &winner);
 
     // The start price for a vehicle: a whole amount, or the winning online bid (UseOnlineBid);
     // nothing when the clerk cancelled.
@@ -200,6 +218,10 @@ public:
     QTimer *tmrClock;
     QTimer *tmrDelay;
     QTimer *tmrRefreshSaleLine;
+    QTimer *formTimer;
+    QTimer *tmrAutoBidding;
+    QTimer *AutoClock;
+    QLabel *lblAutoTimer;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -229,6 +251,12 @@ private:
     qint64 rowInteger(const char *field) const;
     QString rowText(const char *field) const;
     void addHistory(const QString &line);
+    void autoToggled(bool on);
+    void autoClockStep();
+    void autoCountdownEnded();
+    void autoNextVehicle();
+    // Runs next after the pause unless the mode was stopped meanwhile.
+    void autoAfter(int ms, const std::function<void()> &next);
 
     TdmMain *m_dataModule;
     TBidServerConnection *m_connection;
