@@ -1478,7 +1478,7 @@ void TfrmVirtualBidding::autoClockStep()
     if (!step)
         return;
     lblAutoTimer->setText(QStringLiteral("%1 sec.").arg(step->Seconds));
-    if (step->Announce && m_open)
+    if (step->Announce && m_open && m_dataModule)
         m_calls->SendAudienceMessage(CurrentCarId, QStringLiteral("Going... %1 sec. left").arg(step->Seconds));
     if (AutoCountdown.Running())
         AutoClock->start();

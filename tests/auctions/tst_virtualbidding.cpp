@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStandardPaths>
+#include <QCheckBox>
+#include <QSignalBlocker>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -159,6 +162,35 @@ private Q_SLOTS:
         vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_OPEN"}, {"auction_id", 7}, {"sale_line_id", 6}}));
         QCOMPARE(vb->SaleLineId, 6);
         QVERIFY(!vb->WaitingForSaleLine);
+    }
+
+    // While the auto-auctioneer runs, a bid of the console's own sale line starts its countdown
+    // again: the long wait after the opening bid, the short one after any other; a bid of
+    // another sale line, or one that names none, leaves it alone. Unticking stops it.
+    void autoCountdownFollowsOwnBidsOnly()
+    {
+        auto vb = console(false);
+        {
+            const QSignalBlocker quiet(vb->cbAuto);
+            vb->cbAuto->setChecked(true);
+        }
+        vb->OpeningBidOnly = true;
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 99}, {"bidderid", 2}, {"amt", 500}}));
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"bidderid", 2}, {"amt", 500}}));
+        QVERIFY(!vb->tmrAutoBidding->isActive());
+        QVERIFY(vb->OpeningBidOnly);
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 5}, {"bidderid", 1}, {"amt", 100}}));
+        QVERIFY(vb->tmrAutoBidding->isActive());
+        QCOMPARE(vb->tmrAutoBidding->interval(), vb->AutoFirstWait);
+        QCOMPARE(vb->lblAutoTimer->text(), QStringLiteral("%1 sec.").arg(vb->AutoFirstWait / 1000));
+        QVERIFY(!vb->OpeningBidOnly);
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 5}, {"bidderid", 2}, {"amt", 150}}));
+        QCOMPARE(vb->tmrAutoBidding->interval(), vb->AutoNextWait);
+        QCOMPARE(vb->lblAutoTimer->text(), QStringLiteral("%1 sec.").arg(vb->AutoNextWait / 1000));
+        vb->cbAuto->setChecked(false);
+        QVERIFY(!vb->tmrAutoBidding->isActive());
+        QVERIFY(!vb->AutoClock->isActive());
+        QVERIFY(!vb->lblAutoTimer->isVisible());
     }
 };
 

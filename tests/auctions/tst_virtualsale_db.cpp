@@ -5,6 +5,7 @@
 #include "auctions/bidenter.h"
 #include "auctions/bidentryeditors.h"
 #include "auctions/editvirtualbid.h"
+#include "auctions/vbbidders.h"
 #include "auctions/vbstartprice.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
@@ -17,6 +18,8 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -301,6 +304,7 @@ private Q_SLOTS:
         QString number;
         const int result = runSettlement(dm, watcher, 704, heard, [&number](TfrmEditVirtualBid &dialog) {
             number = dialog.edtBuyerNumber->text();
+            dialog.grab().save(QStringLiteral(ZELTO_SHOT_DIR "/editvirtualbid.png"));
             dialog.btnSave->click();
         });
         QCOMPARE(result, ModalResult::Ok);
@@ -430,6 +434,7 @@ private Q_SLOTS:
         RunWhenShown(watcher, dialog, [&] {
             openedWith << dialog.edtStartPrice->text() << QString::number(dialog.grpTypes->checkedId())
                        << dialog.speAcv->text();
+            dialog.grab().save(QStringLiteral(ZELTO_SHOT_DIR "/vbstartprice.png"));
             for (const QString &typed : {QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("-5")}) {
                 dialog.edtStartPrice->setText(typed);
                 dialog.btnOk->click();
@@ -449,6 +454,61 @@ private Q_SLOTS:
         QCOMPARE(fromAcv, QStringLiteral("6200"));
         QCOMPARE(dialog.GetStartPrice(), 1500);
         QVERIFY(!dialog.UseOnlineBid);
+    }
+
+    // ---- The on-line bidder history ----
+
+    // One row per login identity: a bidder who logged in again after a logout counts as
+    // connected, bids count distinct vehicles, purchases count only on the alias that bought;
+    // each filter shows its rows and the footer adds up what is shown.
+    void bidderHistory()
+    {
+        QVERIFY(exec(QStringLiteral("DELETE FROM bc_auction_login")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO bc_auction_login (auction_id, user_id, alias_id, username, connect_attempts, connectdate, "
+                                    "disconnectdate) VALUES (901, 952, 952, 'wendy', 3, TIMESTAMP '2024-03-05 10:00', "
+                                    "TIMESTAMP '2024-03-05 09:00'), (901, 951, 951, 'fred', 1, TIMESTAMP '2024-03-05 09:00', "
+                                    "TIMESTAMP '2024-03-05 10:00')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_bid_history (auction_id, inventory_id, bid_amt, bidder_id, bidder_alias_id) VALUES "
+                                    "(901, 701, 100, 952, 952), (901, 701, 200, 952, 952), (901, 702, 300, 952, 952)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET buyer_id = 952, bidaliasid = 952, bid_amount = 1200 WHERE inventory_id = 703")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET buyer_id = 952, bidaliasid = 999, bid_amount = 500 WHERE inventory_id = 704")));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher;
+        TfrmVBBidders window(nullptr, &dm);
+        QStringList seen;
+        const auto look = [&window, &seen](int filter) {
+            window.cmbFilter->setCurrentIndex(filter);
+            window.cmbFilterChange();
+            QStringList names;
+            for (int r = 0; r < window.adsMaster->RecordCount(); ++r)
+                names << window.adsMaster->CellValue(r, window.adsMaster->FieldByName(QStringLiteral("username"))->Index()).toString();
+            seen << window.cmbFilter->currentText() + QStringLiteral(": ") + names.join(u' ') + QStringLiteral(" | ")
+                        + window.lblFooterCount->text() + u' ' + window.lblFooterPurchased->text() + u' ' + window.lblFooterAmount->text();
+        };
+        RunWhenShown(watcher, window, [&] {
+            for (int filter = 0; filter < window.cmbFilter->count(); ++filter)
+                look(filter);
+            window.grab().save(QStringLiteral(ZELTO_SHOT_DIR "/vbbidders.png"));
+            // Wendy's row: the second in user-name order.
+            const auto cell = [&window](const char *field) {
+                return window.adsMaster->CellValue(1, window.adsMaster->FieldByName(QLatin1String(field))->Index()).toString();
+            };
+            window.cmbFilter->setCurrentIndex(0);
+            window.cmbFilterChange();
+            seen << cell("bidded_cars") + u'/' + cell("disconnectdate") + u'/' + cell("code");
+            window.accept();
+        });
+        window.Execute(kAuction);
+        RunWhenShown(watcher, window, [&] {
+            look(0);
+            window.accept();
+        });
+        window.Execute(902);
+        QCOMPARE(seen, (QStringList{QStringLiteral("All: fred wendy | 2 1 $1,200.00"), QStringLiteral("Connected Now: wendy | 1 1 $1,200.00"),
+                                    QStringLiteral("Disconnected Now: fred | 1 0 $0.00"), QStringLiteral("Placed Bids: wendy | 1 1 $1,200.00"),
+                                    QStringLiteral("Purchased Cars: wendy | 1 1 $1,200.00"), QStringLiteral("2//600"),
+                                    QStringLiteral("All:  | 0 0 $0.00")}));
     }
 
     // ---- The auto-auctioneer's settlement ----

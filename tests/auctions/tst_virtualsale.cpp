@@ -1,11 +1,13 @@
 // The start price a share of the ACV or minimum bid gives (to the nearest hundred, halves to
-// even), the typed price taken, and the winner's number the audience sees.
+// even), the typed price taken, the winner's number the audience sees, and the seconds the
+// auto-auctioneer's countdown shows and announces.
+#include "auctions/autocountdown.h"
 #include "auctions/editvirtualbid.h"
 #include "auctions/vbstartprice.h"
 
 #include <QTest>
 
-class TestVBStartPrice : public QObject
+class TestVirtualSale : public QObject
 {
     Q_OBJECT
 
@@ -56,7 +58,41 @@ private Q_SLOTS:
         QCOMPARE(TfrmEditVirtualBid::WinnerText(QStringLiteral("104"), false), QStringLiteral("104"));
         QCOMPARE(TfrmEditVirtualBid::WinnerText(QStringLiteral("104"), true), QStringLiteral("Internet"));
     }
+
+    // 10 s after the opening bid announce 8, 6, 4, 2; a bid at 5 s left starts the shorter wait
+    // of 5 s again, which announces 4, 2 and ends on 0.
+    void countdown()
+    {
+        TAutoCountdown countdown;
+        const auto run = [&countdown](int steps) {
+            QList<int> shown;
+            QList<int> announced;
+            for (int i = 0; i < steps; ++i) {
+                const std::optional<TAutoCountdown::TStep> step = countdown.Step();
+                if (!step)
+                    break;
+                shown << step->Seconds;
+                if (step->Announce)
+                    announced << step->Seconds;
+            }
+            return std::pair{shown, announced};
+        };
+        countdown.Restart(10000);
+        const auto [first, firstAnnounced] = run(100);
+        QCOMPARE(first, (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+        QCOMPARE(firstAnnounced, (QList<int>{8, 6, 4, 2}));
+        QVERIFY(!countdown.Running());
+
+        countdown.Restart(10000);
+        const auto [before, beforeAnnounced] = run(6);
+        QCOMPARE(beforeAnnounced, (QList<int>{8, 6}));
+        countdown.Restart(5000);
+        const auto [after, afterAnnounced] = run(100);
+        QCOMPARE(after, (QList<int>{5, 4, 3, 2, 1, 0}));
+        QCOMPARE(afterAnnounced, (QList<int>{4, 2}));
+        QVERIFY(!countdown.Step());
+    }
 };
 
-QTEST_MAIN(TestVBStartPrice)
-#include "tst_vbstartprice.moc"
+QTEST_MAIN(TestVirtualSale)
+#include "tst_virtualsale.moc"
