@@ -5,7 +5,9 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -53,6 +55,14 @@ void TfrmAuctionVehicleEditor::markReadOnly(const QStringList &fields)
             field->ReadOnly = true;
 }
 
+bool TfrmAuctionVehicleEditor::ValidateData()
+{
+    // A value typed into the focused box counts, also when OK came by a hot key.
+    if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()); edit && isAncestorOf(edit))
+        Q_EMIT edit->editingFinished();
+    return TfrmEditData::ValidateData();
+}
+
 void TfrmAuctionVehicleEditor::ensureEdit()
 {
     if (adsMaster->state() != TDataSet::dsEdit && adsMaster->state() != TDataSet::dsInsert)
@@ -75,7 +85,7 @@ TfrmEditBidEntryBuyerFee::TfrmEditBidEntryBuyerFee(QWidget *parent, TdmMain *dat
     adsMaster->SetSQL(QStringLiteral(
         "select auction_id,inventory_id, buyer_fee,draft_fee,misc_fee,delivery_fee,tax_fee,internet_fee, "
         "late_fee,gate_fee,load_fee,storage_fee,renege_fee,title_fee from PL_AUCTION_INVENTORY "
-        "where auction_id = :auction_id and inventory_id = :inventory_id and :key = :key"));
+        "where auction_id = :auction_id and inventory_id = :inventory_id and :key = 0"));
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
         for (const char *name : {"BUYER_FEE", "TAX_FEE", "INTERNET_FEE"})
             if (TField *field = adsMaster->FindField(QLatin1String(name)))
@@ -233,8 +243,6 @@ bool TfrmEditBidEntryWillCall::ValidateData()
 {
     if (!TfrmAuctionVehicleEditor::ValidateData())
         return false;
-    // What is typed in the amount counts even before the field was left.
-    edtCounterOfferAmount->clearFocus();
     const QString choice = adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->AsString();
     const QString problem = ChoiceProblem(choice, adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->Value());
     if (!problem.isEmpty()) {

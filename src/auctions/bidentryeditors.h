@@ -23,6 +23,7 @@ public:
     void SetInventoryID(int inventoryId);
 
     void PrepareData() override;
+    bool ValidateData() override;
     // Each refusal is shown as it is found, with the focus on its field.
     void ShowValidationMessages() override {}
 
