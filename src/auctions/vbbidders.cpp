@@ -53,6 +53,8 @@ TfrmVBBidders::TfrmVBBidders(QWidget *parent, TdmMain *dataModule)
     for (QAction *button : {nbInsert, nbDelete, nbPost, nbCancel})
         button->setVisible(false);
 
+    // Nothing is edited here: the footer takes the place of the entry panel.
+    pnlEdit->hide();
     auto *footer = Named("pnlFooter", new QWidget(pnlCenter));
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
