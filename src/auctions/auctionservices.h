@@ -32,6 +32,14 @@ void ShowAuctionsNotAvailable(QWidget *parent, const QString &what);
 // Nothing when none was found; refusals are shown.
 std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number);
 
+// The result rules of a saved sale on an auction-vehicle row being edited: will call "No", or
+// "Called" with "Confirm", sells; "Yes", or "Called" without a choice, waits as a will call
+// (no choice, no counter offer); any other answer keeps the row's sold mark. The sale amount is
+// the bid once sold, else empty. True when the row is sold.
+bool ApplySaleResult(TAstaClientDataSet &row, double bid);
+// "There is OnLine Bid for This Vehicle...": true when the clerk goes on with another bidder.
+bool ProceedDespiteOnlineBid(QWidget *parent);
+
 // The buyer's documents of a vehicle after its sale, by the pool's print flags, straight to the
 // printers: the block ticket for a sale or a will call; receipt, gate pass and misc document for
 // a sale only.

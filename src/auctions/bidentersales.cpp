@@ -89,12 +89,7 @@ bool TfrmBidEnter::SaveBid()
     const double bid = value("BID_AMOUNT").toDouble();
     const double maxBid = value("BIDMAXBID").toDouble();
     const qint64 onlineBidder = integer("BIDUSERID");
-    if (maxBid > 0 && maxBid >= bid && b != onlineBidder && onlineBidder != 0 && onlineBidder != 1
-        && QMessageBox::question(this, QStringLiteral("Confirm"),
-                                 QStringLiteral("There is OnLine Bid for This Vehicle. Do you really want to proceed with The Current "
-                                                "Bidder? "),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes) {
+    if (maxBid > 0 && maxBid >= bid && b != onlineBidder && onlineBidder != 0 && onlineBidder != 1 && !ProceedDespiteOnlineBid(this)) {
         focusBuyer();
         return false;
     }
@@ -107,18 +102,7 @@ bool TfrmBidEnter::SaveBid()
             return false;
         }
     }
-    const QString willCall = text("WILLCALL");
-    const QString choice = text("WILLCALL_CHOICE");
-    if (willCall == QLatin1String("No") || (willCall == QLatin1String("Called") && choice == QLatin1String("Confirm")))
-        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
-    if (willCall == QLatin1String("Yes") || (willCall == QLatin1String("Called") && choice.isEmpty())) {
-        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(QVariant());
-        adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetAsString(QStringLiteral("Yes"));
-        adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(QVariant());
-        adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(0);
-    }
-    const bool sold = integer("IS_SOLD") == 1;
-    adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetValue(sold ? QVariant(bid) : QVariant());
+    const bool sold = ApplySaleResult(*adsMaster, bid);
     const bool waiting = text("WILLCALL") == QLatin1String("Yes");
     if (!PostRow())
         return false;
@@ -327,18 +311,9 @@ void TfrmBidEnter::EditBuyerFee()
             return;
         }
     }
-    FeeConfirmed = false;
-    TfrmEditBidEntryBuyerFee *editor = BuyerFeeEditor();
-    editor->SetAuctionID(int(integer("AUCTION_ID")));
-    editor->SetInventoryID(int(integer("INVENTORY_ID")));
     bool changed = false;
-    if (editor->Execute(0, false) == ModalResult::Ok) {
-        const QString fee = text("BUYER_FEE");
-        const QString tax = text("TAX_FEE");
-        rereadRow();
-        changed = fee != text("BUYER_FEE") || tax != text("TAX_FEE");
-        FeeConfirmed = true;
-    }
+    FeeConfirmed = BuyerFeeEditor()->Confirm(int(integer("AUCTION_ID")), int(integer("INVENTORY_ID")),
+                                             [this] { return text("BUYER_FEE") + u'|' + text("TAX_FEE"); }, [this] { rereadRow(); }, changed);
     if (wasEditing || changed)
         adsMaster->Edit();
     UpdateActions();
@@ -367,10 +342,7 @@ void TfrmBidEnter::EditWillCall()
                               QStringLiteral("This Sale is not WillCall Vehicle, or Buyer # is Empty, or Bid Amount is $0.00..."));
         return;
     }
-    TfrmEditBidEntryWillCall *editor = WillCallEditor();
-    editor->SetAuctionID(int(integer("AUCTION_ID")));
-    editor->SetInventoryID(int(integer("INVENTORY_ID")));
-    if (editor->Execute(0, false) == ModalResult::Ok) {
+    if (WillCallEditor()->Run(int(integer("AUCTION_ID")), int(integer("INVENTORY_ID"))) == ModalResult::Ok) {
         rereadRow();
         reloadBuyer(value("BUYER_ID"));
     }

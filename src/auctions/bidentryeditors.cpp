@@ -1,5 +1,6 @@
 #include "auctions/bidentryeditors.h"
 
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -39,6 +40,13 @@ void TfrmAuctionVehicleEditor::SetInventoryID(int inventoryId)
 {
     InventoryId = inventoryId;
     adsMaster->ParamByName(QStringLiteral("inventory_id"))->SetValue(inventoryId);
+}
+
+int TfrmAuctionVehicleEditor::Run(int auctionId, int inventoryId)
+{
+    SetAuctionID(auctionId);
+    SetInventoryID(inventoryId);
+    return Execute(0, false);
 }
 
 void TfrmAuctionVehicleEditor::PrepareData()
@@ -117,6 +125,18 @@ void TfrmEditBidEntryBuyerFee::keyPressEvent(QKeyEvent *event)
         return;
     }
     TfrmAuctionVehicleEditor::keyPressEvent(event);
+}
+
+bool TfrmEditBidEntryBuyerFee::Confirm(int auctionId, int inventoryId, const std::function<QString()> &shownFees,
+                                       const std::function<void()> &reread, bool &changed)
+{
+    changed = false;
+    if (Run(auctionId, inventoryId) != ModalResult::Ok)
+        return false;
+    const QString before = shownFees();
+    reread();
+    changed = before != shownFees();
+    return true;
 }
 
 bool TfrmEditBidEntryBuyerFee::ValidateData()

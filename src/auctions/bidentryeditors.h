@@ -2,6 +2,8 @@
 
 #include "frame/bases/editdata.h"
 
+#include <functional>
+
 class QButtonGroup;
 class QGroupBox;
 class QTimer;
@@ -21,6 +23,8 @@ public:
 
     void SetAuctionID(int auctionId);
     void SetInventoryID(int inventoryId);
+    // Both ids, then Execute with key 0; the modal result.
+    int Run(int auctionId, int inventoryId);
 
     void PrepareData() override;
     bool ValidateData() override;
@@ -48,6 +52,11 @@ public:
     TDBEdit *edtInternetFee;
 
     bool ValidateData() override;
+    // Runs the editor for the caller's row: true when the clerk confirmed the fees. The caller
+    // then reads its row again (reread); changed tells whether the fees it shows (shownFees)
+    // differ from before.
+    bool Confirm(int auctionId, int inventoryId, const std::function<QString()> &shownFees, const std::function<void()> &reread,
+                 bool &changed);
 
 protected:
     void showEvent(QShowEvent *event) override;

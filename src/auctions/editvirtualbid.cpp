@@ -443,12 +443,7 @@ bool TfrmEditVirtualBid::SaveBid()
         const double bid = value("BID_AMOUNT").toDouble();
         const double maxBid = value("BIDMAXBID").toDouble();
         const qint64 onlineBidder = value("BIDUSERID").toLongLong();
-        if (maxBid > 0 && maxBid > bid && *bidder != onlineBidder && !value("BIDUSERID").isNull()
-            && QMessageBox::question(this, QStringLiteral("Confirm"),
-                                     QStringLiteral("There is OnLine Bid for This Vehicle. Do you really want to proceed with The Current "
-                                                    "Bidder? "),
-                                     QMessageBox::Yes | QMessageBox::No)
-                   != QMessageBox::Yes) {
+        if (maxBid > 0 && maxBid > bid && *bidder != onlineBidder && !value("BIDUSERID").isNull() && !ProceedDespiteOnlineBid(this)) {
             focusBuyerNumber();
             return false;
         }
@@ -460,18 +455,7 @@ bool TfrmEditVirtualBid::SaveBid()
                 return false;
             }
         }
-        const QString willCall = text("WILLCALL");
-        const QString choice = text("WILLCALL_CHOICE");
-        if (willCall == QLatin1String("No") || (willCall == QLatin1String("Called") && choice == QLatin1String("Confirm")))
-            setField("IS_SOLD", 1);
-        if (willCall == QLatin1String("Yes") || (willCall == QLatin1String("Called") && choice.isEmpty())) {
-            setField("IS_SOLD", QVariant());
-            setField("WILLCALL", QStringLiteral("Yes"));
-            setField("WILLCALL_CHOICE", QVariant());
-            setField("COUNTER_OFFER_AMOUNT", 0);
-        }
-        const bool sold = value("IS_SOLD").toInt() == 1;
-        setField("SALE_AMOUNT", sold ? QVariant(bid) : QVariant());
+        const bool sold = ApplySaleResult(*adsMaster, bid);
         try {
             adsMaster->Post();
         } catch (const ZException &e) {
@@ -612,19 +596,11 @@ void TfrmEditVirtualBid::EditBuyerFee()
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
         return;
     }
-    FeeEdited = false;
     if (!m_feeEditor)
         m_feeEditor = new TfrmEditBidEntryBuyerFee(this, DataModule());
-    m_feeEditor->SetAuctionID(AuctionId);
-    m_feeEditor->SetInventoryID(InventoryId);
     bool changed = false;
-    if (m_feeEditor->Execute(0, false) == ModalResult::Ok) {
-        const QString fee = text("BUYER_FEE");
-        const QString tax = text("TAX_FEE");
-        reopenMaster();
-        changed = fee != text("BUYER_FEE") || tax != text("TAX_FEE");
-        FeeEdited = true;
-    }
+    FeeEdited = m_feeEditor->Confirm(AuctionId, InventoryId, [this] { return text("BUYER_FEE") + u'|' + text("TAX_FEE"); },
+                                     [this] { reopenMaster(); }, changed);
     if (wasEditing || changed)
         ensureEdit();
 }
@@ -654,8 +630,6 @@ void TfrmEditVirtualBid::EditWillCall()
     }
     if (!m_willCallEditor)
         m_willCallEditor = new TfrmEditBidEntryWillCall(this, DataModule());
-    m_willCallEditor->SetAuctionID(AuctionId);
-    m_willCallEditor->SetInventoryID(InventoryId);
-    if (m_willCallEditor->Execute(0, false) == ModalResult::Ok)
+    if (m_willCallEditor->Run(AuctionId, InventoryId) == ModalResult::Ok)
         reopenMaster();
 }

@@ -2,6 +2,7 @@
 
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QAction>

@@ -953,13 +953,7 @@ void TfrmVirtualBidding::StartBidding()
         const std::optional<TStartPrice> price = AskStartPrice(CurrentCarId);
         if (!price)
             break;
-        const QString refused = setStatus(CurrentCarId, Bidding);
-        if (!refused.isEmpty())
-            addHistory(refused);
-        refreshVehicleRows(false);
-        BidsOpen = SaleInProgress = true;
-        cmbSaleLine->setEnabled(false);
-        startGoingClock();
+        openBidding();
         const bool placed = price->UseOnlineBid ? m_calls->RepeatLastBid(CurrentCarId)
                                                 : m_calls->PlaceBid(CurrentCarId, price->Amount, TBiddingCalls::Opening);
         if (placed) {
@@ -968,6 +962,17 @@ void TfrmVirtualBidding::StartBidding()
         }
     }
     UpdateActions();
+}
+
+void TfrmVirtualBidding::openBidding()
+{
+    const QString refused = setStatus(CurrentCarId, Bidding);
+    if (!refused.isEmpty())
+        addHistory(refused);
+    refreshVehicleRows(false);
+    BidsOpen = SaleInProgress = true;
+    cmbSaleLine->setEnabled(false);
+    startGoingClock();
 }
 
 void TfrmVirtualBidding::startGoingClock()
@@ -1436,13 +1441,7 @@ void TfrmVirtualBidding::AutoStartVehicle()
         UndoTag = 0;
         UndoAmounts.clear();
         UndoInProgress = false;
-        const QString refused = setStatus(CurrentCarId, Bidding);
-        if (!refused.isEmpty())
-            addHistory(refused);
-        refreshVehicleRows(false);
-        BidsOpen = SaleInProgress = true;
-        cmbSaleLine->setEnabled(false);
-        startGoingClock();
+        openBidding();
         OpeningBidOnly = true;
         // A pre-bid opens the bidding at its amount, else 100.
         ParamList keys;

@@ -231,6 +231,8 @@ private:
     void buildControls();
     void buildActions();
     void resetBidding();
+    // The vehicle on the block goes into bidding: its status, the rows, the going clock.
+    void openBidding();
     void startGoingClock();
     void goingTick();
     void goingExpired();
