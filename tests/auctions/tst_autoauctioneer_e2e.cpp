@@ -3,11 +3,8 @@
 // countdown the vehicle is sold (or a will call below its minimum bid) to the internet bidder
 // through the server's settlement, and the viewer hears the winner; a vehicle nobody bid on
 // ends unsold. Each console closes itself after its last vehicle.
-#include "auctions/bidserverconnection.h"
-#include "auctions/virtualbidding.h"
-#include "biddingservers.h"
+#include "consolesessions.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "loginsession.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -28,36 +25,8 @@ class TestAutoAuctioneerE2e : public QObject
     std::unique_ptr<ConnectionDm> m_clerk;
     std::unique_ptr<ConnectionDm> m_monitor;
 
-    std::unique_ptr<ConnectionDm> login(const QString &user)
-    {
-        QString error;
-        const int id = AppServerProcess::createUser(*m_servers.db, QStringLiteral("P91"), user, kAutoPassword, QStringLiteral("Clerk"), true, &error);
-        if (id <= 0) {
-            qWarning("%s", qPrintable(error));
-            return nullptr;
-        }
-        std::unique_ptr<ConnectionDm> session = LoginSession(*m_servers.app, QStringLiteral("P91"), user, kAutoPassword, id, 91, false);
-        if (session) {
-            TSession s = session->Session;
-            s.ActiveAuctionId = 961;
-            session->SetSession(s);
-        }
-        return session;
-    }
-
-    std::unique_ptr<TfrmVirtualBidding> console(ConnectionDm *session, bool viewer)
-    {
-        auto *connection = new TBidServerConnection;
-        connection->ConfigureFor(session);
-        connection->Address = {QStringLiteral("127.0.0.1"), m_servers.bid->port()};
-        auto window = std::make_unique<TfrmVirtualBidding>(session, nullptr, connection);
-        connection->setParent(window.get());
-        window->Confirm = [](const QString &) { return true; };
-        window->ShowError = [](const QString &text) { qWarning("error box: %s", qPrintable(text)); };
-        window->ShowInformation = [](const QString &) {};
-        window->ViewerMode = viewer;
-        return window;
-    }
+    std::unique_ptr<ConnectionDm> login(const QString &user) { return LoginConsoleClerk(m_servers, user, kAutoPassword); }
+    std::unique_ptr<TfrmVirtualBidding> console(ConnectionDm *session, bool viewer) { return OpenClerkConsole(m_servers, session, viewer); }
 
     QString db(const QString &sql) { return m_servers.db->value(sql).toString(); }
     // An internet bidder's bid through the bid server's own routine.
