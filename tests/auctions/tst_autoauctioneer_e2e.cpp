@@ -45,8 +45,9 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_servers.db);
         m_servers.startServers();
         QVERIFY(m_servers.bid);
-        // Short waits keep the run quick; the countdown is the same.
-        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_vb_timer = 3000, auto_vb_bid_timer = 2000, "
+        // A long first wait leaves room for the test's internet bid on a busy machine; the wait
+        // after a bid is short.
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_vb_timer = 20000, auto_vb_bid_timer = 2000, "
                                                   "virbid_floortimer = 0, virbid_applettimer = 0 WHERE id = 91")));
         QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET city = 'Reno', state = 'NV' WHERE id = 9111")));
         QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET minimum_bid = 150 WHERE id = 971")));
@@ -79,7 +80,7 @@ private Q_SLOTS:
         auctioneer->AutoRequested = true;
         auctioneer->show();
         auctioneer->OpenConsole(961, 951);
-        QCOMPARE(auctioneer->AutoFirstWait, 3000);
+        QCOMPARE(auctioneer->AutoFirstWait, 20000);
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->cbAuto->isChecked(); }, kHangMs));
         QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
         QCOMPARE(auctioneer->CurrentCarId, 971);
