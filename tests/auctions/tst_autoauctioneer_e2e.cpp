@@ -92,7 +92,7 @@ private Q_SLOTS:
         // The countdown was announced to the audience.
         QVERIFY(viewer->memoHistory->toPlainText().contains(QLatin1String("Going... 2 sec. left")));
         // 972 ends unsold and the console closes itself after it.
-        QVERIFY(QTest::qWaitFor([&] { return !auctioneer->isVisible(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !auctioneer->isVisible(); }, kHangMs));
         QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, sale_amount::int, bid_amount::int) from quendrix.pl_auction_inventory "
                                    "where inventory_id = 971")),
                  QStringLiteral("No:1:200:200"));
@@ -108,7 +108,7 @@ private Q_SLOTS:
         laneB->OpenConsole(961, 952);
         QVERIFY(QTest::qWaitFor([&] { return laneB->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
         internetBid(9111, 973, 500);
-        QVERIFY(QTest::qWaitFor([&] { return !laneB->isVisible(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !laneB->isVisible(); }, kHangMs));
         QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, bid_amount::int) from quendrix.pl_auction_inventory "
                                    "where inventory_id = 973")),
                  QStringLiteral("Yes:500"));
