@@ -1269,8 +1269,9 @@ void TfrmVirtualBidding::HandleVBMessage(const ParamList &event)
         update();
         return;
     }
-    // Only the bids of this console's own sale line keep its vehicle going.
-    if (event.contains(u"bidderid") && cbAuto->isChecked() && line == SaleLineId) {
+    // Only the bids of this console's own sale line keep its vehicle going, while it is being
+    // sold; status events carry the high bidder too and restart nothing.
+    if (msgName == QLatin1String("BID") && event.contains(u"bidderid") && cbAuto->isChecked() && line == SaleLineId && SaleInProgress) {
         RestartAutoCountdown();
         OpeningBidOnly = false;
     }

@@ -96,8 +96,10 @@ private Q_SLOTS:
         QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, sale_amount::int, bid_amount::int) from quendrix.pl_auction_inventory "
                                    "where inventory_id = 971")),
                  QStringLiteral("No:1:200:200"));
-        QCOMPARE(db(QStringLiteral("select concat_ws(':', is_sold, buyer_id, no_sale_date) from quendrix.pl_auction_inventory where inventory_id = 972")),
-                 QString());
+        // 972 opened at 100 on the floor and ended unsold, without a no-sale date.
+        QCOMPARE(db(QStringLiteral("select concat_ws(':', bidcurbid::int, biduserid, is_sold, buyer_id, no_sale_date) "
+                                   "from quendrix.pl_auction_inventory where inventory_id = 972")),
+                 QStringLiteral("100:1"));
         auctioneer->CloseConsole();
         viewer->CloseConsole();
 

@@ -166,7 +166,8 @@ private Q_SLOTS:
 
     // While the auto-auctioneer runs, a bid of the console's own sale line starts its countdown
     // again: the long wait after the opening bid, the short one after any other; a bid of
-    // another sale line, or one that names none, leaves it alone. Unticking stops it.
+    // another sale line, one that names none, or a status event leaves it alone. Unticking
+    // stops it.
     void autoCountdownFollowsOwnBidsOnly()
     {
         auto vb = console(false);
@@ -175,8 +176,11 @@ private Q_SLOTS:
             vb->cbAuto->setChecked(true);
         }
         vb->OpeningBidOnly = true;
+        vb->SaleInProgress = true;
         vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 99}, {"bidderid", 2}, {"amt", 500}}));
         vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"bidderid", 2}, {"amt", 500}}));
+        // A status change names the high bidder as well.
+        vb->HandleVBMessage(vbList({{"MsgName", "SOLD"}, {"sale_line_id", 5}, {"bidderid", 2}, {"amt", 500}}));
         QVERIFY(!vb->tmrAutoBidding->isActive());
         QVERIFY(vb->OpeningBidOnly);
         vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 5}, {"bidderid", 1}, {"amt", 100}}));
