@@ -335,13 +335,8 @@ void TfrmBidEnter::EditWillCall()
         if (!PostRow())
             return;
     }
-    const QString willCall = text("WILLCALL");
-    if (text("BUYER_AUCTION_ID").isEmpty() || value("BID_AMOUNT").toDouble() == 0
-        || (willCall != QLatin1String("Yes") && willCall != QLatin1String("Called"))) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("This Sale is not WillCall Vehicle, or Buyer # is Empty, or Bid Amount is $0.00..."));
+    if (TfrmEditBidEntryWillCall::CallRefused(this, *adsMaster))
         return;
-    }
     if (WillCallEditor()->Run(int(integer("AUCTION_ID")), int(integer("INVENTORY_ID"))) == ModalResult::Ok) {
         rereadRow();
         reloadBuyer(value("BUYER_ID"));

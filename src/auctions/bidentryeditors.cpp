@@ -218,6 +218,18 @@ const QStringList &TfrmEditBidEntryWillCall::ChoiceValues()
     return values;
 }
 
+bool TfrmEditBidEntryWillCall::CallRefused(QWidget *parent, const TAstaClientDataSet &row)
+{
+    const QString willCall = row.FieldByName(QStringLiteral("WILLCALL"))->AsString().trimmed();
+    if (!row.FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->AsString().trimmed().isEmpty()
+        && row.FieldByName(QStringLiteral("BID_AMOUNT"))->AsFloat() != 0
+        && (willCall == QLatin1String("Yes") || willCall == QLatin1String("Called")))
+        return false;
+    QMessageBox::critical(parent, QStringLiteral("Error"),
+                          QStringLiteral("This Sale is not WillCall Vehicle, or Buyer # is Empty, or Bid Amount is $0.00..."));
+    return true;
+}
+
 QString TfrmEditBidEntryWillCall::ChoiceProblem(const QString &choice, const QVariant &amount)
 {
     if ((choice == QLatin1String("Counter") || choice == QLatin1String("Negotiate")) && (amount.isNull() || amount.toDouble() == 0))

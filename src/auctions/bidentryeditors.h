@@ -82,6 +82,9 @@ public:
 
     // The stored values of the choices, in the order of the radio buttons.
     static const QStringList &ChoiceValues();
+    // A row that is no will call waiting for the vendor (or lacks its buyer or amount) is not
+    // called: the clerk is told and true comes back.
+    static bool CallRefused(QWidget *parent, const TAstaClientDataSet &row);
     // The refusal of a counter offer or negotiation without an amount; empty when fine.
     static QString ChoiceProblem(const QString &choice, const QVariant &amount);
 

@@ -621,13 +621,8 @@ void TfrmEditVirtualBid::EditWillCall()
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
         return;
     }
-    const QString willCall = text("WILLCALL");
-    if (text("BUYER_AUCTION_ID").isEmpty() || value("BID_AMOUNT").toDouble() == 0
-        || (willCall != QLatin1String("Yes") && willCall != QLatin1String("Called"))) {
-        QMessageBox::critical(this, QStringLiteral("Error"),
-                              QStringLiteral("This Sale is not WillCall Vehicle, or Buyer # is Empty, or Bid Amount is $0.00..."));
+    if (TfrmEditBidEntryWillCall::CallRefused(this, *adsMaster))
         return;
-    }
     if (!m_willCallEditor)
         m_willCallEditor = new TfrmEditBidEntryWillCall(this, DataModule());
     if (m_willCallEditor->Run(AuctionId, InventoryId) == ModalResult::Ok)

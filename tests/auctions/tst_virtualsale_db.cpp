@@ -14,6 +14,7 @@
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
+#include "saledaydb.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -43,31 +44,13 @@ constexpr int kOnlineBidder = 952; // paddle 102, on-line, of Reno NV
 
 } // namespace
 
-class TestVirtualSaleDb : public QObject
+class TestVirtualSaleDb : public QObject, public SaleDayDb
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDb> m_db;
     QStringList m_printed;
 
-    bool exec(const QString &sql)
-    {
-        const bool ok = m_db->exec(sql);
-        if (!ok)
-            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
-        return ok;
-    }
-    QString row(const QString &sql)
-    {
-        QSqlQuery q(m_db->connection());
-        if (!q.exec(sql) || !q.next())
-            return QStringLiteral("<none>");
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-        return values.join(u',');
-    }
     QString vehicle(int id)
     {
         return row(QStringLiteral("SELECT willcall, willcall_choice, counter_offer_amount::int, is_sold, sale_amount::int, "
@@ -106,22 +89,11 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (8, 'Buyers')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (4, 'P4', 'Pool four')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name, buyer_domain_id, use_buyer_num_at_checkout, "
-                                    "auto_print_block_ticket, auto_print_buyer_invoice, auto_print_gate_pass, auto_print_misc_doc) "
-                                    "VALUES (3, 'P3', 'Pool three', 8, 0, 1, 1, 1, 1)")));
+        QVERIFY(seed());
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name) VALUES "
                                     "(941, 8, '500', 'Floor Parts'), (942, 8, '600', 'Web Parts')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name, active, city, state) VALUES "
                                     "(951, 941, 6, 'Fred Floor', 1, 'Elko', 'NV'), (952, 942, 6, 'Wendy Web', 1, 'Reno', 'NV')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES (921, 3, 'Standard')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) "
-                                    "VALUES (921, 0, 999.99, 75), (921, 1000, NULL, 150)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix, buyer_fee_schedule_id, percent_acv, "
-                                    "percent_minimum_bid) VALUES (911, 3, 'Lane A', 'A', 921, 50, 20)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (901, 3, 'TODAY', trunc(sysdate()))")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (901, 911)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, auction_id, acv) "
                                     "SELECT g, 3, g + 1000, 'FORD', 901, 12345 FROM generate_series(701, 706) g")));
         VehicleDocumentPrints().BlockTicket = [this](int, int id, bool) { m_printed << QStringLiteral("block %1").arg(id); };
