@@ -94,6 +94,34 @@ bool ApplySaleResult(TAstaClientDataSet &row, double bid)
     return sold;
 }
 
+bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &row, qint64 bidder, const QString &platforms)
+{
+    bool placeholder = false;
+    try {
+        const auto domainBidder = [dm](const char *column) {
+            return dm->GetFieldsById(dm->Session.BuyerDomainId, QStringLiteral("PL_DOMAIN"), QLatin1String(column)).trimmed();
+        };
+        const QString foreign = domainBidder("foreign_bidder_id");
+        const QString foreignRuvo = domainBidder("foreign_bidder_id_ruvo");
+        placeholder = (!foreign.isEmpty() && foreign.toLongLong() == bidder) || (!foreignRuvo.isEmpty() && foreignRuvo.toLongLong() == bidder);
+    } catch (const ZException &) {
+        // The mark is a statistic; the sale goes on without it.
+        return true;
+    }
+    const auto rowNumber = [&row](const char *field) { return row.FieldByName(QLatin1String(field))->AsInteger(); };
+    const bool ownHighBid = bidder == rowNumber("BIDUSERID") && bidder != rowNumber("BIDALIASID");
+    const QString question = QStringLiteral("You should NOT use this On-Line/BC only Buyer Number in order to sell this Vehicle.\r\n   OR\r\n"
+                                            "%1 buyer bid was less than the last winning bid.\r\n   OR\r\nYour auction placed %1 buyer bid "
+                                            "through Zelto.\r\n\r\nDo you still wish to continue with this Buyer Number?")
+                                 .arg(platforms);
+    // A sale the clerk declines keeps no mark.
+    const bool accepted = !placeholder || ownHighBid
+        || QMessageBox::question(parent, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (accepted)
+        row.FieldByName(QStringLiteral("QUENDRIX_SALE_EVENT"))->SetValue(placeholder ? 1 : 0);
+    return accepted;
+}
+
 bool ProceedDespiteOnlineBid(QWidget *parent)
 {
     return QMessageBox::question(parent, QStringLiteral("Confirm"),

@@ -37,6 +37,12 @@ std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auct
 // (no choice, no counter offer); any other answer keeps the row's sold mark. The sale amount is
 // the bid once sold, else empty. True when the row is sold.
 bool ApplySaleResult(TAstaClientDataSet &row, double bid);
+// The buyer domain's placeholder bidders stand for bids placed on the internet platforms: selling
+// to one that is not the vehicle's own high bidder under another alias needs the clerk's yes,
+// and an accepted sale gets its sale-event mark on the row being edited (1 for one of them, else
+// 0). A failure to read the domain leaves the mark and asks nothing. platforms names them in the
+// question.
+bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &row, qint64 bidder, const QString &platforms);
 // "There is OnLine Bid for This Vehicle...": true when the clerk goes on with another bidder.
 bool ProceedDespiteOnlineBid(QWidget *parent);
 

@@ -60,28 +60,8 @@ bool TfrmBidEnter::SaveBid()
     adsMaster->Edit();
     if (text("BUYER_AUCTION_ID") != typed)
         adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(typed.toLongLong());
-    // The buyer domain's placeholder bidders stand for bids placed on the internet platforms.
     const qint64 b = *bidder;
-    bool placeholder = false;
-    try {
-        const auto domainBidder = [dm](const char *column) {
-            return dm->GetFieldsById(dm->Session.BuyerDomainId, QStringLiteral("PL_DOMAIN"), QLatin1String(column)).trimmed();
-        };
-        const QString foreign = domainBidder("foreign_bidder_id");
-        const QString foreignRuvo = domainBidder("foreign_bidder_id_ruvo");
-        placeholder = (!foreign.isEmpty() && foreign.toLongLong() == b) || (!foreignRuvo.isEmpty() && foreignRuvo.toLongLong() == b);
-        adsMaster->FieldByName(QStringLiteral("QUENDRIX_SALE_EVENT"))->SetValue(placeholder ? 1 : 0);
-    } catch (const ZException &) {
-        // The mark is a statistic; the sale goes on without it.
-    }
-    if (placeholder && !(b == integer("BIDUSERID") && b != integer("BIDALIASID"))
-        && QMessageBox::question(
-               this, QStringLiteral("Confirm"),
-               QStringLiteral("You should NOT use this On-Line/BC only Buyer Number in order to sell this Vehicle.\r\n   OR\r\n"
-                              "Corvane/Ruvo buyer bid was less than the last winning bid.\r\n   OR\r\nYour auction placed "
-                              "Corvane/Ruvo buyer bid through Zelto.\r\n\r\nDo you still wish to continue with this Buyer Number?"),
-               QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes) {
+    if (!PlatformBidderAccepted(this, dm, *adsMaster, b, QStringLiteral("Corvane/Ruvo"))) {
         focusBuyer();
         return false;
     }

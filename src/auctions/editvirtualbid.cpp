@@ -439,6 +439,10 @@ bool TfrmEditVirtualBid::SaveBid()
         const double typedAmount = typedBid();
         setField("BID_AMOUNT", typedAmount > 0 ? QVariant(typedAmount) : value("BID_AMOUNT"));
         setField("BUYER_AUCTION_ID", number);
+        if (!PlatformBidderAccepted(this, dm, *adsMaster, *bidder, QStringLiteral("Corvane/RUVO"))) {
+            focusBuyerNumber();
+            return false;
+        }
         setField("BUYER_ID", *bidder);
         const double bid = value("BID_AMOUNT").toDouble();
         const double maxBid = value("BIDMAXBID").toDouble();

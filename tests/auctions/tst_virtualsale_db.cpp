@@ -364,6 +364,36 @@ private Q_SLOTS:
                  answer == QMessageBox::Yes ? QStringLiteral("1,800,555") : QStringLiteral("null,null,null"));
     }
 
+    // Selling to the buyer domain's placeholder bidder of the internet platforms needs the clerk's
+    // yes, and the sale is marked as one of theirs.
+    void winningBidPlatformBidder_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("declined") << int(QMessageBox::No) << "null,null";
+        QTest::newRow("agreed") << int(QMessageBox::Yes) << "1,1";
+    }
+    void winningBidPlatformBidder()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_domain SET foreign_bidder_id = 951 WHERE id = 8")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 1, bidcurbid = 600 WHERE inventory_id = 702")));
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        QStringList heard;
+        runSettlement(dm, watcher, 702, heard, [](TfrmEditVirtualBid &dialog) {
+            type(dialog.edtBuyerNumber, QStringLiteral("101"));
+            dialog.btnSave->click();
+            if (dialog.isVisible())
+                dialog.btnNoSale->click();
+        });
+        QVERIFY(exec(QStringLiteral("UPDATE pl_domain SET foreign_bidder_id = NULL WHERE id = 8")));
+        QCOMPARE(watcher.texts.filter(QStringLiteral("Corvane/RUVO buyer bid was less than the last winning bid.")).size(), 1);
+        QCOMPARE(row(QStringLiteral("SELECT is_sold, quendrix_sale_event FROM pl_auction_inventory WHERE inventory_id = 702")), stored);
+    }
+
     // The close box never closes the dialog; No Sale clears the bid and dates the no sale.
     void winningBidCloseBoxAndNoSale()
     {
