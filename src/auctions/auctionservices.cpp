@@ -10,6 +10,8 @@
 #include "common/zexception.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -120,6 +122,23 @@ bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &ro
     if (accepted)
         row.FieldByName(QStringLiteral("QUENDRIX_SALE_EVENT"))->SetValue(placeholder ? 1 : 0);
     return accepted;
+}
+
+QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &file)
+{
+    QPixmap picture;
+    if (carId <= 0 || file.trimmed().isEmpty() || !dataModule)
+        return picture;
+    // Only the file's own name is taken from the row: it cannot lead out of the folder.
+    const QString name = QFileInfo(file.trimmed()).fileName();
+    const QString folder = QDir::temp().filePath(QStringLiteral("zelto-vb/%1").arg(carId));
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(folder);
+        dataModule->GetStoredFiles(carId, name, path, QStringLiteral("Zelto.CarPhotos"));
+    }
+    picture.load(path);
+    return picture;
 }
 
 bool ProceedDespiteOnlineBid(QWidget *parent)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include "auctions/bidfor.h"
@@ -45,6 +46,10 @@ bool ApplySaleResult(TAstaClientDataSet &row, double bid);
 bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &row, qint64 bidder, const QString &platforms);
 // "There is OnLine Bid for This Vehicle...": true when the clerk goes on with another bidder.
 bool ProceedDespiteOnlineBid(QWidget *parent);
+
+// A vehicle's photo (its picture1 file) from the server's file store, kept in the run's own
+// folder once fetched; empty when there is none or it cannot be had.
+QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &file);
 
 // The buyer's documents of a vehicle after its sale, by the pool's print flags, straight to the
 // printers: the block ticket for a sale or a will call; receipt, gate pass and misc document for

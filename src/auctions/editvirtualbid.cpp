@@ -279,6 +279,7 @@ void TfrmEditVirtualBid::LoadData()
     TfrmEditData::LoadData();
     InventoryId = Key.toInt();
     BidUserId = int(value("BIDUSERID").toLongLong());
+    showCarPicture();
     adsBuyerInfo->Close();
     FeeEdited = ContinueBidding = false;
     CloseIntent = TCloseIntent::None;
@@ -631,4 +632,14 @@ void TfrmEditVirtualBid::EditWillCall()
         m_willCallEditor = new TfrmEditBidEntryWillCall(this, DataModule());
     if (m_willCallEditor->Run(AuctionId, InventoryId) == ModalResult::Ok)
         reopenMaster();
+}
+
+void TfrmEditVirtualBid::showCarPicture()
+{
+    // The data module's "Load Picture" switch decides whether photos are fetched at all.
+    TdmMain *dm = DataModule();
+    const TField *file = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("PICTURE1")) : nullptr;
+    const int carId = adsMaster->Active() && !adsMaster->IsEmpty() ? int(adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger()) : 0;
+    const QPixmap picture = dm && dm->mniLoadPicture->isChecked() && file ? LoadAuctionCarPicture(dm, carId, file->AsString()) : QPixmap();
+    imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

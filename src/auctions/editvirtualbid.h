@@ -87,6 +87,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showCarPicture();
     void clearBidFields();
     void reopenMaster();
     void openBuyer(qint64 orgboxId);

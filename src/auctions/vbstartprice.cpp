@@ -1,5 +1,5 @@
 #include "auctions/vbstartprice.h"
-
+#include "auctions/auctionservices.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -191,6 +191,7 @@ void TfrmVBStartPrice::PrepareData()
 void TfrmVBStartPrice::LoadData()
 {
     TfrmEditData::LoadData();
+    showCarPicture();
     speAcv->setValue(int(masterValue("PERCENT_ACV")));
     speMinBid->setValue(int(masterValue("PERCENT_MINIMUM_BID")));
     SetType(FirstPhysicalBid);
@@ -211,4 +212,14 @@ bool TfrmVBStartPrice::ValidateData()
         return false;
     }
     return true;
+}
+
+void TfrmVBStartPrice::showCarPicture()
+{
+    // The data module's "Load Picture" switch decides whether photos are fetched at all.
+    TdmMain *dm = DataModule();
+    const TField *file = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("PICTURE1")) : nullptr;
+    const int carId = adsMaster->Active() && !adsMaster->IsEmpty() ? int(adsMaster->FieldByName(QStringLiteral("ID"))->AsInteger()) : 0;
+    const QPixmap picture = dm && dm->mniLoadPicture->isChecked() && file ? LoadAuctionCarPicture(dm, carId, file->AsString()) : QPixmap();
+    imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -53,6 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void showCarPicture();
     void recompute(int type);
     double masterValue(const char *field) const;
 };

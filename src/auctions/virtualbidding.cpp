@@ -773,18 +773,7 @@ void TfrmVirtualBidding::rowChanged()
         const int id = int(rowInteger("ID"));
         if (id != ShownPhotoId) {
             ShownPhotoId = id;
-            QPixmap picture;
-            const QString file = rowText("PICTURE1").trimmed();
-            if (id > 0 && !file.isEmpty() && m_dataModule) {
-                // The photo comes from the server's file store into the run's own folder.
-                const QString folder = QDir::temp().filePath(QStringLiteral("zelto-vb/%1").arg(id));
-                const QString path = folder + QLatin1Char('/') + QFileInfo(file).fileName();
-                if (!QFileInfo::exists(path)) {
-                    QDir().mkpath(folder);
-                    m_dataModule->GetStoredFiles(id, QFileInfo(file).fileName(), path, QStringLiteral("Zelto.CarPhotos"));
-                }
-                picture.load(path);
-            }
+            const QPixmap picture = LoadAuctionCarPicture(m_dataModule, id, rowText("PICTURE1"));
             imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             const QString pictureHint = id > 0 ? QStringLiteral("Picture #1 of Stock # %1 (Run # %2)... ").arg(rowInteger("CTRL_NUM")).arg(rowText("RUN_NUMBER")) : QString();
             const QString stockHint = id > 0 ? QStringLiteral("Inventory ID: %1... ").arg(id) : QString();
