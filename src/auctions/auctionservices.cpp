@@ -10,6 +10,8 @@
 #include "common/zexception.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,6 +27,127 @@ const char *const kDateFormat = "dd-MMM-yyyy";
 void ShowAuctionsNotAvailable(QWidget *parent, const QString &what)
 {
     QMessageBox::information(parent, what, QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version"));
+}
+
+std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number)
+{
+    if (!dm || number < 0)
+        return std::nullopt;
+    const bool byBuyerNumber =
+        dm->GetFieldsById(dm->Session.PoolId, QStringLiteral("PL_POOL"), QStringLiteral("use_buyer_num_at_checkout")).trimmed()
+        == QLatin1String("1");
+    ParamList params;
+    params.add(QStringLiteral("auction_id"), qint64(auctionId));
+    params.add(QStringLiteral("paddle"), number);
+    QString sql = QStringLiteral("select buyer_id from pl_auction_buyers where auction_id=:auction_id and paddle_num=:paddle");
+    if (byBuyerNumber) {
+        // The vehicle's own on-line high bidder under that buyer number first, then a bidder of
+        // the auction with that buyer number (floor before on-line), then the paddle number.
+        sql = QStringLiteral(
+            "select buyer_id from ( select buyer_id, -100-nvl(online_bidder,0) as grade from pl_auction_buyers where "
+            "auction_id=:auction_id and paddle_num=:paddle union select buyer_id, -10-nvl(online_bidder,0) as grade from "
+            "pl_auction_buyers where auction_id=:auction_id and buyer_id in (select id from vw_pl_buyer_orgbox where "
+            "trim(num)=:num and domain_id=:domain_id) union select biduserid as buyer_id, nvl(biduserid,-100) as grade from "
+            "pl_auction_inventory where auction_id=:auction_id and inventory_id=:inventory_id and biduserid in (select id from "
+            "vw_pl_buyer_orgbox where trim(num)=:num and domain_id=:domain_id) ) graded order by grade desc limit 1");
+        params.add(QStringLiteral("num"), QString::number(number));
+        params.add(QStringLiteral("domain_id"), qint64(dm->Session.BuyerDomainId));
+        params.add(QStringLiteral("inventory_id"), inventoryId);
+    }
+    const QString found = dm->GetSQLValue(sql, params).trimmed();
+    if (!found.isEmpty())
+        return found.toLongLong();
+    // A number nobody holds becomes a floor paddle only when the clerk says so: a typing error
+    // must not register a bidder.
+    if (QMessageBox::question(parent, QStringLiteral("Confirm"),
+                              QStringLiteral("Buyer # %1 is not registered for this auction.\r\nRegister it as a floor paddle?")
+                                  .arg(number),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes) {
+        return std::nullopt;
+    }
+    const QString refused = dm->RegisterPaddle(auctionId, int(number), 0);
+    if (!refused.isEmpty()) {
+        QMessageBox::critical(parent, QStringLiteral("Error"), refused);
+        return std::nullopt;
+    }
+    const QString registered = dm->GetSQLValue(sql, params).trimmed();
+    if (registered.isEmpty()) {
+        QMessageBox::critical(parent, QStringLiteral("Error"), QStringLiteral("Buyer is not registered for this auction."));
+        return std::nullopt;
+    }
+    return registered.toLongLong();
+}
+
+bool ApplySaleResult(TAstaClientDataSet &row, double bid)
+{
+    const QString willCall = row.FieldByName(QStringLiteral("WILLCALL"))->AsString().trimmed();
+    const QString choice = row.FieldByName(QStringLiteral("WILLCALL_CHOICE"))->AsString().trimmed();
+    if (willCall == QLatin1String("No") || (willCall == QLatin1String("Called") && choice == QLatin1String("Confirm")))
+        row.FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
+    if (willCall == QLatin1String("Yes") || (willCall == QLatin1String("Called") && choice.isEmpty())) {
+        row.FieldByName(QStringLiteral("IS_SOLD"))->SetValue(QVariant());
+        row.FieldByName(QStringLiteral("WILLCALL"))->SetAsString(QStringLiteral("Yes"));
+        row.FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(QVariant());
+        row.FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(0);
+    }
+    const bool sold = row.FieldByName(QStringLiteral("IS_SOLD"))->AsInteger() == 1;
+    row.FieldByName(QStringLiteral("SALE_AMOUNT"))->SetValue(sold ? QVariant(bid) : QVariant());
+    return sold;
+}
+
+bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &row, qint64 bidder, const QString &platforms)
+{
+    bool placeholder = false;
+    try {
+        const auto domainBidder = [dm](const char *column) {
+            return dm->GetFieldsById(dm->Session.BuyerDomainId, QStringLiteral("PL_DOMAIN"), QLatin1String(column)).trimmed();
+        };
+        const QString foreign = domainBidder("foreign_bidder_id");
+        const QString foreignRuvo = domainBidder("foreign_bidder_id_ruvo");
+        placeholder = (!foreign.isEmpty() && foreign.toLongLong() == bidder) || (!foreignRuvo.isEmpty() && foreignRuvo.toLongLong() == bidder);
+    } catch (const ZException &) {
+        // The mark is a statistic; the sale goes on without it.
+        return true;
+    }
+    const auto rowNumber = [&row](const char *field) { return row.FieldByName(QLatin1String(field))->AsInteger(); };
+    const bool ownHighBid = bidder == rowNumber("BIDUSERID") && bidder != rowNumber("BIDALIASID");
+    const QString question = QStringLiteral("You should NOT use this On-Line/BC only Buyer Number in order to sell this Vehicle.\r\n   OR\r\n"
+                                            "%1 buyer bid was less than the last winning bid.\r\n   OR\r\nYour auction placed %1 buyer bid "
+                                            "through Zelto.\r\n\r\nDo you still wish to continue with this Buyer Number?")
+                                 .arg(platforms);
+    // A sale the clerk declines keeps no mark.
+    const bool accepted = !placeholder || ownHighBid
+        || QMessageBox::question(parent, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (accepted)
+        row.FieldByName(QStringLiteral("QUENDRIX_SALE_EVENT"))->SetValue(placeholder ? 1 : 0);
+    return accepted;
+}
+
+QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &file)
+{
+    QPixmap picture;
+    if (carId <= 0 || file.trimmed().isEmpty() || !dataModule)
+        return picture;
+    // Only the file's own name is taken from the row: it cannot lead out of the folder.
+    const QString name = QFileInfo(file.trimmed()).fileName();
+    const QString folder = QDir::temp().filePath(QStringLiteral("zelto-vb/%1").arg(carId));
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(folder);
+        dataModule->GetStoredFiles(carId, name, path, QStringLiteral("Zelto.CarPhotos"));
+    }
+    picture.load(path);
+    return picture;
+}
+
+bool ProceedDespiteOnlineBid(QWidget *parent)
+{
+    return QMessageBox::question(parent, QStringLiteral("Confirm"),
+                                 QStringLiteral("There is OnLine Bid for This Vehicle. Do you really want to proceed with The Current "
+                                                "Bidder? "),
+                                 QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall)

@@ -3,12 +3,14 @@
 #include <QDate>
 #include <QDialog>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include "auctions/bidfor.h"
 #include "auctions/reviewsaleline.h"
 #include "common/paramlist.h"
 
+#include <optional>
 #include <utility>
 
 class QLabel;
@@ -24,6 +26,30 @@ class TdmMain;
 
 // Shows that a window of the auctions subsystem is not part of this version.
 void ShowAuctionsNotAvailable(QWidget *parent, const QString &what);
+
+// The bidder id of a buyer or paddle number typed for a vehicle of the auction (by the pool's
+// numbering: paddles, or buyer numbers with the vehicle's on-line high bidder first). A number
+// nobody holds is registered as a floor paddle of the auction only once the clerk agrees.
+// Nothing when none was found; refusals are shown.
+std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number);
+
+// The result rules of a saved sale on an auction-vehicle row being edited: will call "No", or
+// "Called" with "Confirm", sells; "Yes", or "Called" without a choice, waits as a will call
+// (no choice, no counter offer); any other answer keeps the row's sold mark. The sale amount is
+// the bid once sold, else empty. True when the row is sold.
+bool ApplySaleResult(TAstaClientDataSet &row, double bid);
+// The buyer domain's placeholder bidders stand for bids placed on the internet platforms: selling
+// to one that is not the vehicle's own high bidder under another alias needs the clerk's yes,
+// and an accepted sale gets its sale-event mark on the row being edited (1 for one of them, else
+// 0). A failure to read the domain leaves the mark and asks nothing. platforms names them in the
+// question.
+bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &row, qint64 bidder, const QString &platforms);
+// "There is OnLine Bid for This Vehicle...": true when the clerk goes on with another bidder.
+bool ProceedDespiteOnlineBid(QWidget *parent);
+
+// A vehicle's photo (its picture1 file) from the server's file store, kept in the run's own
+// folder once fetched; empty when there is none or it cannot be had.
+QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &file);
 
 // The buyer's documents of a vehicle after its sale, by the pool's print flags, straight to the
 // printers: the block ticket for a sale or a will call; receipt, gate pass and misc document for

@@ -2,12 +2,15 @@
 
 #include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
+#include "auctions/vbbidders.h"
 #include "auctions/virtualbidding.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/menus/saledayhooks.h"
 #include "frame/tabs/frameregistry.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 
 TfrmAuctions::TfrmAuctions(QWidget *parent)
     : TfrmChildCarData(parent)
@@ -47,6 +50,25 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
         console->OpenUrl = [&window](const QUrl &url) { return window.Services.OpenUrl && window.Services.OpenUrl(url); };
         SaleLineConsoleOpener() = [console](int saleLineId, const QString &) {
             console->RunFromMenu(saleLineId, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+        };
+        // One on-line bidder history, opened by the menu and by the console's "Bidders".
+        auto *bidders = new TfrmVBBidders(&window, dataModule);
+        AuctionBiddersOpener() = [bidders](int auctionId) { bidders->Execute(auctionId); };
+        // The auto-auctioneer runs the sale lines one after the other, each to its end.
+        AutoAuctioneerRunner() = [console, dataModule](int auctionId, const QList<int> &saleLineIds) {
+            for (const int saleLineId : saleLineIds) {
+                if (dataModule->Session.WholeCarAuction) {
+                    console->ShowInformation(QStringLiteral("Auto-Auctioneer Mode IS NOT Working For Whole Car Mode of VB Screen"));
+                    continue;
+                }
+                console->AutoRequested = true;
+                console->ViewerMode = false;
+                QEventLoop pause;
+                QTimer::singleShot(1000, &pause, &QEventLoop::quit);
+                pause.exec();
+                console->Execute(auctionId, saleLineId);
+                console->AutoRequested = false;
+            }
         };
     });
 }

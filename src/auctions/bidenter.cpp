@@ -1,8 +1,8 @@
 #include "auctions/bidenter.h"
+#include "auctions/auctionservices.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
-#include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -251,11 +251,8 @@ void TfrmBidEnter::buildActions()
     actClearBid = action("actClearBid", QStringLiteral("&Clear Bid..."), [this] { ClearBid(); });
     actClearBidRestricted = action("actClearBidRestricted", QStringLiteral("&Clear Bid..."), [this] { ClearBid(); });
     actNoSale = action("actNoSale", QStringLiteral("&No Sale..."), [this] { NoSale(); });
-    // The buyer-fee and will-call editors are not part of this version.
-    actBuyerFee = action("actBuyerFee", QStringLiteral("&Buyer Fee..."), [] {});
-    actBuyerFee->setToolTip(NotAvailableHint(QStringLiteral("the buyer-fee editor")));
-    actWillCall = action("actWillCall", QStringLiteral("&Will Call..."), [] {});
-    actWillCall->setToolTip(NotAvailableHint(QStringLiteral("the will-call editor")));
+    actBuyerFee = action("actBuyerFee", QStringLiteral("&Buyer Fee..."), [this] { EditBuyerFee(); });
+    actWillCall = action("actWillCall", QStringLiteral("&Will Call..."), [this] { EditWillCall(); });
     actCloseOnlineBids = action("actCloseOnlineBids", QStringLiteral("Sale Cars with On-Line Bids..."), [this] { CloseOnlineBids(); });
     const auto preview = [this](const auto &print) {
         return [this, print] {
@@ -365,8 +362,10 @@ void TfrmBidEnter::UpdateActions()
                             && text("VENDOR_PAID_DATE").isEmpty());
     actClearBidRestricted->setEnabled(actClearBidRestricted->isVisible() && unpaid);
     actNoSale->setEnabled(actNoSale->isVisible() && unpaid && text("NO_SALE_DATE").isEmpty() && integer("IS_SOLD") == 0);
-    actBuyerFee->setEnabled(false);
-    actWillCall->setEnabled(false);
+    const QString willCall = text("WILLCALL");
+    actBuyerFee->setEnabled(actBuyerFee->isVisible() && unpaid && !text("BID_AMOUNT").isEmpty());
+    actWillCall->setEnabled(actWillCall->isVisible() && unpaid && !text("BID_AMOUNT").isEmpty() && !text("BUYER_AUCTION_ID").isEmpty()
+                            && (willCall == QLatin1String("Yes") || willCall == QLatin1String("Called")));
     actPrintBuyerInvoice->setEnabled(row && integer("IS_SOLD") != 0);
     actPrintGatePass->setEnabled(actPrintBuyerInvoice->isEnabled());
     actCarView->setEnabled(row);
@@ -564,56 +563,10 @@ void TfrmBidEnter::focusBuyer()
 
 std::optional<qint64> TfrmBidEnter::ResolveBuyer(qint64 number)
 {
-    TdmMain *dm = DataModule();
-    if (!dm || number < 0)
-        return std::nullopt;
-    const bool byBuyerNumber =
-        dm->GetFieldsById(dm->Session.PoolId, QStringLiteral("PL_POOL"), QStringLiteral("use_buyer_num_at_checkout")).trimmed()
-        == QLatin1String("1");
-    ParamList params;
-    params.add(QStringLiteral("auction_id"), qint64(AuctionId));
-    params.add(QStringLiteral("paddle"), number);
-    QString sql = QStringLiteral("select buyer_id from pl_auction_buyers where auction_id=:auction_id and paddle_num=:paddle");
-    if (byBuyerNumber) {
-        // The vehicle's own on-line high bidder under that buyer number first, then a bidder of
-        // the auction with that buyer number (floor before on-line), then the paddle number.
-        sql = QStringLiteral(
-            "select buyer_id from ( select buyer_id, -100-nvl(online_bidder,0) as grade from pl_auction_buyers where "
-            "auction_id=:auction_id and paddle_num=:paddle union select buyer_id, -10-nvl(online_bidder,0) as grade from "
-            "pl_auction_buyers where auction_id=:auction_id and buyer_id in (select id from vw_pl_buyer_orgbox where "
-            "trim(num)=:num and domain_id=:domain_id) union select biduserid as buyer_id, nvl(biduserid,-100) as grade from "
-            "pl_auction_inventory where auction_id=:auction_id and inventory_id=:inventory_id and biduserid in (select id from "
-            "vw_pl_buyer_orgbox where trim(num)=:num and domain_id=:domain_id) ) graded order by grade desc limit 1");
-        params.add(QStringLiteral("num"), QString::number(number));
-        params.add(QStringLiteral("domain_id"), qint64(dm->Session.BuyerDomainId));
-        params.add(QStringLiteral("inventory_id"), integer("INVENTORY_ID"));
-    }
-    const QString found = dm->GetSQLValue(sql, params).trimmed();
-    if (!found.isEmpty())
-        return found.toLongLong();
-    // A number nobody holds becomes a floor paddle only when the clerk says so: a typing error
-    // must not register a bidder.
-    if (QMessageBox::question(this, QStringLiteral("Confirm"),
-                              QStringLiteral("Buyer # %1 is not registered for this auction.\r\nRegister it as a floor paddle?")
-                                  .arg(number),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes) {
+    const std::optional<qint64> bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, integer("INVENTORY_ID"), number);
+    if (!bidder)
         closeBuyer();
-        return std::nullopt;
-    }
-    const QString refused = dm->RegisterPaddle(AuctionId, int(number), 0);
-    if (!refused.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), refused);
-        closeBuyer();
-        return std::nullopt;
-    }
-    const QString registered = dm->GetSQLValue(sql, params).trimmed();
-    if (registered.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Buyer is not registered for this auction."));
-        closeBuyer();
-        return std::nullopt;
-    }
-    return registered.toLongLong();
+    return bidder;
 }
 
 void TfrmBidEnter::fillOnlineBidder(bool onlyWhenBuyerEmpty, bool alsoIntoField)

@@ -19,6 +19,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class TDBComboBox;
+class TfrmEditBidEntryBuyerFee;
+class TfrmEditBidEntryWillCall;
 class TDBEdit;
 class TDBText;
 
@@ -83,6 +85,11 @@ public:
     void ClearBid();
     void NoSale();
     void CloseOnlineBids();
+    // The buyer-fee and will-call editors on the current row; the row is re-read after OK.
+    void EditBuyerFee();
+    void EditWillCall();
+    TfrmEditBidEntryBuyerFee *BuyerFeeEditor();
+    TfrmEditBidEntryWillCall *WillCallEditor();
     void EditCar();
     // The current row may be left (or the window closed); false after saying why.
     bool CanLeaveRow();
@@ -131,4 +138,6 @@ private:
     bool rowLocked() const;
     // The auction's sale lines for the filter list: name and id.
     QList<std::pair<QString, qint64>> m_saleLines;
+    TfrmEditBidEntryBuyerFee *m_buyerFeeEditor = nullptr;
+    TfrmEditBidEntryWillCall *m_willCallEditor = nullptr;
 };

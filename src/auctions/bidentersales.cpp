@@ -2,8 +2,10 @@
 // vehicles left with an on-line bid, and the car editor.
 #include "auctions/bidenter.h"
 #include "auctions/auctionservices.h"
+#include "auctions/bidentryeditors.h"
 
 #include "common/zexception.h"
+#include "frame/connection/modalresult.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -58,28 +60,8 @@ bool TfrmBidEnter::SaveBid()
     adsMaster->Edit();
     if (text("BUYER_AUCTION_ID") != typed)
         adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(typed.toLongLong());
-    // The buyer domain's placeholder bidders stand for bids placed on the internet platforms.
     const qint64 b = *bidder;
-    bool placeholder = false;
-    try {
-        const auto domainBidder = [dm](const char *column) {
-            return dm->GetFieldsById(dm->Session.BuyerDomainId, QStringLiteral("PL_DOMAIN"), QLatin1String(column)).trimmed();
-        };
-        const QString foreign = domainBidder("foreign_bidder_id");
-        const QString foreignRuvo = domainBidder("foreign_bidder_id_ruvo");
-        placeholder = (!foreign.isEmpty() && foreign.toLongLong() == b) || (!foreignRuvo.isEmpty() && foreignRuvo.toLongLong() == b);
-        adsMaster->FieldByName(QStringLiteral("QUENDRIX_SALE_EVENT"))->SetValue(placeholder ? 1 : 0);
-    } catch (const ZException &) {
-        // The mark is a statistic; the sale goes on without it.
-    }
-    if (placeholder && !(b == integer("BIDUSERID") && b != integer("BIDALIASID"))
-        && QMessageBox::question(
-               this, QStringLiteral("Confirm"),
-               QStringLiteral("You should NOT use this On-Line/BC only Buyer Number in order to sell this Vehicle.\r\n   OR\r\n"
-                              "Corvane/Ruvo buyer bid was less than the last winning bid.\r\n   OR\r\nYour auction placed "
-                              "Corvane/Ruvo buyer bid through Zelto.\r\n\r\nDo you still wish to continue with this Buyer Number?"),
-               QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes) {
+    if (!PlatformBidderAccepted(this, dm, *adsMaster, b, QStringLiteral("Corvane/Ruvo"))) {
         focusBuyer();
         return false;
     }
@@ -87,12 +69,7 @@ bool TfrmBidEnter::SaveBid()
     const double bid = value("BID_AMOUNT").toDouble();
     const double maxBid = value("BIDMAXBID").toDouble();
     const qint64 onlineBidder = integer("BIDUSERID");
-    if (maxBid > 0 && maxBid >= bid && b != onlineBidder && onlineBidder != 0 && onlineBidder != 1
-        && QMessageBox::question(this, QStringLiteral("Confirm"),
-                                 QStringLiteral("There is OnLine Bid for This Vehicle. Do you really want to proceed with The Current "
-                                                "Bidder? "),
-                                 QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes) {
+    if (maxBid > 0 && maxBid >= bid && b != onlineBidder && onlineBidder != 0 && onlineBidder != 1 && !ProceedDespiteOnlineBid(this)) {
         focusBuyer();
         return false;
     }
@@ -105,18 +82,7 @@ bool TfrmBidEnter::SaveBid()
             return false;
         }
     }
-    const QString willCall = text("WILLCALL");
-    const QString choice = text("WILLCALL_CHOICE");
-    if (willCall == QLatin1String("No") || (willCall == QLatin1String("Called") && choice == QLatin1String("Confirm")))
-        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
-    if (willCall == QLatin1String("Yes") || (willCall == QLatin1String("Called") && choice.isEmpty())) {
-        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(QVariant());
-        adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetAsString(QStringLiteral("Yes"));
-        adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(QVariant());
-        adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(0);
-    }
-    const bool sold = integer("IS_SOLD") == 1;
-    adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetValue(sold ? QVariant(bid) : QVariant());
+    const bool sold = ApplySaleResult(*adsMaster, bid);
     const bool waiting = text("WILLCALL") == QLatin1String("Yes");
     if (!PostRow())
         return false;
@@ -282,4 +248,78 @@ void TfrmBidEnter::EditCar()
         OpenCarEditor()(*dm, integer("INVENTORY_ID"));
     rereadRow();
     AllowSoldEdit = text("SALE_DATE").isEmpty();
+}
+
+// ---- Buyer fee and will call ------------------------------------------------------------------
+
+TfrmEditBidEntryBuyerFee *TfrmBidEnter::BuyerFeeEditor()
+{
+    if (!m_buyerFeeEditor)
+        m_buyerFeeEditor = new TfrmEditBidEntryBuyerFee(this, DataModule());
+    return m_buyerFeeEditor;
+}
+
+TfrmEditBidEntryWillCall *TfrmBidEnter::WillCallEditor()
+{
+    if (!m_willCallEditor)
+        m_willCallEditor = new TfrmEditBidEntryWillCall(this, DataModule());
+    return m_willCallEditor;
+}
+
+void TfrmBidEnter::EditBuyerFee()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !rowPresent())
+        return;
+    if (!text("SALE_DATE").isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"), already(text("SALE_DATE")));
+        return;
+    }
+    const bool wasEditing = adsMaster->state() == TDataSet::dsEdit;
+    if (wasEditing && !PostRow())
+        return;
+    if (value("BUYER_FEE").toDouble() <= 0) {
+        try {
+            const double fee = dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(integer("INVENTORY_ID")),
+                                                     int(integer("BUYER_ID")), value("BID_AMOUNT").toDouble());
+            adsMaster->Edit();
+            adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))->SetValue(fee);
+            if (!PostRow())
+                return;
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+            return;
+        }
+    }
+    bool changed = false;
+    FeeConfirmed = BuyerFeeEditor()->Confirm(int(integer("AUCTION_ID")), int(integer("INVENTORY_ID")),
+                                             [this] { return text("BUYER_FEE") + u'|' + text("TAX_FEE"); }, [this] { rereadRow(); }, changed);
+    if (wasEditing || changed)
+        adsMaster->Edit();
+    UpdateActions();
+}
+
+void TfrmBidEnter::EditWillCall()
+{
+    if (!rowPresent())
+        return;
+    if (!text("SALE_DATE").isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Error"), already(text("SALE_DATE")));
+        return;
+    }
+    if (adsMaster->state() == TDataSet::dsEdit) {
+        if (text("WILLCALL") == QLatin1String("Yes")) {
+            adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(QVariant());
+            adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(0);
+        }
+        if (!PostRow())
+            return;
+    }
+    if (TfrmEditBidEntryWillCall::CallRefused(this, *adsMaster))
+        return;
+    if (WillCallEditor()->Run(int(integer("AUCTION_ID")), int(integer("INVENTORY_ID"))) == ModalResult::Ok) {
+        rereadRow();
+        reloadBuyer(value("BUYER_ID"));
+    }
+    UpdateActions();
 }

@@ -5,13 +5,17 @@
 #include "auctions/biddingcalls.h"
 #include "auctions/bidoffers.h"
 #include "auctions/bidserverconnection.h"
+#include "auctions/editvirtualbid.h"
+#include "auctions/vbstartprice.h"
 #include "common/paramlist.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/menus/saledayhooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +28,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,15 +90,23 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
     ShowInformation = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("Information"), text); };
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    AskStartPrice = [this](int) -> std::optional<TStartPrice> {
-        bool entered = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Start Price"), QStringLiteral("Start price:"),
-                                                   QLineEdit::Normal, QString(), &entered);
-        bool isNumber = false;
-        const qint64 amount = text.trimmed().toLongLong(&isNumber);
-        if (!entered || !isNumber || amount < 0)
+    AskStartPrice = [this](int inventoryId) -> std::optional<TStartPrice> {
+        if (!m_startPrice)
+            m_startPrice = new TfrmVBStartPrice(m_dataModule, this);
+        m_startPrice->AuctionId = AuctionId;
+        m_startPrice->SaleLineId = SaleLineId;
+        if (m_startPrice->Execute(inventoryId, false) != ModalResult::Ok)
             return std::nullopt;
-        return TStartPrice{amount, false};
+        return TStartPrice{m_startPrice->GetStartPrice(), m_startPrice->UseOnlineBid};
+    };
+    Settle = [this](int inventoryId, bool deferPrinting, bool &continueBidding) {
+        if (!m_settlement)
+            m_settlement = new TfrmEditVirtualBid(m_dataModule, this);
+        m_settlement->AuctionId = AuctionId;
+        m_settlement->DeferPrinting = deferPrinting;
+        const int result = m_settlement->Execute(inventoryId, false);
+        continueBidding = m_settlement->ContinueBidding;
+        return result == ModalResult::Ok;
     };
 
     adsCars = new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr);
@@ -131,9 +142,28 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         openCars();
     });
 
+    formTimer = new QTimer(this);
+    formTimer->setInterval(50);
+    tmrAutoBidding = new QTimer(this);
+    tmrAutoBidding->setSingleShot(true);
+    tmrAutoBidding->setInterval(AutoFirstWait);
+    AutoClock = new QTimer(this);
+    AutoClock->setSingleShot(true);
+    AutoClock->setInterval(1000);
+    connect(formTimer, &QTimer::timeout, this, [this] {
+        if (!isVisible())
+            return;
+        formTimer->stop();
+        if (AutoRequested)
+            cbAuto->setChecked(true);
+    });
+    connect(tmrAutoBidding, &QTimer::timeout, this, &TfrmVirtualBidding::autoCountdownEnded);
+    connect(AutoClock, &QTimer::timeout, this, &TfrmVirtualBidding::autoClockStep);
+
     buildControls();
     buildActions();
     buildCarsList();
+    connect(cbAuto, &QCheckBox::toggled, this, &TfrmVirtualBidding::autoToggled);
     connect(adsCars, &TAstaClientDataSet::afterScroll, this, &TfrmVirtualBidding::rowChanged);
     connect(m_connection, &TBidServerConnection::event, this, &TfrmVirtualBidding::HandleVBMessage);
     connect(m_connection, &TBidServerConnection::connectionChanged, this, [this](bool up) {
@@ -172,8 +202,9 @@ void TfrmVirtualBidding::buildControls()
     big.setBold(true);
     lblAuctioneer->setFont(big);
     cbAuto = Named("cbAuto", new QCheckBox(QStringLiteral("Auto-Auctioneer"), this));
-    cbAuto->setEnabled(false);
-    cbAuto->setToolTip(QStringLiteral("Not available yet: the automatic auctioneer is not part of this version"));
+    cbAuto->setToolTip(QStringLiteral("Check it if you want to use automatic auctioneer mode..."));
+    lblAutoTimer = Named("lblAutoTimer", new QLabel(this));
+    lblAutoTimer->hide();
     btnExit = NamedButton(this, "btnExit", QStringLiteral("Exit"));
 
     // Auction group.
@@ -184,8 +215,11 @@ void TfrmVirtualBidding::buildControls()
     cmbSaleLine = Named("cmbSaleLine", new QComboBox(grpAuction));
     cmbSaleLine->setMaxVisibleItems(20);
     btnBidders = NamedButton(grpAuction, "btnBidders", QStringLiteral("Bidders"),
-                             QStringLiteral("Not available yet: the on-line bidder history is not part of this version"));
-    btnBidders->setEnabled(false);
+                             QStringLiteral("To show the on-line bidders of the auction and their activity..."));
+    connect(btnBidders, &QPushButton::clicked, this, [this] {
+        if (AuctionBiddersOpener())
+            AuctionBiddersOpener()(AuctionId);
+    });
     auto *auctionRows = new TFormRows(grpAuction);
     auctionRows->Add(QStringLiteral("Date:"), lblDate);
     auctionRows->Add(QStringLiteral("Code:"), lblCode);
@@ -356,6 +390,7 @@ void TfrmVirtualBidding::buildControls()
     bottom->addWidget(lblAuctioneer);
     bottom->addStretch(1);
     bottom->addWidget(cbAuto);
+    bottom->addWidget(lblAutoTimer);
     bottom->addWidget(btnExit);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(columns, 1);
@@ -561,6 +596,10 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
             return isNumber ? value : fallback;
         };
         tmrBidding->setInterval(poolNumber("VIRBID_SOLDTIMER", 3000));
+        // An empty wait of the pool reads as 0.
+        AutoFirstWait = poolNumber("AUTO_VB_TIMER", 0);
+        AutoNextWait = poolNumber("AUTO_VB_BID_TIMER", 0);
+        tmrAutoBidding->setInterval(AutoFirstWait);
         FloorDelay = poolNumber("VIRBID_FLOORTIMER", 100);
         InternetDelay = poolNumber("VIRBID_APPLETTIMER", 1000);
     }
@@ -600,6 +639,8 @@ void TfrmVirtualBidding::OpenConsole(int auctionId, int saleLineId)
             audio += QStringLiteral("-") + code;
     }
     pnlAudio->setText(QStringLiteral("Audio: ") + audio);
+    cbAuto->setEnabled(!ViewerMode);
+    formTimer->start();
     UpdateActions();
 }
 
@@ -608,7 +649,7 @@ void TfrmVirtualBidding::CloseConsole()
     if (!m_open)
         return;
     m_open = false;
-    for (QTimer *timer : {tmrClock, tmrBidding, tmrDelay, tmrRefreshSaleLine})
+    for (QTimer *timer : {tmrClock, tmrBidding, tmrDelay, tmrRefreshSaleLine, formTimer})
         timer->stop();
     cbAuto->setChecked(false);
     for (TfrmAuctionerScreen *screen : std::as_const(AuctioneerScreens)) {
@@ -731,18 +772,7 @@ void TfrmVirtualBidding::rowChanged()
         const int id = int(rowInteger("ID"));
         if (id != ShownPhotoId) {
             ShownPhotoId = id;
-            QPixmap picture;
-            const QString file = rowText("PICTURE1").trimmed();
-            if (id > 0 && !file.isEmpty() && m_dataModule) {
-                // The photo comes from the server's file store into the run's own folder.
-                const QString folder = QDir::temp().filePath(QStringLiteral("zelto-vb/%1").arg(id));
-                const QString path = folder + QLatin1Char('/') + QFileInfo(file).fileName();
-                if (!QFileInfo::exists(path)) {
-                    QDir().mkpath(folder);
-                    m_dataModule->GetStoredFiles(id, QFileInfo(file).fileName(), path, QStringLiteral("Zelto.CarPhotos"));
-                }
-                picture.load(path);
-            }
+            const QPixmap picture = LoadAuctionCarPicture(m_dataModule, id, rowText("PICTURE1"));
             imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             const QString pictureHint = id > 0 ? QStringLiteral("Picture #1 of Stock # %1 (Run # %2)... ").arg(rowInteger("CTRL_NUM")).arg(rowText("RUN_NUMBER")) : QString();
             const QString stockHint = id > 0 ? QStringLiteral("Inventory ID: %1... ").arg(id) : QString();
@@ -911,13 +941,7 @@ void TfrmVirtualBidding::StartBidding()
         const std::optional<TStartPrice> price = AskStartPrice(CurrentCarId);
         if (!price)
             break;
-        const QString refused = setStatus(CurrentCarId, Bidding);
-        if (!refused.isEmpty())
-            addHistory(refused);
-        refreshVehicleRows(false);
-        BidsOpen = SaleInProgress = true;
-        cmbSaleLine->setEnabled(false);
-        startGoingClock();
+        openBidding();
         const bool placed = price->UseOnlineBid ? m_calls->RepeatLastBid(CurrentCarId)
                                                 : m_calls->PlaceBid(CurrentCarId, price->Amount, TBiddingCalls::Opening);
         if (placed) {
@@ -926,6 +950,17 @@ void TfrmVirtualBidding::StartBidding()
         }
     }
     UpdateActions();
+}
+
+void TfrmVirtualBidding::openBidding()
+{
+    const QString refused = setStatus(CurrentCarId, Bidding);
+    if (!refused.isEmpty())
+        addHistory(refused);
+    refreshVehicleRows(false);
+    BidsOpen = SaleInProgress = true;
+    cmbSaleLine->setEnabled(false);
+    startGoingClock();
 }
 
 void TfrmVirtualBidding::startGoingClock()
@@ -1042,19 +1077,17 @@ void TfrmVirtualBidding::Undo()
 
 void TfrmVirtualBidding::Gone()
 {
+    // The clerk's own settling pauses the auto-auctioneer, which goes on with the next vehicle.
+    const bool automatic = cbAuto->isChecked();
+    if (automatic)
+        cbAuto->setChecked(false);
+    const auto resume = qScopeGuard([this, automatic] {
+        if (automatic && m_open && !BidsOpen)
+            cbAuto->setChecked(true);
+    });
     setStatus(CurrentCarId, Paused);
     if (!RowPresent())
         return;
-    if (!Settle) {
-        // Without the settlement dialog the vehicle waits, paused, for Bid Enter.
-        BidsOpen = SaleInProgress = false;
-        cmbSaleLine->setEnabled(true);
-        refreshVehicleRows(false);
-        ShowInformation(QStringLiteral("Not available yet: the settlement of a virtual sale is not part of this version; "
-                                       "enter the result in Bid Enter"));
-        UpdateActions();
-        return;
-    }
     BidsOpen = SaleInProgress = false;
     cmbSaleLine->setEnabled(true);
     setStatus(CurrentCarId, Settling);
@@ -1080,6 +1113,13 @@ void TfrmVirtualBidding::Gone()
 
 void TfrmVirtualBidding::NoSale()
 {
+    const bool automatic = cbAuto->isChecked();
+    if (automatic)
+        cbAuto->setChecked(false);
+    const auto resume = qScopeGuard([this, automatic] {
+        if (automatic && m_open && !BidsOpen)
+            cbAuto->setChecked(true);
+    });
     setStatus(CurrentCarId, Paused);
     const QString soldOn = m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select sale_date from pl_inventory where id=%1").arg(CurrentCarId)).trimmed()
                                         : QString();
@@ -1214,6 +1254,12 @@ void TfrmVirtualBidding::HandleVBMessage(const ParamList &event)
         update();
         return;
     }
+    // Only the bids of this console's own sale line keep its vehicle going, while it is being
+    // sold; status events carry the high bidder too and restart nothing.
+    if (msgName == QLatin1String("BID") && event.contains(u"bidderid") && cbAuto->isChecked() && line == SaleLineId && SaleInProgress) {
+        RestartAutoCountdown();
+        OpeningBidOnly = false;
+    }
     if (event.contains(u"bidderid")) {
         if (event.asInteger("bidderid") < 2) {
             if (!event.contains(u"amt")) {
@@ -1319,4 +1365,170 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
         lblLastPrice->setText(vbDollars(event.asInteger("amt")));
         ShowRecovery(event.asInteger("amt"));
     }
+}
+
+// ---- The auto-auctioneer -------------------------------------------------------------------
+
+void TfrmVirtualBidding::autoAfter(int ms, const std::function<void()> &next)
+{
+    QTimer::singleShot(ms, this, [this, next] {
+        if (m_open && cbAuto->isChecked())
+            next();
+    });
+}
+
+void TfrmVirtualBidding::autoToggled(bool on)
+{
+    UpdateActions();
+    if (!on) {
+        lblAutoTimer->hide();
+        gridSaleLineCars->setEnabled(true);
+        tmrAutoBidding->stop();
+        AutoClock->stop();
+        AutoCountdown.Stop();
+        return;
+    }
+    if (!m_open || ViewerMode) {
+        cbAuto->setChecked(false);
+        return;
+    }
+    if (!RowPresent() || rowInteger("IS_SOLD") != 0 || !rowText("SALE_DATE").isEmpty()) {
+        FindNextCar();
+        if (!RowPresent()) {
+            reject();
+            return;
+        }
+    }
+    const int rowVehicle = int(rowInteger("ID"));
+    const int status = RowStatus();
+    // A vehicle that ended (settled or unsold) no longer holds the block.
+    const int blockStatus = rowVehicle == CurrentCarId || CurrentCarId == 0 ? 0 : readVehicleStatus(CurrentCarId);
+    const bool blockFree = rowVehicle == CurrentCarId || CurrentCarId == 0 || blockStatus == Settling || blockStatus == NotSold;
+    if (blockFree && (status == 0 || status == OnBlock || status == NotSold)) {
+        lblAutoTimer->setText(QStringLiteral("Start..."));
+        lblAutoTimer->show();
+        gridSaleLineCars->setEnabled(false);
+        AutoStartVehicle();
+        return;
+    }
+    // Another vehicle is on the block: the mode does not start.
+    cbAuto->setChecked(false);
+}
+
+void TfrmVirtualBidding::AutoStartVehicle()
+{
+    if (!RowPresent() || rowInteger("IS_SOLD") != 0 || !rowText("SALE_DATE").isEmpty()) {
+        cbAuto->setChecked(false);
+        return;
+    }
+    SetAsCurrentCar();
+    autoAfter(500, [this] {
+        actOops->setEnabled(false);
+        UndoTag = 0;
+        UndoAmounts.clear();
+        UndoInProgress = false;
+        openBidding();
+        OpeningBidOnly = true;
+        // A pre-bid opens the bidding at its amount, else 100.
+        ParamList keys;
+        keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
+        keys.add(QStringLiteral("inventory_id"), qint64(CurrentCarId));
+        const double preBid = m_dataModule ? m_dataModule->GetSQLValue(QStringLiteral("select bidcurbid from pl_auction_inventory where "
+                                                                                      "auction_id=:auction_id and inventory_id=:inventory_id"),
+                                                                       keys)
+                                                 .toDouble()
+                                           : 0;
+        const qint64 opening = preBid > 0 ? qint64(preBid) : 100;
+        // A refused opening bid leaves the vehicle waiting in bidding for the clerk.
+        if (m_calls->PlaceBid(CurrentCarId, opening, TBiddingCalls::Opening))
+            UndoTag = -1;
+        UpdateActions();
+    });
+}
+
+void TfrmVirtualBidding::RestartAutoCountdown()
+{
+    tmrAutoBidding->stop();
+    AutoClock->stop();
+    tmrAutoBidding->setInterval(OpeningBidOnly ? AutoFirstWait : AutoNextWait);
+    AutoCountdown.Restart(tmrAutoBidding->interval());
+    autoClockStep();
+    tmrAutoBidding->start();
+}
+
+void TfrmVirtualBidding::autoClockStep()
+{
+    AutoClock->stop();
+    const std::optional<TAutoCountdown::TStep> step = AutoCountdown.Step();
+    if (!step)
+        return;
+    lblAutoTimer->setText(QStringLiteral("%1 sec.").arg(step->Seconds));
+    if (step->Announce && m_open && m_dataModule)
+        m_calls->SendAudienceMessage(CurrentCarId, QStringLiteral("Going... %1 sec. left").arg(step->Seconds));
+    if (AutoCountdown.Running())
+        AutoClock->start();
+}
+
+int TfrmVirtualBidding::AutoSettleVehicle(int inventoryId, QString &winner)
+{
+    winner.clear();
+    if (!m_dataModule)
+        return 0;
+    ParamList keys;
+    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
+    keys.add(QStringLiteral("sale_line_id"), qint64(SaleLineId));
+    keys.add(QStringLiteral("inventory_id"), qint64(inventoryId));
+    const QString settled = m_dataModule->GetSQLValue(
+        QStringLiteral("select iresult, swinner from pl_vb_auto_settle(:auction_id, :sale_line_id, :inventory_id)"), keys);
+    // The winner's place holds a comma itself: the result is what comes before the first one.
+    const int result = settled.section(QLatin1Char(','), 0, 0).toInt();
+    if (result > 0)
+        winner = settled.section(QLatin1Char(','), 1);
+    else if (settled.isEmpty())
+        addHistory(QStringLiteral("The vehicle could not be settled automatically."));
+    return result;
+}
+
+void TfrmVirtualBidding::autoCountdownEnded()
+{
+    tmrAutoBidding->stop();
+    AutoClock->stop();
+    AutoCountdown.Stop();
+    if (!m_open || !cbAuto->isChecked())
+        return;
+    setStatus(CurrentCarId, Paused);
+    lblAutoTimer->setText(QStringLiteral("0 sec."));
+    BidsOpen = SaleInProgress = false;
+    cmbSaleLine->setEnabled(true);
+    QString winner;
+    const int result = AutoSettleVehicle(CurrentCarId, winner);
+    setStatus(CurrentCarId, result == 0 ? NotSold : Settling);
+    const auto finish = [this] {
+        autoAfter(500, [this] {
+            refreshVehicleRows(false);
+            resetBidding();
+            lblAutoTimer->setText(QStringLiteral("Start..."));
+            UpdateActions();
+            autoNextVehicle();
+        });
+    };
+    if (winner.isEmpty()) {
+        finish();
+        return;
+    }
+    const int vehicle = CurrentCarId;
+    autoAfter(500, [this, vehicle, winner, finish] {
+        m_calls->SendAudienceMessage(vehicle, winner);
+        finish();
+    });
+}
+
+void TfrmVirtualBidding::autoNextVehicle()
+{
+    FindNextCar();
+    if (!RowPresent()) {
+        reject();
+        return;
+    }
+    AutoStartVehicle();
 }

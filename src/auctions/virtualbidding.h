@@ -1,5 +1,7 @@
 #pragma once
 
+#include "auctions/autocountdown.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -28,6 +30,8 @@ class TDBGrid;
 class TDBText;
 class TdmMain;
 class TfrmAuctionerScreen;
+class TfrmVBStartPrice;
+class TfrmEditVirtualBid;
 
 // "Virtual Bidding Salvage Cars": the clerk's live console for one sale line of today's auction.
 // The auctioneer puts one vehicle after another on the block, opens the bidding with a start
@@ -75,8 +79,24 @@ public:
     bool RefreshRequested = false;
     QList<TfrmAuctionerScreen *> AuctioneerScreens;
 
+    // The auto-auctioneer: set by the sale-day run before Execute, the console ticks
+    // "Auto-Auctioneer" once it shows. The waits come from the pool (auto_vb_timer,
+    // auto_vb_bid_timer); OpeningBidOnly while only the run's opening bid stands.
+    bool AutoRequested = false;
+    int AutoFirstWait = 10000;
+    int AutoNextWait = 5000;
+    bool OpeningBidOnly = false;
+    TAutoCountdown AutoCountdown;
+    // The countdown starts again: the first wait after the opening bid, the shorter one after
+    // every further bid.
+    void RestartAutoCountdown();
+    void AutoStartVehicle();
+    // Settles the vehicle at the end of its countdown through the server: 0 unsold, 1 sold,
+    // 2 will call; winner is the audience's message of a sale or will call.
+    int AutoSettleVehicle(int inventoryId, QString &winner);
+
     // The start price for a vehicle: a whole amount, or the winning online bid (UseOnlineBid);
-    // nothing when the clerk cancelled. Unset: the clerk types the amount.
+    // nothing when the clerk cancelled.
     struct TStartPrice
     {
         qint64 Amount = 0;
@@ -84,7 +104,7 @@ public:
     };
     std::function<std::optional<TStartPrice>(int inventoryId)> AskStartPrice;
     // The settlement of a vehicle after Gone: true when it was settled (sold or will call),
-    // continueBidding when the clerk reopened the bidding. Unset: Gone leaves the vehicle paused.
+    // continueBidding when the clerk reopened the bidding.
     std::function<bool(int inventoryId, bool deferPrinting, bool &continueBidding)> Settle;
     // Questions and messages (tests answer them).
     std::function<bool(const QString &question)> Confirm;
@@ -208,6 +228,10 @@ public:
     QTimer *tmrClock;
     QTimer *tmrDelay;
     QTimer *tmrRefreshSaleLine;
+    QTimer *formTimer;
+    QTimer *tmrAutoBidding;
+    QTimer *AutoClock;
+    QLabel *lblAutoTimer;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -222,6 +246,8 @@ private:
     void updateCarsListActions();
     void rememberMessage(const QString &text);
     void resetBidding();
+    // The vehicle on the block goes into bidding: its status, the rows, the going clock.
+    void openBidding();
     void startGoingClock();
     void goingTick();
     void goingExpired();
@@ -242,10 +268,18 @@ private:
     qint64 rowInteger(const char *field) const;
     QString rowText(const char *field) const;
     void addHistory(const QString &line);
+    void autoToggled(bool on);
+    void autoClockStep();
+    void autoCountdownEnded();
+    void autoNextVehicle();
+    // Runs next after the pause unless the mode was stopped meanwhile.
+    void autoAfter(int ms, const std::function<void()> &next);
 
     TdmMain *m_dataModule;
     TBidServerConnection *m_connection;
     TBiddingCalls *m_calls;
     int m_goingSeconds = 0;
     bool m_open = false;
+    TfrmVBStartPrice *m_startPrice = nullptr;
+    TfrmEditVirtualBid *m_settlement = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
+#include "saledaydb.h"
 #include "testdb.h"
 
 #include <QAction>
@@ -32,31 +33,13 @@ constexpr int kOnlineBidder = 952; // paddle 102, on-line
 
 } // namespace
 
-class TestBidEnterDb : public QObject
+class TestBidEnterDb : public QObject, public SaleDayDb
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDb> m_db;
     QStringList m_printed;
 
-    bool exec(const QString &sql)
-    {
-        const bool ok = m_db->exec(sql);
-        if (!ok)
-            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
-        return ok;
-    }
-    QString row(const QString &sql)
-    {
-        QSqlQuery q(m_db->connection());
-        if (!q.exec(sql) || !q.next())
-            return QStringLiteral("<none>");
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-        return values.join(u',');
-    }
     // Runs the window on the auction, at the vehicle, with the steps acting once it shows.
     void runWindow(Dm &dm, ModalWatcher &watcher, int vehicle, const std::function<void(TfrmBidEnter &)> &steps)
     {
@@ -81,22 +64,11 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_domain (id, name) VALUES (8, 'Buyers')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (4, 'P4', 'Pool four')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name, buyer_domain_id, use_buyer_num_at_checkout, "
-                                    "auto_print_block_ticket, auto_print_buyer_invoice, auto_print_gate_pass, auto_print_misc_doc) "
-                                    "VALUES (3, 'P3', 'Pool three', 8, 0, 1, 1, 1, 1)")));
+        QVERIFY(seed());
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name) VALUES "
                                     "(941, 8, '500', 'Floor Parts'), (942, 8, '600', 'Web Parts'), (943, 8, '555', 'Late Parts')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name, active) VALUES "
                                     "(951, 941, 6, 'Fred Floor', 1), (952, 942, 6, 'Wendy Web', 1), (953, 943, 6, 'Lou Late', 1)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_buyer_fee_schedule (id, pool_id, name) VALUES (921, 3, 'Standard')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) "
-                                    "VALUES (921, 0, 999.99, 75), (921, 1000, NULL, 150)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix, buyer_fee_schedule_id) "
-                                    "VALUES (911, 3, 'Lane A', 'A', 921)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (901, 3, 'TODAY', trunc(sysdate()))")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (901, 911)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) VALUES "
                                     "(901, 951, 101, 0), (901, 952, 102, 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, auction_id) "

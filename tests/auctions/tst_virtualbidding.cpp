@@ -25,7 +25,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStandardPaths>
+#include <QCheckBox>
+#include <QSignalBlocker>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -308,6 +311,39 @@ private Q_SLOTS:
         auto next = console(false, &dm);
         QCOMPARE(next->cboMessage->itemText(0), text);
         QVERIFY(next->cboMessage->findText(QStringLiteral("Going...")) > 0);
+    }
+
+    // While the auto-auctioneer runs, a bid of the console's own sale line starts its countdown
+    // again: the long wait after the opening bid, the short one after any other; a bid of
+    // another sale line, one that names none, or a status event leaves it alone. Unticking
+    // stops it.
+    void autoCountdownFollowsOwnBidsOnly()
+    {
+        auto vb = console(false);
+        {
+            const QSignalBlocker quiet(vb->cbAuto);
+            vb->cbAuto->setChecked(true);
+        }
+        vb->OpeningBidOnly = true;
+        vb->SaleInProgress = true;
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 99}, {"bidderid", 2}, {"amt", 500}}));
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"bidderid", 2}, {"amt", 500}}));
+        // A status change names the high bidder as well.
+        vb->HandleVBMessage(vbList({{"MsgName", "SOLD"}, {"sale_line_id", 5}, {"bidderid", 2}, {"amt", 500}}));
+        QVERIFY(!vb->tmrAutoBidding->isActive());
+        QVERIFY(vb->OpeningBidOnly);
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 5}, {"bidderid", 1}, {"amt", 100}}));
+        QVERIFY(vb->tmrAutoBidding->isActive());
+        QCOMPARE(vb->tmrAutoBidding->interval(), vb->AutoFirstWait);
+        QCOMPARE(vb->lblAutoTimer->text(), QStringLiteral("%1 sec.").arg(vb->AutoFirstWait / 1000));
+        QVERIFY(!vb->OpeningBidOnly);
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"sale_line_id", 5}, {"bidderid", 2}, {"amt", 150}}));
+        QCOMPARE(vb->tmrAutoBidding->interval(), vb->AutoNextWait);
+        QCOMPARE(vb->lblAutoTimer->text(), QStringLiteral("%1 sec.").arg(vb->AutoNextWait / 1000));
+        vb->cbAuto->setChecked(false);
+        QVERIFY(!vb->tmrAutoBidding->isActive());
+        QVERIFY(!vb->AutoClock->isActive());
+        QVERIFY(!vb->lblAutoTimer->isVisible());
     }
 };
 

@@ -1,13 +1,10 @@
 // The live bidding console against running bid and application servers: the auctioneer opens a
 // sale line, puts a vehicle on the block, opens with a start price, takes floor bids and marks the
 // vehicle No Sale, while a second client follows as a viewer; closing releases the line.
-#include "auctions/bidserverconnection.h"
-#include "auctions/virtualbidding.h"
-#include "biddingservers.h"
+#include "consolesessions.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
-#include "loginsession.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -30,37 +27,8 @@ class TestVirtualBiddingE2e : public QObject
     std::unique_ptr<ConnectionDm> m_clerk;
     std::unique_ptr<ConnectionDm> m_monitor;
 
-    std::unique_ptr<ConnectionDm> login(const QString &user)
-    {
-        QString error;
-        const int id = AppServerProcess::createUser(*m_servers.db, QStringLiteral("P91"), user, kConsolePassword, QStringLiteral("Clerk"), true, &error);
-        if (id <= 0) {
-            qWarning("%s", qPrintable(error));
-            return nullptr;
-        }
-        std::unique_ptr<ConnectionDm> session = LoginSession(*m_servers.app, QStringLiteral("P91"), user, kConsolePassword, id, 91, false);
-        if (session) {
-            TSession s = session->Session;
-            s.ActiveAuctionId = 961;
-            session->SetSession(s);
-        }
-        return session;
-    }
-
-    // A console of the session on the test's bid server; its questions are answered Yes.
-    std::unique_ptr<TfrmVirtualBidding> console(ConnectionDm *session, bool viewer)
-    {
-        auto *connection = new TBidServerConnection;
-        connection->ConfigureFor(session);
-        connection->Address = {QStringLiteral("127.0.0.1"), m_servers.bid->port()};
-        auto window = std::make_unique<TfrmVirtualBidding>(session, nullptr, connection);
-        connection->setParent(window.get());
-        window->Confirm = [](const QString &) { return true; };
-        window->ShowError = [](const QString &text) { qWarning("error box: %s", qPrintable(text)); };
-        window->ShowInformation = [](const QString &) {};
-        window->ViewerMode = viewer;
-        return window;
-    }
+    std::unique_ptr<ConnectionDm> login(const QString &user) { return LoginConsoleClerk(m_servers, user, kConsolePassword); }
+    std::unique_ptr<TfrmVirtualBidding> console(ConnectionDm *session, bool viewer) { return OpenClerkConsole(m_servers, session, viewer); }
 
     QString db(const QString &sql) { return m_servers.db->value(sql).toString(); }
 

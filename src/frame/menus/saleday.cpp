@@ -219,6 +219,18 @@ TSaleLineConsoleOpener &SaleLineConsoleOpener()
     return opener;
 }
 
+TAutoAuctioneerRunner &AutoAuctioneerRunner()
+{
+    static TAutoAuctioneerRunner runner;
+    return runner;
+}
+
+TAuctionBiddersOpener &AuctionBiddersOpener()
+{
+    static TAuctionBiddersOpener opener;
+    return opener;
+}
+
 void TfrmMain::vbMenuCreateExecute()
 {
     TAstaClientDataSet *query = m_dataModule->qryTemp;
@@ -232,8 +244,7 @@ void TfrmMain::vbMenuCreateExecute()
         return;
     VirtualBiddingItem->clear();
     VirtualBiddingItem->setEnabled(true);
-    // A sale line opens the bidding console when one is built in; the auto-auctioneer and the
-    // bidder history are not part of this version and stay disabled.
+    // Each item works once the auctions subsystem bound its window; until then it stays disabled.
     const auto addItem = [](QMenu *menu, const QString &caption, int tag, const QString &hint) {
         QAction *item = menu->addAction(caption);
         item->setData(tag);
@@ -243,9 +254,11 @@ void TfrmMain::vbMenuCreateExecute()
     };
     QMenu *group = nullptr;
     QString groupLabel;
+    QList<int> saleLineIds;
     for (query->First(); !query->Eof(); query->Next()) {
         const QString name = query->FieldByName(QStringLiteral("name"))->AsString();
         const int id = int(query->FieldByName(QStringLiteral("id"))->AsInteger());
+        saleLineIds << id;
         const QString label = query->FieldByName(QStringLiteral("label"))->AsString().trimmed();
         const QString hint = QStringLiteral("To Open Sale Line \"%1\" for Virtual Bidding ...").arg(name);
         const auto addSaleLine = [&](QMenu *menu) {
@@ -270,13 +283,23 @@ void TfrmMain::vbMenuCreateExecute()
         addSaleLine(group);
     }
     VirtualBiddingItem->addSeparator();
-    addItem(VirtualBiddingItem, QStringLiteral("Auto-Auctioneer"), 0,
-            QStringLiteral("To run Auto-Auctioneer Mode for ALL Sale Lines of the Auction..."))
-        ->setObjectName(QStringLiteral("itmAutoAuctioneer"));
+    QAction *autoItem = addItem(VirtualBiddingItem, QStringLiteral("Auto-Auctioneer"), 0,
+                                QStringLiteral("To run Auto-Auctioneer Mode for ALL Sale Lines of the Auction..."));
+    autoItem->setObjectName(QStringLiteral("itmAutoAuctioneer"));
+    autoItem->setEnabled(bool(AutoAuctioneerRunner()));
+    connect(autoItem, &QAction::triggered, this, [this, saleLineIds] {
+        if (AutoAuctioneerRunner())
+            AutoAuctioneerRunner()(ActiveAuctionId(), saleLineIds);
+    });
     VirtualBiddingItem->addSeparator();
-    addItem(VirtualBiddingItem, QStringLiteral("VB Bidders"), 0,
-            QStringLiteral("To show ALL VB Bidders and their activity on the Auction..."))
-        ->setObjectName(QStringLiteral("itmVBBidders"));
+    QAction *biddersItem = addItem(VirtualBiddingItem, QStringLiteral("VB Bidders"), 0,
+                                   QStringLiteral("To show ALL VB Bidders and their activity on the Auction..."));
+    biddersItem->setObjectName(QStringLiteral("itmVBBidders"));
+    biddersItem->setEnabled(bool(AuctionBiddersOpener()));
+    connect(biddersItem, &QAction::triggered, this, [this] {
+        if (AuctionBiddersOpener())
+            AuctionBiddersOpener()(ActiveAuctionId());
+    });
     // New items obey the user's rules; while the login is still loading them (the menu is built
     // when the session's auction is chosen) the whole form gets them once they are there.
     if (m_dataModule->Session.UserId > 0 && !Security.UserKey().isEmpty())

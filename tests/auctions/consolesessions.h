@@ -1,0 +1,41 @@
+#pragma once
+
+// Clerks of pool 91 logged in to the test's application server with today's auction 961 active,
+// and live bidding consoles of theirs on the test's bid server, their questions answered Yes.
+#include "auctions/bidserverconnection.h"
+#include "auctions/virtualbidding.h"
+#include "biddingservers.h"
+#include "loginsession.h"
+
+#include <memory>
+
+inline std::unique_ptr<ConnectionDm> LoginConsoleClerk(BiddingServers &servers, const QString &user, const QString &password)
+{
+    QString error;
+    const int id = AppServerProcess::createUser(*servers.db, QStringLiteral("P91"), user, password, QStringLiteral("Clerk"), true, &error);
+    if (id <= 0) {
+        qWarning("%s", qPrintable(error));
+        return nullptr;
+    }
+    std::unique_ptr<ConnectionDm> session = LoginSession(*servers.app, QStringLiteral("P91"), user, password, id, 91, false);
+    if (session) {
+        TSession s = session->Session;
+        s.ActiveAuctionId = 961;
+        session->SetSession(s);
+    }
+    return session;
+}
+
+inline std::unique_ptr<TfrmVirtualBidding> OpenClerkConsole(BiddingServers &servers, ConnectionDm *session, bool viewer)
+{
+    auto *connection = new TBidServerConnection;
+    connection->ConfigureFor(session);
+    connection->Address = {QStringLiteral("127.0.0.1"), servers.bid->port()};
+    auto window = std::make_unique<TfrmVirtualBidding>(session, nullptr, connection);
+    connection->setParent(window.get());
+    window->Confirm = [](const QString &) { return true; };
+    window->ShowError = [](const QString &text) { qWarning("error box: %s", qPrintable(text)); };
+    window->ShowInformation = [](const QString &) {};
+    window->ViewerMode = viewer;
+    return window;
+}

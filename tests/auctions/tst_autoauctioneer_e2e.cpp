@@ -1,0 +1,125 @@
+// The auto-auctioneer against running bid and application servers: it runs lane A and then
+// lane B to their ends on its own. An internet bid keeps a vehicle going; at the end of its
+// countdown the vehicle is sold (or a will call below its minimum bid) to the internet bidder
+// through the server's settlement, and the viewer hears the winner; a vehicle nobody bid on
+// ends unsold. Each console closes itself after its last vehicle.
+#include "consolesessions.h"
+#include "frame/datamodule/astaclientdataset.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+const QString kAutoPassword = QStringLiteral("Pw-for-auto-auctioneer 1");
+
+} // namespace
+
+class TestAutoAuctioneerE2e : public QObject
+{
+    Q_OBJECT
+
+    BiddingServers m_servers;
+    std::unique_ptr<ConnectionDm> m_clerk;
+    std::unique_ptr<ConnectionDm> m_monitor;
+
+    std::unique_ptr<ConnectionDm> login(const QString &user) { return LoginConsoleClerk(m_servers, user, kAutoPassword); }
+    std::unique_ptr<TfrmVirtualBidding> console(ConnectionDm *session, bool viewer) { return OpenClerkConsole(m_servers, session, viewer); }
+
+    QString db(const QString &sql) { return m_servers.db->value(sql).toString(); }
+    // An internet bidder's bid through the bid server's own routine.
+    void internetBid(int bidder, int vehicle, int amount)
+    {
+        QVERIFY(m_servers.db->exec(QStringLiteral("SELECT * FROM pkg_pl_bidding.bidder_place_bid(%1, 961, %2, %3, %3)")
+                                       .arg(bidder)
+                                       .arg(vehicle)
+                                       .arg(amount)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_servers.startDatabase();
+        REQUIRE_TESTDB(*m_servers.db);
+        m_servers.startServers();
+        QVERIFY(m_servers.bid);
+        // A long first wait leaves room for the test's internet bid on a busy machine; the wait
+        // after a bid is short.
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_vb_timer = 20000, auto_vb_bid_timer = 2000, "
+                                                  "virbid_floortimer = 0, virbid_applettimer = 0 WHERE id = 91")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET city = 'Reno', state = 'NV' WHERE id = 9111")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET minimum_bid = 150 WHERE id = 971")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, minimum_bid) VALUES (973, 91, 3, 1000)")));
+        QVERIFY(m_servers.db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                                  "VALUES (961, 973, 952, 1)")));
+        m_clerk = login(QStringLiteral("autoclerk"));
+        QVERIFY(m_clerk);
+        m_monitor = login(QStringLiteral("automonitor"));
+        QVERIFY(m_monitor);
+    }
+
+    void cleanupTestCase()
+    {
+        m_clerk.reset();
+        m_monitor.reset();
+        m_servers.stop();
+    }
+
+    void runsTwoSaleLinesToTheirEnd()
+    {
+        QVERIFY(m_clerk && m_monitor);
+        // Lane A: 971 gets an internet bid of 200 over its minimum of 150; 972 gets none.
+        std::unique_ptr<TfrmVirtualBidding> viewer = console(m_monitor.get(), true);
+        viewer->show();
+        viewer->OpenConsole(961, 951);
+        QVERIFY(QTest::qWaitFor([&] { return viewer->Connection()->Connected(); }, kHangMs));
+
+        std::unique_ptr<TfrmVirtualBidding> auctioneer = console(m_clerk.get(), false);
+        auctioneer->AutoRequested = true;
+        auctioneer->show();
+        auctioneer->OpenConsole(961, 951);
+        QCOMPARE(auctioneer->AutoFirstWait, 20000);
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->cbAuto->isChecked(); }, kHangMs));
+        QVERIFY(QTest::qWaitFor([&] { return auctioneer->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
+        QCOMPARE(auctioneer->CurrentCarId, 971);
+        internetBid(9111, 971, 200);
+        QVERIFY(QTest::qWaitFor([&] { return db(QStringLiteral("select is_sold from quendrix.pl_auction_inventory where inventory_id = 971")) == QLatin1String("1"); },
+                                kHangMs));
+        QVERIFY(QTest::qWaitFor([&] { return viewer->memoHistory->toPlainText().contains(QLatin1String("Winner: Reno, NV. WillCall: No")); },
+                                kHangMs));
+        // The countdown was announced to the audience.
+        QVERIFY(viewer->memoHistory->toPlainText().contains(QLatin1String("Going... 2 sec. left")));
+        // 972 ends unsold and the console closes itself after it.
+        QVERIFY(QTest::qWaitFor([&] { return !auctioneer->isVisible(); }, kHangMs));
+        QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, sale_amount::int, bid_amount::int) from quendrix.pl_auction_inventory "
+                                   "where inventory_id = 971")),
+                 QStringLiteral("No:1:200:200"));
+        // 972 opened at 100 on the floor and ended unsold, without a no-sale date.
+        QCOMPARE(db(QStringLiteral("select concat_ws(':', bidcurbid::int, biduserid, is_sold, buyer_id, no_sale_date) "
+                                   "from quendrix.pl_auction_inventory where inventory_id = 972")),
+                 QStringLiteral("100:1"));
+        auctioneer->CloseConsole();
+        viewer->CloseConsole();
+
+        // Lane B: 973's internet bid of 500 stays below its minimum of 1,000: a will call.
+        std::unique_ptr<TfrmVirtualBidding> laneB = console(m_clerk.get(), false);
+        laneB->AutoRequested = true;
+        laneB->show();
+        laneB->OpenConsole(961, 952);
+        QVERIFY(QTest::qWaitFor([&] { return laneB->lblCurrentBid->text() == QLatin1String("$100"); }, kHangMs));
+        internetBid(9111, 973, 500);
+        QVERIFY(QTest::qWaitFor([&] { return !laneB->isVisible(); }, kHangMs));
+        QCOMPARE(db(QStringLiteral("select concat_ws(':', willcall, is_sold, bid_amount::int) from quendrix.pl_auction_inventory "
+                                   "where inventory_id = 973")),
+                 QStringLiteral("Yes:500"));
+        laneB->CloseConsole();
+        QCOMPARE(db(QStringLiteral("select string_agg(virbid_status::text, ',' order by sale_line_id) from quendrix.pl_auction_sale_line "
+                                   "where auction_id = 961")),
+                 QStringLiteral("0,0"));
+    }
+};
+
+QTEST_MAIN(TestAutoAuctioneerE2e)
+#include "tst_autoauctioneer_e2e.moc"
