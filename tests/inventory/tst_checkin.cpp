@@ -11,6 +11,7 @@
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "auctions/auctionservices.h"
+#include "auctions/carauctions.h"
 #include "frame/startup/handheldmode.h"
 #include "inventory/carphotostore.h"
 #include "inventory/editcarcheckin.h"
@@ -578,9 +579,9 @@ private Q_SLOTS:
         QCOMPARE(reviewed->params.asInteger(QStringLiteral("sale_line_id")), 811);
         TfrmCarAuctions auctions(&dm);
         auctions.Execute(777);
-        const auto *ofVehicle = findCall(dm.connection.opened, QStringLiteral("AI.inventory_id=:inventory_id"));
+        const auto *ofVehicle = findCall(dm.connection.opened, QStringLiteral("AI.inventory_id = :id"));
         QVERIFY(ofVehicle);
-        QCOMPARE(ofVehicle->params.asInteger(QStringLiteral("inventory_id")), 777);
+        QCOMPARE(ofVehicle->params.asInteger(QStringLiteral("id")), 777);
     }
 
     void handHeldModeOpensTheReader()
