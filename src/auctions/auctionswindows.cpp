@@ -2,7 +2,10 @@
 
 #include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
+#include "auctions/editcall.h"
+#include "auctions/ifscreen.h"
 #include "auctions/virtualbidding.h"
+#include "auctions/willcall.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/menus/saledayhooks.h"
 #include "frame/tabs/frameregistry.h"
@@ -42,6 +45,14 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
                                     bidEnter->OpenAuction(auctionId);
                                     bidEnter->Execute(auctionId);
                                 }}});
+        // The follow-up desks of conditional sales share one call editor.
+        auto *callEditor = new TfrmEditCall(dataModule, &window);
+        auto *willCall = new TfrmWillCall(dataModule, callEditor, &window);
+        auto *ifScreen = new TfrmIFScreen(dataModule, callEditor, &window);
+        window.AddMenuEntries({{QStringLiteral("Auctions1"), QStringLiteral("actWillCall"), QStringLiteral("Will Call Handling..."), {}, {}, {},
+                                [willCall, dataModule] { willCall->Execute(dataModule->Session.ActiveAuctionId); }},
+                               {QStringLiteral("Auctions1"), QStringLiteral("actWillCallAdvanced"), QStringLiteral("If Handling..."), {}, {}, {},
+                                [ifScreen, dataModule] { ifScreen->Execute(dataModule->Session.ActiveAuctionId, false); }}});
         // One live bidding console for the program's life, opened by the sale-line items.
         auto *console = new TfrmVirtualBidding(dataModule, &window);
         console->OpenUrl = [&window](const QUrl &url) { return window.Services.OpenUrl && window.Services.OpenUrl(url); };
