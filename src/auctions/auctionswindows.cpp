@@ -2,6 +2,7 @@
 
 #include "auctions/bidenter.h"
 #include "auctions/buildsalelines.h"
+#include "auctions/editauctions.h"
 #include "auctions/editcall.h"
 #include "auctions/ifscreen.h"
 #include "auctions/virtualbidding.h"
@@ -21,6 +22,28 @@ TfrmAuctions::TfrmAuctions(QWidget *parent)
                                                 window->Execute(window->DataModule()->Session.PoolId, false);
                                         })})
                             .constFirst();
+    actAuctionList = AddListActions({TListAction("actAuctionList", QStringLiteral("Auctions..."), TActionRule::Always, [this] {
+                                         if (TfrmEditAuctions *window = Auctions())
+                                             window->Execute(window->DataModule()->Session.PoolId);
+                                     })})
+                         .constFirst();
+    actAuctionList->setToolTip(QStringLiteral("Show Auctions Screen..."));
+}
+
+TfrmEditAuctions *TfrmAuctions::Auctions()
+{
+    auto *dataModule = dynamic_cast<TdmMain *>(DataModule());
+    if (!m_auctions && dataModule) {
+        m_auctions = new TfrmEditAuctions(dataModule, window());
+        // The program's one bid-entry window, made with the Sale Day menu.
+        m_auctions->OpenBidEnter = [this](qint64 auctionId) {
+            if (auto *bidEnter = window()->findChild<TfrmBidEnter *>()) {
+                bidEnter->OpenAuction(auctionId);
+                bidEnter->Execute(int(auctionId));
+            }
+        };
+    }
+    return m_auctions;
 }
 
 TfrmBuildSaleLines *TfrmAuctions::SaleLines()

@@ -4,6 +4,7 @@
 
 class TFrameRegistry;
 class TfrmBuildSaleLines;
+class TfrmEditAuctions;
 
 // The "Network" tab window. The vehicles of the pools of the network.
 class TfrmDovrel : public TfrmChildCarData
@@ -19,7 +20,7 @@ public:
 };
 
 // The "Auctions" tab window. The vehicles by auction; "Build Sale Lines..." opens the sale-line
-// window, one for the program's life.
+// window and "Auctions..." the auctions editor, each one for the program's life.
 class TfrmAuctions : public TfrmChildCarData
 {
     Q_OBJECT
@@ -28,10 +29,13 @@ public:
     explicit TfrmAuctions(QWidget *parent = nullptr);
 
     QAction *actBuildSaleLines;
+    QAction *actAuctionList;
     TfrmBuildSaleLines *SaleLines();
+    TfrmEditAuctions *Auctions();
 
 private:
     TfrmBuildSaleLines *m_saleLines = nullptr;
+    TfrmEditAuctions *m_auctions = nullptr;
 };
 
 // Registers this subsystem's tab windows (empty until their lists are written) with the frame.

@@ -27,8 +27,9 @@ const QString kIfVehicle = QStringLiteral("nvl(is_sold,0) = 0 and willcall in ('
 const QString kIfBuyers = QStringLiteral(
     "select * from (select AUCTION_ID,BUYER_ID,PADDLE_NUM,NAME,PHONE, COMPANY_NAME,CHECKIN_DATE,CHECKOUT_DATE from vw_pl_auction_buyers "
     "where auction_id = :id and buyer_id in (select buyer_id from pl_auction_inventory where auction_id = :id and %1) "
-    "union select auction_id, 0 buyer_id, 0 paddle_num, '@All' name, null phone, null compnay_name, to_date(null) checkin_date, "
-    "to_date(null) checkout_date from vw_pl_auction_buyers where auction_id = :id and rownum < 2 ) order by paddle_num");
+    "union (select auction_id, 0 as buyer_id, 0 as paddle_num, '@All' as name, null as phone, null as compnay_name, "
+    "null::timestamp as checkin_date, null::timestamp as checkout_date from vw_pl_auction_buyers where auction_id = :id limit 1) ) X "
+    "order by paddle_num");
 
 const QString kIfCounts = QStringLiteral(
     "sum(1) as total_cars, sum(decode(nvl(T.is_sold,0),0,0,1)) as total_sold, sum(decode(nvl(T.willcall,' null '),'Yes',"
@@ -48,7 +49,7 @@ const QString kIfAllOffices = QStringLiteral(
     "select A.*,B.total_cars,B.total_sold,B.total_calls,B.total_declines,B.total_not_sold from ( select distinct AI.auction_id, "
     "AI.vendor_id, AI.vendor_code, AI.vendor_name, AI.filing_id, AI.filing_entity_name from vw_pl_auction_inventory AI "
     "where AI.auction_id=:auction_id and nvl(AI.is_sold,0) = 0 and AI.willcall in ('Yes','Called') and "
-    "nvl(AI.willcall_choice,' null ')<>'Declined' union select to_number(:auction_id) as auction_id, 0 as vendor_id, "
+    "nvl(AI.willcall_choice,' null ')<>'Declined' union select cast(:auction_id as integer) as auction_id, 0 as vendor_id, "
     "'0' as vendor_code, '@All' as vendor_name, 0 as filing_id, 'All' as filing_entity_name from dual ) A, ( select "
     "T.auction_id,T.filing_id, %1group by T.auction_id,T.filing_id union select T.auction_id,0 as filing_id, %1"
     "group by T.auction_id ) B where A.auction_id=B.auction_id and A.filing_id=B.filing_id "
@@ -57,7 +58,7 @@ const QString kIfAllOffices = QStringLiteral(
 const QString kIfOfficeBuyers = QStringLiteral(
     "select * from (select AUCTION_ID,BUYER_ID,PADDLE_NUM,NAME,PHONE, COMPANY_NAME,CHECKIN_DATE,CHECKOUT_DATE from vw_pl_auction_buyers "
     "where auction_id = :auction_id and buyer_id in (select bidder_id from vw_pl_auction_inventory where auction_id = :auction_id "
-    "and ((filing_id = :filing_id) or (0=:filing_id)) and %1) ) order by paddle_num");
+    "and ((filing_id = :filing_id) or (0=:filing_id)) and %1) ) X order by paddle_num");
 
 // The vehicles of one office (S) or one buyer (B); all_cars 1 shows every vehicle of it.
 const QString kIfCars = QStringLiteral(
@@ -68,8 +69,8 @@ const QString kIfCars = QStringLiteral(
     "C.state as buyer_state, C.zip as buyer_zip, O.email as bidder_email, O.phone as bidder_phone, C.phone as buyer_phone, "
     "C.fax as buyer_fax, C.code as buyer_num, I.adjuster_id, C.id as buyer_id, (select max(greatest(nvl(bid_amount,"
     "nvl(sale_amount,0)),nvl(bidcurbid,0))) from pl_auction_inventory where inventory_id=I.id and auction_id<>I.auction_id) "
-    "as previous_maxbid from vw_pl_auction_inventory I, pl_orgbox O, pl_company C where I.auction_id = :auction_id and %1 "
-    "and O.id(+)=I.bidder_id and C.id(+)=O.company_id and ( ((0=:all_cars) and ((nvl(I.is_sold,0)=0) and "
+    "as previous_maxbid from vw_pl_auction_inventory I left join pl_orgbox O on O.id=I.bidder_id left join pl_company C "
+    "on C.id=O.company_id where I.auction_id = :auction_id and %1 and ( ((0=:all_cars) and ((nvl(I.is_sold,0)=0) and "
     "(I.willcall in ('Yes','Called')) and (nvl(I.willcall_choice,' null ')<>'Declined'))) or ((1=:all_cars)) ) "
     "order by I.bidder_id,I.run_number");
 
@@ -80,8 +81,8 @@ const QString kIfResults = QStringLiteral(
     "C.phone as buyer_phone,C.fax as buyer_fax, AI.sale_line_name, AI.seq_order, substr(AI.sale_line_name,1,3)||' '||AI.seq_order "
     "as seq_num, AI.run_number, AI.bid_amount, AI.sale_amount, AI.bid_paid, AI.willcall, AI.willcall_choice, "
     "AI.counter_offer_amount, O.phone as bidder_phone, AI.id as inventory_id, claim_num, AI.ctrl_num, AI.vin, AI.year, AI.make, "
-    "AI.model, AI.is_sold, AI.is_paid from vw_pl_auction_inventory AI, pl_orgbox O, pl_company C where AI.auction_id = :auction_id "
-    "and O.id(+) = AI.bidder_id and C.id(+) = O.company_id order by AI.run_number");
+    "AI.model, AI.is_sold, AI.is_paid from vw_pl_auction_inventory AI left join pl_orgbox O on O.id = AI.bidder_id "
+    "left join pl_company C on C.id = O.company_id where AI.auction_id = :auction_id order by AI.run_number");
 
 QList<TListColumn> ifBuyerColumns()
 {

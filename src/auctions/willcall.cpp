@@ -36,9 +36,9 @@ TfrmWillCall::TfrmWillCall(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
         "select * from (select AUCTION_ID,BUYER_ID,PADDLE_NUM,NAME,PHONE, COMPANY_NAME,CHECKIN_DATE,CHECKOUT_DATE "
         "from vw_pl_auction_buyers where auction_id = :id and buyer_id in (select buyer_id from pl_auction_inventory "
         "where auction_id = :id and willcall = 'Yes' and nvl(willcall_choice,' null  ') <> 'Declined') "
-        "union select auction_id, 0 buyer_id, 0 paddle_num, 'All' name, null phone, null compnay_name, "
-        "to_date(null) checkin_date, to_date(null) checkout_date from vw_pl_auction_buyers where auction_id = :id "
-        "and rownum < 2 ) order by paddle_num"));
+        "union (select auction_id, 0 as buyer_id, 0 as paddle_num, 'All' as name, null as phone, null as compnay_name, "
+        "null::timestamp as checkin_date, null::timestamp as checkout_date from vw_pl_auction_buyers where auction_id = :id "
+        "limit 1) ) X order by paddle_num"));
     SetColumns({{QStringLiteral("PADDLE_NUM"), QStringLiteral("Bidder #"), 9},
                 {QStringLiteral("NAME"), QStringLiteral("Bidder Name"), 19},
                 {QStringLiteral("COMPANY_NAME"), QStringLiteral("Buyer Company Name"), 28},
@@ -81,8 +81,8 @@ TfrmWillCall::TfrmWillCall(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
             "I.filing_entity_phone, I.adjuster_name, I.adjuster_phone, I.adjuster_email, I.bidder_id, I.willcall, I.is_sold, "
             "I.willcall_talked_to, C.name as buyer_company, O.name as buyer_bidder, C.address as buyer_address, "
             "C.city as buyer_city, C.state as buyer_state, C.zip as buyer_zip, O.email as bidder_email, "
-            "C.phone as buyer_phone, C.fax as buyer_fax from vw_pl_auction_inventory I, pl_orgbox O, pl_company C "
-            "where I.auction_id = :auction_id and I.filing_id = :filing_id and O.id(+)=I.bidder_id and C.id(+)=O.company_id "
+            "C.phone as buyer_phone, C.fax as buyer_fax from vw_pl_auction_inventory I left join pl_orgbox O on O.id=I.bidder_id "
+            "left join pl_company C on C.id=O.company_id where I.auction_id = :auction_id and I.filing_id = :filing_id "
             "and I.willcall = 'Yes' and nvl(I.willcall_choice,' null  ') <> 'Declined' order by I.bidder_id"),
         {{QStringLiteral("CLAIM_NUM"), QStringLiteral("Claim#"), 15},
          {QStringLiteral("CTRL_NUM"), QStringLiteral("Stock#"), 10},
