@@ -7,6 +7,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
+#include "auctions/editcall.h"
 #include "auctions/runnumberreservation.h"
 #include "intake/acceptassignment.h"
 #include "intake/emptyassignments.h"
@@ -366,6 +367,20 @@ void BindPickupSchedule()
         TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
     };
     TfrmEditCarStored::PreviewStorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
+    TfrmEditCall::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { return ::OpenCarEditor(dataModule, inventoryId, 0) == 1; };
+    TfrmAuctions::InternetBiddingReport() = [](TfrmAuctions &list) {
+        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
+        if (!dataModule)
+            return;
+        QString auction;
+        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Start Auction: Select Auction"),
+                                                QStringLiteral(" select id, the_date || '  -  ' || code as name  from pl_auction  "
+                                                               "where pool_id=%1 order by the_date desc")
+                                                    .arg(dataModule->Session.PoolId),
+                                                auction, &list);
+        if (auctionId != 0)
+            PrintOnlineBidding(dataModule->Session.PoolId, auctionId, auction);
+    };
 }
 
 } // namespace
