@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QToolButton>
 
 TfrmAuctions::TfrmAuctions(QWidget *parent)
     : TfrmChildCarData(parent)

@@ -2,6 +2,7 @@
 
 #include "frame/bases/editdata.h"
 #include "frame/bases/editgrid.h"
+#include "common/paramlist.h"
 
 #include <QVariant>
 

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 

@@ -8,6 +8,7 @@
 #include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "modalwatcher.h"
