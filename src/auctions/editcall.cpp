@@ -441,14 +441,28 @@ bool TfrmEditCall::postRow()
     return true;
 }
 
+bool TfrmEditCall::postOutcome(const QString &choice, bool sold)
+{
+    editRow();
+    adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
+    if (!choice.isEmpty())
+        adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(choice);
+    if (sold) {
+        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
+    } else {
+        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->Clear();
+        adsMaster->FieldByName(QStringLiteral("IS_PAID"))->Clear();
+    }
+    return postRow();
+}
+
 bool TfrmEditCall::Save()
 {
     if (!adsMaster->Active() || adsMaster->IsEmpty())
         return false;
     if (auto *edit = qobject_cast<TDBEdit *>(focusWidget()))
         Q_EMIT edit->editingFinished();
-    const QString choice = text("WILLCALL_CHOICE");
-    if (choice != QLatin1String("Confirm")) {
+    if (text("WILLCALL_CHOICE") != QLatin1String("Confirm")) {
         // A counter offer of nothing is no offer: refused before anything is written.
         if (number("COUNTER_OFFER_AMOUNT") <= 0) {
             QMessageBox::critical(this, QStringLiteral("Error"),
@@ -456,21 +470,13 @@ bool TfrmEditCall::Save()
             edtCounterAmount->setFocus();
             return false;
         }
-        editRow();
-        adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
-        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->Clear();
-        adsMaster->FieldByName(QStringLiteral("IS_PAID"))->Clear();
-        if (!postRow())
+        if (!postOutcome(QString(), false))
             return false;
         finish(ModalResult::Cancel);
         return true;
     }
     editRow();
-    if (!Confirm(kSellQuestion))
-        return false;
-    adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
-    adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
-    if (!postRow())
+    if (!Confirm(kSellQuestion) || !postOutcome(QString(), true))
         return false;
     printSaleDocuments();
     finish(ModalResult::Ok);
@@ -479,13 +485,7 @@ bool TfrmEditCall::Save()
 
 bool TfrmEditCall::Accept()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(kSellQuestion))
-        return false;
-    editRow();
-    adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
-    adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(QStringLiteral("Accepted"));
-    adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
-    if (!postRow())
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(kSellQuestion) || !postOutcome(QStringLiteral("Accepted"), true))
         return false;
     printSaleDocuments();
     finish(ModalResult::Ok);
@@ -494,14 +494,8 @@ bool TfrmEditCall::Accept()
 
 bool TfrmEditCall::Decline()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(QStringLiteral("Are You Sure You Want To Decline This Vehicle?")))
-        return false;
-    editRow();
-    adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
-    adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(QStringLiteral("Declined"));
-    adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->Clear();
-    adsMaster->FieldByName(QStringLiteral("IS_PAID"))->Clear();
-    if (!postRow())
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(QStringLiteral("Are You Sure You Want To Decline This Vehicle?"))
+        || !postOutcome(QStringLiteral("Declined"), false))
         return false;
     LoadData();
     finish(ModalResult::Ok);

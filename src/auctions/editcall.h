@@ -101,6 +101,9 @@ private:
     // Posts the row being edited, with the talk comment in the same transaction; false after
     // showing the database's message.
     bool postRow();
+    // The call's outcome: "Called", the choice when one is given, and sold (or neither sold nor
+    // paid); posted, false after saying why.
+    bool postOutcome(const QString &choice, bool sold);
     void printSaleDocuments();
     void finish(int result);
     QString text(const char *field) const;

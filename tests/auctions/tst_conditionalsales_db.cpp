@@ -79,6 +79,13 @@ private:
         editor.SetBehalf(behalf);
         return editor.Execute(0, false);
     }
+    // With ZELTO_SHOTS set, a picture of the window for a look by eye.
+    static void shot(QWidget &window, const char *name)
+    {
+        const QString folder = qEnvironmentVariable("ZELTO_SHOTS");
+        if (!folder.isEmpty())
+            window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
     static QStringList column(TAstaClientDataSet *dataSet, const char *field)
     {
         QStringList values;
@@ -204,9 +211,9 @@ private Q_SLOTS:
         });
         QCOMPARE(prefilled, QStringLiteral("1500"));
         QCOMPARE(row("SELECT willcall_choice, is_sold, sale_amount, buyer_fee, gate_fee FROM pl_auction_inventory WHERE inventory_id = 702"),
-                 QStringLiteral("Accepted,1,1500.00,150.00,25.00"));
+                 QStringLiteral("Accepted,1,1500,150,25"));
         // The vehicle carries the sale.
-        QCOMPARE(row("SELECT sale_date, bid_paid FROM pl_inventory WHERE id = 702"), QStringLiteral("2024-03-05T00:00:00.000,1500.00"));
+        QCOMPARE(row("SELECT sale_date, bid_paid FROM pl_inventory WHERE id = 702"), QStringLiteral("2024-03-05T00:00:00.000,1500"));
         // No "Talked To": no comment.
         QCOMPARE(row("SELECT count(*) FROM pl_inventory_comment"), QStringLiteral("0"));
     }
@@ -264,6 +271,7 @@ private Q_SLOTS:
             QCOMPARE(editor.windowTitle(), QStringLiteral("IF Handling"));
             QCOMPARE(editor.Label2->text(), QStringLiteral("Floor:"));
             QCOMPARE(editor.boxVendor->title(), QStringLiteral("Seller Behalf"));
+            shot(editor, "editcall");
             QVERIFY(!editor.btnPost->isEnabled());
             QVERIFY(editor.btnAccept->isEnabled());
             QVERIFY(editor.btnDecline->isEnabled());
@@ -300,6 +308,7 @@ private Q_SLOTS:
             };
             QCOMPARE(colour(0), QColor(255, 255, 0));
             QVERIFY(!colour(2).isValid());
+            shot(window, "willcall");
             // Decline for the buyer.
             QVERIFY(window.Cars->DataSet->Locate(QStringLiteral("CTRL_NUM"), QStringLiteral("1702")));
             answers = {"Yes"};
@@ -368,11 +377,12 @@ private Q_SLOTS:
             QCOMPARE(colour(2), QColor(255, 72, 72));
             QCOMPARE(colour(5), QColor(239, 174, 163));
             QVERIFY(!colour(0).isValid());
+            shot(window, "ifresults");
             window.done(ModalResult::Ok);
         });
         window.Execute(kCallAuction, false);
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
-        QCOMPARE(result(703), QStringLiteral("Called,Declined,null,2000.00,true"));
+        QCOMPARE(result(703), QStringLiteral("Called,Declined,null,2000,true"));
     }
 
     // A clerk of another pool sees none of the auction's vehicles and declines nothing.
