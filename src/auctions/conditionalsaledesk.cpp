@@ -17,6 +17,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
 TDeskGrid::TDeskGrid(QWidget *owner, TdmMain *dataModule, const char *dataSetName, const char *gridName, const QString &sql,

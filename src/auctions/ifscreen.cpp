@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // What makes a vehicle an IF vehicle of the desk: not sold, on call, not declined.
