@@ -8,6 +8,7 @@
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
 #include "auctions/editcall.h"
+#include "auctions/ifscreen.h"
 #include "auctions/runnumberreservation.h"
 #include "intake/acceptassignment.h"
 #include "intake/emptyassignments.h"
@@ -40,6 +41,9 @@
 #include "inventory/towcallcomments.h"
 #include "frame/datamodule/dmmain.h"
 #include "parties/buyereditor.h"
+#include "parties/vendoreditor.h"
+#include "parties/buyerorgbox.h"
+#include "parties/vendororgbox.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
 #include "parties/partieswindows.h"
@@ -368,6 +372,48 @@ void BindPickupSchedule()
     };
     TfrmEditCarStored::PreviewStorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
     TfrmEditCall::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { return ::OpenCarEditor(dataModule, inventoryId, 0) == 1; };
+    TfrmIFScreen::OpenCommentsEditor() = [](TdmMain &dataModule, QWidget *parent, qint64 inventoryId) {
+        TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
+    };
+    TfrmIFScreen::OpenPartyEditor() = [](TdmMain &dataModule, QWidget *parent, TfrmIFScreen::Party party, qint64 key, qint64 companyId) {
+        using Party = TfrmIFScreen::Party;
+        const int vendors = dataModule.Session.VendorDomainId;
+        const int buyers = dataModule.Session.BuyerDomainId;
+        const auto orgbox = [&](TfrmEditOrgbox &editor, int domain) {
+            editor.SetDomainId(domain);
+            editor.SetCompanyId(companyId);
+            editor.Execute(key, false);
+        };
+        switch (party) {
+        case Party::SellerCompany: {
+            TfrmEditVendor editor(parent, &dataModule);
+            editor.DomainId = vendors;
+            editor.Execute(key, false);
+            break;
+        }
+        case Party::SellerOffice: {
+            TfrmEditVendorOffice editor(parent, &dataModule);
+            orgbox(editor, vendors);
+            break;
+        }
+        case Party::SellerRepresentative: {
+            TfrmEditVendorAdjuster editor(parent, &dataModule);
+            orgbox(editor, vendors);
+            break;
+        }
+        case Party::BuyerCompany: {
+            TfrmEditBuyer editor(parent, &dataModule);
+            editor.DomainId = buyers;
+            editor.Execute(key, false);
+            break;
+        }
+        case Party::BuyerBidder: {
+            TfrmEditBuyerOrgbox editor(parent, &dataModule);
+            orgbox(editor, buyers);
+            break;
+        }
+        }
+    };
     TfrmAuctions::InternetBiddingReport() = [](TfrmAuctions &list) {
         auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
         if (!dataModule)

@@ -247,6 +247,16 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
 
     buildPage(S, sellerSheet, true);
     buildPage(B, buyerSheet, false);
+    connect(Tracking->Grid, &QAbstractItemView::doubleClicked, this, [this] {
+        TAstaClientDataSet *cars = pcPages->currentIndex() == 0 ? S.Cars->DataSet
+                                 : pcPages->currentIndex() == 1 ? B.Cars->DataSet
+                                                                : Results->DataSet;
+        const TField *id = cars->Active() && !cars->IsEmpty() ? cars->FindField(QStringLiteral("INVENTORY_ID")) : nullptr;
+        if (!id || !DataModule() || !OpenCommentsEditor())
+            return;
+        OpenCommentsEditor()(*DataModule(), this, id->AsInteger());
+        Tracking->Reload();
+    });
 
     auto *splitter = new QSplitter(Qt::Vertical, pnlClient);
     splitter->addWidget(pcPages);
@@ -296,6 +306,17 @@ void TfrmIFScreen::buildPage(Page &page, QWidget *sheet, bool sellerPage)
                              std::pair{page.Cars->Grid, refreshCars}}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         grid->addAction(act);
+    }
+
+    const char *const names[] = {"EditSellerCompany", "EditSellerOffice", "EditSellerRep", "EditBuyerCompany", "EditBuyerBidder"};
+    const QString captions[] = {QStringLiteral("Edit Seller Company..."), QStringLiteral("Edit Seller Office..."),
+                                QStringLiteral("Edit Seller Representative..."), QStringLiteral("Edit Buyer Company..."),
+                                QStringLiteral("Edit Buyer Bidder...")};
+    for (int kind = 0; kind < 5; ++kind) {
+        const QByteArray name = QStringLiteral("act%1_%2").arg(QLatin1String(prefix), QLatin1String(names[kind])).toLatin1();
+        page.Cars->Grid->addAction(ConditionalSale::DeskAction(this, name.constData(), captions[kind], QString(), [this, self, kind] {
+            EditParty(*self, Party(kind));
+        }));
     }
 
     const QList<QAction *> actions = sellerPage ? QList<QAction *>{actS_WillCall_Seller, actS_WillCall_Both, actS_NoSale}
@@ -397,6 +418,42 @@ void TfrmIFScreen::EditCall(Page &page, const QString &behalf)
     if (CallEditor->Execute(0, false) == ModalResult::Ok) {
         page.Cars->DataSet->ForgetCurrentRow();
         updateActions();
+    }
+}
+
+std::function<void(TdmMain &, QWidget *, TfrmIFScreen::Party, qint64, qint64)> &TfrmIFScreen::OpenPartyEditor()
+{
+    static std::function<void(TdmMain &, QWidget *, Party, qint64, qint64)> open;
+    return open;
+}
+
+std::function<void(TdmMain &, QWidget *, qint64)> &TfrmIFScreen::OpenCommentsEditor()
+{
+    static std::function<void(TdmMain &, QWidget *, qint64)> open;
+    return open;
+}
+
+void TfrmIFScreen::EditParty(Page &page, Party party)
+{
+    if (!page.Cars->HasRow() || !DataModule() || !OpenPartyEditor())
+        return;
+    const auto value = [&page](const char *field) { return page.Cars->Integer(QLatin1String(field)); };
+    switch (party) {
+    case Party::SellerCompany:
+        OpenPartyEditor()(*DataModule(), this, party, value("VENDOR_ID"), value("VENDOR_ID"));
+        break;
+    case Party::SellerOffice:
+        OpenPartyEditor()(*DataModule(), this, party, value("FILING_ID"), value("VENDOR_ID"));
+        break;
+    case Party::SellerRepresentative:
+        OpenPartyEditor()(*DataModule(), this, party, value("ADJUSTER_ID"), value("VENDOR_ID"));
+        break;
+    case Party::BuyerCompany:
+        OpenPartyEditor()(*DataModule(), this, party, value("BUYER_ID"), value("BUYER_ID"));
+        break;
+    case Party::BuyerBidder:
+        OpenPartyEditor()(*DataModule(), this, party, value("BIDDER_ID"), value("BUYER_ID"));
+        break;
     }
 }
 

@@ -55,6 +55,15 @@ public:
     // Answers whether the vehicle left the grid.
     bool DeclineAndNoSale(Page &page, const QString &question);
 
+    // The party editors a vehicle's page opens.
+    enum class Party { SellerCompany, SellerOffice, SellerRepresentative, BuyerCompany, BuyerBidder };
+    void EditParty(Page &page, Party party);
+    // Opens the party's editor on the key (companyId: the company of an office, representative or
+    // bidder); the parties subsystem binds it at start. Unbound, the edit actions do nothing.
+    static std::function<void(TdmMain &dataModule, QWidget *parent, Party party, qint64 key, qint64 companyId)> &OpenPartyEditor();
+    // The comments editor of a vehicle; bound at start like the party editors.
+    static std::function<void(TdmMain &dataModule, QWidget *parent, qint64 inventoryId)> &OpenCommentsEditor();
+
     // The questions asked before a decline; tests answer them.
     std::function<bool(const QString &question)> Confirm;
 
