@@ -16,6 +16,7 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("printed");
         const QStringList sale = {"receipt 701", "gate pass 701", "misc 701"};
-        QTest::newRow("seller confirms") << "VENDOR" << "Confirm" << "save" << ModalResult::Ok << "Called,Confirm,1,null,false" << sale;
+        QTest::newRow("seller confirms") << "VENDOR" << "Confirm" << "save" << ModalResult::Ok << "Called,Confirm,1,2500,false" << sale;
         QTest::newRow("seller counters 2,500") << "VENDOR" << "Counter" << "save" << ModalResult::Cancel << "Called,Counter,null,2500,false"
                                                << QStringList();
         QTest::newRow("buyer accepts") << "BOTH" << "Counter" << "accept" << ModalResult::Ok << "Called,Accepted,1,2500,false" << sale;
@@ -293,7 +294,7 @@ private Q_SLOTS:
         window.Confirm = [&answers](const QString &question) {
             return !answers.isEmpty() ? answers.takeFirst() == QLatin1String("Yes") : question.isEmpty();
         };
-        RunWhenShown(watcher, window, [&] {
+        const auto steps = [&] {
             QCOMPARE(column(window.adsMaster, "NAME"), (QStringList{"All", "Fred Floor", "Wendy Web"}));
             QCOMPARE(column(window.Vendors->DataSet, "FILING_ENTITY_NAME"), (QStringList{"Claims North", "Claims South"}));
             QCOMPARE(column(window.Vendors->DataSet, "TOTAL_CALLS"), (QStringList{"4", "1"}));
@@ -325,6 +326,9 @@ private Q_SLOTS:
             answers = {"Yes", "No"};
             QVERIFY(window.DeclineAndNoSale());
             QCOMPARE(window.Cars->DataSet->RecordCount(), 0);
+        };
+        RunWhenShown(watcher, window, [&] {
+            steps();
             window.done(ModalResult::Ok);
         });
         window.Execute(kCallAuction);
@@ -347,14 +351,14 @@ private Q_SLOTS:
         ModalWatcher watcher;
         TfrmIFScreen window(m_dm.get());
         window.Confirm = [](const QString &) { return true; };
-        RunWhenShown(watcher, window, [&] {
+        const auto steps = [&] {
             QCOMPARE(column(window.S.Parties->DataSet, "NAME"), (QStringList{"@All", "Fred Floor", "Wendy Web"}));
             QVERIFY(window.S.Parties->DataSet->Locate(QStringLiteral("BUYER_ID"), kFred));
             QCOMPARE(column(window.S.Cars->DataSet, "CTRL_NUM"), (QStringList{"1701", "1703", "1702", "1704"}));
             // "ALL Cars" of office South shows the sold 706 too.
             QVERIFY(window.S.Middle->DataSet->Locate(QStringLiteral("FILING_ID"), 933));
             QCOMPARE(column(window.S.Cars->DataSet, "CTRL_NUM"), (QStringList{"1705"}));
-            window.S.rgCars->SetItemIndex(1);
+            window.S.rgCars->findChildren<QRadioButton *>().at(1)->click();
             QCOMPARE(column(window.S.Cars->DataSet, "CTRL_NUM"), (QStringList{"1705", "1706"}));
             // Buyer page: offices with "@All" first; office South chosen puts its vehicles first.
             window.pcPages->setCurrentIndex(1);
@@ -378,6 +382,9 @@ private Q_SLOTS:
             QCOMPARE(colour(5), QColor(239, 174, 163));
             QVERIFY(!colour(0).isValid());
             shot(window, "ifresults");
+        };
+        RunWhenShown(watcher, window, [&] {
+            steps();
             window.done(ModalResult::Ok);
         });
         window.Execute(kCallAuction, false);

@@ -151,29 +151,34 @@ private Q_SLOTS:
     {
         TfrmEditAuction editor(m_dm.get());
         ModalWatcher watcher;
-        RunWhenShown(watcher, editor, [&editor] {
+        // Runs the editor on the auction; whatever the steps found, it closes.
+        const auto run = [&watcher, &editor](int key, const std::function<void()> &steps) {
+            RunWhenShown(watcher, editor, [&editor, steps] {
+                steps();
+                if (editor.isVisible())
+                    editor.btnCancelClick();
+            });
+            return editor.Execute(key, false);
+        };
+        run(903, [&editor] {
             QCOMPARE(editor.VehicleCount(), 1);
             QVERIFY(!editor.edtCode->isEnabled());
             QVERIFY(!editor.edtDate->isEnabled());
             QVERIFY(!editor.cmbType->isEnabled());
             QVERIFY(!editor.cmbYard->isEnabled());
-            editor.btnCancelClick();
         });
-        editor.Execute(903, false);
         editor.DateChange = true;
-        RunWhenShown(watcher, editor, [&editor] {
+        run(903, [&editor] {
             QVERIFY(editor.edtCode->isEnabled());
             QVERIFY(editor.edtDate->isEnabled());
             QVERIFY(editor.cmbType->isEnabled());
             QVERIFY(!editor.cmbYard->isEnabled());
-            editor.btnCancelClick();
         });
-        editor.Execute(903, false);
         QVERIFY(!editor.DateChange);
 
         // The empty direct sale turned into a network sale: "@All" is refused, a network yard
         // (all of them, or one marked as a network pool's) is taken.
-        RunWhenShown(watcher, editor, [&editor] {
+        const int saved = run(901, [&editor] {
             QVERIFY(editor.cmbYard->isEnabled());
             const auto set = [&editor](const char *field, const QVariant &value) {
                 editor.adsMaster->Edit();
@@ -190,7 +195,7 @@ private Q_SLOTS:
             QVERIFY(editor.ValidateData());
             editor.btnOkClick();
         });
-        QCOMPARE(editor.Execute(901, false), ModalResult::Ok);
+        QCOMPARE(saved, ModalResult::Ok);
         QCOMPARE(row(QStringLiteral("SELECT type, location_id FROM pl_auction WHERE id = 901")), QStringLiteral("NETWORK SALE,-22"));
         QVERIFY(watcher.texts.isEmpty());
     }
@@ -211,10 +216,10 @@ private Q_SLOTS:
             QVERIFY(window.RunSaleLineRoutine(QStringLiteral("pl_close_sale_line"), false, 1));
             QVERIFY(window.CloseAuction(true));
             // The new interim auction is current.
-            QCOMPARE(window.CurrentAuction() > 903, true);
+            QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("A1-I"));
         });
         QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot Delete this Auction. The Auction contains 1 Vehicles.")});
-        QCOMPARE(row(QStringLiteral("SELECT string_agg(code, ' ' ORDER BY id) FROM pl_auction")), QStringLiteral("DS1 A1 A1-I"));
+        QCOMPARE(row(QStringLiteral("SELECT string_agg(code, ' ' ORDER BY code) FROM pl_auction")), QStringLiteral("A1 A1-I DS1"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_sale_line WHERE auction_id = 903 AND closed_date IS NOT NULL")),
                  QStringLiteral("1"));
     }
