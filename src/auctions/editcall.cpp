@@ -222,6 +222,7 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
     btnCalcFee = NamedButton(boxBuyer, "btnCalcFee", QStringLiteral("..."), QStringLiteral("To calculate Buyer Fee for the Sale Amount..."));
     m_buyerControls << btnCalcFee;
     auto *feeBox = new QWidget(boxBuyer);
+    feeBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *feeLayout = new QHBoxLayout(feeBox);
     feeLayout->setContentsMargins(0, 0, 0, 0);
     feeLayout->addWidget(edtBuyerFee, 1);
@@ -239,6 +240,8 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
     auto *buyerButtons = new QWidget(boxBuyer);
     buyerButtons->setLayout(ButtonRow({btnAccept, btnDecline}));
     buyerRows->Add(QString(), buyerButtons);
+    // The rows keep their height; the room left goes under them.
+    buyerRows->setRowStretch(buyerRows->rowCount(), 1);
     boxBuyer->setLayout(buyerRows);
 
     auto *left = new QVBoxLayout;
