@@ -105,6 +105,7 @@ std::function<void(TfrmAuctions &)> &TfrmAuctions::InternetBiddingReport()
     return report;
 }
 
+// The prompt placeholders stand unquoted: the answers go into the condition as quoted values.
 void TfrmAuctions::AddSubFilters()
 {
     AddSubFilter(QStringLiteral("No Auction Selected"), QStringLiteral("(0=1)"));
@@ -112,8 +113,8 @@ void TfrmAuctions::AddSubFilters()
     AddSubFilter(QStringLiteral("Next Auction Cars Without Photos"), QStringLiteral("((trunc(the_date) = %s) and (picture1 is null))"));
     AddSubFilter(QStringLiteral("Next Auction Cars Without ACV"),
                  QStringLiteral("((trunc(the_date) = %s) and (NVL(acv,0)=0) and (NVL(dealer_car,0)=0))"));
-    AddSubFilter(QStringLiteral("Specific Auction By Code"), QStringLiteral("(code = '?PROMPT_0_Auction Code?')"));
-    AddSubFilter(QStringLiteral("Specific Auction On Date"), QStringLiteral("(trunc(the_date)=trunc(to_date('?PROMPT_4_Auction Date?')))"));
+    AddSubFilter(QStringLiteral("Specific Auction By Code"), QStringLiteral("(code = ?PROMPT_0_Auction Code?)"));
+    AddSubFilter(QStringLiteral("Specific Auction On Date"), QStringLiteral("(trunc(the_date)=?PROMPT_4_Auction Date?)"));
     AddSubFilter(QStringLiteral("Vehicles in Future Sale"), QStringLiteral("(the_date >= trunc(SYSDATE()+1))"));
     AddSubFilter(QStringLiteral("Previous Auction"), QStringLiteral("(trunc(the_date) = %s)"));
 }
