@@ -7,6 +7,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "dbrows.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -40,23 +41,8 @@ private:
     std::unique_ptr<TestDb> m_db;
     QStringList m_printed;
 
-    bool exec(const QString &sql)
-    {
-        const bool ok = m_db->exec(sql);
-        if (!ok)
-            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
-        return ok;
-    }
-    QString row(const QString &sql)
-    {
-        QSqlQuery q(m_db->connection());
-        if (!q.exec(sql) || !q.next())
-            return QStringLiteral("<none>");
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-        return values.join(u',');
-    }
+    bool exec(const QString &sql) { return ExecLogged(*m_db, sql); }
+    QString row(const QString &sql) { return FirstRowText(*m_db, sql); }
     // Runs the window on the auction, at the vehicle, with the steps acting once it shows.
     void runWindow(Dm &dm, ModalWatcher &watcher, int vehicle, const std::function<void(TfrmBidEnter &)> &steps)
     {

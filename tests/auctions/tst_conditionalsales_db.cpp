@@ -11,6 +11,7 @@
 #include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
+#include "dbrows.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
 
@@ -42,23 +43,8 @@ private:
     std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
     QStringList m_printed;
 
-    bool exec(const QString &sql)
-    {
-        const bool ok = m_db->exec(sql);
-        if (!ok)
-            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
-        return ok;
-    }
-    QString row(const QString &sql)
-    {
-        QSqlQuery q(m_db->connection());
-        if (!q.exec(sql) || !q.next())
-            return QStringLiteral("<none>");
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-        return values.join(u',');
-    }
+    bool exec(const QString &sql) { return ExecLogged(*m_db, sql); }
+    QString row(const QString &sql) { return FirstRowText(*m_db, sql); }
     QString result(int vehicle)
     {
         return row(QStringLiteral("SELECT willcall, willcall_choice, is_sold, counter_offer_amount, no_sale_date IS NOT NULL "

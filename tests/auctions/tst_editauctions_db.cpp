@@ -7,6 +7,7 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "dbrows.h"
 #include "modalwatcher.h"
 #include "poolclerk.h"
 
@@ -26,23 +27,8 @@ private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
 
-    bool exec(const QString &sql)
-    {
-        const bool ok = m_db->exec(sql);
-        if (!ok)
-            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
-        return ok;
-    }
-    QString row(const QString &sql)
-    {
-        QSqlQuery q(m_db->connection());
-        if (!q.exec(sql) || !q.next())
-            return QStringLiteral("<none>");
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-        return values.join(u',');
-    }
+    bool exec(const QString &sql) { return ExecLogged(*m_db, sql); }
+    QString row(const QString &sql) { return FirstRowText(*m_db, sql); }
     // Runs the list with the steps acting once it shows; other dialogs go to onDialog.
     void runList(ModalWatcher &watcher, const std::function<void(TfrmEditAuctions &)> &steps,
                  const std::function<void(QWidget *)> &onDialog = {})
