@@ -7,6 +7,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
+#include "auctions/editauctions.h"
 #include "auctions/editcall.h"
 #include "auctions/ifscreen.h"
 #include "auctions/runnumberreservation.h"
@@ -46,6 +47,7 @@
 #include "parties/vendororgbox.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
+#include "parties/feeplanlists.h"
 #include "parties/partieswindows.h"
 #include "parties/vendorfeeplans.h"
 #include "printing/dialogs/selectdialogs.h"
@@ -372,6 +374,9 @@ void BindPickupSchedule()
     };
     TfrmEditCarStored::PreviewStorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
     TfrmEditCall::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { return ::OpenCarEditor(dataModule, inventoryId, 0) == 1; };
+    TfrmEditAuctions::OpenSaleLineVFP() = [](TdmMain &dataModule, QWidget *parent, qint64 saleLineId) {
+        TfrmSaleLineVFP(parent, &dataModule).Execute(int(saleLineId));
+    };
     TfrmIFScreen::OpenCommentsEditor() = [](TdmMain &dataModule, QWidget *parent, qint64 inventoryId) {
         TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
     };

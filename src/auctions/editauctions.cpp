@@ -396,8 +396,15 @@ void TfrmEditAuctions::buildActions()
                               [this] { RunSaleLineRoutine(QStringLiteral("pl_open_sale_line"), false, -1); });
     actChangeSaleLane = action("actChangeSaleLane", QStringLiteral("Change Sale Lane Name..."), QString(), [this] { ChangeSaleLane(); });
     actSaleLineVFP = action("actSaleLineVFP", QStringLiteral("Sale Line Performance VFP..."), QString(), [this] {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Not available yet"));
+        if (DataModule() && OpenSaleLineVFP() && SelectedSaleLines->HasRow())
+            OpenSaleLineVFP()(*DataModule(), this, CurrentSaleLine());
     });
+}
+
+std::function<void(TdmMain &, QWidget *, qint64)> &TfrmEditAuctions::OpenSaleLineVFP()
+{
+    static std::function<void(TdmMain &, QWidget *, qint64)> open;
+    return open;
 }
 
 void TfrmEditAuctions::AddFilters()
