@@ -8,7 +8,10 @@
 #include "auctions/auctionswindows.h"
 #include "auctions/bidfor.h"
 #include "auctions/carauctions.h"
+#include "auctions/editauctions.h"
+#include "auctions/editcall.h"
 #include "auctions/editfees.h"
+#include "auctions/ifscreen.h"
 #include "frame/connection/modalresult.h"
 #include "auctions/runnumberreservation.h"
 #include "intake/acceptassignment.h"
@@ -49,6 +52,7 @@
 #include "parties/vendororgbox.h"
 #include "parties/buyersignin.h"
 #include "parties/editorgbox.h"
+#include "parties/feeplanlists.h"
 #include "parties/partieswindows.h"
 #include "parties/vendorfeeplans.h"
 #include "printing/dialogs/selectdialogs.h"
@@ -387,6 +391,65 @@ void BindPickupSchedule()
         TfrmEditTowCall(&dataModule, parent).Execute(towCallId, false);
     };
     TfrmEditCarStored::PreviewStorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
+    TfrmEditCall::OpenCarEditor() = [](TdmMain &dataModule, qint64 inventoryId) { return ::OpenCarEditor(dataModule, inventoryId, 0) == 1; };
+    TfrmEditAuctions::OpenSaleLineVFP() = [](TdmMain &dataModule, QWidget *parent, qint64 saleLineId) {
+        TfrmSaleLineVFP(parent, &dataModule).Execute(int(saleLineId));
+    };
+    TfrmIFScreen::OpenCommentsEditor() = [](TdmMain &dataModule, QWidget *parent, qint64 inventoryId) {
+        TfrmEditCarComments(parent, &dataModule).Execute(int(inventoryId));
+    };
+    TfrmIFScreen::OpenPartyEditor() = [](TdmMain &dataModule, QWidget *parent, TfrmIFScreen::Party party, qint64 key, qint64 companyId) {
+        using Party = TfrmIFScreen::Party;
+        const int vendors = dataModule.Session.VendorDomainId;
+        const int buyers = dataModule.Session.BuyerDomainId;
+        const auto orgbox = [&](TfrmEditOrgbox &editor, int domain) {
+            editor.SetDomainId(domain);
+            editor.SetCompanyId(companyId);
+            editor.Execute(key, false);
+        };
+        switch (party) {
+        case Party::SellerCompany: {
+            TfrmEditVendor editor(parent, &dataModule);
+            editor.DomainId = vendors;
+            editor.Execute(key, false);
+            break;
+        }
+        case Party::SellerOffice: {
+            TfrmEditVendorOffice editor(parent, &dataModule);
+            orgbox(editor, vendors);
+            break;
+        }
+        case Party::SellerRepresentative: {
+            TfrmEditVendorAdjuster editor(parent, &dataModule);
+            orgbox(editor, vendors);
+            break;
+        }
+        case Party::BuyerCompany: {
+            TfrmEditBuyer editor(parent, &dataModule);
+            editor.DomainId = buyers;
+            editor.Execute(key, false);
+            break;
+        }
+        case Party::BuyerBidder: {
+            TfrmEditBuyerOrgbox editor(parent, &dataModule);
+            orgbox(editor, buyers);
+            break;
+        }
+        }
+    };
+    TfrmAuctions::InternetBiddingReport() = [](TfrmAuctions &list) {
+        auto *dataModule = qobject_cast<TdmMain *>(list.DataModule());
+        if (!dataModule)
+            return;
+        QString auction;
+        const int auctionId = SelectIDFromQuery(dataModule, QStringLiteral("Start Auction: Select Auction"),
+                                                QStringLiteral(" select id, the_date || '  -  ' || code as name  from pl_auction  "
+                                                               "where pool_id=%1 order by the_date desc")
+                                                    .arg(dataModule->Session.PoolId),
+                                                auction, &list);
+        if (auctionId != 0)
+            PrintOnlineBidding(dataModule->Session.PoolId, auctionId, auction);
+    };
 }
 
 // The detail panel's captions of the vehicle lists open the party editors, the address book

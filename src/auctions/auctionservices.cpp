@@ -150,7 +150,7 @@ bool ProceedDespiteOnlineBid(QWidget *parent)
         == QMessageBox::Yes;
 }
 
-void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall)
+void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall, bool blockTicket)
 {
     if (!dataModule)
         return;
@@ -158,7 +158,7 @@ void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, 
         return dataModule->GetFieldsById(dataModule->Session.PoolId, QStringLiteral("PL_POOL"), QLatin1String(name)).trimmed() == QLatin1String("1");
     };
     const TVehicleDocumentPrints &prints = VehicleDocumentPrints();
-    if ((sold || willCall) && poolFlag("AUTO_PRINT_BLOCK_TICKET") && prints.BlockTicket)
+    if ((sold || willCall) && blockTicket && poolFlag("AUTO_PRINT_BLOCK_TICKET") && prints.BlockTicket)
         prints.BlockTicket(auctionId, inventoryId, true);
     if (!sold)
         return;

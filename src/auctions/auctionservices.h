@@ -53,8 +53,9 @@ QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &fil
 
 // The buyer's documents of a vehicle after its sale, by the pool's print flags, straight to the
 // printers: the block ticket for a sale or a will call; receipt, gate pass and misc document for
-// a sale only.
-void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall);
+// a sale only. Without blockTicket the block ticket is left out (a sale settled after the day).
+void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall,
+                           bool blockTicket = true);
 
 // "Available Run #(s)": the free run-number slots of the pool's auctions for one vehicle - those
 // held for its dealer or its dealer type first, then the lowest free slot of each sale line - on

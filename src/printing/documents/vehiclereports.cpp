@@ -94,6 +94,15 @@ void PrintBiddingHistory(int inventoryId, const QString &title)
     loggedReport(document);
 }
 
+void PrintOnlineBidding(int poolId, int auctionId, const QString &auctionText)
+{
+    TDocument document = TitledDocument(QStringLiteral("OnlineBidding.frf"), QStringLiteral("Online Bidding for Auction %1").arg(auctionText));
+    document.Params.add(QStringLiteral("pool_id"), poolId);
+    document.Params.add(QStringLiteral("auction_id"), auctionId);
+    document.Params.add(QStringLiteral("start_date"), QString());
+    loggedReport(document);
+}
+
 void PrintCarRerunReport(int inventoryId, const QString &title)
 {
     TDocument document = TitledDocument(QStringLiteral("CarRerunReport.frf"), title);

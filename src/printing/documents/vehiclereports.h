@@ -16,4 +16,6 @@ void PrintCarViewPage(int auctionId, int inventoryId, int mode);
 // The clerks' list is the active auction's (0 when there is none).
 void PrintClerksListWithOnlineBids();
 void PrintBiddingHistory(int inventoryId, const QString &title);
+// The on-line bids of one auction of the pool, vehicle by vehicle; auctionText names it in the title.
+void PrintOnlineBidding(int poolId, int auctionId, const QString &auctionText);
 void PrintCarRerunReport(int inventoryId, const QString &title);

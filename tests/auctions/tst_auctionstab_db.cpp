@@ -1,0 +1,106 @@
+// The Auctions tab against the schema with the demo data: it opens empty, every sub-filter runs
+// as PostgreSQL, "Next Auction" lists the vehicles of the pool's next auction date, the buyer
+// number find, and a vehicle in two auctions whose edited row alone is fetched again.
+#include "auctions/auctionswindows.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+class TestAuctionsTabDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    int m_demo = 0;
+
+    std::unique_ptr<OfflineDataModule<SqlConnection>> dataModule()
+    {
+        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_db->connection());
+        dm->DataAccessEnabled = true;
+        TSession session = dm->Session;
+        session.PoolId = m_demo;
+        session.LoginDomain = QStringLiteral("DEMO");
+        dm->SetSession(session);
+        return dm;
+    }
+    static QStringList cells(const TAstaClientDataSet *dataSet, const char *field)
+    {
+        QStringList values;
+        const int column = dataSet->FieldByName(QLatin1String(field))->Index();
+        for (int row = 0; row < dataSet->RecordCount(); ++row)
+            values << TField::ValueText(dataSet->CellValue(row, column));
+        return values;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        REQUIRE_TESTDB(*m_db);
+        m_demo = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        // Next week's two sales hold the same vehicle: a second sale of that day is added.
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_auction (id, pool_id, code, the_date, type) "
+                     "VALUES (99001, %1, 'TAB-A', trunc(sysdate()) + 7, 'Regular'), (99002, %1, 'TAB-B', trunc(sysdate()) + 7, 'Regular')")
+                              .arg(m_demo)),
+                 qPrintable(m_db->error()));
+        QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, run_number, seq_order) "
+                                           "SELECT a, (SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND ctrl_num = 1201), "
+                                           "'A00' || (a - 99000), 1 FROM unnest(ARRAY[99001, 99002]) a")
+                                .arg(m_demo)),
+                 qPrintable(m_db->error()));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET next_auction_date = trunc(sysdate()) + 7 WHERE id = %1").arg(m_demo)));
+    }
+
+    void opensEmptyAndEverySubFilterRuns()
+    {
+        auto dm = dataModule();
+        TfrmAuctions list;
+        list.SetDataModule(dm.get());
+        list.PromptSubFilter = [](int kind, const QString &, const QString &, const QString &) -> std::optional<QString> {
+            return kind == 4 ? std::optional<QString>(QStringLiteral("01-JAN-2020")) : std::optional<QString>(QStringLiteral("NONE"));
+        };
+        ModalWatcher watcher;
+        list.FormActivate();
+        QCOMPARE(list.adsMaster->RecordCount(), 0);
+        for (const char *caption : {"Next Auction Cars Without Photos", "Next Auction Cars Without ACV", "Specific Auction By Code",
+                                    "Specific Auction On Date", "Vehicles in Future Sale", "Previous Auction", "Next Auction"}) {
+            list.SelectSubFilter(QLatin1String(caption));
+            QVERIFY2(list.adsMaster->Active(), caption);
+        }
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        // The next auction date's vehicles: the one vehicle twice, once per sale.
+        QCOMPARE(cells(list.adsMaster, "CODE"), (QStringList{"TAB-A", "TAB-B"}));
+        QCOMPARE(cells(list.adsMaster, "CTRL_NUM"), (QStringList{"1201", "1201"}));
+    }
+
+    // The edited row is fetched again by vehicle and auction: the other sale's row keeps its values.
+    void editedRowOfTheRightAuction()
+    {
+        auto dm = dataModule();
+        TfrmAuctions list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("Next Auction"));
+        QCOMPARE(list.adsMaster->RecordCount(), 2);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET bid_amount = 777 WHERE auction_id IN (99001, 99002)")));
+        list.adsMaster->SetRecNo(2);
+        list.RefreshEditedRecord();
+        QCOMPARE(cells(list.adsMaster, "BID_AMOUNT"), (QStringList{"", "777"}));
+        QCOMPARE(list.adsMaster->RecNo(), 2);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET bid_amount = NULL WHERE auction_id IN (99001, 99002)")));
+    }
+};
+
+QTEST_MAIN(TestAuctionsTabDb)
+#include "tst_auctionstab_db.moc"

@@ -1,0 +1,215 @@
+// The auctions editor as a clerk of pool 3 against the schema: the list's order, "Add" with the
+// current auction's presets (and Cancel taking the new auction away again), the fields a held
+// vehicle locks and "Change DateTime" frees, the network-sale yard rule, the bidding switch,
+// and the closing actions reaching their server routines.
+#include "auctions/conditionalsaledesk.h"
+#include "auctions/editauctions.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "dbrows.h"
+#include "modalwatcher.h"
+#include "poolclerk.h"
+
+#include <QAction>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+class TestEditAuctionsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
+
+    bool exec(const QString &sql) { return ExecLogged(*m_db, sql); }
+    QString row(const QString &sql) { return FirstRowText(*m_db, sql); }
+    // Runs the list with the steps acting once it shows; other dialogs go to onDialog.
+    void runList(ModalWatcher &watcher, const std::function<void(TfrmEditAuctions &)> &steps,
+                 const std::function<void(QWidget *)> &onDialog = {})
+    {
+        TfrmEditAuctions window(m_dm.get());
+        window.Confirm = [](const QString &) { return true; };
+        RunWhenShown(
+            watcher, window,
+            [&window, steps] {
+                steps(window);
+                window.done(ModalResult::Cancel);
+            },
+            onDialog);
+        window.Execute(3);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO qx_string (stringtype, sdesc) VALUES (12, 'SALVAGE'), (12, 'NETWORK SALE'), "
+                                    "(12, 'DIRECT SALE')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_location (id, pool_id, name, network_pool) VALUES (61, 3, 'Main Yard', 0), "
+                                    "(62, 3, 'Partner Yard', 5)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, location_id) VALUES (801, 3, 1801, 61), "
+                                    "(802, 3, 1802, 62)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (811, 3, 'Lane A', 'A'), "
+                                    "(812, 3, 'Lane B', 'B')")));
+        m_dm = PoolClerk(*m_db, QStringLiteral("auctions_clerk"), 3);
+    }
+    // Three auctions on one day, the ordinary one holding vehicle 801.
+    void init()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET auction_id = NULL")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_sale_line")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO pl_auction (id, pool_id, code, the_date, type, web_text, calendar_text, auction_is_ready, allow_vb, location_id) "
+            "VALUES (901, 3, 'DS1', TIMESTAMP '2030-05-06 10:00', 'DIRECT SALE', NULL, NULL, NULL, NULL, 0), "
+            "(902, 3, 'NS1', TIMESTAMP '2030-05-06 10:00', 'NETWORK SALE', NULL, NULL, NULL, NULL, -22), "
+            "(903, 3, 'A1', TIMESTAMP '2030-05-06 10:00', 'SALVAGE', 'Come early', 'Tuesday', 1, 0, 61)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (903, 811)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES (903, 801, 811, 1)")));
+    }
+
+    void listOrderAndSaleLines()
+    {
+        ModalWatcher watcher;
+        runList(watcher, [](TfrmEditAuctions &window) {
+            QStringList codes;
+            for (int r = 0; r < window.adsMaster->RecordCount(); ++r)
+                codes << TField::ValueText(window.adsMaster->CellValue(r, window.adsMaster->FieldByName(QStringLiteral("CODE"))->Index()));
+            QCOMPARE(codes, (QStringList{"A1", "NS1", "DS1"}));
+            // The ordinary auction has Lane A; Lane B is available. Adding and removing it.
+            QCOMPARE(window.SelectedSaleLines->DataSet->RecordCount(), 1);
+            QCOMPARE(window.AllSaleLines->DataSet->RecordCount(), 1);
+            QVERIFY(window.SelectSaleLine());
+            QCOMPARE(window.SelectedSaleLines->DataSet->RecordCount(), 2);
+            QCOMPARE(window.AllSaleLines->DataSet->RecordCount(), 0);
+            // Lane A holds the vehicle: it stays.
+            QVERIFY(window.SelectedSaleLines->DataSet->Locate(QStringLiteral("SALE_LINE_ID"), 811));
+            QVERIFY(!window.UnselectSaleLine());
+            QVERIFY(window.SelectedSaleLines->DataSet->Locate(QStringLiteral("SALE_LINE_ID"), 812));
+            QVERIFY(window.UnselectSaleLine());
+            QCOMPARE(window.SelectedSaleLines->DataSet->RecordCount(), 1);
+            // The on-line bids switch: on turns off; off (empty) turns on.
+            QCOMPARE(window.actSetReadyToBid->text(), QStringLiteral("Stop On-Line Bids"));
+            window.actSetReadyToBid->trigger();
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 902));
+            window.actSetReadyToBid->trigger();
+        });
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot Delete this Auction Sale Line. It contains 1 Vehicles.")});
+        QCOMPARE(row(QStringLiteral("SELECT string_agg(id || '=' || coalesce(auction_is_ready::text, '-'), ' ' ORDER BY id) FROM pl_auction")),
+                 QStringLiteral("901=- 902=1 903=0"));
+    }
+
+    // "Add" hands the current auction's type, texts and switches to a new auction dated today
+    // 09:00; Cancel removes it again.
+    void addWithPresetsThenCancel()
+    {
+        ModalWatcher watcher;
+        QString shown;
+        runList(
+            watcher, [](TfrmEditAuctions &window) {
+                QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 903));
+                window.AddAuction();
+            },
+            [&shown, this](QWidget *dialog) {
+                auto *editor = qobject_cast<TfrmEditAuction *>(dialog);
+                QVERIFY(editor);
+                shown = row(QStringLiteral("SELECT type, web_text, calendar_text, auction_is_ready, coalesce(allow_vb::text, '-'), "
+                                           "the_date = trunc(sysdate()) + interval '9 hours' FROM pl_auction WHERE id NOT IN (901, 902, 903)"));
+                editor->btnCancelClick();
+            });
+        QCOMPARE(shown, QStringLiteral("SALVAGE,Come early,Tuesday,1,-,true"));
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction")), QStringLiteral("3"));
+    }
+
+    // Code, date, type and yard are locked while the auction holds a vehicle; "Change DateTime"
+    // frees all but the yard. A network sale needs a network yard.
+    void lockedFieldsAndNetworkYard()
+    {
+        TfrmEditAuction editor(m_dm.get());
+        ModalWatcher watcher;
+        // Runs the editor on the auction; whatever the steps found, it closes.
+        const auto run = [&watcher, &editor](int key, const std::function<void()> &steps) {
+            RunWhenShown(watcher, editor, [&editor, steps] {
+                steps();
+                if (editor.isVisible())
+                    editor.btnCancelClick();
+            });
+            return editor.Execute(key, false);
+        };
+        run(903, [&editor] {
+            QCOMPARE(editor.VehicleCount(), 1);
+            QVERIFY(!editor.edtCode->isEnabled());
+            QVERIFY(!editor.edtDate->isEnabled());
+            QVERIFY(!editor.cmbType->isEnabled());
+            QVERIFY(!editor.cmbYard->isEnabled());
+        });
+        editor.DateChange = true;
+        run(903, [&editor] {
+            QVERIFY(editor.edtCode->isEnabled());
+            QVERIFY(editor.edtDate->isEnabled());
+            QVERIFY(editor.cmbType->isEnabled());
+            QVERIFY(!editor.cmbYard->isEnabled());
+        });
+        QVERIFY(!editor.DateChange);
+
+        // The empty direct sale turned into a network sale: "@All" is refused, a network yard
+        // (all of them, or one marked as a network pool's) is taken.
+        const int saved = run(901, [&editor] {
+            QVERIFY(editor.cmbYard->isEnabled());
+            const auto set = [&editor](const char *field, const QVariant &value) {
+                editor.adsMaster->Edit();
+                editor.adsMaster->FieldByName(QLatin1String(field))->SetValue(value);
+            };
+            set("TYPE", QStringLiteral("NETWORK SALE"));
+            set("LOCATION_ID", 0);
+            QVERIFY(!editor.ValidateData());
+            set("LOCATION_ID", 61);
+            QVERIFY(!editor.ValidateData());
+            set("LOCATION_ID", 62);
+            QVERIFY(editor.ValidateData());
+            set("LOCATION_ID", -22);
+            QVERIFY(editor.ValidateData());
+            editor.btnOkClick();
+        });
+        QCOMPARE(saved, ModalResult::Ok);
+        QCOMPARE(row(QStringLiteral("SELECT type, location_id FROM pl_auction WHERE id = 901")), QStringLiteral("NETWORK SALE,-22"));
+        QVERIFY(watcher.texts.isEmpty());
+    }
+
+    // Deleting is refused while the auction holds vehicles; closing its sale line reaches the
+    // server routine with the line shown, 0 with every line.
+    void deleteAndClose()
+    {
+        ModalWatcher watcher;
+        runList(watcher, [](TfrmEditAuctions &window) {
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 903));
+            QVERIFY(!window.DeleteAuction());
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 902));
+            QVERIFY(window.DeleteAuction());
+            QVERIFY(window.adsMaster->Locate(QStringLiteral("ID"), 903));
+            QVERIFY(window.RunSaleLineRoutine(QStringLiteral("pl_close_sale_line"), true, 0));
+            QVERIFY(window.RunSaleLineRoutine(QStringLiteral("pl_open_sale_line"), false, -1));
+            QVERIFY(window.RunSaleLineRoutine(QStringLiteral("pl_close_sale_line"), false, 1));
+            QVERIFY(window.CloseAuction(true));
+            // The new interim auction is current.
+            QCOMPARE(window.adsMaster->FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("A1-I"));
+        });
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("You cannot Delete this Auction. The Auction contains 1 Vehicles.")});
+        QCOMPARE(row(QStringLiteral("SELECT string_agg(code, ' ' ORDER BY code) FROM pl_auction")), QStringLiteral("A1 A1-I DS1"));
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_sale_line WHERE auction_id = 903 AND closed_date IS NOT NULL")),
+                 QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestEditAuctionsDb)
+#include "tst_editauctions_db.moc"
