@@ -4,36 +4,6 @@
 -- sold after the list was read.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- Whether the session's user may use a window's action: administrators always; others unless a
--- rule of their role hides it (value bit 2) and no rule of the user's own, or of another role
--- the user holds, exempts them, as the client decides it.
-CREATE FUNCTION pl_session_action_visible(iform text, icontrol text) RETURNS boolean
-LANGUAGE plpgsql STABLE SECURITY DEFINER
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
-AS $$
-DECLARE
-    me app_session_identity := session_identity();
-    hidden boolean;
-BEGIN
-    IF me.user_id IS NULL THEN
-        RETURN false;
-    END IF;
-    IF session_is_admin() THEN
-        RETURN true;
-    END IF;
-    SELECT EXISTS (SELECT 1 FROM app_security s
-                   WHERE s.userid = me.role_id AND upper(s.form) = upper(iform) AND upper(s.control) = upper(icontrol)
-                     AND (s.value & 2) <> 0
-                     AND NOT EXISTS (SELECT 1 FROM app_security x
-                                     WHERE upper(x.form) = upper(iform) AND upper(x.control) = upper(icontrol)
-                                       AND (x.userid = me.user_id
-                                            OR (x.userid <> me.role_id
-                                                AND x.userid IN (SELECT a.roleid FROM app_access a WHERE a.userid = me.user_id)))))
-    INTO hidden;
-    RETURN NOT hidden;
-END
-$$;
-
 -- One line of a vehicle's change history about its auction row, written with the owner's
 -- rights: sessions only read the history.
 CREATE FUNCTION pl_log_auction_inventory(ai pl_auction_inventory, iedit varchar, inotes varchar) RETURNS void
@@ -117,7 +87,8 @@ DECLARE
     ai pl_auction_inventory;
     auction_text text;
 BEGIN
-    IF NOT pl_session_action_visible('frmCarAuctions', 'actDeleteFromAuction') THEN
+    -- Administrators always may; others unless their role's rules take the action away.
+    IF NOT (session_is_admin() OR pl_session_action_right('actDeleteFromAuction')) THEN
         RAISE EXCEPTION 'You have no right to remove vehicles from auctions' USING ERRCODE = 'insufficient_privilege';
     END IF;
     SELECT to_char(a.the_date, 'YYYY-Mon-DD') || ' ' || coalesce(a.code, '') INTO auction_text
@@ -137,6 +108,5 @@ BEGIN
 END
 $$;
 
-REVOKE ALL ON FUNCTION pl_session_action_visible(text, text), pl_delete_car_from_auction(integer, integer) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION pl_session_action_visible(text, text), pl_delete_car_from_auction(integer, integer)
-    TO zelto_user, zelto_admin;
+REVOKE ALL ON FUNCTION pl_delete_car_from_auction(integer, integer) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pl_delete_car_from_auction(integer, integer) TO zelto_user, zelto_admin;
