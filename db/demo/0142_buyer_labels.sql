@@ -1,6 +1,8 @@
 -- Buyer label forms for the Buyers tab's "Labels" menu. The buyer label's data names its
 -- columns once, so a label for one bidder ("id = :assignment_id") is not ambiguous between
 -- the bidder and its company.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
 UPDATE pl_label_type
 SET field_list = '{NAME},{COMPANY_NAME},{CODE},{ADDRESS1},{CITY},{STATE},{ZIP}',
     query_text = 'select * from (select o.id, o.name, c.name as company_name, c.code, o.address1, o.city, o.state, o.zip '

@@ -179,6 +179,7 @@ void TfrmBuyers::addDocumentActions()
         table << entry.NotInMenu();
     }
     const QList<QAction *> actions = AddListActions(table);
+    actSendEmail->setText(QStringLiteral("Send E-Mail"));
 
     // The e-mail button drops down the mails and faxes; the scan button the scans and the
     // document manager.

@@ -325,11 +325,10 @@ private Q_SLOTS:
                 offMode = editor.BeginCombineDrag(0);
                 editor.chkCombineMode->setChecked(true);
                 // A press on the first row through the grid itself picks that bidder.
-                QTest::mousePress(editor.gridBidders->viewport(), Qt::LeftButton, {},
-                                  editor.gridBidders->visualRect(editor.gridBidders->model()->index(0, 0)).center());
+                const QPoint firstRow(10, editor.gridBidders->rowViewportPosition(0) + 4);
+                QTest::mousePress(editor.gridBidders->viewport(), Qt::LeftButton, {}, firstRow);
                 pressed = editor.CombineRemoveId;
-                QTest::mouseRelease(editor.gridBidders->viewport(), Qt::LeftButton, {},
-                                    editor.gridBidders->visualRect(editor.gridBidders->model()->index(0, 0)).center());
+                QTest::mouseRelease(editor.gridBidders->viewport(), Qt::LeftButton, {}, firstRow);
                 afterRelease = editor.CombineRemoveId;
                 QVERIFY(editor.BeginCombineDrag(0));
                 editor.CombineDragOver(1);
