@@ -162,5 +162,6 @@ private:
     bool m_dataSubFiltersAdded = false;
     // The actions of labels, mail, scans, documents and reports (buyersactions.cpp).
     void addDocumentActions();
-    int rowCompanyId() const;
+    // A number of the current row; 0 without a row or the column.
+    int rowNumber(const char *column) const;
 };

@@ -120,10 +120,10 @@ QString defaultBuyerMailPdf(TfrmBuyers::TBuyerMail kind, int bidderId)
 
 } // namespace
 
-int TfrmBuyers::rowCompanyId() const
+int TfrmBuyers::rowNumber(const char *column) const
 {
-    const TField *company = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("company_id")) : nullptr;
-    return company ? int(company->AsInteger()) : 0;
+    const TField *field = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(column)) : nullptr;
+    return field ? int(field->AsInteger()) : 0;
 }
 
 void TfrmBuyers::addDocumentActions()
@@ -133,10 +133,7 @@ void TfrmBuyers::addDocumentActions()
     PrintCarsPurchased = [](const QString &from, const QString &to, const QString &paid, const QString &buyers) {
         PrintBuyerCarsPurchased(from, to, paid, buyers);
     };
-    const auto rowId = [this] {
-        const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
-        return id ? int(id->AsInteger()) : 0;
-    };
+    const auto rowId = [this] { return rowNumber("ID"); };
 
     using R = TActionRule;
     const QString reports = QStringLiteral("Reports");
@@ -350,8 +347,7 @@ int TfrmBuyers::SendBuyerMails(TBuyerMail kind, bool fax)
 
 void TfrmBuyers::ScanBuyerDocument(bool ofCompany, const QString &documentType)
 {
-    TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
-    const int key = ofCompany ? rowCompanyId() : (id ? int(id->AsInteger()) : 0);
+    const int key = rowNumber(ofCompany ? "company_id" : "ID");
     if (!dataModule() || key <= 0)
         return;
     TScanService scanner(dataModule());
@@ -362,11 +358,10 @@ void TfrmBuyers::ScanBuyerDocument(bool ofCompany, const QString &documentType)
 void TfrmBuyers::ShowDocManager()
 {
     TdmMain *dm = dataModule();
-    TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
-    if (!dm || !id)
+    if (!dm || rowNumber("ID") <= 0)
         return;
     TfrmDocManager manager(dm, this);
-    manager.BidderId = id->AsInteger();
+    manager.BidderId = rowNumber("ID");
     manager.BuyerCompanyId = dm->GetFieldsById(int(manager.BidderId), QStringLiteral("PL_ORGBOX"), QStringLiteral("COMPANY_ID"))
                                  .toLongLong();
     manager.ShowDocuments(QStringLiteral("photo.jpg"));
@@ -375,19 +370,17 @@ void TfrmBuyers::ShowDocManager()
 void TfrmBuyers::ShowCommentManager()
 {
     TdmMain *dm = dataModule();
-    TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
-    if (!dm || !id)
+    if (!dm || rowNumber("ID") <= 0)
         return;
     TfrmCommentManager manager(this, dm);
-    manager.BidderId = id->AsInteger();
-    manager.BuyerCompanyId = rowCompanyId();
+    manager.BidderId = rowNumber("ID");
+    manager.BuyerCompanyId = rowNumber("company_id");
     manager.ExecuteDefault();
 }
 
 void TfrmBuyers::PrintBuyerCars()
 {
-    TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ID")) : nullptr;
-    if (!id || !PrintCarsPurchased)
+    if (rowNumber("ID") <= 0 || !PrintCarsPurchased)
         return;
     const auto [first, last] = PreviousMonth(QDate::currentDate());
     TBuyerCompanyFilter filter;
@@ -396,5 +389,5 @@ void TfrmBuyers::PrintBuyerCars()
     if (ExecuteBuyerCompanyFilter(this, filter) != ModalResult::Ok)
         return;
     PrintCarsPurchased(filter.FromDate, filter.ToDate, BuyerCarsPaidCondition(filter.Paid, filter.UnPaid),
-                       BuyerCarsBuyerList(filter, id->AsInteger(), rowCompanyId()));
+                       BuyerCarsBuyerList(filter, rowNumber("ID"), rowNumber("company_id")));
 }
