@@ -13,9 +13,18 @@
 #include "parties/vendoreditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -82,6 +91,11 @@ TfrmEditBuyer::TfrmEditBuyer(QWidget *parent, TdmMain *dataModule)
     gridBidders->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridBidders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     bidders->addWidget(gridBidders, 1);
+    gridBidders->viewport()->installEventFilter(this);
+    gridBidders->viewport()->setAcceptDrops(true);
+    ScrollTimer = Named("ScrollTimer", new QTimer(this));
+    ScrollTimer->setInterval(150);
+    connect(ScrollTimer, &QTimer::timeout, this, &TfrmEditBuyer::ScrollTimerTimer);
 
     const auto action = [this](const char *name, const QString &caption, const QString &hint = QString()) {
         auto *a = Named(name, new QAction(caption, this));
@@ -221,6 +235,7 @@ void TfrmEditBuyer::LoadData()
     SwitchAllowed = SwitchFlag;
     SwitchFlag = 0;
     chkCombineMode->setChecked(false);
+    EndCombineDrag();
     RefreshBidders(FocusBidderId);
 }
 
@@ -376,6 +391,145 @@ void TfrmEditBuyer::actSwitchToVendorExecute()
         return;
     SwitchFlag = 1;
     btnOk->click();
+}
+
+void TfrmEditBuyer::gotoBidderRow(int row)
+{
+    if (!adsBidders->Active() || row < 0 || row >= adsBidders->RecordCount())
+        return;
+    adsBidders->SetRecNo(row + 1);
+    gridBidders->selectRow(row);
+}
+
+bool TfrmEditBuyer::BeginCombineDrag(int row)
+{
+    if (!chkCombineMode->isChecked() || !adsBidders->Active() || row < 0 || row >= adsBidders->RecordCount())
+        return false;
+    gotoBidderRow(row);
+    DragRow = row;
+    CombineRemoveId = CurrentBidderId();
+    CombineKeepId = 0;
+    return CombineRemoveId > 0;
+}
+
+void TfrmEditBuyer::CombineDragOver(int row)
+{
+    if (DragRow < 0 || row < 0 || row == DragRow)
+        return;
+    ScrollTimer->stop();
+    gotoBidderRow(row);
+    DragRow = row;
+}
+
+bool TfrmEditBuyer::CombineDrop(int row)
+{
+    if (DragRow < 0 || CombineRemoveId <= 0 || row < 0 || row >= adsBidders->RecordCount()) {
+        CombineRemoveId = 0;
+        CombineKeepId = 0;
+        return false;
+    }
+    gotoBidderRow(row);
+    CombineKeepId = CurrentBidderId();
+    bool combined = false;
+    if (CombineKeepId > 0 && AskYesNo(QStringLiteral("Are You sure You Want TO COMBINE These two Bidders?")))
+        combined = CombineOrgboxes();
+    CombineRemoveId = 0;
+    CombineKeepId = 0;
+    return combined;
+}
+
+void TfrmEditBuyer::EndCombineDrag()
+{
+    CombineRemoveId = 0;
+    CombineKeepId = 0;
+    DragRow = -1;
+    ScrollTimer->stop();
+    UpdateBidderActions();
+}
+
+void TfrmEditBuyer::ScrollTimerTimer()
+{
+    const int row = adsBidders->Active() ? adsBidders->RecNo() - 1 + ScrollStep : -1;
+    if (DragRow < 0 || row < 0 || row >= adsBidders->RecordCount()) {
+        ScrollTimer->stop();
+        return;
+    }
+    gotoBidderRow(row);
+    gridBidders->scrollTo(gridBidders->model()->index(row, 0));
+    DragRow = row;
+}
+
+bool TfrmEditBuyer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != gridBidders->viewport())
+        return TfrmEditBuyerOrganization::eventFilter(watched, event);
+    const auto rowAt = [this](const QPoint &pos) {
+        const QModelIndex index = gridBidders->indexAt(pos);
+        return index.isValid() ? index.row() : -1;
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && BeginCombineDrag(rowAt(mouse->position().toPoint())))
+            m_pressPos = mouse->position().toPoint();
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (DragRow < 0 || !(mouse->buttons() & Qt::LeftButton)
+            || (mouse->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            break;
+        auto *drag = new QDrag(gridBidders);
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("application/x-zelto-bidder"), QByteArray::number(CombineRemoveId));
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction);
+        EndCombineDrag();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        // A press that never became a drag combines nothing.
+        if (DragRow >= 0)
+            EndCombineDrag();
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        // Only the grid's own drags: a bidder is never combined with something from outside.
+        if (drag->source() != gridBidders || DragRow < 0) {
+            drag->ignore();
+            return true;
+        }
+        drag->acceptProposedAction();
+        const QPoint pos = drag->position().toPoint();
+        const int row = rowAt(pos);
+        const int edge = gridBidders->verticalHeader()->defaultSectionSize();
+        if (pos.y() < edge / 2 || pos.y() > gridBidders->viewport()->height() - edge / 2 || row < 0) {
+            ScrollStep = pos.y() < edge / 2 ? -1 : 1;
+            if (!ScrollTimer->isActive())
+                ScrollTimer->start();
+        } else {
+            CombineDragOver(row);
+        }
+        return true;
+    }
+    case QEvent::DragLeave:
+        ScrollTimer->stop();
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->source() != gridBidders) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        CombineDrop(rowAt(drop->position().toPoint()));
+        return true;
+    }
+    default:
+        break;
+    }
+    return TfrmEditBuyerOrganization::eventFilter(watched, event);
 }
 
 void RunCompanySwitches(TfrmEditBuyer &buyer, TfrmEditVendor &vendor, qint64 companyId)

@@ -5,7 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include <QPoint>
+
 class QCheckBox;
+class QTimer;
 class TfrmEditVendor;
 class QPushButton;
 class TDBGrid;
@@ -73,8 +76,31 @@ public:
     bool CombineOrgboxes();
     void actSwitchToVendorExecute();
 
+    // ---- Combining by drag and drop (only while "Combine Mode" is checked) ----
+    // The grid row under the mouse while a bidder is dragged onto another; -1 outside a drag.
+    int DragRow = -1;
+    // Scrolls the bidder list a row at a time while a drag hangs over the grid's top or
+    // bottom edge (ScrollStep -1 up, 1 down).
+    QTimer *ScrollTimer;
+    int ScrollStep = 0;
+    // The press on a bidder row: that bidder is the one to be merged away. False when the
+    // mode is off or the row holds no bidder.
+    bool BeginCombineDrag(int row);
+    // The drag over a row: the current bidder follows the mouse.
+    void CombineDragOver(int row);
+    // The drop on a row: that bidder stays, once the user confirms. True when they were combined.
+    bool CombineDrop(int row);
+    // The end of the drag, dropped or not: both ids cleared, the scrolling stopped.
+    void EndCombineDrag();
+    void ScrollTimerTimer();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QVariant bidderValue(const char *column) const;
+    void gotoBidderRow(int row);
+    QPoint m_pressPos;
 };
 
 // Hands a company between the buyer and the vendor company editors for as long as the user

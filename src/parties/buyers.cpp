@@ -257,10 +257,10 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
             .Hint(QStringLiteral("Combine the selected Buyer Company with another one..."))
             .Menu(QStringLiteral("Combine")),
         TListAction("actPrintBuyerBadge", QStringLiteral("Print Buyer Badge"), R::AtLeastOne, [this] { PrintBuyerBadges(false); })
-            .Menu(QStringLiteral("Labels")),
+            .Menu(QStringLiteral("Reports")),
         TListAction("actPrintBuyerBadgeProtected", QStringLiteral("Print Buyer Badge Protected"), R::AtLeastOne,
                     [this] { PrintBuyerBadges(true); })
-            .Menu(QStringLiteral("Labels")),
+            .Menu(QStringLiteral("Reports")),
         TListAction("actBuyerOrganizations", QStringLiteral("Buyer Organizations..."), R::Always, [this] {
             TfrmBuyerOrganizations companies(this, dataModule());
             companies.Execute(Session().BuyerDomainId);
@@ -287,6 +287,7 @@ TfrmBuyers::TfrmBuyers(QWidget *parent)
     EditForm = m_companyEdit.get();
     actEdit->setVisible(true);
     addFindMenu();
+    addDocumentActions();
 }
 
 TdmMain *TfrmBuyers::dataModule() const
@@ -477,6 +478,7 @@ void TfrmBuyers::InitAfterFirstOpen()
 {
     // The base's step is not run: the groups below need data that only the open list has.
     addDataSubFilters();
+    BuildLabelsMenu();
     if (TdmMain *dm = dataModule(); dm && dm->qryOrgBoxType && !dm->qryOrgBoxType->Active()) {
         try {
             dm->qryOrgBoxType->Open();

@@ -3,11 +3,28 @@
 #include "frame/barcode/barcodetargets.h"
 #include "frame/bases/notcardata.h"
 #include "frame/capture/dropfiles.h"
+#include "frame/ucl/mailclient.h"
+
+#include <QAction>
 
 #include <functional>
 #include <memory>
 
+class QDateTime;
 class TdmMain;
+
+// An item of the Buyers tab's "Labels" menu: one of the pool's buyer label forms.
+class TLabelMenuItem : public QAction
+{
+    Q_OBJECT
+
+public:
+    using QAction::QAction;
+
+    QString Macro;
+    QString QueryText;
+    int Copies = 1;
+};
 
 // The "Buyers" tab window: every bidder of the login pool's buyer domain with its company.
 // It opens empty under "Find Buyers...": finds then go to the server over the whole domain;
@@ -90,6 +107,44 @@ public:
     // Whether finds go to the server (on from creation and under "Find Buyers...").
     bool ServerFindMode() const { return !ServerSQL.isEmpty(); }
 
+    // ---- Labels, mail and fax, scans, documents and reports of the selected bidders ----
+    // "Labels" of the Action menu: the pool's label forms named like BUYER, in name order
+    // (once, at the first open). Null until built.
+    QMenu *mnuLabels = nullptr;
+    QList<TLabelMenuItem *> LabelItems;
+    void BuildLabelsMenu();
+    // The item's label printed for each selected bidder, without a dialog.
+    void LabelMenuItemClick(TLabelMenuItem *item);
+    // The address-label sheet (2 x 10: 210, 3 x 10: 310) over every loaded row.
+    void PrintAddressLabels(int layoutCode);
+
+    enum TBuyerMail { MailSaleList, MailSaleFlyer, MailStatement, MailStatementCarsOnly, MailExpiredNotice, MailPlain };
+    // One mail (or fax: a mail to the fax number's digits and the pool's fax suffix) per selected
+    // bidder that has the address; the mail program's window opens for each. The count handed
+    // over; false results and errors stop the loop at that row.
+    int SendBuyerMails(TBuyerMail kind, bool fax);
+    // The expired-notice body of the current row: what of the company and of the bidder has
+    // expired (licences, paid dues), one line each; empty when nothing has.
+    QString ExpiredNoticeBody(const QDateTime &now) const;
+    // "Send E-Mail" and "Send FAX": a mail without subject or body to each selected bidder.
+    void actSendEmailExecute() override { SendBuyerMails(MailPlain, false); }
+    void actFAXExecute() override { SendBuyerMails(MailPlain, true); }
+    // What the mails go through; tests replace them.
+    std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
+    std::function<QString(TBuyerMail kind, int bidderId)> MakeMailPdf;
+    // The e-mail and fax drop-downs and the scan drop-down of the tool bar.
+    QMenu *popCommunicate = nullptr;
+    QMenu *popScan = nullptr;
+
+    // A scanned paper document of the current row: of its company or of the bidder.
+    void ScanBuyerDocument(bool ofCompany, const QString &documentType);
+    void ShowDocManager();
+    void ShowCommentManager();
+    // "Vehicles Purchased By Buyer": the filter dialog, then the report.
+    void PrintBuyerCars();
+    // The report's run (dates, paid condition, buyer list); tests replace it.
+    std::function<void(const QString &from, const QString &to, const QString &paid, const QString &buyers)> PrintCarsPurchased;
+
 protected:
     void InitAfterFirstOpen() override;
     void adsMasterBeforeOpen() override;
@@ -106,4 +161,8 @@ private:
 
     QMenu *m_status = nullptr;
     bool m_dataSubFiltersAdded = false;
+    // The actions of labels, mail, scans, documents and reports (buyersactions.cpp).
+    void addDocumentActions();
+    // A number of the current row; 0 without a row or the column.
+    int rowNumber(const char *column) const;
 };

@@ -125,7 +125,7 @@ public:
     // when the list has no e-mail field.
     virtual void actSendEmailExecute();
     // The current row's fax number, digits only, as an e-mail to the pool's fax service.
-    void actFAXExecute();
+    virtual void actFAXExecute();
     // The change history of the current row's company (lists whose rows carry company_id).
     // "Change History...": the change history of the row's company; vehicle lists show the
     // vehicle's own.

@@ -1,0 +1,367 @@
+// The Buyers tab's work on the selected bidders against the demo data: the pool's buyer label
+// forms print for each selected bidder, mails and faxes go one per bidder with the address
+// (a sale list made once, a statement per bidder, an expired notice only where something
+// expired), the purchased-vehicles report's filter, and the company editor's drag-and-drop
+// combine of two bidders.
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/radiogroup.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "parties/buyercompanyfilter.h"
+#include "parties/buyereditor.h"
+#include "parties/buyers.h"
+#include "printing/dialogs/filterdialog.h"
+#include "printing/labels/labelprint.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+} // namespace
+
+class TestBuyersActionsDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QTemporaryDir m_files;
+    int m_pool = 0;
+    int m_domain = 0;
+    qint64 m_company = 0;
+    qint64 m_ella = 0; // e-mail, a fax number with brackets, her dues expired
+    qint64 m_nora = 0; // neither e-mail nor fax
+    qint64 m_pete = 0; // e-mail, dues paid until next year
+
+    qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+
+    qint64 bidder(qint64 company, const QString &name, const QString &columns = QString(), const QString &values = QString())
+    {
+        return insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name%1) VALUES (%2, 6, '%3'%4)")
+                          .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns)
+                          .arg(company)
+                          .arg(name)
+                          .arg(values.isEmpty() ? QString() : QStringLiteral(", ") + values));
+    }
+
+    void session(Dm &dm) const
+    {
+        TSession s = dm.Session;
+        s.PoolId = m_pool;
+        s.PoolCode = QStringLiteral("DEMO");
+        s.BuyerDomainId = m_domain;
+        s.VendorDomainId = m_domain;
+        s.FaxSuffix = QStringLiteral("@fax.example");
+        s.FullName = QStringLiteral("Jane Smith");
+        dm.SetSession(s);
+        dm.DataAccessEnabled = true;
+        dm.qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        dm.qryPool->Open();
+    }
+
+    // The Buyers list on the test company's bidders, all of them selected.
+    void openCompany(TfrmBuyers &list, Dm &dm)
+    {
+        list.SetDataModule(&dm);
+        list.FormActivate();
+        list.ApplyMenuFilter(201, QStringLiteral("Mailing Test"));
+        QCOMPARE(list.adsMaster->RecordCount(), 3);
+        list.gridMain->selectAll();
+    }
+
+    // A PDF the mail run asks for: a file of its own, so the mail can carry it.
+    QString pdf(const QString &name)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("%PDF-1.4\n");
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_files.isValid());
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        REQUIRE_TESTDB(*m_db);
+        m_pool = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        m_domain = m_db->value(QStringLiteral("SELECT buyer_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toInt();
+        QVERIFY(m_pool > 0 && m_domain > 0);
+        m_company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                          "VALUES (%1, '7301', 'Mailing Test Co', 1)")
+                               .arg(m_domain));
+        m_ella = bidder(m_company, QStringLiteral("Ella Email"), QStringLiteral("email, fax, address1, city, state, zip, paid_amount, paid_thru"),
+                        QStringLiteral("'ella@example.com', '(555) 123-4567', '1 Main St', 'Tampa', 'FL', '33601', 100, "
+                                       "trunc(sysdate()) - 3"));
+        m_nora = bidder(m_company, QStringLiteral("Nora Nomail"));
+        m_pete = bidder(m_company, QStringLiteral("Pete Paidup"), QStringLiteral("email, paid_amount, paid_thru"),
+                        QStringLiteral("'pete@example.com', 100, trunc(sysdate()) + 365"));
+    }
+
+    // The pool's buyer label forms, in name order; a graphic one prints once per selected
+    // bidder with that bidder's data (the demo forms' query names one row by its id).
+    void labelsMenuPrintsEachSelectedBidder()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        openCompany(list, dm);
+        QVERIFY(list.mnuLabels);
+        QStringList names;
+        for (const TLabelMenuItem *item : std::as_const(list.LabelItems))
+            names << item->text();
+        QCOMPARE(names, (QStringList{QStringLiteral("Buyer Address Label"), QStringLiteral("Buyer Folder Label"),
+                                     QStringLiteral("Buyer Label")}));
+        QCOMPARE(list.LabelItems.at(1)->Copies, 2);
+
+        TLabelPrintHooks &hooks = LabelPrintHooks();
+        const TLabelPrintHooks saved = hooks;
+        QList<QStringList> printed;
+        QStringList messages;
+        hooks.PrintPages = [&printed](const QList<RenderedPage> &pages, const QString &usages, QString *) {
+            if (usages == kLabelPrinterUsage && !pages.isEmpty())
+                printed << pages.first().texts();
+            return true;
+        };
+        hooks.LayoutFile = [](TdmMain *) { return QString(); };
+        hooks.ShowMessage = [&messages](const QString &text) { messages << text; };
+        list.gridMain->clearSelection();
+        list.adsMaster->Locate(QStringLiteral("ID"), m_ella);
+        list.gridMain->selectRow(list.adsMaster->RecNo() - 1);
+        list.adsMaster->Locate(QStringLiteral("ID"), m_pete);
+        list.gridMain->selectionModel()->select(list.gridMain->model()->index(list.adsMaster->RecNo() - 1, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(list.gridMain->SelectedRows().size(), 2);
+        list.LabelItems.first()->trigger();
+        hooks = saved;
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+        QCOMPARE(printed.size(), 2);
+        const QString all = (printed.at(0) + printed.at(1)).join(QLatin1Char('|'));
+        QVERIFY2(all.contains(QStringLiteral("Ella Email")) && all.contains(QStringLiteral("Pete Paidup")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Mailing Test Co #7301")) && all.contains(QStringLiteral("Tampa, FL 33601")),
+                 qPrintable(all));
+    }
+
+    // One mail per selected bidder with an address: the sale list is made once and goes with
+    // every mail; a statement is made per bidder; a fax goes to the number's digits and the
+    // pool's fax suffix; an expired notice only to whom something expired, naming it.
+    void mailsAndFaxesGoOnePerBidder()
+    {
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        openCompany(list, dm);
+        QList<TMailMessage> mails;
+        QStringList made;
+        list.SendMailMessage = [&mails](const TMailMessage &message, QString *) {
+            mails << message;
+            return true;
+        };
+        list.MakeMailPdf = [&](TfrmBuyers::TBuyerMail kind, int bidderId) {
+            made << QStringLiteral("%1:%2").arg(int(kind)).arg(bidderId);
+            return pdf(QStringLiteral("mail-%1-%2.pdf").arg(int(kind)).arg(bidderId));
+        };
+        const QString next = m_db->value(QStringLiteral("SELECT nvl(to_char(next_auction_date, 'DD-MON-YYYY'), '') "
+                                                        "FROM quendrix.pl_pool WHERE id = %1")
+                                             .arg(m_pool))
+                                 .toString();
+
+        QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailSaleList, false), 2);
+        QCOMPARE(made, QStringList{QStringLiteral("0:0")});
+        QCOMPARE(mails.size(), 2);
+        QSet<QString> to;
+        for (const TMailMessage &mail : std::as_const(mails)) {
+            to << mail.To.join(QLatin1Char(','));
+            QCOMPARE(mail.Subject, QStringLiteral("Sale List For Next Auction on %1...").arg(next));
+            QCOMPARE(mail.Attachments, QStringList{m_files.filePath(QStringLiteral("mail-0-0.pdf"))});
+        }
+        QCOMPARE(to, (QSet<QString>{QStringLiteral("ella@example.com"), QStringLiteral("pete@example.com")}));
+
+        mails.clear();
+        made.clear();
+        QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailStatement, true), 1);
+        QCOMPARE(made, QStringList{QStringLiteral("%1:%2").arg(int(TfrmBuyers::MailStatement)).arg(m_ella)});
+        QCOMPARE(mails.first().To, QStringList{QStringLiteral("5551234567@fax.example")});
+        QCOMPARE(mails.first().Subject, QStringLiteral("Buyer Company Statement on %1...").arg(FilterDateText(QDate::currentDate())));
+
+        mails.clear();
+        made.clear();
+        QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailStatementCarsOnly, false), 2);
+        QCOMPARE(made.size(), 2);
+
+        mails.clear();
+        QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailExpiredNotice, false), 1);
+        QCOMPARE(mails.first().To, QStringList{QStringLiteral("ella@example.com")});
+        QCOMPARE(mails.first().Subject, QStringLiteral("Expired Notice"));
+        QVERIFY2(mails.first().Body.contains(QStringLiteral("The registration dues of bidder Ella Email expired on %1.")
+                                                 .arg(FilterDateText(QDate::currentDate().addDays(-3)))),
+                 qPrintable(mails.first().Body));
+        QVERIFY(mails.first().Attachments.isEmpty());
+
+        // A mail the mail program refuses stops the run there, and the user is told why.
+        mails.clear();
+        list.SendMailMessage = [](const TMailMessage &, QString *error) {
+            *error = QStringLiteral("The mail program is not there.");
+            return false;
+        };
+        ModalWatcher watcher(QMessageBox::Ok);
+        QCOMPARE(list.SendBuyerMails(TfrmBuyers::MailPlain, false), 0);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("The mail program is not there.")});
+
+        // The drop-down of the e-mail button offers every mail and fax.
+        auto *button = list.findChild<QToolButton *>(QStringLiteral("btnEMail"));
+        QVERIFY(button && button->menu() == list.popCommunicate);
+        QCOMPARE(list.popCommunicate->actions().size(), 12);
+        QCOMPARE(list.popScan->actions().size(), 15);
+    }
+
+    void purchasedVehiclesFilter()
+    {
+        QCOMPARE(PreviousMonth(QDate(2027, 1, 15)), std::make_pair(QDate(2026, 12, 1), QDate(2026, 12, 31)));
+        QCOMPARE(PreviousMonth(QDate(2026, 3, 31)), std::make_pair(QDate(2026, 2, 1), QDate(2026, 2, 28)));
+        QCOMPARE(BuyerCarsPaidCondition(true, true), QStringLiteral("1=1"));
+        QCOMPARE(BuyerCarsPaidCondition(true, false), QStringLiteral("nvl(I.is_paid,0)=1"));
+        QCOMPARE(BuyerCarsPaidCondition(false, true), QStringLiteral("nvl(I.is_paid,0)=0"));
+        QCOMPARE(BuyerCarsPaidCondition(false, false), QStringLiteral("1=0"));
+
+        // An empty date keeps the dialog open with the reason.
+        TfrmBuyerCompany dialog;
+        QStringList errors;
+        dialog.ShowError = [&errors](const QString &text) { errors << text; };
+        TBuyerCompanyFilter preset;
+        preset.ToDate = QStringLiteral("31-DEC-2026");
+        dialog.SetFilter(preset);
+        dialog.accept();
+        QCOMPARE(errors, QStringList{QStringLiteral("Incorrect From Date.")});
+        QVERIFY(dialog.result() != QDialog::Accepted);
+        dialog.dtpFromDate->setDate(QDate(2026, 12, 1));
+        dialog.dtpToDate->setDate(dialog.dtpToDate->minimumDate());
+        dialog.accept();
+        QCOMPARE(errors.last(), QStringLiteral("Incorrect To Date."));
+        dialog.dtpToDate->setDate(QDate(2026, 12, 31));
+        dialog.rgReportFor->SetItemIndex(0);
+        dialog.chkUnPaid->setChecked(false);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const TBuyerCompanyFilter chosen = dialog.Filter();
+        QVERIFY(chosen.ForBidder && !chosen.ForCompany && chosen.Paid && !chosen.UnPaid);
+        QCOMPARE(chosen.FromDate, QStringLiteral("01-DEC-2026"));
+
+        // The report gets the previous month, the chosen payment and whose vehicles.
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        openCompany(list, dm);
+        list.adsMaster->Locate(QStringLiteral("ID"), m_nora);
+        QStringList run;
+        list.PrintCarsPurchased = [&run](const QString &from, const QString &to, const QString &paid, const QString &buyers) {
+            run = QStringList{from, to, paid, buyers};
+        };
+        auto &ask = BuyerCompanyFilterDialog();
+        const auto savedAsk = ask;
+        const auto [first, last] = PreviousMonth(QDate::currentDate());
+        QStringList preset2;
+        ask = [&preset2](QWidget *, TBuyerCompanyFilter &filter) {
+            preset2 = QStringList{filter.FromDate, filter.ToDate};
+            filter.Paid = false;
+            return 1;
+        };
+        list.PrintBuyerCars();
+        ask = savedAsk;
+        QCOMPARE(preset2, (QStringList{FilterDateText(first), FilterDateText(last)}));
+        QCOMPARE(run, (QStringList{FilterDateText(first), FilterDateText(last), QStringLiteral("nvl(I.is_paid,0)=0"),
+                                   QStringLiteral("select pl_orgbox.id from pl_orgbox where pl_orgbox.company_id=%1").arg(m_company)}));
+    }
+
+    // A bidder pressed and dropped onto another in combine mode merges into it; a press
+    // without the mode, a drop outside the rows and a drop on itself merge nothing.
+    void dragAndDropCombinesTwoBidders()
+    {
+        const qint64 company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                     "VALUES (%1, '7302', 'Drag Combine Co', 1)")
+                                          .arg(m_domain));
+        const qint64 dora = bidder(company, QStringLiteral("Dora Drag"));
+        const qint64 kurt = bidder(company, QStringLiteral("Kurt Keep"));
+        bidder(company, QStringLiteral("Rita Rest"));
+        QSqlDatabase db = m_db->openSession(QStringLiteral("drag_combine"), QStringLiteral("zelto_session_user"), m_pool, false);
+        {
+            Dm dm(db);
+            session(dm);
+            TfrmEditBuyer editor(nullptr, &dm);
+            QStringList errors;
+            QStringList questions;
+            editor.ShowError = [&errors](const QString &text) { errors << text; };
+            editor.AskYesNo = [&questions](const QString &text) {
+                questions << text;
+                return true;
+            };
+            qint64 pressed = -1;
+            qint64 afterRelease = -1;
+            bool offMode = true;
+            bool outside = true;
+            bool combined = false;
+            qint64 current = 0;
+            ModalWatcher watcher(QMessageBox::Yes);
+            RunWhenShown(watcher, editor, [&] {
+                offMode = editor.BeginCombineDrag(0);
+                editor.chkCombineMode->setChecked(true);
+                // A press on the first row through the grid itself picks that bidder.
+                const QPoint firstRow(10, editor.gridBidders->rowViewportPosition(0) + 4);
+                QTest::mousePress(editor.gridBidders->viewport(), Qt::LeftButton, {}, firstRow);
+                pressed = editor.CombineRemoveId;
+                QTest::mouseRelease(editor.gridBidders->viewport(), Qt::LeftButton, {}, firstRow);
+                afterRelease = editor.CombineRemoveId;
+                QVERIFY(editor.BeginCombineDrag(0));
+                editor.CombineDragOver(1);
+                outside = editor.CombineDrop(-1);
+                editor.EndCombineDrag();
+                QVERIFY(editor.BeginCombineDrag(0));
+                QVERIFY(!editor.CombineDrop(0));
+                editor.EndCombineDrag();
+                QVERIFY(editor.BeginCombineDrag(0));
+                editor.CombineDragOver(1);
+                combined = editor.CombineDrop(1);
+                editor.EndCombineDrag();
+                current = editor.CurrentBidderId();
+                editor.btnCancel->click();
+            });
+            editor.Execute(company, false);
+            QVERIFY(!offMode);
+            QCOMPARE(pressed, dora);
+            QCOMPARE(afterRelease, qint64(0));
+            QVERIFY(!outside);
+            QVERIFY(combined);
+            QCOMPARE(current, kurt);
+            QCOMPARE(errors, QStringList{QStringLiteral("You cannot combine Bidder with itself!!!")});
+            QCOMPARE(questions.size(), 2);
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("drag_combine"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(name, ',' ORDER BY name) FROM quendrix.pl_orgbox WHERE company_id = %1")
+                                 .arg(company))
+                     .toString(),
+                 QStringLiteral("Kurt Keep,Rita Rest"));
+    }
+};
+
+QTEST_MAIN(TestBuyersActionsDb)
+#include "tst_buyersactions_db.moc"
