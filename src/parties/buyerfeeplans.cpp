@@ -41,7 +41,7 @@ TfrmBFP::TfrmBFP(QWidget *parent, TdmMain *dataModule)
 
     auto *layout = new QVBoxLayout(pnlClient);
     auto *bar = Named("tbBFP", new QToolBar(pnlClient));
-    const auto action = [this, bar](const char *name, const QString &caption) {
+    const auto action = [bar](const char *name, const QString &caption) {
         auto *a = Named(name, bar->addAction(caption));
         return a;
     };

@@ -133,7 +133,7 @@ TfrmVFP::TfrmVFP(QWidget *parent, TdmMain *dataModule)
     planLayout->addWidget(grdPlans);
     // The state and salvage-type lists are picked from their check lists.
     auto *listButtons = new QHBoxLayout;
-    const auto listButton = [this, planArea, listButtons](const char *name, const QString &caption) {
+    const auto listButton = [planArea, listButtons](const char *name, const QString &caption) {
         auto *button = NamedButton(planArea, name, QStringLiteral("Edit"));
         listButtons->addWidget(new QLabel(caption, planArea));
         listButtons->addWidget(button);

@@ -135,7 +135,7 @@ private Q_SLOTS:
     // the delivery data land with them.
     void changesLogged()
     {
-        const int result = run(QStringLiteral("All"), [this](TfrmEditFees &window) {
+        const int result = run(QStringLiteral("All"), [](TfrmEditFees &window) {
             set(window.adsMaster, "buyer_fee", 149.99);
             set(window.adsMaster, "misc_fee", 25);
             set(window.adsMaster, "sale_amount", 1100);

@@ -107,56 +107,56 @@ void TfrmChildCarData::buildDocumentActions()
 
     const QList<TDocumentAction> table = {
         {"act_prnStickers", "Reports|Car (Stock #) Sticker", "Print", "Printing Sticker Sets %1 of %2", bool(p.PrintCarStickers),
-         [=, this] { prints().PrintCarStickers(id()); }},
+         [=] { prints().PrintCarStickers(id()); }},
         {"act_viewStickers", "Reports|Car (Stock #) Sticker", "Preview...", nullptr, bool(p.PreviewCarStickers),
-         [=, this] { prints().PreviewCarStickers(id()); }},
+         [=] { prints().PreviewCarStickers(id()); }},
         {"act_prnPickupOrder", "Reports|Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2", bool(p.PrintPickupOrder),
-         [=, this] { prints().PrintPickupOrder(id(), true); }},
+         [=] { prints().PrintPickupOrder(id(), true); }},
         {"act_viewPickupOrder", "Reports|Pick-Up Order", "Preview...", nullptr, bool(p.PreviewPickupOrder),
-         [=, this] { prints().PreviewPickupOrder(id()); }},
+         [=] { prints().PreviewPickupOrder(id()); }},
         {"act_prnInventorySheet", "Reports|Inventory Sheet", "Print", "Printing Inventory Sheets %1 of %2", bool(p.PrintInventorySheet),
-         [=, this] { prints().PrintInventorySheet(id(), false); }},
+         [=] { prints().PrintInventorySheet(id(), false); }},
         {"act_viewInventorySheet", "Reports|Inventory Sheet", "Preview...", nullptr, bool(p.PreviewInventorySheet),
-         [=, this] { prints().PreviewInventorySheet(id()); }},
+         [=] { prints().PreviewInventorySheet(id()); }},
         {"actCR_MainPrint", "Reports|Condition Report|General CR", "Condition Report (Main) Print", "Printing CR Reports %1 of %2",
-         bool(p.CRMainReport), [=, this] { prints().CRMainReport(id(), 1); }},
+         bool(p.CRMainReport), [=] { prints().CRMainReport(id(), 1); }},
         {"actCR_MainView", "Reports|Condition Report|General CR", "Condition Report (Main) View", nullptr, bool(p.CRMainReport),
-         [=, this] { prints().CRMainReport(id(), 0); }},
+         [=] { prints().CRMainReport(id(), 0); }},
         {"actCR_SellerPrint", "Reports|Condition Report|Seller CR", "Condition Report (Seller) Print", "Printing CR Reports %1 of %2",
-         bool(p.CRSellerReport), [=, this] { prints().CRSellerReport(id(), 1); }},
+         bool(p.CRSellerReport), [=] { prints().CRSellerReport(id(), 1); }},
         {"actCR_SellerView", "Reports|Condition Report|Seller CR", "Condition Report (Seller) View", nullptr, bool(p.CRSellerReport),
-         [=, this] { prints().CRSellerReport(id(), 0); }},
+         [=] { prints().CRSellerReport(id(), 0); }},
         {"actCR_BuyerPrint", "Reports|Condition Report|Buyer CR", "Condition Report (Buyer) Print", "Printing CR Reports %1 of %2",
-         bool(p.CRBuyerReport), [=, this] { prints().CRBuyerReport(id(), 1); }},
+         bool(p.CRBuyerReport), [=] { prints().CRBuyerReport(id(), 1); }},
         {"actCR_BuyerView", "Reports|Condition Report|Buyer CR", "Condition Report (Buyer) View", nullptr, bool(p.CRBuyerReport),
-         [=, this] { prints().CRBuyerReport(id(), 0); }},
+         [=] { prints().CRBuyerReport(id(), 0); }},
         {"actCR_InternalPrint", "Reports|Condition Report|Internal CR", "Condition Report (Internal) Print",
-         "Printing CR Reports %1 of %2", bool(p.CRInternalReport), [=, this] { prints().CRInternalReport(id(), 1); }},
+         "Printing CR Reports %1 of %2", bool(p.CRInternalReport), [=] { prints().CRInternalReport(id(), 1); }},
         {"actCR_InternalView", "Reports|Condition Report|Internal CR", "Condition Report (Internal) View", nullptr,
-         bool(p.CRInternalReport), [=, this] { prints().CRInternalReport(id(), 0); }, TActionRule::AtLeastOne},
+         bool(p.CRInternalReport), [=] { prints().CRInternalReport(id(), 0); }, TActionRule::AtLeastOne},
         {"act_prnFileLabel", "Reports|File Label Report", "Print", "Printing File Label Reports %1 of %2", bool(p.FileLabelReport),
-         [=, this] { prints().FileLabelReport(id(), 1); }},
+         [=] { prints().FileLabelReport(id(), 1); }},
         {"act_viewFileLabel", "Reports|File Label Report", "Preview...", nullptr, bool(p.FileLabelReport),
-         [=, this] { prints().FileLabelReport(id(), 0); }},
+         [=] { prints().FileLabelReport(id(), 0); }},
 
         {"act_prnAdvChargesInvoice", "Reports|Vendor Invoices|Advance Charges Invoice", "Print",
          "Printing Advanced Only Charges Invoices %1 of %2", bool(p.ChargesInvoice),
-         [=, this] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), true); }},
+         [=] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), true); }},
         {"act_viewAdvChargesInvoice", "Reports|Vendor Invoices|Advance Charges Invoice", "Preview...", nullptr, bool(p.ChargesInvoice),
-         [=, this] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), false); }},
+         [=] { prints().ChargesInvoice(id(), QStringLiteral("5,50"), false); }},
         {"act_prnPoolChargesInvoice", "Reports|Vendor Invoices|Auction Charges Invoice", "Print",
          "Printing Auction Only Charges Invoices %1 of %2", bool(p.ChargesInvoice),
-         [=, this] { prints().ChargesInvoice(id(), QStringLiteral("6"), true); }},
+         [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), true); }},
         {"act_viewPoolChargesInvoice", "Reports|Vendor Invoices|Auction Charges Invoice", "Preview...", nullptr, bool(p.ChargesInvoice),
-         [=, this] { prints().ChargesInvoice(id(), QStringLiteral("6"), false); }},
+         [=] { prints().ChargesInvoice(id(), QStringLiteral("6"), false); }},
         {"act_prnAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Print", "Printing All Charges Invoices %1 of %2",
-         bool(p.ChargesInvoice), [=, this] { prints().ChargesInvoice(id(), all, true); }},
+         bool(p.ChargesInvoice), [=] { prints().ChargesInvoice(id(), all, true); }},
         {"act_viewAllChargesInvoice", "Reports|Vendor Invoices|All Charges Invoice", "Preview...", nullptr, bool(p.ChargesInvoice),
-         [=, this] { prints().ChargesInvoice(id(), all, false); }},
+         [=] { prints().ChargesInvoice(id(), all, false); }},
         {"act_prnFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print", "Printing Final Invoices %1 of %2",
-         bool(p.FinalInvoice), [=, this] { prints().FinalInvoice(id(), titled("Final Invoice"), 2, QString()); }},
+         bool(p.FinalInvoice), [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 2, QString()); }},
         {"act_prnOneCopyFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Print One Copy",
-         "Printing Final Invoices %1 of %2", bool(p.FinalInvoice), [=, this] { prints().FinalInvoice(id(), titled("Final Invoice"), 1, QString()); }},
+         "Printing Final Invoices %1 of %2", bool(p.FinalInvoice), [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 1, QString()); }},
         {"act_emailOneCopyFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "E-Mail One Copy...",
          "E-Mailing Final Invoices %1 of %2", bool(p.FinalInvoice),
          [=, this] {
@@ -168,11 +168,11 @@ void TfrmChildCarData::buildDocumentActions()
              prints().FinalInvoice(id(), titled("Final Invoice"), 3, email);
          }},
         {"act_viewFinalInvoice", "Reports|Vendor Invoices|Final (Sold) Invoice", "Preview...", nullptr, bool(p.FinalInvoice),
-         [=, this] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); }},
+         [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); }},
         // An unsold vehicle has no remittance yet: its charges stand in for it.
         {"act_prnRemittanceInvoice", "Reports|Vendor Invoices|Remittance Invoice", "Print", "Printing Remittance Invoices %1 of %2",
          p.RemittanceInvoice && p.ChargesInvoice,
-         [=, this] {
+         [=] {
              if (unsold())
                  prints().ChargesInvoice(id(), all, true);
              else
@@ -180,25 +180,25 @@ void TfrmChildCarData::buildDocumentActions()
          }},
         {"act_viewRemittanceInvoice", "Reports|Vendor Invoices|Remittance Invoice", "Preview...", nullptr,
          p.RemittanceInvoice && p.ChargesInvoice,
-         [=, this] {
+         [=] {
              if (unsold())
                  prints().ChargesInvoice(id(), all, false);
              else
                  prints().RemittanceInvoice(id(), titled("Remittance Invoice"), 0, QString());
          }},
         {"act_prnConfirmationLetter", "Reports|Vendor Invoices|Confirmation Letter", "Print", "Printing Confirmation Letters %1 of %2",
-         bool(p.ConfirmationLetter), [=, this] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 2, QString()); }},
+         bool(p.ConfirmationLetter), [=] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 2, QString()); }},
         {"act_viewCofirmationLetter", "Reports|Vendor Invoices|Confirmation Letter", "Preview...", nullptr, bool(p.ConfirmationLetter),
-         [=, this] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 0, QString()); }},
+         [=] { prints().ConfirmationLetter(id(), titled("Confirmation Letter"), 0, QString()); }},
         {"act_prnBillOfSale", "Reports|Vendor Invoices|Bill Of Sale", "Print", "Printing Bill Of Sale %1 of %2", bool(p.BillOfSale),
-         [=, this] { prints().BillOfSale(0, id(), true); }},
+         [=] { prints().BillOfSale(0, id(), true); }},
         {"act_viewBillOfSale", "Reports|Vendor Invoices|Bill Of Sale", "Preview...", nullptr, bool(p.BillOfSale),
-         [=, this] { prints().BillOfSale(0, id(), false); }},
+         [=] { prints().BillOfSale(0, id(), false); }},
 
         {"act_prnBlockTicket", "Reports|Buyer Documents|Block Ticket", "Print", "Printing Block Tickets %1 of %2", bool(p.BlockTicket),
-         [=, this] { prints().BlockTicket(0, id(), true); }},
+         [=] { prints().BlockTicket(0, id(), true); }},
         {"act_viewBlockTicket", "Reports|Buyer Documents|Block Ticket", "Preview...", nullptr, bool(p.BlockTicket),
-         [=, this] { prints().BlockTicket(0, id(), false); }},
+         [=] { prints().BlockTicket(0, id(), false); }},
         // Without an auction there is no receipt to print; the preview shows the empty one.
         {"actPrintBuyerInvoice", "Reports|Buyer Documents|Buyer Invoice", "Print", "Printing Buyer Invoices %1 of %2",
          bool(p.SaleReceipt),
@@ -210,16 +210,16 @@ void TfrmChildCarData::buildDocumentActions()
         {"actViewBuyerInvoice", "Reports|Buyer Documents|Buyer Invoice", "Preview...", nullptr, bool(p.SaleReceipt),
          [=, this] { prints().SaleReceipt(RowAuctionId(), id(), false); }},
         {"actPrintGatePass", "Reports|Buyer Documents|Gate Pass", "Print", "Printing Gate Passes %1 of %2", bool(p.GatePass),
-         [=, this] { prints().GatePass(id(), true); }},
+         [=] { prints().GatePass(id(), true); }},
         {"actViewGatePass", "Reports|Buyer Documents|Gate Pass", "Preview...", nullptr, bool(p.GatePass),
-         [=, this] { prints().GatePass(id(), false); }},
+         [=] { prints().GatePass(id(), false); }},
         {"actPrintDeliveryTicket", "Reports|Buyer Documents|Delivery Ticket", "Print", "Printing Delivery Tickets %1 of %2",
-         bool(p.DeliveryTicket), [=, this] { prints().DeliveryTicket(id(), true); }},
+         bool(p.DeliveryTicket), [=] { prints().DeliveryTicket(id(), true); }},
         {"actViewDeliveryTicket", "Reports|Buyer Documents|Delivery Ticket", "Preview...", nullptr, bool(p.DeliveryTicket),
-         [=, this] { prints().DeliveryTicket(id(), false); }},
+         [=] { prints().DeliveryTicket(id(), false); }},
 
         {"act_prnNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Print", "Printing PickUp Orders %1 of %2",
-         bool(p.PrintNetworkPickupOrder), [=, this] { prints().PrintNetworkPickupOrder(id(), true); }},
+         bool(p.PrintNetworkPickupOrder), [=] { prints().PrintNetworkPickupOrder(id(), true); }},
         {"act_emailNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "FAX", "Printing PickUp Orders %1 of %2",
          bool(p.EmailNetworkPickupOrder),
          [=, this] {
@@ -227,12 +227,12 @@ void TfrmChildCarData::buildDocumentActions()
                                               QStringLiteral("Network_Pickup_Order_") + RowValue("ctrl_num").toString());
          }},
         {"act_viewNetworkPickup", "Reports|Network Documents|Network Pick-Up Order", "Preview...", nullptr,
-         bool(p.PreviewNetworkPickupOrder), [=, this] { prints().PreviewNetworkPickupOrder(id()); }},
+         bool(p.PreviewNetworkPickupOrder), [=] { prints().PreviewNetworkPickupOrder(id()); }},
         {"act_prnNetworkInvoice", "Reports|Network Documents|Remaining Balance Invoice", "Print",
          "Printing Network Remaining Balance Invoices %1 of %2", bool(p.NetworkInvoice),
-         [=, this] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 2); }},
+         [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 2); }},
         {"act_viewNetworkInvoice", "Reports|Network Documents|Remaining Balance Invoice", "Preview...", nullptr, bool(p.NetworkInvoice),
-         [=, this] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); }},
+         [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); }},
 
         {"actPrintPoliceBook", "Reports|Special|Police Book", "Print", "Printing Police Book Page %1 of %2", bool(p.PoliceBook),
          [=, this] { prints().PoliceBook(id(), Session().FullName, Session().PoolName, true); }},
@@ -241,7 +241,7 @@ void TfrmChildCarData::buildDocumentActions()
         {"actCarView", "Reports|Special", "Car Preview Report", nullptr, bool(p.CarViewPage),
          [=, this] { prints().CarViewPage(int(RowValue("auction_id").toLongLong()), id(), 0); }},
         {"actBidHistory", "Reports|Special", "Bidding History...", nullptr, bool(p.BiddingHistory),
-         [=, this] { prints().BiddingHistory(id(), QStringLiteral("Bidding History For Stock #") + QString::number(stock())); }},
+         [=] { prints().BiddingHistory(id(), QStringLiteral("Bidding History For Stock #") + QString::number(stock())); }},
     };
 
     QList<TListAction> entries;
@@ -332,19 +332,19 @@ void TfrmChildCarData::buildDocumentActions()
                     run();
             });
     };
-    preview("lblTOTAL_CHARGES", bool(p.ChargesInvoice), [=, this] { prints().ChargesInvoice(id(), all, false); });
-    preview("lblPROCEED_RESULT", bool(p.FinalInvoice), [=, this] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); });
+    preview("lblTOTAL_CHARGES", bool(p.ChargesInvoice), [=] { prints().ChargesInvoice(id(), all, false); });
+    preview("lblPROCEED_RESULT", bool(p.FinalInvoice), [=] { prints().FinalInvoice(id(), titled("Final Invoice"), 0, QString()); });
     preview("pnlNetwork", bool(p.NetworkInvoice),
-            [=, this] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); });
-    preview("pnlDovrel", p.ChargesInvoice && p.RemittanceInvoice, [=, this] {
+            [=] { prints().NetworkInvoice(id(), titled("Network Remaining Balance Invoice"), 0); });
+    preview("pnlDovrel", p.ChargesInvoice && p.RemittanceInvoice, [=] {
         if (unsold())
             prints().ChargesInvoice(twin(), all, false);
         else
             prints().RemittanceInvoice(twin(), titled("Remittance Invoice"), 0, QString());
     });
-    preview("txtDovrelTotalCharges", bool(p.ChargesInvoice), [=, this] { prints().ChargesInvoice(twin(), all, false); });
+    preview("txtDovrelTotalCharges", bool(p.ChargesInvoice), [=] { prints().ChargesInvoice(twin(), all, false); });
     preview("txtDovrelProceed", bool(p.FinalInvoice),
-            [=, this] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
+            [=] { prints().FinalInvoice(twin(), titled("Final Invoice"), 0, QString()); });
 
     // A grid print may add the detail view's fields as columns ("Info->" + field), read once
     // per printed vehicle into a dataset of its own so that the detail panel stays put.

@@ -500,7 +500,7 @@ void TfrmConfiguration::buildStringPages()
     // In use: a title code by vehicles, a title type by title codes and license types, a
     // license type by licences. A count that cannot be read refuses the delete.
     TConfigList *codes = Lists.value(QStringLiteral("TitleCodes"));
-    codes->DeleteGuard = [this, codes] {
+    codes->DeleteGuard = [codes] {
         const QString name = codes->Data->FieldByName(QStringLiteral("sdesc"))->AsString();
         const qint64 n = CountRows(codes->Data->Connection(),
                                    QStringLiteral("select count(1) as count from pl_inventory where title_code_id = :id"),

@@ -236,7 +236,7 @@ TfrmXML_Interface::TfrmXML_Interface(QWidget *parent, TdmMain *dataModule)
     m_settingsPages = {&Networks, &NetworkYards, &NetworkCharges};
 
     auto *toolBar = new QToolBar(this);
-    const auto action = [this, toolBar](const char *name, const QString &hint) {
+    const auto action = [toolBar](const char *name, const QString &hint) {
         QAction *a = toolBar->addAction(QString::fromLatin1(name).mid(3));
         a->setObjectName(QLatin1String(name));
         a->setToolTip(hint);
