@@ -329,8 +329,13 @@ private Q_SLOTS:
                                                                "WHERE i.pool_id = %1").arg(m_docs.poolId))
                                        .toInt();
         QVERIFY(ownInspections > 0);
+        const int ownBids = m_docs.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_bid_history h "
+                                                        "JOIN quendrix.pl_auction a ON a.id = h.auction_id "
+                                                        "WHERE a.pool_id = %1").arg(m_docs.poolId))
+                                .toInt();
+        QVERIFY(ownBids > 0);
         QCOMPARE(sessionRows(QStringLiteral("select * from pl_inventory_cr")), ownInspections);
-        QCOMPARE(sessionRows(QStringLiteral("select * from pl_bid_history")), 4);
+        QCOMPARE(sessionRows(QStringLiteral("select * from pl_bid_history")), ownBids);
         TDataConnection *session = m_docs.dm->DataConnection();
         QCOMPARE(session->ExecSQL(QStringLiteral("update pl_inventory_cr set severity = 'None'"), {}), ownInspections);
         QVERIFY_THROWS_EXCEPTION(std::exception,
