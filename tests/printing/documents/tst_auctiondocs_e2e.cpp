@@ -186,10 +186,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("log");
         const int car = m_car;
         const QString clerks = QStringLiteral("Clerks List for Auction #%1 - Weekly sale").arg(m_auction);
+        // The on-line bids of the whole auction: three on 1002 and ten on lane B.
         QTest::newRow("clerks list") << Run([] { PrintClerksListWithOnlineBids(); }) << clerks
                                      << QStringList{QStringLiteral("A001"), QStringLiteral("1002"), QStringLiteral("1003"),
                                                     QStringLiteral("8,750.00"), QStringLiteral("9,000.00"),
-                                                    QStringLiteral("Luis Ortega"), QStringLiteral("Online bids: 3")}
+                                                    QStringLiteral("Luis Ortega"), QStringLiteral("Online bids: 13")}
                                      << QStringLiteral("CarsForAuctionWithOnLineBids|%1|auction_id='%2'; ").arg(clerks).arg(m_auction);
         QTest::newRow("bidding history") << Run([car] { PrintBiddingHistory(car, QStringLiteral("Bidding History Report")); })
                                          << QStringLiteral("Bidding History Report")
