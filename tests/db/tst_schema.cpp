@@ -886,6 +886,25 @@ FROM v;
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
             << "9,9,6,6,3,30,18";
+        // The old sale still open, with a vehicle for each desk: will calls waiting for the
+        // seller, IF sales called since, and the sold, declined and unsold ones on neither.
+        QTest::newRow("the sale to close at the call desks")
+            << "select I.ctrl_num, case when AI.willcall = 'Yes' and nvl(AI.willcall_choice, ' ') <> 'Declined' then 'willcall' "
+               "when nvl(AI.is_sold, 0) = 0 and AI.willcall in ('Yes', 'Called') and nvl(AI.willcall_choice, ' ') <> 'Declined' "
+               "then 'if' else '-' end as desk, nvl(AI.willcall_choice, '-') as choice from pl_auction_inventory AI "
+               "join pl_auction A on A.id = AI.auction_id and A.closed_date is null join pl_inventory I on I.id = AI.inventory_id "
+               "where A.calendar_text = 'Demo sale to close' order by I.ctrl_num"
+            << QStringList{"ctrl_num", "desk", "choice"}
+            << "1301,willcall,-;1302,willcall,-;1303,if,Counter;1304,-,Accepted;1305,if,Negotiate;1306,-,Declined;"
+               "1307,willcall,-;1308,-,-;1309,-,-";
+        // The last bid of each vehicle's history is the on-line bid standing on it.
+        QTest::newRow("today's bid history ends at the standing bid")
+            << "select I.ctrl_num, H.bid_amt, case when H.bidder_id = AI.biduserid then 'leader' else 'other' end as bidder "
+               "from pl_auction_inventory AI join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "
+               "left join lateral (select * from pl_bid_history B where B.auction_id = AI.auction_id and "
+               "B.inventory_id = AI.inventory_id order by B.bid_datetime desc, B.id desc limit 1) H on true "
+               "where A.calendar_text = 'Demo sale day' and AI.bidcurbid > 0 and H.bid_amt = AI.bidcurbid order by I.ctrl_num"
+            << QStringList{"ctrl_num", "bid_amt", "bidder"} << "1002,8750,leader;1204,4200,leader;1205,2750,leader";
         QTest::newRow("VIN make") << "select make from vin_wmi where wmi = substr('1HGCR2F35HA012345', 1, 3)"
                                   << QStringList{"make"} << "Honda";
         QTest::newRow("ZIP code") << "select city, county, state from zip_codes where zip = '33801'"
