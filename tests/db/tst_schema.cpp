@@ -860,11 +860,12 @@ FROM v;
                "join pl_orgbox O on O.id = AI.buyer_id where nvl(AI.is_sold,0)>0 order by I.ctrl_num"
             << QStringList{"ctrl_num", "buyer_auction_id", "sale_amount", "buyer_fee", "bid_paid", "name"}
             << "1001,101,4250,325,4250,Carl Benson;1007,103,2900,250,2900,Grace Okafor;1008,103,1650,175,1650,Grace Okafor;"
-               "1010,102,1800,175,1800,Luis Ortega;1011,102,2600,250,2600,Luis Ortega;1012,103,3400,250,3400,Grace Okafor";
+               "1010,102,1800,175,1800,Luis Ortega;1011,102,2600,250,2600,Luis Ortega;1012,103,3400,250,3400,Grace Okafor;"
+               "1304,302,2750,250,2750,Hank Moreau";
         QTest::newRow("its fee follows the schedule")
             << "select F.fee from pl_auction_inventory AI, usp_pl_calculate_buyer_fee(AI.auction_id, AI.sale_line_id, "
                "AI.inventory_id, AI.buyer_id, AI.sale_amount) F where AI.is_sold = 1 order by AI.sale_amount"
-            << QStringList{"fee"} << "175;175;250;250;250;325";
+            << QStringList{"fee"} << "175;175;250;250;250;250;325";
         QTest::newRow("clear-bid check of the sold vehicle")
             << "select vendor_billed_date from pl_inventory I, pl_auction_inventory AI where I.id=(select id from pl_inventory "
                "where ctrl_num = 1001) and I.auction_id=(select auction_id from pl_inventory where ctrl_num = 1001) and "
@@ -880,11 +881,30 @@ FROM v;
                                               << QStringList{"paddle_num", "online_bidder"}
                                               << "101,0;102,1;103,1;201,0;301,1;302,1;303,1;304,1";
         QTest::newRow("stock numbers follow the vehicles") << "select code, ctrl_num from pl_pool order by code"
-                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1206;DEMOW,2012";
+                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1309;DEMOW,2012";
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
-            << "9,1,5,6,3,30,18";
+            << "9,9,6,6,3,30,18";
+        // The old sale still open, with a vehicle for each desk: will calls waiting for the
+        // seller, IF sales called since, and the sold, declined and unsold ones on neither.
+        QTest::newRow("the sale to close at the call desks")
+            << "select I.ctrl_num, case when AI.willcall = 'Yes' and nvl(AI.willcall_choice, ' ') <> 'Declined' then 'willcall' "
+               "when nvl(AI.is_sold, 0) = 0 and AI.willcall in ('Yes', 'Called') and nvl(AI.willcall_choice, ' ') <> 'Declined' "
+               "then 'if' else '-' end as desk, nvl(AI.willcall_choice, '-') as choice from pl_auction_inventory AI "
+               "join pl_auction A on A.id = AI.auction_id and A.closed_date is null join pl_inventory I on I.id = AI.inventory_id "
+               "where A.calendar_text = 'Demo sale to close' order by I.ctrl_num"
+            << QStringList{"ctrl_num", "desk", "choice"}
+            << "1301,willcall,-;1302,willcall,-;1303,if,Counter;1304,-,Accepted;1305,if,Negotiate;1306,-,Declined;"
+               "1307,willcall,-;1308,-,-;1309,-,-";
+        // The last bid of each vehicle's history is the on-line bid standing on it.
+        QTest::newRow("today's bid history ends at the standing bid")
+            << "select I.ctrl_num, H.bid_amt, case when H.bidder_id = AI.biduserid then 'leader' else 'other' end as bidder "
+               "from pl_auction_inventory AI join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "
+               "left join lateral (select * from pl_bid_history B where B.auction_id = AI.auction_id and "
+               "B.inventory_id = AI.inventory_id order by B.bid_datetime desc, B.id desc limit 1) H on true "
+               "where A.calendar_text = 'Demo sale day' and AI.bidcurbid > 0 and H.bid_amt = AI.bidcurbid order by I.ctrl_num"
+            << QStringList{"ctrl_num", "bid_amt", "bidder"} << "1002,8750,leader;1204,4200,leader;1205,2750,leader";
         QTest::newRow("VIN make") << "select make from vin_wmi where wmi = substr('1HGCR2F35HA012345', 1, 3)"
                                   << QStringList{"make"} << "Honda";
         QTest::newRow("ZIP code") << "select city, county, state from zip_codes where zip = '33801'"

@@ -186,10 +186,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("log");
         const int car = m_car;
         const QString clerks = QStringLiteral("Clerks List for Auction #%1 - Weekly sale").arg(m_auction);
+        // The on-line bids of the whole auction: three on 1002 and ten on lane B.
         QTest::newRow("clerks list") << Run([] { PrintClerksListWithOnlineBids(); }) << clerks
                                      << QStringList{QStringLiteral("A001"), QStringLiteral("1002"), QStringLiteral("1003"),
                                                     QStringLiteral("8,750.00"), QStringLiteral("9,000.00"),
-                                                    QStringLiteral("Luis Ortega"), QStringLiteral("Online bids: 3")}
+                                                    QStringLiteral("Luis Ortega"), QStringLiteral("Online bids: 13")}
                                      << QStringLiteral("CarsForAuctionWithOnLineBids|%1|auction_id='%2'; ").arg(clerks).arg(m_auction);
         QTest::newRow("bidding history") << Run([car] { PrintBiddingHistory(car, QStringLiteral("Bidding History Report")); })
                                          << QStringLiteral("Bidding History Report")
@@ -329,8 +330,13 @@ private Q_SLOTS:
                                                                "WHERE i.pool_id = %1").arg(m_docs.poolId))
                                        .toInt();
         QVERIFY(ownInspections > 0);
+        const int ownBids = m_docs.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_bid_history h "
+                                                        "JOIN quendrix.pl_auction a ON a.id = h.auction_id "
+                                                        "WHERE a.pool_id = %1").arg(m_docs.poolId))
+                                .toInt();
+        QVERIFY(ownBids > 0);
         QCOMPARE(sessionRows(QStringLiteral("select * from pl_inventory_cr")), ownInspections);
-        QCOMPARE(sessionRows(QStringLiteral("select * from pl_bid_history")), 4);
+        QCOMPARE(sessionRows(QStringLiteral("select * from pl_bid_history")), ownBids);
         TDataConnection *session = m_docs.dm->DataConnection();
         QCOMPARE(session->ExecSQL(QStringLiteral("update pl_inventory_cr set severity = 'None'"), {}), ownInspections);
         QVERIFY_THROWS_EXCEPTION(std::exception,
