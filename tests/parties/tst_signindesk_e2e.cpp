@@ -56,6 +56,12 @@ private Q_SLOTS:
         m_auction = value(QStringLiteral("SELECT id FROM quendrix.pl_auction WHERE code = 'DEMO-' || to_char(trunc(sysdate()), 'YYMMDD')"))
                         .toInt();
         QVERIFY(m_auction > 0);
+        // The demo checks Amy in an hour before it was loaded, which is yesterday in the first hour
+        // of a day: she checked in at the start of today here, whatever the hour.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_buyers SET checkin_date = trunc(sysdate()) WHERE auction_id = %1 "
+                                          "AND checkin_date IS NOT NULL AND buyer_id IN (SELECT id FROM quendrix.pl_orgbox "
+                                          "WHERE name = 'Amy Benson' AND type = 6)")
+                               .arg(m_auction)));
         m_clerk = LoginSession(*m_server, QStringLiteral("DEMO"), QStringLiteral("desk"), kPassword, clerk, pool, false);
         QVERIFY(m_clerk);
         TSession session = m_clerk->Session;
@@ -88,7 +94,7 @@ private Q_SLOTS:
                                                               << "checkin_date IS NOT NULL AND online_bidder = 0";
         QTest::newRow("status 2: not in") << "Ray Closed" << "" << false << false << "";
         QTest::newRow("checked in today: beep") << "Amy Benson" << "" << false << true
-                                                << "checkin_date < sysdate() - interval '30 minutes'";
+                                                << "checkin_date = trunc(sysdate())";
         QTest::newRow("a vendor's person: error") << "Priya Raman" << "another auction" << false << false << "";
     }
 
