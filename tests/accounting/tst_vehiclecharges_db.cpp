@@ -192,8 +192,8 @@ private Q_SLOTS:
     void billedVehicleAsks()
     {
         const qint64 car = vehicle(true);
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
-                                          "VALUES (%1, 5, 'Tow In', 100)")
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, "
+                                          "charge_date) VALUES (%1, 5, 'Tow In', 100, '2026-01-05')")
                                .arg(car)));
         QStringList texts;
         runWindow(car, QMessageBox::No, {}, [](TfrmEditCharges &window) {
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 3);
         for (const QString &text : texts)
             QVERIFY(text.startsWith(QStringLiteral("The Vehicle IS SOLD and VENDOR IS BILLED!")));
-        QCOMPARE(charges(car), QStringList{QStringLiteral("5 Tow In 100.00 ") + QDate::currentDate().toString(Qt::ISODate)});
+        QCOMPARE(charges(car), QStringList{QStringLiteral("5 Tow In 100.00 2026-01-05")});
 
         std::deque<std::function<void(TfrmEditCharge &)>> fills;
         fills.push_back([](TfrmEditCharge &editor) {
@@ -214,7 +214,7 @@ private Q_SLOTS:
         });
         runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) { window.actEditCharge->trigger(); }, &texts);
         QCOMPARE(texts.size(), 1);
-        QCOMPARE(charges(car), QStringList{QStringLiteral("5 Tow In 110.00 ") + QDate::currentDate().toString(Qt::ISODate)});
+        QCOMPARE(charges(car), QStringList{QStringLiteral("5 Tow In 110.00 2026-01-05")});
     }
 
     // A session of another pool: the window refuses the vehicle it cannot see, and statements
