@@ -335,6 +335,10 @@ void BindCompanyAccounts()
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             TfrmEditCharges(&list, dataModule).Execute(int(inventoryId));
     };
+    TfrmEditCar::OpenCharges() = [](TfrmEditCar &editor, qint64 inventoryId) {
+        if (auto *dataModule = editor.DataModule())
+            TfrmEditCharges(&editor, dataModule).Execute(int(inventoryId));
+    };
     TfrmCreateEmptyAssignments::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId) {
         TfrmEditCharges(nullptr, &dataModule).Execute(int(inventoryId));
     };

@@ -304,6 +304,10 @@ public Q_SLOTS:
     void btnAssignToOldAuctionClick();
     void btnDelFromAuctionClick();
     void actCarAuctionsExecute();
+    // The vehicle's "Charges" window of the accounting subsystem, after the pending edits are
+    // stored; it binds the window at start (unbound, "Charges..." stays disabled).
+    void actVendorChargesExecute();
+    static std::function<void(TfrmEditCar &editor, qint64 inventoryId)> &OpenCharges();
     void btnVinDecodeClick();
     void txtNICBMakeBeforeDropDown();
     void btnVendorClick();

@@ -160,7 +160,13 @@ void TfrmEditCar::buildTitlePage()
     actCarAuctions = new QAction(QStringLiteral("Car Auctions"), this);
     actCarAuctions->setObjectName(QStringLiteral("actCarAuctions"));
     connect(actCarAuctions, &QAction::triggered, this, &TfrmEditCar::actCarAuctionsExecute);
-    actVendorCharges = notYetAction(this, "actVendorCharges", QStringLiteral("Charges..."), QStringLiteral("the charges window"));
+    if (OpenCharges()) {
+        actVendorCharges = new QAction(QStringLiteral("Charges..."), this);
+        actVendorCharges->setObjectName(QStringLiteral("actVendorCharges"));
+        connect(actVendorCharges, &QAction::triggered, this, &TfrmEditCar::actVendorChargesExecute);
+    } else {
+        actVendorCharges = notYetAction(this, "actVendorCharges", QStringLiteral("Charges..."), QStringLiteral("the charges window"));
+    }
     actVendorPayments = notYetAction(this, "actVendorPayments", QStringLiteral("Payments..."), QStringLiteral("the payments window"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(actionButton(tsTitle, actVendorCharges));
@@ -459,6 +465,19 @@ void TfrmEditCar::btnDelFromAuctionClick()
         return;
     }
     ShowCurrentAuction();
+}
+
+std::function<void(TfrmEditCar &, qint64)> &TfrmEditCar::OpenCharges()
+{
+    static std::function<void(TfrmEditCar &, qint64)> open;
+    return open;
+}
+
+void TfrmEditCar::actVendorChargesExecute()
+{
+    if (!OpenCharges() || !applyEdits())
+        return;
+    OpenCharges()(*this, number(adsMaster, "ID"));
 }
 
 void TfrmEditCar::actCarAuctionsExecute()
