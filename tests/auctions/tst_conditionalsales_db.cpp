@@ -1,6 +1,7 @@
 // The follow-up of conditional sales as a clerk of pool 3 against the schema: what the call
 // editor posts for each answer (and refuses), its talk comment, the Will Call and IF desks'
 // vehicle order, colours and declines, and a clerk of another pool who reaches none of it.
+#include "windowshot.h"
 #include "auctions/conditionalsaledesk.h"
 #include "auctions/editcall.h"
 #include "auctions/ifscreen.h"
@@ -65,13 +66,6 @@ private:
         editor.SetInventoryID(vehicle);
         editor.SetBehalf(behalf);
         return editor.Execute(0, false);
-    }
-    // With ZELTO_SHOTS set, a picture of the window for a look by eye.
-    static void shot(QWidget &window, const char *name)
-    {
-        const QString folder = qEnvironmentVariable("ZELTO_SHOTS");
-        if (!folder.isEmpty())
-            window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
     static QStringList column(TAstaClientDataSet *dataSet, const char *field)
     {
@@ -258,7 +252,7 @@ private Q_SLOTS:
             QCOMPARE(editor.windowTitle(), QStringLiteral("IF Handling"));
             QCOMPARE(editor.Label2->text(), QStringLiteral("Floor:"));
             QCOMPARE(editor.boxVendor->title(), QStringLiteral("Seller Behalf"));
-            shot(editor, "editcall");
+            SaveWindowShot(editor, "editcall");
             QVERIFY(!editor.btnPost->isEnabled());
             QVERIFY(editor.btnAccept->isEnabled());
             QVERIFY(editor.btnDecline->isEnabled());
@@ -295,7 +289,7 @@ private Q_SLOTS:
             };
             QCOMPARE(colour(0), QColor(255, 255, 0));
             QVERIFY(!colour(2).isValid());
-            shot(window, "willcall");
+            SaveWindowShot(window, "willcall");
             // Decline for the buyer.
             QVERIFY(window.Cars->DataSet->Locate(QStringLiteral("CTRL_NUM"), QStringLiteral("1702")));
             answers = {"Yes"};
@@ -367,7 +361,7 @@ private Q_SLOTS:
             QCOMPARE(colour(2), QColor(255, 72, 72));
             QCOMPARE(colour(5), QColor(239, 174, 163));
             QVERIFY(!colour(0).isValid());
-            shot(window, "ifresults");
+            SaveWindowShot(window, "ifresults");
         };
         RunWhenShown(watcher, window, [&] {
             steps();

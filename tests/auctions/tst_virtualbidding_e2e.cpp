@@ -1,6 +1,7 @@
 // The live bidding console against running bid and application servers: the auctioneer opens a
 // sale line, puts a vehicle on the block, opens with a start price, takes floor bids and marks the
 // vehicle No Sale, while a second client follows as a viewer; closing releases the line.
+#include "windowshot.h"
 #include "consolesessions.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
@@ -97,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(auctioneer->btnBid250->text(), QStringLiteral("$400"));
         QVERIFY(auctioneer->btnBid1->text().startsWith(QLatin1Char('$')));
         QCOMPARE(auctioneer->txtRecovery->text(), QStringLiteral("15.0%"));
-        auctioneer->grab().save(QStringLiteral(ZELTO_SHOT_DIR "/virtualbidding.png"));
+        SaveWindowShot(*auctioneer, "virtualbidding");
 
         // The viewer follows the vehicle and the price.
         QVERIFY(QTest::qWaitFor([&] { return viewer->lblLastPrice->text() == QLatin1String("$150"); }, kHangMs));

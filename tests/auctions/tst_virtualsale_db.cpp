@@ -16,6 +16,7 @@
 #include "testdatamodules.h"
 #include "saledaydb.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -276,7 +277,7 @@ private Q_SLOTS:
         QString number;
         const int result = runSettlement(dm, watcher, 704, heard, [&number](TfrmEditVirtualBid &dialog) {
             number = dialog.edtBuyerNumber->text();
-            dialog.grab().save(QStringLiteral(ZELTO_SHOT_DIR "/editvirtualbid.png"));
+            SaveWindowShot(dialog, "editvirtualbid");
             dialog.btnSave->click();
         });
         QCOMPARE(result, ModalResult::Ok);
@@ -436,7 +437,7 @@ private Q_SLOTS:
         RunWhenShown(watcher, dialog, [&] {
             openedWith << dialog.edtStartPrice->text() << QString::number(dialog.grpTypes->checkedId())
                        << dialog.speAcv->text();
-            dialog.grab().save(QStringLiteral(ZELTO_SHOT_DIR "/vbstartprice.png"));
+            SaveWindowShot(dialog, "vbstartprice");
             for (const QString &typed : {QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("-5")}) {
                 dialog.edtStartPrice->setText(typed);
                 dialog.btnOk->click();
@@ -491,7 +492,7 @@ private Q_SLOTS:
         RunWhenShown(watcher, window, [&] {
             for (int filter = 0; filter < window.cmbFilter->count(); ++filter)
                 look(filter);
-            window.grab().save(QStringLiteral(ZELTO_SHOT_DIR "/vbbidders.png"));
+            SaveWindowShot(window, "vbbidders");
             // Wendy's row: the second in user-name order.
             const auto cell = [&window](const char *field) {
                 return window.adsMaster->CellValue(1, window.adsMaster->FieldByName(QLatin1String(field))->Index()).toString();
