@@ -49,7 +49,7 @@ public:
     QLabel *lblText;
 
     // The console's vehicle list, whose current row the texts show.
-    void BindVehicles(TAstaClientDataSet *vehicles);
+    virtual void BindVehicles(TAstaClientDataSet *vehicles);
     // The console's picture as it is now (copied when shown and when a vehicle is pending).
     std::function<QPixmap()> ConsolePicture;
     // The console's picture and its two hints, at each change of its list row.

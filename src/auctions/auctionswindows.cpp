@@ -7,6 +7,7 @@
 #include "auctions/ifscreen.h"
 #include "auctions/vbbidders.h"
 #include "auctions/virtualbidding.h"
+#include "auctions/virtualbiddingwholecars.h"
 #include "auctions/willcall.h"
 #include "common/paramlist.h"
 #include "frame/bases/listfilter.h"
@@ -233,9 +234,13 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
                                 [ifScreen, dataModule] { ifScreen->Execute(dataModule->Session.ActiveAuctionId, false); }}});
         // One live bidding console for the program's life, opened by the sale-line items.
         auto *console = new TfrmVirtualBidding(dataModule, &window);
-        console->OpenUrl = [&window](const QUrl &url) { return window.Services.OpenUrl && window.Services.OpenUrl(url); };
-        SaleLineConsoleOpener() = [console](int saleLineId, const QString &) {
-            console->RunFromMenu(saleLineId, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+        // Pools that auction whole cars run their clerks' consoles by the user setting VBSCREEN.
+        auto *wholeCars = new TfrmVirtualBiddingWholeCars(dataModule, &window);
+        for (TfrmVirtualBidding *each : std::initializer_list<TfrmVirtualBidding *>{console, wholeCars})
+            each->OpenUrl = [&window](const QUrl &url) { return window.Services.OpenUrl && window.Services.OpenUrl(url); };
+        SaleLineConsoleOpener() = [console, wholeCars, dataModule](int saleLineId, const QString &) {
+            TfrmVirtualBidding *chosen = dataModule->Session.VBScreenKind == 2 ? wholeCars : console;
+            chosen->RunFromMenu(saleLineId, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
         };
         // One on-line bidder history, opened by the menu and by the console's "Bidders".
         auto *bidders = new TfrmVBBidders(&window, dataModule);
@@ -243,7 +248,7 @@ void RegisterAuctionsWindows(TFrameRegistry &registry)
         // The auto-auctioneer runs the sale lines one after the other, each to its end.
         AutoAuctioneerRunner() = [console, dataModule](int auctionId, const QList<int> &saleLineIds) {
             for (const int saleLineId : saleLineIds) {
-                if (dataModule->Session.WholeCarAuction) {
+                if (dataModule->Session.WholeCarAuction || dataModule->Session.VBScreenKind == 2) {
                     console->ShowInformation(QStringLiteral("Auto-Auctioneer Mode IS NOT Working For Whole Car Mode of VB Screen"));
                     continue;
                 }

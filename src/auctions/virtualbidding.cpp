@@ -184,6 +184,11 @@ TfrmVirtualBidding::~TfrmVirtualBidding()
         CloseConsole();
 }
 
+QString TfrmVirtualBidding::CarsSelect() const
+{
+    return kVbCarsSelect;
+}
+
 // ---- Layout ------------------------------------------------------------------------------
 
 void TfrmVirtualBidding::buildControls()
@@ -372,10 +377,10 @@ void TfrmVirtualBidding::buildControls()
     for (QLabel *panel : {pnlUserCount, pnlVBHost, pnlHost, pnlAudio})
         stbVB->addWidget(panel, 1);
 
-    auto *left = new QVBoxLayout;
+    auto *left = LeftColumn = new QVBoxLayout;
     left->addWidget(grpAuction);
     left->addWidget(grpSaleLineInventory, 1);
-    auto *right = new QVBoxLayout;
+    auto *right = RightColumn = new QVBoxLayout;
     right->addWidget(grpCurrentVehicle);
     right->addWidget(grpBidding, 1);
     right->addWidget(grpSendMessage);
@@ -699,7 +704,7 @@ void TfrmVirtualBidding::openCars()
 {
     const int keep = int(rowInteger("ID"));
     adsCars->Close();
-    adsCars->SetSQL(kVbCarsSelect + kVbCarsWhere + QStringLiteral("order by AI.seq_order"));
+    adsCars->SetSQL(CarsSelect() + kVbCarsWhere + QStringLiteral("order by AI.seq_order"));
     adsCars->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
     adsCars->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
     if (m_dataModule)
@@ -728,7 +733,7 @@ void TfrmVirtualBidding::rereadRow(int inventoryId)
     if (inventoryId <= 0 || !locateCar(inventoryId))
         return;
     TAstaClientDataSet row(nullptr, adsCars->Connection());
-    row.SetSQL(kVbCarsSelect + QStringLiteral("where I.id=AI.id and AI.auction_id=:auction_id and AI.sale_line_id=:sale_line_id and AI.id=:id"));
+    row.SetSQL(CarsSelect() + QStringLiteral("where I.id=AI.id and AI.auction_id=:auction_id and AI.sale_line_id=:sale_line_id and AI.id=:id"));
     row.ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
     row.ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
     row.ParamByName(QStringLiteral("id"))->SetValue(inventoryId);

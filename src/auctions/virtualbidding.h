@@ -23,6 +23,7 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 class QUrl;
+class QVBoxLayout;
 class TAstaClientDataSet;
 class TBiddingCalls;
 class TBidServerConnection;
@@ -47,6 +48,7 @@ public:
     // A null connection: the console makes its own bid-server connection for the data module.
     explicit TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent = nullptr, TBidServerConnection *connection = nullptr);
     ~TfrmVirtualBidding() override;
+
 
     // Bidding statuses of the vehicle on the block.
     enum Status { OnBlock = 1, Bidding = 2, Settling = 3, NotSold = 4, Paused = 8, LineOpen = 9 };
@@ -115,8 +117,9 @@ public:
     // console modally; the line is released when it closes.
     int Execute(int auctionId, int saleLineId);
     // The same without the modal loop (the caller shows the window); Close() ends it.
-    void OpenConsole(int auctionId, int saleLineId);
-    void CloseConsole();
+    virtual void OpenConsole(int auctionId, int saleLineId);
+    virtual void CloseConsole();
+    bool IsOpen() const { return m_open; }
 
     // The sale-day menu's sale-line item: checks the auction, decides auctioneer or viewer (Shift
     // held, or the clerk declines to take over a line another client runs) and runs the console;
@@ -125,23 +128,23 @@ public:
     // Hands a web address to the desktop (the frame's opener).
     std::function<bool(const QUrl &url)> OpenUrl;
 
-    void HandleVBMessage(const ParamList &event);
+    virtual void HandleVBMessage(const ParamList &event);
 
     // The actions.
     void NextCar();
     void FindNextCar();
-    void SetAsCurrentCar();
-    void StartBidding();
+    virtual void SetAsCurrentCar();
+    virtual void StartBidding();
     void PlaceBidFrom(QWidget *control);
     void Floor();
     void Undo();
     void Gone();
-    void NoSale();
+    virtual void NoSale();
     void SendMessage();
-    void OpenAuctioneerScreen();
+    virtual void OpenAuctioneerScreen();
     // Clears the bid of the list's vehicle, after the clerk confirmed it.
     void ClearBid();
-    void UpdateActions();
+    virtual void UpdateActions();
     // The vehicle's bid as a share of its ACV.
     void ShowRecovery(qint64 amount);
 
@@ -237,7 +240,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-private:
+    // The list's query up to its conditions ("... from v_pl_auction_inventory AI,pl_inventory I ").
+    virtual QString CarsSelect() const;
+    // The console's two columns, for the controls a derived console adds.
+    QVBoxLayout *LeftColumn = nullptr;
+    QVBoxLayout *RightColumn = nullptr;
+
     void buildControls();
     void buildActions();
     // The vehicle list's own parts (virtualbiddingcars.cpp): Clear Bid, the pop-up menu, the
@@ -245,7 +253,7 @@ private:
     void buildCarsList();
     void updateCarsListActions();
     void rememberMessage(const QString &text);
-    void resetBidding();
+    virtual void resetBidding();
     // The vehicle on the block goes into bidding: its status, the rows, the going clock.
     void openBidding();
     void startGoingClock();

@@ -1,0 +1,299 @@
+// The whole-car console over a scripted data module: the auction data a visited car takes, the
+// refusals of Set As Current Car, the initial bid and its refusal, the fixed increments, Last Bid
+// and Continue, and the lights on the console and its auctioneer screens.
+#include "auctions/auctionerscreenwholecars.h"
+#include "auctions/bidserverconnection.h"
+#include "auctions/virtualbiddingwholecars.h"
+#include "common/paramlist.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "manualbidclock.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
+#include "windowshot.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+// A transport that never connects: the console's events come from the test.
+class SilentTransport : public TBidTransport
+{
+public:
+    void Open(const QString &, int, const QString &, const QString &) override {}
+    void Close() override {}
+    bool Active() const override { return false; }
+    void Send(int, const ParamList &) override {}
+};
+
+ParamList vbList(std::initializer_list<std::pair<const char *, QVariant>> items)
+{
+    ParamList params;
+    for (const auto &[name, value] : items)
+        params.add(QLatin1String(name), value);
+    return params;
+}
+
+using Dm = OfflineDataModule<ScriptedConnection>;
+
+// The sale line's cars: 801 complete, 802 without any auction data (its title came in), 803
+// with its own auctioneer only, 804 with an auctioneer but no block clerk.
+void scriptCars(Dm &dm)
+{
+    dm.DataAccessEnabled = true;
+    QList<ColumnDesc> columns;
+    const QStringList texts = {QStringLiteral("RUN_NUMBER"),      QStringLiteral("SALE_DATE"),         QStringLiteral("AUCTIONEER_NAME"),
+                               QStringLiteral("BLOCK_CLERK_NAME"), QStringLiteral("TITLE_IN_HANDS"), QStringLiteral("TITLE_STATE_RECEIVED_DATE"),
+                               QStringLiteral("REPRESENTATIVE_NAME"), QStringLiteral("PICTURE1")};
+    for (const char *name : {"ID", "CTRL_NUM", "RUN_NUMBER", "SALE_DATE", "IS_SOLD", "VIRBID_STATUS", "ACV", "FILING_ID",
+                             "AUCTIONEER_NAME", "BLOCK_CLERK_NAME", "TITLE_IN_HANDS", "TITLE_STATE_RECEIVED_DATE",
+                             "REPRESENTATIVE_NAME", "PICTURE1"}) {
+        const bool text = texts.contains(QLatin1String(name));
+        columns.append({QLatin1String(name), text ? ColumnType::String : ColumnType::Integer, text ? 255 : 0});
+    }
+    const QVariant none;
+    const auto car = [&](qint64 id, qint64 status, const QVariant &auctioneer, const QVariant &clerk, const QVariant &title,
+                         const QVariant &received) {
+        return QVariantList{id, id - 700, QStringLiteral("A%1").arg(id - 800, 3, 10, QLatin1Char('0')), none, 0, status, 5000, 77,
+                            auctioneer, clerk, title, received, QStringLiteral("PAT DEALER"), QString()};
+    };
+    // A row read again finds nothing new: the list keeps its rows.
+    dm.connection.answer(QStringLiteral("AI.id=:id"), columns, {});
+    dm.connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
+                         {car(801, 1, QStringLiteral("Bob Harlan"), QStringLiteral("Gina Patel"), QStringLiteral("YES"), none),
+                          car(802, 0, none, none, none, QStringLiteral("12/01/2026")),
+                          car(803, 0, QStringLiteral("Carla Mendes"), none, QStringLiteral("NO"), none),
+                          car(804, 0, QStringLiteral("Carla Mendes"), none, QStringLiteral("NO"), none)});
+    dm.connection.answer(QStringLiteral("stringtype=39"), {{QStringLiteral("sdesc"), ColumnType::String, 255}},
+                         {{QStringLiteral("Bob Harlan")}, {QStringLiteral("Troy Whitaker")}});
+}
+
+// The auction-data columns each post of the list wrote, by vehicle, in order.
+QStringList inventoryUpdates(const Dm &dm)
+{
+    QStringList updates;
+    for (const ScriptedConnection::Call &call : dm.connection.executed) {
+        if (!call.sql.startsWith(QLatin1String("UPDATE")) || !call.sql.contains(QLatin1String("PL_INVENTORY"), Qt::CaseInsensitive))
+            continue;
+        QStringList values;
+        for (const ParamItem &item : call.params) {
+            if (item.name().startsWith(u'v'))
+                values << item.toString();
+        }
+        QString columns = call.sql.section(QStringLiteral(" SET "), 1).section(QStringLiteral(" WHERE"), 0, 0);
+        updates << call.params.asString("k0") + u':' + columns.remove(QRegularExpression(QStringLiteral(" = :v\\d+"))).remove(u'"') + u'='
+                       + values.join(u'|');
+    }
+    return updates;
+}
+
+// The statuses the console set, in order.
+QList<int> statuses(const Dm &dm)
+{
+    QList<int> set;
+    for (const ScriptedConnection::Call &call : dm.connection.called) {
+        if (call.sql.contains(QLatin1String("SETSALELINESTATUS")))
+            set << int(call.params.asInteger("NSTATUS"));
+    }
+    return set;
+}
+
+// The bids placed: amount/type.
+QStringList bids(const Dm &dm)
+{
+    QStringList placed;
+    for (const ScriptedConnection::Call &call : dm.connection.called) {
+        if (call.sql.contains(QLatin1String("PL_PLACEBID")))
+            placed << QStringLiteral("%1/%2").arg(call.params.value("NBIDAMT").toDouble()).arg(call.params.asInteger("NVBID_TYPE"));
+    }
+    return placed;
+}
+
+} // namespace
+
+class TestVirtualBiddingWholeCars : public QObject
+{
+    Q_OBJECT
+
+    ManualClock m_clock;
+
+    std::unique_ptr<TfrmVirtualBiddingWholeCars> console(Dm *dm, bool viewer = false)
+    {
+        auto *connection = new TBidServerConnection(new SilentTransport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
+        connection->IssueTicket = [] { return QStringLiteral("t"); };
+        auto window = std::make_unique<TfrmVirtualBiddingWholeCars>(dm, nullptr, connection);
+        connection->setParent(window.get());
+        window->ViewerMode = viewer;
+        window->ShowError = [this](const QString &text) { m_errors << text; };
+        window->show();
+        window->OpenConsole(7, 5);
+        return window;
+    }
+    QStringList m_errors;
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_errors.clear(); }
+
+    // A car the list passes keeps its own auctioneer and block clerk; only empty ones take the
+    // names last picked, and an empty title-in flag follows the title's arrival.
+    void visitedCarsTakeRememberedNamesOnlyWhereEmpty()
+    {
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        QCOMPARE(vb->adsCars->RecordCount(), 4);
+        // Nothing picked yet: the first car is complete, nothing is written.
+        QVERIFY(inventoryUpdates(dm).isEmpty());
+        QCOMPARE(vb->cmbAuctioneer->count(), 3);
+        const int troy = vb->cmbAuctioneer->findText(QStringLiteral("Troy Whitaker"));
+        vb->cmbAuctioneer->setCurrentIndex(troy);
+        Q_EMIT vb->cmbAuctioneer->activated(troy);
+        QCOMPARE(vb->RememberedAuctioneer, QStringLiteral("Troy Whitaker"));
+        QVERIFY(vb->btnSaveAuctioneer->isEnabled());
+        vb->btnSaveAuctioneer->click();
+        vb->RememberedBlockClerk = QStringLiteral("Lou Barrett");
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 802));
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 803));
+        QCOMPARE(inventoryUpdates(dm), (QStringList{QStringLiteral("801:AUCTIONEER_NAME=Troy Whitaker"),
+                                                    QStringLiteral("802:AUCTIONEER_NAME, BLOCK_CLERK_NAME, TITLE_IN_HANDS=Troy Whitaker|Lou Barrett|YES"),
+                                                    QStringLiteral("803:BLOCK_CLERK_NAME=Lou Barrett")}));
+        QCOMPARE(vb->txtFindRun->text(), QStringLiteral("A003"));
+        QCOMPARE(vb->txtFindStock->text(), QStringLiteral("103"));
+        QCOMPARE(vb->txtFindStock->toolTip(), QStringLiteral("Inventory ID: 803... "));
+        // Finding by run number goes back to a car already visited: nothing more is written.
+        vb->txtFindRun->setText(QStringLiteral("a002"));
+        QTest::keyClick(vb->txtFindRun, Qt::Key_Return);
+        QCOMPARE(int(vb->adsCars->FieldByName(QStringLiteral("ID"))->AsInteger()), 802);
+        QCOMPARE(inventoryUpdates(dm).size(), 3);
+    }
+
+    // Set As Current Car refuses a car without auctioneer, block clerk or title-in flag and puts
+    // nothing on the block.
+    void setAsCurrentCarRefusals_data()
+    {
+        QTest::addColumn<int>("car");
+        QTest::addColumn<bool>("dropTitle");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no auctioneer") << 802 << false << "Auctioneer Name must be set!";
+        QTest::newRow("no block clerk") << 804 << false << "Block Clerk Name must be set!";
+        QTest::newRow("no title-in flag") << 801 << true << "Title In must be set!";
+    }
+    void setAsCurrentCarRefusals()
+    {
+        QFETCH(int, car);
+        QFETCH(bool, dropTitle);
+        QFETCH(QString, error);
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), car));
+        if (dropTitle)
+            vb->adsCars->FieldByName(QStringLiteral("TITLE_IN_HANDS"))->SetValue(QVariant());
+        vb->UpdateActions();
+        QVERIFY(vb->actSetAsCurrentCar->isEnabled());
+        const QList<int> before = statuses(dm);
+        vb->actSetAsCurrentCar->trigger();
+        QCOMPARE(m_errors, QStringList{error});
+        QCOMPARE(statuses(dm), before);
+        QCOMPARE(vb->CurrentCarId, 0);
+        QVERIFY(vb->pnlStart->isHidden());
+    }
+
+    // The initial bid: an empty box is bid as -1, refused, and the car waits paused with the panel
+    // open; an amount opens the bidding. Last Bid pauses it for the clerk's decision; Continue
+    // takes it up again.
+    void initialBidLastBidAndContinue()
+    {
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 801));
+        vb->SetAsCurrentCar();
+        QCOMPARE(vb->CurrentCarId, 801);
+        // The car's lights are cleared before it is announced.
+        QVERIFY(dm.connection.log.indexOf(QStringLiteral("CALL PKG_PL_BIDDING.CLEARLIGHTS"))
+                < dm.connection.log.lastIndexOf(QStringLiteral("CALL QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS")));
+        // The row is on the block (status 1): the panel opens.
+        QVERIFY(!vb->pnlStart->isHidden());
+        QVERIFY(vb->actStart->isEnabled());
+        SaveWindowShot(*vb, "virtualbiddingwholecars");
+        const int before = statuses(dm).size();
+
+        vb->txtStart->clear();
+        QTest::keyClick(vb->txtStart, Qt::Key_Return);
+        QCOMPARE(statuses(dm).mid(before), (QList<int>{2, 8}));
+        QVERIFY(bids(dm).isEmpty());
+        QVERIFY(vb->memoHistory->toPlainText().contains(QLatin1String("Error Bid Attempt: -1")));
+        QVERIFY(!vb->pnlStart->isHidden());
+        QVERIFY(!vb->BidsOpen);
+
+        vb->txtStart->setText(QStringLiteral("1500"));
+        vb->btnStart->click();
+        QCOMPARE(bids(dm), QStringList{QStringLiteral("1500/3")});
+        QVERIFY(vb->pnlStart->isHidden());
+        QVERIFY(vb->BidsOpen && vb->SaleInProgress);
+        QCOMPARE(vb->UndoTag, -1);
+
+        vb->LastBid();
+        QVERIFY(vb->LastBidPending);
+        QCOMPARE(statuses(dm).constLast(), 8);
+        for (QAction *decision : {vb->actSale, vb->actIF, vb->actNoSale, vb->actContinue})
+            QVERIFY(decision->isEnabled());
+        vb->actContinue->trigger();
+        QVERIFY(!vb->LastBidPending);
+        QCOMPARE(statuses(dm).constLast(), 2);
+        QVERIFY(!vb->actSale->isEnabled());
+    }
+
+    // A fixed increment bids the current bid plus its amount as an opening-type bid; without a
+    // current bid it only says why not.
+    void fixedIncrements()
+    {
+        Dm dm;
+        scriptCars(dm);
+        auto vb = console(&dm);
+        vb->CurrentCarId = 801;
+        vb->PlaceFixedIncrement(vb->btn100Bid);
+        QVERIFY(bids(dm).isEmpty());
+        QVERIFY(vb->memoHistory->toPlainText().endsWith(QLatin1String("Error Bid Attempt: Cannot place the following bid: (0 + 100)")));
+        vb->HandleVBMessage(vbList({{"MsgName", "BID"}, {"bidderid", 1}, {"amt", 1200}}));
+        QCOMPARE(vb->LastAmount, 1200);
+        vb->PlaceFixedIncrement(vb->btn100Bid);
+        vb->PlaceFixedIncrement(vb->btn025Bid);
+        QCOMPARE(bids(dm), (QStringList{QStringLiteral("1300/3"), QStringLiteral("1225/3")}));
+    }
+
+    // Lights reach the console's buttons and panels and every auctioneer screen; lights of another
+    // sale line too.
+    void lightsOnConsoleAndScreens()
+    {
+        auto vb = console(nullptr);
+        vb->OpenAuctioneerScreen();
+        auto *screen = qobject_cast<TfrmAuctionerScreenWholeCars *>(vb->AuctioneerScreens.constFirst());
+        QVERIFY(screen);
+        vb->HandleVBMessage(vbList({{"sale_line_id", 99}, {"Lights", "01001"}}));
+        const QColor face = vb->palette().color(QPalette::Button);
+        const std::array<bool, 5> expected = {false, true, false, false, true};
+        for (int i = 0; i < 5; ++i) {
+            const bool on = expected[size_t(i)];
+            QCOMPARE(vb->btnLights[size_t(i)]->font().pointSize(), on ? 18 : 10);
+            const QColor colour = on ? TfrmAuctionerScreenWholeCars::LightColors[size_t(i)] : face;
+            QCOMPARE(vb->pnlLights[size_t(i)]->palette().color(QPalette::Window), colour);
+            QCOMPARE(screen->LightPanels().at(i)->palette().color(QPalette::Window), on ? colour : screen->Neutral());
+        }
+        SaveWindowShot(*screen, "auctionerscreenwholecars");
+        vb->HandleVBMessage(vbList({{"Lights", "00000"}}));
+        QCOMPARE(screen->pnlWhite->palette().color(QPalette::Window), screen->Neutral());
+    }
+};
+
+QTEST_MAIN(TestVirtualBiddingWholeCars)
+#include "tst_virtualbiddingwholecars.moc"

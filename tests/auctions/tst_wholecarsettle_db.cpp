@@ -1,0 +1,244 @@
+// Sold and IF of the whole-car console against the schema: the buyer a typed number stands for
+// (the car's internet high bidder, a registered buyer number, a paddle, a number nobody holds),
+// what the console's Sold and IF post, print and propose, and the server's settlement routine
+// refusing a sold car, an unregistered buyer, a session without the right and one of another pool.
+#include "auctions/auctionservices.h"
+#include "auctions/bidserverconnection.h"
+#include "auctions/virtualbiddingwholecars.h"
+#include "frame/bases/vehicledocuments.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "manualbidclock.h"
+#include "modalwatcher.h"
+#include "saledaydb.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+
+#include <QCheckBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+class SilentTransport : public TBidTransport
+{
+public:
+    void Open(const QString &, int, const QString &, const QString &) override {}
+    void Close() override {}
+    bool Active() const override { return false; }
+    void Send(int, const ParamList &) override {}
+};
+
+} // namespace
+
+class TestWholeCarSettleDb : public QObject, public SaleDayDb
+{
+    Q_OBJECT
+
+    ManualClock m_clock;
+    QStringList m_printed;
+
+    QString vehicle(int id)
+    {
+        return row(QStringLiteral("SELECT willcall, is_sold, bid_amount::int, sale_amount::int, buyer_id, buyer_auction_id, buyer_fee::int "
+                                  "FROM pl_auction_inventory WHERE inventory_id = %1")
+                       .arg(id));
+    }
+
+    // The console on the block with the car after Last Bid at the amount.
+    void console(Dm &dm, int car, qint64 amount, std::unique_ptr<TfrmVirtualBiddingWholeCars> &vb)
+    {
+        auto *connection = new TBidServerConnection(new SilentTransport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
+        connection->IssueTicket = [] { return QStringLiteral("t"); };
+        vb = std::make_unique<TfrmVirtualBiddingWholeCars>(&dm, nullptr, connection);
+        connection->setParent(vb.get());
+        vb->ShowError = [this](const QString &text) { m_errors << text; };
+        vb->show();
+        vb->OpenConsole(901, 911);
+        vb->chkDeferPrinting->setChecked(false);
+        QVERIFY2(vb->adsCars->Locate(QStringLiteral("ID"), car), "the car is in the list");
+        vb->CurrentCarId = car;
+        vb->LastAmount = amount;
+        vb->LastBidPending = true;
+        vb->UpdateActions();
+    }
+    QStringList m_errors;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(seed());
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_company (id, domain_id, code, name) VALUES "
+                                    "(941, 8, '500', 'Floor Parts'), (942, 8, '600', 'Web Parts'), (943, 8, '700', 'Twin Motors'), "
+                                    "(944, 8, '800', 'Late Motors')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name, active, city, state, is_company_owner) VALUES "
+                                    "(951, 941, 6, 'Fred Floor', 1, 'Elko', 'NV', 1), (952, 942, 6, 'Wendy Web', 1, 'Reno', 'NV', 1), "
+                                    "(953, 943, 6, 'Tom Twin', 1, 'Ely', 'NV', 1), (954, 943, 6, 'Tina Twin', 1, 'Ely', 'NV', 0), "
+                                    "(955, 944, 6, 'Larry Late', 1, 'Vegas', 'NV', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_inventory (id, pool_id, ctrl_num, make, auction_id, acv) "
+                                    "SELECT g, 3, g + 1000, 'FORD', 901, 12345 FROM generate_series(701, 706) g")));
+        VehicleDocumentPrints().BlockTicket = [this](int, int id, bool) { m_printed << QStringLiteral("block %1").arg(id); };
+        VehicleDocumentPrints().SaleReceipt = [this](int, int id, bool) { m_printed << QStringLiteral("receipt %1").arg(id); };
+        VehicleDocumentPrints().GatePass = [this](int id, bool) { m_printed << QStringLiteral("gate pass %1").arg(id); };
+        VehicleDocumentPrints().MiscDoc = [this](int id, bool) { m_printed << QStringLiteral("misc %1").arg(id); };
+    }
+    void init()
+    {
+        m_printed.clear();
+        m_errors.clear();
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET use_buyer_num_at_checkout = 0, bc_show_city = 0 WHERE id = 3")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_buyers")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) VALUES "
+                                    "(901, 951, 101, 0), (901, 953, 301, 0), (901, 954, 302, 1)")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL, buyer_id = NULL, bid_amt = NULL, buyer_fee = NULL")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+                                    "SELECT 901, g, 911, g - 700 FROM generate_series(701, 706) g")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM app_security")));
+    }
+
+    // With buyer numbers at checkout, a typed number is first the car's own internet high
+    // bidder of that buyer company, then a registered bidder of the company, then a paddle; a
+    // number nobody holds is registered as a floor paddle only when the clerk agrees.
+    void badgeResolution_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<int>("buyer"); // 0: none
+        QTest::newRow("internet high bidder of that number") << 700 << false << 954;
+        QTest::newRow("registered buyer number") << 500 << false << 951;
+        QTest::newRow("paddle") << 301 << false << 953;
+        QTest::newRow("unknown, declined") << 800 << false << 0;
+        QTest::newRow("unknown, registered as floor paddle") << 800 << true << 955;
+    }
+    void badgeResolution()
+    {
+        QFETCH(int, number);
+        QFETCH(bool, agree);
+        QFETCH(int, buyer);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET use_buyer_num_at_checkout = 1 WHERE id = 3")));
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 954, bidcurbid = 2000 WHERE inventory_id = 703")));
+        Dm dm(m_db->connection());
+        ModalWatcher watcher(agree ? QMessageBox::Yes : QMessageBox::No);
+        const std::optional<qint64> found = ResolveAuctionBuyer(nullptr, &dm, 901, 703, number);
+        QCOMPARE(int(found.value_or(0)), buyer);
+        QCOMPARE(watcher.texts.size(), number == 800 ? 1 : 0);
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE buyer_id = 955")), QLatin1String(agree ? "1" : "0"));
+    }
+
+    // Sold posts the sale with the auction's fee, tells the audience and prints every document;
+    // IF posts a will call and prints the block ticket only. The internet winner's registered
+    // number is proposed.
+    void soldAndIf_data()
+    {
+        QTest::addColumn<bool>("ifSale");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("Sold") << false << "No,1,1200,1200,952,303,150"
+                              << QStringList{QStringLiteral("block 703"), QStringLiteral("receipt 703"), QStringLiteral("gate pass 703"),
+                                             QStringLiteral("misc 703")};
+        QTest::newRow("IF") << true << "Yes,null,1200,null,952,303,150" << QStringList{QStringLiteral("block 703")};
+    }
+    void soldAndIf()
+    {
+        QFETCH(bool, ifSale);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, printed);
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 952, bidcurbid = 1200 WHERE inventory_id = 703")));
+        // The clerk works as a session of the pool.
+        Dm dm(m_db->openSession(QStringLiteral("clerk%1").arg(QTest::currentDataTag()), QStringLiteral("zelto_session_user"), 3, false));
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> vb;
+        console(dm, 703, 1200, vb);
+        QVERIFY(vb);
+        QStringList asked;
+        vb->AskBadge = [&](const QString &caption, const QString &prompt, const QString &proposal) -> std::optional<QString> {
+            asked << caption + u'|' + prompt + u'|' + proposal;
+            return proposal;
+        };
+        vb->Settle(ifSale);
+        // The next car is put on the block at once; it still lacks its auctioneer.
+        QCOMPARE(m_errors, QStringList{QStringLiteral("Auctioneer Name must be set!")});
+        QCOMPARE(asked, QStringList{(ifSale ? QStringLiteral("IF Sale For $1200") : QStringLiteral("Sale For $1200"))
+                                    + QStringLiteral("|Buyer Badge #|303")});
+        QCOMPARE(vehicle(703), stored);
+        QCOMPARE(m_printed, printed);
+        QVERIFY(!vb->LastBidPending);
+        QCOMPARE(row(QStringLiteral("SELECT sale_date IS NOT NULL FROM pl_inventory WHERE id = 703")), QLatin1String(ifSale ? "false" : "true"));
+    }
+
+    // Cancel at the prompt leaves the car waiting for the clerk's decision.
+    void soldCancelled()
+    {
+        Dm dm(m_db->openSession(QStringLiteral("clerkcancel"), QStringLiteral("zelto_session_user"), 3, false));
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> vb;
+        console(dm, 703, 1200, vb);
+        QVERIFY(vb);
+        vb->AskBadge = [](const QString &, const QString &, const QString &) { return std::optional<QString>(); };
+        vb->Settle(false);
+        QVERIFY(vb->LastBidPending);
+        vb->UpdateActions();
+        QVERIFY(vb->actSale->isEnabled());
+        QVERIFY(vb->actContinue->isEnabled());
+        QCOMPARE(vehicle(703), QStringLiteral("No,null,null,null,null,null,null"));
+    }
+
+    // The settlement routine as sessions of the pool and of another pool: each refusal writes
+    // nothing.
+    void settlementRefusals_data()
+    {
+        QTest::addColumn<int>("pool");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("error");
+        const QString sell = QStringLiteral("SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 704, 951, 101, 1200, 0)");
+        QTest::newRow("another pool") << 4 << QString() << sell << "not in this sale line";
+        QTest::newRow("sold already") << 3 << "UPDATE pl_inventory SET sale_date = trunc(sysdate()) WHERE id = 704" << sell
+                                      << "Has Already Been SOLD";
+        QTest::newRow("buyer not registered") << 3 << QString()
+                                              << "SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 704, 952, 555, 1200, 0)"
+                                              << "is not registered";
+        QTest::newRow("amount 0") << 3 << QString() << "SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 704, 951, 101, 0, 0)"
+                                  << "above 0";
+        QTest::newRow("other sale line") << 3 << QString()
+                                         << "SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 912, 704, 951, 101, 1200, 0)"
+                                         << "not in this sale line";
+        QTest::newRow("no right to Sold") << 3
+                                          << "INSERT INTO app_security (appid, userid, form, control, value) VALUES "
+                                             "(4, 1, 'frmVirtualBiddingWholeCars', 'actSale', 2)"
+                                          << sell << "no right";
+    }
+    void settlementRefusals()
+    {
+        QFETCH(int, pool);
+        QFETCH(QString, setup);
+        QFETCH(QString, call);
+        QFETCH(QString, error);
+        if (!setup.isEmpty())
+            QVERIFY(exec(setup));
+        const QString refused = m_db->execAsSession(pool, 12, QStringLiteral("JSMITH"), false, call);
+        QVERIFY2(refused.contains(error), qPrintable(refused));
+        QCOMPARE(vehicle(704), QStringLiteral("No,null,null,null,null,null,null"));
+    }
+
+    // The pool's session settles and the audience's message names the buyer's place.
+    void settlementMessage()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET bc_show_city = 1 WHERE id = 3")));
+        QSqlDatabase session = m_db->openSession(QStringLiteral("settleok"), QStringLiteral("zelto_session_user"), 3, false);
+        QSqlQuery q(session);
+        QVERIFY2(q.exec(QStringLiteral("SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 705, 951, 101, 800, 1)")) && q.next(),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toInt(), 75);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Buyer: Elko, NV. WillCall: Yes."));
+        QCOMPARE(vehicle(705), QStringLiteral("Yes,null,800,null,951,101,75"));
+    }
+};
+
+QTEST_MAIN(TestWholeCarSettleDb)
+#include "tst_wholecarsettle_db.moc"
