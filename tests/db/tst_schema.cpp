@@ -777,7 +777,8 @@ FROM v;
         QTest::newRow("users: one hash for all, from the variable")
             << "select username, enabled, password_hash from app_users where logindomain = 'DEMO' order by username"
             << QStringList{"username", "enabled", "password_hash"}
-            << "admin,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;clerk,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
+            << "admin,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;blockclerk,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
+               "clerk,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
                "notabs,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;olduser,0,pbkdf2-sha256$1$c2FsdA==$aGFzaA==";
         QTest::newRow("login of the administrator") << userInfo(QStringLiteral("ADMIN"), QStringLiteral("demo"))
                                                     << QStringList{"username", "role", "tabs"}
@@ -792,7 +793,7 @@ FROM v;
         QTest::newRow("enabled users of the pool")
             << "Select * from vw_tn_application_users where appid = 4 and enabled = 1 and upper(logindomain) = upper('demo') "
                "order by fullname"
-            << QStringList{"fullname"} << "Dana Whitfield;Marcus Delgado;Nora Tabor";
+            << QStringList{"fullname"} << "Dana Whitfield;Marcus Delgado;Nora Tabor;Rita Okafor";
         QTest::newRow("pool row") << "select * from pl_pool where code = upper( 'demo')" << QStringList{"name", "city", "state"}
                                   << "Demo Auto Pool,Lakeland,FL";
         QTest::newRow("related pools")
