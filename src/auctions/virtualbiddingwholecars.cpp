@@ -151,6 +151,9 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
         TDBComboBox *combo = rows->AddField<TDBComboBox>(caption, name, adsCars, QLatin1String(field));
         combo->setAccessibleName(caption);
         combo->setMinimumContentsLength(18);
+        // A name the list no longer holds still shows; typed text is written when the box is left.
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
     };
     cmbAuctioneer = list("cmbAuctioneer", QStringLiteral("Auctioneer"), "AUCTIONEER_NAME");
@@ -158,6 +161,7 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
     cmbRepresentative = list("cmbRepresentative", QStringLiteral("Dealer Rep."), "REPRESENTATIVE_NAME");
     cmbStatus = list("cmbStatus", QStringLiteral("Status"), "INTERNAL_STATUS");
     cmbTitleIN = list("cmbTitleIN", QStringLiteral("Title IN"), "TITLE_IN_HANDS");
+    cmbTitleIN->setEditable(false);
     cmbTitleIN->SetItems({QStringLiteral("YES"), QStringLiteral("NO")});
     memoAnnouncement = rows->AddField<TDBMemo>(QStringLiteral("Announcement"), "memoAnnouncement", adsCars, QStringLiteral("ANNOUNCEMENT"));
     memoAnnouncement->setMaximumHeight(60);
