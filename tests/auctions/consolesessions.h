@@ -26,12 +26,13 @@ inline std::unique_ptr<ConnectionDm> LoginConsoleClerk(BiddingServers &servers, 
     return session;
 }
 
-inline std::unique_ptr<TfrmVirtualBidding> OpenClerkConsole(BiddingServers &servers, ConnectionDm *session, bool viewer)
+template<class Console = TfrmVirtualBidding>
+std::unique_ptr<Console> OpenClerkConsole(BiddingServers &servers, ConnectionDm *session, bool viewer)
 {
     auto *connection = new TBidServerConnection;
     connection->ConfigureFor(session);
     connection->Address = {QStringLiteral("127.0.0.1"), servers.bid->port()};
-    auto window = std::make_unique<TfrmVirtualBidding>(session, nullptr, connection);
+    auto window = std::make_unique<Console>(session, nullptr, connection);
     connection->setParent(window.get());
     window->Confirm = [](const QString &) { return true; };
     window->ShowError = [](const QString &text) { qWarning("error box: %s", qPrintable(text)); };
