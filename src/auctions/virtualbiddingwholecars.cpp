@@ -138,6 +138,12 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
     btnStartBidding->setText(QStringLiteral("Start Bidding"));
     btnRegister->setToolTip(QStringLiteral("To try to restore connction to Virtual Bidding Server..."));
     btnGone->setText(QStringLiteral("&Gone"));
+    actSold->setText(QStringLiteral("&Gone"));
+    // The dealer console has no bidding history in the list's menu.
+    popSaleLineCars->removeAction(actBiddingHistory);
+    actBiddingHistory->setVisible(false);
+    if (!popSaleLineCars->actions().isEmpty() && popSaleLineCars->actions().constLast()->isSeparator())
+        popSaleLineCars->removeAction(popSaleLineCars->actions().constLast());
 
     grpAuctionData = Named("grpAuctionData", new QGroupBox(QStringLiteral("Auction Data"), this));
     auto *rows = new TFormRows(grpAuctionData);

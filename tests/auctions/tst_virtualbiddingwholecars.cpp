@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -150,6 +151,10 @@ private Q_SLOTS:
         scriptCars(dm);
         auto vb = console(&dm);
         QCOMPARE(vb->adsCars->RecordCount(), 4);
+        QStringList menu;
+        for (const QAction *act : vb->popSaleLineCars->actions())
+            menu << act->text();
+        QCOMPARE(menu, (QStringList{QStringLiteral("Refresh Current Record"), QStringLiteral("Refresh All")}));
         // Nothing picked yet: the first car is complete, nothing is written.
         QVERIFY(inventoryUpdates(dm).isEmpty());
         QCOMPARE(vb->cmbAuctioneer->count(), 3);
