@@ -49,7 +49,6 @@ public:
     explicit TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent = nullptr, TBidServerConnection *connection = nullptr);
     ~TfrmVirtualBidding() override;
 
-
     // Bidding statuses of the vehicle on the block.
     enum Status { OnBlock = 1, Bidding = 2, Settling = 3, NotSold = 4, Paused = 8, LineOpen = 9 };
 
