@@ -4,7 +4,7 @@
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
 CREATE OR REPLACE FUNCTION usp_pl_sale_network_car(auctionid integer, salelineid integer, inventoryid integer,
-                                                   buyerid integer, bidpaid numeric) RETURNS void
+                                                   buyerid integer, bidpaid double precision) RETURNS void
 LANGUAGE plpgsql
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
@@ -13,6 +13,7 @@ DECLARE
     auction pl_auction;
     car pl_inventory;
     pos integer;
+    amount numeric(12, 2) := round(bidpaid::numeric, 2);
 BEGIN
     IF bidpaid IS NULL OR bidpaid < 0 THEN
         RAISE EXCEPTION 'The buyer paid amount must be 0 or more.' USING ERRCODE = 'check_violation';
@@ -52,10 +53,10 @@ BEGIN
     UPDATE pl_inventory SET auction_id = auctionid WHERE id = inventoryid;
     -- The sale; the auction vehicle's trigger carries it onto the vehicle (date, buyer, amount).
     UPDATE pl_auction_inventory
-    SET is_sold = 1, bid_amount = bidpaid, sale_amount = bidpaid, buyer_id = buyerid, buyer_fee = 0,
+    SET is_sold = 1, bid_amount = amount, sale_amount = amount, buyer_id = buyerid, buyer_fee = 0,
         entered_date = sysdate()
     WHERE auction_id = auctionid AND inventory_id = inventoryid;
 END
 $$;
-REVOKE ALL ON FUNCTION usp_pl_sale_network_car(integer, integer, integer, integer, numeric) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION usp_pl_sale_network_car(integer, integer, integer, integer, numeric) TO zelto_user, zelto_admin;
+REVOKE ALL ON FUNCTION usp_pl_sale_network_car(integer, integer, integer, integer, double precision) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION usp_pl_sale_network_car(integer, integer, integer, integer, double precision) TO zelto_user, zelto_admin;

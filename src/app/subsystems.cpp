@@ -12,6 +12,8 @@
 #include "auctions/editcall.h"
 #include "auctions/editfees.h"
 #include "auctions/editcardestpool.h"
+#include "auctions/networkcarspayment.h"
+#include "auctions/sellnetworkvehicle.h"
 #include "auctions/ifscreen.h"
 #include "frame/connection/modalresult.h"
 #include "auctions/runnumberreservation.h"
@@ -48,6 +50,7 @@
 #include "inventory/towcallcomments.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/history/loghistory.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/vendoreditor.h"
@@ -528,6 +531,19 @@ void BindNetworkVehicles()
     local.PreviewSticker = [](TdmMain &, qint64 id, QWidget *) { PreviewCarStickers(int(id)); };
     local.PrintSticker = [](TdmMain &, qint64 id, QWidget *) { PrintCarStickers(int(id)); };
     local.ChangeHistory = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmLogHistory(parent, &dataModule).Execute(id, false); };
+    // Selling a vehicle to the network and settling the network sales, from the vehicle lists.
+    TfrmChildCarData::TSaleWindows &sales = TfrmChildCarData::SaleWindows();
+    sales.SellAsNetworkVehicle = [](TfrmChildCarData &list, qint64 inventoryId) {
+        TfrmSellAsNetworkVehicle dialog(qobject_cast<TdmMain *>(list.DataModule()), &list);
+        dialog.ActivateAuction = [&list](int auctionId) {
+            if (auto *frame = qobject_cast<TfrmMain *>(list.window()))
+                frame->ActivateAuction(auctionId);
+        };
+        return dialog.Execute(inventoryId, false) == ModalResult::Ok;
+    };
+    sales.NetworkCarsPayment = [](TfrmChildCarData &list, int poolId) {
+        TfrmNetworkCarsPayment(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(poolId);
+    };
 }
 
 void RegisterSubsystems(TFrameRegistry &registry)
