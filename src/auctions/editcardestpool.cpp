@@ -127,7 +127,7 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     localColumn->addStretch(1);
     page->addWidget(local);
     // The local copy's windows that the program has not bound stay off, saying why.
-    const QList<QPair<QPushButton *, W::TLocalWindow W::*>> bound = {
+    const QList<QPair<QPushButton *, TLocalWindow W::*>> bound = {
         {btnOpenLocalCar, &W::OpenCar},     {btnLocalComments, &W::Comments},        {btnLocalCharges, &W::Charges},
         {btnLocalInternalCharges, &W::InternalCharges}, {btnLocalDispatch, &W::Dispatch}, {btnPreviewSticker, &W::PreviewSticker},
         {btnPrintSticker, &W::PrintSticker}, {btnChangeHistory, &W::ChangeHistory}};

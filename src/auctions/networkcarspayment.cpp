@@ -2,6 +2,7 @@
 
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
@@ -116,11 +117,13 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     connect(btnFind, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::Find);
     connect(btnClearSearch, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::ClearSearch);
     connect(btnGenerateChecks, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::GenerateChecks);
-    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmNetworkCarsPayment::UpdateTotals);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
         for (const char *money : {"BID_PAID", "ADV_CHARGES", "NETWORK_CHARGES_PREPAID", "NETWORK_FINAL_RESULT"})
             if (TField *field = adsMaster->FindField(QLatin1String(money)))
                 field->DisplayFormat = QStringLiteral("#,##0.00");
+        // The grid may have a new selection model after the rows changed.
+        connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmNetworkCarsPayment::UpdateTotals,
+                Qt::UniqueConnection);
         UpdateTotals();
     });
     connect(dtpPaymentDate, &QDateEdit::dateChanged, this, &TfrmNetworkCarsPayment::UpdateActions);
