@@ -32,7 +32,7 @@ namespace {
 // The list goes in as one bound text, split on the server: nothing typed becomes SQL.
 const QString kListSql = QStringLiteral(
     "select * from V_PL_DEFICIT where pool_id=:id and network_proceed_result is not null "
-    "and (case :kind when 1 then ctrl_num::text when 2 then alt_stock_num when 3 then vin end) = any(string_to_array(:list, ',')) "
+    "and (case cast(:kind as integer) when 1 then ctrl_num::text when 2 then alt_stock_num when 3 then vin end) = any(string_to_array(:list, ',')) "
     "and :filter order by ctrl_num");
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,7 +54,10 @@ private:
         dialog->Key = id;
         dialog->PrepareData();
         dialog->LoadData();
-        dialog->cmbSaleLine->setCurrentIndex(0);
+        // The test's own network sale (the demo has one too).
+        for (int i = 0; i < dialog->cmbSaleLine->count(); ++i)
+            if (dialog->cmbSaleLine->itemData(i).toList().value(0).toInt() == 99180)
+                dialog->cmbSaleLine->setCurrentIndex(i);
         dialog->cmbBuyer->setCurrentIndex(dialog->cmbBuyer->findData(m_buyer));
         return dialog;
     }
@@ -209,6 +213,8 @@ private Q_SLOTS:
         }
         list.SelectSubFilter(QStringLiteral("Has Local Copy"));
         QCOMPARE(cells(list.adsMaster, "LOCAL_CTRL_NUM"), QStringList{QStringLiteral("88106")});
+        list.resize(1100, 600);
+        SaveWindowShot(list, "networktab");
         QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
     }
 
@@ -331,6 +337,8 @@ private Q_SLOTS:
         QCOMPARE(q.value(3).toString(), QStringLiteral("1HGCM82633A004352"));
         QCOMPARE(q.value(4).toString(), QStringLiteral("front.jpg"));
         QCOMPARE(editor.txtLocalCtrlNum->text(), q.value(1).toString());
+        editor.PageControl->setCurrentWidget(editor.tshNetwork);
+        SaveWindowShot(editor, "editcardestpool");
 
         editor.SyncLocalCopy();
         QCOMPARE(m_db->value(QStringLiteral("SELECT sum(readyforsale) FROM quendrix.pl_inventory WHERE id IN (8805, %1)").arg(local)).toInt(), 2);
@@ -412,7 +420,7 @@ private Q_SLOTS:
         auto dm = dataModule(QStringLiteral("sell"));
         SaleRun run;
         auto dialog = saleDialog(*dm, 8830, run);
-        QCOMPARE(dialog->cmbSaleLine->count(), 1);
+        QVERIFY(dialog->cmbSaleLine->currentText().contains(QLatin1String("NET-S")));
         QVERIFY(dialog->cmbBuyer->currentIndex() >= 0);
         dialog->edtBidPaid->setText(QStringLiteral("1000"));
         dialog->edtProceedAmount->setText(QStringLiteral("850"));
@@ -422,6 +430,7 @@ private Q_SLOTS:
         run.told.clear();
         dialog->edtProceedCheckNum->setText(QStringLiteral("4411"));
         QCOMPARE(dialog->ResultCents(), 0);
+        SaveWindowShot(*dialog, "sellnetworkvehicle");
         dialog->SellClick();
         QCOMPARE(run.asked, QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
         QCOMPARE(run.told, QStringList{QStringLiteral("Stock # 88300 is SOLD!!!")});
@@ -526,6 +535,7 @@ private Q_SLOTS:
         window.SelectAll();
         QCOMPARE(window.SelectedCount(), 3);
         QCOMPARE(window.lblTotalProceed->text(), QStringLiteral("$124.75"));
+        SaveWindowShot(window, "networkcarspayment");
         for (int pass = 0; pass < 3; ++pass) {
             window.Grid->selectRow(0);
             window.Grid->selectionModel()->select(window.Grid->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -548,7 +558,7 @@ private Q_SLOTS:
         window.edtDocumentNum->setText(QStringLiteral("5001"));
         window.GenerateChecks();
         QSqlQuery q(m_db->connection());
-        QVERIFY(q.exec(QStringLiteral("SELECT inventory_id, incoming, amount, type, num, description, to_char(the_date, 'YYYY-MM-DD'), payment_type_id "
+        QVERIFY(q.exec(QStringLiteral("SELECT inventory_id, incoming, amount::text, type, num, description, to_char(the_date, 'YYYY-MM-DD'), payment_type_id "
                                       "FROM quendrix.pl_vendor_payment WHERE type IN (11, 13) AND inventory_id IN (8840, 8841, 8842) ORDER BY inventory_id")));
         QStringList rows;
         while (q.next())
