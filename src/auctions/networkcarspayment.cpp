@@ -69,21 +69,21 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     pnlEdit->hide();
 
     auto *top = new QHBoxLayout();
-    cmbSearchBy = Named("cmbSearchBy", new QComboBox(pnlTop));
+    cmbSearchBy = Named("cmbSearchBy", new QComboBox(this));
     cmbSearchBy->addItems({QStringLiteral("Stock #"), QStringLiteral("Alt.Stock #"), QStringLiteral("VIN")});
     cmbSearchBy->setAccessibleName(QStringLiteral("Search By"));
-    memValues = Named("memValues", new QPlainTextEdit(pnlTop));
+    memValues = Named("memValues", new QPlainTextEdit(this));
     memValues->setToolTip(QStringLiteral("Enter comma delimited list of appropriate values"));
     memValues->setAccessibleName(QStringLiteral("Values"));
-    memValues->setMaximumHeight(60);
-    btnFind = Named("btnFind", new QPushButton(QStringLiteral("Find"), pnlTop));
-    btnClearSearch = Named("btnClearSearch", new QPushButton(QStringLiteral("Clear Search"), pnlTop));
-    top->addWidget(new QLabel(QStringLiteral("Search By"), pnlTop));
+    memValues->setMaximumHeight(80);
+    btnFind = Named("btnFind", new QPushButton(QStringLiteral("Find"), this));
+    btnClearSearch = Named("btnClearSearch", new QPushButton(QStringLiteral("Clear Search"), this));
+    top->addWidget(new QLabel(QStringLiteral("Search By"), this));
     top->addWidget(cmbSearchBy);
     top->addWidget(memValues, 1);
     top->addWidget(btnFind);
     top->addWidget(btnClearSearch);
-    auto *payment = new QGroupBox(QStringLiteral("Payment"), pnlTop);
+    auto *payment = new QGroupBox(QStringLiteral("Payment"), this);
     auto *paymentRows = new TFormRows(payment);
     payment->setLayout(paymentRows);
     dtpPaymentDate = paymentRows->Add(QStringLiteral("Payment Date"), Named("dtpPaymentDate", new QDateEdit(payment)));
@@ -93,16 +93,17 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     edtDocumentNum = paymentRows->Add(QStringLiteral("Document #"), Named("edtDocumentNum", new QLineEdit(payment)));
     btnGenerateChecks = paymentRows->Add(QString(), Named("btnGenerateChecks", new QPushButton(QStringLiteral("Generate Checks..."), payment)));
     top->addWidget(payment);
-    auto *totals = new QGroupBox(QStringLiteral("Selected Totals"), pnlTop);
+    auto *totals = new QGroupBox(QStringLiteral("Selected Totals"), this);
     auto *totalRows = new TFormRows(totals);
     totals->setLayout(totalRows);
     lblCarCount = totalRows->Add(QStringLiteral("# of Cars"), Named("lblCarCount", new QLabel(totals)));
     lblTotalProceed = totalRows->Add(QStringLiteral("Total Proceed"), Named("lblTotalProceed", new QLabel(totals)));
     top->addWidget(totals);
-    if (auto *layout = qobject_cast<QBoxLayout *>(pnlTop->layout()))
-        layout->addLayout(top);
-    else
-        (new QVBoxLayout(pnlTop))->addLayout(top);
+    // The search, the payment and the totals form a row of their own under the filter row.
+    auto *pnlSearch = Named("pnlSearch", new QWidget(this));
+    pnlSearch->setLayout(top);
+    if (auto *column = qobject_cast<QBoxLayout *>(layout()))
+        column->insertWidget(1, pnlSearch);
 
     Confirm = [this](const QString &question) {
         return QMessageBox::question(this, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No)
