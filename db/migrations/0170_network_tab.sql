@@ -10,10 +10,9 @@ GRANT USAGE ON SCHEMA pkg_pl_dovrel TO zelto_user, zelto_admin;
 
 CREATE INDEX IF NOT EXISTS pl_inventory_dovrel_pool_ix ON pl_inventory (dovrel_pool_id) WHERE dovrel_pool_id > 0;
 
--- One row per network vehicle that the session's pool receives or has handed over. The view
--- runs with its owner's rights (it must reach the origin pool's rows), so it limits itself to
--- the session's pool; the list then narrows it to the vehicles handed to that pool.
-CREATE OR REPLACE VIEW v_pl_dovrel WITH (security_invoker = false, security_barrier = true) AS
+-- Every network vehicle with the names the lists show. As every view it reads with the rights of
+-- its reader; sessions get no right on it and reach it only through network_rows below.
+CREATE OR REPLACE VIEW v_pl_dovrel_all WITH (security_invoker = true) AS
 SELECT I.*,
        OP.name AS origin_pool_name, OP.code AS origin_pool_code,
        LC.ctrl_num AS local_ctrl_num,
@@ -36,8 +35,25 @@ LEFT JOIN pl_orgbox F ON F.id = I.filing_id
 LEFT JOIN pl_company VC ON VC.id = F.company_id
 LEFT JOIN pl_location L ON L.id = I.location_id
 LEFT JOIN pl_vfp P ON P.id = I.vfp_id
-WHERE I.dovrel_pool_id > 0
-  AND (I.dovrel_pool_id = (SELECT session_pool_id()) OR I.pool_id = (SELECT session_pool_id()));
+WHERE I.dovrel_pool_id > 0;
+REVOKE ALL ON v_pl_dovrel_all FROM PUBLIC, zelto_user, zelto_admin;
+
+-- The network vehicles the session's pool receives or has handed over. It runs with its owner's
+-- rights, since it must reach the other pool's rows, and so keeps itself to the session's pool.
+CREATE OR REPLACE FUNCTION pkg_pl_dovrel.network_rows() RETURNS SETOF v_pl_dovrel_all
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+    SELECT v.* FROM quendrix.v_pl_dovrel_all v
+    WHERE v.dovrel_pool_id = (SELECT quendrix.session_pool_id()) OR v.pool_id = (SELECT quendrix.session_pool_id())
+$$;
+REVOKE ALL ON FUNCTION pkg_pl_dovrel.network_rows() FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pkg_pl_dovrel.network_rows() TO zelto_user, zelto_admin;
+
+-- The list's view: one row per network vehicle of the session's pool; the Network tab narrows it
+-- to the vehicles handed to that pool.
+CREATE OR REPLACE VIEW v_pl_dovrel WITH (security_invoker = true) AS
+SELECT n.* FROM pkg_pl_dovrel.network_rows() n;
 REVOKE ALL ON v_pl_dovrel FROM PUBLIC;
 GRANT SELECT ON v_pl_dovrel TO zelto_user, zelto_admin;
 
