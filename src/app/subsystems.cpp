@@ -11,6 +11,9 @@
 #include "auctions/editauctions.h"
 #include "auctions/editcall.h"
 #include "auctions/editfees.h"
+#include "auctions/editcardestpool.h"
+#include "auctions/networkcarspayment.h"
+#include "auctions/sellnetworkvehicle.h"
 #include "auctions/ifscreen.h"
 #include "frame/connection/modalresult.h"
 #include "auctions/runnumberreservation.h"
@@ -46,6 +49,8 @@
 #include "inventory/orgboxcomments.h"
 #include "inventory/towcallcomments.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/history/loghistory.h"
+#include "frame/mainwindow/mainwindow.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerorgbox.h"
 #include "parties/vendoreditor.h"
@@ -515,6 +520,32 @@ void BindDetailEditors()
 
 } // namespace
 
+// The local copy's windows that the network vehicle editor opens, each for the copy's id.
+void BindNetworkVehicles()
+{
+    TfrmEditCarDestPool::TLocalCarWindows &local = TfrmEditCarDestPool::LocalCarWindows();
+    local.OpenCar = [](TdmMain &dataModule, qint64 id, QWidget *) { ::OpenCarEditor(dataModule, id, 0); };
+    local.Comments = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditCarComments(parent, &dataModule).Execute(int(id)); };
+    local.Charges = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditCharges(parent, &dataModule).Execute(int(id)); };
+    local.Dispatch = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmEditTow(&dataModule, parent).Execute(id, false); };
+    local.PreviewSticker = [](TdmMain &, qint64 id, QWidget *) { PreviewCarStickers(int(id)); };
+    local.PrintSticker = [](TdmMain &, qint64 id, QWidget *) { PrintCarStickers(int(id)); };
+    local.ChangeHistory = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmLogHistory(parent, &dataModule).Execute(id, false); };
+    // Selling a vehicle to the network and settling the network sales, from the vehicle lists.
+    TfrmChildCarData::TSaleWindows &sales = TfrmChildCarData::SaleWindows();
+    sales.SellAsNetworkVehicle = [](TfrmChildCarData &list, qint64 inventoryId) {
+        TfrmSellAsNetworkVehicle dialog(qobject_cast<TdmMain *>(list.DataModule()), &list);
+        dialog.ActivateAuction = [&list](int auctionId) {
+            if (auto *frame = qobject_cast<TfrmMain *>(list.window()))
+                frame->ActivateAuction(auctionId);
+        };
+        return dialog.Execute(inventoryId, false) == ModalResult::Ok;
+    };
+    sales.NetworkCarsPayment = [](TfrmChildCarData &list, int poolId) {
+        TfrmNetworkCarsPayment(qobject_cast<TdmMain *>(list.DataModule()), &list).Execute(poolId);
+    };
+}
+
 void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
@@ -535,4 +566,5 @@ void RegisterSubsystems(TFrameRegistry &registry)
     BindPickupSchedule();
     RegisterPartiesWindows(registry);
     BindBuyerPrints();
+    BindNetworkVehicles();
 }

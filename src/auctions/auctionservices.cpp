@@ -287,15 +287,3 @@ QString AssignToAuctionByLayout(TdmMain &dataModule, qint64 inventoryId, const Q
     layout.AuctionDate = date.toString(QLatin1String(kDateFormat)).toUpper();
     return layout.Execute() == QDialog::Accepted ? layout.RunNumber : QString();
 }
-
-int TfrmSellAsNetworkVehicle::Execute(qint64, bool, QWidget *parent)
-{
-    ShowAuctionsNotAvailable(parent, QStringLiteral("Sell As Network Vehicle"));
-    return 0;
-}
-
-int TfrmNetworkCarsPayment::Execute(int, QWidget *parent)
-{
-    ShowAuctionsNotAvailable(parent, QStringLiteral("Network Cars Payment"));
-    return 0;
-}

@@ -95,17 +95,3 @@ private:
 
 // The sale-line layout for the vehicle on the date; the run number it assigned, empty for none.
 QString AssignToAuctionByLayout(TdmMain &dataModule, qint64 inventoryId, const QDate &date, QWidget *parent = nullptr);
-
-// Sells a vehicle of a network yard as a network vehicle; 1 when done.
-class TfrmSellAsNetworkVehicle
-{
-public:
-    static int Execute(qint64 inventoryId, bool flag, QWidget *parent = nullptr);
-};
-
-// The payments of a pool's network vehicles.
-class TfrmNetworkCarsPayment
-{
-public:
-    static int Execute(int poolId, QWidget *parent = nullptr);
-};

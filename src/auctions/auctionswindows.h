@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auctions/dovrel.h"
 #include "frame/bases/childcardata.h"
 
 #include <functional>
@@ -7,19 +8,6 @@
 class TFrameRegistry;
 class TfrmBuildSaleLines;
 class TfrmEditAuctions;
-
-// The "Network" tab window. The vehicles of the pools of the network.
-class TfrmDovrel : public TfrmChildCarData
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmDovrel(QWidget *parent = nullptr)
-        : TfrmChildCarData(parent)
-    {
-        SetNames("frmDovrel", QStringLiteral("Network"));
-    }
-};
 
 // The "Auctions" tab window. The vehicles by auction; "Build Sale Lines..." opens the sale-line
 // window and "Auctions..." the auctions editor, each one for the program's life.

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/paramlist.h"
+#include "frame/bases/editdata.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The network vehicle editor of the Network tab: the vehicle of the origin pool as the
+// destination pool sees it, and on its "Network" page the local copy that the destination sells
+// (create, synchronise, delete), the photo and document copies between the two records, and the
+// local copy's own windows. The network vehicle stays the origin pool's record: this editor reads
+// it through the network view and changes it only through the network package.
+class TfrmEditCarDestPool : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditCarDestPool(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
+    QTabWidget *PageControl;
+    QWidget *tshMain;
+    QWidget *tshNetwork;
+    QCheckBox *chkDovrelLocked;
+    QLineEdit *txtDovrelPoolId;
+    QLineEdit *txtDovrelInventoryId;
+    QLineEdit *txtLocalCtrlNum;
+    QPushButton *btnCreateLocalCar;
+    QPushButton *btnSyncLocalCopy;
+    QPushButton *btnPicsToLocal;
+    QPushButton *btnPicsFromLocal;
+    QPushButton *btnAllFromLocal;
+    QPushButton *btnDeleteLocalCar;
+    QPushButton *btnOpenLocalCar;
+    QPushButton *btnLocalComments;
+    QPushButton *btnLocalCharges;
+    QPushButton *btnLocalInternalCharges;
+    QPushButton *btnLocalDispatch;
+    QPushButton *btnPreviewSticker;
+    QPushButton *btnPrintSticker;
+    QPushButton *btnChangeHistory;
+
+    // The windows of the local copy, which the program binds at start (each with the copy's id);
+    // an unbound one leaves its button disabled.
+    using TLocalWindow = std::function<void(TdmMain &dataModule, qint64 id, QWidget *parent)>;
+    struct TLocalCarWindows
+    {
+        TLocalWindow OpenCar, Comments, Charges, InternalCharges, Dispatch, PreviewSticker, PrintSticker, ChangeHistory;
+    };
+    static TLocalCarWindows &LocalCarWindows();
+
+    // Yes/No questions and the messages; message boxes unless a test replaces them.
+    std::function<bool(const QString &question)> Confirm;
+    std::function<void(const QString &text, bool error)> Inform;
+    // Copies the stored files of a vehicle to another (photos only, or every file); false when
+    // the copy failed. The data module's file store unless a test replaces it.
+    std::function<bool(qint64 fromId, qint64 toId, bool photosOnly)> CopyFiles;
+
+    void CreateLocalCar();
+    void DeleteLocalCar();
+    void SyncLocalCopy();
+    // toLocal: from the network vehicle to its local copy, else back.
+    void CopyPhotos(bool toLocal);
+    void CopyAllFromLocal();
+    void UpdateActions();
+    qint64 LocalId() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    qint64 number(const char *field) const;
+    void reread();
+    // Runs one package routine with the network vehicle's id; false (and the error shown) on failure.
+    bool callPackage(const QString &routine, ParamList *result = nullptr);
+    // The photo names after a file copy: only when the copy worked.
+    void copyNames(bool toLocal, bool filesCopied);
+    void localWindow(TLocalWindow TLocalCarWindows::*window);
+    QList<QLabel *> m_values;
+};

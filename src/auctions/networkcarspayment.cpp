@@ -1,0 +1,298 @@
+#include "auctions/networkcarspayment.h"
+
+#include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/controls/slidepanel.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The list goes in as one bound text, split on the server: nothing typed becomes SQL.
+const QString kListSql = QStringLiteral(
+    "select * from V_PL_DEFICIT where pool_id=:id and network_proceed_result is not null "
+    "and (case cast(:kind as integer) when 1 then ctrl_num::text when 2 then alt_stock_num when 3 then vin end) = any(string_to_array(:list, ',')) "
+    "and :filter order by ctrl_num");
+
+} // namespace
+
+TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *parent)
+    : TfrmEditGrid(parent, dataModule)
+{
+    setObjectName(QStringLiteral("frmNetworkCarsPayment"));
+    setWindowTitle(QStringLiteral("Network Cars Payment"));
+    resize(1100, 600);
+    LocalFilters = false;
+    adsMaster->SetSQL(kListSql);
+    adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
+    adsMaster->ParamByName(QStringLiteral("kind"))->SetDataType(ParamType::Integer);
+    adsMaster->ParamByName(QStringLiteral("kind"))->SetValue(0);
+    adsMaster->ParamByName(QStringLiteral("list"))->SetValue(QString());
+    SetColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                {QStringLiteral("claim_num"), QStringLiteral("Claim #")},
+                {QStringLiteral("yard_name"), QStringLiteral("Yard")},
+                {QStringLiteral("alt_stock_num"), QStringLiteral("Alt.Stock #")},
+                {QStringLiteral("year"), QStringLiteral("Year")},
+                {QStringLiteral("make"), QStringLiteral("Make")},
+                {QStringLiteral("model"), QStringLiteral("Model")},
+                {QStringLiteral("vin"), QStringLiteral("VIN")},
+                {QStringLiteral("office_name"), QStringLiteral("Filing Office")},
+                {QStringLiteral("adjuster_name"), QStringLiteral("Adjuster")},
+                {QStringLiteral("sale_date"), QStringLiteral("Sale Date")},
+                {QStringLiteral("bid_paid"), QStringLiteral("Bid Amount")},
+                {QStringLiteral("adv_charges"), QStringLiteral("Adv.Charges")},
+                {QStringLiteral("network_charges_prepaid"), QStringLiteral("Prepaids")},
+                {QStringLiteral("network_final_result"), QStringLiteral("Proceed")}});
+    Grid->SetMultiSelect(true);
+    dbNavigator->hide();
+    pnlEdit->hide();
+
+    auto *top = new QHBoxLayout();
+    cmbSearchBy = Named("cmbSearchBy", new QComboBox(this));
+    cmbSearchBy->addItems({QStringLiteral("Stock #"), QStringLiteral("Alt.Stock #"), QStringLiteral("VIN")});
+    cmbSearchBy->setAccessibleName(QStringLiteral("Search By"));
+    memValues = Named("memValues", new QPlainTextEdit(this));
+    memValues->setToolTip(QStringLiteral("Enter comma delimited list of appropriate values"));
+    memValues->setAccessibleName(QStringLiteral("Values"));
+    memValues->setMaximumHeight(80);
+    btnFind = Named("btnFind", new QPushButton(QStringLiteral("Find"), this));
+    btnClearSearch = Named("btnClearSearch", new QPushButton(QStringLiteral("Clear Search"), this));
+    top->addWidget(new QLabel(QStringLiteral("Search By"), this));
+    top->addWidget(cmbSearchBy);
+    top->addWidget(memValues, 1);
+    top->addWidget(btnFind);
+    top->addWidget(btnClearSearch);
+    auto *payment = new QGroupBox(QStringLiteral("Payment"), this);
+    auto *paymentRows = new TFormRows(payment);
+    payment->setLayout(paymentRows);
+    dtpPaymentDate = paymentRows->Add(QStringLiteral("Payment Date"), Named("dtpPaymentDate", new QDateEdit(payment)));
+    dtpPaymentDate->setCalendarPopup(true);
+    dtpPaymentDate->setSpecialValueText(QStringLiteral(" "));
+    dtpPaymentDate->setMinimumDate(QDate(1900, 1, 1));
+    edtDocumentNum = paymentRows->Add(QStringLiteral("Document #"), Named("edtDocumentNum", new QLineEdit(payment)));
+    btnGenerateChecks = paymentRows->Add(QString(), Named("btnGenerateChecks", new QPushButton(QStringLiteral("Generate Checks..."), payment)));
+    top->addWidget(payment);
+    auto *totals = new QGroupBox(QStringLiteral("Selected Totals"), this);
+    auto *totalRows = new TFormRows(totals);
+    totals->setLayout(totalRows);
+    lblCarCount = totalRows->Add(QStringLiteral("# of Cars"), Named("lblCarCount", new QLabel(totals)));
+    lblTotalProceed = totalRows->Add(QStringLiteral("Total Proceed"), Named("lblTotalProceed", new QLabel(totals)));
+    top->addWidget(totals);
+    // The search, the payment and the totals form a row of their own under the filter row.
+    auto *pnlSearch = Named("pnlSearch", new QWidget(this));
+    pnlSearch->setLayout(top);
+    if (auto *column = qobject_cast<QBoxLayout *>(layout()))
+        column->insertWidget(1, pnlSearch);
+
+    Confirm = [this](const QString &question) {
+        return QMessageBox::question(this, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    Inform = [this](const QString &text, bool error) {
+        if (error)
+            QMessageBox::critical(this, QApplication::applicationName(), text);
+        else
+            QMessageBox::information(this, QApplication::applicationName(), text);
+    };
+    connect(btnFind, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::Find);
+    connect(btnClearSearch, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::ClearSearch);
+    connect(btnGenerateChecks, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::GenerateChecks);
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        for (const char *money : {"BID_PAID", "ADV_CHARGES", "NETWORK_CHARGES_PREPAID", "NETWORK_FINAL_RESULT"})
+            if (TField *field = adsMaster->FindField(QLatin1String(money)))
+                field->DisplayFormat = QStringLiteral("#,##0.00");
+        // The grid may have a new selection model after the rows changed.
+        connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmNetworkCarsPayment::UpdateTotals,
+                Qt::UniqueConnection);
+        UpdateTotals();
+    });
+    connect(dtpPaymentDate, &QDateEdit::dateChanged, this, &TfrmNetworkCarsPayment::UpdateActions);
+    connect(edtDocumentNum, &QLineEdit::textChanged, this, &TfrmNetworkCarsPayment::UpdateActions);
+    dtpPaymentDate->setDate(dtpPaymentDate->minimumDate());
+    UpdateTotals();
+}
+
+QStringList TfrmNetworkCarsPayment::ParseValues(const QString &text, int kind, QString *error)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    QStringList values = text.trimmed().split(separators, Qt::SkipEmptyParts);
+    if (kind == 1) {
+        static const QRegularExpression number(QStringLiteral("^\\d{1,18}$"));
+        for (const QString &value : std::as_const(values))
+            if (!number.match(value).hasMatch()) {
+                if (error)
+                    *error = QStringLiteral("\"%1\" is not a stock number.").arg(value);
+                return {};
+            }
+    }
+    return values;
+}
+
+void TfrmNetworkCarsPayment::openList(int kind, const QStringList &values)
+{
+    adsMaster->ParamByName(QStringLiteral("id"))->SetValue(Id);
+    adsMaster->ParamByName(QStringLiteral("kind"))->SetValue(kind);
+    adsMaster->ParamByName(QStringLiteral("list"))->SetValue(values.join(u','));
+    try {
+        adsMaster->Close();
+        adsMaster->Open();
+    } catch (const std::exception &e) {
+        Inform(QString::fromUtf8(e.what()), true);
+    }
+    UnselectAll();
+}
+
+void TfrmNetworkCarsPayment::Find()
+{
+    UnselectAll();
+    if (memValues->toPlainText().trimmed().isEmpty()) {
+        Inform(QStringLiteral("You Must Have Atleast One Value entered"), true);
+        memValues->setFocus();
+        return;
+    }
+    QString error;
+    const int kind = cmbSearchBy->currentIndex() + 1;
+    const QStringList values = ParseValues(memValues->toPlainText(), kind, &error);
+    if (!error.isEmpty()) {
+        Inform(error, true);
+        memValues->setFocus();
+        return;
+    }
+    const WaitCursor wait;
+    openList(kind, values);
+}
+
+void TfrmNetworkCarsPayment::ClearSearch()
+{
+    memValues->clear();
+    openList(0, {});
+    dtpPaymentDate->setDate(dtpPaymentDate->minimumDate());
+    edtDocumentNum->clear();
+    UpdateTotals();
+}
+
+void TfrmNetworkCarsPayment::SelectAll()
+{
+    Grid->selectAll();
+    UpdateTotals();
+}
+
+void TfrmNetworkCarsPayment::UnselectAll()
+{
+    Grid->clearSelection();
+    UpdateTotals();
+}
+
+void TfrmNetworkCarsPayment::UpdateTotals()
+{
+    m_count = 0;
+    m_sum = 0;
+    const TField *result = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("NETWORK_FINAL_RESULT")) : nullptr;
+    if (result) {
+        const int column = result->Index();
+        const QList<int> rows = Grid->selectionModel() && Grid->selectionModel()->hasSelection() ? Grid->SelectedRows() : QList<int>();
+        for (const int row : rows) {
+            ++m_count;
+            // Fixed point: selecting and unselecting the same rows comes back to exactly nothing.
+            m_sum += std::llround(adsMaster->CellValue(row, column).toDouble() * 10000.0);
+        }
+    }
+    lblCarCount->setText(QString::number(m_count));
+    lblTotalProceed->setText(QLocale(QLocale::English).toCurrencyString(double(m_sum) / 10000.0, QStringLiteral("$"), 2));
+    UpdateActions();
+}
+
+void TfrmNetworkCarsPayment::UpdateActions()
+{
+    btnGenerateChecks->setEnabled(adsMaster->Active() && !adsMaster->IsEmpty() && m_count > 0
+                                  && dtpPaymentDate->date() != dtpPaymentDate->minimumDate() && !edtDocumentNum->text().trimmed().isEmpty());
+}
+
+void TfrmNetworkCarsPayment::GenerateChecks()
+{
+    TdmMain *dm = DataModule();
+    TDataConnection *connection = adsMaster->Connection();
+    if (!dm || !connection || m_count == 0)
+        return;
+    // The document number is checked before anything is written.
+    bool numeric = false;
+    const qint64 document = edtDocumentNum->text().trimmed().toLongLong(&numeric);
+    if (!numeric) {
+        Inform(QStringLiteral("\"%1\" is not a valid document number.").arg(edtDocumentNum->text()), true);
+        edtDocumentNum->setFocus();
+        return;
+    }
+    if (!Confirm(QStringLiteral("Do You Want To Generate Network Proceed/LOS checks for selected cars?")))
+        return;
+    const int idColumn = adsMaster->FieldByName(QStringLiteral("ID"))->Index();
+    const int resultColumn = adsMaster->FieldByName(QStringLiteral("NETWORK_FINAL_RESULT"))->Index();
+    const QList<int> rows = Grid->SelectedRows();
+    try {
+        TScopedTransaction transaction(*connection);
+        for (const int row : rows) {
+            const qint64 cents = std::llround(adsMaster->CellValue(row, resultColumn).toDouble() * 100.0);
+            if (cents == 0)
+                continue;
+            ParamList values;
+            values.add(QStringLiteral("id"), adsMaster->CellValue(row, idColumn).toLongLong());
+            values.add(QStringLiteral("incoming"), cents > 0 ? 1 : 0);
+            values.add(QStringLiteral("amount"), QString::number(double(std::llabs(cents)) / 100.0, 'f', 2));
+            values.add(QStringLiteral("description"), cents > 0 ? QStringLiteral("Network Proceeds") : QStringLiteral("Network Loss On Sale"));
+            values.add(QStringLiteral("the_date"), dtpPaymentDate->date().startOfDay());
+            values.add(QStringLiteral("type"), cents > 0 ? 11 : 13);
+            values.add(QStringLiteral("num"), QString::number(document));
+            values.add(QStringLiteral("pool"), dm->Session.PoolId);
+            values.add(QStringLiteral("usr"), dm->Session.UserId);
+            connection->ExecSQL(QStringLiteral("insert into pl_vendor_payment   (inventory_id,incoming,amount,description,the_date,type,num,"
+                                               "manually_entered,pool_id,user_id,payment_type_id) values (:id, :incoming, "
+                                               "cast(:amount as numeric), :description, :the_date, :type, :num, sysdate(), :pool, :usr, 2)"),
+                                values);
+        }
+        transaction.commit();
+    } catch (const std::exception &e) {
+        Inform(QString::fromUtf8(e.what()), true);
+        return;
+    }
+    adsMaster->SetRecNo(1);
+    try {
+        RefreshDataSet(adsMaster);
+    } catch (const std::exception &e) {
+        Inform(QString::fromUtf8(e.what()), true);
+    }
+    UnselectAll();
+    dtpPaymentDate->setDate(dtpPaymentDate->minimumDate());
+    edtDocumentNum->clear();
+}
+
+void TfrmNetworkCarsPayment::closeEvent(QCloseEvent *event)
+{
+    ClearSearch();
+    TfrmEditGrid::closeEvent(event);
+}
+
+void TfrmNetworkCarsPayment::done(int result)
+{
+    ClearSearch();
+    TfrmEditGrid::done(result);
+}

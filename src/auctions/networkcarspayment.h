@@ -1,0 +1,64 @@
+#pragma once
+
+#include "frame/bases/editgrid.h"
+
+#include <QDate>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// "Network Cars Payment": the pool's vehicles sold through the network, found by lists of stock
+// numbers, alternate stock numbers or VINs, with what is left to settle of each network sale; the
+// selected vehicles get one payment row each (proceeds received, or the loss on sale paid), with a
+// common payment date and document number, all rows or none. Execute takes the pool id.
+class TfrmNetworkCarsPayment : public TfrmEditGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmNetworkCarsPayment(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
+    QComboBox *cmbSearchBy;
+    QPlainTextEdit *memValues;
+    QPushButton *btnFind;
+    QPushButton *btnClearSearch;
+    QDateEdit *dtpPaymentDate;
+    QLineEdit *edtDocumentNum;
+    QPushButton *btnGenerateChecks;
+    QLabel *lblCarCount;
+    QLabel *lblTotalProceed;
+
+    // Yes/No questions and the messages; message boxes unless a test replaces them.
+    std::function<bool(const QString &question)> Confirm;
+    std::function<void(const QString &text, bool error)> Inform;
+
+    // The memo's values as the search kind reads them: stock numbers (each must be a number),
+    // alternate stock numbers or VINs, separated by commas, blanks or line breaks; empty when
+    // the memo holds none (or, for stock numbers, something that is not a number).
+    static QStringList ParseValues(const QString &text, int kind, QString *error = nullptr);
+
+    void Find();
+    void ClearSearch();
+    void GenerateChecks();
+    // The selection's count and sum; the sum in ten-thousandths of a dollar.
+    int SelectedCount() const { return m_count; }
+    qint64 SelectedSum() const { return m_sum; }
+    void SelectAll();
+    void UnselectAll();
+    void UpdateTotals();
+    void UpdateActions();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+
+private:
+    void openList(int kind, const QStringList &values);
+    int m_count = 0;
+    qint64 m_sum = 0;
+};

@@ -1,0 +1,314 @@
+#include "auctions/sellnetworkvehicle.h"
+
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+#include "frame/datamodule/dmmain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString kMasterSql = QStringLiteral(
+    "select I.*, (select nvl(sum(amount),0) from pl_inventory_charges where inventory_id=I.id and charge_type_id=6) as pool_charges, "
+    "(select nvl(sum(amount),0) from pl_inventory_charges where inventory_id=I.id and charge_type_id=5) as adv_charges, "
+    "(select nvl(sum(amount),0) from pl_inventory_charges where inventory_id=I.id) as total_charges, "
+    "(select nvl(sum(decode(nvl(incoming,0),0,(-1)*amount,amount)),0) from pl_vendor_payment where inventory_id=I.id and type=2) "
+    "as paid_adv_charges, "
+    "(select nvl(sum(decode(nvl(incoming,0),0,(-1)*amount,amount)),0) from pl_vendor_payment where inventory_id=I.id and type=12) "
+    "as paid_network_adv_charges from pl_inventory I where I.id=:key");
+
+// The pool's network-sale sale lines not billed to vendors and within a year of today, as the
+// vehicle's yard allows: -22 a network yard of this pool, -11 another yard of it, -33 none of it.
+const QString kSaleLinesSql = QStringLiteral(
+    "select RRR.* from ( select A.pool_id,A.the_date,ASL.auction_id,A.code as auction_code,ASL.sale_line_id,SL.order_pos, "
+    "SL.name as sale_line_name,A.the_date||': ('||A.type||') '||A.code||' - '||SL.name as Auction_SaleLine, "
+    "nvl(A.location_id,0) as location_id, decode(nvl(A.location_id,0),-22,'@All Network Yards'::text,-11,'@All Non-Network Yards'::text, "
+    "0,'@All'::text,(select name from pl_location where id=A.location_id)) as yard_name, nvl(cast(:yard_id as integer),0) as yard_id, "
+    "nvl((select decode(nvl(network_pool,0),0,-11,-22) from pl_location where id=cast(:yard_id as integer) and pool_id=A.pool_id),-33) as yard_type "
+    "from pl_auction_sale_line ASL, pl_auction A, pl_sale_line SL where A.id=ASL.auction_id and SL.id=ASL.sale_line_id "
+    "and upper(A.type)='NETWORK SALE' and A.date_vendors_billed is null and abs(trunc(sysdate())::date-trunc(A.the_date)::date)<=365 "
+    "and A.pool_id=cast(:pool_id as integer) ) RRR where ( ((RRR.yard_type<>-33)and(RRR.yard_id<>0))or((RRR.yard_type=-33)and(RRR.yard_id=0)) ) "
+    "and ( (RRR.location_id=0)or(RRR.location_id=RRR.yard_type)or(RRR.location_id=RRR.yard_id)or(RRR.yard_id=0) ) "
+    "order by RRR.the_date desc,RRR.auction_code,RRR.order_pos,RRR.sale_line_name");
+
+const QString kBuyersSql = QStringLiteral("select O.* from vw_pl_buyer_orgbox O where O.domain_id=:buyer_domain and O.company_type_id=2 "
+                                          "order by upper(name),upper(company_name)");
+
+const QString kVfpSql = QStringLiteral("select VFP.* from pl_vfp VFP where VFP.vendor_id=(select company_id from pl_orgbox where id=:office_id) "
+                                       "order by VFP.matching_order,upper(VFP.plan_name)");
+
+// A money text: digits with an optional point and two decimals at most; no sign.
+const QRegularExpression kAmount(QStringLiteral("^\\d+(\\.\\d{0,2})?$|^\\.\\d{1,2}$"));
+const QRegularExpression kDigits(QStringLiteral("^\\d{1,30}$"));
+
+} // namespace
+
+QString &TfrmSellAsNetworkVehicle::LastSaleLine()
+{
+    static QString text;
+    return text;
+}
+
+QString &TfrmSellAsNetworkVehicle::LastBuyer()
+{
+    static QString text;
+    return text;
+}
+
+TfrmSellAsNetworkVehicle::TfrmSellAsNetworkVehicle(TdmMain *dataModule, QWidget *parent)
+    : TfrmEditData(parent, dataModule)
+    , adsSaleLines(Named("adsSaleLines", new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr)))
+    , adsBuyers(Named("adsBuyers", new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr)))
+    , adsVFP(Named("adsVFP", new TAstaClientDataSet(this, dataModule ? dataModule->DataConnection() : nullptr)))
+{
+    setObjectName(QStringLiteral("frmSellAsNetworkVehicle"));
+    setWindowTitle(QStringLiteral("Sell As Network Vehicle"));
+    resize(620, 520);
+    adsMaster->SetSQL(kMasterSql);
+    adsMaster->UpdateTableName = QStringLiteral("PL_INVENTORY");
+    adsMaster->PrimeFields = {QStringLiteral("ID")};
+    adsSaleLines->SetSQL(kSaleLinesSql);
+    adsBuyers->SetSQL(kBuyersSql);
+    adsVFP->SetSQL(kVfpSql);
+
+    auto *column = new QVBoxLayout(pnlClient);
+    auto *info = new QGroupBox(QStringLiteral("Vehicle Info"), pnlClient);
+    auto *infoRows = new TFormRows(info);
+    info->setLayout(infoRows);
+    for (const auto &[name, caption, field] :
+         {std::tuple{"txtCtrlNum", "Stock #", "CTRL_NUM"}, std::tuple{"txtVIN", "VIN", "VIN"}, std::tuple{"txtYear", "Year", "YEAR"},
+          std::tuple{"txtMake", "Make", "MAKE"}, std::tuple{"txtModel", "Model", "MODEL"}, std::tuple{"txtACV", "ACV", "ACV"},
+          std::tuple{"txtColor", "Color", "COLOR"}})
+        infoRows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field))->setReadOnly(true);
+    cmbVFP = infoRows->AddField<TDBLookupCombo>(QStringLiteral("Vehicle Vendor Fee Plan:"), "cmbVFP", adsMaster, QStringLiteral("VFP_ID"));
+    cmbVFP->SetLookup(adsVFP, QStringLiteral("ID"), QStringLiteral("PLAN_NAME"));
+    btnSaveVFP = infoRows->Add(QString(), Named("btnSaveVFP", new QPushButton(QStringLiteral("Save Vendor Fee Plan"), info)));
+    column->addWidget(info);
+
+    auto *charges = new QGroupBox(QStringLiteral("Charges/Prepaids Info"), pnlClient);
+    auto *chargeRows = new TFormRows(charges);
+    charges->setLayout(chargeRows);
+    for (const auto &[name, caption, field] :
+         {std::tuple{"txtAdvCharges", "Advance Charges", "ADV_CHARGES"}, std::tuple{"txtPoolCharges", "Pool Charges", "POOL_CHARGES"},
+          std::tuple{"txtTotalCharges", "All Charges", "TOTAL_CHARGES"},
+          std::tuple{"txtPaidAdvCharges", "Advance Charges Prepaid", "PAID_ADV_CHARGES"},
+          std::tuple{"txtPaidNetworkAdvCharges", "Network Advance Charges Prepaid", "PAID_NETWORK_ADV_CHARGES"}})
+        chargeRows->AddField<TDBEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(field))->setReadOnly(true);
+    column->addWidget(charges);
+
+    auto *sale = new QGroupBox(QStringLiteral("Sale Info"), pnlClient);
+    auto *saleRows = new TFormRows(sale);
+    sale->setLayout(saleRows);
+    cmbSaleLine = saleRows->Add(QStringLiteral("Auction/Sale Line (Network Sale Auction Type)"), Named("cmbSaleLine", new QComboBox(sale)));
+    cmbBuyer = saleRows->Add(QStringLiteral("Network Pool As Buyer (Salvage Network Buyer Company Type)"), Named("cmbBuyer", new QComboBox(sale)));
+    edtBidPaid = saleRows->Add(QStringLiteral("Buyer Paid Amount"), Named("edtBidPaid", new QLineEdit(sale)));
+    edtProceedAmount = saleRows->Add(QStringLiteral("Procced Amount"), Named("edtProceedAmount", new QLineEdit(sale)));
+    edtProceedCheckNum = saleRows->Add(QStringLiteral("Procced Check #"), Named("edtProceedCheckNum", new QLineEdit(sale)));
+    cmbSaleLine->setAccessibleName(QStringLiteral("Auction/Sale Line"));
+    cmbBuyer->setAccessibleName(QStringLiteral("Network Pool As Buyer"));
+    column->addWidget(sale);
+
+    Confirm = [this](const QString &question) {
+        return QMessageBox::question(this, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    Inform = [this](const QString &text, bool error) {
+        if (error)
+            QMessageBox::critical(this, QApplication::applicationName(), text);
+        else
+            QMessageBox::information(this, QApplication::applicationName(), text);
+    };
+    connect(edtBidPaid, &QLineEdit::editingFinished, this, &TfrmSellAsNetworkVehicle::CheckBidPaid);
+    connect(edtProceedAmount, &QLineEdit::editingFinished, this, &TfrmSellAsNetworkVehicle::CheckProceedAmount);
+    connect(edtProceedCheckNum, &QLineEdit::editingFinished, this, &TfrmSellAsNetworkVehicle::CheckProceedCheckNum);
+    connect(cmbVFP, QOverload<int>::of(&QComboBox::activated), this, [this] { btnSaveVFP->setEnabled(true); });
+    connect(btnSaveVFP, &QPushButton::clicked, this, [this] {
+        try {
+            if (adsMaster->state() == TDataSet::dsEdit)
+                adsMaster->Post();
+            btnSaveVFP->setEnabled(false);
+        } catch (const std::exception &e) {
+            Inform(QString::fromUtf8(e.what()), true);
+        }
+    });
+    // OK sells; the base's OK (post and close) follows only a sale.
+    disconnect(btnOk, nullptr, this, nullptr);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmSellAsNetworkVehicle::SellClick);
+}
+
+void TfrmSellAsNetworkVehicle::LoadData()
+{
+    TfrmEditData::LoadData();
+    fillChoices();
+}
+
+void TfrmSellAsNetworkVehicle::fillChoices()
+{
+    const TSession &session = DataModule() ? DataModule()->Session : TSession();
+    const QVariant yard = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FieldByName(QStringLiteral("LOCATION_ID"))->Value() : QVariant();
+    const QVariant office = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FieldByName(QStringLiteral("FILING_ID"))->Value() : QVariant();
+    try {
+        adsVFP->Close();
+        adsVFP->ParamByName(QStringLiteral("office_id"))->SetDataType(ParamType::Integer);
+        adsVFP->ParamByName(QStringLiteral("office_id"))->SetValue(office);
+        adsVFP->Open();
+        adsSaleLines->Close();
+        adsSaleLines->ParamByName(QStringLiteral("yard_id"))->SetDataType(ParamType::Integer);
+        adsSaleLines->ParamByName(QStringLiteral("yard_id"))->SetValue(yard);
+        adsSaleLines->ParamByName(QStringLiteral("pool_id"))->SetValue(session.PoolId);
+        adsSaleLines->Open();
+        adsBuyers->Close();
+        adsBuyers->ParamByName(QStringLiteral("buyer_domain"))->SetValue(session.BuyerDomainId);
+        adsBuyers->Open();
+    } catch (const std::exception &e) {
+        Inform(QString::fromUtf8(e.what()), true);
+    }
+    cmbSaleLine->clear();
+    for (int row = 0; adsSaleLines->Active() && row < adsSaleLines->RecordCount(); ++row) {
+        adsSaleLines->SetRecNo(row + 1);
+        cmbSaleLine->addItem(adsSaleLines->FieldByName(QStringLiteral("AUCTION_SALELINE"))->AsString(),
+                             QVariantList{adsSaleLines->FieldByName(QStringLiteral("AUCTION_ID"))->Value(),
+                                          adsSaleLines->FieldByName(QStringLiteral("SALE_LINE_ID"))->Value()});
+    }
+    cmbBuyer->clear();
+    for (int row = 0; adsBuyers->Active() && row < adsBuyers->RecordCount(); ++row) {
+        adsBuyers->SetRecNo(row + 1);
+        cmbBuyer->addItem(adsBuyers->FieldByName(QStringLiteral("NAME"))->AsString(), adsBuyers->FieldByName(QStringLiteral("ID"))->Value());
+    }
+    cmbSaleLine->setCurrentIndex(cmbSaleLine->findText(LastSaleLine()));
+    cmbBuyer->setCurrentIndex(cmbBuyer->findText(LastBuyer()));
+    for (QLineEdit *box : {edtBidPaid, edtProceedAmount, edtProceedCheckNum})
+        box->clear();
+    btnSaveVFP->setEnabled(false);
+    cmbSaleLine->setFocus();
+}
+
+qint64 TfrmSellAsNetworkVehicle::cents(const QString &text) const
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? qint64(std::llround(value * 100)) : 0;
+}
+
+qint64 TfrmSellAsNetworkVehicle::fieldCents(const char *field) const
+{
+    const TField *f = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
+    return f ? cents(f->AsString()) : 0;
+}
+
+qint64 TfrmSellAsNetworkVehicle::ResultCents() const
+{
+    return cents(edtBidPaid->text()) + fieldCents("PAID_NETWORK_ADV_CHARGES") - fieldCents("ADV_CHARGES") - cents(edtProceedAmount->text());
+}
+
+bool TfrmSellAsNetworkVehicle::checkAmount(QLineEdit *box, const QString &message, bool digitsOnly)
+{
+    const QString text = box->text().trimmed();
+    if (text.isEmpty() || (digitsOnly ? kDigits : kAmount).match(text).hasMatch())
+        return true;
+    Inform(message.arg(box->text()), true);
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
+bool TfrmSellAsNetworkVehicle::CheckBidPaid()
+{
+    return checkAmount(edtBidPaid, QStringLiteral("Wrong Bid Paid Amount \"%1\"!!!"), false);
+}
+
+bool TfrmSellAsNetworkVehicle::CheckProceedAmount()
+{
+    return checkAmount(edtProceedAmount, QStringLiteral("Wrong Proceed From Network Pool Amount \"%1\"!!!"), false);
+}
+
+bool TfrmSellAsNetworkVehicle::CheckProceedCheckNum()
+{
+    return checkAmount(edtProceedCheckNum, QStringLiteral("Wrong Proceed From Network Pool Check Number \"%1\"!!!"), true);
+}
+
+void TfrmSellAsNetworkVehicle::SellClick()
+{
+    if (cmbSaleLine->currentIndex() < 0) {
+        cmbSaleLine->setFocus();
+        return;
+    }
+    if (cmbBuyer->currentIndex() < 0) {
+        cmbBuyer->setFocus();
+        return;
+    }
+    if (!CheckBidPaid() || !CheckProceedAmount() || !CheckProceedCheckNum())
+        return;
+    const QString amount = edtProceedAmount->text().trimmed();
+    const QString checkNum = edtProceedCheckNum->text().trimmed();
+    if (!amount.isEmpty() && checkNum.isEmpty()) {
+        edtProceedCheckNum->setFocus();
+        return;
+    }
+    if (amount.isEmpty() && !checkNum.isEmpty()) {
+        edtProceedAmount->setFocus();
+        return;
+    }
+    if (ResultCents() != 0 && cents(amount) != 0) {
+        const qint64 due = ResultCents() + cents(amount);
+        const QString shown = QLocale::c().toString(double(due) / 100.0, 'g', QLocale::FloatingPointShortest);
+        if (!Confirm(QStringLiteral("Network Sale Result For the Vehicle is %1!!!\r\nDo You Really Want to Proceed?").arg(shown)))
+            return;
+    }
+    if (!Confirm(QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")))
+        return;
+    LastSaleLine() = cmbSaleLine->currentText();
+    LastBuyer() = cmbBuyer->currentText();
+    const QVariantList line = cmbSaleLine->currentData().toList();
+    const qint64 carId = Key.toLongLong();
+    const QString stock = adsMaster->FieldByName(QStringLiteral("CTRL_NUM"))->AsString();
+    TDataConnection *connection = adsMaster->Connection();
+    TdmMain *dm = DataModule();
+    if (!connection || !dm || line.size() != 2)
+        return;
+    // The sale and the proceeds check received for it are one change.
+    try {
+        TScopedTransaction transaction(*connection);
+        ParamList sale;
+        sale.add(QStringLiteral("auctionid"), line.at(0).toLongLong());
+        sale.add(QStringLiteral("salelineid"), line.at(1).toLongLong());
+        sale.add(QStringLiteral("inventoryid"), carId);
+        sale.add(QStringLiteral("buyerid"), cmbBuyer->currentData().toLongLong());
+        sale.add(QStringLiteral("bidpaid"), double(cents(edtBidPaid->text())) / 100.0);
+        connection->CallProc(QStringLiteral("QUENDRIX.USP_PL_SALE_NETWORK_CAR"), sale);
+        if (!amount.isEmpty()) {
+            ParamList proceeds;
+            proceeds.add(QStringLiteral("id"), carId);
+            proceeds.add(QStringLiteral("amount"), double(cents(amount)) / 100.0);
+            proceeds.add(QStringLiteral("num"), checkNum);
+            proceeds.add(QStringLiteral("pool"), dm->Session.PoolId);
+            proceeds.add(QStringLiteral("usr"), dm->Session.UserId);
+            connection->ExecSQL(QStringLiteral(" insert into pl_vendor_payment (inventory_id,incoming,amount,the_date,num,type,description, "
+                                               "manually_entered,pool_id,user_id) values (:id,1,:amount,trunc(sysdate()),:num,11,"
+                                               "'Proceed Check From Network Pool',sysdate(),:pool,:usr) "),
+                                proceeds);
+        }
+        transaction.commit();
+    } catch (const std::exception &e) {
+        Inform(QStringLiteral("Stock # %1 is NOT SOLD!!!\r\n\r\n%2").arg(stock, QString::fromUtf8(e.what())), true);
+        btnCancelClick();
+        return;
+    }
+    if (line.at(0).toInt() != dm->Session.ActiveAuctionId && ActivateAuction)
+        ActivateAuction(line.at(0).toInt());
+    Inform(QStringLiteral("Stock # %1 is SOLD!!!").arg(stock), false);
+    btnOkClick();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "frame/bases/editdata.h"
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TDBLookupCombo;
+
+// "Sell As Network Vehicle": a vehicle of the pool on a network yard is sold in one of the
+// pool's network-sale auctions to the network pool as buyer, at the amount that pool paid, and
+// the proceeds check received from it can be entered at the same time. The sale and the
+// proceeds row are one change: both or neither. Execute takes the vehicle id; OK after a sale.
+class TfrmSellAsNetworkVehicle : public TfrmEditData
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSellAsNetworkVehicle(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
+
+    TAstaClientDataSet *adsSaleLines;
+    TAstaClientDataSet *adsBuyers;
+    TAstaClientDataSet *adsVFP;
+    QComboBox *cmbSaleLine;
+    QComboBox *cmbBuyer;
+    TDBLookupCombo *cmbVFP;
+    QPushButton *btnSaveVFP;
+    QLineEdit *edtBidPaid;
+    QLineEdit *edtProceedAmount;
+    QLineEdit *edtProceedCheckNum;
+
+    // Yes/No questions and the messages; message boxes unless a test replaces them.
+    std::function<bool(const QString &question)> Confirm;
+    std::function<void(const QString &text, bool error)> Inform;
+    // Makes the auction the active one (the main window binds it).
+    std::function<void(int auctionId)> ActivateAuction;
+
+    // The checks of the amount boxes as the user leaves them: false (with the message) for a
+    // text that is not a number of 0 or more; an empty box passes.
+    bool CheckBidPaid();
+    bool CheckProceedAmount();
+    bool CheckProceedCheckNum();
+    // OK: the checks, the result question, the sale with its proceeds row, then the window closes.
+    void SellClick();
+    // Bid paid + network prepaids - advance charges - proceeds, in cents.
+    qint64 ResultCents() const;
+
+    void LoadData() override;
+
+    // Remembered between uses: the last chosen sale line and buyer.
+    static QString &LastSaleLine();
+    static QString &LastBuyer();
+
+private:
+    qint64 cents(const QString &text) const;
+    qint64 fieldCents(const char *field) const;
+    bool checkAmount(QLineEdit *box, const QString &message, bool digitsOnly);
+    void fillChoices();
+};

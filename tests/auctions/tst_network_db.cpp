@@ -1,0 +1,585 @@
+// Network vehicles against the schema: vehicles of the west pool handed to DEMO (and one handed
+// to a third pool), seen through the Network tab as a real session of DEMO, and the network
+// package's release and pickup marks, also as hostile sessions of the origin and a third pool.
+#include "auctions/dovrel.h"
+#include "auctions/editcardestpool.h"
+#include "auctions/networkcarspayment.h"
+#include "auctions/sellnetworkvehicle.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+#include "windowshot.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class TestNetworkDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    int m_demo = 0;
+    int m_west = 0;
+    int m_third = 0;
+    int m_buyer = 0;
+
+    // The sale dialog on a vehicle, its questions and messages recorded, Yes to every question.
+    struct SaleRun
+    {
+        QStringList asked, told;
+    };
+    std::unique_ptr<TfrmSellAsNetworkVehicle> saleDialog(OfflineDataModule<SqlConnection> &dm, qint64 id, SaleRun &run)
+    {
+        auto dialog = std::make_unique<TfrmSellAsNetworkVehicle>(&dm);
+        dialog->Confirm = [&run](const QString &question) {
+            run.asked << question;
+            return true;
+        };
+        dialog->Inform = [&run](const QString &text, bool) { run.told << text; };
+        dialog->Key = id;
+        dialog->PrepareData();
+        dialog->LoadData();
+        // The test's own network sale (the demo has one too).
+        for (int i = 0; i < dialog->cmbSaleLine->count(); ++i)
+            if (dialog->cmbSaleLine->itemData(i).toList().value(0).toInt() == 99180)
+                dialog->cmbSaleLine->setCurrentIndex(i);
+        dialog->cmbBuyer->setCurrentIndex(dialog->cmbBuyer->findData(m_buyer));
+        return dialog;
+    }
+    QString sold(int id)
+    {
+        return m_db->value(QStringLiteral("SELECT coalesce(to_char(I.sale_date, 'YYYY-MM-DD'), '-') || '/' || coalesce(I.bid_paid::text, '-') || '/' || "
+                                          "(SELECT count(*) FROM quendrix.pl_auction_inventory AI WHERE AI.inventory_id = I.id AND AI.is_sold = 1) || '/' || "
+                                          "(SELECT count(*) FROM quendrix.pl_vendor_payment P WHERE P.inventory_id = I.id AND P.type = 11) "
+                                          "FROM quendrix.pl_inventory I WHERE I.id = %1").arg(id)).toString();
+    }
+
+    // The list as a clerk of DEMO on a session of the database's own rights.
+    std::unique_ptr<OfflineDataModule<SqlConnection>> dataModule(const QString &name)
+    {
+        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(
+            m_db->openSession(name, QStringLiteral("zelto_session_user"), m_demo, false));
+        dm->DataAccessEnabled = true;
+        TSession session = dm->Session;
+        session.PoolId = m_demo;
+        session.LoginDomain = QStringLiteral("DEMO");
+        session.BuyerDomainId = m_db->value(QStringLiteral("SELECT buyer_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_demo)).toInt();
+        session.UserId = 7;
+        dm->SetSession(session);
+        return dm;
+    }
+    static QStringList cells(const TAstaClientDataSet *dataSet, const char *field)
+    {
+        QStringList values;
+        const int column = dataSet->FieldByName(QLatin1String(field))->Index();
+        for (int row = 0; row < dataSet->RecordCount(); ++row)
+            values << TField::ValueText(dataSet->CellValue(row, column));
+        return values;
+    }
+    QString asSession(int poolId, const QString &sql) { return m_db->execAsSession(poolId, 7, QStringLiteral("clerk"), false, sql); }
+    int comments(int id)
+    {
+        return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment WHERE assignment_id = %1").arg(id)).toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        REQUIRE_TESTDB(*m_db);
+        m_demo = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        m_west = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMOW'")).toInt();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_pool (id, code, name) VALUES (9170, 'NET3', 'Third Pool')")));
+        // The demo's own network vehicles stay out of the lists this test counts.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_pool_id = NULL WHERE dovrel_pool_id IS NOT NULL")));
+        m_third = 9170;
+        // Vehicles of the west pool at each stage; 8806 and 8807 have a local copy in DEMO, 8807
+        // without its pickup date; 8808 is handed to the third pool.
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, year, make, model, dovrel_pool_id, dovrel_locked, "
+                     "  accepted_date, release_date, dispatch_date, pickup_date) VALUES "
+                     "(8801, %1, 88001, 2018, 'Ford', 'Focus', %2, 1, NULL, NULL, NULL, NULL), "
+                     "(8802, %1, 88002, 2018, 'Ford', 'Fusion', %2, 1, sysdate(), NULL, NULL, NULL), "
+                     "(8803, %1, 88003, 2019, 'Kia', 'Rio', %2, 1, sysdate(), sysdate(), NULL, NULL), "
+                     "(8804, %1, 88004, 2019, 'Kia', 'Soul', %2, 1, sysdate(), sysdate(), sysdate(), NULL), "
+                     "(8805, %1, 88005, 2020, 'Mazda', '3', %2, 1, sysdate(), sysdate(), sysdate(), sysdate()), "
+                     "(8806, %1, 88006, 2020, 'Mazda', '6', %2, 1, sysdate(), sysdate(), sysdate(), sysdate()), "
+                     "(8807, %1, 88007, 2021, 'Jeep', 'Compass', %2, 1, sysdate(), sysdate(), sysdate(), NULL), "
+                     "(8808, %1, 88008, 2021, 'Jeep', 'Renegade', %3, 1, sysdate(), NULL, NULL, NULL)")
+                              .arg(m_west)
+                              .arg(m_demo)
+                              .arg(m_third)),
+                 qPrintable(m_db->error()));
+        QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, year, make, model, dovrel_inventory_id) "
+                                           "VALUES (8816, %1, 88106, 2020, 'Mazda', '6', 8806), (8817, %1, 88107, 2021, 'Jeep', 'Compass', 8807)")
+                                .arg(m_demo)),
+                 qPrintable(m_db->error()));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_inventory_id = id + 10 WHERE id IN (8806, 8807)")));
+        // A network-sale auction of DEMO with one sale line, vehicles of DEMO on its network yard
+        // (advance charges 200, network advance charges prepaid 50), and the network buyer.
+        const int networkYard = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_location WHERE pool_id = %1 AND network_pool > 0 "
+                                                           "ORDER BY id LIMIT 1").arg(m_demo)).toInt();
+        QVERIFY(networkYard > 0);
+        m_buyer = m_db->value(QStringLiteral("SELECT o.id FROM quendrix.vw_pl_buyer_orgbox o JOIN quendrix.pl_pool p ON p.id = %1 "
+                                             "AND o.domain_id = p.buyer_domain_id WHERE o.company_type_id = 2 ORDER BY o.id LIMIT 1").arg(m_demo)).toInt();
+        QVERIFY(m_buyer > 0);
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_auction (id, pool_id, code, the_date, type) VALUES (99180, %1, 'NET-S', trunc(sysdate()) - 2, 'NETWORK SALE');"
+                     "INSERT INTO quendrix.pl_sale_line (id, pool_id, name) VALUES (99180, %1, 'NET');"
+                     "INSERT INTO quendrix.pl_auction_sale_line (auction_id, sale_line_id) VALUES (99180, 99180);"
+                     "INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, year, make, model, location_id) "
+                     "SELECT v, %1, v * 10, 2017, 'Toyota', 'Camry', %2 FROM unnest(ARRAY[8830, 8831, 8832]) v;"
+                     "INSERT INTO quendrix.pl_inventory_charges (inventory_id, amount, charge_type_id, charge_name) "
+                     "SELECT v, 200, 5, 'Advance tow' FROM unnest(ARRAY[8830, 8831, 8832]) v;"
+                     "INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type) "
+                     "SELECT v, %1, 1, 50, 12 FROM unnest(ARRAY[8830, 8831, 8832]) v;")
+                              .arg(m_demo)
+                              .arg(networkYard)),
+                 qPrintable(m_db->error()));
+        // Vehicles sold through the network, to settle: results -125.50, 0 and 250.25.
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, alt_stock_num, year, make, model, auction_id, sale_date, bid_paid) VALUES "
+                     "(8840, %1, 88040, 'ALT-40', 2016, 'Nissan', 'Altima', 99180, trunc(sysdate()) - 2, 874.50), "
+                     "(8841, %1, 88041, 'ALT-41', 2016, 'Nissan', 'Sentra', 99180, trunc(sysdate()) - 2, 1000), "
+                     "(8842, %1, 88042, 'ALT-42', 2016, 'Nissan', 'Rogue', 99180, trunc(sysdate()) - 2, 1250.25);"
+                     "INSERT INTO quendrix.pl_inventory_charges (inventory_id, amount, charge_type_id, charge_name) "
+                     "SELECT v, 1000, 5, 'Advance tow' FROM unnest(ARRAY[8840, 8841, 8842]) v;")
+                              .arg(m_demo)),
+                 qPrintable(m_db->error()));
+    }
+
+    // The view keeps each session to the network vehicles of its own pool, received or handed over.
+    void viewSeesOnlyTheSessionsNetworkVehicles()
+    {
+        struct Case
+        {
+            const char *who;
+            int pool;
+            QString expected;
+        };
+        const QList<Case> cases = {{"destination", m_demo, QStringLiteral("8801,8802,8803,8804,8805,8806,8807")},
+                                   {"origin", m_west, QStringLiteral("8801,8802,8803,8804,8805,8806,8807,8808")},
+                                   {"third pool", m_third, QStringLiteral("8808")},
+                                   {"a pool of no network", 9999, QString()}};
+        for (const Case &c : cases) {
+            QSqlDatabase session = m_db->openSession(QStringLiteral("view-%1").arg(c.pool), QStringLiteral("zelto_session_user"), c.pool, false);
+            QVERIFY2(session.isOpen(), c.who);
+            QSqlQuery q(session);
+            QVERIFY2(q.exec(QStringLiteral("SELECT coalesce(string_agg(id::text, ',' ORDER BY id), '') FROM quendrix.v_pl_dovrel")) && q.next(),
+                     qPrintable(q.lastError().text()));
+            QCOMPARE(q.value(0).toString(), c.expected);
+            // The table itself stays closed: the west pool's rows are not seen directly.
+            QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = 8801")) && q.next());
+            QCOMPARE(q.value(0).toInt(), c.pool == m_west ? 1 : 0);
+        }
+    }
+
+    // The tab lists DEMO's network vehicles only; the local-copy filters need all four dates.
+    void tabListsThisPoolsVehiclesBySubFilter()
+    {
+        auto dm = dataModule(QStringLiteral("tab"));
+        TfrmDovrel list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        QVERIFY2(list.adsMaster->Active(), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(cells(list.adsMaster, "ID").join(u','), QStringLiteral("8801,8802,8803,8804,8805,8806,8807"));
+        QCOMPARE(cells(list.adsMaster, "ORIGIN_POOL_CODE").first(), QStringLiteral("DEMOW"));
+        const QList<QPair<const char *, QString>> filters = {
+            {"Not Accepted", QStringLiteral("8801")},     {"Accepted", QStringLiteral("8802")},
+            {"Released", QStringLiteral("8803")},         {"Dispatched", QStringLiteral("8804,8807")},
+            {"Picked Up", QStringLiteral("8805,8806")},   {"Has No Local Copy", QStringLiteral("8805")},
+            {"Has Local Copy", QStringLiteral("8806")},
+        };
+        for (const auto &[caption, ids] : filters) {
+            list.SelectSubFilter(QLatin1String(caption));
+            QCOMPARE(cells(list.adsMaster, "ID").join(u','), ids);
+        }
+        list.SelectSubFilter(QStringLiteral("Has Local Copy"));
+        QCOMPARE(cells(list.adsMaster, "LOCAL_CTRL_NUM"), QStringList{QStringLiteral("88106")});
+        list.resize(1100, 600);
+        SaveWindowShot(list, "networktab");
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+    }
+
+    // "Mark Car Released..." marks and clears the date, each time with its comment; the row is
+    // read again.
+    void markReleasedBothWays()
+    {
+        auto dm = dataModule(QStringLiteral("release"));
+        TfrmDovrel list;
+        list.SetDataModule(dm.get());
+        QStringList captions;
+        list.PromptLine = [&captions](const QString &caption, const QString &, const QString &) -> std::optional<QString> {
+            captions << caption;
+            return captions.size() == 1 ? QStringLiteral("keys with the gate") : QString();
+        };
+        ModalWatcher watcher;
+        list.FormActivate();
+        QVERIFY(list.LocateCar(8802));
+        list.MarkReleased();
+        QVERIFY(!m_db->value(QStringLiteral("SELECT release_date FROM quendrix.pl_inventory WHERE id = 8802")).isNull());
+        QVERIFY(!list.adsMaster->FieldByName(QStringLiteral("RELEASE_DATE"))->Value().isNull());
+        list.MarkReleased();
+        QVERIFY(m_db->value(QStringLiteral("SELECT release_date FROM quendrix.pl_inventory WHERE id = 8802")).isNull());
+        QCOMPARE(captions, (QStringList{"Mark Car As Released", "UnMark Car As Released"}));
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT cmts, user_id FROM quendrix.pl_inventory_comment WHERE assignment_id = 8802 ORDER BY id")));
+        QStringList texts;
+        while (q.next())
+            texts << q.value(0).toString();
+        QCOMPARE(texts, (QStringList{"Car Released : keys with the gate", "Car Released : "}));
+        // Cancelling the comment changes nothing.
+        list.PromptLine = [](const QString &, const QString &, const QString &) -> std::optional<QString> { return std::nullopt; };
+        list.MarkReleased();
+        QCOMPARE(comments(8802), 2);
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+    }
+
+    // "Mark Car Picked Up..." writes the given date through the package.
+    void markPickedUp()
+    {
+        auto dm = dataModule(QStringLiteral("pickup"));
+        TfrmDovrel list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        QVERIFY(list.LocateCar(8804));
+        list.PromptPickupDate = [] { return std::optional<QDateTime>(QDateTime(QDate(2026, 3, 4), QTime(10, 30))); };
+        list.MarkPickedUp();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT to_char(pickup_date, 'YYYY-MM-DD HH24:MI') FROM quendrix.pl_inventory WHERE id = 8804"))
+                     .toString(),
+                 QStringLiteral("2026-03-04 10:30"));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET pickup_date = NULL WHERE id = 8804")));
+    }
+
+    // Only the destination may mark: the origin and a third pool are refused and nothing changes.
+    void hostileSessionsAreRefused()
+    {
+        struct Case
+        {
+            const char *who;
+            int pool;
+            int car;
+        };
+        const QList<Case> cases = {{"origin", m_west, 8803}, {"third pool", m_third, 8803}, {"destination of another car", m_demo, 8808}};
+        for (const Case &c : cases) {
+            const int before = comments(c.car);
+            const QString released = asSession(c.pool, QStringLiteral("SELECT pkg_pl_dovrel.mark_released(%1, 0, 'x')").arg(c.car));
+            QVERIFY2(released.contains(QLatin1String("not a network vehicle handed to this auction")), c.who);
+            const QString picked = asSession(c.pool, QStringLiteral("SELECT pkg_pl_dovrel.mark_picked_up(%1, NULL)").arg(c.car));
+            QVERIFY2(picked.contains(QLatin1String("not a network vehicle handed to this auction")), c.who);
+            QCOMPARE(comments(c.car), before);
+        }
+        QVERIFY(!m_db->value(QStringLiteral("SELECT release_date FROM quendrix.pl_inventory WHERE id = 8803")).isNull());
+        QVERIFY(!m_db->value(QStringLiteral("SELECT accepted_date FROM quendrix.pl_inventory WHERE id = 8808")).isNull());
+        // The package's inner helpers are not callable by a session at all.
+        QVERIFY(asSession(m_demo, QStringLiteral("SELECT pkg_pl_dovrel.add_comment(8801, 'x')")).contains(QLatin1String("permission denied")));
+    }
+
+    // The editor's local copy: created with the pool's next stock number and the photo names,
+    // synchronised (both ready for sale), photo names copied back only after a file copy that
+    // worked, and deleted again.
+    void localCopyCreateSyncPhotosDelete()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET picture1 = 'front.jpg', picture2 = 'rear.jpg', "
+                                          "vin = '1HGCM82633A004352', readyforsale = 0 WHERE id = 8805")));
+        auto dm = dataModule(QStringLiteral("editor"));
+        TfrmEditCarDestPool editor(dm.get());
+        QStringList asked, told;
+        editor.Confirm = [&asked](const QString &question) {
+            asked << question;
+            return true;
+        };
+        editor.Inform = [&told](const QString &text, bool) { told << text; };
+        bool copyWorks = true;
+        QList<QList<qint64>> copies;
+        editor.CopyFiles = [&](qint64 from, qint64 to, bool photos) {
+            copies << QList<qint64>{from, to, photos ? 1 : 0};
+            return copyWorks;
+        };
+        editor.Key = 8805;
+        editor.PrepareData();
+        editor.LoadData();
+        QVERIFY(editor.btnCreateLocalCar->isEnabled());
+        QVERIFY(!editor.btnSyncLocalCopy->isEnabled());
+        const qint64 nextStock = m_db->value(QStringLiteral("SELECT ctrl_num + 1 FROM quendrix.pl_pool WHERE id = %1").arg(m_demo)).toLongLong();
+
+        editor.CreateLocalCar();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        const qint64 local = editor.LocalId();
+        QVERIFY(local > 0);
+        QVERIFY(!editor.btnCreateLocalCar->isEnabled());
+        QVERIFY(editor.btnDeleteLocalCar->isEnabled());
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT pool_id, ctrl_num, dovrel_inventory_id, vin, picture1, picture2 FROM quendrix.pl_inventory "
+                                      "WHERE id = %1").arg(local)) && q.next());
+        QCOMPARE(q.value(0).toInt(), m_demo);
+        QVERIFY(q.value(1).toLongLong() >= nextStock);
+        QCOMPARE(q.value(2).toLongLong(), 8805);
+        QCOMPARE(q.value(3).toString(), QStringLiteral("1HGCM82633A004352"));
+        QCOMPARE(q.value(4).toString(), QStringLiteral("front.jpg"));
+        QCOMPARE(editor.txtLocalCtrlNum->text(), q.value(1).toString());
+        editor.PageControl->setCurrentWidget(editor.tshNetwork);
+        SaveWindowShot(editor, "editcardestpool");
+
+        editor.SyncLocalCopy();
+        QCOMPARE(m_db->value(QStringLiteral("SELECT sum(readyforsale) FROM quendrix.pl_inventory WHERE id IN (8805, %1)").arg(local)).toInt(), 2);
+        QCOMPARE(copies.last(), (QList<qint64>{8805, local, 0}));
+
+        // The copy's photos go back to the original: every name, empty ones too.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET picture1 = 'local1.jpg', picture2 = NULL WHERE id = %1").arg(local)));
+        copyWorks = false;
+        editor.CopyPhotos(false);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT picture1 FROM quendrix.pl_inventory WHERE id = 8805")).toString(), QStringLiteral("front.jpg"));
+        QVERIFY(!told.isEmpty());
+        copyWorks = true;
+        editor.CopyPhotos(false);
+        QCOMPARE(copies.last(), (QList<qint64>{local, 8805, 1}));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT picture1 FROM quendrix.pl_inventory WHERE id = 8805")).toString(), QStringLiteral("local1.jpg"));
+        QVERIFY(m_db->value(QStringLiteral("SELECT picture2 FROM quendrix.pl_inventory WHERE id = 8805")).isNull());
+
+        // A copy that is in an auction stays, with the reason.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction (id, pool_id, code, the_date, type) "
+                                          "VALUES (99170, %1, 'NET-X', trunc(sysdate()) + 3, 'Regular')").arg(m_demo)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, run_number, seq_order) "
+                                          "VALUES (99170, %1, 'A001', 1)").arg(local)));
+        told.clear();
+        editor.DeleteLocalCar();
+        QCOMPARE(told, QStringList{QStringLiteral("Cannot delete a local copy of this Network Car!\r\n\r\nThe local copy is in an auction.")});
+        QCOMPARE(editor.LocalId(), local);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_auction_inventory WHERE auction_id = 99170")));
+        told.clear();
+        editor.DeleteLocalCar();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QCOMPARE(editor.LocalId(), 0);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(local)).toInt(), 0);
+        QVERIFY(editor.btnCreateLocalCar->isEnabled());
+    }
+
+    // An unlocked network vehicle gets no copy; the local-copy buttons say there is none.
+    void unlockedVehicleGetsNoCopy()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 0 WHERE id = 8803")));
+        auto dm = dataModule(QStringLiteral("unlocked"));
+        TfrmEditCarDestPool editor(dm.get());
+        QStringList told;
+        editor.Confirm = [](const QString &) { return true; };
+        editor.Inform = [&told](const QString &text, bool) { told << text; };
+        editor.Key = 8803;
+        editor.PrepareData();
+        editor.LoadData();
+        QVERIFY(!editor.btnCreateLocalCar->isEnabled());
+        editor.CreateLocalCar();
+        QCOMPARE(told, QStringList{QStringLiteral("Cannot create a local copy of this Network Car!")});
+        QVERIFY(m_db->value(QStringLiteral("SELECT dovrel_inventory_id FROM quendrix.pl_inventory WHERE id = 8803")).isNull());
+        told.clear();
+        editor.btnLocalComments->setEnabled(true);
+        editor.btnLocalComments->click();
+        QCOMPARE(told, QStringList{QStringLiteral("There is no local copy of this Network car!")});
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 1 WHERE id = 8803")));
+    }
+
+    // The local-copy routines belong to the destination alone.
+    void localCopyRoutinesRefuseOtherPools()
+    {
+        const QStringList calls = {QStringLiteral("SELECT * FROM pkg_pl_dovrel.create_dovrel_car(%1)"),
+                                   QStringLiteral("SELECT * FROM pkg_pl_dovrel.delete_dovrel_car(%1)"),
+                                   QStringLiteral("SELECT pkg_pl_dovrel.sync_dovrel_car(%1)"),
+                                   QStringLiteral("SELECT pkg_pl_dovrel.copy_photo_names(%1, 0)")};
+        for (const int pool : {m_west, m_third})
+            for (const QString &call : calls) {
+                const QString error = asSession(pool, call.arg(8806));
+                QVERIFY2(error.contains(QLatin1String("not a network vehicle handed to this auction")), qPrintable(call));
+            }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT dovrel_inventory_id FROM quendrix.pl_inventory WHERE id = 8806")).toInt(), 8816);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = 8816")).toInt(), 1);
+    }
+
+    // Buyer paid 1,000 + prepaid 50 - advance 200: proceeds of 850 settle it (no question about
+    // the result), and the sale and its proceeds row are written together.
+    void sellWithProceedsThatSettle()
+    {
+        auto dm = dataModule(QStringLiteral("sell"));
+        SaleRun run;
+        auto dialog = saleDialog(*dm, 8830, run);
+        QVERIFY(dialog->cmbSaleLine->currentText().contains(QLatin1String("NET-S")));
+        QVERIFY(dialog->cmbBuyer->currentIndex() >= 0);
+        dialog->edtBidPaid->setText(QStringLiteral("1000"));
+        dialog->edtProceedAmount->setText(QStringLiteral("850"));
+        dialog->edtProceedCheckNum->setText(QStringLiteral("12A"));
+        QVERIFY(!dialog->CheckProceedCheckNum());
+        QCOMPARE(run.told, QStringList{QStringLiteral("Wrong Proceed From Network Pool Check Number \"12A\"!!!")});
+        run.told.clear();
+        dialog->edtProceedCheckNum->setText(QStringLiteral("4411"));
+        QCOMPARE(dialog->ResultCents(), 0);
+        SaveWindowShot(*dialog, "sellnetworkvehicle");
+        dialog->SellClick();
+        QCOMPARE(run.asked, QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
+        QCOMPARE(run.told, QStringList{QStringLiteral("Stock # 88300 is SOLD!!!")});
+        QCOMPARE(sold(8830), QStringLiteral("%1/1000.00/1/1").arg(QDate::currentDate().addDays(-2).toString(Qt::ISODate)));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT amount || '/' || num || '/' || incoming || '/' || pool_id || '/' || user_id "
+                                            "FROM quendrix.pl_vendor_payment WHERE inventory_id = 8830 AND type = 11")).toString(),
+                 QStringLiteral("850.00/4411/1/%1/7").arg(m_demo));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_inventory WHERE id = 8830")).toInt(), m_buyer);
+    }
+
+    // Proceeds of 800 leave 50: the question shows what the network sale came to (850); No stops.
+    void sellAsksAboutAnOpenResult()
+    {
+        auto dm = dataModule(QStringLiteral("ask"));
+        SaleRun run;
+        auto dialog = saleDialog(*dm, 8831, run);
+        dialog->Confirm = [&run](const QString &question) {
+            run.asked << question;
+            return false;
+        };
+        dialog->edtBidPaid->setText(QStringLiteral("1000"));
+        dialog->edtProceedAmount->setText(QStringLiteral("800"));
+        dialog->edtProceedCheckNum->setText(QStringLiteral("4412"));
+        dialog->SellClick();
+        QCOMPARE(run.asked, QStringList{QStringLiteral("Network Sale Result For the Vehicle is 850!!!\r\nDo You Really Want to Proceed?")});
+        QCOMPARE(sold(8831), QStringLiteral("-/-/0/0"));
+        // Without proceeds there is no question about the result and no proceeds row.
+        run.asked.clear();
+        dialog->Confirm = [&run](const QString &question) {
+            run.asked << question;
+            return true;
+        };
+        dialog->edtProceedAmount->clear();
+        dialog->edtProceedCheckNum->clear();
+        dialog->SellClick();
+        QCOMPARE(run.asked.size(), 1);
+        QVERIFY(sold(8831).endsWith(QLatin1String("/1000.00/1/0")));
+    }
+
+    // A proceeds row the database refuses takes the sale back with it: one message, nothing sold.
+    void failingProceedsRowLeavesNoSale()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment ADD CONSTRAINT tst_no_777 CHECK (amount <> 777)")));
+        auto dm = dataModule(QStringLiteral("fail"));
+        SaleRun run;
+        auto dialog = saleDialog(*dm, 8832, run);
+        dialog->edtBidPaid->setText(QStringLiteral("927"));
+        dialog->edtProceedAmount->setText(QStringLiteral("777"));
+        dialog->edtProceedCheckNum->setText(QStringLiteral("4413"));
+        dialog->SellClick();
+        QCOMPARE(run.told.size(), 1);
+        QVERIFY2(run.told.first().startsWith(QLatin1String("Stock # 88320 is NOT SOLD!!!")), qPrintable(run.told.first()));
+        QCOMPARE(sold(8832), QStringLiteral("-/-/0/0"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = 8832")).toInt(), 0);
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE quendrix.pl_vendor_payment DROP CONSTRAINT tst_no_777")));
+    }
+
+    // The sale routine keeps each session to its own pool's auction, vehicle and network buyers.
+    void saleRoutineRefusesWhatIsNotThePools()
+    {
+        struct Case
+        {
+            const char *what;
+            int pool;
+            QString call;
+            const char *error;
+        };
+        const QString call = QStringLiteral("SELECT usp_pl_sale_network_car(%1, 99180, %2, %3, 500)");
+        const int plainBuyer = m_db->value(QStringLiteral("SELECT o.id FROM quendrix.vw_pl_buyer_orgbox o WHERE o.company_type_id <> 2 "
+                                                          "ORDER BY o.id LIMIT 1")).toInt();
+        const QList<Case> cases = {
+            {"another pool's auction", m_west, call.arg(99180).arg(8832).arg(m_buyer), "is not a network sale of this pool"},
+            {"a third pool", m_third, call.arg(99180).arg(8832).arg(m_buyer), "is not a network sale of this pool"},
+            {"not a network buyer", m_demo, call.arg(99180).arg(8832).arg(plainBuyer), "is not a network buyer of this pool"},
+            {"another pool's vehicle", m_demo, call.arg(99180).arg(8801).arg(m_buyer), "is not a vehicle of this pool"},
+            {"sold already", m_demo, call.arg(99180).arg(8830).arg(m_buyer), "is sold already"},
+        };
+        for (const Case &c : cases) {
+            const QString error = asSession(c.pool, c.call);
+            QVERIFY2(error.contains(QLatin1String(c.error)), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
+        }
+        QCOMPARE(sold(8832), QStringLiteral("-/-/0/0"));
+    }
+
+    // Network payments: found by a loose Alt.Stock # list; the selection's total in fixed point;
+    // -125.50 is paid out as a loss, 0 gets no row, 250.25 comes in as proceeds; all in one go.
+    void networkPayments()
+    {
+        auto dm = dataModule(QStringLiteral("payments"));
+        TfrmNetworkCarsPayment window(dm.get());
+        QStringList told;
+        window.Inform = [&told](const QString &text, bool) { told << text; };
+        window.Confirm = [](const QString &) { return true; };
+        window.Id = m_demo;
+        window.ClearSearch();
+        QCOMPARE(window.adsMaster->RecordCount(), 0);
+        window.cmbSearchBy->setCurrentIndex(1);
+        window.memValues->setPlainText(QStringLiteral("  ALT-40 ALT-41\n,,ALT-42\r\n"));
+        window.Find();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QCOMPARE(cells(window.adsMaster, "ID").join(u','), QStringLiteral("8840,8841,8842"));
+        window.SelectAll();
+        QCOMPARE(window.SelectedCount(), 3);
+        QCOMPARE(window.lblTotalProceed->text(), QStringLiteral("$124.75"));
+        SaveWindowShot(window, "networkcarspayment");
+        for (int pass = 0; pass < 3; ++pass) {
+            window.Grid->selectRow(0);
+            window.Grid->selectionModel()->select(window.Grid->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            window.Grid->selectionModel()->select(window.Grid->model()->index(0, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+            window.Grid->selectionModel()->select(window.Grid->model()->index(2, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        }
+        QCOMPARE(window.SelectedCount(), 0);
+        QCOMPARE(window.SelectedSum(), 0);
+        QCOMPARE(window.lblTotalProceed->text(), QStringLiteral("$0.00"));
+
+        // A document number that is not a number stops the run before any row.
+        window.SelectAll();
+        window.dtpPaymentDate->setDate(QDate(2026, 12, 1));
+        window.edtDocumentNum->setText(QStringLiteral("50A"));
+        QVERIFY(window.btnGenerateChecks->isEnabled());
+        window.GenerateChecks();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vendor_payment WHERE type IN (11, 13) AND inventory_id IN (8840, 8841, 8842)")).toInt(), 0);
+
+        window.edtDocumentNum->setText(QStringLiteral("5001"));
+        window.GenerateChecks();
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT inventory_id, incoming, amount::text, type, num, description, to_char(the_date, 'YYYY-MM-DD'), payment_type_id "
+                                      "FROM quendrix.pl_vendor_payment WHERE type IN (11, 13) AND inventory_id IN (8840, 8841, 8842) ORDER BY inventory_id")));
+        QStringList rows;
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()}
+                        .join(u'|');
+        QCOMPARE(rows, (QStringList{"8840|0|125.50|13|5001|Network Loss On Sale|2026-12-01|2",
+                                    "8842|1|250.25|11|5001|Network Proceeds|2026-12-01|2"}));
+        // Settled: nothing is left to pay, and the form is cleared.
+        QCOMPARE(cells(window.adsMaster, "NETWORK_FINAL_RESULT"), (QStringList{"0", "0", "0"}));
+        QVERIFY(window.edtDocumentNum->text().isEmpty());
+        QCOMPARE(window.SelectedCount(), 0);
+        // A stock-number list takes numbers only.
+        window.cmbSearchBy->setCurrentIndex(0);
+        window.memValues->setPlainText(QStringLiteral("88040, 1 or 1=1"));
+        told.clear();
+        window.Find();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(TfrmNetworkCarsPayment::ParseValues(QStringLiteral("88040,88041\n88042"), 1), (QStringList{"88040", "88041", "88042"}));
+    }
+};
+
+QTEST_MAIN(TestNetworkDb)
+#include "tst_network_db.moc"
