@@ -138,6 +138,11 @@ private Q_SLOTS:
         QCOMPARE(row(m_clerk, QStringLiteral("SELECT string_agg(test_desc, '/') FROM pl_test_addcars_to_sale(802, 811, '1001,1002')")),
                  QStringLiteral("You cannot edit Sale \"OLD\", as its date is in the past./"
                                 "You cannot edit Sale \"OLD\", as its date is in the past."));
+        // Another pool's session finds none of these vehicles, neither through the list's check
+        // nor by asking for the vehicles of the stock numbers.
+        QCOMPARE(row(m_stranger, QStringLiteral("SELECT count(car_id) FROM pl_sale_list_vehicles('{1001,1234}')")), QStringLiteral("0"));
+        QCOMPARE(row(m_stranger, QStringLiteral("SELECT string_agg(test_desc, '/') FROM pl_test_addcars_to_sale(801, 811, '1001')")),
+                 QStringLiteral("Auction 801 is not an auction of this pool"));
     }
 
     // Lines that cannot be placed together keep their one-by-one meaning in the list's order: a
