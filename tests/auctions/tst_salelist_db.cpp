@@ -128,7 +128,8 @@ private Q_SLOTS:
                                       "FROM pl_test_addcars_to_sale(801, 811, '1234,1006,1030,9999,2001,1001,1001')")));
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+            rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                      q.isNull(2) ? QString() : q.value(2).toString(), q.value(3).toString());
         QCOMPARE(rows, QStringList({QStringLiteral("1234|1|1001234|OK. Stock #1001234 (the DPV copy) will be placed."),
                                     QStringLiteral("1006|0|1006|Stock #1006 is sold."), QStringLiteral("1030|0|1030|Stock #1030 is closed."),
                                     QStringLiteral("9999|0||There is no Stock #9999 in this pool."),
