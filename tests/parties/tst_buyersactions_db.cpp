@@ -181,7 +181,7 @@ private Q_SLOTS:
         QTemporaryDir program;
         QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Shared/Reports"))));
         for (const char *name : {"buyeraddresslabel2x10.frf", "buyeraddresslabel3x10.frf"})
-            QVERIFY(QFile::copy(QStringLiteral(ZELTO_SHARED_LAYOUTS "/") + QLatin1String(name),
+            QVERIFY(QFile::copy(QString::fromUtf8(ZELTO_SHARED_LAYOUTS) + QLatin1Char('/') + QLatin1String(name),
                                 program.filePath(QStringLiteral("Shared/Reports/")) + QLatin1String(name)));
         Dm dm(m_db->connection());
         session(dm);
