@@ -84,6 +84,10 @@ private Q_SLOTS:
         TSession session = m_clerk->Session;
         session.BuyerDomainId = domain;
         m_clerk->SetSession(session);
+        m_clerk->qryPool->Close();
+        m_clerk->qryPool->ParamByName(QStringLiteral("logindomain"))->SetValue(QStringLiteral("DEMO"));
+        m_clerk->qryPool->Open();
+        QVERIFY(!m_clerk->qryPool->IsEmpty());
         m_clerk->DataAccessEnabled = true;
     }
 
