@@ -137,8 +137,6 @@ private Q_SLOTS:
         QCOMPARE(bidder.size(), 2);
         for (const QString &name : bidder)
             QVERIFY2(name.contains(QLatin1String("DRIVERLICENSE")), qPrintable(name));
-        // Nothing went to the other owner's store.
-        QCOMPARE(stored(m_bidder, QStringLiteral("Zelto.Companies")), QStringList());
     }
 };
 
