@@ -120,6 +120,47 @@ private Q_SLOTS:
         QCOMPARE(layout(), QStringLiteral("A005=501 A007=502 A009=521"));
     }
 
+    // The whole list's check answers as the single check does, row by row in the list's order.
+    void checkList()
+    {
+        QSqlQuery q(m_clerk);
+        QVERIFY(q.exec(QStringLiteral("SELECT ctrl_num, ready_set, new_ctrl_num, test_desc "
+                                      "FROM pl_test_addcars_to_sale(801, 811, '1234,1006,1030,9999,2001,1001,1001')")));
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                      q.isNull(2) ? QString() : q.value(2).toString(), q.value(3).toString());
+        QCOMPARE(rows, QStringList({QStringLiteral("1234|1|1001234|OK. Stock #1001234 (the DPV copy) will be placed."),
+                                    QStringLiteral("1006|0|1006|Stock #1006 is sold."), QStringLiteral("1030|0|1030|Stock #1030 is closed."),
+                                    QStringLiteral("9999|0||There is no Stock #9999 in this pool."),
+                                    QStringLiteral("2001|0||There is no Stock #2001 in this pool."), QStringLiteral("1001|1|1001|OK."),
+                                    QStringLiteral("1001|1|1001|OK.")}));
+        // A line of a past auction refuses every row with the line's reason.
+        QCOMPARE(row(m_clerk, QStringLiteral("SELECT string_agg(test_desc, '/') FROM pl_test_addcars_to_sale(802, 811, '1001,1002')")),
+                 QStringLiteral("You cannot edit Sale \"OLD\", as its date is in the past./"
+                                "You cannot edit Sale \"OLD\", as its date is in the past."));
+        // Another pool's session finds none of these vehicles, neither through the list's check
+        // nor by asking for the vehicles of the stock numbers.
+        QCOMPARE(row(m_stranger, QStringLiteral("SELECT count(car_id) FROM pl_sale_list_vehicles('{1001,1234}')")), QStringLiteral("0"));
+        QCOMPARE(row(m_stranger, QStringLiteral("SELECT string_agg(test_desc, '/') FROM pl_test_addcars_to_sale(801, 811, '1001')")),
+                 QStringLiteral("Auction 801 is not an auction of this pool"));
+    }
+
+    // Lines that cannot be placed together keep their one-by-one meaning in the list's order: a
+    // run number named twice goes to the first, a vehicle named twice ends at its last place, a
+    // vehicle on another line of the auction moves over, and a run number 0 is refused.
+    void moveMixedList()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES (801, 503, 812, 1)")));
+        QCOMPARE(move(m_clerk, 11, QStringLiteral("1001\t1\n1002\t2\n1004\t2\n1003\t3\n1005\t4\n1005\t6\n1234\t0")),
+                 QStringLiteral(",1004,1234,"));
+        QCOMPARE(layout(), QStringLiteral("A001=501 A002=502 A003=503 A006=505"));
+        QCOMPARE(layout(812), QString());
+        QCOMPARE(row(m_clerk, QStringLiteral("SELECT count(*) FROM pl_inventory WHERE id IN (501, 502, 503, 505) AND auction_id = 801")), QStringLiteral("4"));
+        // A run number already taken in the line is refused, also for a vehicle new to the auction.
+        QCOMPARE(move(m_clerk, 12, QStringLiteral("1004\t6")), QStringLiteral(",1004,"));
+    }
+
     void renumber()
     {
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES "

@@ -1,5 +1,6 @@
-// The rules of the buyer editors that need no database: the public-buyers company code and the
-// credit limit a user types.
+// The rules of the buyer editors that need no database: the public-buyers company code, the
+// credit limit a user types and the mail address a fax to a buyer goes to.
+#include "frame/bases/notcardata.h"
 #include "parties/buyercompanyeditor.h"
 #include "parties/driverlicense.h"
 #include "parties/onaccountpanel.h"
@@ -28,6 +29,25 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(bool, valid);
         QCOMPARE(TfrmEditBuyerOrganization::IsPublicBuyersCode(code), valid);
+    }
+
+    // A fax is a mail to the number's digits (the decimal separator kept) and the pool's suffix;
+    // a number without digits leaves the suffix alone, which the mail run takes as no number.
+    void faxAddress_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("brackets and dash") << QStringLiteral("(555) 123-4567") << QStringLiteral("5551234567@fax.example");
+        QTest::newRow("plus and blanks") << QStringLiteral("+1 555-123-4567") << QStringLiteral("15551234567@fax.example");
+        QTest::newRow("dots") << QStringLiteral("555.123.4567") << QStringLiteral("555.123.4567@fax.example");
+        QTest::newRow("no digits") << QStringLiteral("call the office") << QStringLiteral("@fax.example");
+        QTest::newRow("empty") << QString() << QStringLiteral("@fax.example");
+    }
+    void faxAddress()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, address);
+        QCOMPARE(TfrmNotCarData::FaxAddress(number, QStringLiteral("@fax.example")), address);
     }
 
     void typedAmount_data()

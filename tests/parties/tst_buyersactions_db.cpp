@@ -10,7 +10,10 @@
 #include "parties/buyereditor.h"
 #include "parties/buyers.h"
 #include "printing/dialogs/filterdialog.h"
+#include "printing/documents/documentflow.h"
+#include "printing/host/frlist.h"
 #include "printing/labels/labelprint.h"
+#include "printing/preview/frpreview.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
@@ -19,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
@@ -159,6 +163,72 @@ private Q_SLOTS:
         QVERIFY2(all.contains(QStringLiteral("Ella Email")) && all.contains(QStringLiteral("Pete Paidup")), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("Mailing Test Co #7301")) && all.contains(QStringLiteral("Tampa, FL 33601")),
                  qPrintable(all));
+    }
+
+    // The address-label sheets print every bidder the list has loaded, not only the selected
+    // one: two or three labels a row, under the sheet's title.
+    void addressLabelSheetsTakeEveryLoadedBidder_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("perRow");
+        QTest::newRow("2 x 10") << QStringLiteral("actLabel2x10") << 2;
+        QTest::newRow("3 x 10") << QStringLiteral("actLabel3x10") << 3;
+    }
+    void addressLabelSheetsTakeEveryLoadedBidder()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, perRow);
+        QTemporaryDir program;
+        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Shared/Reports"))));
+        for (const char *name : {"buyeraddresslabel2x10.frf", "buyeraddresslabel3x10.frf"})
+            QVERIFY(QFile::copy(QString::fromUtf8(ZELTO_SHARED_LAYOUTS) + QLatin1Char('/') + QLatin1String(name),
+                                program.filePath(QStringLiteral("Shared/Reports/")) + QLatin1String(name)));
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmFRList host(&dm);
+        host.ProgramDir = program.path();
+        QStringList errors;
+        host.ShowError = [&errors](const QString &text) { errors << text; };
+        host.ShowMessage = [&errors](const QString &text) { errors << text; };
+        TfrmFRPreview preview;
+        SetDocumentWindows(&host, &preview);
+        TfrmBuyers list;
+        openCompany(list, dm);
+        list.gridMain->clearSelection();
+        list.gridMain->selectRow(0);
+        QString shown;
+        ModalWatcher watcher;
+        watcher.onDialog = [&shown](QWidget *dialog) {
+            shown = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        };
+        QAction *sheet = list.findChild<QAction *>(action);
+        QVERIFY(sheet && sheet->isEnabled());
+        sheet->trigger();
+        SetDocumentWindows(nullptr, nullptr);
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(shown, QStringLiteral("Buyers Address Labels"));
+        QCOMPARE(host.PreparedPages().size(), 1);
+        QStringList companies;
+        QList<QPointF> places;
+        QStringList texts;
+        for (const PagePrimitive &item : host.PreparedPages().first().items) {
+            if (const auto *text = std::get_if<TextPrimitive>(&item)) {
+                texts << text->text;
+                if (text->object == u"LabelCompany") {
+                    companies << text->text;
+                    places << text->rect.topLeft();
+                }
+            }
+        }
+        QCOMPARE(companies.size(), 3);
+        for (const char *name : {"Ella Email", "Nora Nomail", "Pete Paidup"})
+            QVERIFY2(texts.join(u'|').contains(QLatin1String(name)), qPrintable(texts.join(u'|')));
+        // The labels fill a row of the sheet before the next row starts.
+        for (int i = 1; i < perRow && i < places.size(); ++i)
+            QCOMPARE(places.at(i).y(), places.at(0).y());
+        if (perRow < places.size())
+            QVERIFY(places.at(perRow).y() > places.at(0).y());
     }
 
     // One mail per selected bidder with an address: the sale list is made once and goes with
