@@ -57,3 +57,7 @@ SELECT I.id, I.pool_id, I.vfp_id, nvl(I.vfp_id_manually_set, 0) AS vfp_id_manual
         LIMIT 1) AS caclulated_vfp_id
 FROM pl_inventory I;
 GRANT SELECT ON v_pl_inventory_vfp TO zelto_user, zelto_admin;
+
+-- The question takes the vendor's plans in matching order and stops at the first that fits; in
+-- that order from the index, no plan list is sorted per vehicle.
+CREATE INDEX IF NOT EXISTS pl_vfp_choice_ix ON pl_vfp (vendor_id, (nvl(matching_order, 0)), id);
