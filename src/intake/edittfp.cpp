@@ -13,7 +13,10 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using namespace TowCallRules;
 
@@ -57,6 +60,24 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
         if (!adsTFPDetails->Active())
             openLines();
     });
+
+    // The current plan's truck type comes from the pool's list of types, its dates from a
+    // calendar; both stay editable in the grid too.
+    adsTowTruckType = IntakeData(this, "adsTowTruckType",
+                                 QStringLiteral("select * from qx_string where stringtype = 48 and upper(skey)=upper(:domain_name) "
+                                                "order by upper(sdesc)"));
+    auto *planPanel = new QWidget(pnlCenter);
+    auto *plan = new TFormRows(planPanel);
+    planPanel->setLayout(plan);
+    cmbTowTruckType = plan->AddField<TDBLookupCombo>(QStringLiteral("Tow Truck Type"), "cmbTowTruckType", adsMaster,
+                                                     QStringLiteral("tow_truck_type"));
+    cmbTowTruckType->SetLookup(adsTowTruckType, QStringLiteral("sdesc"), QStringLiteral("sdesc"));
+    for (const auto &[caption, name, column] : {std::tuple{"Start Date", "dtpStartDate", "startdate"},
+                                                std::tuple{"End Date", "dtpEndDate", "enddate"}}) {
+        auto *date = plan->AddField<TDBDateEdit>(QLatin1String(caption), name, adsMaster, QLatin1String(column));
+        date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    }
+    pnlCenter->layout()->addWidget(planPanel);
 
     // The lines of the current plan, with their panel.
     adsTFPDetails = IntakeData(this, "adsTFPDetails",
@@ -128,6 +149,16 @@ TfrmEditTFP::TfrmEditTFP(TdmMain *dataModule, QWidget *parent)
     connect(adsTFPDetails, &TAstaClientDataSet::afterScroll, this, &TfrmEditTFP::ShowFormulaFields);
     connect(adsTFPDetails, &TAstaClientDataSet::afterOpen, this, &TfrmEditTFP::ShowFormulaFields);
     connect(btnApply, &QPushButton::clicked, this, [this] { PostLine(); });
+}
+
+void TfrmEditTFP::showEvent(QShowEvent *event)
+{
+    TfrmEditGrid::showEvent(event);
+    if (event->spontaneous() || !DataModule())
+        return;
+    adsTowTruckType->SetConnection(DataModule()->DataConnection());
+    adsTowTruckType->ParamByName(QStringLiteral("domain_name"))->SetValue(DataModule()->Session.PoolCode);
+    Reopen(adsTowTruckType);
 }
 
 void TfrmEditTFP::openLines()

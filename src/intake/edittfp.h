@@ -5,6 +5,7 @@
 class QComboBox;
 class QPushButton;
 class TDBComboBox;
+class TDBLookupCombo;
 class TDBNavigator;
 
 // "Vendor TFPs": the tow-call fee plans of one caller company (Execute(company id)) in the upper
@@ -17,7 +18,9 @@ class TfrmEditTFP : public TfrmEditGrid
 public:
     explicit TfrmEditTFP(TdmMain *dataModule = nullptr, QWidget *parent = nullptr);
 
-    TAstaClientDataSet *adsTFPDetails;
+    // adsTowTruckType: the pool's truck types (list 48), the choices of a plan's truck type.
+    TAstaClientDataSet *adsTFPDetails, *adsTowTruckType;
+    TDBLookupCombo *cmbTowTruckType;
     TDBGrid *gridDetails;
     TDBNavigator *navDetails;
     TDBComboBox *cmbFormula, *cmbFrom, *cmbTo, *cmbStepUnit, *cmbRateUnit;
@@ -35,6 +38,9 @@ public:
     QString PostRefusal() const override;
     QString InUseCountSQL() const override;
     QString InUseMessage(qint64 count) const override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void openLines();

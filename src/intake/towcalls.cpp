@@ -4,7 +4,9 @@
 #include "frame/bases/notavailable.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/formbuilder.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -17,6 +19,8 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMenu>
@@ -27,6 +31,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using namespace TowCallRules;
 
@@ -262,6 +268,7 @@ void TfrmTowAssignments::buildLists()
     comments->addWidget(gridComments, 2);
     comments->addWidget(memComments, 1);
     PageControl1->addTab(tshComments, QStringLiteral("Comments"));
+    buildDetailsPage();
     pnlBottom->resize(pnlBottom->width(), DesignedBottomHeight);
     connect(adsComments, &TAstaClientDataSet::afterScroll, this, [this] {
         TField *text = adsComments->Active() ? adsComments->FindField(QStringLiteral("cmts")) : nullptr;
@@ -285,6 +292,72 @@ void TfrmTowAssignments::buildLists()
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmTowAssignments::readHolding);
     gridMain->installEventFilter(this);
     gridHolding->installEventFilter(this);
+}
+
+void TfrmTowAssignments::buildDetailsPage()
+{
+    // The current call, its current truck and its current vehicle at a glance; every box only
+    // shows, the call is changed through its editor.
+    adsCall = towDeskData(this, "adsCall", QStringLiteral("select T.* from V_PL_TOW_CALL T where T.id = :id"));
+    auto *page = new QGridLayout(tshDetail);
+    page->setContentsMargins(4, 4, 4, 4);
+    struct TBox
+    {
+        const char *Name;
+        QString Caption;
+        TAstaClientDataSet *Rows;
+        QList<std::tuple<const char *, QString, QString>> Fields;
+        // Marks shown as ticks.
+        QList<std::tuple<const char *, QString, QString>> Checks = {};
+    };
+    const QList<TBox> boxes = {
+        {"grpCallDates", QStringLiteral("Call Dates"), adsCall,
+         {{"txtCreatedDate", QStringLiteral("Created"), QStringLiteral("created_date")},
+          {"txtReceivedDate", QStringLiteral("Received"), QStringLiteral("received_date")},
+          {"txtClearedDate", QStringLiteral("Cleared"), QStringLiteral("cleared_date")},
+          {"txtClosedDate", QStringLiteral("Closed"), QStringLiteral("closed_date")}}},
+        {"grpPaymentAmount", QStringLiteral("Payment Amount"), adsCall,
+         {{"txtTotalAmount", QStringLiteral("Total"), QStringLiteral("total_amount")},
+          {"txtPaidAmount", QStringLiteral("Paid"), QStringLiteral("total_paid_amount")},
+          {"txtUnpaidAmount", QStringLiteral("Unpaid"), QStringLiteral("total_unpaid_amount")}}},
+        {"grpCallDescription", QStringLiteral("Call Description"), adsCall,
+         {{"txtCaller", QStringLiteral("Caller"), QStringLiteral("vendor_name")},
+          {"txtCallType", QStringLiteral("Type"), QStringLiteral("call_type")},
+          {"txtCallDesc", QStringLiteral("Desc."), QStringLiteral("call_desc")},
+          {"txtCallStatus", QStringLiteral("Status"), QStringLiteral("tow_call_status")}}},
+        {"grpTruckDescription", QStringLiteral("Truck Description"), adsTrucks,
+         {{"txtTruck", QStringLiteral("Truck"), QStringLiteral("dispatch_truck")},
+          {"txtDriver", QStringLiteral("Driver"), QStringLiteral("dispatch_driver")},
+          {"txtTFP", QStringLiteral("TFP"), QStringLiteral("tfp_name")}},
+         {{"chkDispatched", QStringLiteral("Dispatched"), QStringLiteral("cb_dispatch")},
+          {"chkEnRoute", QStringLiteral("En-Route"), QStringLiteral("cb_enroute")},
+          {"chkOnScene", QStringLiteral("On-Scene"), QStringLiteral("cb_onscene")}}},
+        {"grpVehicleDescription", QStringLiteral("Vehicle Description"), adsCars,
+         {{"txtPickupLoc", QStringLiteral("Pickup"), QStringLiteral("pickup_loc")},
+          {"txtDeliveryLoc", QStringLiteral("Delivery"), QStringLiteral("delivery_loc")},
+          {"txtVehicleDetails", QStringLiteral("Vehicle"), QStringLiteral("vehicle_details")},
+          {"txtOwnerName", QStringLiteral("Owner"), QStringLiteral("owner_name")}}},
+    };
+    int column = 0;
+    for (const TBox &box : boxes) {
+        auto *group = Named(box.Name, new QGroupBox(box.Caption, tshDetail));
+        auto *rows = new TFormRows(group);
+        group->setLayout(rows);
+        for (const auto &[name, caption, field] : box.Fields) {
+            auto *edit = rows->AddField<TDBEdit>(caption, name, box.Rows, field);
+            edit->DataLink().SetReadOnly(true);
+            edit->setAccessibleName(box.Caption + QLatin1Char(' ') + caption);
+        }
+        for (const auto &[name, caption, field] : box.Checks) {
+            auto *mark = rows->AddField<TDBCheckBox>(QString(), name, box.Rows, field);
+            mark->setText(caption);
+            mark->DataLink().SetReadOnly(true);
+            mark->setAccessibleName(box.Caption + QLatin1Char(' ') + caption);
+        }
+        rows->setRowStretch(rows->rowCount(), 1);
+        page->addWidget(group, 0, column++);
+    }
+    PageControl1->setCurrentWidget(tshDetail);
 }
 
 bool TfrmTowAssignments::eventFilter(QObject *watched, QEvent *event)
@@ -322,7 +395,7 @@ void TfrmTowAssignments::RefreshCallChildren()
     if (!adsMaster->Active())
         return;
     const qint64 id = CurrentCallId();
-    for (TAstaClientDataSet *rows : {adsTrucks, adsCars, adsComments}) {
+    for (TAstaClientDataSet *rows : {adsCall, adsTrucks, adsCars, adsComments}) {
         rows->SetConnection(adsMaster->Connection());
         rows->Close();
         rows->ParamByName(QStringLiteral("id"))->SetValue(id);

@@ -50,7 +50,8 @@ public:
     // "ALL" while the main list is the current one, "HOLD" for the holding list.
     QString CurrentList = QStringLiteral("ALL");
 
-    TAstaClientDataSet *adsHolding, *adsCars, *adsTrucks, *adsComments;
+    // adsCall: the current call for the "Details" page.
+    TAstaClientDataSet *adsCall, *adsHolding, *adsCars, *adsTrucks, *adsComments;
     TDBGrid *gridHolding, *gridCars, *gridTrucks, *gridComments;
     QSplitter *splHolding;
     QPlainTextEdit *memComments;
@@ -120,6 +121,7 @@ protected:
 private:
     TdmMain *dm() const;
     void buildLists();
+    void buildDetailsPage();
     void buildActions();
     void buildFinds();
     void updateStepCaptions();

@@ -1,14 +1,19 @@
 // Intake against the running application server and the demo data, with the print engine's own
 // mail: the dispatch editor faxes the pickup order to the tower's FAX digits at the pool's
 // mail-to-fax domain and mails the sticker set to the tower's address, both into the outbox; the
-// new assignment wizard decodes a VIN and a ZIP through the server.
+// Assignments tab's "Car Dispatch And Email..." marks the selected vehicles dispatched and mails
+// each one's pickup order to its tow company; the new assignment wizard decodes a VIN and a ZIP
+// through the server.
 #include "../printing/documents/documentserver.h"
+#include "frame/controls/dbgrid.h"
 #include "intake/edittow.h"
+#include "intake/newassignment.h"
 #include "intake/newcarwizard.h"
 #include "printing/documents/intakeprints.h"
 #include "printing/host/frassignment.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -33,6 +38,34 @@ QStringList draftRecipients(const QString &outbox)
     }
     recipients.sort();
     return recipients;
+}
+
+// Each draft of the outbox as "subject|recipient|attachment", sorted (empty parts for a missing
+// header); an attachment is "pdf" when it is the PDF named after the subject (and a time stamp).
+QStringList drafts(const QString &outbox)
+{
+    QStringList found;
+    const QDir dir(outbox);
+    for (const QString &name : dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+        QFile draft(dir.filePath(name));
+        if (!draft.open(QIODevice::ReadOnly))
+            continue;
+        QString subject, to, attachment;
+        for (const QByteArray &raw : draft.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(QLatin1String("Subject: ")))
+                subject = line.mid(9);
+            else if (line.startsWith(QLatin1String("To: ")))
+                to = line.mid(4);
+            else if (const qsizetype at = line.indexOf(QLatin1String("filename=")); at >= 0 && attachment.isEmpty())
+                attachment = line.mid(at + 9).remove(QLatin1Char('"'));
+        }
+        if (attachment.startsWith(subject + u'_') && attachment.endsWith(QLatin1String(".pdf")))
+            attachment = QStringLiteral("pdf");
+        found << subject + u'|' + to + u'|' + attachment;
+    }
+    found.sort();
+    return found;
 }
 
 } // namespace
@@ -103,6 +136,69 @@ private Q_SLOTS:
         QVERIFY2(m_docs.errors.isEmpty(), qPrintable(m_docs.errors.join(QLatin1Char('\n'))));
         QCOMPARE(draftRecipients(m_docs.outbox()),
                  QStringList({QStringLiteral("8135550181@fax.demo.example.com"), QStringLiteral("dispatch@baytowing.example.com")}));
+    }
+
+    // Two selected assignments are dispatched today and their pickup orders go to the tow company
+    // named as their driver (any case), as "Pickup_Order_<stock>" with "_Claim_<claim>" when
+    // there is a claim; a driver that is no tow company of the domain leaves the mail without a
+    // recipient. Vehicles not selected stay as they were.
+    void carDispatchAndEmail()
+    {
+        DispatchPrints().EmailPickupOrder = [](int id, const QString &to, const QString &name) { EmailPickupOrder(id, to, name); };
+        const QString pending = QStringLiteral("SELECT id FROM quendrix.pl_inventory WHERE pool_id = %1 AND action_pending = 1 AND "
+                                               "pickup_date IS NULL AND dispatch_date IS NULL ORDER BY id");
+        QList<qint64> vehicles;
+        for (int i = 0; i < 4; ++i)
+            vehicles << m_docs.demoValue(pending + QStringLiteral(" OFFSET %1 LIMIT 1").arg(i)).toLongLong();
+        QVERIFY(!vehicles.contains(0));
+        const auto driverAndClaim = [this](qint64 id, const QString &driver, const QString &claim) {
+            return m_docs.db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dispatch_driver = '%1', claim_num = %2 WHERE id = %3")
+                                       .arg(driver, claim.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + claim + QLatin1Char('\''))
+                                       .arg(id));
+        };
+        QVERIFY(driverAndClaim(vehicles.at(0), QStringLiteral("bay towing & recovery"), QStringLiteral("CL-5501")));
+        QVERIFY(driverAndClaim(vehicles.at(1), QStringLiteral("Bay Towing & Recovery"), QString()));
+        QVERIFY(driverAndClaim(vehicles.at(2), QStringLiteral("Nobody Towing"), QStringLiteral("CL-5503")));
+        QVERIFY(driverAndClaim(vehicles.at(3), QStringLiteral("Bay Towing & Recovery"), QStringLiteral("CL-5504")));
+        QStringList stocks;
+        for (const qint64 id : vehicles)
+            stocks << m_docs.db->value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString();
+        QDir(m_docs.outbox()).removeRecursively();
+
+        // The clerk's list reads rows like the program's.
+        m_docs.dm->DataAccessEnabled = true;
+        TfrmNewAssignment list;
+        list.SetDataModule(m_docs.dm.get());
+        ModalWatcher watcher;
+        watcher.setAnswer(QMessageBox::Yes);
+        list.FormActivate();
+        list.SelectSubFilter(QStringLiteral("All"));
+        list.gridMain->clearSelection();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), vehicles.at(i)));
+            list.gridMain->selectionModel()->select(list.gridMain->model()->index(list.adsMaster->RecNo() - 1, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        list.UpdateActions();
+        QVERIFY(list.actCarDispatchAndEmail->isEnabled());
+        list.actCarDispatchAndEmail->trigger();
+
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("MARK selected car(s) dispatched and create e-mail to Tow Driver?")});
+        QVERIFY2(m_docs.errors.isEmpty(), qPrintable(m_docs.errors.join(QLatin1Char('\n'))));
+        const QString bay = QStringLiteral("dispatch@baytowing.example.com");
+        const QString first = QStringLiteral("Pickup_Order_") + stocks.at(0) + QStringLiteral("_Claim_CL-5501");
+        const QString second = QStringLiteral("Pickup_Order_") + stocks.at(1);
+        const QString third = QStringLiteral("Pickup_Order_") + stocks.at(2) + QStringLiteral("_Claim_CL-5503");
+        QStringList expected = {first + u'|' + bay + QStringLiteral("|pdf"), second + u'|' + bay + QStringLiteral("|pdf"),
+                                third + QStringLiteral("||pdf")};
+        expected.sort();
+        QCOMPARE(drafts(m_docs.outbox()), expected);
+        for (int i = 0; i < 4; ++i) {
+            const bool today = m_docs.db->value(QStringLiteral("SELECT dispatch_date = trunc(sysdate()) FROM quendrix.pl_inventory "
+                                                               "WHERE id = %1").arg(vehicles.at(i)))
+                                   .toBool();
+            QCOMPARE(today, i < 3);
+        }
     }
 
     // The server decodes a VIN's make from its maker code and a ZIP's city, county and state; an

@@ -22,10 +22,13 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -518,7 +521,9 @@ private Q_SLOTS:
         QStringList checks;
         QVariant newLineRatio, newLineType;
         bool panelHiddenForFlat = false, emptied = false;
-        QStringList fromChoices, unitChoices;
+        QStringList fromChoices, unitChoices, truckTypes;
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.qx_string (stringtype, skey, sdesc) VALUES (48, 'TWD', 'Wrecker'), "
+                                          "(48, 'twd', 'Flatbed'), (48, 'OTH', 'Rotator')")));
         RunWhenShown(watcher, plans, [&] {
             QVERIFY(plans.adsMaster->IsEmpty());
             QVERIFY(!plans.adsTFPDetails->Active());
@@ -527,6 +532,10 @@ private Q_SLOTS:
             QVERIFY(!plans.PostRow());
             checks << plans.LastMessage();
             plans.adsMaster->FieldByName(QStringLiteral("tfp_name"))->SetValue(QStringLiteral("Police tows"));
+                // The truck type is picked from the pool's own types and stored as its text.
+            for (int i = 0; i < plans.cmbTowTruckType->count(); ++i)
+                truckTypes << plans.cmbTowTruckType->itemText(i);
+            Q_EMIT plans.cmbTowTruckType->activated(plans.cmbTowTruckType->findText(QStringLiteral("Wrecker")));
             QVERIFY(plans.PostRow());
             QVERIFY(plans.adsTFPDetails->Active());
 
@@ -563,6 +572,22 @@ private Q_SLOTS:
         const qint64 plan = count(QStringLiteral("SELECT id FROM quendrix.pl_tow_call_tfp WHERE vendor_id = %1").arg(caller));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1 AND "
                                       "charge_name = 'Mileage' AND charge_type = 'Distance'").arg(plan)), 1);
+        QCOMPARE(truckTypes, (QStringList{QStringLiteral("Flatbed"), QStringLiteral("Wrecker")}));
+        QCOMPARE(value(QStringLiteral("SELECT tow_truck_type FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)).toString(),
+                 QStringLiteral("Wrecker"));
+        // A pool of another domain neither sees nor changes the caller's plans and lines.
+        const qint64 foreignDomain = count(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Far away') RETURNING id"));
+        const qint64 foreignPool = count(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, vendor_domain_id) VALUES ('FAR', "
+                                                        "'Far', %1) RETURNING id").arg(foreignDomain));
+        QVERIFY(asSession(foreignPool, 9, QStringLiteral("DO $$ BEGIN IF (SELECT count(*) FROM quendrix.pl_tow_call_tfp WHERE "
+                                                         "vendor_id = %1) + (SELECT count(*) FROM quendrix.pl_tow_call_tfp_detail "
+                                                         "WHERE tow_call_tfp_id = %2) > 0 THEN RAISE EXCEPTION 'seen'; END IF; "
+                                                         "END $$").arg(caller).arg(plan))
+                    .isEmpty());
+        QCOMPARE(asSession(foreignPool, 9, QStringLiteral("UPDATE quendrix.pl_tow_call_tfp SET tfp_name = 'x' WHERE id = %1").arg(plan)),
+                 QString());
+        QCOMPARE(value(QStringLiteral("SELECT tfp_name FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)).toString(),
+                 QStringLiteral("Police tows"));
 
         // A plan a truck is priced by stays; an unused one goes with its lines.
         const qint64 call = addCall(m_pool, 1, true, QStringLiteral("TFP1"));
@@ -580,6 +605,63 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET vtp_id = NULL WHERE tow_call_id = %1").arg(call));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_tow_call_tfp WHERE id = %1").arg(plan)));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_tfp_detail WHERE tow_call_tfp_id = %1").arg(plan)), 0);
+    }
+
+    // The "Details" page shows the current call, and the truck and vehicle the grids stand on;
+    // it only shows.
+    void detailsPage()
+    {
+        const qint64 call = addCall(m_pool, 2, true, QStringLiteral("DETAIL1"));
+        const qint64 plan = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_tfp (vendor_id, tfp_code, tfp_name, active) VALUES "
+                                                 "(%1, 'MC', 'Club rates', 1) RETURNING id").arg(m_caller));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET vtp_id = %1, dispatch_driver = 'Ray' WHERE id = "
+                                          "(SELECT min(id) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %2)")
+                               .arg(plan)
+                               .arg(call)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_trucks SET dispatch_truck = 'Wrecker 9' WHERE id = "
+                                          "(SELECT max(id) FROM quendrix.pl_tow_call_trucks WHERE tow_call_id = %1)").arg(call)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_tow_call_details SET owner_name = 'Dana Poe', year = '2015', model = "
+                                          "'Focus', color = 'Red', pickup_address_1 = '5 Elm St', pickup_city = 'Tampa', "
+                                          "pickup_state = 'FL', pickup_zip = '33602' WHERE tow_call_id = %1").arg(call)));
+        auto board = openBoard();
+        TfrmTowAssignments &list = board->list;
+        list.CurrentList = QStringLiteral("ALL");
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), call));
+        list.RefreshCallChildren();
+        const auto shown = [&list](const char *name) {
+            auto *box = list.findChild<QLineEdit *>(QLatin1String(name));
+            return box ? box->text() : QStringLiteral("<none>");
+        };
+        QCOMPARE(list.PageControl1->tabText(list.PageControl1->indexOf(list.tshDetail)), QStringLiteral("Details"));
+        QCOMPARE(shown("txtCaller"), QStringLiteral("Motor Club"));
+        QCOMPARE(shown("txtCallType"), QStringLiteral("Accident"));
+        QCOMPARE(shown("txtCallDesc"), QStringLiteral("Two-car crash"));
+        QCOMPARE(shown("txtCallStatus"), QStringLiteral("TRUCK_DISPATCHED"));
+        QCOMPARE(shown("txtTruck"), QStringLiteral("Flatbed 2"));
+        QCOMPARE(shown("txtDriver"), QStringLiteral("Ray"));
+        QCOMPARE(shown("txtTFP"), QStringLiteral("Club rates"));
+        const auto ticked = [&list](const char *name) {
+            auto *mark = list.findChild<QCheckBox *>(QLatin1String(name));
+            return mark && mark->isChecked();
+        };
+        QVERIFY(ticked("chkDispatched"));
+        QVERIFY(!ticked("chkEnRoute"));
+        QCOMPARE(shown("txtPickupLoc"), QStringLiteral("5 Elm St Tampa FL 33602"));
+        QCOMPARE(shown("txtVehicleDetails"), QStringLiteral("2015 Ford Focus Red"));
+        QCOMPARE(shown("txtOwnerName"), QStringLiteral("Dana Poe"));
+        // The truck box follows the trucks grid; no box takes typing.
+        list.adsTrucks->Next();
+        QCOMPARE(shown("txtTruck"), QStringLiteral("Wrecker 9"));
+        QCOMPARE(shown("txtTFP"), QString());
+        for (QLineEdit *box : list.tshDetail->findChildren<QLineEdit *>()) {
+            QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
+            QVERIFY(!box->accessibleName().isEmpty());
+        }
+        // Another call takes its own details.
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), m_active));
+        list.RefreshCallChildren();
+        QCOMPARE(shown("txtOwnerName"), QString());
+        SaveWindowShot(list, "towcalls_details");
     }
 
     // The truck board marks a truck row "Cleared" and keeps its open call; the driver board finds

@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -139,6 +140,36 @@ private Q_SLOTS:
         QCOMPARE(list.PageControl1->currentWidget(), list.tshTowStorage);
         QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowPROCEED_RESULT"))->text(), QStringLiteral("12.50"));
         QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblTowMAKE"))->text(), QStringLiteral("DODGE"));
+    }
+
+    // The demo's stored vehicles carry their scans: the tow receipts find three of them, the
+    // one with a balance has none.
+    void demoScansFindStoredVehicles()
+    {
+        auto dm = dataModule(false);
+        TfrmTowInventory list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        list.PromptSubFilter = [](int, const QString &, const QString &, const QString &) {
+            return std::optional<QString>(QStringLiteral("TowReceipt"));
+        };
+        const auto claims = [&list](const QString &caption) {
+            list.SelectSubFilter(caption);
+            QStringList found;
+            const int column = list.adsMaster->FieldByName(QStringLiteral("claim_num"))->Index();
+            for (int row = 0; row < list.adsMaster->RecordCount(); ++row) {
+                const QString claim = list.adsMaster->CellValue(row, column).toString();
+                if (claim.startsWith(QLatin1String("TC-51")))
+                    found << claim;
+            }
+            found.sort();
+            return found;
+        };
+        QCOMPARE(claims(QStringLiteral("Items have Scanned Document...")),
+                 (QStringList{QStringLiteral("TC-5101"), QStringLiteral("TC-5103"), QStringLiteral("TC-5104")}));
+        QVERIFY(claims(QStringLiteral("Items have NO Scanned Document...")).contains(QStringLiteral("TC-5102")));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'\n')));
     }
 
     void repossessionMakesANewStockNumber()
