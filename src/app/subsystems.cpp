@@ -36,6 +36,7 @@
 #include "inventory/commentmanager.h"
 #include "inventory/carcommentsreport.h"
 #include "inventory/carslayout.h"
+#include "inventory/alliendocs.h"
 #include "inventory/carslayoutreport.h"
 #include "inventory/docmanager.h"
 #include "inventory/carprints.h"
@@ -121,6 +122,9 @@ void BindVehicleListPrints()
     };
     CarsLayoutReport() = [](TdmMain &dataModule, const QString &jpegFile, const QString &ids) {
         ShowCarsLayoutReport(dataModule, jpegFile, ids);
+    };
+    TfrmAllLienDocs::RunLienReport() = [](TdmMain &, QWidget *, const QString &inventoryIds, const QString &title) {
+        PrintLienholderReport(inventoryIds, title);
     };
 }
 

@@ -259,9 +259,6 @@ void TfrmActive::buildFinds()
 void TfrmActive::buildActionMenu()
 {
     using R = TActionRule;
-    const auto pending = [](const char *name, const QString &caption, const QString &what, const QString &menu = QString()) {
-        return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what)).Menu(menu);
-    };
     const QList<QAction *> made = AddListActions({
         TListAction::Separator(),
         TListAction("actMoveCarToLot", QStringLiteral("Move Car To Lot..."), R::Custom, [this] {
@@ -300,7 +297,7 @@ void TfrmActive::buildActionMenu()
                 RefreshList(false);
         }),
         TListAction::Separator(),
-        pending("actDownloadDocs", QStringLiteral("Download All Documents..."), QStringLiteral("the document download")),
+        DownloadDocumentsAction(),
         TListAction("actImportTrackerCars", QStringLiteral("Import Tracker Cars..."), R::Always, [this] { actImportTrackerCarsExecute(); })
             .Menu(QStringLiteral("Import Vehicles")),
     });

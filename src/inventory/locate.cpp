@@ -693,18 +693,22 @@ void TfrmLocate::buildActionMenu()
     const auto pending = [](const char *name, const QString &caption, const QString &what, const QString &menu = QString()) {
         return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what)).Menu(menu);
     };
-    AddListActions({
-        TListAction::Separator(),
-        pending("actCarView", QStringLiteral("Car Preview Report"), QStringLiteral("the car preview report")),
-        TListAction::Separator(),
-    });
+    // The base's car preview (its "Reports" entry) also heads this tab's own actions.
+    AddToActionMenu(QString(), {nullptr, findChild<QAction *>(QStringLiteral("actCarView")), nullptr});
     AddToActionMenu(QStringLiteral("Never Picked Ups"), {actMarkCarNeverPickedUp, actUndoNeverPickedUp});
     AddToActionMenu(QStringLiteral("Returns"), {actSetReturn, actUndoReturn});
     AddToActionMenu(QStringLiteral("Abandonments"), {actSetAbandVendor, actClearAbandDate, nullptr, actSetApplDate, actClearApplDate});
     AddListActions({
-        pending("actFloorPlanPayment", QStringLiteral("Floor Plan Payment..."), QStringLiteral("the floor plan payments"),
-                QStringLiteral("Floor Plan Payment")),
-        TListAction("actClearFloorPlanPayment", QStringLiteral("Clear Floor Plan Payment..."), R::Custom,
+        TListAction("actEditFloorPlanData", QStringLiteral("Floor Plan Payment..."), R::Custom,
+                    [this] {
+                        if (OpenFloorPlan && !CurrentKey().isNull() && OpenFloorPlan(*this, CurrentKey().toLongLong()))
+                            RefreshEditedRecord();
+                    })
+            .Test([this] { return OpenFloorPlan && PoolFlag(QStringLiteral("floor_plan_payment")) > 0 && OneRowWithDetail(); })
+            .Hint(OpenFloorPlan ? QString() : NotAvailableHint(QStringLiteral("the floor plan payments")))
+            .Repeat(32)
+            .Menu(QStringLiteral("Floor Plan Payment")),
+        TListAction("actClearFloorPlanData", QStringLiteral("Clear Floor Plan Payment..."), R::Custom,
                     [this] { clearFloorPlanPayment(); })
             .Test([this] { return PoolFlag(QStringLiteral("floor_plan_payment")) > 0 && OneRowWithDetail(); })
             .Repeat(32)
@@ -737,7 +741,7 @@ void TfrmLocate::buildActionMenu()
             })
             .Repeat(30),
         TListAction::Separator(),
-        pending("actDownloadAllDocuments", QStringLiteral("Download All Documents..."), QStringLiteral("the document download")),
+        DownloadDocumentsAction(),
     });
     // Closed vehicles are found here, so they are reopened here; the title dates go through the
     // title button's barcode readers.

@@ -14,34 +14,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *dataModule, const Side &side)
+TfrmAccountingJournal::TfrmAccountingJournal(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
     , adsLastDate(Named("adsLastDate", new TAstaClientDataSet(this)))
-    , m_companyParam(QLatin1String(side.companyParam))
 {
-    const QString noun = QLatin1String(side.noun);
-    setObjectName(QLatin1String(side.objectName));
-    setWindowTitle(noun + QStringLiteral(" Accounting Data"));
-    resize(980, 520);
-    adsMaster->SetSQL(QStringLiteral("select A.*, I.ctrl_num as stock_num, I.vin from pl_accounting A left join pl_inventory I "
-                                     "on I.id = A.inventory_id where A.%1 = :id and A.pool_id = :pool_id "
-                                     "and upper(A.trans_class) = '%2' order by A.id")
-                          .arg(QLatin1String(side.companyColumn), QLatin1String(side.transClass)));
     adsLastDate->SetSQL(QStringLiteral("select max(accounting_date) as accounting_date from pl_accounting where pool_id = :pool_id"));
-    SetColumns({{QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},
-                {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc.#")},
-                {QStringLiteral("trans_type"), QStringLiteral("Trans.Type")},
-                {QStringLiteral("trans_code"), QStringLiteral("Trans.Code")},
-                {QStringLiteral("trans_name"), QStringLiteral("Trans.Name")},
-                {QStringLiteral("trans_name_2"), QStringLiteral("Trans.Name 2")},
-                {QStringLiteral("trans_name_3"), QStringLiteral("Trans.Name 3")},
-                {QStringLiteral("reversed"), QStringLiteral("Undo")},
-                {QStringLiteral("trans_amount"), QStringLiteral("Trans.Amount")},
-                {QStringLiteral("period"), QStringLiteral("A/C Period")},
-                {QStringLiteral("accounting_date"), QStringLiteral("A/C Date")}});
-    for (QAction *button : {nbInsert, nbDelete, nbPost, nbCancel})
-        button->setVisible(false);
-
+    edtLastDate = Named("edtLastDate", new QLineEdit(this));
+    edtLastDate->setReadOnly(true);
+    edtLastDate->setAccessibleName(QStringLiteral("LAST Accounting Date"));
     AskPeriodDate = [this](const QString &caption, const QDate &proposed) -> std::optional<QDate> {
         TdlgFilter dialog(this, DataModule());
         QString value = FilterDateText(proposed);
@@ -52,52 +32,45 @@ TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *d
         return ParseFilterDate(value);
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
-
-    // The bottom bar: the pool's last accounting date and the period actions left of Ok.
-    auto *bar = static_cast<QHBoxLayout *>(pnlBottom->layout());
-    int at = 0;
-    bar->insertWidget(at++, new QLabel(QStringLiteral("LAST Accounting Date"), pnlBottom));
-    edtLastDate = Named("edtLastDate", new QLineEdit(pnlBottom));
-    edtLastDate->setReadOnly(true);
-    bar->insertWidget(at++, edtLastDate);
-    const auto action = [this, bar, &at](const char *name, const QString &caption, const QString &hint, const char *procedure,
-                                         bool oneCompany) {
-        auto *a = Named(name, new QAction(caption, this));
-        a->setToolTip(hint);
-        auto *button = NamedButton(pnlBottom, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption, hint);
-        connect(button, &QPushButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
-        connect(a, &QAction::triggered, this, [this, procedure = QLatin1String(procedure), oneCompany] {
-            RunPeriodAction(procedure, oneCompany);
-        });
-        bar->insertWidget(at++, button);
-        return a;
-    };
-    const auto hint = [](const char *verb, const QString &what) -> QString {
-        return QLatin1String(verb) + what + QStringLiteral(" accounting data for specific accounting period...");
-    };
-    actCreateVData = action("actCreateVData", QStringLiteral("Create %1 Data...").arg(noun),
-                            hint("Creates", QStringLiteral(" This ") + noun), side.createOne, true);
-    actDeleteVData = action("actDeleteVData", QStringLiteral("Delete %1 Data...").arg(noun),
-                            hint("Deletes", QStringLiteral(" This ") + noun), side.deleteOne, true);
-    actCreateVPeriod = action("actCreateVPeriod", QStringLiteral("Create All %1s Data...").arg(noun),
-                              hint("Creates", QStringLiteral(" ALL ") + noun + QLatin1Char('s')), side.createAll, false);
-    actDeleteVPeriod = action("actDeleteVPeriod", QStringLiteral("Delete All %1s Data...").arg(noun),
-                              hint("Deletes", QStringLiteral(" ALL ") + noun + QLatin1Char('s')), side.deleteAll, false);
 }
 
-int TfrmCompanyAccountingData::Execute(int id)
+int TfrmAccountingJournal::AddLastDate(QBoxLayout *layout, int at)
+{
+    auto *label = new QLabel(QStringLiteral("LAST Accounting Date"), this);
+    label->setBuddy(edtLastDate);
+    layout->insertWidget(at++, label);
+    layout->insertWidget(at++, edtLastDate);
+    return at;
+}
+
+QAction *TfrmAccountingJournal::AddPeriodAction(QBoxLayout *layout, int at, const char *name, const QString &caption,
+                                                const QString &hint, const TPeriodCall &call)
+{
+    auto *a = Named(name, new QAction(caption, this));
+    a->setToolTip(hint);
+    QWidget *owner = layout->parentWidget() ? layout->parentWidget() : this;
+    auto *button = NamedButton(owner, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption, hint);
+    connect(button, &QPushButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
+    connect(a, &QAction::triggered, this, [this, call] { RunPeriodCall(call); });
+    layout->insertWidget(at, button);
+    m_periodActions << a;
+    return a;
+}
+
+int TfrmAccountingJournal::Execute(int id)
 {
     TdmMain *dm = DataModule();
-    adsMaster->ParamByName(QStringLiteral("pool_id"))->SetValue(dm ? dm->Session.PoolId : 0);
+    if (TParam *pool = adsMaster->FindParam(QStringLiteral("pool_id")))
+        pool->SetValue(dm ? dm->Session.PoolId : 0);
     const bool privileged = dm && dm->IsPrivilegedUser();
-    for (QAction *a : {actCreateVData, actDeleteVData, actCreateVPeriod, actDeleteVPeriod})
+    for (QAction *a : std::as_const(m_periodActions))
         a->setEnabled(privileged);
     ReadLastDate();
     return TfrmEditGrid::Execute(id);
 }
 
-void TfrmCompanyAccountingData::ReadLastDate()
+void TfrmAccountingJournal::ReadLastDate()
 {
     TdmMain *dm = DataModule();
     edtLastDate->clear();
@@ -112,21 +85,22 @@ void TfrmCompanyAccountingData::ReadLastDate()
         edtLastDate->setText(last->AsDateTime().date().toString(QStringLiteral("MM/dd/yyyy")));
 }
 
-bool TfrmCompanyAccountingData::RunPeriodAction(const QString &procedure, bool oneCompany)
+bool TfrmAccountingJournal::RunPeriodCall(const TPeriodCall &periodCall)
 {
     TdmMain *dm = DataModule();
     if (!dm || !dm->IsPrivilegedUser())
         return false;
     const QDate shown = QDate::fromString(edtLastDate->text(), QStringLiteral("MM/dd/yyyy"));
-    const std::optional<QDate> period = AskPeriodDate(QStringLiteral("Select Accounting Period Date ..."),
-                                                      shown.isValid() ? shown : QDate::currentDate());
+    const QDate proposed = !periodCall.ProposeToday && shown.isValid() ? shown : QDate::currentDate();
+    const std::optional<QDate> period = AskPeriodDate(QStringLiteral("Select Accounting Period Date ..."), proposed);
     if (!period || !period->isValid())
         return false;
     TAstaClientDataSet call(nullptr, dm->DataConnection());
-    call.SetStoredProcName(procedure);
-    if (oneCompany)
-        call.AddParam(m_companyParam, ParamDirection::Input, ParamType::Integer)->SetValue(Id);
-    call.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(dm->Session.PoolId);
+    call.SetStoredProcName(periodCall.Procedure);
+    if (!periodCall.IdParam.isEmpty())
+        call.AddParam(periodCall.IdParam, ParamDirection::Input, ParamType::Integer)->SetValue(Id);
+    if (periodCall.WithPool)
+        call.AddParam(QStringLiteral("IPOOLID"), ParamDirection::Input, ParamType::Integer)->SetValue(dm->Session.PoolId);
     call.AddParam(QStringLiteral("IPERIODDATE"), ParamDirection::Input, ParamType::DateTime)->SetValue(QDateTime(*period, QTime()));
     call.AddParam(QStringLiteral("ORESULT"), ParamDirection::Output, ParamType::String);
     QString result;
@@ -138,11 +112,60 @@ bool TfrmCompanyAccountingData::RunPeriodAction(const QString &procedure, bool o
     }
     if (!result.isEmpty())
         ShowError(result);
-    // The list shows what the server has, whatever it answered.
+    // The journal shows what the server has, whatever it answered.
     actRefreshGridExecute();
     ReadLastDate();
     QApplication::beep();
     return result.isEmpty();
+}
+
+TfrmCompanyAccountingData::TfrmCompanyAccountingData(QWidget *parent, TdmMain *dataModule, const Side &side)
+    : TfrmAccountingJournal(parent, dataModule)
+    , m_companyParam(QLatin1String(side.companyParam))
+{
+    const QString noun = QLatin1String(side.noun);
+    setObjectName(QLatin1String(side.objectName));
+    setWindowTitle(noun + QStringLiteral(" Accounting Data"));
+    resize(980, 520);
+    adsMaster->SetSQL(QStringLiteral("select A.*, I.ctrl_num as stock_num, I.vin from pl_accounting A left join pl_inventory I "
+                                     "on I.id = A.inventory_id where A.%1 = :id and A.pool_id = :pool_id "
+                                     "and upper(A.trans_class) = '%2' order by A.id")
+                          .arg(QLatin1String(side.companyColumn), QLatin1String(side.transClass)));
+    SetColumns({{QStringLiteral("trans_date"), QStringLiteral("Trans.Date")},
+                {QStringLiteral("trans_doc_number"), QStringLiteral("Trans.Doc.#")},
+                {QStringLiteral("trans_type"), QStringLiteral("Trans.Type")},
+                {QStringLiteral("trans_code"), QStringLiteral("Trans.Code")},
+                {QStringLiteral("trans_name"), QStringLiteral("Trans.Name")},
+                {QStringLiteral("trans_name_2"), QStringLiteral("Trans.Name 2")},
+                {QStringLiteral("trans_name_3"), QStringLiteral("Trans.Name 3")},
+                {QStringLiteral("reversed"), QStringLiteral("Undo")},
+                {QStringLiteral("trans_amount"), QStringLiteral("Trans.Amount")},
+                {QStringLiteral("period"), QStringLiteral("A/C Period")},
+                {QStringLiteral("accounting_date"), QStringLiteral("A/C Date")}});
+    for (QAction *button : {nbInsert, nbDelete, nbPost, nbCancel})
+        button->setVisible(false);
+
+    // The bottom bar: the pool's last accounting date and the period actions left of Ok.
+    auto *bar = static_cast<QHBoxLayout *>(pnlBottom->layout());
+    int at = AddLastDate(bar, 0);
+    const auto hint = [](const char *verb, const QString &what) -> QString {
+        return QLatin1String(verb) + what + QStringLiteral(" accounting data for specific accounting period...");
+    };
+    const auto one = [&side](const char *procedure) { return TPeriodCall{QLatin1String(procedure), QLatin1String(side.companyParam)}; };
+    const auto all = [](const char *procedure) { return TPeriodCall{QLatin1String(procedure), QString()}; };
+    actCreateVData = AddPeriodAction(bar, at++, "actCreateVData", QStringLiteral("Create %1 Data...").arg(noun),
+                                     hint("Creates", QStringLiteral(" This ") + noun), one(side.createOne));
+    actDeleteVData = AddPeriodAction(bar, at++, "actDeleteVData", QStringLiteral("Delete %1 Data...").arg(noun),
+                                     hint("Deletes", QStringLiteral(" This ") + noun), one(side.deleteOne));
+    actCreateVPeriod = AddPeriodAction(bar, at++, "actCreateVPeriod", QStringLiteral("Create All %1s Data...").arg(noun),
+                                       hint("Creates", QStringLiteral(" ALL ") + noun + QLatin1Char('s')), all(side.createAll));
+    actDeleteVPeriod = AddPeriodAction(bar, at++, "actDeleteVPeriod", QStringLiteral("Delete All %1s Data...").arg(noun),
+                                       hint("Deletes", QStringLiteral(" ALL ") + noun + QLatin1Char('s')), all(side.deleteAll));
+}
+
+bool TfrmCompanyAccountingData::RunPeriodAction(const QString &procedure, bool oneCompany)
+{
+    return RunPeriodCall({procedure, oneCompany ? m_companyParam : QString()});
 }
 
 TfrmVendorAccountingData::TfrmVendorAccountingData(QWidget *parent, TdmMain *dataModule)

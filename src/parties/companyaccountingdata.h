@@ -7,32 +7,69 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
 class QLineEdit;
 
-// The accounting transactions the server posted for one vendor or buyer company in the login
-// pool (Execute takes the company id), and the posting or removal of an accounting period for
-// this company or for all companies of its side, for privileged users.
-class TfrmCompanyAccountingData : public TfrmEditGrid
+// The accounting journal of one vehicle or company in the login pool (Execute takes its id),
+// with the pool's last accounting date and the server's period actions: each asks a period
+// date and runs one procedure of the accounting package, which answers why not in ORESULT.
+// The actions are for privileged users; the server checks that again.
+class TfrmAccountingJournal : public TfrmEditGrid
 {
     Q_OBJECT
 
 public:
     TAstaClientDataSet *adsLastDate;
     QLineEdit *edtLastDate;
-    QAction *actCreateVData;
-    QAction *actDeleteVData;
-    QAction *actCreateVPeriod;
-    QAction *actDeleteVPeriod;
 
     // The period date asked (caption, proposed date); nothing on Cancel or a blank answer.
     std::function<std::optional<QDate>(const QString &caption, const QDate &proposed)> AskPeriodDate;
     std::function<void(const QString &text)> ShowError;
 
     int Execute(int id) override;
+    void ReadLastDate();
+
+    // One period action: the procedure, the name of its id parameter (empty: all of the pool),
+    // whether it takes the pool, and whether it proposes today rather than the last date.
+    struct TPeriodCall
+    {
+        QString Procedure;
+        QString IdParam;
+        bool WithPool = true;
+        bool ProposeToday = false;
+    };
+    // Asks the date and runs the call; false when cancelled or the server said why not. The
+    // journal is read again whatever the answer.
+    bool RunPeriodCall(const TPeriodCall &call);
+
+protected:
+    TfrmAccountingJournal(QWidget *parent, TdmMain *dataModule);
+    // An action with its button at that place of the layout; enabled for privileged users.
+    QAction *AddPeriodAction(QBoxLayout *layout, int at, const char *name, const QString &caption, const QString &hint,
+                             const TPeriodCall &call);
+    // "LAST Accounting Date" and its box at that place of the layout; returns the next place.
+    int AddLastDate(QBoxLayout *layout, int at);
+
+private:
+    QList<QAction *> m_periodActions;
+};
+
+// The accounting transactions the server posted for one vendor or buyer company in the login
+// pool (Execute takes the company id), and the posting or removal of an accounting period for
+// this company or for all companies of its side.
+class TfrmCompanyAccountingData : public TfrmAccountingJournal
+{
+    Q_OBJECT
+
+public:
+    QAction *actCreateVData;
+    QAction *actDeleteVData;
+    QAction *actCreateVPeriod;
+    QAction *actDeleteVPeriod;
+
     // Runs one of the package's four procedures of this side for the chosen period; false when
     // cancelled or the server said why not.
     bool RunPeriodAction(const QString &procedure, bool oneCompany);
-    void ReadLastDate();
 
 protected:
     // What differs between the sides: the journal's class and company column, the company

@@ -135,6 +135,47 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("liens"));
     }
+
+    // The payout report's own SQL, read as the client reads it and run in a clerk's session with
+    // the ids bound as one text: the selection only, never another pool's vehicle, and a text
+    // that is not a list of ids changes nothing and reads only its whole numbers.
+    void reportSqlReadsTheSelectionOnly_data()
+    {
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<QStringList>("stocks");
+        QTest::newRow("two vehicles") << "602,604" << QStringList{"2002", "2004"};
+        QTest::newRow("blanks around items") << " 604 , 601" << QStringList{"2001", "2004"};
+        QTest::newRow("another pool's vehicle") << "602,605" << QStringList{"2002"};
+        QTest::newRow("text made to end the list") << "602) OR (1=1" << QStringList{};
+        QTest::newRow("a statement after an id") << "604; DELETE FROM pl_inventory_dmv" << QStringList{};
+        QTest::newRow("hostile item among ids") << "601,0 OR 1=1,603" << QStringList{"2001", "2003"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void reportSqlReadsTheSelectionOnly()
+    {
+        QFETCH(QString, ids);
+        QFETCH(QStringList, stocks);
+        QString sql;
+        for (const char *piece : {"svalue", "svalue1", "svalue2", "svalue3"})
+            sql += u' ' + value(QStringLiteral("SELECT coalesce(%1, '') FROM qx_string WHERE stringtype = 18 AND trim(skey) = '*' "
+                                               "AND upper(trim(sdesc)) = 'LIENHOLDERREPORT.FRF'")
+                                    .arg(QLatin1String(piece)));
+        QVERIFY2(sql.contains(QLatin1String(":inventory_ids")), qPrintable(sql));
+        const QString rows = value(QStringLiteral("SELECT count(*) FROM pl_inventory_dmv"));
+        {
+            auto dm = PoolClerk(*m_db, QStringLiteral("lien_report"), 3);
+            TAstaClientDataSet report(nullptr, dm->DataConnection());
+            report.SetSQL(sql.trimmed());
+            report.ParamByName(QStringLiteral("inventory_ids"))->SetValue(ids);
+            report.Open();
+            QStringList shown;
+            for (report.First(); !report.Eof(); report.Next())
+                shown << report.FieldByName(QStringLiteral("ctrl_num"))->AsString();
+            QCOMPARE(shown, stocks);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lien_report"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_inventory_dmv")), rows);
+    }
 };
 
 QTEST_MAIN(TestAllLienDocsDb)

@@ -5,6 +5,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/datasetmodel.h"
+#include "frame/bases/vehicledocuments.h"
 #include "inventory/locate.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
@@ -610,7 +611,7 @@ private Q_SLOTS:
 
         // A failed write is shown; the floor plan's row is read again after the clearing.
         selectRows(locate, {7});
-        QAction *clear = locate.findChild<QAction *>(QStringLiteral("actClearFloorPlanPayment"));
+        QAction *clear = locate.findChild<QAction *>(QStringLiteral("actClearFloorPlanData"));
         QVERIFY(clear->isEnabled());
         dm.connection.failOn = QStringLiteral("fp_document_num=null");
         ModalWatcher watcher(QMessageBox::Yes);
@@ -627,6 +628,57 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2HGCC"));
         selectRows(locate, {12, 7});
         QVERIFY(!copy->isEnabled());
+    }
+
+    // The Locate tab's own actions open the floor plan payment, the accounting journal and
+    // the car preview of the one selected vehicle; the download is an administrator's.
+    void locateOpensFloorPlanAccountingAndCarPreview()
+    {
+        ListDm dm;
+        prepare(dm);
+        dm.connection.answer(QStringLiteral("from pl_pool where id=:id"), {{QStringLiteral("flag"), ColumnType::Integer, 0}}, {{1}});
+        dm.connection.answer(QStringLiteral("where id=0"), kColumns, {});
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), kColumns, vehicles());
+        QStringList opened;
+        TfrmChildCarData::OpenFloorPlan = [&opened](TfrmChildCarData &, qint64 id) {
+            opened << QStringLiteral("floor plan %1").arg(id);
+            return true;
+        };
+        TfrmChildCarData::OpenAccountingData = [&opened](TfrmChildCarData &, qint64 id) {
+            opened << QStringLiteral("accounting %1").arg(id);
+        };
+        VehicleDocumentPrints().CarViewPage = [&opened](int auction, int id, int mode) {
+            opened << QStringLiteral("car view %1 %2 %3").arg(auction).arg(id).arg(mode);
+        };
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("o"), QString(), 2, 1);
+        selectRows(locate, {7});
+        const auto action = [&locate](const char *name) { return locate.findChild<QAction *>(QLatin1String(name)); };
+        // One car preview: the report's, also heading the tab's own actions.
+        QCOMPARE(locate.findChildren<QAction *>(QStringLiteral("actCarView")).size(), 1);
+        QVERIFY(locate.MainMenu1->actions().contains(action("actCarView")));
+        for (const char *name : {"actCarView", "actEditFloorPlanData", "actAccountingData"}) {
+            QVERIFY2(action(name)->isEnabled(), name);
+            QVERIFY2(action(name)->toolTip().isEmpty() || !action(name)->toolTip().contains(QLatin1String("Not available")), name);
+            action(name)->trigger();
+        }
+        QCOMPARE(action("actAccountingData")->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+        // The list has no auction column: the preview runs with auction 0.
+        QCOMPARE(opened, (QStringList{QStringLiteral("car view 0 7 0"), QStringLiteral("floor plan 7"), QStringLiteral("accounting 7")}));
+        // Two rows: no floor plan; the journal follows the current row.
+        selectRows(locate, {12, 7});
+        QVERIFY(!action("actEditFloorPlanData")->isEnabled());
+        QVERIFY(!action("actDownloadDocs")->isEnabled());
+        TSession admin = dm.Session;
+        admin.IsAdmin = true;
+        dm.SetSession(admin);
+        locate.UpdateActions();
+        QVERIFY(action("actDownloadDocs")->isEnabled());
+        TfrmChildCarData::OpenFloorPlan = nullptr;
+        TfrmChildCarData::OpenAccountingData = nullptr;
+        VehicleDocumentPrints().CarViewPage = nullptr;
     }
 
     void locateDateFindsCompareOnTheClientWhenAdded()

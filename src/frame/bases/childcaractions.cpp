@@ -309,6 +309,16 @@ void TfrmChildCarData::buildVehicleActions()
                     && rowValue("never_pickedup").toInt() != 0;
             }).NotInMenu(),
     });
+    // The vehicle's accounting journal, from the accounting subsystem when it is bound.
+    AddListActions({
+        TListAction("actAccountingData", QStringLiteral("Accounting Data..."), R::Custom, [this] {
+            if (OpenAccountingData && !CurrentKey().isNull())
+                OpenAccountingData(*this, CurrentKey().toLongLong());
+        }).Test([this, listed] { return OpenAccountingData && listed() && !CurrentKey().isNull(); })
+            .Hint(OpenAccountingData ? QString() : NotAvailableHint(QStringLiteral("the accounting data of a vehicle")))
+            .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A))
+            .Repeat(34),
+    });
     const auto find = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
     actChangeStatus = find("actChangeStatus");
     actMarkComplete = find("actMarkComplete");

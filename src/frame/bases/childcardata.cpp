@@ -1028,6 +1028,8 @@ std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEd
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenEvents;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCharges;
+std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenFloorPlan;
+std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenAccountingData;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSettlementCalculator;
 std::function<void(TfrmChildCarData &, const QString &, qint64, const QString &)> TfrmChildCarData::ShowCarsLayout;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSignatureDocs;

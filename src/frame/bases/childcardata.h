@@ -179,6 +179,11 @@ public:
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenEvents;
     // The settlement calculator of a vehicle ("Settlement Calculator..."), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenSettlementCalculator;
+    // The floor plan payment editor of a vehicle ("Floor Plan Payment..."), set the same way;
+    // true when it was saved.
+    static std::function<bool(TfrmChildCarData &list, qint64 inventoryId)> OpenFloorPlan;
+    // The accounting journal of a vehicle ("Accounting Data..."), set the same way.
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenAccountingData;
     // The charges window of a vehicle ("Charges"), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCharges;
     // "Show Cars Layout": the selected vehicles (a comma list of ids) on the map of the current
@@ -255,6 +260,11 @@ public:
     bool StoreDroppedFiles(const QStringList &files) override;
     // The document types a drop on a vehicle list offers.
     static QString DropDocumentTypes();
+    // "Download All Documents...": the stored documents of the selected vehicles into the
+    // workstation's download folder, one folder per vehicle; administrators only. The lists
+    // that offer it put this entry into their menus.
+    TListAction DownloadDocumentsAction();
+    void DownloadAllDocuments();
 
     // Brings the vehicle tab of that caption to the front (the main window's SelectTab) and
     // returns it; null when there is none. Tests replace it.

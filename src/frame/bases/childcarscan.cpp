@@ -2,12 +2,15 @@
 // documents of the selected vehicle into its folder of the file store.
 #include "frame/bases/childcardata.h"
 
+#include "frame/capture/documentdownload.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/scanning.h"
 
+#include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 
 namespace {
 
@@ -116,4 +119,47 @@ void TfrmChildCarData::scanExecute(const QString &documentType)
         adsTracking->Close();
         adsTracking->Open();
     }
+}
+
+TListAction TfrmChildCarData::DownloadDocumentsAction()
+{
+    return TListAction("actDownloadDocs", QStringLiteral("Download All Documents..."), TActionRule::Custom,
+                       [this] { DownloadAllDocuments(); })
+        .Test([this] { return Session().IsAdmin && RuleHolds(TActionRule::AtLeastOne); });
+}
+
+void TfrmChildCarData::DownloadAllDocuments()
+{
+    TdmMain *dm = Dm();
+    if (!dm || !Session().IsAdmin)
+        return;
+    const QString folder = DownloadFolderSetting();
+    if (QMessageBox::question(this, QStringLiteral("Confirm"),
+                              QStringLiteral("Are You Sure You Want To DOWNLOAD All Documents\r\nOf Selected Cars into ")
+                                  + QDir::toNativeSeparators(folder) + QStringLiteral("?"),
+                              QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes
+        || folder.isEmpty())
+        return;
+    if (!QDir().mkpath(folder)) {
+        QMessageBox::critical(this, QStringLiteral("Error"),
+                              QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    TDocumentDownload download(dm->FileStore(), QStringLiteral("Zelto.CarPhotos"), folder, QStringLiteral("carphotos"));
+    download.Progress = [this](const QString &text) { Q_EMIT statusPanelText(0, text); };
+    const int count = int(gridMain->SelectedRows().size());
+    int number = 0;
+    ForEachSelectedRow(QString(), [&] {
+        ++number;
+        const QString vehicle = QStringLiteral("Downloading Vehicle documents: car %1 of %2...").arg(number).arg(count);
+        Q_EMIT statusPanelText(0, vehicle);
+        const QString stock = CurrentStockNumber();
+        download.DownloadOwner(CurrentKey().toLongLong(), stock, QStringLiteral("Stock # ") + stock, vehicle);
+    });
+    const TDownloadSummary &summary = download.Summary();
+    if (summary.Failed.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Download All Documents"), summary.Text());
+    else
+        QMessageBox::warning(this, QStringLiteral("Download All Documents"), summary.Text());
 }

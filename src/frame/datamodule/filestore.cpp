@@ -71,23 +71,28 @@ bool TFileStore::GetStoredFiles(qint64 ownerId, const QString &fileNames, const 
     const QStringList names = commaList(fileNames);
     const QStringList paths = commaList(localPaths);
     for (int i = 0; i < names.size(); ++i) {
-        if (i >= paths.size())
+        if (i >= paths.size() || !GetStoredFile(ownerId, names.at(i), paths.at(i), objectType))
             return false;
-        ParamList request = ownerRequest(ownerId, objectType);
-        request.add(QStringLiteral("FileName"), names.at(i));
-        request.add(QStringLiteral("Hash"), Hash(ownerId, names.at(i)));
-        const std::optional<ParamList> answer = send(Msg::GetStoredFiles, request, "fetch");
-        if (!answer || !answer->contains("Result") || !answer->asBoolean("Result"))
-            return false;
-        const QString &path = paths.at(i);
-        QDir().mkpath(QFileInfo(path).path());
-        // A file that cannot be written whole leaves none behind.
-        QSaveFile file(path);
-        const QByteArray content = answer->asBytes("FileStream");
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-            DebugLog(QStringLiteral("File store: cannot write %1:").arg(path), file.errorString());
-            return false;
-        }
+    }
+    return true;
+}
+
+bool TFileStore::GetStoredFile(qint64 ownerId, const QString &fileName, const QString &localPath, const QString &objectType)
+{
+    WaitCursor wait;
+    ParamList request = ownerRequest(ownerId, objectType);
+    request.add(QStringLiteral("FileName"), fileName);
+    request.add(QStringLiteral("Hash"), Hash(ownerId, fileName));
+    const std::optional<ParamList> answer = send(Msg::GetStoredFiles, request, "fetch");
+    if (!answer || !answer->contains("Result") || !answer->asBoolean("Result"))
+        return false;
+    QDir().mkpath(QFileInfo(localPath).path());
+    // A file that cannot be written whole leaves none behind.
+    QSaveFile file(localPath);
+    const QByteArray content = answer->asBytes("FileStream");
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        DebugLog(QStringLiteral("File store: cannot write %1:").arg(localPath), file.errorString());
+        return false;
     }
     return true;
 }

@@ -48,6 +48,8 @@ public:
     // Fetches each named file into the local path at the same place of the other comma list
     // (its folder is made). Stops at the first file that does not arrive; true when all did.
     bool GetStoredFiles(qint64 ownerId, const QString &fileNames, const QString &localPaths, const QString &objectType);
+    // Fetches one file into the local path (its folder is made); the name may hold commas.
+    bool GetStoredFile(qint64 ownerId, const QString &fileName, const QString &localPath, const QString &objectType);
     // Stores one local file under its own name.
     bool AddStoredFile(qint64 ownerId, const QString &localPath, const QString &objectType);
     // Stores each local file (comma list) as a document of the type; the server names it.

@@ -110,3 +110,13 @@ void PrintCarRerunReport(int inventoryId, const QString &title)
     document.Params.add(QStringLiteral("inventory_id"), inventoryId);
     loggedReport(document);
 }
+
+void PrintLienholderReport(const QString &inventoryIds, const QString &title)
+{
+    if (!AcceptIdList(QStringLiteral("vehicles"), inventoryIds))
+        return;
+    TDocument document = TitledDocument(QStringLiteral("LienholderReport.frf"), title);
+    document.Params.add(QStringLiteral("inventory_ids"), CompactIdList(inventoryIds));
+    document.Usages = {QStringLiteral("DefaultReport")};
+    RunDocument(document, DocumentOutput::Preview);
+}

@@ -19,3 +19,6 @@ void PrintBiddingHistory(int inventoryId, const QString &title);
 // The on-line bids of one auction of the pool, vehicle by vehicle; auctionText names it in the title.
 void PrintOnlineBidding(int poolId, int auctionId, const QString &auctionText);
 void PrintCarRerunReport(int inventoryId, const QString &title);
+// "Lienholder Payout Report": the lien paperwork of the vehicles (ids joined by commas) in the
+// shared preview under the title; a list that is not plain ids prints nothing.
+void PrintLienholderReport(const QString &inventoryIds, const QString &title);

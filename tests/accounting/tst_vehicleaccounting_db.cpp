@@ -1,0 +1,331 @@
+// A vehicle's floor plan payment and accounting journal against the database in sessions of
+// the pool: the floor plan editor presets and stores the payment with the saving user, refuses
+// an empty amount, and has nothing to record for a vehicle without floor plan data; the car
+// accounting window posts and removes a vehicle's month, shows what still stands of the
+// journal by vehicle and by yard, and lets only a privileged user correct an entry. A session
+// of another pool can neither post for the pool's vehicles nor see or change their entries.
+#include "accounting/caraccountingdata.h"
+#include "accounting/carfloorplan.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/dbcontrols.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+#include "windowshot.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Dm = OfflineDataModule<SqlConnection>;
+
+QStringList column(TAstaClientDataSet *dataSet, const char *name)
+{
+    QStringList values;
+    const int index = dataSet->FieldByName(QLatin1String(name))->Index();
+    for (int row = 0; row < dataSet->RecordCount(); ++row)
+        values << dataSet->CellValue(row, index).toString();
+    return values;
+}
+
+} // namespace
+
+class TestVehicleAccountingDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase m_session;
+    int m_domain = 0;
+    int m_pool = 0;
+    int m_otherPool = 0;
+    qint64 m_floorCompany = 0;
+
+    qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+
+    // The data module of a session of the pool (an administrator's when asked), pool row read.
+    std::unique_ptr<Dm> dataModule(bool admin)
+    {
+        m_session = m_db->openSession(QStringLiteral("vehicle_accounting_%1").arg(admin),
+                                      admin ? QStringLiteral("zelto_session_admin") : QStringLiteral("zelto_session_user"), m_pool,
+                                      admin);
+        auto dm = std::make_unique<Dm>(m_session);
+        TSession s = dm->Session;
+        s.PoolId = m_pool;
+        s.BuyerDomainId = m_domain;
+        s.VendorDomainId = m_domain;
+        s.IsAdmin = admin;
+        dm->SetSession(s);
+        dm->DataAccessEnabled = true;
+        return dm;
+    }
+
+    void closeSession()
+    {
+        const QString name = m_session.connectionName();
+        m_session = QSqlDatabase();
+        if (!name.isEmpty())
+            QSqlDatabase::removeDatabase(name);
+    }
+
+    // Runs the floor plan editor on the vehicle: work inside it, then the editor ends as the
+    // work leaves it (the work clicks OK or Cancel). Message box texts go to *texts.
+    int runFloorPlan(qint64 car, const std::function<void(TfrmEditCarFloorPlan &)> &work, QStringList *texts = nullptr)
+    {
+        auto dm = dataModule(false);
+        int result = -1;
+        {
+            TfrmEditCarFloorPlan editor(nullptr, dm.get());
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, editor, [&] { work(editor); });
+            result = editor.Execute(car, false);
+            if (texts)
+                *texts = watcher.texts;
+        }
+        dm.reset();
+        closeSession();
+        return result;
+    }
+
+    QString row(const QString &sql) { return m_db->value(sql).toString(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        m_domain = int(insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Vehicle Accounting')")));
+        m_pool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id, "
+                                           "floor_plan_payment) VALUES ('VA', 'Vehicle Accounting Pool', %1, %1, 1)")
+                                .arg(m_domain)));
+        m_otherPool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                                "VALUES ('VX', 'Other Pool', %1, %1)")
+                                     .arg(m_domain)));
+        m_floorCompany = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, address, city, state, zip) "
+                                               "VALUES (%1, 'FP1', 'First Floor Credit', '1 Credit Way', 'Tulsa', 'OK', '74101')")
+                                   .arg(m_domain));
+        QVERIFY2(m_floorCompany > 0, qPrintable(m_db->error()));
+    }
+
+    void cleanup() { closeSession(); }
+
+    // A financed vehicle without a payment: today and the financed amount are proposed; OK
+    // stores them with the saving user; a second save that changes only the notes records the
+    // user again; Cancel leaves the vehicle as it was.
+    void floorPlanPresetsAndStores()
+    {
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, fp_company_id, fp_amount, "
+                                                 "fp_user_id) VALUES (%1, 7001, '1FTFW1', %2, 9500.50, 0)")
+                                      .arg(m_pool)
+                                      .arg(m_floorCompany));
+        bool enabled = false;
+        QString company;
+        QString state;
+        const int saved = runFloorPlan(car, [&](TfrmEditCarFloorPlan &editor) {
+            enabled = editor.grpPayment->isEnabled();
+            state = QStringLiteral("%1 %2 %3").arg(editor.adsMaster->Active()).arg(editor.adsMaster->RecordCount())
+                        .arg(editor.adsMaster->Active() && editor.adsMaster->FindField(QStringLiteral("fp_company_id"))
+                                 ? editor.adsMaster->FindField(QStringLiteral("fp_company_id"))->AsString() : QStringLiteral("-"));
+            company = editor.findChild<TDBText *>(QStringLiteral("txtfloor_company_name"))->text();
+            SaveWindowShot(editor, "carfloorplan");
+            editor.edtDocumentNum->setText(QStringLiteral("CHK-88"));
+            editor.edtDocumentNum->editingFinished();
+            editor.btnOk->click();
+        });
+        QVERIFY2(enabled, qPrintable(state));
+        QCOMPARE(saved, int(ModalResult::Ok));
+        QCOMPARE(company, QStringLiteral("First Floor Credit"));
+        QCOMPARE(row(QStringLiteral("SELECT fp_paid_amount || ' ' || to_char(fp_paid_date, 'YYYY-MM-DD') || ' ' || fp_document_num "
+                                    "|| ' ' || fp_user_id FROM quendrix.pl_inventory WHERE id = %1")
+                         .arg(car)),
+                 QStringLiteral("9500.50 %1 CHK-88 12").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET fp_user_id = 5 WHERE id = %1").arg(car)));
+        runFloorPlan(car, [](TfrmEditCarFloorPlan &editor) {
+            // The notes box writes when it loses the focus; here it is written straight away.
+            editor.adsMaster->FieldByName(QStringLiteral("fp_paid_comment"))->SetValue(QStringLiteral("paid in two parts"));
+            editor.btnOk->click();
+        });
+        QCOMPARE(row(QStringLiteral("SELECT fp_user_id || ' ' || fp_paid_comment FROM quendrix.pl_inventory WHERE id = %1").arg(car)),
+                 QStringLiteral("12 paid in two parts"));
+
+        runFloorPlan(car, [](TfrmEditCarFloorPlan &editor) {
+            editor.edtDocumentNum->setText(QStringLiteral("NOT-KEPT"));
+            editor.edtDocumentNum->editingFinished();
+            editor.btnCancel->click();
+        });
+        QCOMPARE(row(QStringLiteral("SELECT fp_document_num FROM quendrix.pl_inventory WHERE id = %1").arg(car)), QStringLiteral("CHK-88"));
+    }
+
+    // An emptied amount keeps the editor open with the reason; a vehicle without floor plan
+    // data has nothing to record, and OK writes nothing.
+    void floorPlanRefusesAndHasNothingToRecord()
+    {
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, fp_company_id, fp_amount) "
+                                                 "VALUES (%1, 7002, %2, 1200)")
+                                      .arg(m_pool)
+                                      .arg(m_floorCompany));
+        QStringList texts;
+        bool stillOpen = false;
+        runFloorPlan(car,
+                     [&](TfrmEditCarFloorPlan &editor) {
+                         editor.edtPaidAmount->clear();
+                         editor.edtPaidAmount->editingFinished();
+                         editor.btnOk->click();
+                         stillOpen = editor.isVisible();
+                         editor.btnCancel->click();
+                     },
+                     &texts);
+        QVERIFY(stillOpen);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.constFirst().contains(QLatin1String("Record Not Validated Because: ")), qPrintable(texts.constFirst()));
+        QVERIFY2(texts.constFirst().contains(QLatin1String(" - PAID AMOUNT must be set!")), qPrintable(texts.constFirst()));
+        QVERIFY(m_db->value(QStringLiteral("SELECT fp_paid_amount FROM quendrix.pl_inventory WHERE id = %1").arg(car)).isNull());
+
+        const qint64 plain = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num) VALUES (%1, 7003)").arg(m_pool));
+        bool enabled = true;
+        runFloorPlan(plain, [&](TfrmEditCarFloorPlan &editor) {
+            enabled = editor.grpPayment->isEnabled();
+            editor.btnOk->click();
+        });
+        QVERIFY(!enabled);
+        QCOMPARE(row(QStringLiteral("SELECT coalesce(fp_user_id, -1) || ' ' || coalesce(fp_paid_date::text, 'none') "
+                                    "FROM quendrix.pl_inventory WHERE id = %1")
+                         .arg(plain)),
+                 QStringLiteral("-1 none"));
+    }
+
+    // A privileged user posts the vehicle's month (its sale and buyer fee), is told when it is
+    // posted already, and removes it; the summaries show what stands, by vehicle and by yard.
+    void carAccountingPostsAndSummarises()
+    {
+        const qint64 yard = insert(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name, short_name) VALUES (%1, 'North Yard', "
+                                                  "'NTH')")
+                                       .arg(m_pool));
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin, location_id, sale_date, bid_amt, "
+                                                 "buyer_fee) VALUES (%1, 7101, '2HGES1', %2, timestamp '2026-10-12', 2000, 250)")
+                                      .arg(m_pool)
+                                      .arg(yard));
+        auto dm = dataModule(true);
+        TfrmAccountingData window(nullptr, dm.get());
+        QStringList errors;
+        window.ShowError = [&errors](const QString &text) { errors << text; };
+        QList<QDate> proposed;
+        window.AskPeriodDate = [&proposed](const QString &, const QDate &date) {
+            proposed << date;
+            return std::optional<QDate>(QDate(2026, 10, 20));
+        };
+        QStringList names, standing, byYard, afterDelete;
+        QString vin;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            vin = window.findChild<TDBText *>(QStringLiteral("txtVin"))->text();
+            window.actCreateInvData->trigger();
+            names = column(window.adsMaster, "trans_name");
+            window.actCreateInvData->trigger();
+            // An entry and its exact reversal net out of the summaries but stay in the journal.
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_accounting (pool_id, inventory_id, ctrl_num, trans_type, trans_code, "
+                                              "trans_name, trans_sign, trans_amount, period, location_id, trans_class) VALUES "
+                                              "(%1, %2, 7101, 'ADJ', 'CADJ', 'Correction', 1, 40, timestamp '2026-11-01', %3, 'CAR'), "
+                                              "(%1, %2, 7101, 'ADJ', 'CADJ', 'Correction', 1, -40, timestamp '2026-11-01', %3, 'CAR')")
+                                   .arg(m_pool)
+                                   .arg(car)
+                                   .arg(yard)));
+            window.actRefreshGrid->trigger();
+            standing = column(window.adsCarData, "trans_name");
+            byYard = column(window.adsYardCarData, "yard_name");
+            SaveWindowShot(window, "caraccountingdata");
+            window.actDeleteInvData->trigger();
+            afterDelete = column(window.adsMaster, "trans_name");
+            window.btnOk->click();
+        });
+        window.Execute(int(car));
+        QCOMPARE(vin, QStringLiteral("2HGES1"));
+        QCOMPARE(names, (QStringList{QStringLiteral("Vehicle Sold"), QStringLiteral("Buyer Fee")}));
+        QCOMPARE(errors, QStringList{QStringLiteral("The accounting period 10/2026 is posted already for this vehicle.")});
+        QCOMPARE(standing, (QStringList{QStringLiteral("Buyer Fee"), QStringLiteral("Vehicle Sold")}));
+        QCOMPARE(byYard, (QStringList{QStringLiteral("NTH"), QStringLiteral("NTH")}));
+        // Only the posted month goes; the pair of November stays.
+        QCOMPARE(afterDelete, (QStringList{QStringLiteral("Correction"), QStringLiteral("Correction")}));
+        // An empty journal and the removal propose today.
+        QCOMPARE(proposed.size(), 3);
+        QCOMPARE(proposed.at(0), QDate::currentDate());
+        QCOMPARE(proposed.at(2), QDate::currentDate());
+    }
+
+    // A clerk's window has its period actions disabled and the database refuses its corrections;
+    // a privileged session corrects an amount; another pool's privileged session can neither
+    // post for the vehicle nor see or change its entries.
+    void correctionsAndOtherPools()
+    {
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date, bid_amt) "
+                                                 "VALUES (%1, 7201, timestamp '2026-09-03', 900)")
+                                      .arg(m_pool));
+        const qint64 entry = insert(QStringLiteral("INSERT INTO quendrix.pl_accounting (pool_id, inventory_id, ctrl_num, trans_type, "
+                                                   "trans_name, trans_sign, trans_amount, period, trans_class) VALUES (%1, %2, 7201, "
+                                                   "'SALE', 'Vehicle Sold', 1, 900, timestamp '2026-09-01', 'CAR')")
+                                        .arg(m_pool)
+                                        .arg(car));
+        {
+            auto clerk = dataModule(false);
+            TfrmAccountingData window(nullptr, clerk.get());
+            bool anyEnabled = true;
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, window, [&] {
+                anyEnabled = false;
+                for (QAction *a : {window.actCreateInvData, window.actDeleteInvData, window.actCreatePeriod, window.actDeletePeriod})
+                    anyEnabled = anyEnabled || a->isEnabled();
+                window.btnOk->click();
+            });
+            window.Execute(int(car));
+            QVERIFY(!anyEnabled);
+        }
+        closeSession();
+        const QString update = QStringLiteral("UPDATE quendrix.pl_accounting SET trans_amount = 1 WHERE id = %1").arg(entry);
+        QVERIFY(!m_db->execAsSession(m_pool, 12, QStringLiteral("clerk"), false, update).isEmpty());
+        QVERIFY2(m_db->execAsSession(m_pool, 12, QStringLiteral("boss"), true,
+                                     QStringLiteral("UPDATE quendrix.pl_accounting SET trans_amount = 850 WHERE id = %1").arg(entry))
+                     .isEmpty(),
+                 "a privileged session corrects an amount");
+        QVERIFY(!m_db->execAsSession(m_pool, 12, QStringLiteral("boss"), true,
+                                     QStringLiteral("UPDATE quendrix.pl_accounting SET trans_name = 'Forged' WHERE id = %1").arg(entry))
+                     .isEmpty());
+        QCOMPARE(row(QStringLiteral("SELECT trans_amount || ' ' || trans_name FROM quendrix.pl_accounting WHERE id = %1").arg(entry)),
+                 QStringLiteral("850.00 Vehicle Sold"));
+
+        // Another pool's administrator.
+        const auto other = [&](const QString &sql) { return m_db->execAsSession(m_otherPool, 12, QStringLiteral("intruder"), true, sql); };
+        QCOMPARE(other(QStringLiteral("DO $$ BEGIN IF (SELECT oresult FROM pkg_pl_accounting.create_inventory_data(%1, "
+                                      "timestamp '2026-09-10')) <> 'No such vehicle.' THEN RAISE EXCEPTION 'posted'; END IF; END $$")
+                           .arg(car)),
+                 QString());
+        QCOMPARE(other(QStringLiteral("DO $$ BEGIN IF (SELECT oresult FROM pkg_pl_accounting.delete_period(%1, "
+                                      "timestamp '2026-09-10')) <> 'Accounting data is kept for the login pool only.' THEN "
+                                      "RAISE EXCEPTION 'removed'; END IF; END $$")
+                           .arg(m_pool)),
+                 QString());
+        QCOMPARE(other(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM quendrix.pl_accounting WHERE id = %1) THEN "
+                                      "RAISE EXCEPTION 'seen'; END IF; END $$")
+                           .arg(entry)),
+                 QString());
+        other(QStringLiteral("UPDATE quendrix.pl_accounting SET trans_amount = 1 WHERE id = %1").arg(entry));
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE id = %1 AND trans_amount = 850").arg(entry)),
+                 QStringLiteral("1"));
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM quendrix.pl_accounting WHERE inventory_id = %1").arg(car)), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestVehicleAccountingDb)
+#include "tst_vehicleaccounting_db.moc"
