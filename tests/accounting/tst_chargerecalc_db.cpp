@@ -2,6 +2,7 @@
 // vehicle's fee-plan charges chooses its plan again and replaces only the charges the plan made
 // (hand-made, performance and locked charges stay), refuses a billed vehicle; moving the charges
 // to the vendor company's A/R; and a session of another pool is refused and changes nothing.
+// The plan choice of a set of vehicles agrees with the choice one vehicle at a time.
 #include "testdb.h"
 
 #include <QSqlQuery>
@@ -145,6 +146,59 @@ private Q_SLOTS:
         asPool(m_other, QStringLiteral("UPDATE quendrix.pl_inventory_charges SET vfp_locked = 1 WHERE inventory_id = %1").arg(car));
         QCOMPARE(charges(car), before);
         QVERIFY(value(QStringLiteral("SELECT vfp_id FROM quendrix.pl_inventory WHERE id = %1").arg(car)).isNull());
+    }
+
+    // The plan choice as a set gives every vehicle the plan the one-by-one choice gives it:
+    // over the demo's vehicles, and over a vendor whose plans differ by state, ACV, office and
+    // kind (a non-vehicle item falls through to the pool's global plan).
+    void setChoiceMatchesOneByOne()
+    {
+        const qint64 vendor = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) SELECT vendor_domain_id, "
+                                                "'RCS', 'Choice Vendor', 1 FROM quendrix.pl_pool WHERE id = %1")
+                                     .arg(m_pool));
+        const auto office = [&](const char *name) {
+            return id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) SELECT %1, min(id), '%2' "
+                                     "FROM quendrix.pl_orgbox_type").arg(vendor).arg(QLatin1String(name)));
+        };
+        const qint64 north = office("North"), south = office("South");
+        const auto plan = [&](const char *code, int order, const QString &criteria) {
+            return id(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, plan_code, matching_order, instate_list, acvmax) "
+                                     "VALUES (%1, 1, '%2', %3, %4)").arg(vendor).arg(QLatin1String(code)).arg(order).arg(criteria));
+        };
+        plan("TX", 1, QStringLiteral("'TX', NULL"));
+        plan("LOW", 2, QStringLiteral("NULL, 1000"));
+        const qint64 southOnly = plan("SOUTH", 3, QStringLiteral("NULL, NULL"));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)").arg(southOnly).arg(south));
+        plan("ANY", 4, QStringLiteral("NULL, NULL"));
+        const qint64 global = id(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, plan_code) SELECT -vendor_domain_id, 1, 'GLB' "
+                                                "FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET non_vehicle_vfp_id = %1 WHERE id = %2").arg(global).arg(m_pool));
+        struct Car { qint64 office; const char *state; int acv; int notVehicle; const char *plan; };
+        QStringList expected, cars;
+        for (const Car &car : {Car{north, "TX", 5000, 0, "TX"}, Car{north, "CA", 500, 0, "LOW"}, Car{south, "CA", 5000, 0, "SOUTH"},
+                               Car{north, "CA", 5000, 0, "ANY"}, Car{north, "TX", 5000, 1, "GLB"}}) {
+            cars << QString::number(id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id, location_state, acv, not_vehicle) "
+                                                      "VALUES (%1, %2, '%3', %4, %5)")
+                                           .arg(m_pool).arg(car.office).arg(QLatin1String(car.state)).arg(car.acv).arg(car.notVehicle)));
+            expected << QLatin1String(car.plan);
+        }
+        const QString chosen = value(QStringLiteral("SELECT string_agg(P.plan_code, ',' ORDER BY S.inventory_id) FROM "
+                                                    "quendrix.pl_vehicles_vfp(ARRAY[%1]) S JOIN quendrix.pl_vfp P ON P.id = S.vfp_id")
+                                         .arg(cars.join(QLatin1Char(','))))
+                                   .toString();
+        QCOMPARE(chosen, expected.join(QLatin1Char(',')));
+        const QString oneByOne = QStringLiteral(
+            "quendrix.pl_choose_vfp(I.filing_id, I.call_date::pg_catalog.date, I.year, I.acv, quendrix.pl_nicb_type_name(I.nicb_type), "
+            "I.location_state, I.not_vehicle, I.pool_id, I.location_id, (SELECT A.sale_line_id FROM quendrix.pl_auction_inventory A "
+            "WHERE A.inventory_id = I.id ORDER BY A.id DESC LIMIT 1))");
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FILTER (WHERE S.vfp_id IS DISTINCT FROM %1) || '/' || count(S.vfp_id) "
+                                      "FROM quendrix.pl_vehicles_vfp(ARRAY(SELECT id FROM quendrix.pl_inventory)) S "
+                                      "JOIN quendrix.pl_inventory I ON I.id = S.inventory_id").arg(oneByOne))
+                     .toString()
+                     .section(QLatin1Char('/'), 0, 0),
+                 QStringLiteral("0"));
+        QVERIFY(value(QStringLiteral("SELECT count(S.vfp_id) FROM quendrix.pl_vehicles_vfp(ARRAY(SELECT id FROM quendrix.pl_inventory)) S"))
+                    .toInt() > 50);
     }
 };
 
