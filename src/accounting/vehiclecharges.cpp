@@ -341,8 +341,8 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     for (int i = 0; i < invoices.size(); ++i) {
         const QString types = std::get<2>(invoices.at(i));
         const QString subject = std::get<3>(invoices.at(i));
-        addDocument(std::get<1>(invoices.at(i)), mailCaptions.at(i), bool(prints.ChargesInvoiceMail),
-                    [this, types, subject] { VehicleDocumentPrints().ChargesInvoiceMail(Id, types, subject, VendorEmail); });
+        addDocument(std::get<1>(invoices.at(i)), mailCaptions.at(i), bool(MailChargesInvoice()),
+                    [this, types, subject] { MailChargesInvoice()(Id, types, subject, VendorEmail); });
     }
 
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCharges::updateActions);
@@ -359,6 +359,12 @@ std::function<void(QWidget *, TdmMain &, int, bool)> &TfrmEditCharges::OpenInter
 {
     static std::function<void(QWidget *, TdmMain &, int, bool)> open;
     return open;
+}
+
+std::function<void(int, const QString &, const QString &, const QString &)> &TfrmEditCharges::MailChargesInvoice()
+{
+    static std::function<void(int, const QString &, const QString &, const QString &)> mail;
+    return mail;
 }
 
 void TfrmEditCharges::AddFilters()

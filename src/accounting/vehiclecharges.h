@@ -105,6 +105,9 @@ public:
     // The internal charges window of the vehicle (with a tow-in charge added at its opening
     // when asked); bound by the program, unbound its actions stay disabled.
     static std::function<void(QWidget *parent, TdmMain &dataModule, int inventoryId, bool addTowIn)> &OpenInternalCharges();
+    // Mails the vehicle's charges invoice of the charge types as a PDF; bound by the program.
+    static std::function<void(int inventoryId, const QString &charges, const QString &subject, const QString &recipient)> &
+    MailChargesInvoice();
 
     void AddFilters() override;
     int Execute(int inventoryId) override;

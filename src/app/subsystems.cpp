@@ -133,9 +133,6 @@ void BindVehicleListDocuments()
     p.PreviewNetworkPickupOrder = [](int id) { PreviewNetworkPickupOrder(id); };
     p.EmailNetworkPickupOrder = [](int id, const QString &to, const QString &subject) { EmailNetworkPickupOrder(id, to, subject); };
     p.ChargesInvoice = [](int id, const QString &charges, bool print) { PrintChargesInvoice(id, charges, print, QString()); };
-    p.ChargesInvoiceMail = [](int id, const QString &charges, const QString &subject, const QString &to) {
-        EmailChargesInvoice(id, subject, charges, to);
-    };
     p.FinalInvoice = [](int id, const QString &title, int kind, const QString &to) { PrintFinalInvoice(id, title, kind, to); };
     p.RemittanceInvoice = [](int id, const QString &title, int kind, const QString &to) { PrintRemittanceInvoice(id, title, kind, to); };
     p.ConfirmationLetter = [](int id, const QString &title, int kind, const QString &to) { PrintConfirmationLetter(id, title, kind, to); };
@@ -337,6 +334,9 @@ void BindCompanyAccounts()
     TfrmChildCarData::OpenCharges = [](TfrmChildCarData &list, qint64 inventoryId) {
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             TfrmEditCharges(&list, dataModule).Execute(int(inventoryId));
+    };
+    TfrmEditCharges::MailChargesInvoice() = [](int id, const QString &charges, const QString &subject, const QString &to) {
+        EmailChargesInvoice(id, subject, charges, to);
     };
     TfrmEditCar::OpenCharges() = [](TfrmEditCar &editor, qint64 inventoryId) {
         if (auto *dataModule = editor.DataModule())

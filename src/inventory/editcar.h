@@ -217,7 +217,6 @@ public:
     // The vendor's fee plan editor, then the plans again.
     void actVFP_SupportExecute();
     // Shows the vehicle's plan and the one the matching rules would choose; writes nothing.
-    void actVFP_RecalcExecute();
     void actVFP_ValidateExecute();
     // The vendor fee plan editor of the parties subsystem, which binds it at start; unbound,
     // "VFP Support" stays disabled.

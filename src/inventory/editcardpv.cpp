@@ -123,7 +123,22 @@ void TfrmEditCar::buildDPVPage()
     actVFP_Recalc = new QAction(QStringLiteral("Recalculate VFP"), this);
     actVFP_Recalc->setObjectName(QStringLiteral("actVFP_Recalc"));
     actVFP_Recalc->setToolTip(QStringLiteral("To recalculate ALL auto-generated vehicle charges..."));
-    connect(actVFP_Recalc, &QAction::triggered, this, &TfrmEditCar::actVFP_RecalcExecute);
+    // The editor's datasets are saved first: the server chooses the plan from the stored vehicle.
+    connect(actVFP_Recalc, &QAction::triggered, this, [this] {
+        TDataConnection *connection = DataConnection();
+        if (!connection || !adsMaster->Active() || adsMaster->IsEmpty() || !SaveInTransaction())
+            return;
+        ParamList params;
+        params.add(QStringLiteral("IID"), number(adsMaster, "ID"));
+        try {
+            connection->CallProc(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), params);
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, windowTitle(), e.message());
+            return;
+        }
+        // The server may have chosen another plan: show it, so that a later save keeps it.
+        RefreshDataSet(adsMaster);
+    });
     page->addLayout(ButtonRow({namedActionButton(tsDPV, actVendorCharges, "btnDPVCharges"),
                                namedActionButton(tsDPV, actVendorPayments, "btnDPVPayments"), carComments, btnDPV_Procent,
                                namedActionButton(tsDPV, actVFP_Recalc, "btnDPVRecalcVFP"),
@@ -283,23 +298,6 @@ void TfrmEditCar::actVFP_SupportExecute()
     }
     OpenVendorFeePlans()(*this, vendor);
     reloadFeePlans(number(adsMaster, "FILING_ID"));
-}
-
-void TfrmEditCar::actVFP_RecalcExecute()
-{
-    TDataConnection *connection = DataConnection();
-    if (!connection || !adsMaster->Active() || adsMaster->IsEmpty() || !SaveInTransaction())
-        return;
-    ParamList params;
-    params.add(QStringLiteral("IID"), number(adsMaster, "ID"));
-    try {
-        connection->CallProc(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), params);
-    } catch (const ZException &e) {
-        QMessageBox::critical(this, windowTitle(), e.message());
-        return;
-    }
-    // The server may have chosen another plan: show it, so that a later save keeps it.
-    RefreshDataSet(adsMaster);
 }
 
 void TfrmEditCar::actVFP_ValidateExecute()

@@ -730,7 +730,7 @@ void TfrmLocate::buildActionMenu()
         TListAction("actChangeYard", QStringLiteral("Change Vehicle Yard..."), R::AtLeastOne, [this] { changeYard(); }),
     });
     // The base's recalculation of the selected vehicles' plan charges.
-    AddToActionMenu(QString(), {actVFP_Recalc});
+    AddToActionMenu(QString(), {findChild<QAction *>(QStringLiteral("actVFP_Recalc"))});
     AddListActions({
         TListAction("actCopyDPVPhotos", QStringLiteral("Copy Photos for DPV Car"), R::Custom, [this] { copyDPVPhotos(); })
             .Test([this] {

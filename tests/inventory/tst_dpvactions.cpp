@@ -93,6 +93,11 @@ void openOn12(TfrmLocate &locate, DpvDm &dm)
     locate.UpdateActions();
 }
 
+QAction *recalc(const TfrmLocate &locate)
+{
+    return locate.findChild<QAction *>(QStringLiteral("actVFP_Recalc"));
+}
+
 QStringList calledNames(const DpvDm &dm)
 {
     QStringList names;
@@ -289,7 +294,7 @@ private Q_SLOTS:
             prepare(dm, 0, QString(), admin);
             TfrmLocate locate;
             openOn12(locate, dm);
-            QCOMPARE(locate.actVFP_Recalc->isEnabled(), admin);
+            QCOMPARE(recalc(locate)->isEnabled(), admin);
         }
         DpvDm dm;
         prepare(dm, 0, QString(), true);
@@ -297,14 +302,14 @@ private Q_SLOTS:
         openOn12(locate, dm);
         {
             AnsweringBoxes boxes([](const QString &) { return QMessageBox::No; });
-            locate.actVFP_Recalc->trigger();
+            recalc(locate)->trigger();
             QCOMPARE(boxes.texts,
                      QStringList{QStringLiteral("Are you sure you want to Recalculate ALL Auto-Generated Charges (VFP) for Selected Vehicle?")});
         }
         QVERIFY(calledNames(dm).isEmpty());
         {
             AnsweringBoxes boxes;
-            locate.actVFP_Recalc->trigger();
+            recalc(locate)->trigger();
             QCOMPARE(boxes.texts.size(), 1);
         }
         QCOMPARE(calledNames(dm), QStringList{QStringLiteral("PKG_PL_VFP.RECALC_VFP")});
@@ -312,7 +317,7 @@ private Q_SLOTS:
 
         dm.connection.procErrors.insert(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), QStringLiteral("The vendor of vehicle 123456 is billed"));
         AnsweringBoxes boxes;
-        locate.actVFP_Recalc->trigger();
+        recalc(locate)->trigger();
         QCOMPARE(boxes.texts.size(), 2);
         QVERIFY(boxes.texts.constLast().contains(QLatin1String("1 of 1 vehicles were not recalculated")));
         QVERIFY(boxes.texts.constLast().contains(QLatin1String("is billed")));

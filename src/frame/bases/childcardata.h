@@ -320,9 +320,6 @@ public:
     QAction *actExecuteDPV = nullptr;
     QAction *actForcedDPV = nullptr;
     QAction *actUnDPV = nullptr;
-    // Chooses the plan of each selected vehicle again and recalculates its plan-made charges
-    // (privileged users).
-    QAction *actVFP_Recalc = nullptr;
     bool HoldsDPVRight() const;
     static bool DpvUserListed(const QString &users, const QString &loginName);
     // Whether the forced DPV actions may run on the current vehicle: a DPV pool, one sold
@@ -333,7 +330,6 @@ public:
     void ExecuteDPV();
     void ForcedDPV();
     void UnDPV();
-    void RecalcVFP();
     // The masked password prompt: the entry, "-1" when cancelled. Tests replace it.
     std::function<QString(const QString &caption, const QString &prompt)> PromptPassword;
 

@@ -19,8 +19,6 @@ struct TVehicleDocumentPrints
     std::function<void(int id, const QString &recipients, const QString &subject)> EmailNetworkPickupOrder;
     // charges: the charge type ids joined by commas; print false previews.
     std::function<void(int id, const QString &charges, bool print)> ChargesInvoice;
-    // The charges invoice as a PDF mailed to the recipient under the subject.
-    std::function<void(int id, const QString &charges, const QString &subject, const QString &recipient)> ChargesInvoiceMail;
     std::function<void(int id, const QString &title, int kind, const QString &recipient)> FinalInvoice, RemittanceInvoice,
         ConfirmationLetter;
     std::function<void(int id, const QString &title, int kind)> NetworkInvoice;
