@@ -411,7 +411,7 @@ int TfrmEditCharges::Execute(int inventoryId)
             memChargesNotes->setPlainText(field("charges_notes")->AsString());
             edDriver->setText(field("dispatch_driver")->AsString());
             edCounty->setText(field("location_county")->AsString());
-            edTowFee->setText(field("tow_fee")->AsString());
+            showTowFee();
         }
     }
     if (PlanId == 0) {
@@ -605,8 +605,7 @@ void TfrmEditCharges::EditTowFee()
     if (!DataModule()->ExecSQL(QStringLiteral("update pl_inventory set tow_fee = :fee where id = :id"), params))
         ShowError(DataModule()->LastSQLError());
     attempt([this] { readCar(); });
-    if (adsCar->Active() && !adsCar->IsEmpty())
-        edTowFee->setText(adsCar->FieldByName(QStringLiteral("tow_fee"))->AsString());
+    showTowFee();
 }
 
 void TfrmEditCharges::RecalcVFP()
@@ -654,6 +653,12 @@ void TfrmEditCharges::MoveChargesToAR()
         return;
     if (callProcedure(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.PL_MOVE_CHARGES_TO_AR"), QStringLiteral("IINVENTORY_ID")))
         actRefreshGridExecute();
+}
+
+void TfrmEditCharges::showTowFee()
+{
+    const TField *fee = adsCar->Active() && !adsCar->IsEmpty() ? adsCar->FieldByName(QStringLiteral("tow_fee")) : nullptr;
+    edTowFee->setText(fee && !fee->IsNull() ? QString::number(fee->AsFloat(), 'f', 2) : QString());
 }
 
 void TfrmEditCharges::showStorageCalculator(const QString &sql, const QString &firstCaption, const QString &secondCaption)

@@ -143,6 +143,7 @@ private:
     // Runs a server procedure on the vehicle; false, with its error shown, when it failed.
     bool callProcedure(const QString &name, const QString &parameter);
     void readCar();
+    void showTowFee();
     void showStorageCalculator(const QString &sql, const QString &firstCaption, const QString &secondCaption);
     void saveAndRun(const std::function<void()> &document);
     void updateActions();
