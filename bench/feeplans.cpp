@@ -49,17 +49,9 @@ int main(int argc, char **argv)
     const qint64 replaceMs = timed([&] { run(QStringLiteral("SELECT result FROM usp_pl_copy_vfp_to_all(%1, 0)").arg(plan)); });
     say(QStringLiteral("copy to all, %1 vendors: %2 ms (replacing in place: %3 ms)").arg(kVendors).arg(copyMs).arg(replaceMs));
 
-    // The plan choice over a tenth of the vehicles: one procedural call per vehicle (as the
-    // choice was made before it became a set), one call per vehicle through the set, and the
-    // whole tenth as one set.
+    // The plan choice over a tenth of the vehicles: one call per vehicle, and the whole tenth
+    // as one set.
     const QString tenth = QStringLiteral("SELECT I.id FROM quendrix.pl_inventory I WHERE I.pool_id = %1 AND I.id % 10 = 0").arg(pool);
-    const qint64 procedureMs = std::max<qint64>(1, timed([&] {
-        run(QStringLiteral("SELECT count(quendrix.pl_choose_vfp(I.filing_id, I.call_date::pg_catalog.date, I.year, I.acv, "
-                           "quendrix.pl_nicb_type_name(I.nicb_type), I.location_state, I.not_vehicle, I.pool_id, I.location_id, "
-                           "(SELECT A.sale_line_id FROM quendrix.pl_auction_inventory A WHERE A.inventory_id = I.id "
-                           "ORDER BY A.id DESC LIMIT 1))) FROM quendrix.pl_inventory I WHERE I.id IN (%1)")
-                .arg(tenth));
-    }));
     const qint64 perCallMs = std::max<qint64>(1, timed([&] {
         run(QStringLiteral("SELECT count(quendrix.pl_vehicle_vfp(I.id)) FROM quendrix.pl_inventory I WHERE I.id IN (%1)").arg(tenth));
     }));
@@ -67,11 +59,8 @@ int main(int argc, char **argv)
         run(QStringLiteral("SELECT count(vfp_id) FROM quendrix.pl_vehicles_vfp(ARRAY(%1))").arg(tenth));
     }));
     const auto rate = [](qint64 ms) { return qint64(kVehicles / 10) * 1000 / ms; };
-    say(QStringLiteral("plan choice, %1 vehicles: one procedural call each %2 ms (%3/s), one call each through the set %4 ms (%5/s), "
-                       "as one set %6 ms (%7/s)")
+    say(QStringLiteral("plan choice, %1 vehicles: one call each %2 ms (%3/s), as one set %4 ms (%5/s)")
             .arg(kVehicles / 10)
-            .arg(procedureMs)
-            .arg(rate(procedureMs))
             .arg(perCallMs)
             .arg(rate(perCallMs))
             .arg(setMs)

@@ -1,7 +1,8 @@
 -- The plan choice as a set: one statement chooses the plans of any number of vehicles. The
--- choice used to be a procedural call per vehicle whose every statement evaluated the row
--- policies of the plan tables (the session's vendor domain) anew; a statement over a set
--- evaluates them once. The rules are pl_choose_vfp's, which stays for a vehicle being edited:
+-- choice is a procedural call per vehicle whose every statement evaluates the row policies of
+-- the plan tables (the session's vendor domain) anew; a statement over a set evaluates them
+-- once. One vehicle's choice (pl_vehicle_vfp) stays the call: through the set it measured
+-- slower, the set's statement being planned for each call. The rules are pl_choose_vfp's:
 -- the first of the vendor's plans whose criteria take the vehicle, by matching order; else the
 -- global plan of the first level that has an active one (sale line, yard, the vendor's company
 -- type, the pool).
@@ -58,10 +59,4 @@ LANGUAGE sql STABLE AS $$
          ORDER BY L.n
          LIMIT 1))
     FROM cars c
-$$;
-
--- One stored vehicle's plan, through the set.
-CREATE OR REPLACE FUNCTION pl_vehicle_vfp(iinventory_id integer) RETURNS integer
-LANGUAGE sql STABLE AS $$
-    SELECT V.vfp_id FROM quendrix.pl_vehicles_vfp(ARRAY[iinventory_id]) V
 $$;
