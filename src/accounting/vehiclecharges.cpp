@@ -8,6 +8,7 @@
 #include "frame/bases/notavailable.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -139,7 +140,7 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     resize(980, 560);
     adsMaster->SetSQL(QStringLiteral(
         "select C.id, C.inventory_id, C.charge_date, C.charge_type_id, decode(C.charge_type_id, 5, 'Advance Charges', 6, 'Auction Charges', "
-        "50, 'Tow Charges') as charge_type_name, C.charge_name, C.amount, C.comments, nvl(C.was_automatic, 0) as was_automatic, "
+        "50, 'Tow Charges') as charge_type_name, C.charge_name, C.amount, C.comments, case when nvl(C.was_automatic, 0) > 0 then 1 else 0 end as was_automatic, "
         "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
         "when nvl(C.vfp_id, 0) > 0 or nvl(C.closed_id, 0) <> 0 then 'VFP' else 'Manual' end as auto_type, "
         "PC.event_trigger, FC.chargename as parent_name, nvl(C.vfp_locked, 0) as vfp_locked "
@@ -164,9 +165,10 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
                 {QStringLiteral("parent_name"), QStringLiteral("Parent Name")},
                 {QStringLiteral("vfp_locked"), QStringLiteral("Lock")}});
     ShowListOnly(this);
+    Grid->SetCheckBoxFields({QStringLiteral("was_automatic"), QStringLiteral("vfp_locked")});
     lblFooter = Named("lblFooter", new QLabel(pnlBottom));
     auto *bottom = static_cast<QHBoxLayout *>(pnlBottom->layout());
-    bottom->insertWidget(0, lblFooter);
+    bottom->insertWidget(0, lblFooter, 1);
     // "OK and Print " stands left of OK.
     bottom->insertWidget(bottom->indexOf(btnOk), btnOKandPrint);
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
