@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -20,6 +21,14 @@ enum Column { NameColumn, DateColumn, AmountColumn };
 // The columns copied from the charge list into each new charge, after its name.
 const QStringList kCopied = {QStringLiteral("comments"), QStringLiteral("vfp_id"), QStringLiteral("fp_charge_id"),
                              QStringLiteral("vfp_charge_id")};
+
+// A typed amount: in the workstation's notation ("1,234.50") or plain; ok false when neither.
+double typedAmount(const QString &text, bool *ok)
+{
+    const QString trimmed = text.trimmed();
+    const double local = QLocale().toDouble(trimmed, ok);
+    return *ok ? local : trimmed.toDouble(ok);
+}
 
 } // namespace
 
@@ -121,7 +130,7 @@ int TfrmAddAllCharges::ChargesToAdd() const
     int count = 0;
     for (int row = 0; row < gridCharges->rowCount(); ++row) {
         bool ok = false;
-        const double amount = gridCharges->item(row, AmountColumn)->text().trimmed().toDouble(&ok);
+        const double amount = typedAmount(gridCharges->item(row, AmountColumn)->text(), &ok);
         count += ok && amount != 0 ? 1 : 0;
     }
     return count;
@@ -149,7 +158,7 @@ bool TfrmAddAllCharges::insertCharges()
     params.add(QStringLiteral("inventory_id"), qint64(m_inventoryId));
     for (int row = 0; row < gridCharges->rowCount(); ++row) {
         bool ok = false;
-        const double amount = gridCharges->item(row, AmountColumn)->text().trimmed().toDouble(&ok);
+        const double amount = typedAmount(gridCharges->item(row, AmountColumn)->text(), &ok);
         if (!ok || amount == 0)
             continue;
         const QString n = QString::number(row);
