@@ -1,7 +1,7 @@
 // Fee plans at scale in the test cluster: "Copy To ALL Vendors" of the demo's every-formula plan
 // over 5,000 vendor companies (as an administrator's session), then the
-// plan choice and the charges of that plan, each over a tenth of the 100,000 vehicles (the
-// charges priced as one set).
+// plan choice (one call per vehicle and as one set) and the charges of that plan, each over a
+// tenth of the 100,000 vehicles (the charges priced as one set).
 // Ends with "feeplans: copy-to-all N s, M charges/s".
 #include "poolbench.h"
 #include "testdb.h"
@@ -49,14 +49,22 @@ int main(int argc, char **argv)
     const qint64 replaceMs = timed([&] { run(QStringLiteral("SELECT result FROM usp_pl_copy_vfp_to_all(%1, 0)").arg(plan)); });
     say(QStringLiteral("copy to all, %1 vendors: %2 ms (replacing in place: %3 ms)").arg(kVendors).arg(copyMs).arg(replaceMs));
 
-    // The plan choice, once over a tenth of the vehicles.
-    const QString choice = QStringLiteral("SELECT count(quendrix.pl_vehicle_vfp(I.id)) FROM quendrix.pl_inventory I "
-                                          "WHERE I.pool_id = %1 AND I.id % 10 = 0")
-                               .arg(pool);
-    QElapsedTimer chosen;
-    chosen.start();
-    run(choice);
-    say(QStringLiteral("plan choice, %1 vehicles: %2 ms").arg(kVehicles / 10).arg(chosen.elapsed()));
+    // The plan choice over a tenth of the vehicles: one call per vehicle, and the whole tenth
+    // as one set.
+    const QString tenth = QStringLiteral("SELECT I.id FROM quendrix.pl_inventory I WHERE I.pool_id = %1 AND I.id % 10 = 0").arg(pool);
+    const qint64 perCallMs = std::max<qint64>(1, timed([&] {
+        run(QStringLiteral("SELECT count(quendrix.pl_vehicle_vfp(I.id)) FROM quendrix.pl_inventory I WHERE I.id IN (%1)").arg(tenth));
+    }));
+    const qint64 setMs = std::max<qint64>(1, timed([&] {
+        run(QStringLiteral("SELECT count(vfp_id) FROM quendrix.pl_vehicles_vfp(ARRAY(%1))").arg(tenth));
+    }));
+    const auto rate = [](qint64 ms) { return qint64(kVehicles / 10) * 1000 / ms; };
+    say(QStringLiteral("plan choice, %1 vehicles: one call each %2 ms (%3/s), as one set %4 ms (%5/s)")
+            .arg(kVehicles / 10)
+            .arg(perCallMs)
+            .arg(rate(perCallMs))
+            .arg(setMs)
+            .arg(rate(setMs)));
 
     const int charges = db.value(QStringLiteral("SELECT count(*) FROM quendrix.pl_vfp_charge WHERE vfp_id = %1").arg(plan)).toInt();
     // Every charge of the plan for each vehicle of a tenth of them (or of a thousandth, one

@@ -1,9 +1,17 @@
 #include "accounting/vehiclecharges.h"
 
+#include "accounting/addallcharges.h"
+#include "accounting/storagecalc.h"
+#include "common/zexception.h"
 #include "frame/bases/listonly.h"
+#include "frame/bases/listprompts.h"
+#include "frame/bases/notavailable.h"
+#include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 
 #include <QAction>
@@ -13,7 +21,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGroupBox>
 #include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -105,54 +118,255 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     : TfrmEditGrid(parent, dataModule)
     , adsCar(Named("adsCar", new TAstaClientDataSet(this)))
     , adsCharge(Named("adsCharge", new TAstaClientDataSet(this)))
+    , memChargesNotes(Named("memChargesNotes", new QPlainTextEdit(this)))
+    , edDriver(Named("edDriver", new QLineEdit(this)))
+    , edCounty(Named("edCounty", new QLineEdit(this)))
+    , edTowFee(Named("edTowFee", new QLineEdit(this)))
     , btnAddCharge(NamedButton(pnlTop, "btnAddCharge", QStringLiteral("Add Charge..."), QStringLiteral("Add a charge")))
     , btnEditCharge(NamedButton(pnlTop, "btnEditCharge", QStringLiteral("Edit Charge..."), QStringLiteral("Edit the charge")))
     , btnDeleteCharge(NamedButton(pnlTop, "btnDeleteCharge", QStringLiteral("Delete Charge..."), QStringLiteral("Delete the charge")))
-    , actAddCharge(Named("actAddCharge", new QAction(QStringLiteral("Add Charge..."), this)))
-    , actEditCharge(Named("actEditCharge", new QAction(QStringLiteral("Edit Charge..."), this)))
-    , actDeleteCharge(Named("actDeleteCharge", new QAction(QStringLiteral("Delete Charge..."), this)))
+    , btnDefaultCharges(NamedButton(pnlTop, "btnDefaultCharges", QStringLiteral("Add Default Charges..."),
+                                    QStringLiteral("Add the vendor's default charges")))
+    , btnOKandPrint(NamedButton(pnlBottom, "btnOKandPrint", QStringLiteral("OK and Print "), QStringLiteral("Save charges and print invoice")))
+    , popOKandPrint(Named("popOKandPrint", new QMenu(this)))
+    , btnStorageCalculator(NamedButton(this, "btnStorageCalculator", QStringLiteral("Storage Calculator"),
+                                       QStringLiteral("Days and storage between two dates of the vehicle")))
+    , popStorage(Named("popStorage", new QMenu(this)))
+    , popGrid(Named("popGrid", new QMenu(this)))
     , frmEditCharge(new TfrmEditCharge(this))
 {
     setObjectName(QStringLiteral("frmEditCharges"));
     setWindowTitle(QStringLiteral("Charges"));
-    resize(860, 460);
+    resize(980, 560);
     adsMaster->SetSQL(QStringLiteral(
         "select C.id, C.inventory_id, C.charge_date, C.charge_type_id, decode(C.charge_type_id, 5, 'Advance Charges', 6, 'Auction Charges', "
-        "50, 'Tow Charges') as charge_type_name, C.charge_name, C.amount, "
-        "case when nvl(C.closed_id, 0) <> 0 then 'Perf:VFP' end as auto_type "
-        "from pl_inventory_charges C where C.inventory_id = :id order by C.charge_type_id, C.charge_date desc, C.charge_name"));
-    adsCar->SetSQL(QStringLiteral("select nvl(I.vfp_id, 0) as vfp_id, (select P.id from pl_vfp P where P.id = I.vfp_id) as real_vfp_id, "
-                                  "I.sale_date, I.vendor_billed_date from pl_inventory I where I.id = :id"));
+        "50, 'Tow Charges') as charge_type_name, C.charge_name, C.amount, C.comments, case when nvl(C.was_automatic, 0) > 0 then 1 else 0 end as was_automatic, "
+        "case when nvl(C.closed_id, 0) <> 0 then 'Perf:' else '' end || case when nvl(C.vfp_id, 0) < 0 then 'Seller Fee-Sale Line' "
+        "when nvl(C.vfp_id, 0) > 0 or nvl(C.closed_id, 0) <> 0 then 'VFP' else 'Manual' end as auto_type, "
+        "PC.event_trigger, FC.chargename as parent_name, nvl(C.vfp_locked, 0) as vfp_locked "
+        "from pl_inventory_charges C left join pl_vfp_charge PC on PC.id = C.vfp_charge_id "
+        "left join pl_fp_charge FC on FC.id = C.fp_charge_id "
+        "where C.inventory_id = :id order by C.charge_type_id, C.charge_date desc, C.charge_name"));
+    adsCar->SetSQL(QStringLiteral(
+        "select nvl(I.vfp_id, 0) as vfp_id, (select P.id from pl_vfp P where P.id = I.vfp_id) as real_vfp_id, I.sale_date, "
+        "I.vendor_billed_date, I.vendor_paid_date, I.dispatch_driver, I.location_county, I.tow_fee, C.charges_notes, O.email "
+        "from pl_inventory I left join pl_orgbox O on O.id = I.filing_id left join pl_company C on C.id = O.company_id "
+        "where I.id = :id"));
     adsCar->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
     SequenceName = QStringLiteral("seq_pl_inventory_charges");
     SetColumns({{QStringLiteral("charge_date"), QStringLiteral("Date")},
                 {QStringLiteral("charge_type_name"), QStringLiteral("Charge Type")},
                 {QStringLiteral("charge_name"), QStringLiteral("Charge Name")},
                 {QStringLiteral("amount"), QStringLiteral("Amount")},
-                {QStringLiteral("auto_type"), QStringLiteral("Created By")}});
+                {QStringLiteral("comments"), QStringLiteral("Comments")},
+                {QStringLiteral("was_automatic"), QStringLiteral("Auto")},
+                {QStringLiteral("auto_type"), QStringLiteral("Created By")},
+                {QStringLiteral("event_trigger"), QStringLiteral("Event")},
+                {QStringLiteral("parent_name"), QStringLiteral("Parent Name")},
+                {QStringLiteral("vfp_locked"), QStringLiteral("Lock")}});
     ShowListOnly(this);
+    Grid->SetCheckBoxFields({QStringLiteral("was_automatic"), QStringLiteral("vfp_locked")});
     lblFooter = Named("lblFooter", new QLabel(pnlBottom));
-    static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, lblFooter);
+    auto *bottom = static_cast<QHBoxLayout *>(pnlBottom->layout());
+    bottom->insertWidget(0, lblFooter, 1);
+    // "OK and Print " stands left of OK.
+    bottom->insertWidget(bottom->indexOf(btnOk), btnOKandPrint);
     ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
-    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
-    for (QPushButton *button : {btnAddCharge, btnEditCharge, btnDeleteCharge})
-        top->addWidget(button);
+    PromptTowFee = [this](QString &fee) {
+        TFilterAnswer answer;
+        answer.Value = fee;
+        if (!FilterDialog() || !FilterDialog()(this, 0, QStringLiteral("Filter Dialog"), QStringLiteral("Tow Fee"), QString(), QString(),
+                                                 QString(), false, answer))
+            return false;
+        fee = answer.Value;
+        return true;
+    };
+
+    // The charge actions, once per vehicle state; only the plain set carries the shortcuts, so
+    // they run the plain actions in every state.
+    const char *names[3][4] = {{"actAddCharge", "actEditCharge", "actDeleteCharge", "actDefaultCharges"},
+                               {"actAddChargeSold", "actEditChargeSold", "actDeleteChargeSold", "actDefaultChargesSold"},
+                               {"actAddChargeBilled", "actEditChargeBilled", "actDeleteChargeBilled", "actDefaultChargesBilled"}};
+    const QString captions[4] = {QStringLiteral("Add Charge..."), QStringLiteral("Edit Charge..."), QStringLiteral("Delete Charge..."),
+                                 QStringLiteral("Add Default Charges...")};
+    const std::function<void()> runs[4] = {[this] { AddCharge(); }, [this] { EditCharge(); }, [this] { DeleteCharge(); },
+                                           [this] { AddDefaultCharges(); }};
+    for (int state = 0; state < 3; ++state) {
+        for (int kind = 0; kind < 4; ++kind) {
+            auto *action = Named(names[state][kind], new QAction(captions[kind], this));
+            connect(action, &QAction::triggered, this, runs[kind]);
+            m_actions[state][kind] = action;
+            addAction(action);
+        }
+    }
+    actAddCharge = m_actions[0][AddAction], actEditCharge = m_actions[0][EditAction];
+    actDeleteCharge = m_actions[0][DeleteAction], actDefaultCharges = m_actions[0][DefaultAction];
+    actAddChargeSold = m_actions[1][AddAction], actEditChargeSold = m_actions[1][EditAction];
+    actDeleteChargeSold = m_actions[1][DeleteAction], actDefaultChargesSold = m_actions[1][DefaultAction];
+    actAddChargeBilled = m_actions[2][AddAction], actEditChargeBilled = m_actions[2][EditAction];
+    actDeleteChargeBilled = m_actions[2][DeleteAction], actDefaultChargesBilled = m_actions[2][DefaultAction];
     actAddCharge->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     actEditCharge->setShortcut(Qt::Key_F2);
     actDeleteCharge->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    addActions({actAddCharge, actEditCharge, actDeleteCharge});
-    connect(actAddCharge, &QAction::triggered, this, &TfrmEditCharges::AddCharge);
-    connect(actEditCharge, &QAction::triggered, this, &TfrmEditCharges::EditCharge);
-    connect(actDeleteCharge, &QAction::triggered, this, &TfrmEditCharges::DeleteCharge);
-    connect(btnAddCharge, &QPushButton::clicked, actAddCharge, &QAction::trigger);
-    connect(btnEditCharge, &QPushButton::clicked, actEditCharge, &QAction::trigger);
-    connect(btnDeleteCharge, &QPushButton::clicked, actDeleteCharge, &QAction::trigger);
+
+    const auto make = [this](const char *name, const QString &caption, const QString &hint, void (TfrmEditCharges::*run)()) {
+        auto *action = Named(name, new QAction(caption, this));
+        action->setToolTip(hint.isEmpty() ? caption : hint);
+        if (run)
+            connect(action, &QAction::triggered, this, run);
+        addAction(action);
+        return action;
+    };
+    actAddAllAdvCharges = make("actAddAllAdvCharges", QStringLiteral("Add All Adv.Charges..."), QString(), &TfrmEditCharges::AddAllAdvCharges);
+    actEditTowFee = make("actEditTowFee", QStringLiteral("Edit Tow Fee"), QString(), &TfrmEditCharges::EditTowFee);
+    actVFP_Recalc = make("actVFP_Recalc", QStringLiteral("Recalc. VFP Charges"),
+                         QStringLiteral("To recalculate ALL auto-generated vehicle charges..."), &TfrmEditCharges::RecalcVFP);
+    actVFP_Est_Recalc = make("actVFP_Est_Recalc", QStringLiteral("Recalc. VFP Estimated Charges"),
+                             QStringLiteral("Recalculates All vendor estimated fees and charges..."),
+                             &TfrmEditCharges::RecalcEstimatedCharges);
+    actVFP_LockCharge = make("actVFP_LockCharge", QStringLiteral("Lock VFP Charge"), QString(), &TfrmEditCharges::LockCharge);
+    actMoveToCompanyAR = make("actMoveToCompanyAR", QStringLiteral("Move Charges To Vendor A/R"), QString(),
+                              &TfrmEditCharges::MoveChargesToAR);
+    actAddTowIn = make("actAddTowIn", QStringLiteral("Add Tow In..."), QString(), nullptr);
+    actInternalCharges = make("actInternalCharges", QStringLiteral("Internal Charges..."), QString(), nullptr);
+    connect(actAddTowIn, &QAction::triggered, this, [this] {
+        if (OpenInternalCharges() && DataModule()
+            && confirm(QStringLiteral("Confirmation"), QStringLiteral("Do you really want to insert Tow In Internal Charge for this Vehicle?")))
+            OpenInternalCharges()(this, *DataModule(), Id, true);
+    });
+    connect(actInternalCharges, &QAction::triggered, this, [this] {
+        if (OpenInternalCharges() && DataModule())
+            OpenInternalCharges()(this, *DataModule(), Id, false);
+    });
+    if (!OpenInternalCharges()) {
+        for (QAction *action : {actAddTowIn, actInternalCharges})
+            action->setToolTip(NotAvailableHint(QStringLiteral("the internal charges window")));
+    }
+
+    // The top buttons and the list's menu run the set of the vehicle's state.
+    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
+    const QList<std::pair<QPushButton *, TChargeAction>> chargeButtons = {
+        {btnAddCharge, AddAction}, {btnEditCharge, EditAction}, {btnDeleteCharge, DeleteAction}, {btnDefaultCharges, DefaultAction}};
+    for (const auto &[button, kind] : chargeButtons) {
+        top->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, kind = kind] { StateAction(kind)->trigger(); });
+    }
+    const char *items[4] = {"Add1", "EditCharge1", "Delete1", "DefaultCharges1"};
+    for (int kind = 0; kind < 4; ++kind) {
+        auto *item = Named(items[kind], popGrid->addAction(captions[kind]));
+        connect(item, &QAction::triggered, this, [this, kind] { StateAction(TChargeAction(kind))->trigger(); });
+    }
+    popGrid->addSeparator();
+    popGrid->addActions({actAddAllAdvCharges, actVFP_Recalc, actVFP_Est_Recalc, actVFP_LockCharge, actMoveToCompanyAR});
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { popGrid->popup(Grid->viewport()->mapToGlobal(at)); });
     connect(Grid, &QAbstractItemView::doubleClicked, actEditCharge, &QAction::trigger);
+
+    // What the vehicle brings: the vendor's charges notes and the towing figures, read only.
+    memChargesNotes->setReadOnly(true);
+    memChargesNotes->setMaximumHeight(60);
+    memChargesNotes->setAccessibleName(QStringLiteral("Vendor Charges Notes"));
+    auto *notes = new QGroupBox(QStringLiteral("Vendor Charges Notes"), this);
+    (new QVBoxLayout(notes))->addWidget(memChargesNotes);
+    auto *towing = new QGroupBox(QStringLiteral("Towing Info"), this);
+    auto *towRows = new TFormRows(towing);
+    towing->setLayout(towRows);
+    for (const auto &[caption, box] : {std::pair{QStringLiteral("Driver"), edDriver}, std::pair{QStringLiteral("County"), edCounty},
+                                       std::pair{QStringLiteral("Tow Fee"), edTowFee}}) {
+        box->setReadOnly(true);
+        box->setAccessibleName(caption);
+        towRows->Add(caption, box);
+    }
+    auto *info = new QWidget(this);
+    info->setObjectName(QStringLiteral("pnlInfo"));
+    auto *infoRow = new QHBoxLayout(info);
+    infoRow->setContentsMargins(4, 2, 4, 2);
+    infoRow->addWidget(notes, 2);
+    infoRow->addWidget(towing, 1);
+    auto *actionsPanel = new QWidget(this);
+    actionsPanel->setObjectName(QStringLiteral("pnlActions"));
+    auto *actionRow = new QHBoxLayout(actionsPanel);
+    actionRow->setContentsMargins(4, 0, 4, 0);
+    for (QAction *action : {actAddAllAdvCharges, actEditTowFee, actVFP_Recalc, actVFP_Est_Recalc, actVFP_LockCharge, actMoveToCompanyAR,
+                            actAddTowIn, actInternalCharges}) {
+        auto *button = new QToolButton(actionsPanel);
+        button->setObjectName(QStringLiteral("btn") + action->objectName().mid(3));
+        button->setDefaultAction(action);
+        actionRow->addWidget(button);
+    }
+    actionRow->addWidget(btnStorageCalculator);
+    actionRow->addStretch();
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    layout->insertWidget(1, info);
+    layout->insertWidget(2, actionsPanel);
+
+    // The storage calculator between two of the vehicle's dates: a help, nothing is written.
+    btnStorageCalculator->setMenu(popStorage);
+    connect(Named("LossPickup1", popStorage->addAction(QStringLiteral("Loss Date - Pickup Date"))), &QAction::triggered, this, [this] {
+        showStorageCalculator(QStringLiteral("select loss_date, pickup_date from pl_inventory where id = :id"), QStringLiteral("Loss Date"),
+                              QStringLiteral("Pickup Date"));
+    });
+    connect(Named("PickupTitle1", popStorage->addAction(QStringLiteral("Pickup Date - Original Title In Date"))), &QAction::triggered, this,
+            [this] {
+                showStorageCalculator(QStringLiteral("select pickup_date, title_vendor_received_date from pl_inventory where id = :id"),
+                                      QStringLiteral("Pickup Date"), QStringLiteral("Original Title In"));
+            });
+
+    // OK and print or mail a document of the vehicle.
+    btnOKandPrint->setMenu(popOKandPrint);
+    const TVehicleDocumentPrints &prints = VehicleDocumentPrints();
+    const auto addDocument = [this](const char *name, const QString &caption, bool available, const std::function<void()> &document) {
+        QAction *item = Named(name, popOKandPrint->addAction(caption));
+        item->setEnabled(available);
+        if (!available)
+            item->setToolTip(NotAvailableHint(QStringLiteral("this document")));
+        connect(item, &QAction::triggered, this, [this, document] { saveAndRun(document); });
+    };
+    const QString letter = QStringLiteral("Confirmation Letter");
+    addDocument("SavePrintConfirmation1", QStringLiteral("Save and Print Confirmation Letter"), bool(prints.ConfirmationLetter),
+                [this, letter] { VehicleDocumentPrints().ConfirmationLetter(Id, letter, 1, QString()); });
+    const QList<std::tuple<const char *, const char *, QString, QString>> invoices = {
+        {"SavePrintAll1", "SaveMailAll1", QStringLiteral("5,6,50"), QStringLiteral("All Charges Invoice")},
+        {"SavePrintAdv1", "SaveMailAdv1", QStringLiteral("5,50"), QStringLiteral("Advance Charges Invoice")},
+        {"SavePrintPool1", "SaveMailPool1", QStringLiteral("6"), QStringLiteral("Auction Charges Invoice")}};
+    const QStringList printCaptions = {QStringLiteral("Save and Print ALL Charges Invoice"), QStringLiteral("Save and Print Adv Charges Invoice"),
+                                       QStringLiteral("Save and Print Pool Charges Invoice")};
+    const QStringList mailCaptions = {QStringLiteral("Save and E-Mail All Charges Invoice"), QStringLiteral("Save and E-Mail Adv Charges Invoice"),
+                                      QStringLiteral("Save and E-Mail Pool Charges Invoice")};
+    for (int i = 0; i < invoices.size(); ++i) {
+        const QString types = std::get<2>(invoices.at(i));
+        addDocument(std::get<0>(invoices.at(i)), printCaptions.at(i), bool(prints.ChargesInvoice),
+                    [this, types] { VehicleDocumentPrints().ChargesInvoice(Id, types, true); });
+    }
+    addDocument("SaveMailConfirmation1", QStringLiteral("Save and E-Mail Confirmation Letter"), bool(prints.ConfirmationLetter),
+                [this, letter] { VehicleDocumentPrints().ConfirmationLetter(Id, letter, 3, VendorEmail); });
+    for (int i = 0; i < invoices.size(); ++i) {
+        const QString types = std::get<2>(invoices.at(i));
+        const QString subject = std::get<3>(invoices.at(i));
+        addDocument(std::get<1>(invoices.at(i)), mailCaptions.at(i), bool(MailChargesInvoice()),
+                    [this, types, subject] { MailChargesInvoice()(Id, types, subject, VendorEmail); });
+    }
+
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCharges::updateActions);
     connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmEditCharges::updateActions);
+    connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmEditCharges::updateActions);
+    connect(adsCar, &TAstaClientDataSet::afterOpen, this, &TfrmEditCharges::updateActions);
     connect(cmbFilter, &QComboBox::activated, this, &TfrmEditCharges::UpdateFooter);
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, &TfrmEditCharges::UpdateFooter);
     ReloadFilters();
+    updateActions();
+}
+
+std::function<void(QWidget *, TdmMain &, int, bool)> &TfrmEditCharges::OpenInternalCharges()
+{
+    static std::function<void(QWidget *, TdmMain &, int, bool)> open;
+    return open;
+}
+
+std::function<void(int, const QString &, const QString &, const QString &)> &TfrmEditCharges::MailChargesInvoice()
+{
+    static std::function<void(int, const QString &, const QString &, const QString &)> mail;
+    return mail;
 }
 
 void TfrmEditCharges::AddFilters()
@@ -162,21 +376,44 @@ void TfrmEditCharges::AddFilters()
         AddFilter(QLatin1String(caption), QStringLiteral("CHARGE_TYPE_ID=%1").arg(type));
 }
 
+QAction *TfrmEditCharges::StateAction(TChargeAction action) const
+{
+    return m_actions[int(State)][action];
+}
+
+void TfrmEditCharges::readCar()
+{
+    adsCar->SetConnection(DataModule()->DataConnection());
+    adsCar->Close();
+    adsCar->ParamByName(QStringLiteral("id"))->SetValue(Id);
+    adsCar->Open();
+}
+
 int TfrmEditCharges::Execute(int inventoryId)
 {
     PlanId = 0;
     VendorNotBilled = true;
-    TdmMain *dm = DataModule();
-    if (dm) {
-        adsCar->SetConnection(dm->DataConnection());
-        adsCar->Close();
-        adsCar->ParamByName(QStringLiteral("id"))->SetValue(inventoryId);
-        adsCar->Open();
-        if (!adsCar->IsEmpty()) {
-            const qint64 plan = adsCar->FieldByName(QStringLiteral("vfp_id"))->AsInteger();
-            if (plan != 0 && plan == adsCar->FieldByName(QStringLiteral("real_vfp_id"))->AsInteger())
+    State = TVehicleState::Plain;
+    VendorEmail.clear();
+    Id = inventoryId;
+    for (QLineEdit *box : {edDriver, edCounty, edTowFee})
+        box->clear();
+    memChargesNotes->clear();
+    if (DataModule()) {
+        attempt([this] { readCar(); });
+        if (adsCar->Active() && !adsCar->IsEmpty()) {
+            const auto field = [this](const char *name) { return adsCar->FieldByName(QLatin1String(name)); };
+            const qint64 plan = field("vfp_id")->AsInteger();
+            if (plan != 0 && plan == field("real_vfp_id")->AsInteger())
                 PlanId = plan;
-            VendorNotBilled = adsCar->FieldByName(QStringLiteral("vendor_billed_date"))->IsNull();
+            VendorNotBilled = field("vendor_billed_date")->AsString().trimmed().isEmpty();
+            State = !VendorNotBilled ? TVehicleState::Billed
+                                     : (field("sale_date")->IsNull() ? TVehicleState::Plain : TVehicleState::Sold);
+            VendorEmail = field("email")->AsString().trimmed();
+            memChargesNotes->setPlainText(field("charges_notes")->AsString());
+            edDriver->setText(field("dispatch_driver")->AsString());
+            edCounty->setText(field("location_county")->AsString());
+            showTowFee();
         }
     }
     if (PlanId == 0) {
@@ -185,7 +422,19 @@ int TfrmEditCharges::Execute(int inventoryId)
         return ModalResult::Cancel;
     }
     adsMaster->Close();
+    updateActions();
     return TfrmEditGrid::Execute(inventoryId);
+}
+
+void TfrmEditCharges::showEvent(QShowEvent *event)
+{
+    TfrmEditGrid::showEvent(event);
+    // A billed vehicle's charges are on the vendor's invoice: say so as the window opens.
+    if (!VendorNotBilled)
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                QMessageBox::warning(this, QStringLiteral("Warning"), kBilledVehicleQuestion, QMessageBox::Ok);
+        });
 }
 
 void TfrmEditCharges::UpdateFooter()
@@ -213,11 +462,14 @@ void TfrmEditCharges::UpdateFooter()
     adsTemp->Close();
 }
 
+bool TfrmEditCharges::confirm(const QString &caption, const QString &text)
+{
+    return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool TfrmEditCharges::confirmBilledChange()
 {
-    return VendorNotBilled
-           || QMessageBox::question(this, QStringLiteral("Confirmation"), kBilledVehicleQuestion, QMessageBox::Yes | QMessageBox::No)
-                  == QMessageBox::Yes;
+    return VendorNotBilled || confirm(QStringLiteral("Confirmation"), kBilledVehicleQuestion);
 }
 
 void TfrmEditCharges::bindEditedCharge()
@@ -234,6 +486,21 @@ qint64 TfrmEditCharges::runChargeStatement()
     adsCharge->SetConnection(adsMaster->Connection());
     attempt([this, &rows] { rows = adsCharge->ExecSQL(); });
     return rows;
+}
+
+bool TfrmEditCharges::callProcedure(const QString &name, const QString &parameter)
+{
+    if (!DataModule())
+        return false;
+    ParamList params;
+    params.add(parameter, qint64(Id));
+    try {
+        DataModule()->DataConnection()->CallProc(name, params);
+    } catch (const ZException &error) {
+        ShowError(error.message());
+        return false;
+    }
+    return true;
 }
 
 void TfrmEditCharges::AddCharge()
@@ -282,9 +549,7 @@ void TfrmEditCharges::DeleteCharge()
 {
     if (!adsMaster->Active() || adsMaster->IsEmpty() || !confirmBilledChange())
         return;
-    if (QMessageBox::question(this, QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!confirm(QStringLiteral("Delete Record ..."), QStringLiteral(" Do you really want to delete this charge?")))
         return;
     adsCharge->SetSQL(QStringLiteral("delete from pl_inventory_charges where id = :id"));
     adsCharge->ParamByName(QStringLiteral("id"))->SetValue(adsMaster->FieldByName(IdFieldName)->AsInteger());
@@ -292,14 +557,168 @@ void TfrmEditCharges::DeleteCharge()
     actRefreshGridExecute();
 }
 
+void TfrmEditCharges::AddDefaultCharges()
+{
+    if (!adsMaster->Active() || !DataModule() || !confirmBilledChange())
+        return;
+    if (!confirm(QStringLiteral("Confirmation"), QStringLiteral("Do you really want to insert All Automatic Charges of this Vendor for this Vehicle?")))
+        return;
+    // Nothing looks for defaults added before: a second run adds them again.
+    adsCharge->SetSQL(QStringLiteral(
+        "insert into pl_inventory_charges (charge_date, amount, inventory_id, charge_type_id, comments, charge_name, vfp_id, fp_charge_id, "
+        "vfp_charge_id, groupingname, reportingcolumn, income_acct, cost_acct, cost_amt) "
+        "select trunc(sysdate()), nvl(M.charge_amount, 0), :inventory_id, M.charge_type, null, nvl(M.charge_name, ' '), M.vfp_id, "
+        "M.fp_charge_id, M.vfp_charge_id, M.grouping_name, M.reporting_column, M.income_acct, M.cost_acct, M.cost_amount "
+        "from v_pl_manual_charges M where M.vendor_domain_id = :domain_id and nvl(M.auto, 0) > 0 and nvl(M.vfp_id, 0) in (0, :plan_id)"));
+    adsCharge->ParamByName(QStringLiteral("inventory_id"))->SetValue(Id);
+    adsCharge->ParamByName(QStringLiteral("domain_id"))->SetValue(DataModule()->Session.VendorDomainId);
+    adsCharge->ParamByName(QStringLiteral("plan_id"))->SetValue(PlanId);
+    if (runChargeStatement() < 0)
+        return;
+    actRefreshGridExecute();
+}
+
+void TfrmEditCharges::AddAllAdvCharges()
+{
+    if (!adsMaster->Active() || !DataModule())
+        return;
+    TfrmAddAllCharges editor(this, DataModule());
+    editor.PlanId = PlanId;
+    if (editor.Execute(Id) == 1)
+        actRefreshGridExecute();
+}
+
+void TfrmEditCharges::EditTowFee()
+{
+    if (!DataModule() || !adsCar->Active() || adsCar->IsEmpty())
+        return;
+    QString fee = edTowFee->text();
+    if (!PromptTowFee || !PromptTowFee(fee))
+        return;
+    bool ok = false;
+    const double value = fee.trimmed().toDouble(&ok);
+    if (!ok) {
+        ShowError(QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!"));
+        return;
+    }
+    ParamList params;
+    params.add(QStringLiteral("fee"), value);
+    params.add(QStringLiteral("id"), qint64(Id));
+    if (!DataModule()->ExecSQL(QStringLiteral("update pl_inventory set tow_fee = :fee where id = :id"), params))
+        ShowError(DataModule()->LastSQLError());
+    attempt([this] { readCar(); });
+    showTowFee();
+}
+
+void TfrmEditCharges::RecalcVFP()
+{
+    if (!confirmBilledChange())
+        return;
+    if (callProcedure(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), QStringLiteral("IID")))
+        actRefreshGridExecute();
+}
+
+void TfrmEditCharges::RecalcEstimatedCharges()
+{
+    if (!confirmBilledChange())
+        return;
+    if (callProcedure(QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_VENDOR_FEES"), QStringLiteral("IINVENTORYID")))
+        actRefreshGridExecute();
+}
+
+void TfrmEditCharges::LockCharge()
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || !DataModule())
+        return;
+    const bool locked = adsMaster->FieldByName(QStringLiteral("vfp_locked"))->AsInteger() != 0;
+    if (locked ? !confirm(QStringLiteral("VFP Unlock Charge..."), QStringLiteral(" Do you really want to UNLOCK this VFP charge?"))
+               : !confirm(QStringLiteral("VFP Lock Charge..."), QStringLiteral(" Do you really want to LOCK this VFP charge?")))
+        return;
+    adsCharge->SetSQL(locked ? QStringLiteral("update pl_inventory_charges set vfp_locked = null where id = :id")
+                             : QStringLiteral("update pl_inventory_charges set vfp_locked = 1 where id = :id"));
+    adsCharge->ParamByName(QStringLiteral("id"))->SetValue(adsMaster->FieldByName(IdFieldName)->AsInteger());
+    runChargeStatement();
+    actRefreshGridExecute();
+}
+
+void TfrmEditCharges::MoveChargesToAR()
+{
+    if (!DataModule() || !attempt([this] { readCar(); }) || adsCar->IsEmpty())
+        return;
+    if (!adsCar->FieldByName(QStringLiteral("vendor_billed_date"))->AsString().trimmed().isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Information"),
+                                 QStringLiteral("This Car Has Vendor Billed Date Set.\r\nThe Invoice might be already sent to Vendor!\r\nYou "
+                                                "Cannot Move ALL These Charges To Vendor Company A/R."));
+        return;
+    }
+    if (!confirm(QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Move ALL These Charges To Vendor Company A/R?")))
+        return;
+    if (callProcedure(QStringLiteral("PKG_PL_COMPLEX_PAYMENT.PL_MOVE_CHARGES_TO_AR"), QStringLiteral("IINVENTORY_ID")))
+        actRefreshGridExecute();
+}
+
+void TfrmEditCharges::showTowFee()
+{
+    const TField *fee = adsCar->Active() && !adsCar->IsEmpty() ? adsCar->FieldByName(QStringLiteral("tow_fee")) : nullptr;
+    edTowFee->setText(fee && !fee->IsNull() ? QString::number(fee->AsFloat(), 'f', 2) : QString());
+}
+
+void TfrmEditCharges::showStorageCalculator(const QString &sql, const QString &firstCaption, const QString &secondCaption)
+{
+    if (!DataModule())
+        return;
+    QString first, second;
+    try {
+        TAstaClientDataSet dates(nullptr, DataModule()->DataConnection());
+        dates.SetSQL(sql);
+        dates.ParamByName(QStringLiteral("id"))->SetValue(Id);
+        dates.Open();
+        const QLocale locale;
+        const auto text = [&](int column) {
+            const QDate date = dates.IsEmpty() || dates.Field(column)->IsNull() ? QDate() : dates.Field(column)->AsDateTime().date();
+            return date.isValid() ? locale.toString(date, QLocale::ShortFormat) : QString();
+        };
+        first = text(0);
+        second = text(1);
+    } catch (const ZException &error) {
+        ShowError(error.message());
+        return;
+    }
+    double rate = 0;
+    ShowStorageCalculator(first, firstCaption, second, rate, secondCaption, this);
+}
+
+void TfrmEditCharges::saveAndRun(const std::function<void()> &document)
+{
+    // The list is read only: there is no pending edit to post.
+    document();
+    btnOkClick();
+}
+
 void TfrmEditCharges::updateActions()
 {
-    const bool open = adsMaster->Active();
+    const bool open = adsMaster->Active() && Id > 0;
     const bool row = open && !adsMaster->IsEmpty();
-    actAddCharge->setEnabled(open);
-    actEditCharge->setEnabled(row);
-    actDeleteCharge->setEnabled(row);
-    btnAddCharge->setEnabled(open);
-    btnEditCharge->setEnabled(row);
-    btnDeleteCharge->setEnabled(row);
+    const bool car = adsCar->Active() && !adsCar->IsEmpty();
+    const auto enable = [](QAction *action, bool condition) { action->setEnabled(action->isVisible() && condition); };
+    for (auto &set : m_actions) {
+        enable(set[AddAction], open);
+        enable(set[EditAction], row);
+        enable(set[DeleteAction], row);
+        enable(set[DefaultAction], open);
+    }
+    for (QAction *action : {actAddAllAdvCharges, actVFP_Recalc, actVFP_Est_Recalc})
+        enable(action, open);
+    enable(actVFP_LockCharge, row);
+    actVFP_LockCharge->setText(row && adsMaster->FieldByName(QStringLiteral("vfp_locked"))->AsInteger() != 0
+                                   ? QStringLiteral("Unlock VFP Charge")
+                                   : QStringLiteral("Lock VFP Charge"));
+    enable(actEditTowFee, car);
+    enable(actMoveToCompanyAR, car && adsCar->FieldByName(QStringLiteral("vendor_billed_date"))->AsString().trimmed().isEmpty());
+    for (QAction *action : {actAddTowIn, actInternalCharges})
+        enable(action, bool(OpenInternalCharges()));
+    const QList<std::pair<QPushButton *, TChargeAction>> buttons = {
+        {btnAddCharge, AddAction}, {btnEditCharge, EditAction}, {btnDeleteCharge, DeleteAction}, {btnDefaultCharges, DefaultAction}};
+    for (const auto &[button, kind] : buttons)
+        button->setEnabled(StateAction(kind)->isEnabled());
 }

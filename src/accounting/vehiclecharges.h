@@ -13,6 +13,8 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 
 // "Edit Charge": the date, type, name and amount of one vehicle charge. OK is refused, with
@@ -43,9 +45,12 @@ public Q_SLOTS:
 
 // "Charges": the charges of one vehicle (advance, auction and tow charges) by type, with the
 // count and sum of the chosen type read on the server; charges are added, changed and deleted
-// one at a time through "Edit Charge". Changing the charges of a vehicle whose vendor is billed
-// asks first. A vehicle without a valid vendor fee plan has no charges to work on: the window
-// says so and does not open. Execute takes the inventory id.
+// one at a time through "Edit Charge", the plan's default and advance charges in one go, and the
+// plan-made ones recalculated, locked against recalculation or moved to the vendor company's
+// A/R by the server. The vehicle's state (not sold, sold, billed) picks which twin of the charge
+// actions the buttons run, so that each can be restricted per state; changing the charges of a
+// vehicle whose vendor is billed asks first. A vehicle without a valid vendor fee plan has no
+// charges to work on: the window says so and does not open. Execute takes the inventory id.
 class TfrmEditCharges : public TfrmEditGrid
 {
     Q_OBJECT
@@ -53,38 +58,93 @@ class TfrmEditCharges : public TfrmEditGrid
 public:
     explicit TfrmEditCharges(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
+    enum class TVehicleState { Plain, Sold, Billed };
+    // The four charge actions that exist once per vehicle state.
+    enum TChargeAction { AddAction, EditAction, DeleteAction, DefaultAction };
+
     TAstaClientDataSet *adsCar;
     TAstaClientDataSet *adsCharge;
     QLabel *lblFooter;
+    QPlainTextEdit *memChargesNotes;
+    QLineEdit *edDriver;
+    QLineEdit *edCounty;
+    QLineEdit *edTowFee;
     QPushButton *btnAddCharge;
     QPushButton *btnEditCharge;
     QPushButton *btnDeleteCharge;
-    QAction *actAddCharge;
-    QAction *actEditCharge;
-    QAction *actDeleteCharge;
+    QPushButton *btnDefaultCharges;
+    QPushButton *btnOKandPrint;
+    QMenu *popOKandPrint;
+    QPushButton *btnStorageCalculator;
+    QMenu *popStorage;
+    QMenu *popGrid;
+    // The charge actions by state: [state][TChargeAction].
+    QAction *actAddCharge, *actEditCharge, *actDeleteCharge, *actDefaultCharges;
+    QAction *actAddChargeSold, *actEditChargeSold, *actDeleteChargeSold, *actDefaultChargesSold;
+    QAction *actAddChargeBilled, *actEditChargeBilled, *actDeleteChargeBilled, *actDefaultChargesBilled;
+    QAction *actAddAllAdvCharges;
+    QAction *actEditTowFee;
+    QAction *actVFP_Recalc;
+    QAction *actVFP_Est_Recalc;
+    QAction *actVFP_LockCharge;
+    QAction *actMoveToCompanyAR;
+    QAction *actAddTowIn;
+    QAction *actInternalCharges;
     TfrmEditCharge *frmEditCharge;
     // The vehicle's vendor fee plan, once the window is open.
     qint64 PlanId = 0;
     // The vehicle's vendor is not billed yet: its charges change without a question.
     bool VendorNotBilled = true;
+    TVehicleState State = TVehicleState::Plain;
+    // The vendor office's e-mail, where mailed invoices go.
+    QString VendorEmail;
     std::function<void(const QString &text)> ShowError;
+    // Asks for the tow fee, preset to the shown one; false when cancelled. Tests replace it.
+    std::function<bool(QString &fee)> PromptTowFee;
+
+    // The internal charges window of the vehicle (with a tow-in charge added at its opening
+    // when asked); bound by the program, unbound its actions stay disabled.
+    static std::function<void(QWidget *parent, TdmMain &dataModule, int inventoryId, bool addTowIn)> &OpenInternalCharges();
+    // Mails the vehicle's charges invoice of the charge types as a PDF; bound by the program.
+    static std::function<void(int inventoryId, const QString &charges, const QString &subject, const QString &recipient)> &
+    MailChargesInvoice();
 
     void AddFilters() override;
     int Execute(int inventoryId) override;
     // Reads the count and sum of the chosen type's charges on the server.
     void UpdateFooter();
+    // The action of the vehicle's state that the buttons and the list's menu run.
+    QAction *StateAction(TChargeAction action) const;
 
 public Q_SLOTS:
     void AddCharge();
     void EditCharge();
     void DeleteCharge();
+    void AddDefaultCharges();
+    void AddAllAdvCharges();
+    void EditTowFee();
+    void RecalcVFP();
+    void RecalcEstimatedCharges();
+    void LockCharge();
+    void MoveChargesToAR();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    QAction *m_actions[3][4];
     // For a billed vehicle, whether the user really wants to change its charges.
     bool confirmBilledChange();
+    bool confirm(const QString &caption, const QString &text);
     // Gives adsCharge's statement the type, name, amount and date of "Edit Charge".
     void bindEditedCharge();
     // Runs the statement of adsCharge; the rows it touched, or -1 when it failed (shown).
     qint64 runChargeStatement();
+    // Runs a server procedure on the vehicle; false, with its error shown, when it failed.
+    bool callProcedure(const QString &name, const QString &parameter);
+    void readCar();
+    void showTowFee();
+    void showStorageCalculator(const QString &sql, const QString &firstCaption, const QString &secondCaption);
+    void saveAndRun(const std::function<void()> &document);
     void updateActions();
 };

@@ -344,6 +344,9 @@ void BindCompanyAccounts()
         if (auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule()))
             TfrmEditCharges(&list, dataModule).Execute(int(inventoryId));
     };
+    TfrmEditCharges::MailChargesInvoice() = [](int id, const QString &charges, const QString &subject, const QString &to) {
+        EmailChargesInvoice(id, subject, charges, to);
+    };
     TfrmEditCar::OpenCharges() = [](TfrmEditCar &editor, qint64 inventoryId) {
         if (auto *dataModule = editor.DataModule())
             TfrmEditCharges(&editor, dataModule).Execute(int(inventoryId));

@@ -4,7 +4,9 @@
 
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
+#include "common/paramlist.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/carheaderrules.h"
@@ -118,7 +120,25 @@ void TfrmEditCar::buildDPVPage()
     connect(actDPVViewOriginalCar, &QAction::triggered, this, [] { QApplication::beep(); });
     auto *carComments = NamedButton(tsDPV, "btnDPVCarComments", QStringLiteral("Car Comments"));
     connect(carComments, &QPushButton::clicked, this, &TfrmEditCar::btnCarCommentsClick);
-    actVFP_Recalc = notYetAction(this, "actVFP_Recalc", QStringLiteral("Recalculate VFP"), QStringLiteral("fee recalculation"));
+    actVFP_Recalc = new QAction(QStringLiteral("Recalculate VFP"), this);
+    actVFP_Recalc->setObjectName(QStringLiteral("actVFP_Recalc"));
+    actVFP_Recalc->setToolTip(QStringLiteral("To recalculate ALL auto-generated vehicle charges..."));
+    // The editor's datasets are saved first: the server chooses the plan from the stored vehicle.
+    connect(actVFP_Recalc, &QAction::triggered, this, [this] {
+        TDataConnection *connection = DataConnection();
+        if (!connection || !adsMaster->Active() || adsMaster->IsEmpty() || !SaveInTransaction())
+            return;
+        ParamList params;
+        params.add(QStringLiteral("IID"), number(adsMaster, "ID"));
+        try {
+            connection->CallProc(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), params);
+        } catch (const ZException &e) {
+            QMessageBox::critical(this, windowTitle(), e.message());
+            return;
+        }
+        // The server may have chosen another plan: show it, so that a later save keeps it.
+        RefreshDataSet(adsMaster);
+    });
     page->addLayout(ButtonRow({namedActionButton(tsDPV, actVendorCharges, "btnDPVCharges"),
                                namedActionButton(tsDPV, actVendorPayments, "btnDPVPayments"), carComments, btnDPV_Procent,
                                namedActionButton(tsDPV, actVFP_Recalc, "btnDPVRecalcVFP"),
@@ -169,6 +189,7 @@ void TfrmEditCar::buildVFPPage()
     connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this, rowReady] {
         actVFP_Support->setEnabled(rowReady() && bool(OpenVendorFeePlans()));
         actVFP_Validate->setEnabled(rowReady());
+        actVFP_Recalc->setEnabled(rowReady());
         actDPVViewOriginalCar->setEnabled(number(adsMaster, "DPV_ORIGINAL_ID") != 0);
     });
     if (!OpenVendorFeePlans())

@@ -732,7 +732,10 @@ void TfrmLocate::buildActionMenu()
     AddListActions({
         TListAction("actDecodeVIN", QStringLiteral("Decode VIN..."), R::AtLeastOne, [this] { actDecodeVINExecute(); }),
         TListAction("actChangeYard", QStringLiteral("Change Vehicle Yard..."), R::AtLeastOne, [this] { changeYard(); }),
-        pending("actRecalcVFP", QStringLiteral("Recalculate VFP..."), QStringLiteral("the fee plan recalculation")),
+    });
+    // The base's recalculation of the selected vehicles' plan charges.
+    AddToActionMenu(QString(), {findChild<QAction *>(QStringLiteral("actVFP_Recalc"))});
+    AddListActions({
         TListAction("actCopyDPVPhotos", QStringLiteral("Copy Photos for DPV Car"), R::Custom, [this] { copyDPVPhotos(); })
             .Test([this] {
                 const TField *stock = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("ctrl_num"))

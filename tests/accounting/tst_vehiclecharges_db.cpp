@@ -1,11 +1,15 @@
 // A vehicle's charges window against the database: the vehicle's charges by type with the
 // server's count and sum of the chosen type; adding, changing and deleting a charge, with the
-// question for a billed vehicle; a vehicle without a fee plan is refused, and a session of
-// another pool can neither see nor touch the pool's charges.
+// question for a billed vehicle; the action set of each vehicle state; default and advance
+// charges from the charge list; the tow fee, the lock and the plan recalculation; a vehicle
+// without a fee plan is refused, and a session of another pool can neither see nor touch the
+// pool's charges.
+#include "accounting/addallcharges.h"
 #include "accounting/vehiclecharges.h"
 #include "frame/connection/modalresult.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
+#include "windowshot.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
@@ -16,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAction>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 
 #include <deque>
@@ -29,19 +35,58 @@ class TestVehicleChargesDb : public QObject
 private:
     std::unique_ptr<TestDb> m_db;
     int m_pool = 0;
+    int m_domain = 0;
 
     qint64 insert(const QString &sql) { return m_db->value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
 
-    // A vehicle of the pool with a valid plan; billed when asked.
-    qint64 vehicle(bool billed)
+    // A vehicle of the pool with a valid plan (in *plan when asked); billed when asked, sold
+    // when billed or asked.
+    qint64 vehicle(bool billed, bool sold = false, qint64 *plan = nullptr)
     {
-        const qint64 plan = insert(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, plan_name, active) "
-                                                  "VALUES (-1, 'CHE', 'Charges Edit', 1)"));
-        return insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, vfp_id, sale_date, vendor_billed_date) "
-                                     "VALUES (%1, %2, %3, %3)")
+        const qint64 planId = insert(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, plan_code, plan_name, active) "
+                                                    "VALUES (-1, 'CHE', 'Charges Edit', 1)"));
+        if (plan)
+            *plan = planId;
+        // The plan is the user's choice: a recalculation keeps it.
+        return insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, vfp_id, vfp_id_manually_set, sale_date, "
+                                     "vendor_billed_date) VALUES (%1, %2, 1, %3, %4)")
                           .arg(m_pool)
-                          .arg(plan)
+                          .arg(planId)
+                          .arg(billed || sold ? QStringLiteral("'2026-01-20'") : QStringLiteral("NULL"))
                           .arg(billed ? QStringLiteral("'2026-02-01'") : QStringLiteral("NULL")));
+    }
+
+    // Runs work in the window on the vehicle with a data module of the charge list's domain.
+    void inWindow(qint64 car, QMessageBox::StandardButton answer, const std::function<void(TfrmEditCharges &)> &work,
+                  QStringList *texts = nullptr, const std::function<void(QWidget *)> &dialogs = {})
+    {
+        OfflineDataModule<SqlConnection> dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        TSession session = dm.Session;
+        session.VendorDomainId = m_domain;
+        dm.SetSession(session);
+        TfrmEditCharges window(nullptr, &dm);
+        ModalWatcher watcher(answer);
+        RunWhenShown(
+            watcher, window,
+            [&] {
+                work(window);
+                window.btnOk->click();
+            },
+            dialogs);
+        window.Execute(int(car));
+        if (texts)
+            *texts = watcher.texts;
+    }
+
+    // The vehicle's charges as "type name amount", by name (rows dated today: no test may
+    // depend on the day it runs).
+    QStringList undated(qint64 car)
+    {
+        QStringList rows = charges(car);
+        for (QString &row : rows)
+            row = row.section(QLatin1Char(' '), 0, -2);
+        return rows;
     }
 
     // The vehicle's charges as "type name amount date", by name.
@@ -93,6 +138,13 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
         m_pool = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('CHG', 'Charges Pool')")));
+        // The domain's charge catalogue: two defaults and an advance charge to type in.
+        m_domain = int(insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Charges Domain')")));
+        const qint64 plans = insert(QStringLiteral("INSERT INTO quendrix.pl_fp (vendor_domain_id, plan_code) VALUES (%1, 'CAT')").arg(m_domain));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_fp_charge (fp_id, chargename, chargeamt, olddefaultfeeflag, groupingname) "
+                                          "VALUES (%1, 'Admin Fee', 25, 1, 'Fees'), (%1, 'Gate Fee', 15, 1, NULL), "
+                                          "(%1, 'Tow Yard''s Fee', NULL, 0, NULL), (%1, 'Storage', 0, 0, NULL)")
+                               .arg(plans)));
     }
 
     // The filters narrow the rows and the footer to one type; a performance charge says so.
@@ -129,10 +181,10 @@ private Q_SLOTS:
         });
         window.Execute(int(car));
         QCOMPARE(window.PlanId, plan);
-        QCOMPARE(seen, (QStringList{QStringLiteral("All=Storage,Tow In,Seller Fee,Volume FeePerf:VFP/Charges: 4, Amount: $275.50"),
-                                    QStringLiteral("Advance Charges=Storage,Tow In/Charges: 2, Amount: $150.50"),
+        QCOMPARE(seen, (QStringList{QStringLiteral("All=StorageManual,Tow InManual,Seller FeeManual,Volume FeePerf:VFP/Charges: 4, Amount: $275.50"),
+                                    QStringLiteral("Advance Charges=StorageManual,Tow InManual/Charges: 2, Amount: $150.50"),
                                     QStringLiteral("Tow Charges=/Charges: 0, Amount: $0.00"),
-                                    QStringLiteral("Auction Charges=Seller Fee,Volume FeePerf:VFP/Charges: 2, Amount: $125.00")}));
+                                    QStringLiteral("Auction Charges=Seller FeeManual,Volume FeePerf:VFP/Charges: 2, Amount: $125.00")}));
     }
 
     // Add, change and delete a charge of a vehicle that is not billed: no question but the
@@ -202,7 +254,8 @@ private Q_SLOTS:
             window.actEditCharge->trigger();
             window.actDeleteCharge->trigger();
         }, &texts);
-        QCOMPARE(texts.size(), 3);
+        // The warning as the window opens, then the question of each.
+        QCOMPARE(texts.size(), 4);
         for (const QString &text : texts)
             QVERIFY(text.startsWith(QStringLiteral("The Vehicle IS SOLD and VENDOR IS BILLED!")));
         QCOMPARE(charges(car), QStringList{QStringLiteral("5 Tow In 100.00 2026-01-05")});
@@ -213,8 +266,140 @@ private Q_SLOTS:
             editor.btnOk->click();
         });
         runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) { window.actEditCharge->trigger(); }, &texts);
-        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts.size(), 2);
         QCOMPARE(charges(car), QStringList{QStringLiteral("5 Tow In 110.00 2026-01-05")});
+    }
+
+    // The buttons and the list's menu run the charge actions of the vehicle's state, so that
+    // each state's can be restricted on its own; a billed vehicle's charges cannot move to A/R;
+    // a charge row enables edit, delete and lock.
+    void actionSetsByState_data()
+    {
+        QTest::addColumn<bool>("sold");
+        QTest::addColumn<bool>("billed");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("moveToAR");
+        QTest::newRow("not sold") << false << false << QString() << true;
+        QTest::newRow("sold") << true << false << QStringLiteral("Sold") << true;
+        QTest::newRow("billed") << true << true << QStringLiteral("Billed") << false;
+    }
+    void actionSetsByState()
+    {
+        QFETCH(bool, sold);
+        QFETCH(bool, billed);
+        QFETCH(QString, suffix);
+        QFETCH(bool, moveToAR);
+        const qint64 car = vehicle(billed, sold);
+        QStringList seen;
+        inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
+            for (auto kind : {TfrmEditCharges::AddAction, TfrmEditCharges::EditAction, TfrmEditCharges::DeleteAction,
+                              TfrmEditCharges::DefaultAction})
+                seen << window.StateAction(kind)->objectName();
+            QVERIFY(window.btnAddCharge->isEnabled());
+            QVERIFY(!window.btnEditCharge->isEnabled());
+            QVERIFY(!window.actVFP_LockCharge->isEnabled());
+            QCOMPARE(window.actMoveToCompanyAR->isEnabled(), moveToAR);
+            // A hidden action (a restricted user) is not enabled, whatever the row says.
+            window.StateAction(TfrmEditCharges::AddAction)->setVisible(false);
+            window.actRefreshGrid->trigger();
+            QVERIFY(!window.btnAddCharge->isEnabled());
+            m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                      "VALUES (%1, 5, 'Tow In', 10)")
+                           .arg(car));
+            window.actRefreshGrid->trigger();
+            QVERIFY(window.btnEditCharge->isEnabled() && window.btnDeleteCharge->isEnabled());
+            QVERIFY(window.actVFP_LockCharge->isEnabled());
+            if (suffix.isEmpty())
+                SaveWindowShot(window, "vehiclecharges");
+        });
+        QCOMPARE(seen, (QStringList{QStringLiteral("actAddCharge") + suffix, QStringLiteral("actEditCharge") + suffix,
+                                    QStringLiteral("actDeleteCharge") + suffix, QStringLiteral("actDefaultCharges") + suffix}));
+    }
+
+    // A billed vehicle: default charges and both recalculations ask first, and No changes
+    // nothing; the tow fee does not ask; the move to A/R, if reached, refuses with its message.
+    void billedVehicleNoStops()
+    {
+        qint64 plan = 0;
+        const qint64 car = vehicle(true, true, &plan);
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) "
+                                  "VALUES (%1, 'FIXED', 'Plan Fee', 30)").arg(plan));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, "
+                                  "charge_date) VALUES (%1, 5, 'Tow In', 100, '2026-01-05')").arg(car));
+        QStringList texts;
+        inWindow(car, QMessageBox::No, [&](TfrmEditCharges &window) {
+            window.actDefaultChargesBilled->trigger();
+            window.actVFP_Recalc->trigger();
+            window.actVFP_Est_Recalc->trigger();
+            window.PromptTowFee = [](QString &fee) { fee = QStringLiteral("12.50"); return true; };
+            window.actEditTowFee->trigger();
+            QCOMPARE(window.edTowFee->text(), QStringLiteral("12.50"));
+            window.MoveChargesToAR();
+        }, &texts);
+        QCOMPARE(texts.size(), 5);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(texts.at(i).startsWith(QStringLiteral("The Vehicle IS SOLD and VENDOR IS BILLED!")));
+        QVERIFY(texts.at(4).startsWith(QStringLiteral("This Car Has Vendor Billed Date Set.")));
+        QCOMPARE(charges(car), QStringList{QStringLiteral("5 Tow In 100.00 2026-01-05")});
+    }
+
+    // "Add Default Charges..." adds the domain's defaults at their amounts, again on a second
+    // run; "Add All Adv.Charges..." adds the advance charges given an amount other than 0, a
+    // quote in a name stored as it is; OK with no amounts adds nothing and still returns 1.
+    void defaultAndAdvanceCharges()
+    {
+        const qint64 car = vehicle(false);
+        int addAllResult = -1;
+        inWindow(car, QMessageBox::Yes, [&](TfrmEditCharges &window) {
+            window.actDefaultCharges->trigger();
+            window.actDefaultCharges->trigger();
+            QCOMPARE(window.lblFooter->text(), QStringLiteral("Charges: 4, Amount: $80.00"));
+            TfrmAddAllCharges editor(&window, window.DataModule());
+            editor.PlanId = window.PlanId;
+            QTimer::singleShot(0, &editor, [&editor] {
+                QCOMPARE(editor.gridCharges->rowCount(), 4);
+                for (int row = 0; row < editor.gridCharges->rowCount(); ++row) {
+                    const QString name = editor.gridCharges->item(row, 0)->text();
+                    editor.gridCharges->item(row, 2)->setText(name == QLatin1String("Tow Yard's Fee") ? QStringLiteral("42.5")
+                                                              : name == QLatin1String("Storage") ? QStringLiteral("0") : QString());
+                }
+                SaveWindowShot(editor, "addallcharges");
+                editor.btnOk->click();
+            });
+            addAllResult = editor.Execute(int(car));
+            TfrmAddAllCharges empty(&window, window.DataModule());
+            empty.PlanId = window.PlanId;
+            QTimer::singleShot(0, &empty, [&empty] { empty.btnOk->click(); });
+            QCOMPARE(empty.Execute(int(car)), 1);
+        }, nullptr, [](QWidget *) {});
+        QCOMPARE(addAllResult, 1);
+        QCOMPARE(undated(car), (QStringList{QStringLiteral("5 Admin Fee 25.00"), QStringLiteral("5 Admin Fee 25.00"),
+                                            QStringLiteral("5 Gate Fee 15.00"), QStringLiteral("5 Gate Fee 15.00"),
+                                            QStringLiteral("5 Tow Yard's Fee 42.50")}));
+    }
+
+    // The lock keeps a plan charge through the recalculation, which replaces the plan's other
+    // charges; the action's caption follows the row.
+    void lockAndRecalculate()
+    {
+        qint64 plan = 0;
+        const qint64 car = vehicle(false, false, &plan);
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) "
+                                  "VALUES (%1, 'FIXED', 'Plan Fee', 30), (%1, 'FIXED', 'Sale Fee', 20)").arg(plan));
+        QStringList captions;
+        inWindow(car, QMessageBox::Yes, [&](TfrmEditCharges &window) {
+            window.actVFP_Recalc->trigger();
+            QCOMPARE(window.adsMaster->RecordCount(), 2);
+            window.adsMaster->Locate(QStringLiteral("charge_name"), QStringLiteral("Plan Fee"));
+            captions << window.actVFP_LockCharge->text();
+            window.actVFP_LockCharge->trigger();
+            window.adsMaster->Locate(QStringLiteral("charge_name"), QStringLiteral("Plan Fee"));
+            captions << window.actVFP_LockCharge->text();
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_vfp_charge SET chargeamt = chargeamt * 2 WHERE vfp_id = %1").arg(plan));
+            window.actVFP_Recalc->trigger();
+        });
+        QCOMPARE(captions, (QStringList{QStringLiteral("Lock VFP Charge"), QStringLiteral("Unlock VFP Charge")}));
+        QCOMPARE(undated(car), (QStringList{QStringLiteral("6 Plan Fee 30.00"), QStringLiteral("6 Sale Fee 40.00")}));
     }
 
     // A session of another pool: the window refuses the vehicle it cannot see, and statements

@@ -1,7 +1,8 @@
 // The DPV actions of the vehicle lists over a scripted connection: who holds the DPV right and
 // when each action is offered, the pool-wide run with its questions, the server's password check
 // (a wrong entry runs nothing and is never shown back), the vehicles without a price sending the
-// user to the Locate find, the forced run of one vehicle and taking a step back.
+// user to the Locate find, the forced run of one vehicle and taking a step back; recalculating
+// the selected vehicles' plan charges.
 #include "frame/bases/childcardata.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -90,6 +91,11 @@ void openOn12(TfrmLocate &locate, DpvDm &dm)
     locate.SetFieldFilter(QStringLiteral("CTRL_NUM"), QStringLiteral("123456"), QString(), 1, 1);
     locate.gridMain->selectRow(0);
     locate.UpdateActions();
+}
+
+QAction *recalc(const TfrmLocate &locate)
+{
+    return locate.findChild<QAction *>(QStringLiteral("actVFP_Recalc"));
 }
 
 QStringList calledNames(const DpvDm &dm)
@@ -277,6 +283,44 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts, (QStringList{QStringLiteral("Are you sure you want to Un-DPV this Vehicle?"),
                                            QStringLiteral("Stock # 100123456 was removed.")}));
         QCOMPARE(dm.connection.called.constLast().params.asInteger("IINVENTORYID"), 12);
+    }
+
+    // "Recalculate VFP" is a privileged user's; No runs nothing; Yes recalculates each
+    // selected vehicle on the server, and a refusal is shown, not swallowed.
+    void recalculateVFP()
+    {
+        for (const bool admin : {false, true}) {
+            DpvDm dm;
+            prepare(dm, 0, QString(), admin);
+            TfrmLocate locate;
+            openOn12(locate, dm);
+            QCOMPARE(recalc(locate)->isEnabled(), admin);
+        }
+        DpvDm dm;
+        prepare(dm, 0, QString(), true);
+        TfrmLocate locate;
+        openOn12(locate, dm);
+        {
+            AnsweringBoxes boxes([](const QString &) { return QMessageBox::No; });
+            recalc(locate)->trigger();
+            QCOMPARE(boxes.texts,
+                     QStringList{QStringLiteral("Are you sure you want to Recalculate ALL Auto-Generated Charges (VFP) for Selected Vehicle?")});
+        }
+        QVERIFY(calledNames(dm).isEmpty());
+        {
+            AnsweringBoxes boxes;
+            recalc(locate)->trigger();
+            QCOMPARE(boxes.texts.size(), 1);
+        }
+        QCOMPARE(calledNames(dm), QStringList{QStringLiteral("PKG_PL_VFP.RECALC_VFP")});
+        QCOMPARE(dm.connection.called.constLast().params.asInteger("IID"), 12);
+
+        dm.connection.procErrors.insert(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), QStringLiteral("The vendor of vehicle 123456 is billed"));
+        AnsweringBoxes boxes;
+        recalc(locate)->trigger();
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY(boxes.texts.constLast().contains(QLatin1String("1 of 1 vehicles were not recalculated")));
+        QVERIFY(boxes.texts.constLast().contains(QLatin1String("is billed")));
     }
 };
 

@@ -65,6 +65,42 @@ bool TfrmChildCarData::ForcedDPVAllowed(bool needPrice) const
         && DetailValue("adjuster_id").toString().trimmed() != PoolText(QStringLiteral("dpv_adjuster_id"));
 }
 
+namespace {
+
+// Chooses the plan of each selected vehicle of the list again and recalculates its plan-made
+// charges on the server; key gives the vehicle the list stands on.
+void recalcVFP(TfrmChildCarData &list, const std::function<QVariant()> &key)
+{
+    TDataConnection *connection = list.adsMaster->Connection();
+    if (!connection
+        || QMessageBox::question(&list, QApplication::applicationName(),
+                                 QStringLiteral("Are you sure you want to Recalculate ALL Auto-Generated Charges (VFP) for Selected Vehicle?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    // Each vehicle on its own: one the server refuses (billed, of another pool) does not stop
+    // the others, and the refusals are shown together at the end.
+    QStringList refused;
+    int total = 0;
+    list.ForEachSelectedRow(QStringLiteral("Recalculating: %1 of %2..."), [&] {
+        ++total;
+        ParamList params;
+        params.add(QStringLiteral("IID"), key().toLongLong());
+        try {
+            connection->CallProc(QStringLiteral("PKG_PL_VFP.RECALC_VFP"), params);
+        } catch (const ZException &error) {
+            refused << error.message();
+        }
+    });
+    list.RefreshEditedRecord();
+    if (!refused.isEmpty())
+        QMessageBox::warning(&list, QApplication::applicationName(),
+                             QStringLiteral("%1 of %2 vehicles were not recalculated:\n").arg(refused.size()).arg(total)
+                                 + refused.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
 void TfrmChildCarData::buildDPVActions()
 {
     using R = TActionRule;
@@ -82,6 +118,9 @@ void TfrmChildCarData::buildDPVActions()
             .NotInMenu(),
         TListAction("actUnDPV", QStringLiteral("Un-DPV Vehicle..."), R::Custom, [this] { UnDPV(); })
             .Test([this] { return OneRowWithDetail() && Session().IsAdmin; })
+            .NotInMenu(),
+        TListAction("actVFP_Recalc", QStringLiteral("Recalculate VFP"), R::Custom, [this] { recalcVFP(*this, [this] { return CurrentKey(); }); })
+            .Test([this] { return RuleHolds(TActionRule::AtLeastOne, {}) && Session().IsAdmin; })
             .NotInMenu(),
     });
     actDPVProcedure = made.at(0);

@@ -1,0 +1,206 @@
+// The server's work behind the charges window, as sessions of a pool call it: recalculating a
+// vehicle's fee-plan charges chooses its plan again and replaces only the charges the plan made
+// (hand-made, performance and locked charges stay), refuses a billed vehicle; moving the charges
+// to the vendor company's A/R; and a session of another pool is refused and changes nothing.
+// The plan choice of a set of vehicles agrees with the choice one vehicle at a time.
+#include "testdb.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+class TestChargeRecalcDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    int m_pool = 0, m_other = 0;
+    qint64 m_office = 0, m_plan = 0, m_admin = 0, m_gate = 0;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+    qint64 id(const QString &sql) { return value(sql + QStringLiteral(" RETURNING id")).toLongLong(); }
+    QString asPool(int pool, const QString &sql) { return m_db->execAsSession(pool, 1, QStringLiteral("clerk"), false, sql); }
+
+    // The vehicle's charges as "name amount[ auto][ locked]", by name.
+    QString charges(qint64 car)
+    {
+        return value(QStringLiteral("SELECT string_agg(charge_name || ' ' || amount || CASE WHEN was_automatic > 0 THEN ' auto' ELSE '' END "
+                                    "|| CASE WHEN vfp_locked IS NOT NULL THEN ' locked' ELSE '' END, ', ' ORDER BY charge_name) "
+                                    "FROM quendrix.pl_inventory_charges WHERE inventory_id = %1")
+                         .arg(car))
+            .toString();
+    }
+
+    // A vehicle of the pool under the vendor's office, without a plan, with a charge added by
+    // hand (naming a plan charge, as one taken from the charge list does) and a performance charge.
+    qint64 vehicle()
+    {
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id) VALUES (%1, %2)")
+                                  .arg(m_pool)
+                                  .arg(m_office));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount, vfp_charge_id, "
+                                  "closed_id) VALUES (%1, 6, 'Hand Made', 7, %2, NULL), (%1, 6, 'Performance', 20, NULL, 5)")
+                       .arg(car)
+                       .arg(m_admin));
+        return car;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        REQUIRE_TESTDB(*m_db);
+        m_pool = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
+        m_other = value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE id <> %1 ORDER BY id LIMIT 1").arg(m_pool)).toInt();
+        const qint64 vendor = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) SELECT vendor_domain_id, "
+                                                "'RCV', 'Recalc Vendor', 1 FROM quendrix.pl_pool WHERE id = %1")
+                                     .arg(m_pool));
+        m_office = id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) SELECT %1, min(id), 'Recalc Office' "
+                                     "FROM quendrix.pl_orgbox_type")
+                          .arg(vendor));
+        m_plan = id(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, plan_code, matching_order) VALUES (%1, 1, 'RCP', 1)")
+                        .arg(vendor));
+        m_admin = id(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) "
+                                    "VALUES (%1, 'FIXED', 'Admin Fee', 15)")
+                         .arg(m_plan));
+        m_gate = id(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) "
+                                   "VALUES (%1, 'FIXED', 'Gate Fee', 40)")
+                        .arg(m_plan));
+        QVERIFY(m_pool > 0 && m_other > 0 && m_office > 0 && m_admin > 0 && m_gate > 0);
+    }
+
+    // The first run chooses the plan and writes its charges; the next replaces them, keeps a
+    // locked one as the user left it (and writes no second one beside it), and leaves the
+    // hand-made and performance charges alone. A plan set by hand is kept.
+    void recalculationReplacesOnlyPlanCharges()
+    {
+        const qint64 car = vehicle();
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_vfp.recalc_vfp(%1)").arg(car)), QString());
+        QCOMPARE(value(QStringLiteral("SELECT vfp_id FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toLongLong(), m_plan);
+        QCOMPARE(charges(car), QStringLiteral("Admin Fee 15.00 auto, Gate Fee 40.00 auto, Hand Made 7.00, Performance 20.00"));
+
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_vfp_charge SET chargeamt = chargeamt + 10 WHERE vfp_id = %1").arg(m_plan));
+        QCOMPARE(asPool(m_pool, QStringLiteral("UPDATE quendrix.pl_inventory_charges SET vfp_locked = 1, amount = 35 "
+                                               "WHERE inventory_id = %1 AND charge_name = 'Gate Fee'")
+                                    .arg(car)),
+                 QString());
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_vfp.recalc_vfp(%1)").arg(car)), QString());
+        QCOMPARE(charges(car), QStringLiteral("Admin Fee 25.00 auto, Gate Fee 35.00 auto locked, Hand Made 7.00, Performance 20.00"));
+
+        // A plan a user chose stays the vehicle's plan.
+        const qint64 chosen = id(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, plan_code, only_manual) "
+                                                "SELECT vendor_id, 1, 'RCM', 1 FROM quendrix.pl_vfp WHERE id = %1")
+                                     .arg(m_plan));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_charge (vfp_id, formula_type, chargename, chargeamt) "
+                                  "VALUES (%1, 'FIXED', 'Manual Plan Fee', 5)")
+                       .arg(chosen));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vfp_id = %1, vfp_id_manually_set = 1 WHERE id = %2").arg(chosen).arg(car));
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_vfp.recalc_vfp(%1)").arg(car)), QString());
+        QCOMPARE(value(QStringLiteral("SELECT vfp_id FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toLongLong(), chosen);
+        QCOMPARE(charges(car), QStringLiteral("Gate Fee 35.00 auto locked, Hand Made 7.00, Manual Plan Fee 5.00 auto, Performance 20.00"));
+    }
+
+    // A billed vehicle: the recalculation and the move to A/R are refused, nothing changes.
+    void billedVehicleRefused()
+    {
+        const qint64 car = vehicle();
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_vfp.recalc_vfp(%1)").arg(car)), QString());
+        const QString before = charges(car);
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vendor_billed_date = sysdate(), vfp_id = NULL WHERE id = %1").arg(car));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_vfp_charge SET chargeamt = 99 WHERE id = %1").arg(m_admin));
+        QVERIFY(asPool(m_pool, QStringLiteral("SELECT pkg_pl_vfp.recalc_vfp(%1)").arg(car)).contains(QLatin1String("is billed")));
+        QVERIFY(asPool(m_pool, QStringLiteral("SELECT pkg_pl_complex_payment.pl_move_charges_to_ar(%1)").arg(car))
+                    .contains(QLatin1String("Vendor Billed Date")));
+        QCOMPARE(charges(car), before);
+        QVERIFY(value(QStringLiteral("SELECT vfp_id FROM quendrix.pl_inventory WHERE id = %1").arg(car)).isNull());
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_vfp_charge SET chargeamt = 25 WHERE id = %1").arg(m_admin));
+    }
+
+    // Every charge goes to the vendor company's A/R, noting the charge it was.
+    void moveToCompanyAR()
+    {
+        const qint64 car = vehicle();
+        QCOMPARE(asPool(m_pool, QStringLiteral("SELECT pkg_pl_complex_payment.pl_move_charges_to_ar(%1)").arg(car)), QString());
+        QCOMPARE(charges(car), QString());
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(C.charge_name || ' ' || C.amount || ' ' || C.vendor_or_buyer || ' ' "
+                                      "|| (C.moved_inventory_charge_id IS NOT NULL), ', ' ORDER BY C.charge_name) "
+                                      "FROM quendrix.pl_company_charges C JOIN quendrix.pl_orgbox O ON O.company_id = C.company_id "
+                                      "WHERE O.id = %1 AND C.inventory_id = %2 AND C.pool_id = %3")
+                           .arg(m_office)
+                           .arg(car)
+                           .arg(m_pool))
+                     .toString(),
+                 QStringLiteral("Hand Made 7.00 VENDOR true, Performance 20.00 VENDOR true"));
+    }
+
+    // A session of another pool does not find the vehicle: refused, nothing changes.
+    void otherPoolRefused()
+    {
+        const qint64 car = vehicle();
+        const QString before = charges(car);
+        for (const QString &call : {QStringLiteral("pkg_pl_vfp.recalc_vfp"), QStringLiteral("pkg_pl_complex_payment.pl_move_charges_to_ar"),
+                                    QStringLiteral("pkg_pl_sched.pl_calculate_car_vendor_fees")})
+            QVERIFY2(asPool(m_other, QStringLiteral("SELECT %1(%2)").arg(call).arg(car)).contains(QLatin1String("not one of this pool")),
+                     qPrintable(call));
+        asPool(m_other, QStringLiteral("UPDATE quendrix.pl_inventory_charges SET vfp_locked = 1 WHERE inventory_id = %1").arg(car));
+        QCOMPARE(charges(car), before);
+        QVERIFY(value(QStringLiteral("SELECT vfp_id FROM quendrix.pl_inventory WHERE id = %1").arg(car)).isNull());
+    }
+
+    // The plan choice as a set gives every vehicle the plan the one-by-one choice gives it:
+    // over the demo's vehicles, and over a vendor whose plans differ by state, ACV, office and
+    // kind (a non-vehicle item falls through to the pool's global plan).
+    void setChoiceMatchesOneByOne()
+    {
+        const qint64 vendor = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_vendor) SELECT vendor_domain_id, "
+                                                "'RCS', 'Choice Vendor', 1 FROM quendrix.pl_pool WHERE id = %1")
+                                     .arg(m_pool));
+        const auto office = [&](const char *name) {
+            return id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) SELECT %1, min(id), '%2' "
+                                     "FROM quendrix.pl_orgbox_type").arg(vendor).arg(QLatin1String(name)));
+        };
+        const qint64 north = office("North"), south = office("South");
+        const auto plan = [&](const char *code, int order, const QString &criteria) {
+            return id(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, plan_code, matching_order, instate_list, acvmax) "
+                                     "VALUES (%1, 1, '%2', %3, %4)").arg(vendor).arg(QLatin1String(code)).arg(order).arg(criteria));
+        };
+        plan("TX", 1, QStringLiteral("'TX', NULL"));
+        plan("LOW", 2, QStringLiteral("NULL, 1000"));
+        const qint64 southOnly = plan("SOUTH", 3, QStringLiteral("NULL, NULL"));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vfp_office (vfp_id, office_id) VALUES (%1, %2)").arg(southOnly).arg(south));
+        plan("ANY", 4, QStringLiteral("NULL, NULL"));
+        const qint64 global = id(QStringLiteral("INSERT INTO quendrix.pl_vfp (vendor_id, active, plan_code) SELECT -vendor_domain_id, 1, 'GLB' "
+                                                "FROM quendrix.pl_pool WHERE id = %1").arg(m_pool));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET non_vehicle_vfp_id = %1 WHERE id = %2").arg(global).arg(m_pool));
+        struct Car { qint64 office; const char *state; int acv; int notVehicle; const char *plan; };
+        QStringList expected, cars;
+        for (const Car &car : {Car{north, "TX", 5000, 0, "TX"}, Car{north, "CA", 500, 0, "LOW"}, Car{south, "CA", 5000, 0, "SOUTH"},
+                               Car{north, "CA", 5000, 0, "ANY"}, Car{north, "TX", 5000, 1, "GLB"}}) {
+            cars << QString::number(id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, filing_id, location_state, acv, not_vehicle) "
+                                                      "VALUES (%1, %2, '%3', %4, %5)")
+                                           .arg(m_pool).arg(car.office).arg(QLatin1String(car.state)).arg(car.acv).arg(car.notVehicle)));
+            expected << QLatin1String(car.plan);
+        }
+        const QString chosen = value(QStringLiteral("SELECT string_agg(P.plan_code, ',' ORDER BY S.inventory_id) FROM "
+                                                    "quendrix.pl_vehicles_vfp(ARRAY[%1]) S JOIN quendrix.pl_vfp P ON P.id = S.vfp_id")
+                                         .arg(cars.join(QLatin1Char(','))))
+                                   .toString();
+        QCOMPARE(chosen, expected.join(QLatin1Char(',')));
+        const QString oneByOne = QStringLiteral(
+            "quendrix.pl_choose_vfp(I.filing_id, I.call_date::pg_catalog.date, I.year, I.acv, quendrix.pl_nicb_type_name(I.nicb_type), "
+            "I.location_state, I.not_vehicle, I.pool_id, I.location_id, (SELECT A.sale_line_id FROM quendrix.pl_auction_inventory A "
+            "WHERE A.inventory_id = I.id ORDER BY A.id DESC LIMIT 1))");
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FILTER (WHERE S.vfp_id IS DISTINCT FROM %1) || '/' || count(S.vfp_id) "
+                                      "FROM quendrix.pl_vehicles_vfp(ARRAY(SELECT id FROM quendrix.pl_inventory)) S "
+                                      "JOIN quendrix.pl_inventory I ON I.id = S.inventory_id").arg(oneByOne))
+                     .toString()
+                     .section(QLatin1Char('/'), 0, 0),
+                 QStringLiteral("0"));
+        QVERIFY(value(QStringLiteral("SELECT count(S.vfp_id) FROM quendrix.pl_vehicles_vfp(ARRAY(SELECT id FROM quendrix.pl_inventory)) S"))
+                    .toInt() > 50);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChargeRecalcDb)
+#include "tst_chargerecalc_db.moc"
