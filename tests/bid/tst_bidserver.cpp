@@ -48,7 +48,7 @@ struct Follower
             ++verdicts;
             accepted = ok;
         });
-        QObject::connect(&client, &BidClient::event, [this](const ParamList &params) { events.append(params); });
+        QObject::connect(&client, &BidClient::bidEvent, [this](const ParamList &params) { events.append(params); });
         QObject::connect(&client, &BidClient::registered, [this](const ParamList &params) { registrations.append(params); });
         QObject::connect(&client, &BidClient::bidAnswered, [this](quint32 id, const ParamList &answer) { answers.insert(id, answer); });
         QObject::connect(&client, &BidClient::heartbeatAnswered, [this] { ++heartbeats; });
