@@ -128,6 +128,11 @@ int main(int argc, char *argv[])
     const double p99 = figure(paced, QStringLiteral("bid-to-all p99"));
     say(QStringLiteral("bid-to-all p50 at 100 offered bids/s: %1 ms").arg(figure(paced, QStringLiteral("bid-to-all p50"))));
     say(QStringLiteral("bid-to-all p99 at 100 offered bids/s: %1 ms").arg(p99));
+    // What the paced bidders really offered, and how many of those bids were taken (each taken
+    // bid is one event to every follower): the latency holds only for that load.
+    say(QStringLiteral("paced: %1 bids/s offered, %2 bids/s taken")
+            .arg(qRound(figure(paced, QStringLiteral("bids offered")) / kSeconds))
+            .arg(qRound(figure(paced, QStringLiteral("bids taken")) / kSeconds)));
     const QString saturated = simulate(QStringLiteral("0"));
     const double taken = figure(saturated, QStringLiteral("bids taken")) / kSeconds;
     say(QStringLiteral("bids offered at saturation: %1 bids/s").arg(qRound(figure(saturated, QStringLiteral("bids offered")) / kSeconds)));

@@ -120,7 +120,7 @@ void BidClient::onReadyRead()
             case FrameKind::CodedParamList: {
                 const CodedParams list = CodedParams::decode(body);
                 if (list.number == Msg::BidUpdate)
-                    Q_EMIT event(list.params);
+                    Q_EMIT bidEvent(list.params);
                 else if (list.number == Msg::BidRegistered)
                     Q_EMIT registered(list.params);
                 else if (list.number == Msg::BidHeartbeat)
@@ -134,6 +134,7 @@ void BidClient::onReadyRead()
                 break;
             }
         }
+        Q_EMIT framesRead();
     } catch (const ProtocolError &) {
         m_socket->abort();
     }

@@ -38,10 +38,12 @@ Q_SIGNALS:
     void disconnected();
     // details: Kind ("console" or "bidder") and, for a bidder, BidderId.
     void loggedIn(bool accepted, const QString &message, const ParamList &details);
-    void event(const ParamList &params);
+    void bidEvent(const ParamList &params); // list 2210 (named apart from QObject::event)
     void registered(const ParamList &params);
     void bidAnswered(quint32 requestId, const ParamList &answer);
     void heartbeatAnswered();
+    // After the frames that arrived together have been reported.
+    void framesRead();
 
 private:
     void onReadyRead();

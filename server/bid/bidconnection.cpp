@@ -1,5 +1,6 @@
 #include "bidconnection.h"
 
+#include "bidiohub.h"
 #include "bidserver.h"
 #include "bidsession.h"
 #include "common/protocolerror.h"
@@ -64,6 +65,8 @@ void BidConnection::end(const QString &reason)
 void BidConnection::close()
 {
     m_ended = true;
+    if (auto *hub = qobject_cast<BidIoHub *>(parent()))
+        hub->forget(this);
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
@@ -71,19 +74,33 @@ void BidConnection::close()
     deleteLater();
 }
 
-void BidConnection::send(const QByteArray &frames)
+bool BidConnection::queue(const QByteArray &frames)
 {
     if (m_ended)
-        return;
+        return false;
+    if (!m_pending.isEmpty()) {
+        m_pending += frames;
+        return false;
+    }
     // What is still unsent from before decides, so that one large batch (a catch-up after the
-    // database was away) drops nobody who keeps reading. Once flushed, what waits is encrypted.
+    // database was away, or the events that piled up while this thread was busy) drops nobody
+    // who keeps reading. Once flushed, what waits is encrypted.
     if (m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() > m_server.settings().maxQueueBytes) {
         end(QStringLiteral("too slow to take its events"));
-        return;
+        return false;
     }
+    m_pending = frames;
+    return true;
+}
+
+void BidConnection::flush()
+{
+    const QByteArray frames = std::exchange(m_pending, {});
+    if (m_ended || frames.isEmpty())
+        return;
     m_socket->write(frames);
     // Encrypted and handed to the system now: left to the event loop, each of a thousand
-    // followers would cost a queued call and a wait for its socket to be writable.
+    // followers would cost a wait for its socket to be writable.
     m_socket->flush();
 }
 

@@ -13,9 +13,9 @@ class QSslSocket;
 
 // The socket of one bid-server client, in one of the server's I/O threads: it does the TLS, cuts
 // the bytes into frames and writes what its session (in the server's thread, where all the
-// auction state is) hands it. It reports to the session through the server's event queue by the
-// session's id, so that a report never reaches a session that is gone; it is deleted only on its
-// session's word (close()).
+// auction state is) hands it through the thread's BidIoHub. It reports to the session through
+// the server's event queue by the session's id, so that a report never reaches a session that is
+// gone; it is deleted only on its session's word (close()).
 class BidConnection : public QObject
 {
     Q_OBJECT
@@ -26,8 +26,11 @@ public:
 
     // These run in the connection's thread.
     void start(qintptr descriptor);
-    // Writes whole encoded frames; a client whose unsent data passes the limit is closed.
-    void send(const QByteArray &frames);
+    // Keeps whole encoded frames for the next flush(); a client whose data unsent before them
+    // passes the limit is closed. True for the first frames since the last flush.
+    bool queue(const QByteArray &frames);
+    // Encrypts what was kept and hands it to the system in one write.
+    void flush();
     // Sends a last frame and closes once it is out (a refused login).
     void sendAndFinish(const QByteArray &frame);
     // Ends the connection at once and deletes this object later.
@@ -43,4 +46,5 @@ private:
     QSslSocket *m_socket = nullptr;
     FrameReader m_reader;
     bool m_ended = false;
+    QByteArray m_pending; // frames waiting for flush()
 };

@@ -1,6 +1,7 @@
 #include "bidserver.h"
 
 #include "bidconnection.h"
+#include "bidiohub.h"
 #include "bideventrelay.h"
 #include "bidsession.h"
 #include "common/messages.h"
@@ -38,7 +39,7 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
     m_countTimer.setInterval(m_settings.countDelayMs);
     connect(&m_countTimer, &QTimer::timeout, this, &BidServer::sendUserCounts);
     for (int i = 0; i < m_settings.ioThreads; ++i) {
-        IoThread io{new QThread, new QObject};
+        IoThread io{new QThread, new BidIoHub};
         io.thread->setObjectName(QStringLiteral("bid-io-%1").arg(i + 1));
         io.hub->moveToThread(io.thread);
         io.thread->start();
@@ -64,7 +65,7 @@ BidServer::~BidServer()
     }
     // The connections end in their own threads, before those stop.
     for (const IoThread &io : std::as_const(m_io)) {
-        QObject *hub = io.hub;
+        BidIoHub *hub = io.hub;
         QMetaObject::invokeMethod(hub, [hub] { delete hub; }, Qt::BlockingQueuedConnection);
         io.thread->quit();
         io.thread->wait();
@@ -81,7 +82,7 @@ void BidServer::incomingConnection(qintptr descriptor)
     auto *session = new BidSession(id, *this, connection, ioThread);
     m_sessions.insert(id, session);
     connect(session, &BidSession::ended, this, &BidServer::forget);
-    QObject *hub = m_io.at(ioThread).hub;
+    BidIoHub *hub = m_io.at(ioThread).hub;
     QMetaObject::invokeMethod(
         hub,
         [hub, connection, descriptor] {
@@ -106,15 +107,8 @@ void BidServer::sendToRoom(int auctionId, const QByteArray &frames)
     for (BidSession *member : room->members)
         byThread[member->ioThread()].append(member->connection());
     for (int i = 0; i < m_io.size(); ++i) {
-        if (byThread.at(i).isEmpty())
-            continue;
-        QMetaObject::invokeMethod(
-            m_io.at(i).hub,
-            [connections = byThread.at(i), frames] {
-                for (BidConnection *connection : connections)
-                    connection->send(frames);
-            },
-            Qt::QueuedConnection);
+        if (!byThread.at(i).isEmpty())
+            m_io.at(i).hub->post(std::move(byThread[i]), frames);
     }
 }
 

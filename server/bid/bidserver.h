@@ -13,6 +13,7 @@
 #include <QSslConfiguration>
 #include <QTcpServer>
 
+class BidIoHub;
 class BidSession;
 
 // zelto-bidserver: accepts consoles and internet bidders, lets each follow one auction, and hands
@@ -36,6 +37,8 @@ public:
     void startListening() { m_listener.start(); }
     // The session of that id, while it is there.
     BidSession *session(quint64 id) const { return m_sessions.value(id); }
+    // The mailbox of an I/O thread, for frames to its connections.
+    BidIoHub *hub(int ioThread) const { return m_io.at(ioThread).hub; }
 
     // A session (logged in, its right to the auction checked) follows the auction from now on:
     // it gets the snapshot, and bidders count in UserCount. Raises EDatabaseError.
@@ -89,7 +92,7 @@ private:
     struct IoThread
     {
         QThread *thread = nullptr;
-        QObject *hub = nullptr; // the parent of the thread's connections
+        BidIoHub *hub = nullptr; // the parent of the thread's connections
     };
     QSet<int> m_countChanged; // auctions whose bidder count is to be sent
     QTimer m_countTimer;

@@ -1,6 +1,7 @@
 #include "bidsession.h"
 
 #include "bidconnection.h"
+#include "bidiohub.h"
 #include "bidserver.h"
 #include "common/messages.h"
 #include "common/payload.h"
@@ -46,7 +47,7 @@ void BidSession::sendEncoded(const QByteArray &frames)
 {
     if (m_dropped)
         return;
-    QMetaObject::invokeMethod(m_connection, [connection = m_connection, frames] { connection->send(frames); }, Qt::QueuedConnection);
+    m_server.hub(m_ioThread)->post(m_connection, frames);
 }
 
 void BidSession::sendList(FrameKind kind, quint32 requestId, qint32 number, const ParamList &params)

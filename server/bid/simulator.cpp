@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QMutex>
 #include <QThread>
 #include <QRandomGenerator>
 #include <QSslCertificate>
@@ -50,80 +49,98 @@ struct Options
     QList<std::pair<QString, QString>> logins;
 };
 
-// The bids' fan-out: when each taken bid was sent and when each connection saw its event.
-// Shared by the bidders' threads.
-struct Stats
+// The bids' fan-out: when each taken bid was sent and when each connection saw its event. Each
+// thread of bidders keeps its own tally (nothing shared to wait for while a thousand connections
+// read the same event); the tallies are added up at the end.
+struct Tally
 {
-    QElapsedTimer clock;
-    QMutex mutex;
     qint64 offered = 0;
     qint64 taken = 0;
     qint64 refused = 0;
     qint64 lateRefused = 0;
     qint64 drops = 0;
+    QHash<qint64, qint64> sentAt; // event key -> ms, of the taken bids
+    struct Seen
+    {
+        qint64 lastAt = 0; // ms
+        int connections = 0;
+    };
+    QHash<qint64, Seen> seen; // event key -> when the last connection of this thread saw it
+
+    void add(const Tally &other)
+    {
+        offered += other.offered;
+        taken += other.taken;
+        refused += other.refused;
+        lateRefused += other.lateRefused;
+        drops += other.drops;
+        for (auto i = other.sentAt.cbegin(); i != other.sentAt.cend(); ++i) {
+            const auto known = sentAt.constFind(i.key());
+            if (known == sentAt.cend() || i.value() < known.value())
+                sentAt.insert(i.key(), i.value());
+        }
+        for (auto i = other.seen.cbegin(); i != other.seen.cend(); ++i) {
+            Seen &mine = seen[i.key()];
+            mine.lastAt = qMax(mine.lastAt, i->lastAt);
+            mine.connections += i->connections;
+        }
+    }
+};
+
+// What the bidders' threads share: the clock, the crowd's progress and the allowance of offered
+// bids per second for all bidders together.
+struct Stats
+{
+    QElapsedTimer clock;
     std::atomic<int> following = 0;
     std::atomic<int> joined = 0;      // bidders that have followed the auction at least once
     std::atomic<bool> bidding = false; // the bidders bid once every one of them is in
-    QHash<qint64, qint64> sentAt;     // event key -> ms
-    QHash<qint64, qint64> lastSeenAt; // event key -> ms
-    QHash<qint64, int> seenBy;        // event key -> connections
-    QList<qint64> expect;             // event keys of the taken bids
-    double tokens = 0;
-    qint64 lastToken = 0;
+    // The allowance as a theoretical arrival time (µs on the clock): a bid may go when it is
+    // at most one second ahead of now, and moves it on by 1/rate.
+    std::atomic<qint64> nextOfferUs = 0;
 
     static qint64 key(qint64 inventoryId, qint64 amount) { return inventoryId * 10'000'000'000LL + amount; }
 
-    void seen(qint64 key)
-    {
-        const QMutexLocker lock(&mutex);
-        lastSeenAt[key] = clock.elapsed();
-        ++seenBy[key];
-    }
-    // One shared allowance of offered bids per second for all bidders (rate 0: no limit).
+    // Whether a bid may be offered now (rate 0: no limit).
     bool offer(double rate)
     {
         if (!bidding)
             return false;
-        const QMutexLocker lock(&mutex);
-        if (rate > 0) {
-            const qint64 now = clock.elapsed();
-            tokens = std::min(rate, tokens + (now - lastToken) / 1000.0 * rate);
-            lastToken = now;
-            if (tokens < 1)
+        if (rate <= 0)
+            return true;
+        const qint64 now = clock.nsecsElapsed() / 1000;
+        const qint64 step = qMax<qint64>(1, qint64(1'000'000 / rate));
+        qint64 next = nextOfferUs.load();
+        for (;;) {
+            const qint64 start = qMax(next, now - 1'000'000 + step);
+            if (start - now > 0)
                 return false;
-            tokens -= 1;
+            if (nextOfferUs.compare_exchange_weak(next, start + step))
+                return true;
         }
-        ++offered;
-        return true;
     }
-    void answered(bool wasTaken, bool late, qint64 key, qint64 sent)
+    void startBidding()
     {
-        const QMutexLocker lock(&mutex);
-        if (!wasTaken) {
-            ++refused;
-            lateRefused += late;
-            return;
-        }
-        ++taken;
-        if (!sentAt.contains(key)) {
-            sentAt.insert(key, sent);
-            expect.append(key);
-        }
+        nextOfferUs = clock.nsecsElapsed() / 1000;
+        bidding = true;
     }
-    void dropped()
-    {
-        const QMutexLocker lock(&mutex);
-        ++drops;
-    }
+};
+
+// The bidders of one thread and their tally.
+class Crowd : public QObject
+{
+public:
+    Tally tally;
 };
 
 class SimBidder : public QObject
 {
 public:
-    SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, quint32 seed)
+    SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, Tally &tally, quint32 seed)
         : m_strategy(strategy)
         , m_options(options)
         , m_stats(stats)
+        , m_tally(tally)
         , m_random(seed)
         , m_cap(options.cap / 2 + qint64(m_random.bounded(double(options.cap / 2 + 1))))
         , m_login(options.logins.at(index % options.logins.size()))
@@ -145,14 +162,15 @@ public:
                 ++m_stats.joined;
             }
         });
-        connect(&m_client, &BidClient::event, this, [this](const ParamList &event) { onEvent(event); });
+        connect(&m_client, &BidClient::bidEvent, this, [this](const ParamList &event) { onEvent(event); });
+        connect(&m_client, &BidClient::framesRead, this, [this] { decide(); });
         connect(&m_client, &BidClient::bidAnswered, this, [this](quint32 id, const ParamList &answer) { onAnswer(id, answer); });
         connect(&m_client, &BidClient::disconnected, this, [this] {
             if (m_following)
                 --m_stats.following;
             m_following = false;
             m_pending = false;
-            m_stats.dropped();
+            ++m_tally.drops;
             QTimer::singleShot(200 + int(m_random.bounded(800)), this, [this] { start(); });
         });
         if (m_strategy == Strategy::Flaky || m_strategy == Strategy::Garbage) {
@@ -176,8 +194,11 @@ private:
     {
         const QString name = event.asString("MsgName");
         const qint64 inventoryId = event.asInteger("inventory_id");
-        if (name == QLatin1String("BID"))
-            m_stats.seen(Stats::key(inventoryId, event.asInteger("amt")));
+        if (name == QLatin1String("BID")) {
+            Tally::Seen &seen = m_tally.seen[Stats::key(inventoryId, event.asInteger("amt"))];
+            seen.lastAt = m_stats.clock.elapsed();
+            ++seen.connections;
+        }
         if (inventoryId <= 0)
             return;
         const int status = int(event.asInteger("status", -1));
@@ -196,7 +217,18 @@ private:
             }
             return;
         }
-        if (status != 2 || event.asInteger("bidderid") == m_bidderId || m_pending)
+        m_latest = event;
+        m_decide = true;
+    }
+
+    // The others bid on the newest state of the vehicle, once all that arrived together is read
+    // (as a person would bid on what the screen shows, not on each line that scrolled by).
+    void decide()
+    {
+        if (!std::exchange(m_decide, false))
+            return;
+        const ParamList &event = m_latest;
+        if (event.asInteger("status", -1) != 2 || event.asInteger("bidderid") == m_bidderId || m_pending)
             return;
         const qint64 bid1 = event.asInteger("bid1");
         switch (m_strategy) {
@@ -226,6 +258,7 @@ private:
     {
         if (!m_following || amount <= 0 || !m_stats.offer(m_options.rate))
             return;
+        ++m_tally.offered;
         m_pending = true;
         m_late = late;
         m_sentAt = m_stats.clock.elapsed();
@@ -236,12 +269,21 @@ private:
     void onAnswer(quint32, const ParamList &answer)
     {
         m_pending = false;
-        m_stats.answered(answer.asInteger("Result") == 1, m_late, Stats::key(m_sentVehicle, answer.asInteger("amt")), m_sentAt);
+        if (answer.asInteger("Result") != 1) {
+            ++m_tally.refused;
+            m_tally.lateRefused += m_late;
+            return;
+        }
+        ++m_tally.taken;
+        const qint64 key = Stats::key(m_sentVehicle, answer.asInteger("amt"));
+        if (!m_tally.sentAt.contains(key))
+            m_tally.sentAt.insert(key, m_sentAt);
     }
 
     Strategy m_strategy;
     const Options &m_options;
     Stats &m_stats;
+    Tally &m_tally;
     QRandomGenerator m_random;
     qint64 m_cap;
     std::pair<QString, QString> m_login;
@@ -253,6 +295,8 @@ private:
     qint64 m_sentVehicle = 0;
     int m_eventsSeen = 0;
     bool m_proxyPlaced = false;
+    ParamList m_latest; // the newest event of the vehicle not yet acted on
+    bool m_decide = false;
     bool m_pending = false;
     bool m_late = false;
     bool m_lateSent = false;
@@ -523,24 +567,25 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     stats.clock.start();
     const int count = qMax(1, parser.value(bidders).toInt());
     const quint32 baseSeed = parser.value(seed).toUInt();
-    // The bidders' connections are spread over a few threads, so that reading a thousand TLS
-    // streams is not what the figures measure.
-    const int threadCount = qBound(1, QThread::idealThreadCount() / 2, 4);
+    // The bidders' connections are spread over four threads, so that reading a thousand TLS
+    // streams is not what the figures measure: each wake of a thread looks at all its sockets,
+    // and with the count taken from the cores a run pinned to two of them had one thread for all.
+    const int threadCount = 4;
     QList<QThread *> threads;
-    QList<QObject *> crowds;
+    QList<Crowd *> crowds;
     for (int t = 0; t < threadCount; ++t) {
         auto *thread = new QThread;
-        auto *crowd = new QObject;
+        auto *crowd = new Crowd;
         crowd->moveToThread(thread);
         thread->start();
         threads.append(thread);
         crowds.append(crowd);
     }
     for (int i = 0; i < count; ++i) {
-        QObject *crowd = crowds.at(i % threadCount);
+        Crowd *crowd = crowds.at(i % threadCount);
         const Strategy strategy = options.strategies.at(i % options.strategies.size());
         QMetaObject::invokeMethod(crowd, [crowd, i, strategy, &options, &stats, baseSeed] {
-            auto *bidder = new SimBidder(i, strategy, options, stats, baseSeed * 7919u + quint32(i));
+            auto *bidder = new SimBidder(i, strategy, options, stats, crowd->tally, baseSeed * 7919u + quint32(i));
             bidder->setParent(crowd);
             bidder->start();
         });
@@ -554,40 +599,41 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         waitForCrowd.stop();
         QTextStream(stdout) << "bidders in: " << stats.joined.load() << " bidders\n"
                             << "bidders in after: " << stats.clock.elapsed() << " ms\n";
-        {
-            const QMutexLocker lock(&stats.mutex);
-            stats.lastToken = stats.clock.elapsed();
-        }
-        stats.bidding = true;
+        stats.startBidding();
         QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
     });
     waitForCrowd.start(100);
     app.exec();
+    // The bidders stop with their threads; their tallies stay for the count.
+    Tally total;
     for (int t = 0; t < threadCount; ++t) {
-        QObject *crowd = crowds.at(t);
-        QMetaObject::invokeMethod(crowd, [crowd] { delete crowd; }, Qt::BlockingQueuedConnection);
+        Crowd *crowd = crowds.at(t);
+        QMetaObject::invokeMethod(crowd, [crowd] { qDeleteAll(crowd->children()); }, Qt::BlockingQueuedConnection);
         threads.at(t)->quit();
         threads.at(t)->wait();
         delete threads.at(t);
+        total.add(crowd->tally);
+        delete crowd;
     }
 
     // A taken bid counts once every connection that followed the auction has seen its event.
     const int following = qMax(1, stats.following.load());
     QList<qint64> latencies;
-    for (const qint64 key : std::as_const(stats.expect)) {
-        if (stats.seenBy.value(key) >= following)
-            latencies.append(stats.lastSeenAt.value(key) - stats.sentAt.value(key));
+    for (auto taken = total.sentAt.cbegin(); taken != total.sentAt.cend(); ++taken) {
+        const Tally::Seen seen = total.seen.value(taken.key());
+        if (seen.connections >= following)
+            latencies.append(seen.lastAt - taken.value());
     }
     QTextStream out(stdout);
-    out << "bids offered: " << stats.offered << " bids\n"
-        << "bids taken: " << stats.taken << " bids\n"
-        << "bids refused: " << stats.refused << " bids\n"
-        << "late bids refused: " << stats.lateRefused << " bids\n"
-        << "connections dropped: " << stats.drops << " connections\n"
+    out << "bids offered: " << total.offered << " bids\n"
+        << "bids taken: " << total.taken << " bids\n"
+        << "bids refused: " << total.refused << " bids\n"
+        << "late bids refused: " << total.lateRefused << " bids\n"
+        << "connections dropped: " << total.drops << " connections\n"
         << "bids seen by all: " << latencies.size() << " bids\n"
         << "bid-to-all p50: " << percentile(latencies, 0.5) << " ms\n"
         << "bid-to-all p99: " << percentile(latencies, 0.99) << " ms\n"
         << "bidserver: " << count << " bidders, bid-to-all p99 " << percentile(latencies, 0.99) << " ms, "
-        << qRound(stats.taken / double(options.seconds)) << " bids/s\n";
+        << qRound(total.taken / double(options.seconds)) << " bids/s\n";
     return 0;
 }

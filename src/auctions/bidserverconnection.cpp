@@ -307,7 +307,7 @@ TBidServerConnection::TBidServerConnection(TBidTransport *transport, TBidTimer *
     , m_transport(transport ? transport : new TBidSocketTransport)
     , m_heartbeat(heartbeat ? heartbeat : new TBidQtTimer)
     , m_connectWait(connectWait ? connectWait : new TBidQtTimer)
-    , m_events([this](const ParamList &list) { Q_EMIT event(list); })
+    , m_events([this](const ParamList &list) { Q_EMIT bidEvent(list); })
 {
     m_transport->setParent(this);
     m_heartbeat->setParent(this);

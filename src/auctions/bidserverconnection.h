@@ -190,7 +190,8 @@ Q_SIGNALS:
     void connectionChanged(bool connected);
     void connectError(const QString &text);
     void notConnected(const QString &text);
-    void event(const ParamList &event);
+    // A bidding event, in its turn (named apart from QObject::event, which it would hide).
+    void bidEvent(const ParamList &event);
 
 private:
     void SendHeartbeat();

@@ -165,7 +165,7 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
     buildCarsList();
     connect(cbAuto, &QCheckBox::toggled, this, &TfrmVirtualBidding::autoToggled);
     connect(adsCars, &TAstaClientDataSet::afterScroll, this, &TfrmVirtualBidding::rowChanged);
-    connect(m_connection, &TBidServerConnection::event, this, &TfrmVirtualBidding::HandleVBMessage);
+    connect(m_connection, &TBidServerConnection::bidEvent, this, &TfrmVirtualBidding::HandleVBMessage);
     connect(m_connection, &TBidServerConnection::connectionChanged, this, [this](bool up) {
         QPalette palette = lblAuctioneer->palette();
         palette.setColor(QPalette::WindowText, up ? QColor(255, 0, 0) : QColor(128, 128, 128));

@@ -112,7 +112,7 @@ private Q_SLOTS:
         m_events.clear();
         connect(m_connection.get(), &TBidServerConnection::connectError, this, [this](const QString &t) { m_errors << t; });
         connect(m_connection.get(), &TBidServerConnection::notConnected, this, [this](const QString &t) { m_notices << t; });
-        connect(m_connection.get(), &TBidServerConnection::event, this, [this](const ParamList &e) { m_events << e; });
+        connect(m_connection.get(), &TBidServerConnection::bidEvent, this, [this](const ParamList &e) { m_events << e; });
     }
     void cleanup()
     {

@@ -41,7 +41,7 @@ class TestBidServerConnectionE2e : public QObject
         {
             connection.ConfigureFor(dm);
             connection.Address = {QStringLiteral("127.0.0.1"), port};
-            QObject::connect(&connection, &TBidServerConnection::event, [this](const ParamList &e) { events << e; });
+            QObject::connect(&connection, &TBidServerConnection::bidEvent, [this](const ParamList &e) { events << e; });
             QObject::connect(&connection, &TBidServerConnection::connectError, [this](const QString &t) { errors << t; });
             QObject::connect(&connection, &TBidServerConnection::connectionChanged, [this](bool up) { up ? ++ups : ++downs; });
         }

@@ -2,6 +2,19 @@
 -- lanes 951 (vehicles 971, 972) and 952, and bidders Ann and Bob of its buyer domain; Olga
 -- bids in pool 92's domain. Increments: 25/50/100 below 1,000, then 50/100/250.
 SET search_path = quendrix, oracle, pg_catalog, public;
+-- The clock of this database: the day the fixture was loaded, from noon on, running at the real
+-- pace. Bidders follow only today's auctions and direct bids stop at the auction's time, so a run
+-- that crossed midnight on the real clock would find its auctions turned into yesterday's. The
+-- owner schema comes before orafce's in every search path, so the bidding routines, the servers'
+-- sessions and the tests all read this one; the fixture's dates below are written with it too.
+DO $clock$
+BEGIN
+    EXECUTE format('CREATE FUNCTION quendrix.sysdate() RETURNS timestamp LANGUAGE sql STABLE AS %L',
+                   format('SELECT %L::timestamp + (statement_timestamp() - %L::timestamptz)',
+                          trunc(oracle.sysdate()) + interval '12 hours', statement_timestamp()));
+END
+$clock$;
+GRANT EXECUTE ON FUNCTION quendrix.sysdate() TO PUBLIC;
 INSERT INTO pl_domain (id, name) VALUES (901, 'B1'), (902, 'B2');
 INSERT INTO pl_pool (id, code, name, buyer_domain_id) VALUES (91, 'P91', 'Pool 91', 901), (92, 'P92', 'Pool 92', 902);
 INSERT INTO pl_company (id, domain_id, code, name, is_buyer) VALUES (9101, 901, '7001', 'Buyer A', 1), (9102, 901, '7002', 'Buyer B', 1), (9201, 902, '8001', 'Other', 1);

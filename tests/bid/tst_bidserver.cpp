@@ -17,9 +17,11 @@
 #include <QThread>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,7 +50,7 @@ struct Follower
             ++verdicts;
             accepted = ok;
         });
-        QObject::connect(&client, &BidClient::event, [this](const ParamList &params) { events.append(params); });
+        QObject::connect(&client, &BidClient::bidEvent, [this](const ParamList &params) { events.append(params); });
         QObject::connect(&client, &BidClient::registered, [this](const ParamList &params) { registrations.append(params); });
         QObject::connect(&client, &BidClient::bidAnswered, [this](quint32 id, const ParamList &answer) { answers.insert(id, answer); });
         QObject::connect(&client, &BidClient::heartbeatAnswered, [this] { ++heartbeats; });
@@ -406,6 +408,48 @@ private Q_SLOTS:
             expected.append(seq);
         const QList<qint64> seqs = reader->changeSeqs();
         QCOMPARE(seqs.mid(seqs.indexOf(first)), expected);
+        QCOMPARE(setStatus(0, 0), QString());
+    }
+
+    // More followers than an I/O thread writes at a time, and events arriving in bursts while it
+    // is still writing the ones before: each follower gets every event once, in order.
+    void manyFollowersGetEveryEventOnceInOrder()
+    {
+        QVERIFY(m_clerk);
+        const QString consoleTicket = ticket(*m_clerk);
+        // They come all at once, as the crowd of a sale does.
+        std::vector<std::unique_ptr<Follower>> followers;
+        for (int i = 0; i < 300; ++i) {
+            followers.push_back(std::make_unique<Follower>(m_certificate));
+            followers.back()->client.connectToServer(QStringLiteral("127.0.0.1"), m_bid->port());
+        }
+        const auto all = [&](const std::function<bool(const Follower &)> &done) {
+            return QTest::qWaitFor([&] { return std::all_of(followers.cbegin(), followers.cend(), [&](const auto &f) { return done(*f); }); },
+                                   kHangMs);
+        };
+        QVERIFY(all([](const Follower &f) { return f.connected; }));
+        for (const std::unique_ptr<Follower> &follower : followers)
+            follower->client.login(QStringLiteral("P91\\clerk"), consoleTicket);
+        QVERIFY(all([](const Follower &f) { return f.accepted; }));
+        for (const std::unique_ptr<Follower> &follower : followers)
+            follower->client.registerFor(961);
+        QVERIFY(all([](const Follower &f) { return !f.registrations.isEmpty() && !f.events.isEmpty(); }));
+        QCOMPARE(setStatus(0, 9), QString());
+        const qint64 first = dbLastSeq();
+        for (int burst = 0; burst < 20; ++burst)
+            QVERIFY(m_db->exec(QStringLiteral("SELECT pkg_pl_bidding.write_event(961, 951, 'MSG', jsonb_build_object('text', 'burst %1 ' || n)) "
+                                              "FROM generate_series(1, 25) n")
+                                   .arg(burst)));
+        const qint64 last = dbLastSeq();
+        QCOMPARE(last - first, 20 * 25);
+        QList<qint64> expected;
+        for (qint64 seq = first; seq <= last; ++seq)
+            expected.append(seq);
+        for (const std::unique_ptr<Follower> &follower : followers) {
+            QVERIFY(QTest::qWaitFor([&] { return follower->lastSeq() >= last; }, kHangMs));
+            const QList<qint64> seqs = follower->changeSeqs();
+            QCOMPARE(seqs.mid(seqs.indexOf(first)), expected);
+        }
         QCOMPARE(setStatus(0, 0), QString());
     }
 

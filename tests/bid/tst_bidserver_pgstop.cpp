@@ -123,7 +123,7 @@ private Q_SLOTS:
                 ann.registerFor(961);
         });
         connect(&ann, &BidClient::disconnected, this, [&] { disconnected = true; });
-        connect(&ann, &BidClient::event, this, [&](const ParamList &event) { events.append(event); });
+        connect(&ann, &BidClient::bidEvent, this, [&](const ParamList &event) { events.append(event); });
         connect(&ann, &BidClient::bidAnswered, this, [&](quint32 id, const ParamList &answer) { answers.insert(id, answer); });
         ann.connectToServer(QStringLiteral("127.0.0.1"), m_bid->port());
         QVERIFY(QTest::qWaitFor([&] { return !events.isEmpty() || disconnected; }, kHangMs));
