@@ -1,5 +1,6 @@
 #include "auctions/carauctions.h"
 
+#include "frame/dialogs/smalldialogs.h"
 #include "frame/bases/mdichilddata.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
@@ -129,10 +130,7 @@ TfrmCarAuctions::TfrmCarAuctions(TdmMain *dataModule, QWidget *parent)
     });
     connect(adsMaster, &TAstaClientDataSet::afterPost, this, &TfrmCarAuctions::UpdateActions);
 
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
-    };
+    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
     Inform = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     ReloadFilters();
     UpdateActions();

@@ -2,6 +2,7 @@
 
 #include "auctions/conditionalsaledesk.h"
 #include "common/zexception.h"
+#include "frame/dialogs/smalldialogs.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -228,9 +229,7 @@ TfrmEditAuctions::TfrmEditAuctions(TdmMain *dataModule, QWidget *parent)
     setObjectName(QStringLiteral("frmEditAuctions"));
     setWindowTitle(QStringLiteral("Edit Auctions"));
     resize(1100, 620);
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
     AskSaleLane = [this](const QString &current) {
         bool ok = false;
         const QString text = QInputDialog::getText(this, QStringLiteral("Sale Lanes"), QStringLiteral("Enter Sale Lane Name/Label"),

@@ -1,6 +1,7 @@
 #include "auctions/editcall.h"
 
 #include "auctions/auctionservices.h"
+#include "frame/dialogs/smalldialogs.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
@@ -147,9 +148,7 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
         if (!DataModule()->AddInventoryComment(int(InventoryId), comment, 0))
             throw EDatabaseError(QStringLiteral("The call's comment could not be stored."));
     };
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
     btnOk->hide();
     tmrCloser->setInterval(100);
     connect(tmrCloser, &QTimer::timeout, this, [this] {

@@ -1,5 +1,6 @@
 #include "auctions/editcardestpool.h"
 
+#include "frame/dialogs/smalldialogs.h"
 #include "frame/bases/notavailable.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -137,16 +137,8 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
             b->setToolTip(NotAvailableHint(b->text()));
         }
 
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
-    };
-    Inform = [this](const QString &text, bool error) {
-        if (error)
-            QMessageBox::critical(this, QApplication::applicationName(), text);
-        else
-            QMessageBox::information(this, QApplication::applicationName(), text);
-    };
+    Confirm = YesNoQuestion(this);
+    Inform = MessageOrError(this);
     CopyFiles = [this](qint64 fromId, qint64 toId, bool photosOnly) {
         TdmMain *dm = DataModule();
         if (!dm)

@@ -1,5 +1,6 @@
 #include "auctions/editfees.h"
 
+#include "frame/dialogs/smalldialogs.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
 #include "frame/controls/formbuilder.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -181,16 +181,8 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
         }
     };
 
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
-    };
-    Inform = [this](const QString &text, bool error) {
-        if (error)
-            QMessageBox::critical(this, QStringLiteral("Error"), text);
-        else
-            QMessageBox::information(this, QStringLiteral("Information"), text);
-    };
+    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
+    Inform = MessageOrError(this, QStringLiteral("Information"), QStringLiteral("Error"));
     PickLocation = [this]() -> qint64 {
         TDBLookupDialog dialog(this);
         dialog.setObjectName(QStringLiteral("dlgCompanyLocation"));

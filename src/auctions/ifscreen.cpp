@@ -2,6 +2,7 @@
 
 #include "auctions/conditionalsaledesk.h"
 #include "auctions/editcall.h"
+#include "frame/dialogs/smalldialogs.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -144,9 +145,7 @@ TfrmIFScreen::TfrmIFScreen(TdmMain *dataModule, TfrmEditCall *callEditor, QWidge
     setObjectName(QStringLiteral("frmIFScreen"));
     setWindowTitle(QStringLiteral("IF Handling"));
     resize(1100, 760);
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
     adsMaster->SetSQL(QStringLiteral("select id,code from pl_auction where id=:key"));
 
     auto *sellerSheet = Named("tshSeller", new QWidget(pcPages));

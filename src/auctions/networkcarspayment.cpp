@@ -1,5 +1,6 @@
 #include "auctions/networkcarspayment.h"
 
+#include "frame/dialogs/smalldialogs.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/slidepanel.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -105,16 +105,8 @@ TfrmNetworkCarsPayment::TfrmNetworkCarsPayment(TdmMain *dataModule, QWidget *par
     if (auto *column = qobject_cast<QBoxLayout *>(layout()))
         column->insertWidget(1, pnlSearch);
 
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
-    };
-    Inform = [this](const QString &text, bool error) {
-        if (error)
-            QMessageBox::critical(this, QApplication::applicationName(), text);
-        else
-            QMessageBox::information(this, QApplication::applicationName(), text);
-    };
+    Confirm = YesNoQuestion(this);
+    Inform = MessageOrError(this);
     connect(btnFind, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::Find);
     connect(btnClearSearch, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::ClearSearch);
     connect(btnGenerateChecks, &QPushButton::clicked, this, &TfrmNetworkCarsPayment::GenerateChecks);

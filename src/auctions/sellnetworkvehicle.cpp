@@ -1,5 +1,6 @@
 #include "auctions/sellnetworkvehicle.h"
 
+#include "frame/dialogs/smalldialogs.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -121,16 +121,8 @@ TfrmSellAsNetworkVehicle::TfrmSellAsNetworkVehicle(TdmMain *dataModule, QWidget 
     cmbBuyer->setAccessibleName(QStringLiteral("Network Pool As Buyer"));
     column->addWidget(sale);
 
-    Confirm = [this](const QString &question) {
-        return QMessageBox::question(this, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
-    };
-    Inform = [this](const QString &text, bool error) {
-        if (error)
-            QMessageBox::critical(this, QApplication::applicationName(), text);
-        else
-            QMessageBox::information(this, QApplication::applicationName(), text);
-    };
+    Confirm = YesNoQuestion(this);
+    Inform = MessageOrError(this);
     connect(edtBidPaid, &QLineEdit::editingFinished, this, &TfrmSellAsNetworkVehicle::CheckBidPaid);
     connect(edtProceedAmount, &QLineEdit::editingFinished, this, &TfrmSellAsNetworkVehicle::CheckProceedAmount);
     connect(edtProceedCheckNum, &QLineEdit::editingFinished, this, &TfrmSellAsNetworkVehicle::CheckProceedCheckNum);

@@ -690,9 +690,6 @@ void TfrmLocate::buildFinds()
 void TfrmLocate::buildActionMenu()
 {
     using R = TActionRule;
-    const auto pending = [](const char *name, const QString &caption, const QString &what, const QString &menu = QString()) {
-        return TListAction(name, caption, R::Pending).Hint(NotAvailableHint(what)).Menu(menu);
-    };
     // The base's car preview (its "Reports" entry) also heads this tab's own actions.
     AddToActionMenu(QString(), {nullptr, findChild<QAction *>(QStringLiteral("actCarView")), nullptr});
     AddToActionMenu(QStringLiteral("Never Picked Ups"), {actMarkCarNeverPickedUp, actUndoNeverPickedUp});

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -233,4 +234,24 @@ void SendKeys(const QString &text, QWidget *to)
         QApplication::sendEvent(target, &press);
         QApplication::sendEvent(target, &release);
     }
+}
+
+std::function<bool(const QString &)> YesNoQuestion(QWidget *parent, const QString &title)
+{
+    return [parent, title](const QString &question) {
+        const QString caption = title.isEmpty() ? QApplication::applicationName() : title;
+        return QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+}
+
+std::function<void(const QString &, bool)> MessageOrError(QWidget *parent, const QString &infoTitle, const QString &errorTitle)
+{
+    return [parent, infoTitle, errorTitle](const QString &text, bool error) {
+        const QString caption = (error ? errorTitle : infoTitle);
+        const QString shown = caption.isEmpty() ? QApplication::applicationName() : caption;
+        if (error)
+            QMessageBox::critical(parent, shown, text);
+        else
+            QMessageBox::information(parent, shown, text);
+    };
 }

@@ -90,6 +90,12 @@ QString InputMaskedText(const QString &caption, const QString &prompt, QWidget *
 // An amount and a comment: true on OK with the amount (0 when not a number) and the comment.
 bool InputAmountAndComment(const QString &caption, const QString &amountLabel, const QString &commentLabel,
                            double &amount, QString &comment, QWidget *parent = nullptr);
+// The Yes/No question and the message box of a window that keeps them behind replaceable
+// functions, so that its tests can answer them; the title defaults to the program's name.
+std::function<bool(const QString &question)> YesNoQuestion(QWidget *parent, const QString &title = QString());
+// Information, or an error box when error is true.
+std::function<void(const QString &text, bool error)> MessageOrError(QWidget *parent, const QString &infoTitle = QString(),
+                                                                    const QString &errorTitle = QString());
 // Types the text into the widget that has the focus (or into target), one key press and
 // release per character (the on-screen keyboard).
 void SendKeys(const QString &text, QWidget *target = nullptr);
