@@ -779,7 +779,8 @@ FROM v;
             << QStringList{"username", "enabled", "password_hash"}
             << "admin,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;blockclerk,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
                "clerk,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
-               "notabs,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;olduser,0,pbkdf2-sha256$1$c2FsdA==$aGFzaA==";
+               "notabs,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;olduser,0,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
+               "wholecar,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==";
         QTest::newRow("login of the administrator") << userInfo(QStringLiteral("ADMIN"), QStringLiteral("demo"))
                                                     << QStringList{"username", "role", "tabs"}
                                                     << "admin,Administrator,Summary,Locate,Inventory,Titles,\"User Items\","
@@ -793,14 +794,22 @@ FROM v;
         QTest::newRow("enabled users of the pool")
             << "Select * from vw_tn_application_users where appid = 4 and enabled = 1 and upper(logindomain) = upper('demo') "
                "order by fullname"
-            << QStringList{"fullname"} << "Dana Whitfield;Marcus Delgado;Nora Tabor;Rita Okafor";
+            << QStringList{"fullname"} << "Dana Whitfield;Marcus Delgado;Nora Tabor;Owen Castillo;Rita Okafor";
         QTest::newRow("pool row") << "select * from pl_pool where code = upper( 'demo')" << QStringList{"name", "city", "state"}
                                   << "Demo Auto Pool,Lakeland,FL";
         QTest::newRow("related pools")
             << QStringLiteral("select id, code, name from pl_pool where vendor_domain_id = (select vendor_domain_id from pl_pool "
                               "where code = 'DEMO') and id <> %1 order by name")
                    .arg(demo)
-            << QStringList{"code"} << "DEMOW";
+            << QStringList{"code"} << "DEMOW;DEMOC";
+        // The whole-car pool's user works the whole-car console, and its pool opens the whole-car wizard.
+        QTest::newRow("whole-car pool") << QStringLiteral("select u.username, p.code, p.whole_car_auction, s.value as vbscreen "
+                                                          "from app_users u join pl_pool p on p.id = u.pool_id "
+                                                          "join app_user_settings s on s.user_name = upper(u.username) "
+                                                          "and s.domain_name = u.logindomain and s.value_name = 'VBSCREEN' "
+                                                          "where p.whole_car_auction <> 0")
+                                        << QStringList{"username", "code", "whole_car_auction", "vbscreen"}
+                                        << "wholecar,DEMOC,1,2";
         QTest::newRow("today's auctions") << QStringLiteral("select count(*) as n from pl_auction where pool_id = %1 and "
                                                             "trunc(the_date) = trunc(sysdate())")
                                                  .arg(demo)
@@ -882,7 +891,7 @@ FROM v;
                                               << QStringList{"paddle_num", "online_bidder"}
                                               << "101,0;102,1;103,1;201,0;301,1;302,1;303,1;304,1";
         QTest::newRow("stock numbers follow the vehicles") << "select code, ctrl_num from pl_pool order by code"
-                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1309;DEMOW,2012";
+                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1309;DEMOC,0;DEMOW,2012";
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
