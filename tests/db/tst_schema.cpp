@@ -779,8 +779,7 @@ FROM v;
             << QStringList{"username", "enabled", "password_hash"}
             << "admin,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;blockclerk,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
                "clerk,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
-               "notabs,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;olduser,0,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;"
-               "wholecar,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==";
+               "notabs,1,pbkdf2-sha256$1$c2FsdA==$aGFzaA==;olduser,0,pbkdf2-sha256$1$c2FsdA==$aGFzaA==";
         QTest::newRow("login of the administrator") << userInfo(QStringLiteral("ADMIN"), QStringLiteral("demo"))
                                                     << QStringList{"username", "role", "tabs"}
                                                     << "admin,Administrator,Summary,Locate,Inventory,Titles,\"User Items\","
@@ -794,7 +793,7 @@ FROM v;
         QTest::newRow("enabled users of the pool")
             << "Select * from vw_tn_application_users where appid = 4 and enabled = 1 and upper(logindomain) = upper('demo') "
                "order by fullname"
-            << QStringList{"fullname"} << "Dana Whitfield;Marcus Delgado;Nora Tabor;Owen Castillo;Rita Okafor";
+            << QStringList{"fullname"} << "Dana Whitfield;Marcus Delgado;Nora Tabor;Rita Okafor";
         QTest::newRow("pool row") << "select * from pl_pool where code = upper( 'demo')" << QStringList{"name", "city", "state"}
                                   << "Demo Auto Pool,Lakeland,FL";
         QTest::newRow("related pools")
@@ -810,6 +809,8 @@ FROM v;
                                                           "where p.whole_car_auction <> 0")
                                         << QStringList{"username", "code", "whole_car_auction", "vbscreen"}
                                         << "wholecar,DEMOC,1,2";
+        QTest::newRow("login of the whole-car pool") << userInfo(QStringLiteral("wholecar"), QStringLiteral("democ"))
+                                                     << QStringList{"username", "role"} << "wholecar,Administrator";
         QTest::newRow("today's auctions") << QStringLiteral("select count(*) as n from pl_auction where pool_id = %1 and "
                                                             "trunc(the_date) = trunc(sysdate())")
                                                  .arg(demo)

@@ -1,5 +1,5 @@
-// Every tab window of the program after a real login to the demo pool: each one comes to the
-// front without an error box, whether its list is written yet or not.
+// Every tab window of the program after a real login to the demo pools (the salvage pool and the
+// whole-car pool): each one comes to the front without an error box.
 #include "testwaits.h"
 #include "appserverprocess.h"
 #include "frame/bases/mdichildbase.h"
@@ -41,10 +41,25 @@ private Q_SLOTS:
 
     void cleanupTestCase() { ForgetTestServer(); }
 
-    void everyTabOpensQuietly()
+    void everyTabOpensQuietly() { openEveryTab(QStringLiteral("DEMO"), QStringLiteral("tabs"), QStringLiteral("tabs-pass-1"), false); }
+
+    // The demo's whole-car pool: its session knows the pool runs whole-car auctions, and its tabs
+    // come up as quietly as those of the salvage pool.
+    void everyTabOfTheWholeCarPoolOpensQuietly()
+    {
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DEMOC"), QStringLiteral("fleet"),
+                                              QStringLiteral("fleet-pass-1"), QStringLiteral("Administrator"), true, &error)
+                     > 0,
+                 qPrintable(error));
+        openEveryTab(QStringLiteral("DEMOC"), QStringLiteral("fleet"), QStringLiteral("fleet-pass-1"), true);
+    }
+
+private:
+    void openEveryTab(const QString &domain, const QString &user, const QString &password, bool wholeCar)
     {
         qxApplication().AppId = 0;
-        LoginTo(*m_server, QStringLiteral("DEMO"), QStringLiteral("tabs"), QStringLiteral("tabs-pass-1"));
+        LoginTo(*m_server, domain, user, password);
         ModalWatcher watcher;
         auto dm = std::make_unique<SessionDm>();
         TfrmMain window;
@@ -53,6 +68,7 @@ private Q_SLOTS:
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(dm->DataAccessEnabled || dm->terminations > 0, kHangMs);
         QCOMPARE(dm->terminations, 0);
+        QCOMPARE(dm->Session.WholeCarAuction, wholeCar);
         QCOMPARE(window.tabMain->Tabs().Count(), 16);
         for (int i = 0; i < window.tabMain->Tabs().Count(); ++i) {
             const QString tab = window.tabMain->Tabs()[i].trimmed();
