@@ -178,7 +178,8 @@ private Q_SLOTS:
         list.FormActivate();
         list.SelectSubFilter(QStringLiteral("All"));
         QVERIFY(list.mnuTransferTo);
-        QCOMPARE(list.mnuTransferTo->actions().size(), 1);
+        // The sister pools of the vendor domain by name: the west pool and the whole-car pool.
+        QCOMPARE(list.mnuTransferTo->actions().size(), 2);
         QCOMPARE(list.mnuTransferTo->actions().first()->data().toInt(), m_west);
         QVERIFY(list.LocateCar(id));
         QVERIFY(m_db->exec(QStringLiteral("SELECT register_session(pg_backend_pid(), 1, 'clerk', %1, 'X', 1, true)").arg(m_demo)));
