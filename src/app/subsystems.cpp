@@ -368,6 +368,9 @@ void BindTowDeskDoors()
     doors.AutoClubInvoice = [](int callId, int detailId) { PrintAutoClubInvoice(callId, detailId, false); };
     doors.TowCallDetails = [](int callId, int detailId) { PrintTowCallDetails(callId, detailId, false); };
     doors.StorageInvoice = [](int inventoryId) { PrintStorageInvoice(inventoryId, false); };
+    doors.VehicleCharges = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
+        TfrmEditCharges(parent, &dm).Execute(int(inventoryId));
+    };
     doors.DocumentManager = [](TdmMain &dm, QWidget *parent, qint64 callId) {
         TfrmDocManager manager(&dm, parent);
         manager.TowCallId = callId;

@@ -50,16 +50,14 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     adsCar = IntakeData(this, "adsCar", StoredVehicleSql(QStringLiteral("id")), QStringLiteral("PL_INVENTORY"));
     adsCar->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
     DecodeVin = [this](const QString &vin) { return DataModule() ? DataModule()->DecodeVin(vin) : ParamList(); };
-    // The vehicle's charges and payments belong to the accounting windows, not part of this
-    // version yet.
-    QAction *charges = action("actCarCharges", QStringLiteral("Charges..."));
+    // The vehicle's charges open the accounting side's charges window; its payments window is
+    // not part of this version yet.
+    actCarCharges = action("actCarCharges", QStringLiteral("Charges..."));
     QAction *payments = action("actCarPayments", QStringLiteral("Payments..."));
-    charges->setEnabled(false);
     payments->setEnabled(false);
-    charges->setToolTip(NotAvailableHint(QStringLiteral("the vehicle charges")));
     payments->setToolTip(NotAvailableHint(QStringLiteral("the vehicle payments")));
     QList<QWidget *> buttons;
-    for (QAction *a : {actCreateInventory, actOpenInventory, charges, actStorageInvoice, payments, actClearInventory}) {
+    for (QAction *a : {actCreateInventory, actOpenInventory, actCarCharges, actStorageInvoice, payments, actClearInventory}) {
         auto *button = Named(qPrintable(QStringLiteral("btn") + a->objectName().mid(3)), new QToolButton(page));
         button->setDefaultAction(a);
         buttons << button;
@@ -80,6 +78,8 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
         actOpenInventory->setToolTip(NotAvailableHint(QStringLiteral("the stored-vehicle editor")));
     if (!TowDeskDoors().StorageInvoice)
         actStorageInvoice->setToolTip(NotAvailableHint(QStringLiteral("the storage invoice")));
+    if (!TowDeskDoors().VehicleCharges)
+        actCarCharges->setToolTip(NotAvailableHint(QStringLiteral("the vehicle charges")));
 
     connect(actCreateInventory, &QAction::triggered, this, [this] { CreateInventory(); });
     connect(actClearInventory, &QAction::triggered, this, [this] { ClearInventory(); });
@@ -88,6 +88,13 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
             return;
         TowDeskDoors().EditCarStored(*DataModule(), this, ItemInventoryId());
         refresh(adsTowCallCars);
+        readInventoryCar(true);
+    });
+    connect(actCarCharges, &QAction::triggered, this, [this] {
+        if (!PostTowCallData() || !DataModule())
+            return;
+        TowDeskDoors().VehicleCharges(*DataModule(), this, ItemInventoryId());
+        // The balance under the buttons follows the charges.
         readInventoryCar(true);
     });
     connect(actStorageInvoice, &QAction::triggered, this, [this] {
@@ -240,6 +247,7 @@ void TfrmEditTowCall::updateInventoryActions()
     actOpenInventory->setEnabled(linked && bool(TowDeskDoors().EditCarStored));
     actClearInventory->setEnabled(linked);
     actStorageInvoice->setEnabled(linked && bool(TowDeskDoors().StorageInvoice));
+    actCarCharges->setEnabled(linked && bool(TowDeskDoors().VehicleCharges));
     // The panel edits the linked vehicle itself, whether or not its editor can be opened.
     pnlInventory->setEnabled(linked);
 }

@@ -466,6 +466,9 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET vfp_id = %1 WHERE id = %2").arg(plan).arg(vehicle));
         int previews = 0;
         TowDeskDoors().StorageInvoice = [&previews](int) { ++previews; };
+        // "Charges..." opens the linked vehicle's charges window.
+        qint64 chargesOf = 0;
+        TowDeskDoors().VehicleCharges = [&chargesOf](TdmMain &, QWidget *, qint64 inventoryId) { chargesOf = inventoryId; };
         auto dm = dataModule();
         TfrmEditTowCall editor(dm.get());
         editor.DecodeVin = towCallsVinDecoder(QStringLiteral("2017"), QStringLiteral("TOYOTA"), QStringLiteral("CAMRY"));
@@ -481,6 +484,8 @@ private Q_SLOTS:
             editor.actDecodeInventoryVIN->trigger();
             editor.PostTowCallData();
             editor.actStorageInvoice->trigger();
+            if (editor.actCarCharges->isEnabled())
+                editor.actCarCharges->trigger();
             cleared = editor.actClearInventory->isEnabled() && !editor.actCreateInventory->isEnabled() && editor.ClearInventory();
             panelAfterClear = editor.pnlInventory->isEnabled() || editor.adsCar->Active();
             editor.btnOk->click();
@@ -496,7 +501,9 @@ private Q_SLOTS:
                  QStringLiteral("TOYOTA CAMRY 2017"));
         QVERIFY(!panelAfterClear);
         QCOMPARE(previews, 1);
+        QCOMPARE(chargesOf, vehicle);
         TowDeskDoors().StorageInvoice = nullptr;
+        TowDeskDoors().VehicleCharges = nullptr;
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_charges WHERE inventory_id = %1 AND charge_name = "
                                       "'Storage Admin' AND amount = 20").arg(vehicle)),
                  1);
