@@ -725,15 +725,10 @@ void TfrmVirtualBiddingWholeCars::LastBid()
 
 void TfrmVirtualBiddingWholeCars::Continue()
 {
-    const QString refused = setStatus(CurrentCarId, Bidding);
-    if (!refused.isEmpty())
-        addHistory(refused);
-    refreshVehicleRows(false);
-    BidsOpen = SaleInProgress = true;
-    cmbSaleLine->setEnabled(false);
     LastBidPending = false;
     actOops->setEnabled(true);
-    startGoingClock();
+    // The vehicle goes back to bidding with its going clock, as when bidding first opened.
+    openBidding();
     if (AutoWasOn)
         cbAuto->setChecked(true);
     UpdateActions();
