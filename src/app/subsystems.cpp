@@ -53,6 +53,7 @@
 #include "frame/history/loghistory.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "parties/buyereditor.h"
+#include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
 #include "parties/vendoreditor.h"
 #include "parties/vendororgbox.h"
@@ -276,13 +277,14 @@ void BindCheckInPrints()
     };
 }
 
-// The car editor's "VFP Support" opens the parties subsystem's vendor fee plan editor.
+// The car editor's "VFP Support" and "Buyer Fee Plans..." open the parties subsystem's fee plan editors.
 void BindCarEditorFeePlans()
 {
     TfrmEditCar::OpenVendorFeePlans() = [](TfrmEditCar &editor, qint64 vendorId) {
         TfrmVFP plans(&editor, editor.DataModule());
         plans.Execute(vendorId, false);
     };
+    TfrmEditCar::OpenBuyerFeePlans() = [](TfrmEditCar &editor) { ShowBuyerFeePlans(&editor, editor.DataModule()); };
 }
 
 // The configuration editor's web pages open the web domain's documents.

@@ -308,6 +308,14 @@ public Q_SLOTS:
     // stored; it binds the window at start (unbound, "Charges..." stays disabled).
     void actVendorChargesExecute();
     static std::function<void(TfrmEditCar &editor, qint64 inventoryId)> &OpenCharges();
+    // The buyer tab's fees: the server recalculates or clears the automatic buyer fees of a sold
+    // vehicle the buyer has not paid, after the pending edits are stored if the user says so.
+    void actRecalcBuyerFeesExecute();
+    void actClearBuyerFeeExecute();
+    // The buyer fee plan editor of the parties subsystem for the session's buyer domain; it binds
+    // it at start (unbound, "Buyer Fee Plans..." stays disabled).
+    void actBuyerFeePlansExecute();
+    static std::function<void(TfrmEditCar &editor)> &OpenBuyerFeePlans();
     void btnVinDecodeClick();
     void txtNICBMakeBeforeDropDown();
     void btnVendorClick();
@@ -367,6 +375,10 @@ private:
     void buildTowOutPages();
     void buildTitlePage();
     void buildBuyerPage();
+    // Runs a buyer fee procedure of the sold, unpaid vehicle (the refusals are told first, the
+    // server checks them again), then shows the new figures; saveWhat names it in the question to
+    // save the pending edits first (empty: asked already).
+    void runBuyerFeeProc(const QString &saveWhat, const QString &procedure, const QString &notSold, const QString &paid);
     void buildQSalePage();
     void buildDPVPage();
     void buildVFPPage();

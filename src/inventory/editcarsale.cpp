@@ -234,16 +234,121 @@ void TfrmEditCar::buildBuyerPage()
     });
     buyer->addWidget(gbBuyerDelivery);
 
-    // The fee procedures come with the fee plans; until then these say so.
-    actRecalcBuyerFees = notYetAction(this, "actRecalcBuyerFees", QStringLiteral("Recalc.Buyer Fees"), QStringLiteral("fee calculation"));
-    actClearBuyerFee = notYetAction(this, "actClearBuyerFee", QStringLiteral("Clear Buyer Fees"), QStringLiteral("fee clearing"));
-    actBuyerFeePlans = notYetAction(this, "actBuyerFeePlans", QStringLiteral("Buyer Fee Plans..."), QStringLiteral("the buyer fee plans"));
+    actRecalcBuyerFees = new QAction(QStringLiteral("Recalc.Buyer Fees"), this);
+    actRecalcBuyerFees->setObjectName(QStringLiteral("actRecalcBuyerFees"));
+    connect(actRecalcBuyerFees, &QAction::triggered, this, &TfrmEditCar::actRecalcBuyerFeesExecute);
+    actClearBuyerFee = new QAction(QStringLiteral("Clear Buyer Fees"), this);
+    actClearBuyerFee->setObjectName(QStringLiteral("actClearBuyerFee"));
+    actClearBuyerFee->setToolTip(QStringLiteral("To clear buyer fees of the vehicle (Storage, Misc., Late, Gate, and Load)..."));
+    connect(actClearBuyerFee, &QAction::triggered, this, &TfrmEditCar::actClearBuyerFeeExecute);
+    actBuyerFeePlans = new QAction(QStringLiteral("Buyer Fee Plans..."), this);
+    actBuyerFeePlans->setObjectName(QStringLiteral("actBuyerFeePlans"));
+    actBuyerFeePlans->setToolTip(QStringLiteral("To setup Buyer Fee Plans..."));
+    connect(actBuyerFeePlans, &QAction::triggered, this, &TfrmEditCar::actBuyerFeePlansExecute);
+    auto *bfpMenu = new QMenu(tsBuyer);
+    bfpMenu->addAction(actClearBuyerFee);
+    bfpMenu->addSeparator();
+    bfpMenu->addAction(actBuyerFeePlans);
+    auto *bfpSupport = new QToolButton(tsBuyer);
+    bfpSupport->setObjectName(QStringLiteral("btnBFPSupport"));
+    bfpSupport->setText(QStringLiteral("BFP Support"));
+    bfpSupport->setMenu(bfpMenu);
+    bfpSupport->setPopupMode(QToolButton::InstantPopup);
+    const auto updateFeeActions = [this] {
+        const bool row = adsMaster->Active() && !adsMaster->IsEmpty();
+        const bool privileged = DataModule() && DataModule()->IsPrivilegedUser();
+        actRecalcBuyerFees->setEnabled(row);
+        actClearBuyerFee->setEnabled(row && privileged);
+        actBuyerFeePlans->setEnabled(privileged && bool(OpenBuyerFeePlans()));
+    };
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
+        connect(adsMaster, signal, this, updateFeeActions);
+    updateFeeActions();
     auto *buttons = new QHBoxLayout;
-    for (QAction *action : {actRecalcBuyerFees, actClearBuyerFee, actBuyerFeePlans, actVendorPayments})
-        buttons->addWidget(actionButton(tsBuyer, action));
+    buttons->addWidget(actionButton(tsBuyer, actVendorPayments));
+    buttons->addWidget(actionButton(tsBuyer, actRecalcBuyerFees));
+    QToolButton *charges = actionButton(tsBuyer, actVendorCharges);
+    charges->setObjectName(QStringLiteral("btnBuyerCharges"));
+    buttons->addWidget(charges);
+    buttons->addWidget(bfpSupport);
     buttons->addStretch(1);
     buyer->addLayout(buttons);
     buyer->addStretch(1);
+}
+
+std::function<void(TfrmEditCar &)> &TfrmEditCar::OpenBuyerFeePlans()
+{
+    static std::function<void(TfrmEditCar &)> open;
+    return open;
+}
+
+void TfrmEditCar::runBuyerFeeProc(const QString &saveWhat, const QString &procedure, const QString &notSold, const QString &paid)
+{
+    TDataConnection *connection = DataConnection();
+    if (!connection || !adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    if (!saveWhat.isEmpty() && RecordChanged
+        && QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("You have changed the Vehilce Data.\r\nDo you want to SAVE your changes before ") + saveWhat
+                                     + QStringLiteral("?"))
+               == QMessageBox::Yes
+        && !SaveInTransaction())
+        return;
+    if (text(adsMaster, "SALE_DATE").isEmpty()) {
+        QMessageBox::information(this, windowTitle(), notSold);
+        return;
+    }
+    if (!text(adsMaster, "PAID_DATE").isEmpty()) {
+        QMessageBox::information(this, windowTitle(), paid);
+        return;
+    }
+    // Edits the user chose not to save go, as the row is read again afterwards.
+    const qint64 id = number(adsMaster, "ID");
+    if (adsMaster->isEditing())
+        CancelAll();
+    ParamList params;
+    params.add(QStringLiteral("IINVENTORYID"), id);
+    try {
+        connection->CallProc(procedure, params);
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, windowTitle(), e.message());
+        return;
+    }
+    ShowDPVFigures();
+    RefreshDataSet(adsMaster);
+    RecordChanged = false;
+}
+
+void TfrmEditCar::actRecalcBuyerFeesExecute()
+{
+    runBuyerFeeProc(QStringLiteral("Recalculating Buyer Fees"), QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_FEES"),
+                    QStringLiteral("Vehicle is not sold yet.\n\rBuyer Fees cannot be recalculated as a buyer is unknown!"),
+                    QStringLiteral("Vehicle is paid by the buyer: it is too late to change car buyer fees.\n\rBuyer Fees cannot be recalculated!"));
+}
+
+void TfrmEditCar::actClearBuyerFeeExecute()
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    if (RecordChanged
+        && QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("You have changed the Vehilce Data.\r\nDo you want to SAVE your changes before Clearing Buyer Fees?"))
+               == QMessageBox::Yes
+        && !SaveInTransaction())
+        return;
+    if (QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Do you want to CLEAR Automatic Buyer Fees (Storage, Misc., Late, Gate, and Load) ?"))
+        != QMessageBox::Yes)
+        return;
+    runBuyerFeeProc(QString(), QStringLiteral("PKG_PL_SCHED.PL_CLEAR_CAR_FEES"),
+                    QStringLiteral("Vehicle is not sold.\n\rBuyer Fees cannot be cleared!"),
+                    QStringLiteral("Vehicle is moved off lot and paid by the buyer.\n\rBuyer Fees cannot be cleared!"));
+}
+
+void TfrmEditCar::actBuyerFeePlansExecute()
+{
+    if (OpenBuyerFeePlans())
+        OpenBuyerFeePlans()(*this);
 }
 
 void TfrmEditCar::buildQSalePage()

@@ -26,6 +26,7 @@
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
+#include "windowshot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -412,6 +413,54 @@ private Q_SLOTS:
         QVERIFY(hostile.next());
         QCOMPARE(hostile.value(0).toString(), QStringLiteral("The vehicle was not found."));
         QCOMPARE(value(sale.arg(refused)).toString(), QStringLiteral("0/0/false"));
+    }
+
+    // The buyer tab's "Recalc.Buyer Fees" has the server price the sold vehicle's fees from its
+    // buyer's plan and shows them; an unsold vehicle is refused with the reason before the server
+    // is asked. "Clear Buyer Fees" and "Buyer Fee Plans..." are for privileged users, the plans
+    // only where the fee plan editor is bound.
+    void buyerFeesAreRecalculatedFromThePlan()
+    {
+        const qint64 plan = value(QStringLiteral("INSERT INTO quendrix.pl_bfp (buyer_domain_id, plan_code, plan_name) VALUES (%1, 'GATE', "
+                                                 "'Gate Plan') RETURNING id").arg(m_domain)).toLongLong();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_bfp_fee (bfp_id, fee_name, not_calculated, fixed_amount, date_start, "
+                                          "period_name, date_end) VALUES (%1, 'Gate Fee', 0, 40, 'Sale Date', 'Day(s)', 'Off Lot Date')")
+                               .arg(plan)));
+        const qint64 company = value(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, name, code, bfp_id) VALUES "
+                                                    "(%1, 'Gate Buyers', 'GB1', %2) RETURNING id").arg(m_domain).arg(plan)).toLongLong();
+        const qint64 bidder = value(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Gary Gate') "
+                                                   "RETURNING id").arg(company)).toLongLong();
+        const qint64 sold = newVehicle(QStringLiteral(", buyer_id, sale_date, offlot_date, bid_paid"),
+                                       QStringLiteral(", %1, '2026-11-02', '2026-11-04', 1000").arg(bidder));
+        const qint64 unsold = newVehicle();
+        ModalWatcher watcher(QMessageBox::Ok);
+        {
+            TfrmEditCarAssignment editor(m_dm.get());
+            QString shown;
+            bool recalcEnabled = false, plansEnabled = true;
+            run(editor, sold, false, [&] {
+                recalcEnabled = editor.actRecalcBuyerFees->isEnabled();
+                plansEnabled = editor.actBuyerFeePlans->isEnabled();
+                editor.actRecalcBuyerFees->trigger();
+                if (auto *gate = editor.findChild<QLineEdit *>(QStringLiteral("txtGateFee")))
+                    shown = gate->text();
+                editor.pcCarInfo->setCurrentWidget(editor.tsBuyer);
+                SaveWindowShot(editor, "careditor-buyer-fees");
+                editor.close();
+            }, watcher);
+            QVERIFY(recalcEnabled);
+            QVERIFY(!plansEnabled);
+            QVERIFY2(shown.startsWith(QLatin1String("40")), qPrintable(shown + watcher.texts.join(QLatin1Char('|'))));
+            QVERIFY(watcher.texts.isEmpty());
+        }
+        QCOMPARE(value(QStringLiteral("SELECT gate_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(sold)).toString(),
+                 QStringLiteral("40.00"));
+        TfrmEditCarAssignment editor(m_dm.get());
+        run(editor, unsold, false, [&] {
+            editor.actRecalcBuyerFees->trigger();
+            editor.close();
+        }, watcher);
+        QCOMPARE(watcher.texts.value(0), QStringLiteral("Vehicle is not sold yet.\n\rBuyer Fees cannot be recalculated as a buyer is unknown!"));
     }
 
     // The DPV price and "Take Percents" show only to a holder of the Locate tab's DPV right: the
