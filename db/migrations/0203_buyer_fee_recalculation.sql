@@ -65,6 +65,30 @@ $$;
 REVOKE ALL ON FUNCTION pkg_pl_sched.pl_sold_unpaid_car(integer, text, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_sold_unpaid_car(integer, text, text) TO zelto_user, zelto_admin;
 
+-- Writes the automatic fees that amounts names (a null empties one) to the vehicle row and to its
+-- sale record in its current auction; the fees it does not name stay.
+CREATE FUNCTION pkg_pl_sched.pl_write_car_fees(car pl_inventory, amounts jsonb) RETURNS void
+LANGUAGE sql
+SET search_path = quendrix, oracle, pg_catalog, pg_temp
+AS $$
+    UPDATE pl_inventory
+    SET storage_fee = CASE WHEN amounts ? 'storage_fee' THEN (amounts ->> 'storage_fee')::numeric ELSE storage_fee END,
+        late_fee = CASE WHEN amounts ? 'late_fee' THEN (amounts ->> 'late_fee')::numeric ELSE late_fee END,
+        misc_fee = CASE WHEN amounts ? 'misc_fee' THEN (amounts ->> 'misc_fee')::numeric ELSE misc_fee END,
+        gate_fee = CASE WHEN amounts ? 'gate_fee' THEN (amounts ->> 'gate_fee')::numeric ELSE gate_fee END,
+        load_fee = CASE WHEN amounts ? 'load_fee' THEN (amounts ->> 'load_fee')::numeric ELSE load_fee END
+    WHERE id = car.id;
+    UPDATE pl_auction_inventory
+    SET storage_fee = CASE WHEN amounts ? 'storage_fee' THEN (amounts ->> 'storage_fee')::numeric ELSE storage_fee END,
+        late_fee = CASE WHEN amounts ? 'late_fee' THEN (amounts ->> 'late_fee')::numeric ELSE late_fee END,
+        misc_fee = CASE WHEN amounts ? 'misc_fee' THEN (amounts ->> 'misc_fee')::numeric ELSE misc_fee END,
+        gate_fee = CASE WHEN amounts ? 'gate_fee' THEN (amounts ->> 'gate_fee')::numeric ELSE gate_fee END,
+        load_fee = CASE WHEN amounts ? 'load_fee' THEN (amounts ->> 'load_fee')::numeric ELSE load_fee END
+    WHERE inventory_id = car.id AND auction_id = car.auction_id;
+$$;
+REVOKE ALL ON FUNCTION pkg_pl_sched.pl_write_car_fees(pl_inventory, jsonb) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION pkg_pl_sched.pl_write_car_fees(pl_inventory, jsonb) TO zelto_user, zelto_admin;
+
 -- Recalculates the automatic buyer fees of a sold vehicle that is not paid yet: each fee of its
 -- buyer plan, counted from the sale to the fee's end date (off lot or paid) or to today while that
 -- date is still open, on the sale amount. A fee the plan does not calculate ("Not Used", or not in
@@ -101,20 +125,7 @@ BEGIN
     IF amounts = '{}' THEN
         RETURN 0;
     END IF;
-    UPDATE pl_inventory
-    SET storage_fee = coalesce((amounts ->> 'storage_fee')::numeric, storage_fee),
-        late_fee = coalesce((amounts ->> 'late_fee')::numeric, late_fee),
-        misc_fee = coalesce((amounts ->> 'misc_fee')::numeric, misc_fee),
-        gate_fee = coalesce((amounts ->> 'gate_fee')::numeric, gate_fee),
-        load_fee = coalesce((amounts ->> 'load_fee')::numeric, load_fee)
-    WHERE id = car.id;
-    UPDATE pl_auction_inventory
-    SET storage_fee = coalesce((amounts ->> 'storage_fee')::numeric, storage_fee),
-        late_fee = coalesce((amounts ->> 'late_fee')::numeric, late_fee),
-        misc_fee = coalesce((amounts ->> 'misc_fee')::numeric, misc_fee),
-        gate_fee = coalesce((amounts ->> 'gate_fee')::numeric, gate_fee),
-        load_fee = coalesce((amounts ->> 'load_fee')::numeric, load_fee)
-    WHERE inventory_id = car.id AND auction_id = car.auction_id;
+    PERFORM pkg_pl_sched.pl_write_car_fees(car, amounts);
     RETURN (SELECT count(*) FROM jsonb_object_keys(amounts));
 END
 $$;
@@ -135,10 +146,7 @@ BEGIN
     END IF;
     car := pkg_pl_sched.pl_sold_unpaid_car(iinventoryid, 'Vehicle is not sold. Buyer Fees cannot be cleared!',
                                            'Vehicle is moved off lot and paid by the buyer. Buyer Fees cannot be cleared!');
-    UPDATE pl_inventory SET storage_fee = NULL, misc_fee = NULL, late_fee = NULL, gate_fee = NULL, load_fee = NULL
-    WHERE id = car.id;
-    UPDATE pl_auction_inventory SET storage_fee = NULL, misc_fee = NULL, late_fee = NULL, gate_fee = NULL, load_fee = NULL
-    WHERE inventory_id = car.id AND auction_id = car.auction_id;
+    PERFORM pkg_pl_sched.pl_write_car_fees(car, '{"storage_fee": null, "late_fee": null, "misc_fee": null, "gate_fee": null, "load_fee": null}');
 END
 $$;
 REVOKE ALL ON FUNCTION pkg_pl_sched.pl_clear_car_fees(integer) FROM PUBLIC;
