@@ -740,9 +740,15 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
         return;
     showStatus(ifSale ? QStringLiteral("IF Sale in process...") : QStringLiteral("Sale in process..."));
     const auto done = qScopeGuard([this] { showStatus(QString()); });
+    // The sale the clerk is asked about is the one settled: bid events handled while the
+    // lookups and the prompt wait must not change the vehicle or the amount under it.
+    const int auctionId = AuctionId;
+    const int saleLineId = SaleLineId;
+    const int carId = CurrentCarId;
+    const qint64 amount = LastAmount;
     ParamList keys;
-    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
-    keys.add(QStringLiteral("inventory_id"), qint64(CurrentCarId));
+    keys.add(QStringLiteral("auction_id"), qint64(auctionId));
+    keys.add(QStringLiteral("inventory_id"), qint64(carId));
     // An internet winner is registered for the auction: its number is proposed.
     QString proposal;
     const qint64 winner =
@@ -753,12 +759,12 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
             .toLongLong();
     if (winner >= 2) {
         ParamList bidder;
-        bidder.add(QStringLiteral("auction_id"), qint64(AuctionId));
+        bidder.add(QStringLiteral("auction_id"), qint64(auctionId));
         bidder.add(QStringLiteral("bidder_id"), winner);
         proposal = m_dataModule->GetSQLValue(QStringLiteral("select sresult from pl_bc_register_bidder(:auction_id, :bidder_id)"), bidder).trimmed();
     }
     const std::optional<QString> badge =
-        AskBadge((ifSale ? QStringLiteral("IF Sale For $") : QStringLiteral("Sale For $")) + QString::number(LastAmount),
+        AskBadge((ifSale ? QStringLiteral("IF Sale For $") : QStringLiteral("Sale For $")) + QString::number(amount),
                  QStringLiteral("Buyer Badge #"), proposal);
     if (!badge)
         return;
@@ -780,12 +786,12 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
         TAstaClientDataSet settle(nullptr, m_dataModule->DataConnection());
         settle.SetSQL(QStringLiteral("select nfee, smessage from pl_vb_whole_car_settle(:auction_id, :sale_line_id, :inventory_id, "
                                      ":buyer_id, :badge, :amount, :if_sale)"));
-        settle.ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
-        settle.ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
-        settle.ParamByName(QStringLiteral("inventory_id"))->SetValue(CurrentCarId);
+        settle.ParamByName(QStringLiteral("auction_id"))->SetValue(auctionId);
+        settle.ParamByName(QStringLiteral("sale_line_id"))->SetValue(saleLineId);
+        settle.ParamByName(QStringLiteral("inventory_id"))->SetValue(carId);
         settle.ParamByName(QStringLiteral("buyer_id"))->SetValue(*buyer);
         settle.ParamByName(QStringLiteral("badge"))->SetValue(number);
-        settle.ParamByName(QStringLiteral("amount"))->SetValue(double(LastAmount));
+        settle.ParamByName(QStringLiteral("amount"))->SetValue(double(amount));
         settle.ParamByName(QStringLiteral("if_sale"))->SetValue(ifSale ? 1 : 0);
         settle.Open();
         if (!settle.IsEmpty())
@@ -798,9 +804,9 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
     refreshVehicleRows(false);
     showStatus(ifSale ? QStringLiteral("Sending IF message...") : QStringLiteral("Sending Sold message..."));
     if (!message.isEmpty())
-        m_calls->SendAudienceMessage(CurrentCarId, message);
+        m_calls->SendAudienceMessage(carId, message);
     if (!chkDeferPrinting->isChecked())
-        PrintSaleDayDocuments(m_dataModule, AuctionId, CurrentCarId, !ifSale, ifSale);
+        PrintSaleDayDocuments(m_dataModule, auctionId, carId, !ifSale, ifSale);
     afterDecision();
 }
 

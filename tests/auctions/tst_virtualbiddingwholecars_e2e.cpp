@@ -1,9 +1,13 @@
 // The whole-car console against running bid and application servers: the clerk puts a car on the
 // block with an initial bid, lights it, bids a fixed increment against an internet bidder, takes
 // the last bid and sells; the lights reach the auctioneer screen and a viewer's console, the sale
-// proposes the internet winner's registered number, and the next car goes on the block.
+// proposes the internet winner's registered number, and the next car goes on the block. On a
+// second lane, internet bidders speak the bid server's own protocol: they see the lights and the
+// sale in their events, their bids show on the console, and Sold proposes the number the winner
+// was registered under.
 #include "auctions/auctionerscreenwholecars.h"
 #include "auctions/virtualbiddingwholecars.h"
+#include "bidclient.h"
 #include "consolesessions.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "windowshot.h"
@@ -14,12 +18,66 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
 const QString kPassword = QStringLiteral("Pw-for-whole-car-console 1");
+const QString kBidderPassword = QStringLiteral("Bidder-pw-whole-car 1");
 const QColor kYellow(255, 255, 0);
+
+// An internet bidder on the bid server's protocol, and everything it was told.
+struct SimulatedBidder
+{
+    BidClient client;
+    bool connected = false;
+    bool disconnected = false;
+    bool accepted = false;
+    int verdicts = 0;
+    int registrations = 0;
+    QList<ParamList> events;
+    QHash<quint32, ParamList> answers;
+
+    explicit SimulatedBidder(const QList<QSslCertificate> &certificate)
+    {
+        client.setServerCertificate(certificate);
+        QObject::connect(&client, &BidClient::connected, [this] { connected = true; });
+        QObject::connect(&client, &BidClient::disconnected, [this] { disconnected = true; });
+        QObject::connect(&client, &BidClient::loggedIn, [this](bool ok, const QString &, const ParamList &) {
+            ++verdicts;
+            accepted = ok;
+        });
+        QObject::connect(&client, &BidClient::registered, [this](const ParamList &) { ++registrations; });
+        QObject::connect(&client, &BidClient::bidEvent, [this](const ParamList &params) { events.append(params); });
+        QObject::connect(&client, &BidClient::bidAnswered, [this](quint32 id, const ParamList &answer) { answers.insert(id, answer); });
+    }
+
+    // Whether an event from the from-th on matches.
+    bool heard(const std::function<bool(const ParamList &)> &match, qsizetype from = 0) const
+    {
+        return std::any_of(events.cbegin() + std::min(from, events.size()), events.cend(), match);
+    }
+    bool heardLights(const QString &lights, qsizetype from = 0) const
+    {
+        return heard([&](const ParamList &e) { return e.contains(u"Lights") && e.asString("Lights") == lights; }, from);
+    }
+    bool heardText(const QString &part) const
+    {
+        return heard([&](const ParamList &e) { return e.asString("text").contains(part); });
+    }
+    // The bid's Result (1 taken, 0 refused), -1 without an answer.
+    qint64 bid(qint64 inventoryId, qint64 amount)
+    {
+        const quint32 id = client.placeBid(inventoryId, amount);
+        if (!QTest::qWaitFor([&] { return answers.contains(id) || disconnected; }, kHangMs))
+            return -1;
+        return answers.value(id).asInteger("Result", -1);
+    }
+};
 
 } // namespace
 
@@ -37,6 +95,22 @@ class TestVirtualBiddingWholeCarsE2e : public QObject
     }
     QString db(const QString &sql) { return m_servers.db->value(sql).toString(); }
 
+    // A bidder logged in and following auction 961; null when refused.
+    std::unique_ptr<SimulatedBidder> follow(const QString &login)
+    {
+        auto bidder = std::make_unique<SimulatedBidder>(QSslCertificate::fromPath(m_servers.app->certificatePath()));
+        bidder->client.connectToServer(QStringLiteral("127.0.0.1"), m_servers.bid->port());
+        if (!QTest::qWaitFor([&] { return bidder->connected || bidder->disconnected; }, kHangMs) || !bidder->connected)
+            return nullptr;
+        bidder->client.login(login, kBidderPassword);
+        if (!QTest::qWaitFor([&] { return bidder->verdicts > 0 || bidder->disconnected; }, kHangMs) || !bidder->accepted)
+            return nullptr;
+        bidder->client.registerFor(961);
+        if (!QTest::qWaitFor([&] { return bidder->registrations > 0 && !bidder->events.isEmpty(); }, kHangMs))
+            return nullptr;
+        return bidder;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -51,6 +125,11 @@ private Q_SLOTS:
                                                   "auctioneer_name = 'Bob Harlan', block_clerk_name = 'Gina Patel', title_in_hands = 'YES' "
                                                   "WHERE id IN (971, 972)")));
         QVERIFY(m_servers.db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET city = 'Reno', state = 'NV' WHERE id = 9111")));
+        // The internet bidders' web password.
+        const QString hash = AppServerProcess::hashPassword(kBidderPassword);
+        QVERIFY(!hash.isEmpty());
+        QVERIFY(m_servers.db->exec(
+            QStringLiteral("UPDATE quendrix.pl_login_secret SET password_hash = '%1' WHERE login_info_id IN (9111, 9112)").arg(hash)));
         m_clerk = LoginConsoleClerk(m_servers, QStringLiteral("wcauctioneer"), kPassword);
         QVERIFY(m_clerk);
         m_monitor = LoginConsoleClerk(m_servers, QStringLiteral("wcmonitor"), kPassword);
@@ -136,6 +215,90 @@ private Q_SLOTS:
         clerk->CloseConsole();
         QCOMPARE(db(QStringLiteral("select virbid_status from quendrix.pl_auction_sale_line where auction_id=961 and sale_line_id=951")),
                  QStringLiteral("0"));
+    }
+
+    void wholeCarLineWithSimulatedBidders()
+    {
+        QVERIFY(m_clerk);
+        // Lane B gets two cars; Bob was registered for the auction under 345 before it began.
+        QVERIFY(m_servers.db->exec(QStringLiteral(
+            "INSERT INTO quendrix.pl_inventory (id, pool_id, ctrl_num, year, make, model, auctioneer_name, block_clerk_name, "
+            "title_in_hands) VALUES (973, 91, 3, 2020, 'Ford', 'Focus', 'Bob Harlan', 'Gina Patel', 'YES'), "
+            "(974, 91, 4, 2019, 'Kia', 'Rio', 'Bob Harlan', 'Gina Patel', 'YES'); "
+            "INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) "
+            "VALUES (961, 973, 952, 1), (961, 974, 952, 2); "
+            "INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) VALUES (961, 9112, 345, 1); "
+            "UPDATE quendrix.pl_orgbox SET city = 'Sparks', state = 'NV' WHERE id = 9112")));
+        const std::unique_ptr<SimulatedBidder> ann = follow(QStringLiteral("ann"));
+        QVERIFY(ann);
+        const std::unique_ptr<SimulatedBidder> bob = follow(QStringLiteral("bob"));
+        QVERIFY(bob);
+
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = console(m_clerk.get(), false);
+        QStringList proposals;
+        clerk->AskBadge = [&proposals](const QString &, const QString &, const QString &proposal) -> std::optional<QString> {
+            proposals << proposal;
+            return proposal;
+        };
+        clerk->show();
+        clerk->OpenConsole(961, 952);
+        QVERIFY(QTest::qWaitFor([&] { return clerk->Connection()->Connected(); }, kHangMs));
+        clerk->OpenAuctioneerScreen();
+        auto *screen = qobject_cast<TfrmAuctionerScreenWholeCars *>(clerk->AuctioneerScreens.constFirst());
+        QVERIFY(screen);
+
+        clerk->adsCars->First();
+        QTest::mouseClick(clerk->btnSetAsCurrentCar, Qt::LeftButton);
+        QCOMPARE(clerk->CurrentCarId, 973);
+        clerk->txtStart->setText(QStringLiteral("200"));
+        QTest::mouseClick(clerk->btnStart, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return clerk->lblCurrentBid->text() == QLatin1String("$200"); }, kHangMs));
+
+        // Green and red: the console, its auctioneer screen and both bidders see 10100.
+        QTest::mouseClick(clerk->btnLights[0], Qt::LeftButton);
+        QTest::mouseClick(clerk->btnLights[2], Qt::LeftButton);
+        const auto lit = [](const QFrame *panel, int light) {
+            return panel->palette().color(QPalette::Window) == TfrmAuctionerScreenWholeCars::LightColors[size_t(light)];
+        };
+        QVERIFY(QTest::qWaitFor([&] { return lit(clerk->pnlLights[0], 0) && lit(clerk->pnlLights[2], 2); }, kHangMs));
+        QVERIFY(lit(screen->pnlGreen, 0) && lit(screen->pnlRed, 2) && !lit(screen->pnlYellow, 1));
+        QVERIFY(QTest::qWaitFor([&] { return ann->heardLights(QStringLiteral("10100")) && bob->heardLights(QStringLiteral("10100")); },
+                                kHangMs));
+
+        // Internet bids through the bid server: taken ones show on the console, one not above the
+        // current bid is refused and changes nothing.
+        QCOMPARE(ann->bid(973, 225), 1);
+        QVERIFY(QTest::qWaitFor([&] { return clerk->lblCurrentBid->text() == QLatin1String("$225"); }, kHangMs));
+        QCOMPARE(bob->bid(973, 250), 1);
+        QVERIFY(QTest::qWaitFor([&] { return clerk->lblCurrentBid->text() == QLatin1String("$250"); }, kHangMs));
+        QCOMPARE(ann->bid(973, 250), 0);
+        QCOMPARE(db(QStringLiteral("select biduserid||','||bidcurbid::int from quendrix.pl_auction_inventory where auction_id=961 and "
+                                   "inventory_id=973")),
+                 QStringLiteral("9112,250"));
+        QVERIFY(QTest::qWaitFor([&] { return ann->heard([](const ParamList &e) { return e.asInteger("amt") == 250; }); }, kHangMs));
+        QCOMPARE(clerk->lblCurrentBid->text(), QStringLiteral("$250"));
+
+        // Last Bid, then Sold proposes the number Bob is registered under, and sells to him.
+        QVERIFY(QTest::qWaitFor([&] { return clerk->btnLastBid->isEnabled(); }, kHangMs));
+        QTest::mouseClick(clerk->btnLastBid, Qt::LeftButton);
+        const qsizetype annBefore = ann->events.size();
+        const qsizetype bobBefore = bob->events.size();
+        QTest::mouseClick(clerk->btnSale, Qt::LeftButton);
+        QCOMPARE(proposals, QStringList{QStringLiteral("345")});
+        QCOMPARE(db(QStringLiteral("select is_sold||','||buyer_id||','||bid_amount::int||','||buyer_auction_id from "
+                                   "quendrix.pl_auction_inventory where auction_id=961 and inventory_id=973")),
+                 QStringLiteral("1,9112,250,345"));
+
+        // The bidders hear the sale, and the next car goes on the block with the lights cleared.
+        QVERIFY(QTest::qWaitFor([&] { return ann->heardText(QStringLiteral("WillCall: No.")) && bob->heardText(QStringLiteral("WillCall: No.")); },
+                                kHangMs));
+        QCOMPARE(clerk->CurrentCarId, 974);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return ann->heardLights(QStringLiteral("00000"), annBefore) && bob->heardLights(QStringLiteral("00000"), bobBefore); },
+            kHangMs));
+        QVERIFY(QTest::qWaitFor([&] { return !lit(screen->pnlGreen, 0) && !lit(clerk->pnlLights[2], 2); }, kHangMs));
+
+        clerk->CloseConsole();
     }
 };
 

@@ -585,15 +585,18 @@ QString TdmMain::GetSQLValue(const QString &sql, const ParamList &params)
 {
     QString result;
     try {
-        qryTemp->Close();
-        qryTemp->ClearParams();
-        qryTemp->SetSQL(sql);
-        bindParams(qryTemp, params);
-        RefreshDataSet(qryTemp);
-        if (!qryTemp->Eof()) {
+        // A dataset of the call's own: while it waits for the server, the event loop runs timers
+        // and bid events whose handlers look values up too, and a shared dataset would hand this
+        // caller their answer instead of its own.
+        TAstaClientDataSet query(nullptr, DataConnection());
+        query.setObjectName(QStringLiteral("qrySQLValue"));
+        query.SetSQL(sql);
+        bindParams(&query, params);
+        RefreshDataSet(&query);
+        if (!query.Eof()) {
             QStringList values;
-            for (int i = 0; i < qryTemp->FieldCount(); ++i)
-                values << qryTemp->Field(i)->AsString();
+            for (int i = 0; i < query.FieldCount(); ++i)
+                values << query.Field(i)->AsString();
             result = values.join(u',');
         }
     } catch (const ZException &e) {

@@ -52,6 +52,34 @@ QStringList actionTexts(const QMenu *menu)
     return texts;
 }
 
+// Runs another call once while the first query's answer is arriving, as the event loop does
+// while a call waits for the server: after its header, or after its rows.
+struct ReenteringConnection : ScriptedConnection
+{
+    std::function<void()> meanwhile;
+    bool afterRows = false;
+
+    qint64 OpenQuery(const QString &sql, const ParamList &params, const HeaderCallback &onHeader,
+                     const RowsCallback &onRows) override
+    {
+        const std::function<void()> once = std::exchange(meanwhile, {});
+        if (!once)
+            return ScriptedConnection::OpenQuery(sql, params, onHeader, onRows);
+        return ScriptedConnection::OpenQuery(
+            sql, params,
+            [&](const QList<ColumnDesc> &columns) {
+                onHeader(columns);
+                if (!afterRows)
+                    once();
+            },
+            [&](QList<QVariantList> &rows) {
+                onRows(rows);
+                if (afterRows)
+                    once();
+            });
+    }
+};
+
 } // namespace
 
 class TestDmMain : public QObject
@@ -172,9 +200,32 @@ private Q_SLOTS:
             dm.connection.fail(QStringLiteral("from t"), error);
         QCOMPARE(dm.GetSQLValue(QStringLiteral("select * from t"), QStringLiteral("VALUE")), expected);
         QCOMPARE(dm.connection.opened.size(), 1);
-        QCOMPARE(dm.qryTemp->SQL(), QStringLiteral("select * from t"));
-        // The scratch dataset stays open with the result, unless the query failed.
-        QCOMPARE(dm.qryTemp->Active(), error.isEmpty());
+    }
+
+    // While a lookup waits for its answer the event loop runs timers and bid events, whose
+    // handlers look values up too: each caller gets its own answer, whether the other lookup
+    // ran between the header and the rows or after the rows before the caller resumed.
+    void getSQLValueReentered_data()
+    {
+        QTest::addColumn<bool>("afterRows");
+        QTest::newRow("between header and rows") << false;
+        QTest::newRow("after the rows") << true;
+    }
+
+    void getSQLValueReentered()
+    {
+        QFETCH(bool, afterRows);
+        OfflineDataModule<ReenteringConnection> dm;
+        dm.connection.afterRows = afterRows;
+        dm.connection.answer(QStringLiteral("from pl_auction_buyers"), {integer("buyer_id")}, {{qint64(9111)}});
+        dm.connection.answer(QStringLiteral("from pl_auction_sale_line"), {integer("virbid_status")}, {{qint64(8)}});
+        QString inner;
+        dm.connection.meanwhile = [&] {
+            inner = dm.GetSQLValue(QStringLiteral("select virbid_status from pl_auction_sale_line"));
+        };
+        QCOMPARE(dm.GetSQLValue(QStringLiteral("select buyer_id from pl_auction_buyers where paddle_num = 101")), QStringLiteral("9111"));
+        QCOMPARE(inner, QStringLiteral("8"));
+        QCOMPARE(dm.connection.opened.size(), 2);
     }
 
     void getSQLValueBindsParams()
