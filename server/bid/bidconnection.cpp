@@ -3,6 +3,8 @@
 #include "bidiohub.h"
 #include "bidserver.h"
 #include "bidsession.h"
+#include "common/messages.h"
+#include "common/payload.h"
 #include "common/protocolerror.h"
 
 #include <QHostAddress>
@@ -12,7 +14,9 @@ BidConnection::BidConnection(quint64 id, BidServer &server)
     : m_id(id)
     , m_server(server)
     , m_reader(server.settings().maxFrameBytes)
+    , m_bidTokens(server.settings().bidBurst)
 {
+    m_bidClock.start();
 }
 
 BidConnection::~BidConnection() = default;
@@ -123,8 +127,10 @@ void BidConnection::onReadyRead()
     QString error;
     try {
         m_reader.append(m_socket->readAll());
-        while (const std::optional<Frame> frame = m_reader.next())
-            frames.append(*frame);
+        while (const std::optional<Frame> frame = m_reader.next()) {
+            if (!answerHere(*frame))
+                frames.append(*frame);
+        }
     } catch (const ProtocolError &problem) {
         error = QStringLiteral("bad frame: ") + problem.message();
     }
@@ -132,4 +138,60 @@ void BidConnection::onReadyRead()
         report([frames](BidSession &session) { session.takeFrames(frames); });
     if (!error.isEmpty())
         end(error);
+}
+
+void BidConnection::setBidding(qint64 bidderId, int auctionId)
+{
+    m_bidderId = bidderId;
+    m_auctionId = auctionId;
+}
+
+bool BidConnection::takeBidToken()
+{
+    const BidServerSettings &settings = m_server.settings();
+    m_bidTokens = qMin<double>(settings.bidBurst, m_bidTokens + m_bidClock.restart() / 1000.0 * settings.bidsPerSecond);
+    if (m_bidTokens < 1)
+        return false;
+    m_bidTokens -= 1;
+    return true;
+}
+
+bool BidConnection::answerHere(const Frame &frame)
+{
+    // Nothing is read before the login; what is not a bid goes to the session as it came.
+    if (m_bidderId <= 0 || (frame.kind != FrameKind::Request && frame.kind != FrameKind::CodedParamList))
+        return false;
+    try {
+        const CodedParams list = CodedParams::decode(serverUnwrapIncoming(frame.body));
+        if (frame.kind == FrameKind::CodedParamList) {
+            // A new registration: the bids after it wait for the session's word on the auction.
+            if (list.number == Msg::BidRegister)
+                m_auctionId = 0;
+            return false;
+        }
+        if (list.number != Msg::PlaceBid)
+            return false;
+        QString refusal;
+        if (!takeBidToken()) {
+            refusal = QStringLiteral("Too many bids");
+        } else if (m_auctionId > 0) {
+            const qint64 amount = list.params.asInteger("amt", -1);
+            const qint64 inventoryId = list.params.asInteger("inventory_id", 0);
+            if (amount > 0 && inventoryId > 0)
+                refusal = m_server.floors().refusal(m_auctionId, inventoryId, m_bidderId, amount);
+        }
+        if (refusal.isEmpty())
+            return false;
+        ParamList answer;
+        answer.add(QStringLiteral("Result"), qint64(0));
+        answer.add(QStringLiteral("Message"), refusal);
+        const QByteArray body = serverWrapOutgoing(CodedParams{list.number, answer}.encode(), EncryptionNone, false, {});
+        // Written in the hub's next turn, with whatever events wait for this client by then.
+        if (auto *hub = qobject_cast<BidIoHub *>(parent()))
+            hub->write(this, Frame{FrameKind::Answer, frame.requestId, body}.encode());
+        return true;
+    } catch (const ProtocolError &) {
+        // The session closes the connection for it, after the frames before it.
+        return false;
+    }
 }

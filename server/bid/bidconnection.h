@@ -2,6 +2,7 @@
 
 #include "common/frame.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSslConfiguration>
 
@@ -35,11 +36,16 @@ public:
     void sendAndFinish(const QByteArray &frame);
     // Ends the connection at once and deletes this object later.
     void close();
+    // Who its session is: a logged-in bidder (else 0) following that auction (else 0).
+    void setBidding(qint64 bidderId, int auctionId);
 
 private:
     void onReadyRead();
     void end(const QString &reason);
     void report(std::function<void(BidSession &)> call);
+    // True when the frame was answered here and the session need not see it.
+    bool answerHere(const Frame &frame);
+    bool takeBidToken();
 
     quint64 m_id;
     BidServer &m_server;
@@ -47,4 +53,8 @@ private:
     FrameReader m_reader;
     bool m_ended = false;
     QByteArray m_pending; // frames waiting for flush()
+    qint64 m_bidderId = 0;
+    int m_auctionId = 0;
+    double m_bidTokens = 0;
+    QElapsedTimer m_bidClock;
 };

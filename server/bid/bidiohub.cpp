@@ -19,6 +19,20 @@ void BidIoHub::post(QList<BidConnection *> connections, const QByteArray &frames
         QMetaObject::invokeMethod(this, &BidIoHub::drain, Qt::QueuedConnection);
 }
 
+void BidIoHub::write(BidConnection *connection, const QByteArray &frames)
+{
+    if (connection->queue(frames))
+        m_toWrite.push_back(connection);
+    drainLater();
+}
+
+void BidIoHub::drainLater()
+{
+    const QMutexLocker lock(&m_mutex);
+    if (!std::exchange(m_drainPosted, true))
+        QMetaObject::invokeMethod(this, &BidIoHub::drain, Qt::QueuedConnection);
+}
+
 void BidIoHub::forget(BidConnection *connection)
 {
     m_toWrite.erase(std::remove(m_toWrite.begin(), m_toWrite.end(), connection), m_toWrite.end());
@@ -46,7 +60,5 @@ void BidIoHub::drain()
     if (m_toWrite.empty())
         return;
     // The rest after a look at the sockets; frames that arrive meanwhile join them.
-    const QMutexLocker lock(&m_mutex);
-    if (!std::exchange(m_drainPosted, true))
-        QMetaObject::invokeMethod(this, &BidIoHub::drain, Qt::QueuedConnection);
+    drainLater();
 }

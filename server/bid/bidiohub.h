@@ -26,6 +26,8 @@ public:
     void post(QList<BidConnection *> connections, const QByteArray &frames);
     void post(BidConnection *connection, const QByteArray &frames) { post(QList<BidConnection *>{connection}, frames); }
 
+    // In the hub's thread: frames for one of its connections, written in the next turn.
+    void write(BidConnection *connection, const QByteArray &frames);
     // In the hub's thread: a connection that closes takes its unwritten frames with it.
     void forget(BidConnection *connection);
 
@@ -34,6 +36,7 @@ public:
 
 private:
     void drain();
+    void drainLater();
 
     struct Delivery
     {

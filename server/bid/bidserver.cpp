@@ -259,22 +259,6 @@ void BidServer::noteBidding(int auctionId, const QJsonObject &event)
     const qint64 inventoryId = event.value(QStringLiteral("inventory_id")).toInteger();
     if (inventoryId <= 0 || !event.contains(QStringLiteral("bid1")))
         return;
-    m_bidding[{auctionId, inventoryId}] = {event.value(QStringLiteral("bid1")).toInteger(),
-                                          event.value(QStringLiteral("bidderid")).toInteger()};
-}
-
-void BidServer::bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder)
-{
-    Bidding &known = m_bidding[{auctionId, inventoryId}];
-    // An event read later may already say more; the answer never takes its place.
-    if (bid1 > known.bid1)
-        known = {bid1, holder};
-}
-
-QString BidServer::quickRefusal(int auctionId, qint64 inventoryId, int bidderId, qint64 amount) const
-{
-    const auto known = m_bidding.constFind({auctionId, inventoryId});
-    if (known == m_bidding.cend() || known->holder == bidderId || amount >= known->bid1)
-        return {};
-    return QStringLiteral("The bid must be at least %1").arg(known->bid1);
+    m_floors.note(auctionId, inventoryId, event.value(QStringLiteral("bid1")).toInteger(),
+                  event.value(QStringLiteral("bidderid")).toInteger());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "biddatabase.h"
+#include "bidfloors.h"
 #include "bidsettings.h"
 #include "eventlistener.h"
 #include "common/paramlist.h"
@@ -44,12 +45,10 @@ public:
     // it gets the snapshot, and bidders count in UserCount. Raises EDatabaseError.
     void follow(BidSession *session, int auctionId);
     void unfollow(BidSession *session);
-    // The database's answer to a bid below the next bid amount the last event of that vehicle
-    // announced, given without asking it (the database refuses such a bid all the same; it
-    // also rules every bid this lets through). Empty when the bid must go to the database.
-    QString quickRefusal(int auctionId, qint64 inventoryId, int bidderId, qint64 amount) const;
+    // The next amount of each vehicle: the I/O threads answer the bids below it themselves.
+    const BidFloors &floors() const { return m_floors; }
     // A bid the database has just taken: the bids racing it are refused at once from now on.
-    void bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder);
+    void bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder) { m_floors.raise(auctionId, inventoryId, bid1, holder); }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -76,19 +75,13 @@ private:
     void forget(BidSession *session);
     void noteBidding(int auctionId, const QJsonObject &event);
 
-    struct Bidding
-    {
-        qint64 bid1 = 0;
-        qint64 holder = 0;
-    };
-
     BidServerSettings m_settings;
     QSslConfiguration m_tls;
     BidDatabase m_database;
     EventListener m_listener;
     LoginThrottle m_throttle;
     QHash<int, Room> m_rooms;
-    QHash<std::pair<int, qint64>, Bidding> m_bidding; // by auction and vehicle, from the events sent
+    BidFloors m_floors; // from the events sent and the bids taken
     struct IoThread
     {
         QThread *thread = nullptr;

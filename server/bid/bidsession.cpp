@@ -21,12 +21,10 @@ BidSession::BidSession(quint64 id, BidServer &server, BidConnection *connection,
     , m_connection(connection)
     , m_ioThread(ioThread)
     , m_loginTimer(new QTimer(this))
-    , m_bidTokens(server.settings().bidBurst)
 {
     m_loginTimer->setSingleShot(true);
     connect(m_loginTimer, &QTimer::timeout, this, [this] { drop(QStringLiteral("no login in time")); });
     m_loginTimer->start(server.settings().loginTimeoutSeconds * 1000);
-    m_bidClock.start();
 }
 
 BidSession::~BidSession() = default;
@@ -164,6 +162,7 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
     m_server.throttle().succeeded(key, m_address);
     m_loggedIn = true;
     m_loginTimer->stop();
+    tellConnection();
     verdict.details.add(QStringLiteral("Kind"), m_kind == Kind::Console ? QStringLiteral("console") : QStringLiteral("bidder"));
     if (m_kind == Kind::Bidder)
         verdict.details.add(QStringLiteral("BidderId"), qint64(m_bidderId));
@@ -209,14 +208,22 @@ void BidSession::handleList(const CodedParams &list)
     }
 }
 
-bool BidSession::takeBidToken()
+void BidSession::setAuctionId(int auctionId)
 {
-    const BidServerSettings &settings = m_server.settings();
-    m_bidTokens = qMin<double>(settings.bidBurst, m_bidTokens + m_bidClock.restart() / 1000.0 * settings.bidsPerSecond);
-    if (m_bidTokens < 1)
-        return false;
-    m_bidTokens -= 1;
-    return true;
+    m_auctionId = auctionId;
+    tellConnection();
+}
+
+void BidSession::tellConnection()
+{
+    if (m_dropped || !isBidder() || !m_loggedIn)
+        return;
+    // Posted before any frame that could lead the client to bid on it.
+    QMetaObject::invokeMethod(
+        m_connection, [connection = m_connection, bidderId = qint64(m_bidderId), auctionId = m_auctionId] {
+            connection->setBidding(bidderId, auctionId);
+        },
+        Qt::QueuedConnection);
 }
 
 void BidSession::handleBid(quint32 requestId, const CodedParams &request)
@@ -231,15 +238,14 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
         return refuse(QStringLiteral("Unknown request"));
     if (m_auctionId <= 0)
         return refuse(QStringLiteral("Register for an auction first"));
-    if (!takeBidToken())
-        return refuse(QStringLiteral("Too many bids"));
+    // The connection has taken the bid from the bidder's rate already.
     const qint64 amount = request.params.asInteger("amt", -1);
     const qint64 maximum = request.params.asInteger("max", amount);
     const qint64 inventoryId = request.params.asInteger("inventory_id", 0);
     if (amount <= 0 || amount > 1'000'000'000 || maximum < amount || maximum > 1'000'000'000 || inventoryId <= 0
         || inventoryId > INT_MAX)
         return refuse(QStringLiteral("Invalid bid"));
-    if (const QString refusal = m_server.quickRefusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
+    if (const QString refusal = m_server.floors().refusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
         return refuse(refusal);
     try {
         const BidDatabase::Bid bid = m_server.database().placeBid(m_bidderId, m_auctionId, int(inventoryId), amount, maximum);

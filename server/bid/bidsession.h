@@ -2,7 +2,6 @@
 
 #include "common/frame.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -32,7 +31,8 @@ public:
     Kind kind() const { return m_kind; }
     bool isBidder() const { return m_kind == Kind::Bidder; }
     int auctionId() const { return m_auctionId; }
-    void setAuctionId(int auctionId) { m_auctionId = auctionId; }
+    // Also tells the connection, which answers the bids below the next amount itself.
+    void setAuctionId(int auctionId);
     int bidderId() const { return m_bidderId; }
     const QString &userName() const { return m_userName; }
 
@@ -55,7 +55,7 @@ private:
     void finishLogin(quint32 requestId, bool accepted, const QString &reason);
     void handleList(const CodedParams &list);
     void handleBid(quint32 requestId, const CodedParams &request);
-    bool takeBidToken();
+    void tellConnection();
 
     quint64 m_id;
     BidServer &m_server;
@@ -72,6 +72,4 @@ private:
     int m_poolId = 0;
     int m_bidderId = 0;
     int m_auctionId = 0;
-    double m_bidTokens = 0;
-    QElapsedTimer m_bidClock;
 };

@@ -521,6 +521,52 @@ private Q_SLOTS:
         QVERIFY(!ann->disconnected);
     }
 
+    // In a race for one amount, the bids below the vehicle's next amount are answered by the
+    // server as the database would answer them, without reaching it; the high bidder raising
+    // his own maximum, and a bid right after leaving the auction, are still ruled in full.
+    void bidsBelowTheNextAmountAreRefusedAtOnce()
+    {
+        QVERIFY(m_clerk);
+        // A vehicle nobody has bid on yet: the next amounts are the opening ones.
+        QCOMPARE(setStatus(0, 9), QString());
+        QCOMPARE(setStatus(972, 1), QString());
+        QCOMPARE(setStatus(972, 2), QString());
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        std::unique_ptr<Follower> bob = follow(QStringLiteral("BOB"), kBidderPassword, 961);
+        QVERIFY(ann && bob);
+        const auto bid1 = [&] {
+            return m_db->value(QStringLiteral("SELECT (pkg_pl_bidding.bid_state(961, 972)->>'bid1')::bigint")).toLongLong();
+        };
+        const auto bid = [](Follower &bidder, qint64 amount, qint64 maximum = 0) {
+            const quint32 id = bidder.client.placeBid(972, amount, maximum);
+            if (!QTest::qWaitFor([&] { return bidder.answers.contains(id); }, kHangMs))
+                return ParamList();
+            return bidder.answers.value(id);
+        };
+        const qint64 history = m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toLongLong();
+        const qint64 raced = bid1();
+        QCOMPARE(bid(*ann, raced).asInteger("Result", -1), 1);
+        const qint64 next = bid1();
+        QVERIFY(next > raced);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !bob->namedEvents().isEmpty() && bob->namedEvents().constLast().asInteger("bid1") == next; }, kHangMs));
+
+        const ParamList late = bid(*bob, raced);
+        QCOMPARE(late.asInteger("Result", -1), 0);
+        QCOMPARE(late.asString("Message"), QStringLiteral("The bid must be at least %1").arg(next));
+        // The high bidder may raise his maximum with an amount below the next one.
+        QCOMPARE(bid(*ann, raced, next + 5000).asInteger("Result", -1), 1);
+        bob->client.unregister();
+        QCOMPARE(bid(*bob, next + 10000).asString("Message"), QStringLiteral("Register for an auction first"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(bidder_id || ':' || trunc(bid_amt), ',' ORDER BY id) FROM pl_bid_history "
+                                            "WHERE inventory_id = 972"))
+                     .toString(),
+                 QStringLiteral("9111:%1,9111:%1").arg(raced));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toLongLong(), history + 2);
+        QCOMPARE(setStatus(972, 8), QString());
+        QCOMPARE(setStatus(0, 0), QString());
+    }
+
     // The bid server killed in the middle of a sale, and its database connections cut: no bid
     // taken is lost, events made meanwhile reach the clients, and clients that come back get the
     // current state and number.
