@@ -40,6 +40,7 @@ private:
     int m_west = 0;
     int m_third = 0;
     int m_buyer = 0;
+    QString m_demoStages;
 
     // The sale dialog on a vehicle, its questions and messages recorded, Yes to every question.
     struct SaleRun
@@ -130,6 +131,19 @@ private Q_SLOTS:
         m_demo = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
         m_west = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMOW'")).toInt();
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_pool (id, code, name) VALUES (9170, 'NET3', 'Third Pool')")));
+        // The demo's network vehicles as the lakeland pool's Network tab sees them, by stage
+        // (N not accepted, A accepted, R released, D dispatched, P picked up, L with a local copy).
+        {
+            QSqlDatabase session = m_db->openSession(QStringLiteral("demo-stages"), QStringLiteral("zelto_session_user"), m_demo, false);
+            QSqlQuery q(session);
+            QVERIFY2(q.exec(QStringLiteral(
+                         "SELECT string_agg(claim_num || '=' || CASE WHEN accepted_date IS NULL THEN 'N' WHEN release_date IS NULL THEN 'A' "
+                         "WHEN dispatch_date IS NULL THEN 'R' WHEN pickup_date IS NULL THEN 'D' WHEN local_ctrl_num IS NULL THEN 'P' "
+                         "ELSE 'L' END, ',' ORDER BY claim_num) FROM quendrix.v_pl_dovrel WHERE dovrel_pool_id = %1").arg(m_demo))
+                         && q.next(),
+                     qPrintable(q.lastError().text()));
+            m_demoStages = q.value(0).toString();
+        }
         // The demo's own network vehicles stay out of the lists this test counts.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_pool_id = NULL WHERE dovrel_pool_id IS NOT NULL")));
         m_third = 9170;
@@ -186,6 +200,21 @@ private Q_SLOTS:
                      "SELECT v, 1000, 5, 'Advance tow' FROM unnest(ARRAY[8840, 8841, 8842]) v;")
                               .arg(m_demo)),
                  qPrintable(m_db->error()));
+    }
+
+    // The demo shows the lakeland pool a network vehicle at every stage, and its network sales
+    // settled, with proceeds due and with a loss to pay.
+    void demoHasNetworkVehiclesAtEveryStage()
+    {
+        QCOMPARE(m_demoStages, QStringLiteral("GC-89231=N,NW-24-300101=A,NW-24-300102=R,NW-24-300103=D,NW-24-300104=L,SM-24-109877=P"));
+        QSqlDatabase session = m_db->openSession(QStringLiteral("demo-deficit"), QStringLiteral("zelto_session_user"), m_demo, false);
+        QSqlQuery q(session);
+        QVERIFY2(q.exec(QStringLiteral("SELECT string_agg(claim_num || '=' || network_proceed_result || '/' || network_final_result, ',' "
+                                       "ORDER BY claim_num) FROM quendrix.v_pl_deficit WHERE pool_id = %1 AND claim_num LIKE 'NW-%'")
+                            .arg(m_demo))
+                     && q.next(),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toString(), QStringLiteral("NW-24-300201=2050.00/0.00,NW-24-300202=1475.00/1475.00,NW-24-300203=-225.50/-225.50"));
     }
 
     // The view keeps each session to the network vehicles of its own pool, received or handed over.
