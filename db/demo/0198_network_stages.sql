@@ -15,9 +15,9 @@ WITH v (pool, yard, claim, vin, yr, make, model, color, age, st, dest) AS (VALUE
     ('DEMOW', 'BRN', 'NW-24-300103', '3KPFK4A73JE300103', 2018, 'KIA', 'FORTE', 'SILVER', 6, 'D', 'DEMO'),
     ('DEMOW', 'BRN', 'NW-24-300104', '1N4AL3AP9JC300104', 2018, 'NISSAN', 'ALTIMA', 'BLUE', 9, 'P', 'DEMO'),
     ('DEMO', 'LKM', 'NW-24-300104', '1N4AL3AP9JC300104', 2018, 'NISSAN', 'ALTIMA', 'BLUE', 5, 'L', NULL),
-    ('DEMO', 'ORL', 'NW-24-300201', '1G1ZD5ST4JF300201', 2018, 'CHEVROLET', 'MALIBU', 'GRAY', 24, 'S', 'DEMOW'),
-    ('DEMO', 'ORL', 'NW-24-300202', '5NPD84LF6JH300202', 2018, 'HYUNDAI', 'ELANTRA', 'BLACK', 27, 'S', 'DEMOW'),
-    ('DEMO', 'ORL', 'NW-24-300203', 'JM1BN1V77J1300203', 2018, 'MAZDA', 'MAZDA3', 'RED', 31, 'S', 'DEMOW')
+    ('DEMO', 'ORL', 'NW-24-300201', '1G1ZD5ST4JF300201', 2018, 'CHEVROLET', 'MALIBU', 'GRAY', 50, 'S', 'DEMOW'),
+    ('DEMO', 'ORL', 'NW-24-300202', '5NPD84LF6JH300202', 2018, 'HYUNDAI', 'ELANTRA', 'BLACK', 53, 'S', 'DEMOW'),
+    ('DEMO', 'ORL', 'NW-24-300203', 'JM1BN1V77J1300203', 2018, 'MAZDA', 'MAZDA3', 'RED', 57, 'S', 'DEMOW')
 ), numbered AS (
     SELECT v.*, p.id AS pool_id, l.id AS location_id, d.id AS dest_id,
            (SELECT max(i.ctrl_num) FROM pl_inventory i WHERE i.pool_id = p.id)
@@ -33,7 +33,8 @@ INSERT INTO pl_inventory (pool_id, ctrl_num, alt_stock_num, claim_num, vin, year
                           needs_attention, internal_status, insured, location_city, location_state, location_zip,
                           dovrel_pool_id, dovrel_locked, network_vehicle, readyforsale, mileage_current, acv, minimum_bid)
 SELECT n.pool_id, n.ctrl_num, 'N' || n.ctrl_num, n.claim, n.vin, n.yr, n.make, n.model, n.color, n.location_id,
-       1, 2, trunc(sysdate()) - n.age + interval '9 hours', trunc(sysdate()) - n.age + interval '9 hours',
+       CASE WHEN n.st = 'S' THEN 3 ELSE 1 END, CASE WHEN n.st = 'S' THEN 4 ELSE 2 END,
+       trunc(sysdate()) - n.age + interval '9 hours', trunc(sysdate()) - n.age + interval '9 hours',
        trunc(sysdate()) - n.age - 2, 1, trunc(sysdate()) - n.age + interval '11 hours',
        CASE WHEN n.st <> 'A' THEN trunc(sysdate()) - n.age + 1 END,
        CASE WHEN n.st NOT IN ('A', 'R') THEN trunc(sysdate()) - n.age + 1 + interval '13 hours' END,
@@ -73,31 +74,37 @@ FROM pl_inventory i WHERE i.claim_num = 'NW-24-300202' AND i.dovrel_pool_id IS N
 
 -- The past network sale of the lakeland pool and the three sales in it, as selling to the
 -- network records them: the vehicle joins the sale line, then is sold to the network buyer at
--- what the network pool paid (the auction vehicle's trigger puts the sale on the vehicle).
+-- what the network pool paid (the auction vehicle's trigger puts the sale on the vehicle). The
+-- network pool paid on the day; the vendor's side of these sales is billed by hand, as the
+-- network results are settled through the network payments.
 INSERT INTO pl_auction (pool_id, code, the_date, type, location_id)
-SELECT p.id, 'NET-' || to_char(trunc(sysdate()) - 6, 'MMDD'), trunc(sysdate()) - 6, 'NETWORK SALE', -22
+SELECT p.id, 'NET-' || to_char(trunc(sysdate()) - 40, 'MMDD'), trunc(sysdate()) - 40, 'NETWORK SALE', -22
 FROM pl_pool p WHERE p.code = 'DEMO';
 INSERT INTO pl_auction_sale_line (auction_id, sale_line_id)
 SELECT a.id, (SELECT min(s.id) FROM pl_sale_line s WHERE s.pool_id = p.id)
 FROM pl_auction a JOIN pl_pool p ON p.id = a.pool_id
-WHERE p.code = 'DEMO' AND a.type = 'NETWORK SALE' AND a.the_date = trunc(sysdate()) - 6;
+WHERE p.code = 'DEMO' AND a.type = 'NETWORK SALE' AND a.the_date = trunc(sysdate()) - 40;
 INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order)
 SELECT asl.auction_id, i.id, asl.sale_line_id, row_number() OVER (ORDER BY i.ctrl_num)
 FROM pl_inventory i
-JOIN pl_auction a ON a.pool_id = i.pool_id AND a.type = 'NETWORK SALE' AND a.the_date = trunc(sysdate()) - 6
+JOIN pl_auction a ON a.pool_id = i.pool_id AND a.type = 'NETWORK SALE' AND a.the_date = trunc(sysdate()) - 40
 JOIN pl_auction_sale_line asl ON asl.auction_id = a.id
 WHERE i.claim_num IN ('NW-24-300201', 'NW-24-300202', 'NW-24-300203') AND i.dovrel_pool_id IS NOT NULL;
 UPDATE pl_inventory i SET auction_id = ai.auction_id
 FROM pl_auction_inventory ai JOIN pl_auction a ON a.id = ai.auction_id AND a.type = 'NETWORK SALE'
 WHERE ai.inventory_id = i.id AND i.claim_num IN ('NW-24-300201', 'NW-24-300202', 'NW-24-300203');
 UPDATE pl_auction_inventory ai
-SET is_sold = 1, bid_amount = v.paid, sale_amount = v.paid, buyer_fee = 0, entered_date = a.the_date + interval '15 hours',
+SET is_sold = 1, is_paid = 1, bid_amount = v.paid, sale_amount = v.paid, buyer_fee = 0,
+    entered_date = a.the_date + interval '15 hours',
     buyer_id = (SELECT o.id FROM vw_pl_buyer_orgbox o WHERE o.domain_id = p.buyer_domain_id AND o.company_type_id = 2
                 ORDER BY o.id LIMIT 1)
 FROM (VALUES ('NW-24-300201', 2400.00), ('NW-24-300202', 1800.00), ('NW-24-300203', 300.00)) AS v (claim, paid),
      pl_inventory i, pl_auction a, pl_pool p
 WHERE i.claim_num = v.claim AND i.dovrel_pool_id IS NOT NULL AND ai.inventory_id = i.id AND a.id = ai.auction_id
   AND p.id = a.pool_id;
+
+UPDATE pl_inventory i SET paid_date = i.sale_date + interval '16 hours', manually_billed = 1
+WHERE i.claim_num IN ('NW-24-300201', 'NW-24-300202', 'NW-24-300203') AND i.dovrel_pool_id IS NOT NULL;
 
 -- The proceeds check that came with the first sale: 2,400 less 350 of advance charges.
 INSERT INTO pl_vendor_payment (inventory_id, incoming, amount, the_date, num, type, description, manually_entered,
