@@ -6,7 +6,7 @@
 -- whose proceeds are still due, and one sold at a loss that it still has to pay.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 
--- Each row: pool, yard, claim, VIN, year, make, model, colour, days since the call, stage
+-- Stock numbers follow each pool's counter. Each row: pool, yard, claim, VIN, year, make, model, colour, days since the call, stage
 -- (A accepted, R released, D dispatched, P picked up, L the local copy of NW-24-300104,
 -- S sold to the network), to pool.
 WITH v (pool, yard, claim, vin, yr, make, model, color, age, st, dest) AS (VALUES
@@ -20,8 +20,7 @@ WITH v (pool, yard, claim, vin, yr, make, model, color, age, st, dest) AS (VALUE
     ('DEMO', 'ORL', 'NW-24-300203', 'JM1BN1V77J1300203', 2018, 'MAZDA', 'MAZDA3', 'RED', 57, 'S', 'DEMOW')
 ), numbered AS (
     SELECT v.*, p.id AS pool_id, l.id AS location_id, d.id AS dest_id,
-           (SELECT max(i.ctrl_num) FROM pl_inventory i WHERE i.pool_id = p.id)
-             + row_number() OVER (PARTITION BY v.pool ORDER BY v.claim, v.st) AS ctrl_num
+           nvl(p.ctrl_num, 0) + row_number() OVER (PARTITION BY v.pool ORDER BY v.claim, v.st) AS ctrl_num
     FROM v
     JOIN pl_pool p ON p.code = v.pool
     JOIN pl_location l ON l.pool_id = p.id AND l.short_name = v.yard
@@ -50,7 +49,9 @@ SELECT n.pool_id, n.ctrl_num, 'N' || n.ctrl_num, n.claim, n.vin, n.yr, n.make, n
        CASE WHEN n.st IN ('P', 'L') THEN 1 ELSE 0 END, (40000 + n.age * 1000)::text, 6000 + n.age * 100, 1500
 FROM numbered n;
 
-UPDATE pl_pool p SET ctrl_num = greatest(nvl(p.ctrl_num, 0), (SELECT max(i.ctrl_num) FROM pl_inventory i WHERE i.pool_id = p.id))
+-- The pools' stock-number counters move past the new vehicles.
+UPDATE pl_pool p SET ctrl_num = nvl(p.ctrl_num, 0) + (SELECT count(*) FROM pl_inventory i
+                                                      WHERE i.pool_id = p.id AND i.claim_num LIKE 'NW-24-3%')
 WHERE p.code IN ('DEMO', 'DEMOW');
 
 -- The picked-up vehicle and its local copy in the lakeland pool, linked both ways.
