@@ -29,6 +29,7 @@
 #include "intake/edittowcall.h"
 #include "intake/pickupschedule.h"
 #include "intake/pickupschedulesettings.h"
+#include "intake/representativepicker.h"
 #include "inventory/careditor.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/lookups/partnerupdates.h"
@@ -75,6 +76,8 @@
 #include "printing/labels/labelprint.h"
 #include "printing/routing/printerrouting.h"
 #include "reports/reportswindows.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -543,6 +546,17 @@ void BindNetworkVehicles()
     local.PreviewSticker = [](TdmMain &, qint64 id, QWidget *) { PreviewCarStickers(int(id)); };
     local.PrintSticker = [](TdmMain &, qint64 id, QWidget *) { PrintCarStickers(int(id)); };
     local.ChangeHistory = [](TdmMain &dataModule, qint64 id, QWidget *parent) { TfrmLogHistory(parent, &dataModule).Execute(id, false); };
+    // "Rep?" of the network vehicle editor: the intake picker over the pool's vendor domain (the
+    // server refuses a vendor outside the network's domains).
+    TfrmEditCarDestPool::PickRepresentative() = [](TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId) {
+        TfrmAdjusterVendorSelect picker(&dataModule, parent);
+        picker.SelectedRepresentativeId = representativeId;
+        if (picker.PickRepresentative(dataModule.Session.VendorDomainId) != ModalResult::Ok || picker.SelectedOfficeId <= 0)
+            return false;
+        representativeId = std::max<qint64>(picker.SelectedRepresentativeId, 0);
+        officeId = picker.SelectedOfficeId;
+        return true;
+    };
     // Selling a vehicle to the network and settling the network sales, from the vehicle lists.
     TfrmChildCarData::TSaleWindows &sales = TfrmChildCarData::SaleWindows();
     sales.SellAsNetworkVehicle = [](TfrmChildCarData &list, qint64 inventoryId) {

@@ -74,6 +74,9 @@ TfrmDovrel::TfrmDovrel(QWidget *parent)
                 {QStringLiteral("ARBITRATION_FLAG"), QStringLiteral("Arbitration"), 4},
                 {QStringLiteral("YARD_NAME"), QStringLiteral("Yard Name"), 8},
                 {QStringLiteral("SCHED_PICKUP_DATE"), QStringLiteral("Sched.Pickup Date"), 17}});
+    // The detail panel's row of another pool's vehicle, which the session cannot read from the
+    // detail view itself, through the network package's checked function.
+    adsDetail->SetSQL(QStringLiteral("select D.* from pkg_pl_dovrel.network_detail(:id) D"));
     gridMain->SetCheckBoxFields({QStringLiteral("OPERABLE"), QStringLiteral("KEYS"), QStringLiteral("LEGAL_HOLD"),
                                  QStringLiteral("BAD_OFFICE"), QStringLiteral("EARLY_TOWING"), QStringLiteral("ARBITRATION_FLAG")});
     actEdit->setVisible(true);

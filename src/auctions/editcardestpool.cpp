@@ -7,10 +7,13 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/bases/listeditor.h"
+#include "common/zexception.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +27,40 @@ TfrmEditCarDestPool::TLocalCarWindows &TfrmEditCarDestPool::LocalCarWindows()
     return windows;
 }
 
+TfrmEditCarDestPool::TRepresentativePicker &TfrmEditCarDestPool::PickRepresentative()
+{
+    static TRepresentativePicker picker;
+    return picker;
+}
+
+namespace {
+
+// The fields the destination pool may change, each with its parameter of the server routine.
+const struct
+{
+    const char *field, *param;
+} kEditable[] = {{"YEAR", "iyear"},           {"MAKE", "imake"},
+                 {"MODEL", "imodel"},         {"COLOR", "icolor"},
+                 {"VIN", "ivin"},             {"ALT_STOCK_NUM", "ialtstocknum"},
+                 {"CLAIM_NUM", "iclaimnum"},  {"INSURED", "iinsured"},
+                 {"CLAIMANT", "iclaimant"},   {"MILEAGE_CURRENT", "imileage"},
+                 {"PRIMARY_DAMAGE", "iprimarydamage"}, {"KEYS", "ikeys"},
+                 {"OPERABLE", "ioperable"},   {"ACV", "iacv"},
+                 {"MINIMUM_BID", "iminimumbid"}, {"TITLE_NUM", "ititlenum"},
+                 {"FILING_ID", "ifilingid"},  {"ADJUSTER_ID", "iadjusterid"}};
+
+// Empty text is no value, as the database stores it.
+QVariant storedValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return {};
+    return value;
+}
+
+} // namespace
+
 TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     : TfrmEditData(parent, dataModule)
     , PageControl(Named("PageControl", new QTabWidget(pnlClient)))
@@ -32,7 +69,7 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmEditCarDestPool"));
     setWindowTitle(QStringLiteral("Network Vehicle"));
-    resize(720, 480);
+    resize(820, 520);
     // The origin pool's record, as the network view shows it to the destination.
     adsMaster->SetSQL(QStringLiteral("select a.* from v_pl_dovrel a where a.id = :key"));
     auto *client = new QVBoxLayout(pnlClient);
@@ -41,22 +78,76 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
     PageControl->addTab(tshMain, QStringLiteral("Vehicle"));
     PageControl->addTab(tshNetwork, QStringLiteral("Network"));
 
-    // The vehicle, read-only here: it stays the origin pool's to change.
-    auto *main = new TFormRows(tshMain);
-    tshMain->setLayout(main);
+    // The vehicle as the destination handles it: the description, claim, condition and value
+    // change here (the server writes them to the origin's row); where it comes from, its vendor
+    // and its stages are shown only. The representative and office change through "Rep?".
+    auto *columns = new QHBoxLayout(tshMain);
+    auto *left = new TFormRows(tshMain);
+    auto *rightColumn = new QVBoxLayout;
+    auto *right = new TFormRows(tshMain);
+    // The vendor, office and representative boxes stay off with their labels: the data controls
+    // enable themselves whenever they show a field, so their panel is what keeps them off.
+    auto *pnlVendor = Named("pnlVendor", new QWidget(tshMain));
+    auto *vendorRows = new TFormRows(pnlVendor);
+    vendorRows->setContentsMargins(0, 0, 0, 0);
+    pnlVendor->setLayout(vendorRows);
+    pnlVendor->setEnabled(false);
+    auto *rightBottom = new TFormRows(tshMain);
+    rightColumn->addLayout(right);
+    rightColumn->addWidget(pnlVendor);
+    rightColumn->addLayout(rightBottom);
+    rightColumn->addStretch(1);
+    columns->addLayout(left, 1);
+    columns->addSpacing(12);
+    columns->addLayout(rightColumn, 1);
     const struct
     {
         const char *name, *caption, *field;
-    } shown[] = {{"txtCtrlNum", "Stock #:", "CTRL_NUM"},           {"txtOriginPool", "Original Auction:", "ORIGIN_POOL_NAME"},
-                 {"txtVIN", "VIN:", "VIN"},                         {"txtYear", "Year:", "YEAR"},
-                 {"txtMake", "Make:", "MAKE"},                      {"txtModel", "Model:", "MODEL"},
-                 {"txtColor", "Color:", "COLOR"},                   {"txtVendor", "Vendor:", "VENDOR_NAME"},
-                 {"txtOffice", "Office:", "OFFICE_NAME"},           {"txtAdjuster", "Rep.:", "ADJUSTER_NAME"},
-                 {"txtClaimNum", "Claim #:", "CLAIM_NUM"},          {"txtReleaseDate", "Release Date:", "RELEASE_DATE"},
-                 {"txtPickupDate", "Pickup Date:", "PICKUP_DATE"}};
-    for (const auto &s : shown)
-        main->AddField<TDBEdit>(QLatin1String(s.caption), s.name, adsMaster, QLatin1String(s.field))->setReadOnly(true);
-    main->setRowStretch(main->rowCount(), 1);
+        bool editable;
+    } shown[] = {{"txtCtrlNum", "Stock #:", "CTRL_NUM", false},
+                 {"txtOriginPool", "Original Auction:", "ORIGIN_POOL_NAME", false},
+                 {"txtAltStockNum", "Alt.Stock #:", "ALT_STOCK_NUM", true},
+                 {"txtVIN", "VIN:", "VIN", true},
+                 {"txtYear", "Year:", "YEAR", true},
+                 {"txtMake", "Make:", "MAKE", true},
+                 {"txtModel", "Model:", "MODEL", true},
+                 {"txtColor", "Color:", "COLOR", true},
+                 {"txtMileage", "Mileage:", "MILEAGE_CURRENT", true},
+                 {"txtPrimaryDamage", "Primary Damage:", "PRIMARY_DAMAGE", true},
+                 {"txtACV", "ACV:", "ACV", true},
+                 {"txtMinimumBid", "Min.Bid:", "MINIMUM_BID", true},
+                 {"txtTitleNum", "Title #:", "TITLE_NUM", true},
+                 {"txtClaimNum", "Claim #:", "CLAIM_NUM", true},
+                 {"txtInsured", "Insured:", "INSURED", true},
+                 {"txtClaimant", "Claimant:", "CLAIMANT", true},
+                 {"txtVendor", "Vendor:", "VENDOR_NAME", false},
+                 {"txtOffice", "Office:", "OFFICE_NAME", false},
+                 {"txtAdjuster", "Rep.:", "ADJUSTER_NAME", false},
+                 {"txtReleaseDate", "Release Date:", "RELEASE_DATE", false},
+                 {"txtPickupDate", "Pickup Date:", "PICKUP_DATE", false}};
+    int row = 0;
+    for (const auto &s : shown) {
+        const int at = row++;
+        TFormRows *rows = at < 12 ? left : at < 16 ? right : at < 19 ? vendorRows : rightBottom;
+        if (rows == rightBottom && !btnRepresentative) {
+            btnRepresentative = rows->Add(QString(), Named("btnRepresentative", new QPushButton(QStringLiteral("Rep?"), tshMain)));
+            btnRepresentative->setAccessibleName(QStringLiteral("Rep?"));
+            btnRepresentative->setToolTip(QStringLiteral("Select Representative and Vendor/Office by representative name..."));
+        }
+        auto *box = rows->AddField<TDBEdit>(QLatin1String(s.caption), s.name, adsMaster, QLatin1String(s.field));
+        box->DataLink().SetReadOnly(!s.editable);
+        box->setAccessibleName(QString::fromLatin1(s.caption).chopped(1));
+    }
+    chkKeys = left->AddField<TDBCheckBox>(QString(), "chkKeys", adsMaster, QStringLiteral("KEYS"));
+    chkKeys->setText(QStringLiteral("Keys"));
+    chkOperable = left->AddField<TDBCheckBox>(QString(), "chkOperable", adsMaster, QStringLiteral("OPERABLE"));
+    chkOperable->setText(QStringLiteral("Operable"));
+    connect(btnRepresentative, &QPushButton::clicked, this, &TfrmEditCarDestPool::ChooseRepresentative);
+    if (!PickRepresentative()) {
+        btnRepresentative->setEnabled(false);
+        btnRepresentative->setToolTip(NotAvailableHint(btnRepresentative->text()));
+    }
+    left->setRowStretch(left->rowCount(), 1);
 
     auto *page = new QHBoxLayout(tshNetwork);
     auto *original = new QGroupBox(QStringLiteral("Original Network Vehicle"), tshNetwork);
@@ -102,8 +193,8 @@ TfrmEditCarDestPool::TfrmEditCarDestPool(TdmMain *dataModule, QWidget *parent)
                                                   QStringLiteral("DOVREL_INVENTORY_ID"));
     txtDovrelInventoryId->setToolTip(QStringLiteral("Local Car Inventory ID. Use Open Local Car button to see it..."));
     txtLocalCtrlNum = ids->AddField<TDBEdit>(QStringLiteral("Local Stock #"), "txtLocalCtrlNum", adsMaster, QStringLiteral("LOCAL_CTRL_NUM"));
-    for (QLineEdit *box : {txtDovrelPoolId, txtDovrelInventoryId, txtLocalCtrlNum})
-        box->setReadOnly(true);
+    for (TDBEdit *box : {txtDovrelPoolId, txtDovrelInventoryId, txtLocalCtrlNum})
+        box->DataLink().SetReadOnly(true);
     using W = TLocalCarWindows;
     btnOpenLocalCar = button(local, localColumn, "btnOpenLocalCar", QStringLiteral("Open Local Car"), QString(),
                              [this] { localWindow(&W::OpenCar); });
@@ -202,7 +293,7 @@ bool TfrmEditCarDestPool::callPackage(const QString &routine, ParamList *result)
 
 void TfrmEditCarDestPool::CreateLocalCar()
 {
-    if (!Confirm(QStringLiteral("Are You Sure You Want to CREATE a Local Copy of This Network Car?")))
+    if (!Confirm(QStringLiteral("Are You Sure You Want to CREATE a Local Copy of This Network Car?")) || !postPending())
         return;
     ParamList answer;
     if (!callPackage(QStringLiteral("CREATE_DOVREL_CAR"), &answer))
@@ -232,7 +323,8 @@ void TfrmEditCarDestPool::DeleteLocalCar()
 void TfrmEditCarDestPool::SyncLocalCopy()
 {
     if (!Confirm(QStringLiteral("Are You Sure You Want to SYNC Local Copy And the Original Network Car?\r\n"
-                                "It will mark both of them Ready For Sale and prompt you to copy All Documents!")))
+                                "It will mark both of them Ready For Sale and prompt you to copy All Documents!"))
+        || !postPending())
         return;
     if (!callPackage(QStringLiteral("SYNC_DOVREL_CAR")))
         return;
@@ -288,7 +380,106 @@ void TfrmEditCarDestPool::localWindow(TLocalWindow TLocalCarWindows::*window)
         Inform(QStringLiteral("There is no local copy of this Network car!"), false);
         return;
     }
-    // The network vehicle has nothing of its own to post here: the editor only shows it.
+    // The local copy's own windows post the network vehicle's edits first; its prints and
+    // history show what is stored.
+    const bool posts = window == &TLocalCarWindows::OpenCar || window == &TLocalCarWindows::Comments
+        || window == &TLocalCarWindows::Charges || window == &TLocalCarWindows::InternalCharges
+        || window == &TLocalCarWindows::Dispatch;
+    if (posts && !postPending())
+        return;
     if (TdmMain *dm = DataModule(); dm && LocalCarWindows().*window)
         (LocalCarWindows().*window)(*dm, local, this);
+}
+
+void TfrmEditCarDestPool::ChooseRepresentative()
+{
+    TdmMain *dm = DataModule();
+    if (!dm || !PickRepresentative() || !adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    qint64 representative = number("ADJUSTER_ID");
+    qint64 office = number("FILING_ID");
+    if (PickRepresentative()(*dm, this, representative, office))
+        SetRepresentative(representative, office);
+}
+
+void TfrmEditCarDestPool::SetRepresentative(qint64 representativeId, qint64 officeId)
+{
+    // The names as the session sees them; the server checks the choice when the edits are posted.
+    TDataConnection *connection = adsMaster->Connection();
+    if (!connection || !adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    TAstaClientDataSet names;
+    names.SetConnection(connection);
+    names.SetSQL(QStringLiteral("select F.name as office_name, C.name as vendor_name, "
+                                "(select A.name from pl_orgbox A where A.id = :adjuster_id) as adjuster_name "
+                                "from pl_orgbox F join pl_company C on C.id = F.company_id where F.id = :office_id"));
+    names.ParamByName(QStringLiteral("adjuster_id"))->SetValue(representativeId > 0 ? QVariant(representativeId) : QVariant());
+    names.ParamByName(QStringLiteral("office_id"))->SetValue(officeId);
+    try {
+        names.Open();
+    } catch (const std::exception &e) {
+        Inform(QString::fromUtf8(e.what()), true);
+        return;
+    }
+    const auto name = [&names](const char *field) {
+        return names.IsEmpty() ? QVariant() : names.FieldByName(QLatin1String(field))->Value();
+    };
+    adsMaster->Edit();
+    adsMaster->FieldByName(QStringLiteral("ADJUSTER_ID"))->SetValue(representativeId > 0 ? QVariant(representativeId) : QVariant());
+    adsMaster->FieldByName(QStringLiteral("FILING_ID"))->SetValue(officeId > 0 ? QVariant(officeId) : QVariant());
+    adsMaster->FieldByName(QStringLiteral("ADJUSTER_NAME"))->SetValue(name("office_name").isNull() ? QVariant() : name("adjuster_name"));
+    adsMaster->FieldByName(QStringLiteral("OFFICE_NAME"))->SetValue(name("office_name"));
+    adsMaster->FieldByName(QStringLiteral("VENDOR_NAME"))->SetValue(name("vendor_name"));
+}
+
+void TfrmEditCarDestPool::PostAll()
+{
+    if (!adsMaster->isEditing())
+        return;
+    QStringList changed;
+    ParamList params;
+    params.add(QStringLiteral("icarid"), Key.toLongLong());
+    for (const auto &e : kEditable) {
+        const TField *field = adsMaster->FieldByName(QLatin1String(e.field));
+        const QVariant value = storedValue(field->Value());
+        if (TField::ValueText(value) != TField::ValueText(storedValue(field->OldValue())))
+            changed << QLatin1String(e.field);
+        if (value.isNull())
+            params.addNull(QLatin1String(e.param), ParamType(quint8(field->DataType() == ColumnType::Date ? ColumnType::DateTime
+                                                                                                          : field->DataType())));
+        else
+            params.add(QLatin1String(e.param), value);
+    }
+    if (!changed.isEmpty()) {
+        TDataConnection *connection = adsMaster->Connection();
+        if (!connection)
+            throw ZException(QStringLiteral("The network vehicle cannot be saved without a connection."));
+        params.add(QStringLiteral("ichanged"), changed.join(QLatin1Char(',')));
+        // A refusal or failure throws: the editor stays open with the edits.
+        connection->CallProc(QStringLiteral("PKG_PL_DOVREL.UPDATE_NETWORK_CAR"), params);
+    }
+    adsMaster->Cancel();
+}
+
+void TfrmEditCarDestPool::AnnounceChanges()
+{
+    if (!Key.isNull())
+        RecordChanges().Announce(QStringLiteral("PL_INVENTORY"), Key);
+}
+
+bool TfrmEditCarDestPool::postPending()
+{
+    if (!adsMaster->isEditing())
+        return true;
+    try {
+        PostAll();
+    } catch (const ZException &e) {
+        Inform(e.message(), true);
+        return false;
+    } catch (const std::exception &e) {
+        Inform(QString::fromUtf8(e.what()), true);
+        return false;
+    }
+    reread();
+    return true;
 }

@@ -7,6 +7,8 @@
 
 class QCheckBox;
 class QLabel;
+class TDBCheckBox;
+class TDBEdit;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -15,7 +17,8 @@ class QTabWidget;
 // destination pool sees it, and on its "Network" page the local copy that the destination sells
 // (create, synchronise, delete), the photo and document copies between the two records, and the
 // local copy's own windows. The network vehicle stays the origin pool's record: this editor reads
-// it through the network view and changes it only through the network package.
+// it through the network view and writes the fields the destination may change through one
+// function of the network package, which checks the destination and the vendor.
 class TfrmEditCarDestPool : public TfrmEditData
 {
     Q_OBJECT
@@ -26,10 +29,13 @@ public:
     QTabWidget *PageControl;
     QWidget *tshMain;
     QWidget *tshNetwork;
+    TDBCheckBox *chkKeys;
+    TDBCheckBox *chkOperable;
+    QPushButton *btnRepresentative = nullptr;
     QCheckBox *chkDovrelLocked;
-    QLineEdit *txtDovrelPoolId;
-    QLineEdit *txtDovrelInventoryId;
-    QLineEdit *txtLocalCtrlNum;
+    TDBEdit *txtDovrelPoolId;
+    TDBEdit *txtDovrelInventoryId;
+    TDBEdit *txtLocalCtrlNum;
     QPushButton *btnCreateLocalCar;
     QPushButton *btnSyncLocalCopy;
     QPushButton *btnPicsToLocal;
@@ -53,6 +59,10 @@ public:
         TLocalWindow OpenCar, Comments, Charges, InternalCharges, Dispatch, PreviewSticker, PrintSticker, ChangeHistory;
     };
     static TLocalCarWindows &LocalCarWindows();
+    // "Rep?": the representative and office picker of the intake windows, which the program binds
+    // at start; true after OK with the chosen ids. Unbound, the button stays disabled.
+    using TRepresentativePicker = std::function<bool(TdmMain &dataModule, QWidget *parent, qint64 &representativeId, qint64 &officeId)>;
+    static TRepresentativePicker &PickRepresentative();
 
     // Yes/No questions and the messages; message boxes unless a test replaces them.
     std::function<bool(const QString &question)> Confirm;
@@ -60,6 +70,13 @@ public:
     // Copies the stored files of a vehicle to another (photos only, or every file); false when
     // the copy failed. The data module's file store unless a test replaces it.
     std::function<bool(qint64 fromId, qint64 toId, bool photosOnly)> CopyFiles;
+
+    // The representative and office of the vehicle, with their names, from the picker.
+    void ChooseRepresentative();
+    void SetRepresentative(qint64 representativeId, qint64 officeId);
+    // The changed fields go to the server in one call; the row of the view is not written.
+    void PostAll() override;
+    void AnnounceChanges() override;
 
     void CreateLocalCar();
     void DeleteLocalCar();
@@ -76,6 +93,9 @@ protected:
 private:
     qint64 number(const char *field) const;
     void reread();
+    // Posts the pending edits before an action on the local copy; false (error shown) when the
+    // post failed, and the action then does not run.
+    bool postPending();
     // Runs one package routine with the network vehicle's id; false (and the error shown) on failure.
     bool callPackage(const QString &routine, ParamList *result = nullptr);
     // The photo names after a file copy: only when the copy worked.

@@ -5,6 +5,7 @@
 #include "auctions/editcardestpool.h"
 #include "auctions/networkcarspayment.h"
 #include "auctions/sellnetworkvehicle.h"
+#include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -23,8 +24,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 class TestNetworkDb : public QObject
@@ -37,6 +40,7 @@ private:
     int m_west = 0;
     int m_third = 0;
     int m_buyer = 0;
+    QString m_demoStages;
 
     // The sale dialog on a vehicle, its questions and messages recorded, Yes to every question.
     struct SaleRun
@@ -92,6 +96,27 @@ private:
         return values;
     }
     QString asSession(int poolId, const QString &sql) { return m_db->execAsSession(poolId, 7, QStringLiteral("clerk"), false, sql); }
+    // The editor's server routine called directly with the named fields set (every other one
+    // empty); what a hostile client could send.
+    static QString updateCall(int car, const QString &changed, const QStringList &values)
+    {
+        QStringList args = {QStringLiteral("icarid => %1").arg(car), QStringLiteral("ichanged => '%1'").arg(changed)};
+        args += values;
+        for (const char *param : {"iyear", "imake", "imodel", "icolor", "ivin", "ialtstocknum", "iclaimnum", "iinsured", "iclaimant",
+                                  "imileage", "iprimarydamage", "ikeys", "ioperable", "iacv", "iminimumbid", "ititlenum", "ifilingid",
+                                  "iadjusterid"})
+            if (!std::any_of(values.cbegin(), values.cend(), [param](const QString &v) { return v.startsWith(QLatin1String(param) + u' '); }))
+                args << QStringLiteral("%1 => NULL").arg(QLatin1String(param));
+        return QStringLiteral("SELECT pkg_pl_dovrel.update_network_car(%1)").arg(args.join(QStringLiteral(", ")));
+    }
+    QString carText(int id, const QString &columns)
+    {
+        return m_db->value(QStringLiteral("SELECT concat_ws('|', %1) FROM quendrix.pl_inventory WHERE id = %2").arg(columns).arg(id)).toString();
+    }
+    int history(int id)
+    {
+        return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_translog WHERE inventory_id = %1").arg(id)).toInt();
+    }
     int comments(int id)
     {
         return m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment WHERE assignment_id = %1").arg(id)).toInt();
@@ -106,6 +131,19 @@ private Q_SLOTS:
         m_demo = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt();
         m_west = m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMOW'")).toInt();
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_pool (id, code, name) VALUES (9170, 'NET3', 'Third Pool')")));
+        // The demo's network vehicles as the lakeland pool's Network tab sees them, by stage
+        // (N not accepted, A accepted, R released, D dispatched, P picked up, L with a local copy).
+        {
+            QSqlDatabase session = m_db->openSession(QStringLiteral("demo-stages"), QStringLiteral("zelto_session_user"), m_demo, false);
+            QSqlQuery q(session);
+            QVERIFY2(q.exec(QStringLiteral(
+                         "SELECT string_agg(claim_num || '=' || CASE WHEN accepted_date IS NULL THEN 'N' WHEN release_date IS NULL THEN 'A' "
+                         "WHEN dispatch_date IS NULL THEN 'R' WHEN pickup_date IS NULL THEN 'D' WHEN local_ctrl_num IS NULL THEN 'P' "
+                         "ELSE 'L' END, ',' ORDER BY claim_num) FROM quendrix.v_pl_dovrel WHERE dovrel_pool_id = %1").arg(m_demo))
+                         && q.next(),
+                     qPrintable(q.lastError().text()));
+            m_demoStages = q.value(0).toString();
+        }
         // The demo's own network vehicles stay out of the lists this test counts.
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_pool_id = NULL WHERE dovrel_pool_id IS NOT NULL")));
         m_third = 9170;
@@ -162,6 +200,21 @@ private Q_SLOTS:
                      "SELECT v, 1000, 5, 'Advance tow' FROM unnest(ARRAY[8840, 8841, 8842]) v;")
                               .arg(m_demo)),
                  qPrintable(m_db->error()));
+    }
+
+    // The demo shows the lakeland pool a network vehicle at every stage, and its network sales
+    // settled, with proceeds due and with a loss to pay.
+    void demoHasNetworkVehiclesAtEveryStage()
+    {
+        QCOMPARE(m_demoStages, QStringLiteral("GC-89231=N,NW-24-300101=A,NW-24-300102=R,NW-24-300103=D,NW-24-300104=L,SM-24-109877=P"));
+        QSqlDatabase session = m_db->openSession(QStringLiteral("demo-deficit"), QStringLiteral("zelto_session_user"), m_demo, false);
+        QSqlQuery q(session);
+        QVERIFY2(q.exec(QStringLiteral("SELECT string_agg(claim_num || '=' || network_proceed_result || '/' || network_final_result, ',' "
+                                       "ORDER BY claim_num) FROM quendrix.v_pl_deficit WHERE pool_id = %1 AND claim_num LIKE 'NW-%'")
+                            .arg(m_demo))
+                     && q.next(),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toString(), QStringLiteral("NW-24-300201=2050.00/0.00,NW-24-300202=1475.00/1475.00,NW-24-300203=-225.50/-225.50"));
     }
 
     // The view keeps each session to the network vehicles of its own pool, received or handed over.
@@ -395,6 +448,159 @@ private Q_SLOTS:
         editor.btnLocalComments->click();
         QCOMPARE(told, QStringList{QStringLiteral("There is no local copy of this Network car!")});
         QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET dovrel_locked = 1 WHERE id = 8803")));
+    }
+
+    // The editor writes what the destination changed, and only that: a field changed meanwhile
+    // by someone else keeps its value; the change lands in the vehicle's history with the
+    // destination's user. "Rep?" sets an office and representative of the network's vendors.
+    void editorWritesTheDestinationsChanges()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET color = 'WHITE', claim_num = 'GC-1', filing_id = 1, "
+                                          "adjuster_id = 2 WHERE id = 8804")));
+        TfrmEditCarDestPool::PickRepresentative() = [](TdmMain &, QWidget *, qint64 &representative, qint64 &office) {
+            representative = 4;
+            office = 3;
+            return true;
+        };
+        auto dm = dataModule(QStringLiteral("edit"));
+        TfrmEditCarDestPool editor(dm.get());
+        QStringList told;
+        editor.Inform = [&told](const QString &text, bool) { told << text; };
+        editor.Key = 8804;
+        editor.PrepareData();
+        editor.LoadData();
+        QVERIFY(editor.btnRepresentative->isEnabled());
+        const auto type = [&editor](const char *name, const QString &text) {
+            auto *box = editor.findChild<TDBEdit *>(QLatin1String(name));
+            QVERIFY2(box && !box->isReadOnly(), name);
+            box->setText(text);
+            Q_EMIT box->editingFinished();
+        };
+        type("txtColor", QStringLiteral("DARK BLUE"));
+        type("txtClaimNum", QString());
+        type("txtACV", QStringLiteral("7250.5"));
+        editor.chkKeys->setChecked(true);
+        for (const char *shown : {"txtCtrlNum", "txtOriginPool", "txtReleaseDate"})
+            QVERIFY2(editor.findChild<TDBEdit *>(QLatin1String(shown))->isReadOnly(), shown);
+        QVERIFY(!editor.findChild<TDBEdit *>(QStringLiteral("txtVendor"))->isEnabled());
+        editor.ChooseRepresentative();
+        TfrmEditCarDestPool::PickRepresentative() = {};
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtOffice"))->text(), QStringLiteral("Gulf Coast - Miami Office"));
+        QCOMPARE(editor.findChild<TDBEdit *>(QStringLiteral("txtAdjuster"))->text(), QStringLiteral("Owen Castellanos"));
+        editor.resize(820, 520);
+        SaveWindowShot(editor, "editcardestpool_main");
+        // Someone of the origin changes the make meanwhile.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET make = 'KIA MOTORS' WHERE id = 8804")));
+        const int before = history(8804);
+        editor.PostAll();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QCOMPARE(carText(8804, QStringLiteral("color, coalesce(claim_num, '-'), acv, keys, make, model, filing_id, adjuster_id")),
+                 QStringLiteral("DARK BLUE|-|7250.50|1|KIA MOTORS|Soul|3|4"));
+        QCOMPARE(history(8804), before + 1);
+        // Filed with the vehicle's own pool, by the destination's user (the session's user 1, 'u').
+        QCOMPARE(m_db->value(QStringLiteral("SELECT userid || '/' || username || '/' || pool_id FROM quendrix.pl_translog "
+                                            "WHERE inventory_id = 8804 ORDER BY id DESC LIMIT 1")).toString(),
+                 QStringLiteral("1/u/%1").arg(m_west));
+        // Nothing changed: nothing is written.
+        editor.adsMaster->Close();
+        editor.adsMaster->Open();
+        editor.adsMaster->Edit();
+        editor.PostAll();
+        QCOMPARE(history(8804), before + 1);
+    }
+
+    // Only the destination may change its network vehicle, and only the editor's fields; an
+    // office must be one of a vendor of the network's domains, and the representative of that
+    // vendor. Every refusal leaves the vehicle as it was.
+    void editRefusedToOthersAndOutsideVendors()
+    {
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.pl_domain (id, name, company_code, state) VALUES (9171, 'Far Vendors', 'FV', 'GA');"
+                     "INSERT INTO quendrix.pl_company (id, domain_id, code, name, is_vendor) VALUES (9171, 9171, 'FAR', 'Far Insurance', 1);"
+                     "INSERT INTO quendrix.pl_orgbox (id, company_id, type, name) VALUES (9171, 9171, 1, 'Far - Atlanta Office'), "
+                     "(9172, 9171, 3, 'Far Representative');"
+                     "UPDATE quendrix.pl_inventory SET make = 'Kia', filing_id = 1, adjuster_id = 2 WHERE id = 8803")),
+                 qPrintable(m_db->error()));
+        const QString notHanded = QStringLiteral("not a network vehicle handed to this auction");
+        struct Case
+        {
+            const char *what;
+            int pool;
+            int car;
+            QString changed;
+            QStringList values;
+            QString error;
+        };
+        const QList<Case> cases = {
+            {"the origin", m_west, 8803, QStringLiteral("MAKE"), {QStringLiteral("imake => 'X'")}, notHanded},
+            {"a third pool", m_third, 8803, QStringLiteral("MAKE"), {QStringLiteral("imake => 'X'")}, notHanded},
+            {"destination of another car", m_demo, 8808, QStringLiteral("MAKE"), {QStringLiteral("imake => 'X'")}, notHanded},
+            {"a field the editor does not change", m_demo, 8803, QStringLiteral("MAKE,DOVREL_POOL_ID"), {QStringLiteral("imake => 'X'")},
+             QStringLiteral("cannot be changed here")},
+            {"an office of a vendor outside the network", m_demo, 8803, QStringLiteral("FILING_ID,ADJUSTER_ID"),
+             {QStringLiteral("ifilingid => 9171"), QStringLiteral("iadjusterid => 9172")}, QStringLiteral("not one of a vendor of this network")},
+            {"no office", m_demo, 8803, QStringLiteral("FILING_ID"), {}, QStringLiteral("not one of a vendor of this network")},
+            {"a representative of another vendor", m_demo, 8803, QStringLiteral("ADJUSTER_ID"), {QStringLiteral("iadjusterid => 4")},
+             QStringLiteral("representative is not one of the office's vendor")},
+            {"a representative outside the network", m_demo, 8803, QStringLiteral("ADJUSTER_ID"), {QStringLiteral("iadjusterid => 9172")},
+             QStringLiteral("representative is not one of the office's vendor")},
+        };
+        for (const Case &c : cases) {
+            const QString error = asSession(c.pool, updateCall(c.car, c.changed, c.values));
+            QVERIFY2(error.contains(c.error), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), error)));
+        }
+        QCOMPARE(carText(8803, QStringLiteral("make, filing_id, adjuster_id")), QStringLiteral("Kia|1|2"));
+        QCOMPARE(carText(8808, QStringLiteral("make")), QStringLiteral("Jeep"));
+        // The same call as the destination, with an office of the network's vendors, lands.
+        QCOMPARE(asSession(m_demo, updateCall(8803, QStringLiteral("MAKE,FILING_ID,ADJUSTER_ID"),
+                                              {QStringLiteral("imake => 'KIA'"), QStringLiteral("ifilingid => 3"),
+                                               QStringLiteral("iadjusterid => 4")})),
+                 QString());
+        QCOMPARE(carText(8803, QStringLiteral("make, filing_id, adjuster_id")), QStringLiteral("KIA|3|4"));
+
+        // The editor keeps a refused edit on screen and says why.
+        auto dm = dataModule(QStringLiteral("refused"));
+        TfrmEditCarDestPool editor(dm.get());
+        editor.Key = 8803;
+        editor.PrepareData();
+        editor.LoadData();
+        editor.SetRepresentative(9172, 9171);
+        QVERIFY_THROWS_EXCEPTION(std::exception, editor.PostAll());
+        QVERIFY(editor.adsMaster->isEditing());
+        QCOMPARE(carText(8803, QStringLiteral("filing_id")), QStringLiteral("3"));
+    }
+
+    // The Network tab's detail panel shows the received vehicle through the network package; the
+    // package gives the row to the pools at either end and to no other.
+    void detailPanelShowsTheNetworkVehicle()
+    {
+        auto dm = dataModule(QStringLiteral("detail"));
+        TfrmDovrel list;
+        list.SetDataModule(dm.get());
+        ModalWatcher watcher;
+        list.FormActivate();
+        QVERIFY(list.LocateCar(8805));
+        QVERIFY(list.adsDetail->Active() && !list.adsDetail->IsEmpty());
+        QCOMPARE(list.adsDetail->FieldByName(QStringLiteral("ctrl_num"))->AsString(), QStringLiteral("88005"));
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        struct Case
+        {
+            const char *who;
+            int pool;
+            int car;
+            int rows;
+        };
+        const QList<Case> cases = {{"destination", m_demo, 8805, 1}, {"origin", m_west, 8805, 1},  {"third pool", m_third, 8805, 0},
+                                   {"destination of another car", m_demo, 8808, 0}, {"an ordinary vehicle", m_demo, 8830, 0}};
+        for (const Case &c : cases) {
+            QSqlDatabase session = m_db->openSession(QStringLiteral("detail-%1-%2").arg(c.pool).arg(c.car), QStringLiteral("zelto_session_user"),
+                                                     c.pool, false);
+            QSqlQuery q(session);
+            QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM pkg_pl_dovrel.network_detail(%1)").arg(c.car)) && q.next(),
+                     qPrintable(q.lastError().text()));
+            QVERIFY2(q.value(0).toInt() == c.rows, c.who);
+        }
     }
 
     // The local-copy routines belong to the destination alone.

@@ -872,11 +872,12 @@ FROM v;
             << QStringList{"ctrl_num", "buyer_auction_id", "sale_amount", "buyer_fee", "bid_paid", "name"}
             << "1001,101,4250,325,4250,Carl Benson;1007,103,2900,250,2900,Grace Okafor;1008,103,1650,175,1650,Grace Okafor;"
                "1010,102,1800,175,1800,Luis Ortega;1011,102,2600,250,2600,Luis Ortega;1012,103,3400,250,3400,Grace Okafor;"
-               "1304,302,2750,250,2750,Hank Moreau";
+               "1304,302,2750,250,2750,Hank Moreau;1311,,2400,0,2400,Luis Ortega;1312,,1800,0,1800,Luis Ortega;"
+               "1313,,300,0,300,Luis Ortega";
         QTest::newRow("its fee follows the schedule")
             << "select F.fee from pl_auction_inventory AI, usp_pl_calculate_buyer_fee(AI.auction_id, AI.sale_line_id, "
                "AI.inventory_id, AI.buyer_id, AI.sale_amount) F where AI.is_sold = 1 order by AI.sale_amount"
-            << QStringList{"fee"} << "175;175;250;250;250;250;325";
+            << QStringList{"fee"} << "75;175;175;175;250;250;250;250;250;325";
         QTest::newRow("clear-bid check of the sold vehicle")
             << "select vendor_billed_date from pl_inventory I, pl_auction_inventory AI where I.id=(select id from pl_inventory "
                "where ctrl_num = 1001) and I.auction_id=(select auction_id from pl_inventory where ctrl_num = 1001) and "
@@ -892,11 +893,11 @@ FROM v;
                                               << QStringList{"paddle_num", "online_bidder"}
                                               << "101,0;102,1;103,1;201,0;301,1;302,1;303,1;304,1";
         QTest::newRow("stock numbers follow the vehicles") << "select code, ctrl_num from pl_pool order by code"
-                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1309;DEMOC,0;DEMOW,2012";
+                                                           << QStringList{"code", "ctrl_num"} << "DEMO,1313;DEMOC,0;DEMOW,2016";
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
-            << "9,9,6,6,3,30,18";
+            << "9,9,6,7,4,32,19";
         // The old sale still open, with a vehicle for each desk: will calls waiting for the
         // seller, IF sales called since, and the sold, declined and unsold ones on neither.
         QTest::newRow("the sale to close at the call desks")

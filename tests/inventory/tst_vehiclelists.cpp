@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -166,6 +167,34 @@ private Q_SLOTS:
         QVERIFY2(saved.sql.startsWith(QLatin1String("update app_user_settings set value=:value")), qPrintable(saved.sql));
         QCOMPARE(saved.params.asString("tab"), QStringLiteral("INVENTORY"));
         QCOMPARE(saved.params.asString("value"), QStringLiteral("0"));
+    }
+
+    // Each read makes the fields anew: a sub-filter's read keeps the list's titles and hidden
+    // fields, and a column the user moved stays where it was.
+    void subFilterReadKeepsTheColumnTitles()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.SetColumns({{QStringLiteral("ctrl_num"), QStringLiteral("Stock #"), 8},
+                         {QStringLiteral("make"), QStringLiteral("Make"), 10},
+                         {QStringLiteral("vin"), QStringLiteral("VIN"), 19}});
+        list.FormActivate();
+        const auto title = [&list](const char *field) {
+            return list.gridMain->model()->headerData(list.gridMain->ColumnOfField(QLatin1String(field)), Qt::Horizontal).toString();
+        };
+        QCOMPARE(title("ctrl_num"), QStringLiteral("Stock #"));
+        QHeaderView *header = list.gridMain->horizontalHeader();
+        header->moveSection(header->visualIndex(list.gridMain->ColumnOfField(QStringLiteral("vin"))), 0);
+        for (const char *subFilter : {"All", "Open"}) {
+            list.SelectSubFilter(QLatin1String(subFilter));
+            QCOMPARE(list.btnSubFilter->text(), QLatin1String(subFilter));
+            QCOMPARE(title("ctrl_num"), QStringLiteral("Stock #"));
+            QCOMPARE(title("vin"), QStringLiteral("VIN"));
+            QVERIFY(!list.adsMaster->FieldByName(QStringLiteral("claim_num"))->Visible);
+            QVERIFY(list.gridMain->isColumnHidden(list.gridMain->ColumnOfField(QStringLiteral("claim_num"))));
+            QCOMPARE(header->logicalIndex(0), list.gridMain->ColumnOfField(QStringLiteral("vin")));
+        }
     }
 
     void listWithoutYardsRefusesTheYardMenu()

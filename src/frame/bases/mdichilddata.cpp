@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -180,6 +181,14 @@ TfrmMDIChildData::TfrmMDIChildData(QWidget *parent)
     connect(gridMain, &TDBGrid::ColWidthChanged, this, [this] { SaveGridLayout(gridMain); });
     connect(adsMaster, &TAstaClientDataSet::afterScroll, this, &TfrmMDIChildData::UpdateActions);
     connect(adsMaster, &TAstaClientDataSet::afterClose, this, &TfrmMDIChildData::UpdateActions);
+    // Every read makes the fields anew: they take the list's titles again each time (the grid's
+    // layout is set once, on the first read, and then stays as the user leaves it).
+    connect(adsMaster, &TAstaClientDataSet::afterOpen, this, [this] {
+        if (!FirstOpenDone)
+            return;
+        ApplyListFields(adsMaster, m_columns);
+        gridMain->horizontalHeader()->viewport()->update();
+    });
     if (QItemSelectionModel *selection = gridMain->selectionModel())
         connect(selection, &QItemSelectionModel::selectionChanged, this, &TfrmMDIChildData::UpdateActions);
     connect(&RecordChanges(), &TRecordChanges::Changed, this, &TfrmMDIChildData::RecordChanged);
@@ -247,7 +256,7 @@ void TfrmMDIChildData::SetColumns(const QList<TListColumn> &columns)
     m_columns = columns;
 }
 
-void ApplyListColumns(TAstaClientDataSet *dataSet, TDBGrid *grid, const QList<TListColumn> &columns)
+void ApplyListFields(TAstaClientDataSet *dataSet, const QList<TListColumn> &columns)
 {
     if (columns.isEmpty())
         return;
@@ -262,6 +271,13 @@ void ApplyListColumns(TAstaClientDataSet *dataSet, TDBGrid *grid, const QList<TL
                 field->DisplayWidth = column.width;
         }
     }
+}
+
+void ApplyListColumns(TAstaClientDataSet *dataSet, TDBGrid *grid, const QList<TListColumn> &columns)
+{
+    if (columns.isEmpty())
+        return;
+    ApplyListFields(dataSet, columns);
     QStringList order;
     for (const TListColumn &column : columns)
         order << column.field;

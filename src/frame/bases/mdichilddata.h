@@ -77,6 +77,8 @@ struct TListColumn
     int width = 0; // characters; 0 keeps the field's own width
 };
 
+// The titles, widths and visibility of these fields of the open dataset, the others hidden.
+void ApplyListFields(TAstaClientDataSet *dataSet, const QList<TListColumn> &columns);
 // Shows only these fields of the open dataset, in this order, with their titles and widths.
 void ApplyListColumns(TAstaClientDataSet *dataSet, TDBGrid *grid, const QList<TListColumn> &columns);
 
@@ -131,7 +133,7 @@ public:
     // Builds the table's actions in order: menu items, speed buttons, short-cuts, enabling
     // rules and repeat tags. Returns them in table order (null for separators).
     QList<QAction *> AddListActions(const QList<TListAction> &table);
-    // The grid's columns; applied when the rows first arrive.
+    // The grid's columns: their order and widths when the rows first arrive, their titles at every read.
     void SetColumns(const QList<TListColumn> &columns);
     const QList<TListColumn> &Columns() const { return m_columns; }
     // Whether the rule holds now for this list (visibility aside).

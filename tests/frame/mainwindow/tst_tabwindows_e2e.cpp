@@ -2,7 +2,9 @@
 // whole-car pool): each one comes to the front without an error box.
 #include "testwaits.h"
 #include "appserverprocess.h"
+#include "frame/bases/childcardata.h"
 #include "frame/bases/mdichildbase.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "clientsetup.h"
 #include "frame/connection/qxapplication.h"
 #include "frame/controls/tabset.h"
@@ -77,6 +79,14 @@ private:
             QVERIFY2(window.ActiveMDIChild(), qPrintable(tab));
             QCOMPARE(window.ActiveMDIChild()->Caption(), tab);
             QVERIFY2(watcher.texts.isEmpty(), qPrintable(tab + QStringLiteral(": ") + watcher.texts.join(u'\n')));
+            // The Network tab's vehicles are other pools' rows: its detail panel still shows the
+            // current one.
+            if (tab == QLatin1String("Network") && !wholeCar) {
+                auto *list = qobject_cast<TfrmChildCarData *>(window.ActiveMDIChild());
+                QVERIFY(list && list->adsMaster->RecordCount() > 0);
+                QVERIFY(list->adsDetail->Active() && !list->adsDetail->IsEmpty());
+                QCOMPARE(list->adsDetail->FieldByName(QStringLiteral("id"))->AsInteger(), list->CurrentId().value_or(0));
+            }
         }
     }
 };
