@@ -16,11 +16,16 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace PoolBench;
 
 int main(int argc, char **argv)
 {
+    // As the client's main does: without TZ every local date-time the rows bring makes the C
+    // library read the zone file again.
+    if (!std::getenv("TZ"))
+        setenv("TZ", ":/etc/localtime", 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Name() = "assignments";
