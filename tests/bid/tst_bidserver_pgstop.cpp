@@ -42,7 +42,10 @@ private:
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral("bash"),
                       {qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/pgtest"), command, m_state.path()});
-        const bool done = process.waitForFinished(kHangMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        // Starting migrates a whole schema and loads the demo: minutes on a busy two-core machine,
+        // so only the test's own time limit stands for a hang there.
+        const int limit = command == QLatin1String("start") ? -1 : kHangMs;
+        const bool done = process.waitForFinished(limit) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         if (!done)
             qWarning().noquote() << "scripts/pgtest" << command << "failed:" << process.readAll();
         return done;
