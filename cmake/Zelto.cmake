@@ -135,8 +135,8 @@ function(_zelto_unity target size)
         list(APPEND batch ${file})
     endforeach()
     # The target's moc output joins its last batch instead of costing a compiler run of its own
-    # (for most tests it is empty: their classes include their .moc). It reads the same headers
-    # as the batch, which the batch has parsed already.
+    # (for most tests it is empty: their classes include their .moc): it shares the batch's
+    # precompiled header and the headers both include.
     get_target_property(automoc ${target} AUTOMOC)
     if(automoc AND batch)
         set(extra ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
