@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QSqlQuery>
+#include <QToolButton>
 
 #include <functional>
 

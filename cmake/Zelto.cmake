@@ -38,10 +38,9 @@ set(ZELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch of a project libra
 # Precompiled Qt headers, for programs with windows and for the servers. A target that reuses one
 # must link the same Qt modules, or the compiler silently ignores the header. ccache accepts them
 # with the sloppiness ccache-launcher sets.
-# The project's libraries and programs get a small one, of the Qt headers most files include: a
-# header of whole Qt modules (hundreds of megabytes) costs each file more to load than it saves,
-# and this one roughly halves a file's compile time. Other targets (benchmarks, the tests' support
-# library) keep the header of whole modules; test programs use none (see zelto_test).
+# Every target but the tests (see zelto_test) gets a small one, of the Qt headers most files
+# include: a header of whole Qt modules (hundreds of megabytes) costs each file more to load than
+# it saves, and this one roughly halves a file's compile time.
 set(ZELTO_PCH_CORE
     <QByteArray> <QString> <QStringList> <QList> <QMap> <QHash> <QVariant> <QDateTime> <QObject>
     <QFile> <QDir> <QFileInfo> <QTimer> <QSettings> <QCoreApplication> <QTcpSocket> <QSslSocket>)
@@ -71,23 +70,17 @@ function(_zelto_pch_cacheable name)
 endfunction()
 _zelto_pch(zelto_pch_gui OFF ${ZELTO_PCH_GUI})
 _zelto_pch(zelto_pch_core ON ${ZELTO_PCH_CORE})
-_zelto_pch(zelto_pch_gui_whole OFF <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtNetwork/QtNetwork>)
-_zelto_pch(zelto_pch_core_whole ON <QtCore/QtCore> <QtNetwork/QtNetwork>)
 
 # Links a target to the Qt modules of its kind and reuses the matching precompiled header:
-# CORE for code without widgets (shared with the servers), else the client's set; SMALL for the
-# small header (see above).
+# CORE for code without widgets (shared with the servers), else the client's set. (A fourth
+# argument SMALL is still accepted; every target gets the small header now.)
 function(zelto_use_qt target scope core)
-    set(suffix _whole)
-    if("${ARGV3}" STREQUAL "SMALL")
-        set(suffix)
-    endif()
     if(core)
         target_link_libraries(${target} ${scope} zelto_options Qt6::Core Qt6::Network)
-        target_precompile_headers(${target} REUSE_FROM zelto_pch_core${suffix})
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_core)
     else()
         target_link_libraries(${target} ${scope} zelto_options Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
-        target_precompile_headers(${target} REUSE_FROM zelto_pch_gui${suffix})
+        target_precompile_headers(${target} REUSE_FROM zelto_pch_gui)
     endif()
 endfunction()
 
@@ -132,19 +125,20 @@ function(_zelto_unity target size)
             continue()
         endif()
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
-        list(APPEND batch ${file})
+        # A full batch is written when the next file comes, so that the last one stays open.
         list(LENGTH batch count)
         if(size GREATER 0 AND count EQUAL size)
             _zelto_unity_file(${target} ${dir} ${index} ${batch})
             math(EXPR index "${index} + 1")
             set(batch)
         endif()
+        list(APPEND batch ${file})
     endforeach()
-    # A program's moc output (empty for most tests, whose classes include their .moc) joins its
-    # single batch instead of costing a compiler run of its own.
-    get_target_property(type ${target} TYPE)
+    # The target's moc output joins its last batch instead of costing a compiler run of its own
+    # (for most tests it is empty: their classes include their .moc): it shares the batch's
+    # precompiled header and the headers both include.
     get_target_property(automoc ${target} AUTOMOC)
-    if(size EQUAL 0 AND type STREQUAL "EXECUTABLE" AND automoc AND batch)
+    if(automoc AND batch)
         set(extra ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
         set_source_files_properties(${extra} PROPERTIES HEADER_FILE_ONLY ON GENERATED ON)
     endif()

@@ -10,13 +10,15 @@ ZELTO_PG_TEMP_FILE_LIMIT=${ZELTO_PG_TEMP_FILE_LIMIT:-2GB}
 # pg_cluster_start DIR PORT [durable|throwaway]: initialises DIR on first use and starts it on
 # 127.0.0.1:PORT with its socket in DIR. Only the owning account (and root) can enter DIR, so the
 # socket's trust login reaches no one else. A durable cluster (the default) keeps fsync on; only
-# a throwaway one (the tests') may lose its data in a crash for speed. JIT compilation is off:
-# the lists send each query once as text, and compiling a wide list query took longer (one to
-# three seconds) than running it.
+# a throwaway one (the tests') may lose its data in a crash of the machine, for speed: it also
+# writes no full pages into its log (every test database it clones is a checkpoint, after which
+# the next change of each page would log the whole page; a stopped server tears no pages).
+# JIT compilation is off: the lists send each query once as text, and compiling a wide list query
+# took longer (one to three seconds) than running it.
 pg_cluster_start() {
     local dir=$1 port=$2 mode=${3:-durable}
-    local fsync=on
-    [ "$mode" = throwaway ] && fsync=off
+    local fsync=on pages=on
+    [ "$mode" = throwaway ] && fsync=off pages=off
     local connections=$((ZELTO_MAX_SESSIONS + 60))
     mkdir -p "$dir"
     [ "$(id -u)" = 0 ] && chown postgres:postgres "$dir"
@@ -30,7 +32,7 @@ pg_cluster_start() {
         return 0
     fi
     as_pg_owner "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=$fsync -c max_connections=$connections -c temp_file_limit=$ZELTO_PG_TEMP_FILE_LIMIT -c jit=off" start >/dev/null \
+        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=$fsync -c full_page_writes=$pages -c max_connections=$connections -c temp_file_limit=$ZELTO_PG_TEMP_FILE_LIMIT -c jit=off" start >/dev/null \
         || { tail -20 "$dir/server.log" >&2; die "PostgreSQL did not start (see $dir/server.log)"; }
 }
 
