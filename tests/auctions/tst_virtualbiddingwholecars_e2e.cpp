@@ -7,7 +7,7 @@
 // was registered under.
 #include "auctions/auctionerscreenwholecars.h"
 #include "auctions/virtualbiddingwholecars.h"
-#include "bidclient.h"
+#include "bidfollower.h"
 #include "consolesessions.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "windowshot.h"
@@ -31,30 +31,9 @@ const QString kBidderPassword = QStringLiteral("Bidder-pw-whole-car 1");
 const QColor kYellow(255, 255, 0);
 
 // An internet bidder on the bid server's protocol, and everything it was told.
-struct SimulatedBidder
+struct SimulatedBidder : BidFollower
 {
-    BidClient client;
-    bool connected = false;
-    bool disconnected = false;
-    bool accepted = false;
-    int verdicts = 0;
-    int registrations = 0;
-    QList<ParamList> events;
-    QHash<quint32, ParamList> answers;
-
-    explicit SimulatedBidder(const QList<QSslCertificate> &certificate)
-    {
-        client.setServerCertificate(certificate);
-        QObject::connect(&client, &BidClient::connected, [this] { connected = true; });
-        QObject::connect(&client, &BidClient::disconnected, [this] { disconnected = true; });
-        QObject::connect(&client, &BidClient::loggedIn, [this](bool ok, const QString &, const ParamList &) {
-            ++verdicts;
-            accepted = ok;
-        });
-        QObject::connect(&client, &BidClient::registered, [this](const ParamList &) { ++registrations; });
-        QObject::connect(&client, &BidClient::bidEvent, [this](const ParamList &params) { events.append(params); });
-        QObject::connect(&client, &BidClient::bidAnswered, [this](quint32 id, const ParamList &answer) { answers.insert(id, answer); });
-    }
+    using BidFollower::BidFollower;
 
     // Whether an event from the from-th on matches.
     bool heard(const std::function<bool(const ParamList &)> &match, qsizetype from = 0) const
@@ -106,7 +85,7 @@ class TestVirtualBiddingWholeCarsE2e : public QObject
         if (!QTest::qWaitFor([&] { return bidder->verdicts > 0 || bidder->disconnected; }, kHangMs) || !bidder->accepted)
             return nullptr;
         bidder->client.registerFor(961);
-        if (!QTest::qWaitFor([&] { return bidder->registrations > 0 && !bidder->events.isEmpty(); }, kHangMs))
+        if (!QTest::qWaitFor([&] { return !bidder->registrations.isEmpty() && !bidder->events.isEmpty(); }, kHangMs))
             return nullptr;
         return bidder;
     }

@@ -3,7 +3,7 @@
 // order and nobody else, bidders are counted, bids are taken or refused as the database rules,
 // and a hostile or broken client loses only its own connection.
 #include "appserverprocess.h"
-#include "bidclient.h"
+#include "bidfollower.h"
 #include "bidserverprocess.h"
 #include "common/frame.h"
 #include "common/messages.h"
@@ -29,32 +29,9 @@ const QString kPassword = QStringLiteral("Pw-for-bid-tests");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
 
 // One client of the bid server and everything it received.
-struct Follower
+struct Follower : BidFollower
 {
-    BidClient client;
-    bool connected = false;
-    bool disconnected = false;
-    int verdicts = 0;
-    bool accepted = false;
-    int heartbeats = 0;
-    QList<ParamList> events;
-    QList<ParamList> registrations;
-    QHash<quint32, ParamList> answers;
-
-    explicit Follower(const QList<QSslCertificate> &certificate)
-    {
-        client.setServerCertificate(certificate);
-        QObject::connect(&client, &BidClient::connected, [this] { connected = true; });
-        QObject::connect(&client, &BidClient::disconnected, [this] { disconnected = true; });
-        QObject::connect(&client, &BidClient::loggedIn, [this](bool ok, const QString &, const ParamList &) {
-            ++verdicts;
-            accepted = ok;
-        });
-        QObject::connect(&client, &BidClient::bidEvent, [this](const ParamList &params) { events.append(params); });
-        QObject::connect(&client, &BidClient::registered, [this](const ParamList &params) { registrations.append(params); });
-        QObject::connect(&client, &BidClient::bidAnswered, [this](quint32 id, const ParamList &answer) { answers.insert(id, answer); });
-        QObject::connect(&client, &BidClient::heartbeatAnswered, [this] { ++heartbeats; });
-    }
+    using BidFollower::BidFollower;
 
     // The events that carry a bidding change (not the snapshot, not a user count alone).
     QList<qint64> changeSeqs() const

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "bidclient.h"
+#include "common/messages.h"
+
+#include <QHash>
+#include <QList>
+#include <QSslCertificate>
+
+// One client of the bid server on its protocol, and everything it was told.
+struct BidFollower
+{
+    BidClient client;
+    bool connected = false;
+    bool disconnected = false;
+    int verdicts = 0;
+    bool accepted = false;
+    int heartbeats = 0;
+    QList<ParamList> events;
+    QList<ParamList> registrations;
+    QHash<quint32, ParamList> answers;
+
+    explicit BidFollower(const QList<QSslCertificate> &certificate)
+    {
+        client.setServerCertificate(certificate);
+        QObject::connect(&client, &BidClient::connected, [this] { connected = true; });
+        QObject::connect(&client, &BidClient::disconnected, [this] { disconnected = true; });
+        QObject::connect(&client, &BidClient::loggedIn, [this](bool ok, const QString &, const ParamList &) {
+            ++verdicts;
+            accepted = ok;
+        });
+        QObject::connect(&client, &BidClient::bidEvent, [this](const ParamList &params) { events.append(params); });
+        QObject::connect(&client, &BidClient::registered, [this](const ParamList &params) { registrations.append(params); });
+        QObject::connect(&client, &BidClient::bidAnswered, [this](quint32 id, const ParamList &answer) { answers.insert(id, answer); });
+        QObject::connect(&client, &BidClient::heartbeatAnswered, [this] { ++heartbeats; });
+    }
+};
