@@ -1,9 +1,13 @@
 #pragma once
 
-// The bid-server connection's clock for tests: its timers run only when the test moves it.
+// The bid-server connection's pieces for tests: a clock whose timers run only when the test moves
+// it, and a transport that never connects (the console's events come from the test).
 #include "auctions/bidserverconnection.h"
 
 #include <QList>
+
+#include <initializer_list>
+#include <utility>
 
 // Timers that run only when the test moves the clock.
 class ManualClock
@@ -57,3 +61,22 @@ private:
     qint64 m_now = 0;
     QList<Timer *> m_timers;
 };
+
+// A transport that never connects: the console's events come from the test.
+class SilentTransport : public TBidTransport
+{
+public:
+    void Open(const QString &, int, const QString &, const QString &) override {}
+    void Close() override {}
+    bool Active() const override { return false; }
+    void Send(int, const ParamList &) override {}
+};
+
+// A message's parameters from name and value pairs.
+inline ParamList vbList(std::initializer_list<std::pair<const char *, QVariant>> items)
+{
+    ParamList params;
+    for (const auto &[name, value] : items)
+        params.add(QLatin1String(name), value);
+    return params;
+}

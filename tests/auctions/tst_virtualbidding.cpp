@@ -30,28 +30,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-// A transport that never connects: the console's events come from the test.
-class SilentTransport : public TBidTransport
-{
-public:
-    void Open(const QString &, int, const QString &, const QString &) override {}
-    void Close() override {}
-    bool Active() const override { return false; }
-    void Send(int, const ParamList &) override {}
-};
-
-ParamList vbList(std::initializer_list<std::pair<const char *, QVariant>> items)
-{
-    ParamList params;
-    for (const auto &[name, value] : items)
-        params.add(QLatin1String(name), value);
-    return params;
-}
-
-} // namespace
-
 class TestVirtualBidding : public QObject
 {
     Q_OBJECT

@@ -23,15 +23,6 @@ namespace {
 
 using Dm = OfflineDataModule<SqlConnection>;
 
-class SilentTransport : public TBidTransport
-{
-public:
-    void Open(const QString &, int, const QString &, const QString &) override {}
-    void Close() override {}
-    bool Active() const override { return false; }
-    void Send(int, const ParamList &) override {}
-};
-
 } // namespace
 
 class TestWholeCarSettleDb : public QObject, public SaleDayDb
