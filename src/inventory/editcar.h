@@ -377,8 +377,9 @@ private:
     void buildBuyerPage();
     // Runs a buyer fee procedure of the sold, unpaid vehicle (the refusals are told first, the
     // server checks them again), then shows the new figures; saveWhat names it in the question to
-    // save the pending edits first (empty: asked already).
-    void runBuyerFeeProc(const QString &saveWhat, const QString &procedure, const QString &notSold, const QString &paid);
+    // save the pending edits first, and a non-empty confirm is asked before anything else.
+    void runBuyerFeeProc(const QString &saveWhat, const QString &confirm, const QString &procedure, const QString &notSold,
+                         const QString &paid);
     void buildQSalePage();
     void buildDPVPage();
     void buildVFPPage();

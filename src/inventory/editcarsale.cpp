@@ -282,17 +282,20 @@ std::function<void(TfrmEditCar &)> &TfrmEditCar::OpenBuyerFeePlans()
     return open;
 }
 
-void TfrmEditCar::runBuyerFeeProc(const QString &saveWhat, const QString &procedure, const QString &notSold, const QString &paid)
+void TfrmEditCar::runBuyerFeeProc(const QString &saveWhat, const QString &confirm, const QString &procedure, const QString &notSold,
+                                  const QString &paid)
 {
     TDataConnection *connection = DataConnection();
     if (!connection || !adsMaster->Active() || adsMaster->IsEmpty())
         return;
-    if (!saveWhat.isEmpty() && RecordChanged
+    if (RecordChanged
         && QMessageBox::question(this, windowTitle(),
                                  QStringLiteral("You have changed the Vehilce Data.\r\nDo you want to SAVE your changes before ") + saveWhat
                                      + QStringLiteral("?"))
                == QMessageBox::Yes
         && !SaveInTransaction())
+        return;
+    if (!confirm.isEmpty() && QMessageBox::question(this, windowTitle(), confirm) != QMessageBox::Yes)
         return;
     if (text(adsMaster, "SALE_DATE").isEmpty()) {
         QMessageBox::information(this, windowTitle(), notSold);
@@ -321,26 +324,16 @@ void TfrmEditCar::runBuyerFeeProc(const QString &saveWhat, const QString &proced
 
 void TfrmEditCar::actRecalcBuyerFeesExecute()
 {
-    runBuyerFeeProc(QStringLiteral("Recalculating Buyer Fees"), QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_FEES"),
+    runBuyerFeeProc(QStringLiteral("Recalculating Buyer Fees"), QString(), QStringLiteral("PKG_PL_SCHED.PL_CALCULATE_CAR_FEES"),
                     QStringLiteral("Vehicle is not sold yet.\n\rBuyer Fees cannot be recalculated as a buyer is unknown!"),
                     QStringLiteral("Vehicle is paid by the buyer: it is too late to change car buyer fees.\n\rBuyer Fees cannot be recalculated!"));
 }
 
 void TfrmEditCar::actClearBuyerFeeExecute()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty())
-        return;
-    if (RecordChanged
-        && QMessageBox::question(this, windowTitle(),
-                                 QStringLiteral("You have changed the Vehilce Data.\r\nDo you want to SAVE your changes before Clearing Buyer Fees?"))
-               == QMessageBox::Yes
-        && !SaveInTransaction())
-        return;
-    if (QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("Do you want to CLEAR Automatic Buyer Fees (Storage, Misc., Late, Gate, and Load) ?"))
-        != QMessageBox::Yes)
-        return;
-    runBuyerFeeProc(QString(), QStringLiteral("PKG_PL_SCHED.PL_CLEAR_CAR_FEES"),
+    runBuyerFeeProc(QStringLiteral("Clearing Buyer Fees"),
+                    QStringLiteral("Do you want to CLEAR Automatic Buyer Fees (Storage, Misc., Late, Gate, and Load) ?"),
+                    QStringLiteral("PKG_PL_SCHED.PL_CLEAR_CAR_FEES"),
                     QStringLiteral("Vehicle is not sold.\n\rBuyer Fees cannot be cleared!"),
                     QStringLiteral("Vehicle is moved off lot and paid by the buyer.\n\rBuyer Fees cannot be cleared!"));
 }
