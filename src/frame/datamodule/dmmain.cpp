@@ -908,31 +908,32 @@ void TdmMain::LogFileAction(const QString &action, qint64 ownerId, const QString
 void TdmMain::FillPopupMenu(const QString &sql, QMenu *menu, const std::function<void(QAction *item)> &onClick,
                             const ParamList &params)
 {
-    const auto closeTemp = qScopeGuard([this] { qryTemp->Close(); });
-    qryTemp->Close();
-    qryTemp->ClearParams();
-    qryTemp->SetSQL(sql);
+    // A dataset of the call's own, as for GetSQLValue: while it waits for the server the event
+    // loop may run another caller of the shared scratch query.
+    TAstaClientDataSet query(nullptr, DataConnection());
+    query.setObjectName(QStringLiteral("qryPopupMenu"));
+    query.SetSQL(sql);
     for (const ParamItem &param : params)
-        qryTemp->ParamByName(param.name())->SetValue(param.toVariant());
-    qryTemp->Open();
+        query.ParamByName(param.name())->SetValue(param.toVariant());
+    query.Open();
 
     const auto addItem = [&](QMenu *parent) {
-        QAction *item = parent->addAction(qryTemp->FieldByName(QStringLiteral("sDesc"))->AsString());
-        const QString hint = qryTemp->FieldByName(QStringLiteral("sValue"))->AsString();
+        QAction *item = parent->addAction(query.FieldByName(QStringLiteral("sDesc"))->AsString());
+        const QString hint = query.FieldByName(QStringLiteral("sValue"))->AsString();
         item->setStatusTip(hint);
         item->setToolTip(hint);
         if (onClick)
             connect(item, &QAction::triggered, item, [item, onClick] { onClick(item); });
     };
 
-    TField *groupField = qryTemp->FindField(QStringLiteral("sValue1"));
-    qryTemp->First();
+    TField *groupField = query.FindField(QStringLiteral("sValue1"));
+    query.First();
     if (!groupField) {
-        for (; !qryTemp->Eof(); qryTemp->Next())
+        for (; !query.Eof(); query.Next())
             addItem(menu);
         return;
     }
-    while (!qryTemp->Eof()) {
+    while (!query.Eof()) {
         const QString group = groupField->AsString().trimmed();
         QMenu *parent = menu;
         if (!group.isEmpty()) {
@@ -940,9 +941,9 @@ void TdmMain::FillPopupMenu(const QString &sql, QMenu *menu, const std::function
             parent->menuAction()->setStatusTip(group);
             parent->menuAction()->setToolTip(group);
         }
-        while (!qryTemp->Eof() && groupField->AsString().trimmed() == group) {
+        while (!query.Eof() && groupField->AsString().trimmed() == group) {
             addItem(parent);
-            qryTemp->Next();
+            query.Next();
         }
     }
 }

@@ -622,6 +622,12 @@ private Q_SLOTS:
                               {"South", "https://s", "Yards"},
                               {"Manual", "https://m", "Help"},
                               {"Again", "https://x", "Yards"}});
+        // The sale-day menu's scratch query stays as its caller left it: a menu filled while that
+        // caller waits for the server must not close it or move its row.
+        dm.connection.answer(QStringLiteral("from pl_auction"), {integer("id")}, {{qint64(7)}, {qint64(8)}});
+        dm.qryTemp->SetSQL(QStringLiteral("select id from pl_auction"));
+        dm.qryTemp->Open();
+        dm.qryTemp->Next();
         QMenu menu;
         QStringList clicked;
         dm.FillPopupMenu(QStringLiteral("select sdesc, svalue, svalue1 from qx_string where stringtype=30 order by svalue1"),
@@ -636,7 +642,8 @@ private Q_SLOTS:
         yards->actions().at(1)->trigger();
         menu.actions().at(0)->trigger();
         QCOMPARE(clicked, (QStringList{"South", "Top"}));
-        QVERIFY(!dm.qryTemp->Active());
+        QVERIFY(dm.qryTemp->Active());
+        QCOMPARE(dm.qryTemp->FieldByName(QStringLiteral("id"))->AsInteger(), 8);
     }
 
     void fillPopupMenuOneLevel()
