@@ -320,9 +320,15 @@ int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QLi
             // wide list being NULL.
             QVariantList row(columnCount);
             QVariant *cells = row.data();
-            for (quint32 c = 0; c < columnCount; ++c) {
-                if (!(quint8(bitmap[c / 8]) & (1u << (c % 8))))
-                    cells[c] = readCell(reader, columns.at(c).type);
+            for (quint32 base = 0; base < columnCount; base += 8) {
+                const quint8 nulls = quint8(bitmap[base / 8]);
+                if (nulls == 0xFF)
+                    continue; // eight NULL cells
+                const quint32 end = qMin(base + 8, columnCount);
+                for (quint32 c = base; c < end; ++c) {
+                    if (!(nulls & (1u << (c - base))))
+                        cells[c] = readCell(reader, columns.at(c).type);
+                }
             }
             rows.append(std::move(row));
         }
