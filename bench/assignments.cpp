@@ -2,23 +2,50 @@
 // cluster, a third of them still waiting for their pickup and a thousand booked on one day at
 // one yard: the tab's "All", "Not Dispatched" and "Wrong VFP ALL" (a fee plan worked out per
 // vehicle), each next to the same query run by psql, and the schedule's board with its footer
-// totals for that day. Ends with "assignments sub-filter, 100000 vehicles: N ms" (the slowest
-// sub-filter).
+// totals for that day. The sub-filters are read twice: over the test cluster's direct
+// connection (the database and the dataset alone) and as a workstation reads them, through a
+// zelto-appserver of the benchmark's own (TLS, AES payloads, compression, the statement gate,
+// the pool policy; rows streamed in chunks the grid shows as they come). Ends with
+// "assignments sub-filter, 100000 vehicles: N ms", the slowest sub-filter's whole list through
+// the server.
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/socketconnection.h"
 #include "intake/newassignment.h"
 #include "intake/pickupschedule.h"
 #include "poolbench.h"
+#include "serverlogin.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
+#include <QMap>
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace PoolBench;
+
+namespace {
+
+// CPU time (user and system) a process has used so far, in milliseconds; 0 for self.
+qint64 cpuMs(qint64 pid = 0)
+{
+    QFile stat(pid ? QStringLiteral("/proc/%1/stat").arg(pid) : QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -59,16 +86,82 @@ int main(int argc, char **argv)
          QStringLiteral("((RELEASE_DATE IS NOT NULL)and(Trunc(RELEASE_DATE) <= Trunc(sysdate()))and(DISPATCH_DATE IS NULL))")},
         {QStringLiteral("Wrong VFP ALL"), QStringLiteral("(vfp_id <> %1)").arg(calculated)},
     };
-    qint64 slowest = 0;
+    QMap<QString, int> directRows;
     for (const auto &[caption, condition] : subFilters) {
         const qint64 ms = timed([&, &caption = caption] { list.SelectSubFilter(caption); });
-        slowest = std::max(slowest, ms);
-        say(QStringLiteral("%1: %2 ms, %3 rows (psql %4 ms)")
+        directRows[caption] = list.adsMaster->RecordCount();
+        say(QStringLiteral("%1, direct connection: %2 ms, %3 rows (psql %4 ms)")
                 .arg(caption)
                 .arg(ms)
                 .arg(list.adsMaster->RecordCount())
                 .arg(psqlMs(db, base + condition + QStringLiteral(" order by ctrl_num"))));
     }
+
+    // The same sub-filters as a workstation of the pool reads them, the tab on screen.
+    QString error;
+    if (AppServerProcess::createUser(db, QStringLiteral("DEMO"), QStringLiteral("benchclerk"), QStringLiteral("bench-password-1"),
+                                     QStringLiteral("Clerk"), true, &error) < 0)
+        fail(error);
+    AppServerProcess server(db);
+    if (!server.start())
+        fail(server.error());
+    TAstaClientSocket socket;
+    if (!ServerLogin::logIn(socket, server, QStringLiteral("DEMO"), QStringLiteral("benchclerk"), QStringLiteral("bench-password-1")))
+        fail(QStringLiteral("login to zelto-appserver failed"));
+    OfflineDataModule<TSocketConnection> serverDm(&socket);
+    UsePool(serverDm, pool);
+    TfrmNewAssignment served;
+    served.SetDataModule(&serverDm);
+    served.resize(1200, 700);
+    served.show();
+    served.FormActivate();
+    QElapsedTimer clock;
+    qint64 firstRowsAt = -1;
+    QObject::connect(served.adsMaster, &TAstaClientDataSet::rowsFetched, &app, [&](int) {
+        if (firstRowsAt < 0)
+            firstRowsAt = clock.elapsed();
+    });
+    qint64 slowest = 0;
+    QString slowestCaption;
+    qint64 slowestFirst = 0;
+    for (const auto &[caption, condition] : subFilters) {
+        QList<qint64> first;
+        QList<qint64> whole;
+        QList<qint64> serverCpu;
+        QList<qint64> clientCpu;
+        for (int run = 0; run < kRuns; ++run) {
+            firstRowsAt = -1;
+            const qint64 serverBefore = cpuMs(server.processId());
+            const qint64 clientBefore = cpuMs();
+            clock.start();
+            served.SelectSubFilter(caption);
+            whole << clock.elapsed();
+            first << firstRowsAt;
+            serverCpu << cpuMs(server.processId()) - serverBefore;
+            clientCpu << cpuMs() - clientBefore;
+        }
+        if (served.adsMaster->RecordCount() != directRows.value(caption))
+            fail(QStringLiteral("%1 read %2 rows through the server, %3 directly")
+                     .arg(caption)
+                     .arg(served.adsMaster->RecordCount())
+                     .arg(directRows.value(caption)));
+        const qint64 wholeMs = median(whole);
+        slowestFirst = std::max(slowestFirst, median(first));
+        if (wholeMs > slowest) {
+            slowest = wholeMs;
+            slowestCaption = caption;
+        }
+        say(QStringLiteral("%1, through zelto-appserver: first rows %2 ms, whole list %3 ms, %4 rows (CPU: server %5 ms, "
+                           "client %6 ms)")
+                .arg(caption)
+                .arg(median(first))
+                .arg(wholeMs)
+                .arg(served.adsMaster->RecordCount())
+                .arg(median(serverCpu))
+                .arg(median(clientCpu)));
+    }
+    served.hide();
+    socket.Close();
 
     // The board of the booked day with its totals, from the window's first show.
     TfrmPickupSchedule board(&dm);
@@ -84,6 +177,13 @@ int main(int argc, char **argv)
             .arg(refreshMs)
             .arg(rows)
             .arg(total));
-    say(QStringLiteral("assignments sub-filter, %1 vehicles: %2 ms").arg(kVehicles).arg(slowest));
+    say(QStringLiteral("assignments first rows, %1 vehicles: %2 ms (the slowest sub-filter's first rows through "
+                       "zelto-appserver)")
+            .arg(kVehicles)
+            .arg(slowestFirst));
+    say(QStringLiteral("assignments sub-filter, %1 vehicles: %2 ms (\"%3\", its whole list through zelto-appserver)")
+            .arg(kVehicles)
+            .arg(slowest)
+            .arg(slowestCaption));
     return 0;
 }

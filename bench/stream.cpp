@@ -4,13 +4,11 @@
 #include "frame/connection/astaclientsocket.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/socketconnection.h"
-#include "common/messages.h"
-#include "common/sessionsettings.h"
+#include "serverlogin.h"
 #include "testdb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 
@@ -54,15 +52,6 @@ QString createTableSql()
         " g % 2 AS keys, g % 3 AS runs, null::text AS remarks, 1000 + g % 400 AS lot_num,"
         " now() AS updated, 'CLERK' AS updated_by"
         " FROM generate_series(1, %1) g").arg(kRows);
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 } // namespace
@@ -109,28 +98,7 @@ int main(int argc, char *argv[])
 
     // Our path: TLS to zelto-appserver, rows streamed into the client dataset.
     TAstaClientSocket socket;
-    socket.Address = QStringLiteral("127.0.0.1");
-    socket.Port = server.port();
-    socket.AppName = QStringLiteral("zelto");
-    socket.AppVersion = QStringLiteral("5.93.00");
-    socket.UserName = QStringLiteral("BENCH\\bench");
-    socket.Password = QStringLiteral("bench-password-1");
-    socket.UseTLS = true;
-    socket.CertificateFile = server.certificatePath();
-    int verdict = -1;
-    bool acknowledged = false;
-    QObject::connect(&socket, &TAstaClientSocket::loginAttempt, &app, [&](bool ok) { verdict = ok ? 1 : 0; });
-    QObject::connect(&socket, &TAstaClientSocket::codedParamList, &app, [&](int number, const ParamList &list) {
-        if (number != Msg::SessionSettings)
-            return;
-        SessionSettings settings;
-        applySessionSettings(list, settings, socket.CompressionUserDefined);
-        applyToPayloadState(settings, socket.AppName, socket.AppVersion, socket.UserName, socket.payloadState());
-        socket.SendCodedParamList(Msg::SessionAck, sessionAckList(settings.compressionOn));
-        acknowledged = true;
-    });
-    socket.Open();
-    if (!waitFor([&] { return verdict >= 0 && acknowledged; }, 30000) || verdict != 1)
+    if (!ServerLogin::logIn(socket, server, QStringLiteral("BENCH"), QStringLiteral("bench"), QStringLiteral("bench-password-1")))
         fail(QStringLiteral("login to zelto-appserver failed"));
 
     TSocketConnection connection(&socket);

@@ -19,6 +19,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <malloc.h>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -149,6 +150,12 @@ bool writePortFile(const QString &path, quint16 port)
 
 int main(int argc, char *argv[])
 {
+    // A long answer's buffers (a chunk of rows, the compressor's state, the compressed and
+    // encrypted copies) are up to a few megabytes each and come and go with every chunk. Kept
+    // in the heap instead of being mapped and given back each time, their pages are not
+    // faulted in afresh for every chunk.
+    mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelto-appserver"));
 

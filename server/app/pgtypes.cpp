@@ -252,6 +252,82 @@ QVariant readCellText(const PgColumn &column, QByteArrayView text)
     return {};
 }
 
+void writeCell(const PgColumn &column, const PGresult *result, int row, int col, ResultChunkWriter &writer)
+{
+    if (PQgetisnull(result, row, col))
+        writer.nullCell();
+    else
+        writeCellText(column, QByteArrayView(PQgetvalue(result, row, col), PQgetlength(result, row, col)), writer);
+}
+
+void writeCellText(const PgColumn &column, QByteArrayView text, ResultChunkWriter &writer)
+{
+    bool ok = true;
+    switch (column.reader) {
+    case Reader::Text:
+        // The connection's client encoding is UTF-8, the wire's text encoding.
+        writer.textCell(text);
+        return;
+    case Reader::Integer: {
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok)
+            unreadable(column, text);
+        writer.integerCell(value);
+        return;
+    }
+    case Reader::Float: {
+        if (text == "NaN" || text == "Infinity" || text == "-Infinity") {
+            writer.variantCell(readCellText(column, text));
+            return;
+        }
+        const double value = text.toDouble(&ok);
+        if (!ok)
+            unreadable(column, text);
+        writer.floatCell(value);
+        return;
+    }
+    case Reader::Boolean:
+        writer.booleanCell(text == "t");
+        return;
+    case Reader::Date: {
+        qsizetype end = 0;
+        const QDate date = parseDate(text, &end);
+        if (!date.isValid() || end != text.size())
+            unreadable(column, text);
+        writer.dayNumberCell(qint32(toDayNumber(date)));
+        return;
+    }
+    case Reader::Timestamp: {
+        // A wall time without a zone: its day count is the day number and the fraction of the
+        // day, without the local date-time in between.
+        qsizetype end = 0;
+        QDate date = parseDate(text, &end);
+        if (!date.isValid() || end >= text.size() || text.at(end) != ' ')
+            unreadable(column, text);
+        qint64 msecs = parseTime(text, end + 1, &end);
+        if (msecs < 0 || end != text.size())
+            unreadable(column, text);
+        if (msecs >= kMsecsPerDay) {
+            date = date.addDays(msecs / kMsecsPerDay);
+            msecs %= kMsecsPerDay;
+        }
+        const qint64 days = toDayNumber(date);
+        const double fraction = double(msecs) / double(kMsecsPerDay);
+        const double dayCount = days >= 0 ? double(days) + fraction : double(days) - fraction;
+        if (!isValidDayCount(dayCount))
+            unreadable(column, text);
+        writer.dayCountCell(dayCount);
+        return;
+    }
+    case Reader::TimestampTz:
+    case Reader::Time:
+    case Reader::Bytes:
+    case Reader::Nothing:
+        writer.variantCell(readCellText(column, text));
+        return;
+    }
+}
+
 QByteArray timestampText(double dayCount)
 {
     const QDate date = dateFromDayCount(dayCount);

@@ -45,6 +45,11 @@ PgColumn describeColumn(const PGresult *result, int column);
 // QVariant. A value that the column's type cannot carry raises EDatabaseError.
 QVariant readCell(const PgColumn &column, const PGresult *result, int row, int col);
 QVariant readCellText(const PgColumn &column, QByteArrayView text);
+// The cell straight into the chunk's next column, as readCell and ResultChunkWriter::addRow
+// would put it there together, but without a QVariant: text goes as the database's UTF-8,
+// numbers, dates and wall times are parsed into their wire form in place.
+void writeCell(const PgColumn &column, const PGresult *result, int row, int col, ResultChunkWriter &writer);
+void writeCellText(const PgColumn &column, QByteArrayView text, ResultChunkWriter &writer);
 
 // Binds an item by its own type: strings untyped (the database infers the type from the
 // context, as for a quoted literal), integers as int4 or int8, Booleans, floats as numeric (so

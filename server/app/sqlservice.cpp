@@ -89,7 +89,6 @@ void SqlService::stream(quint32 requestId, const QString &sql, const BoundParams
     std::optional<ResultChunkWriter> writer;
     qint64 rows = 0;
     QElapsedTimer sinceChunk;
-    QVariantList row;
     const auto sendHeader = [&](const PGresult *result) {
         ResultSetHeader header;
         for (int c = 0; c < PQnfields(result); ++c) {
@@ -114,10 +113,10 @@ void SqlService::stream(quint32 requestId, const QString &sql, const BoundParams
                 sendHeader(result.get());
             if (PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE)
                 continue;
-            row.resize(columns.size());
+            writer->beginRow();
             for (int c = 0; c < columns.size(); ++c)
-                row[c] = readCell(columns.at(c), result.get(), 0, c);
-            writer->addRow(row);
+                writeCell(columns.at(c), result.get(), 0, c, *writer);
+            writer->endRow();
             ++rows;
             if (writer->isFull() || sinceChunk.elapsed() >= kChunkDelayMs)
                 sendChunk();

@@ -159,10 +159,12 @@ QByteArray scramble(QByteArrayView data)
 
 QByteArray deflatePayload(QByteArrayView data)
 {
+    // The fastest level: a long list's chunks are compressed as fast as the database gives the
+    // rows, and they are mostly null bitmaps and repeated codes, which it packs nearly as well.
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.data()),
-                  uLong(data.size()), Z_DEFAULT_COMPRESSION)
+                  uLong(data.size()), Z_BEST_SPEED)
         != Z_OK)
         throw ProtocolError(QStringLiteral("Compression failed"));
     out.truncate(qsizetype(size));

@@ -3,6 +3,10 @@
 #include "common/daycount.h"
 #include "common/wirebuffer.h"
 
+#include <QtEndian>
+
+#include <utility>
+
 namespace {
 
 constexpr quint8 kLastColumnType = quint8(ColumnType::Date);
@@ -164,6 +168,7 @@ ResultSetEnd ResultSetEnd::decode(QByteArrayView body)
 
 ResultChunkWriter::ResultChunkWriter(QList<ColumnDesc> columns)
     : m_columns(std::move(columns))
+    , m_rows(kHeaderSize, '\0')
 {
 }
 
@@ -171,31 +176,117 @@ void ResultChunkWriter::addRow(std::span<const QVariant> row)
 {
     if (row.size() != size_t(m_columns.size()))
         throw EAssertionFailed(QStringLiteral("A row of %1 values for %2 columns").arg(row.size()).arg(m_columns.size()));
-    const qsizetype bitmapAt = m_rows.size();
-    const qsizetype bitmapSize = (m_columns.size() + 7) / 8;
-    m_rows.append(bitmapSize, '\0');
-    WireWriter writer(m_rows);
-    for (qsizetype c = 0; c < m_columns.size(); ++c) {
-        const QVariant &value = row[size_t(c)];
-        const ColumnDesc &column = m_columns.at(c);
-        if (column.type == ColumnType::Null || !value.isValid() || value.isNull()) {
-            m_rows[bitmapAt + c / 8] = char(m_rows.at(bitmapAt + c / 8) | (1 << (c % 8)));
-            continue;
-        }
-        writeCell(writer, column, value);
+    beginRow();
+    for (const QVariant &value : row)
+        variantCell(value);
+    endRow();
+}
+
+void ResultChunkWriter::beginRow()
+{
+    m_rows.truncate(m_rowsEnd);
+    m_bitmapAt = m_rowsEnd;
+    m_cell = 0;
+    m_rows.append((m_columns.size() + 7) / 8, '\0');
+}
+
+const ColumnDesc &ResultChunkWriter::nextColumn(ColumnType expected)
+{
+    if (m_bitmapAt < 0 || m_cell >= m_columns.size())
+        throw EAssertionFailed(QStringLiteral("A cell outside a row's columns"));
+    const ColumnDesc &column = m_columns.at(m_cell);
+    if (column.type != expected)
+        throw EAssertionFailed(QStringLiteral("Column %1 cannot carry a cell of type %2").arg(column.name).arg(int(expected)));
+    ++m_cell;
+    return column;
+}
+
+void ResultChunkWriter::nullCell()
+{
+    if (m_bitmapAt < 0 || m_cell >= m_columns.size())
+        throw EAssertionFailed(QStringLiteral("A cell outside a row's columns"));
+    char &bits = m_rows[m_bitmapAt + m_cell / 8];
+    bits = char(bits | (1 << (m_cell % 8)));
+    ++m_cell;
+}
+
+void ResultChunkWriter::textCell(QByteArrayView utf8)
+{
+    nextColumn(ColumnType::String);
+    WireWriter(m_rows).block(utf8);
+}
+
+void ResultChunkWriter::integerCell(qint64 value)
+{
+    nextColumn(ColumnType::Integer);
+    WireWriter(m_rows).i64(value);
+}
+
+void ResultChunkWriter::booleanCell(bool value)
+{
+    nextColumn(ColumnType::Boolean);
+    WireWriter(m_rows).u8(value ? 1 : 0);
+}
+
+void ResultChunkWriter::floatCell(double value)
+{
+    nextColumn(ColumnType::Float);
+    WireWriter(m_rows).f64(value);
+}
+
+void ResultChunkWriter::dayCountCell(double value)
+{
+    nextColumn(ColumnType::DateTime);
+    WireWriter(m_rows).f64(value);
+}
+
+void ResultChunkWriter::dayNumberCell(qint32 value)
+{
+    nextColumn(ColumnType::Date);
+    WireWriter(m_rows).i32(value);
+}
+
+void ResultChunkWriter::bytesCell(QByteArrayView value)
+{
+    nextColumn(ColumnType::Bytes);
+    WireWriter(m_rows).block(value);
+}
+
+void ResultChunkWriter::variantCell(const QVariant &value)
+{
+    if (m_bitmapAt < 0 || m_cell >= m_columns.size())
+        throw EAssertionFailed(QStringLiteral("A cell outside a row's columns"));
+    const ColumnDesc &column = m_columns.at(m_cell);
+    if (column.type == ColumnType::Null || !value.isValid() || value.isNull()) {
+        nullCell();
+        return;
     }
+    WireWriter writer(m_rows);
+    writeCell(writer, column, value);
+    ++m_cell;
+}
+
+void ResultChunkWriter::endRow()
+{
+    if (m_bitmapAt < 0 || m_cell != m_columns.size())
+        throw EAssertionFailed(QStringLiteral("A row of %1 cells for %2 columns").arg(m_cell).arg(m_columns.size()));
+    m_rowsEnd = m_rows.size();
+    m_bitmapAt = -1;
     ++m_rowCount;
 }
 
 QByteArray ResultChunkWriter::take()
 {
-    QByteArray out;
-    out.reserve(8 + m_rows.size());
-    WireWriter writer(out);
-    writer.u32(quint32(m_rowCount));
-    writer.u32(quint32(m_columns.size()));
-    out.append(m_rows);
-    m_rows.clear();
+    m_rows.truncate(m_rowsEnd);
+    qToLittleEndian(quint32(m_rowCount), m_rows.data());
+    qToLittleEndian(quint32(m_columns.size()), m_rows.data() + 4);
+    // The next chunk starts in a buffer of this one's size, so that it grows no more.
+    const qsizetype capacity = m_rows.capacity();
+    QByteArray out = std::exchange(m_rows, QByteArray());
+    m_rows.reserve(capacity);
+    m_rows.resize(kHeaderSize);
+    m_rowsEnd = kHeaderSize;
+    m_bitmapAt = -1;
     m_rowCount = 0;
     return out;
 }
@@ -225,13 +316,19 @@ int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QLi
             rows.reserve(qMax(needed, rows.capacity() * 2));
         for (quint32 r = 0; r < rowCount; ++r) {
             const QByteArrayView bitmap = reader.take(bitmapSize);
-            QVariantList row;
-            row.reserve(columnCount);
-            for (quint32 c = 0; c < columnCount; ++c) {
-                if (quint8(bitmap[c / 8]) & (1u << (c % 8)))
-                    row.emplaceBack();
-                else
-                    row.emplaceBack(readCell(reader, columns.at(c).type));
+            // Made whole with every cell NULL; only the values are read in, most cells of a
+            // wide list being NULL.
+            QVariantList row(columnCount);
+            QVariant *cells = row.data();
+            for (quint32 base = 0; base < columnCount; base += 8) {
+                const quint8 nulls = quint8(bitmap[base / 8]);
+                if (nulls == 0xFF)
+                    continue; // eight NULL cells
+                const quint32 end = qMin(base + 8, columnCount);
+                for (quint32 c = base; c < end; ++c) {
+                    if (!(nulls & (1u << (c - base))))
+                        cells[c] = readCell(reader, columns.at(c).type);
+                }
             }
             rows.append(std::move(row));
         }

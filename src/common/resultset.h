@@ -68,17 +68,44 @@ public:
 
     void addRow(std::span<const QVariant> row);
     void addRow(const QVariantList &row) { addRow(std::span<const QVariant>(row.constData(), size_t(row.size()))); }
+
+    // A row written cell by cell, without a QVariant per cell: beginRow(), one call per column
+    // in column order, endRow(). Each call must suit its column's type (String takes text,
+    // Integer an integer, DateTime a day count, Date a day number). A row begun again before
+    // its end is dropped.
+    void beginRow();
+    void nullCell();
+    void textCell(QByteArrayView utf8);
+    void integerCell(qint64 value);
+    void booleanCell(bool value);
+    void floatCell(double value);
+    void dayCountCell(double value);
+    void dayNumberCell(qint32 value);
+    void bytesCell(QByteArrayView value);
+    // A value converted as addRow converts it; an invalid or null one is a NULL cell.
+    void variantCell(const QVariant &value);
+    void endRow();
+
     int rowCount() const { return m_rowCount; }
-    qsizetype byteSize() const { return m_rows.size(); }
+    qsizetype byteSize() const { return m_rowsEnd - kHeaderSize; }
     // Time to take the chunk: it holds the rows of one chunk or a megabyte (rows with large
     // values would otherwise make frames beyond the reader's limit).
-    bool isFull() const { return m_rowCount >= kDefaultRowsPerChunk || m_rows.size() >= kDefaultBytesPerChunk; }
+    bool isFull() const { return m_rowCount >= kDefaultRowsPerChunk || byteSize() >= kDefaultBytesPerChunk; }
     // The chunk body with every row added since the last take; the writer starts over empty.
     QByteArray take();
 
 private:
+    // The row count and column count lead the body; their room is kept from the start so that
+    // taking a chunk copies nothing.
+    static constexpr qsizetype kHeaderSize = 8;
+
+    const ColumnDesc &nextColumn(ColumnType expected);
+
     QList<ColumnDesc> m_columns;
     QByteArray m_rows;
+    qsizetype m_rowsEnd = kHeaderSize; // end of the last whole row
+    qsizetype m_bitmapAt = -1;         // the open row's null bitmap, -1 when no row is open
+    qsizetype m_cell = 0;              // the open row's next column
     int m_rowCount = 0;
 };
 

@@ -190,7 +190,8 @@ private Q_SLOTS:
     void inflateIsCapped()
     {
         const QByteArray bomb = deflatePayload(QByteArray(10 * 1024 * 1024, '\0'));
-        QVERIFY(bomb.size() < 20'000);
+        // A hundredth of what it inflates to, even at the fastest compression level.
+        QVERIFY(bomb.size() < 100'000);
         try {
             inflatePayload(bomb, 1024 * 1024);
             QFAIL("no error");

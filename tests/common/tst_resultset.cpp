@@ -1,6 +1,8 @@
+#include "common/daycount.h"
 #include "common/protocolerror.h"
 #include "common/resultset.h"
 #include "common/wirebuffer.h"
+#include "common/zexception.h"
 
 #include <QTest>
 
@@ -119,6 +121,65 @@ private Q_SLOTS:
         ResultChunkWriter writer({{QStringLiteral("N"), ColumnType::Integer, 0}});
         QVERIFY_THROWS_EXCEPTION(ProtocolError, writer.addRow(QVariantList{QStringLiteral("abc")}));
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, writer.addRow(QVariantList{1, 2}));
+    }
+
+    // Rows written cell by cell give the very bytes addRow gives for the same values.
+    void cellByCellRowsMatchAddRow()
+    {
+        const QList<ColumnDesc> columns = allColumns();
+        ResultChunkWriter byValue(columns);
+        ResultChunkWriter byCell(columns);
+        for (int i = 0; i < 40; ++i) {
+            const QVariantList values = row(i);
+            byValue.addRow(values);
+            byCell.beginRow();
+            for (qsizetype c = 0; c < values.size(); ++c) {
+                const QVariant &value = values.at(c);
+                if (!value.isValid() || columns.at(c).type == ColumnType::Null) {
+                    byCell.nullCell();
+                    continue;
+                }
+                switch (columns.at(c).type) {
+                case ColumnType::Integer: byCell.integerCell(value.toLongLong()); break;
+                case ColumnType::String: byCell.textCell(value.toString().toUtf8()); break;
+                case ColumnType::Boolean: byCell.booleanCell(value.toBool()); break;
+                case ColumnType::Float: byCell.floatCell(value.toDouble()); break;
+                case ColumnType::DateTime: byCell.dayCountCell(toDayCount(value.toDateTime())); break;
+                case ColumnType::Date: byCell.dayNumberCell(qint32(toDayNumber(value.toDate()))); break;
+                case ColumnType::Bytes: byCell.bytesCell(value.toByteArray()); break;
+                case ColumnType::Null: break;
+                }
+            }
+            byCell.endRow();
+            if (i == 25)
+                QCOMPARE(byCell.take(), byValue.take());
+        }
+        QCOMPARE(byCell.rowCount(), 14);
+        QCOMPARE(byCell.take(), byValue.take());
+    }
+
+    void cellMisuseIsAnAssertion()
+    {
+        const QList<ColumnDesc> columns{{QStringLiteral("ID"), ColumnType::Integer, 0}, {QStringLiteral("NAME"), ColumnType::String, 0}};
+        ResultChunkWriter writer(columns);
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, writer.integerCell(1)); // no row begun
+        writer.beginRow();
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, writer.textCell("1")); // an integer column
+        writer.integerCell(1);
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, writer.endRow()); // a cell short
+        writer.nullCell();
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, writer.nullCell()); // a cell over
+
+        // A row begun again drops the unfinished one.
+        writer.beginRow();
+        writer.integerCell(7);
+        writer.beginRow();
+        writer.integerCell(8);
+        writer.textCell("eight");
+        writer.endRow();
+        QList<QVariantList> rows;
+        QCOMPARE(decodeResultChunk(writer.take(), columns, rows), 1);
+        QCOMPARE(rows.at(0), (QVariantList{qlonglong(8), QStringLiteral("eight")}));
     }
 
     void malformedChunksAreErrors_data()

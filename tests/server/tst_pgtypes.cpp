@@ -21,6 +21,25 @@ private:
         return c;
     }
 
+    // A column whose wire type is the one describeColumn gives the reader.
+    static PgColumn typedColumn(Reader reader)
+    {
+        PgColumn c = column(reader);
+        switch (reader) {
+        case Reader::Integer: c.desc.type = ColumnType::Integer; break;
+        case Reader::Float: c.desc.type = ColumnType::Float; break;
+        case Reader::Boolean: c.desc.type = ColumnType::Boolean; break;
+        case Reader::Date: c.desc.type = ColumnType::Date; break;
+        case Reader::Timestamp:
+        case Reader::TimestampTz:
+        case Reader::Time: c.desc.type = ColumnType::DateTime; break;
+        case Reader::Bytes: c.desc.type = ColumnType::Bytes; break;
+        case Reader::Nothing: c.desc.type = ColumnType::Null; break;
+        case Reader::Text: c.desc.type = ColumnType::String; break;
+        }
+        return c;
+    }
+
     static QDateTime local(int y, int mo, int d, int h, int mi, int s, int ms = 0)
     {
         return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
@@ -47,6 +66,8 @@ private Q_SLOTS:
             << Reader::Timestamp << QByteArray("2024-03-01 08:30:05.1235") << QVariant(local(2024, 3, 1, 8, 30, 5, 124));
         QTest::newRow("rounding reaches midnight")
             << Reader::Timestamp << QByteArray("2024-12-31 23:59:59.9996") << QVariant(local(2025, 1, 1, 0, 0, 0));
+        QTest::newRow("time of a day before 1899-12-30") << Reader::Timestamp << QByteArray("1850-06-01 06:00:00.25")
+                                                        << QVariant(local(1850, 6, 1, 6, 0, 0, 250));
         QTest::newRow("year before 1000") << Reader::Timestamp << QByteArray("0099-01-02 00:00:00")
                                           << QVariant(local(99, 1, 2, 0, 0, 0));
         QTest::newRow("time with zone hours")
@@ -89,6 +110,36 @@ private Q_SLOTS:
         QFETCH(Reader, reader);
         QFETCH(QByteArray, text);
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, readCellText(column(reader), text));
+    }
+
+    // Streamed rows skip the QVariant: each cell must reach the wire exactly as the value read
+    // would have.
+    void writesCellsAsReadCellsWould_data() { readsCells_data(); }
+
+    void writesCellsAsReadCellsWould()
+    {
+        QFETCH(Reader, reader);
+        QFETCH(QByteArray, text);
+        const PgColumn c = typedColumn(reader);
+        ResultChunkWriter direct({c.desc});
+        direct.beginRow();
+        writeCellText(c, text, direct);
+        direct.endRow();
+        ResultChunkWriter byValue({c.desc});
+        byValue.addRow(QVariantList{readCellText(c, text)});
+        QCOMPARE(direct.take(), byValue.take());
+    }
+
+    void writingRefusesWhatADayCountCannotCarry_data() { refusesWhatADayCountCannotCarry_data(); }
+
+    void writingRefusesWhatADayCountCannotCarry()
+    {
+        QFETCH(Reader, reader);
+        QFETCH(QByteArray, text);
+        const PgColumn c = typedColumn(reader);
+        ResultChunkWriter writer({c.desc});
+        writer.beginRow();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, writeCellText(c, text, writer));
     }
 
     void bindsItems_data()

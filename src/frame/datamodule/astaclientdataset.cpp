@@ -457,6 +457,7 @@ void TAstaClientDataSet::Open()
     buildFields({});
     Q_EMIT reset();
     bool headerSeen = false;
+    m_fetching = true;
     try {
         m_connection->OpenQuery(
             ExpandedSQL(), boundParams(),
@@ -473,7 +474,11 @@ void TAstaClientDataSet::Open()
                     return;
                 const int first = int(m_rows.size());
                 Q_EMIT aboutToInsertRows(first, first + int(rows.size()) - 1);
-                m_rows.reserve(m_rows.size() + size_t(rows.size()));
+                // Geometric growth: reserving the exact size chunk after chunk would move every
+                // row read so far each time.
+                const size_t needed = m_rows.size() + size_t(rows.size());
+                if (m_rows.capacity() < needed)
+                    m_rows.reserve(qMax(needed, m_rows.capacity() * 2));
                 for (QVariantList &row : rows)
                     m_rows.push_back(std::move(row));
                 Q_EMIT rowsInserted();
@@ -485,6 +490,7 @@ void TAstaClientDataSet::Open()
                 Q_EMIT rowsFetched(int(m_rows.size()));
             });
     } catch (...) {
+        m_fetching = false;
         Q_EMIT aboutToReset();
         m_rows.clear();
         buildFields({});
@@ -493,6 +499,8 @@ void TAstaClientDataSet::Open()
         Q_EMIT reset();
         throw;
     }
+    m_fetching = false;
+    Q_EMIT fetchEnded();
     if (!headerSeen) {
         buildFields({});
         setState(dsBrowse);

@@ -161,6 +161,8 @@ public:
     void Open();
     void Close();
     bool Active() const { return m_state != dsInactive; }
+    // Whether rows are streaming in (the dataset is opening).
+    bool Fetching() const { return m_fetching; }
     // Opens on a copy of the source's fields and rows, kept on the client: nothing is sent, and
     // later changes of either dataset leave the other as it is.
     void CloneFrom(const TAstaClientDataSet &source);
@@ -237,6 +239,8 @@ Q_SIGNALS:
     void fieldChanged(int column);
     // Rows arrived while the dataset opens (rows so far).
     void rowsFetched(int count);
+    // The last rows of the opening have arrived (before afterOpen).
+    void fetchEnded();
     // Changes of the row set, announced before and after, as item models need them.
     void aboutToReset();
     void reset();
@@ -282,4 +286,5 @@ private:
     QVariantList m_original;
     int m_insertedAt = -1;
     bool m_modified = false;
+    bool m_fetching = false;
 };

@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -77,9 +78,14 @@ TDataSetModel::TDataSetModel(TAstaClientDataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent)
     , m_dataSet(dataSet)
 {
+    m_announceTimer.setSingleShot(true);
+    connect(&m_announceTimer, &QTimer::timeout, this, &TDataSetModel::announceDeferred);
     connect(dataSet, &TAstaClientDataSet::aboutToReset, this, [this] {
-        if (!m_reordering)
-            beginResetModel();
+        if (m_reordering)
+            return;
+        beginResetModel();
+        m_deferred = 0;
+        m_announceTimer.stop();
     });
     connect(dataSet, &TAstaClientDataSet::reset, this, [this] {
         if (m_reordering)
@@ -87,10 +93,32 @@ TDataSetModel::TDataSetModel(TAstaClientDataSet *dataSet, QObject *parent)
         resolveRuleColumns();
         endResetModel();
     });
-    connect(dataSet, &TAstaClientDataSet::aboutToInsertRows, this,
-            [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(dataSet, &TAstaClientDataSet::rowsInserted, this, [this] { endInsertRows(); });
-    connect(dataSet, &TAstaClientDataSet::aboutToRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(dataSet, &TAstaClientDataSet::aboutToInsertRows, this, [this](int first, int last) {
+        // Rows appended by a fetch soon after the last announcement wait for the next one.
+        const bool appended = first == m_dataSet->RecordCount();
+        if (appended && m_dataSet->Fetching() && rowCount() > 0 && m_sinceAnnounce.isValid()
+            && m_sinceAnnounce.elapsed() < kAnnounceMs) {
+            m_deferring = last - first + 1;
+            return;
+        }
+        announceDeferred();
+        beginInsertRows({}, first - m_deferred, last - m_deferred);
+    });
+    connect(dataSet, &TAstaClientDataSet::rowsInserted, this, [this] {
+        if (m_deferring > 0) {
+            m_deferred += std::exchange(m_deferring, 0);
+            if (!m_announceTimer.isActive())
+                m_announceTimer.start(int(qMax<qint64>(1, kAnnounceMs - m_sinceAnnounce.elapsed())));
+            return;
+        }
+        endInsertRows();
+        m_sinceAnnounce.start();
+    });
+    connect(dataSet, &TAstaClientDataSet::fetchEnded, this, &TDataSetModel::announceDeferred);
+    connect(dataSet, &TAstaClientDataSet::aboutToRemoveRow, this, [this](int row) {
+        announceDeferred();
+        beginRemoveRows({}, row, row);
+    });
     connect(dataSet, &TAstaClientDataSet::rowRemoved, this, [this] { endRemoveRows(); });
     connect(dataSet, &TAstaClientDataSet::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount())
@@ -100,7 +128,19 @@ TDataSetModel::TDataSetModel(TAstaClientDataSet *dataSet, QObject *parent)
 
 int TDataSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_dataSet ? 0 : m_dataSet->RecordCount();
+    return parent.isValid() || !m_dataSet ? 0 : m_dataSet->RecordCount() - m_deferred - m_deferring;
+}
+
+void TDataSetModel::announceDeferred()
+{
+    m_announceTimer.stop();
+    if (m_deferred == 0 || !m_dataSet)
+        return;
+    const int first = m_dataSet->RecordCount() - m_deferring - m_deferred;
+    beginInsertRows({}, first, first + m_deferred - 1);
+    m_deferred = 0;
+    endInsertRows();
+    m_sinceAnnounce.start();
 }
 
 int TDataSetModel::columnCount(const QModelIndex &parent) const

@@ -3,8 +3,10 @@
 #include "frame/ucl/ucl.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -78,10 +80,23 @@ public:
     void SetSortColumns(const QList<SortColumn> &columns);
     const QList<SortColumn> &SortColumns() const { return m_sortColumns; }
 
+    // While rows stream in, chunks that follow each other closely are announced to the views
+    // together, at most this often: a view lays out and paints once for several chunks instead
+    // of once for each. The first rows are announced at once, the rest when the fetch ends.
+    static constexpr int kAnnounceMs = 100;
+
 private:
     void resolveRuleColumns();
+    // Announces the rows held back so far.
+    void announceDeferred();
 
     QPointer<TAstaClientDataSet> m_dataSet;
+    // Rows at the dataset's end not announced yet, and those of the insertion under way when
+    // it is held back.
+    int m_deferred = 0;
+    int m_deferring = 0;
+    QElapsedTimer m_sinceAnnounce;
+    QTimer m_announceTimer;
     bool m_editable = false;
     bool m_reordering = false;
     TArrayOfGridHighlights m_rules;

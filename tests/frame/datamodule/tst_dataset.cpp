@@ -28,6 +28,26 @@ ScriptedConnection carsConnection()
     return c;
 }
 
+// Streams its rows in chunks of two, waiting between the second and third chunk as a slow
+// network would, the event loop running meanwhile.
+class PausingConnection : public ScriptedConnection
+{
+public:
+    int pauseMs = 0;
+
+    qint64 OpenQuery(const QString &, const ParamList &, const HeaderCallback &onHeader, const RowsCallback &onRows) override
+    {
+        onHeader(columns);
+        for (int i = 0; i < rows.size(); i += 2) {
+            if (i == 4 && pauseMs > 0)
+                QTest::qWait(pauseMs);
+            QList<QVariantList> chunk = rows.mid(i, 2);
+            onRows(chunk);
+        }
+        return rows.size();
+    }
+};
+
 } // namespace
 
 class TestDataSet : public QObject
@@ -241,6 +261,43 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(2, 3)).toString(), QStringLiteral("12/02/2026"));
         ds.Close();
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Chunks in quick succession reach the views together: the first at once, the rest when
+    // the fetch ends or when they have waited long enough, never one announcement per chunk.
+    void modelAnnouncesCloseChunksTogether()
+    {
+        PausingConnection c;
+        c.columns = {{QStringLiteral("id"), ColumnType::Integer, 0}};
+        for (int i = 1; i <= 9; ++i)
+            c.rows.append({qint64(i)});
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select id from pl_inventory"));
+        TDataSetModel model(&ds);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<int> shownWhileFetching;
+        int shownAtOpen = -1;
+        int announcements = 0;
+        connect(&ds, &TAstaClientDataSet::rowsFetched, this, [&] { shownWhileFetching << model.rowCount(); });
+        connect(&ds, &TAstaClientDataSet::afterOpen, this, [&] { shownAtOpen = model.rowCount(); });
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [&] { ++announcements; });
+
+        ds.Open();
+        QCOMPARE(shownWhileFetching, (QList<int>{2, 2, 2, 2, 2}));
+        QCOMPARE(shownAtOpen, 9);
+        QCOMPARE(announcements, 2);
+        QCOMPARE(model.data(model.index(8, 0)).toLongLong(), 9);
+
+        // A pause longer than the announcement interval shows the rows held back meanwhile,
+        // before the fetch ends.
+        ds.Close();
+        shownWhileFetching.clear();
+        c.pauseMs = 3 * TDataSetModel::kAnnounceMs;
+        ds.Open();
+        QCOMPARE(shownWhileFetching.size(), 5);
+        QCOMPARE(shownWhileFetching.first(), 2);
+        QVERIFY2(shownWhileFetching.at(2) >= 4, qPrintable(QString::number(shownWhileFetching.at(2))));
+        QCOMPARE(model.rowCount(), 9);
     }
 
     void nestedTransactionsJoinTheOuterOne()
