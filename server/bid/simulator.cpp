@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 #include <QRandomGenerator>
 #include <QSslCertificate>
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -87,60 +90,86 @@ struct Tally
     }
 };
 
-// What the bidders' threads share: the clock, the crowd's progress and the allowance of offered
-// bids per second for all bidders together.
+// What the bidders' threads share: the clock and the crowd's progress.
 struct Stats
 {
     QElapsedTimer clock;
     std::atomic<int> following = 0;
     std::atomic<int> joined = 0;      // bidders that have followed the auction at least once
     std::atomic<bool> bidding = false; // the bidders bid once every one of them is in
-    // The allowance as a theoretical arrival time (µs on the clock): a bid may go when it is
-    // at most one second ahead of now, and moves it on by 1/rate.
-    std::atomic<qint64> nextOfferUs = 0;
 
     static qint64 key(qint64 inventoryId, qint64 amount) { return inventoryId * 10'000'000'000LL + amount; }
-
-    // Whether a bid may be offered now (rate 0: no limit).
-    bool offer(double rate)
-    {
-        if (!bidding)
-            return false;
-        if (rate <= 0)
-            return true;
-        const qint64 now = clock.nsecsElapsed() / 1000;
-        const qint64 step = qMax<qint64>(1, qint64(1'000'000 / rate));
-        qint64 next = nextOfferUs.load();
-        for (;;) {
-            const qint64 start = qMax(next, now - 1'000'000 + step);
-            if (start - now > 0)
-                return false;
-            if (nextOfferUs.compare_exchange_weak(next, start + step))
-                return true;
-        }
-    }
-    void startBidding()
-    {
-        nextOfferUs = clock.nsecsElapsed() / 1000;
-        bidding = true;
-    }
 };
 
-// The bidders of one thread and their tally.
+// The paced load of one thread of bidders: its share of the offered bids per second, one bid
+// every 1/share seconds. A late turn may be made up for, but only a little, so that a quiet
+// spell (a vehicle changing) does not turn into a burst afterwards.
+class OfferPace
+{
+public:
+    explicit OfferPace(double rate)
+        : m_stepUs(rate > 0 ? qMax<qint64>(1, qint64(1'000'000 / rate)) : 0)
+    {
+    }
+    bool paced() const { return m_stepUs > 0; }
+    bool due(qint64 nowUs) const { return !paced() || m_nextUs <= nowUs; }
+    // Takes the turn when it is due at nowUs.
+    bool take(qint64 nowUs)
+    {
+        if (!due(nowUs))
+            return false;
+        if (paced())
+            m_nextUs = qMax(m_nextUs, nowUs - kMakeUpUs) + m_stepUs;
+        return true;
+    }
+    // How long until the next turn, from nowUs.
+    qint64 waitUs(qint64 nowUs) const { return qMax<qint64>(0, m_nextUs - nowUs); }
+
+private:
+    static constexpr qint64 kMakeUpUs = 50'000;
+    qint64 m_stepUs;
+    qint64 m_nextUs = 0;
+};
+
+class SimBidder;
+
+// The bidders of one thread, their tally and their share of the paced load. A bidder that wants
+// to bid while the thread's turn is not due waits in line; when its turn comes it bids on the
+// newest state it has seen, or gives its turn to the next one when it no longer wants to. So
+// the offered rate is what was asked for as long as anybody wants to bid.
 class Crowd : public QObject
 {
 public:
+    Crowd(Stats &stats, double rate);
+
     Tally tally;
+    // Whether the bidder may bid now; if not, it waits in line for its turn.
+    bool mayBid(SimBidder *bidder);
+    // Every bidder looks at what it has seen once the bidding starts.
+    void startBidding();
+    // The bidders go (their tallies stay).
+    void stop();
+
+private:
+    void serve();
+    void serveLater();
+
+    Stats &m_stats;
+    OfferPace m_pace;
+    std::deque<SimBidder *> m_line;
+    QSet<SimBidder *> m_waiting;
+    QTimer *m_turn;
 };
 
 class SimBidder : public QObject
 {
 public:
-    SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, Tally &tally, quint32 seed)
+    SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, Crowd &crowd, quint32 seed)
         : m_strategy(strategy)
         , m_options(options)
         , m_stats(stats)
-        , m_tally(tally)
+        , m_crowd(crowd)
+        , m_tally(crowd.tally)
         , m_random(seed)
         , m_cap(options.cap / 2 + qint64(m_random.bounded(double(options.cap / 2 + 1))))
         , m_login(options.logins.at(index % options.logins.size()))
@@ -189,7 +218,30 @@ public:
 
     void start() { m_client.connectToServer(m_options.host, m_options.port); }
 
+    // Looks at the newest state again (the bidding has started).
+    void nudge()
+    {
+        m_decide = true;
+        decide();
+    }
+
+    // The bidder's turn in the thread's line: true when it bid, false when it no longer wants to.
+    bool takeTurn()
+    {
+        const std::optional<Wish> wish = wanted();
+        if (wish)
+            send(*wish);
+        return wish.has_value();
+    }
+
 private:
+    struct Wish
+    {
+        qint64 amount = 0;
+        qint64 maximum = 0;
+        bool late = false;
+    };
+
     void onEvent(const ParamList &event)
     {
         const QString name = event.asString("MsgName");
@@ -211,9 +263,11 @@ private:
         if (m_strategy == Strategy::Late) {
             if (status == 8 && !m_lateSent) {
                 m_lateSent = true;
-                bid(event.asInteger("bid1"), 0, true);
+                m_lateAmount = event.asInteger("bid1");
+                m_decide = true;
             } else if (status == 2) {
                 m_lateSent = false;
+                m_lateAmount = 0;
             }
             return;
         }
@@ -221,49 +275,69 @@ private:
         m_decide = true;
     }
 
-    // The others bid on the newest state of the vehicle, once all that arrived together is read
+    // The bidders bid on the newest state of the vehicle, once all that arrived together is read
     // (as a person would bid on what the screen shows, not on each line that scrolled by).
     void decide()
     {
-        if (!std::exchange(m_decide, false))
+        if (!std::exchange(m_decide, false) || !m_stats.bidding || !wanted())
             return;
+        // At the paced load a bid that must wait goes when the thread's turn comes, on what the
+        // bidder has seen by then.
+        if (m_crowd.mayBid(this))
+            takeTurn();
+    }
+
+    // What this bidder would bid now, if anything.
+    std::optional<Wish> wanted()
+    {
+        if (!m_following || m_pending || m_vehicle <= 0)
+            return std::nullopt;
+        if (m_strategy == Strategy::Late) {
+            if (m_lateAmount > 0)
+                return Wish{m_lateAmount, 0, true};
+            return std::nullopt;
+        }
         const ParamList &event = m_latest;
-        if (event.asInteger("status", -1) != 2 || event.asInteger("bidderid") == m_bidderId || m_pending)
-            return;
+        if (event.asInteger("status", -1) != 2 || event.asInteger("bidderid") == m_bidderId)
+            return std::nullopt;
         const qint64 bid1 = event.asInteger("bid1");
+        std::optional<Wish> wish;
         switch (m_strategy) {
         case Strategy::Proxy:
-            if (!m_proxyPlaced && bid1 <= m_cap) {
-                m_proxyPlaced = true;
-                bid(bid1, m_cap, false);
-            }
+            if (!m_proxyPlaced && bid1 <= m_cap)
+                wish = Wish{bid1, m_cap};
             break;
         case Strategy::Sniper:
             if (m_eventsSeen > 10 && bid1 <= m_cap)
-                bid(bid1, 0, false);
+                wish = Wish{bid1, 0};
             break;
         case Strategy::Jump: {
             const qint64 amount = event.asInteger(m_random.bounded(2) ? "bid2" : "bid3");
             if (amount <= m_cap)
-                bid(amount, 0, false);
+                wish = Wish{amount, 0};
             break;
         }
         default:
             if (bid1 <= m_cap)
-                bid(bid1, 0, false);
+                wish = Wish{bid1, 0};
         }
+        if (wish && wish->amount <= 0)
+            return std::nullopt;
+        return wish;
     }
 
-    void bid(qint64 amount, qint64 maximum, bool late)
+    void send(const Wish &wish)
     {
-        if (!m_following || amount <= 0 || !m_stats.offer(m_options.rate))
-            return;
+        if (m_strategy == Strategy::Proxy)
+            m_proxyPlaced = true;
+        if (wish.late)
+            m_lateAmount = 0;
         ++m_tally.offered;
         m_pending = true;
-        m_late = late;
+        m_late = wish.late;
         m_sentAt = m_stats.clock.elapsed();
         m_sentVehicle = m_vehicle;
-        m_client.placeBid(m_vehicle, amount, maximum);
+        m_client.placeBid(m_vehicle, wish.amount, wish.maximum);
     }
 
     void onAnswer(quint32, const ParamList &answer)
@@ -283,6 +357,7 @@ private:
     Strategy m_strategy;
     const Options &m_options;
     Stats &m_stats;
+    Crowd &m_crowd;
     Tally &m_tally;
     QRandomGenerator m_random;
     qint64 m_cap;
@@ -300,8 +375,76 @@ private:
     bool m_pending = false;
     bool m_late = false;
     bool m_lateSent = false;
+    qint64 m_lateAmount = 0; // a late bidder's bid after the vehicle is gone, not yet sent
     qint64 m_sentAt = 0;
 };
+
+Crowd::Crowd(Stats &stats, double rate)
+    : m_stats(stats)
+    , m_pace(rate)
+    , m_turn(new QTimer(this))
+{
+    m_turn->setSingleShot(true);
+    m_turn->setTimerType(Qt::PreciseTimer);
+    connect(m_turn, &QTimer::timeout, this, &Crowd::serve);
+}
+
+bool Crowd::mayBid(SimBidder *bidder)
+{
+    if (m_line.empty() && m_pace.take(m_stats.clock.nsecsElapsed() / 1000))
+        return true;
+    if (!m_waiting.contains(bidder)) {
+        m_waiting.insert(bidder);
+        m_line.push_back(bidder);
+    }
+    serveLater();
+    return false;
+}
+
+void Crowd::serve()
+{
+    // Each turn goes to the first in line that still wants to bid.
+    while (!m_line.empty()) {
+        const qint64 now = m_stats.clock.nsecsElapsed() / 1000;
+        if (!m_pace.due(now))
+            break;
+        SimBidder *bidder = m_line.front();
+        m_line.pop_front();
+        m_waiting.remove(bidder);
+        if (bidder->takeTurn())
+            m_pace.take(now);
+    }
+    serveLater();
+}
+
+void Crowd::serveLater()
+{
+    if (m_line.empty() || m_turn->isActive())
+        return;
+    const qint64 waitUs = m_pace.waitUs(m_stats.clock.nsecsElapsed() / 1000);
+    m_turn->start(int((waitUs + 999) / 1000));
+}
+
+void Crowd::startBidding()
+{
+    const QObjectList bidders = children();
+    for (QObject *child : bidders) {
+        if (auto *bidder = dynamic_cast<SimBidder *>(child))
+            bidder->nudge();
+    }
+}
+
+void Crowd::stop()
+{
+    m_turn->stop();
+    m_line.clear();
+    m_waiting.clear();
+    const QObjectList bidders = children();
+    for (QObject *child : bidders) {
+        if (auto *bidder = dynamic_cast<SimBidder *>(child))
+            delete bidder;
+    }
+}
 
 // The auctioneer: one sale line driven as the console does it, over a database connection that
 // carries the identity of the user's session, registered by the server's login role as the
@@ -575,7 +718,8 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     QList<Crowd *> crowds;
     for (int t = 0; t < threadCount; ++t) {
         auto *thread = new QThread;
-        auto *crowd = new Crowd;
+        // Each thread offers its share of the paced load.
+        auto *crowd = new Crowd(stats, options.rate / threadCount);
         crowd->moveToThread(thread);
         thread->start();
         threads.append(thread);
@@ -585,7 +729,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         Crowd *crowd = crowds.at(i % threadCount);
         const Strategy strategy = options.strategies.at(i % options.strategies.size());
         QMetaObject::invokeMethod(crowd, [crowd, i, strategy, &options, &stats, baseSeed] {
-            auto *bidder = new SimBidder(i, strategy, options, stats, crowd->tally, baseSeed * 7919u + quint32(i));
+            auto *bidder = new SimBidder(i, strategy, options, stats, *crowd, baseSeed * 7919u + quint32(i));
             bidder->setParent(crowd);
             bidder->start();
         });
@@ -599,7 +743,9 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         waitForCrowd.stop();
         QTextStream(stdout) << "bidders in: " << stats.joined.load() << " bidders\n"
                             << "bidders in after: " << stats.clock.elapsed() << " ms\n";
-        stats.startBidding();
+        stats.bidding = true;
+        for (Crowd *crowd : std::as_const(crowds))
+            QMetaObject::invokeMethod(crowd, &Crowd::startBidding, Qt::QueuedConnection);
         QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
     });
     waitForCrowd.start(100);
@@ -608,7 +754,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     Tally total;
     for (int t = 0; t < threadCount; ++t) {
         Crowd *crowd = crowds.at(t);
-        QMetaObject::invokeMethod(crowd, [crowd] { qDeleteAll(crowd->children()); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(crowd, &Crowd::stop, Qt::BlockingQueuedConnection);
         threads.at(t)->quit();
         threads.at(t)->wait();
         delete threads.at(t);
@@ -627,6 +773,8 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     QTextStream out(stdout);
     out << "bids offered: " << total.offered << " bids\n"
         << "bids taken: " << total.taken << " bids\n"
+        << "bids offered per second: " << qRound(total.offered / double(options.seconds)) << " bids/s\n"
+        << "bids taken per second: " << qRound(total.taken / double(options.seconds)) << " bids/s\n"
         << "bids refused: " << total.refused << " bids\n"
         << "late bids refused: " << total.lateRefused << " bids\n"
         << "connections dropped: " << total.drops << " connections\n"
