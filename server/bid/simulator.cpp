@@ -102,8 +102,9 @@ struct Stats
 };
 
 // The paced load of one thread of bidders: its share of the offered bids per second, one bid
-// every 1/share seconds. A late turn may be made up for, but only a little, so that a quiet
-// spell (a vehicle changing) does not turn into a burst afterwards.
+// every 1/share seconds. Turns a busy thread came late to are made up for (up to a limit), so
+// that the rate offered is the one asked for; after a quiet spell (a vehicle changing) nobody
+// was owed a turn and the pace starts again from then, without a burst.
 class OfferPace
 {
 public:
@@ -113,20 +114,20 @@ public:
     }
     bool paced() const { return m_stepUs > 0; }
     bool due(qint64 nowUs) const { return !paced() || m_nextUs <= nowUs; }
-    // Takes the turn when it is due at nowUs.
-    bool take(qint64 nowUs)
+    // Takes the turn when it is due at nowUs; owed: bidders were waiting since the last turn.
+    bool take(qint64 nowUs, bool owed)
     {
         if (!due(nowUs))
             return false;
         if (paced())
-            m_nextUs = qMax(m_nextUs, nowUs - kMakeUpUs) + m_stepUs;
+            m_nextUs = qMax(m_nextUs, nowUs - (owed ? kMakeUpUs : 0)) + m_stepUs;
         return true;
     }
     // How long until the next turn, from nowUs.
     qint64 waitUs(qint64 nowUs) const { return qMax<qint64>(0, m_nextUs - nowUs); }
 
 private:
-    static constexpr qint64 kMakeUpUs = 50'000;
+    static constexpr qint64 kMakeUpUs = 500'000;
     qint64 m_stepUs;
     qint64 m_nextUs = 0;
 };
@@ -391,7 +392,7 @@ Crowd::Crowd(Stats &stats, double rate)
 
 bool Crowd::mayBid(SimBidder *bidder)
 {
-    if (m_line.empty() && m_pace.take(m_stats.clock.nsecsElapsed() / 1000))
+    if (m_line.empty() && m_pace.take(m_stats.clock.nsecsElapsed() / 1000, false))
         return true;
     if (!m_waiting.contains(bidder)) {
         m_waiting.insert(bidder);
@@ -412,7 +413,7 @@ void Crowd::serve()
         m_line.pop_front();
         m_waiting.remove(bidder);
         if (bidder->takeTurn())
-            m_pace.take(now);
+            m_pace.take(now, true);
     }
     serveLater();
 }
@@ -726,8 +727,11 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         crowds.append(crowd);
     }
     for (int i = 0; i < count; ++i) {
-        Crowd *crowd = crowds.at(i % threadCount);
-        const Strategy strategy = options.strategies.at(i % options.strategies.size());
+        // Every thread gets each strategy alike: a thread of proxies alone (which bid once a
+        // vehicle) could not offer its share of the paced load.
+        const qsizetype strategyCount = options.strategies.size();
+        Crowd *crowd = crowds.at(int((i / strategyCount) % threadCount));
+        const Strategy strategy = options.strategies.at(i % strategyCount);
         QMetaObject::invokeMethod(crowd, [crowd, i, strategy, &options, &stats, baseSeed] {
             auto *bidder = new SimBidder(i, strategy, options, stats, *crowd, baseSeed * 7919u + quint32(i));
             bidder->setParent(crowd);
