@@ -1,7 +1,8 @@
 #include "simulator.h"
 
-#include "bidclient.h"
+#include "simlink.h"
 #include "common/messages.h"
+#include "common/payload.h"
 #include "passwordhash.h"
 #include "pgconnection.h"
 #include "pgtypes.h"
@@ -15,7 +16,6 @@
 #include <QSet>
 #include <QThread>
 #include <QRandomGenerator>
-#include <QSslCertificate>
 #include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
@@ -43,7 +43,7 @@ struct Options
 {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = 9202;
-    QList<QSslCertificate> certificate;
+    SSL_CTX *tls = nullptr; // none: plain TCP
     int auctionId = 0;
     int seconds = 60;
     double rate = 0; // offered bids per second in all; 0: as many as the bidders want
@@ -150,6 +150,8 @@ public:
     void startBidding();
     // The bidders go (their tallies stay).
     void stop();
+    // The thread's sockets (made in the thread on first use).
+    SimPoller &poller();
 
 private:
     void serve();
@@ -160,9 +162,10 @@ private:
     std::deque<SimBidder *> m_line;
     QSet<SimBidder *> m_waiting;
     QTimer *m_turn;
+    SimPoller *m_poller = nullptr;
 };
 
-class SimBidder : public QObject
+class SimBidder : public QObject, private SimLink::Handler
 {
 public:
     SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, Crowd &crowd, quint32 seed)
@@ -174,50 +177,23 @@ public:
         , m_random(seed)
         , m_cap(options.cap / 2 + qint64(m_random.bounded(double(options.cap / 2 + 1))))
         , m_login(options.logins.at(index % options.logins.size()))
+        , m_link(crowd.poller(), options.tls, *this)
     {
-        m_client.setServerCertificate(options.certificate);
-        connect(&m_client, &BidClient::connected, this, [this] { m_client.login(m_login.first, m_login.second); });
-        connect(&m_client, &BidClient::loggedIn, this, [this](bool ok, const QString &, const ParamList &details) {
-            m_bidderId = details.asInteger("BidderId");
-            if (ok)
-                m_client.registerFor(m_options.auctionId);
-        });
-        connect(&m_client, &BidClient::registered, this, [this](const ParamList &answer) {
-            const bool following = answer.asInteger("Registered") == 1;
-            if (following != m_following)
-                m_stats.following += following ? 1 : -1;
-            m_following = following;
-            if (following && !m_joined) {
-                m_joined = true;
-                ++m_stats.joined;
-            }
-        });
-        connect(&m_client, &BidClient::bidEvent, this, [this](const ParamList &event) { onEvent(event); });
-        connect(&m_client, &BidClient::framesRead, this, [this] { decide(); });
-        connect(&m_client, &BidClient::bidAnswered, this, [this](quint32 id, const ParamList &answer) { onAnswer(id, answer); });
-        connect(&m_client, &BidClient::disconnected, this, [this] {
-            if (m_following)
-                --m_stats.following;
-            m_following = false;
-            m_pending = false;
-            ++m_tally.drops;
-            QTimer::singleShot(200 + int(m_random.bounded(800)), this, [this] { start(); });
-        });
         if (m_strategy == Strategy::Flaky || m_strategy == Strategy::Garbage) {
             auto *misbehave = new QTimer(this);
             connect(misbehave, &QTimer::timeout, this, [this] {
-                if (!m_client.isConnected())
+                if (!m_link.isOpen())
                     return;
                 if (m_strategy == Strategy::Flaky)
-                    m_client.close();
+                    m_link.close();
                 else
-                    m_client.sendRaw(QByteArray("\x03\x00\x00\x00\x63\x00\x00", 7));
+                    m_link.send(QByteArray("\x03\x00\x00\x00\x63\x00\x00", 7));
             });
             misbehave->start(3000 + int(m_random.bounded(4000)));
         }
     }
 
-    void start() { m_client.connectToServer(m_options.host, m_options.port); }
+    void start() { m_link.open(m_options.host, m_options.port); }
 
     // Looks at the newest state again (the bidding has started).
     void nudge()
@@ -242,6 +218,77 @@ private:
         qint64 maximum = 0;
         bool late = false;
     };
+
+    void sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody)
+    {
+        m_link.send(Frame{kind, requestId, wrapOutgoing(plainBody)}.encode());
+    }
+
+    void linkOpened() override
+    {
+        LoginRequest request;
+        request.userName = m_login.first;
+        request.password = m_login.second;
+        request.appName = QStringLiteral("zelto");
+        request.appVersion = QStringLiteral("1.00");
+        sendFrame(FrameKind::Login, m_nextId++, request.encode());
+    }
+
+    void linkClosed() override
+    {
+        if (m_following)
+            --m_stats.following;
+        m_following = false;
+        m_pending = false;
+        ++m_tally.drops;
+        QTimer::singleShot(200 + int(m_random.bounded(800)), this, [this] { start(); });
+    }
+
+    // Each frame is decoded and checked as the desktop client does it; a malformed one ends the
+    // connection (ProtocolError).
+    void frameArrived(const Frame &frame) override
+    {
+        const QByteArray body = unwrapIncoming(frame.body, EncryptionNone, {});
+        switch (frame.kind) {
+        case FrameKind::LoginVerdict: {
+            const LoginVerdict verdict = LoginVerdict::decode(body);
+            m_bidderId = verdict.details.asInteger("BidderId");
+            if (verdict.accepted) {
+                ParamList params;
+                params.add(QStringLiteral("AuctionID"), qint64(m_options.auctionId));
+                sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, params}.encode());
+            }
+            break;
+        }
+        case FrameKind::CodedParamList: {
+            const CodedParams list = CodedParams::decode(body);
+            if (list.number == Msg::BidUpdate)
+                onEvent(list.params);
+            else if (list.number == Msg::BidRegistered)
+                onRegistered(list.params);
+            break;
+        }
+        case FrameKind::Answer:
+            onAnswer(CodedParams::decode(body).params);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void framesRead() override { decide(); }
+
+    void onRegistered(const ParamList &answer)
+    {
+        const bool following = answer.asInteger("Registered") == 1;
+        if (following != m_following)
+            m_stats.following += following ? 1 : -1;
+        m_following = following;
+        if (following && !m_joined) {
+            m_joined = true;
+            ++m_stats.joined;
+        }
+    }
 
     void onEvent(const ParamList &event)
     {
@@ -272,7 +319,7 @@ private:
             }
             return;
         }
-        m_latest = event;
+        m_latest = {status, event.asInteger("bidderid"), event.asInteger("bid1"), event.asInteger("bid2"), event.asInteger("bid3")};
         m_decide = true;
     }
 
@@ -298,10 +345,10 @@ private:
                 return Wish{m_lateAmount, 0, true};
             return std::nullopt;
         }
-        const ParamList &event = m_latest;
-        if (event.asInteger("status", -1) != 2 || event.asInteger("bidderid") == m_bidderId)
+        const Latest &event = m_latest;
+        if (event.status != 2 || event.bidderId == m_bidderId)
             return std::nullopt;
-        const qint64 bid1 = event.asInteger("bid1");
+        const qint64 bid1 = event.bid1;
         std::optional<Wish> wish;
         switch (m_strategy) {
         case Strategy::Proxy:
@@ -313,7 +360,7 @@ private:
                 wish = Wish{bid1, 0};
             break;
         case Strategy::Jump: {
-            const qint64 amount = event.asInteger(m_random.bounded(2) ? "bid2" : "bid3");
+            const qint64 amount = m_random.bounded(2) ? event.bid2 : event.bid3;
             if (amount <= m_cap)
                 wish = Wish{amount, 0};
             break;
@@ -338,10 +385,15 @@ private:
         m_late = wish.late;
         m_sentAt = m_stats.clock.elapsed();
         m_sentVehicle = m_vehicle;
-        m_client.placeBid(m_vehicle, wish.amount, wish.maximum);
+        ParamList params;
+        params.add(QStringLiteral("inventory_id"), m_vehicle);
+        params.add(QStringLiteral("amt"), wish.amount);
+        if (wish.maximum > 0)
+            params.add(QStringLiteral("max"), wish.maximum);
+        sendFrame(FrameKind::Request, m_nextId++, CodedParams{Msg::PlaceBid, params}.encode());
     }
 
-    void onAnswer(quint32, const ParamList &answer)
+    void onAnswer(const ParamList &answer)
     {
         m_pending = false;
         if (answer.asInteger("Result") != 1) {
@@ -363,7 +415,8 @@ private:
     QRandomGenerator m_random;
     qint64 m_cap;
     std::pair<QString, QString> m_login;
-    BidClient m_client;
+    SimLink m_link;
+    quint32 m_nextId = 1;
     qint64 m_bidderId = 0;
     bool m_following = false;
     bool m_joined = false;
@@ -371,7 +424,16 @@ private:
     qint64 m_sentVehicle = 0;
     int m_eventsSeen = 0;
     bool m_proxyPlaced = false;
-    ParamList m_latest; // the newest event of the vehicle not yet acted on
+    // What the newest event of the vehicle says.
+    struct Latest
+    {
+        int status = -1;
+        qint64 bidderId = 0;
+        qint64 bid1 = 0;
+        qint64 bid2 = 0;
+        qint64 bid3 = 0;
+    };
+    Latest m_latest;
     bool m_decide = false;
     bool m_pending = false;
     bool m_late = false;
@@ -435,6 +497,13 @@ void Crowd::startBidding()
     }
 }
 
+SimPoller &Crowd::poller()
+{
+    if (!m_poller)
+        m_poller = new SimPoller(this);
+    return *m_poller;
+}
+
 void Crowd::stop()
 {
     m_turn->stop();
@@ -445,6 +514,8 @@ void Crowd::stop()
         if (auto *bidder = dynamic_cast<SimBidder *>(child))
             delete bidder;
     }
+    delete m_poller;
+    m_poller = nullptr;
 }
 
 // The auctioneer: one sale line driven as the console does it, over a database connection that
@@ -676,8 +747,15 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     Options options;
     options.host = parser.value(host);
     options.port = quint16(parser.value(port).toUInt());
-    if (parser.isSet(certificate))
-        options.certificate = QSslCertificate::fromPath(parser.value(certificate));
+    SimTls tls;
+    if (parser.isSet(certificate)) {
+        QString problem;
+        if (!tls.load(parser.value(certificate), &problem)) {
+            QTextStream(stderr) << "zelto-bidserver simulate: " << problem << '\n';
+            return 2;
+        }
+        options.tls = tls.context();
+    }
     options.auctionId = parser.value(auction).toInt();
     options.seconds = qMax(1, parser.value(seconds).toInt());
     options.rate = parser.value(rate).toDouble();
