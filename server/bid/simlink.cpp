@@ -76,6 +76,8 @@ bool SimTls::load(const QString &certificatePath, QString *error)
     SSL_CTX_set_min_proto_version(m_context, TLS1_2_VERSION);
     SSL_CTX_set_verify(m_context, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_mode(m_context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // Whole records in one read where the socket has them, not a header and a body apart.
+    SSL_CTX_set_read_ahead(m_context, 1);
     if (SSL_CTX_load_verify_locations(m_context, QFile::encodeName(certificatePath).constData(), nullptr) != 1) {
         *error = QStringLiteral("cannot read the certificate %1").arg(certificatePath);
         return false;
