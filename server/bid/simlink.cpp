@@ -297,6 +297,10 @@ void SimLink::readAll()
             const int count = SSL_read(m_ssl, buffer, sizeof buffer);
             if (count > 0) {
                 m_reader.append(QByteArrayView(buffer, count));
+                // What the socket still holds is reported again: a read that only learns it is
+                // empty would cost a system call per connection and event.
+                if (!SSL_has_pending(m_ssl))
+                    break;
                 continue;
             }
             const int error = SSL_get_error(m_ssl, count);
@@ -316,6 +320,8 @@ void SimLink::readAll()
         const ssize_t count = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (count > 0) {
             m_reader.append(QByteArrayView(buffer, count));
+            if (count < ssize_t(sizeof buffer))
+                break;
             continue;
         }
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
