@@ -240,7 +240,9 @@ private:
             --m_stats.following;
         m_following = false;
         m_pending = false;
-        ++m_tally.drops;
+        // Connections lost while the crowd comes in are not the figures' business.
+        if (m_stats.bidding)
+            ++m_tally.drops;
         QTimer::singleShot(200 + int(m_random.bounded(800)), this, [this] { start(); });
     }
 
@@ -813,7 +815,10 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         QMetaObject::invokeMethod(crowd, [crowd, i, strategy, &options, &stats, baseSeed] {
             auto *bidder = new SimBidder(i, strategy, options, stats, *crowd, baseSeed * 7919u + quint32(i));
             bidder->setParent(crowd);
-            bidder->start();
+            // The connections open one a millisecond, not a thousand at once: the server's
+            // queue of connections waiting to be taken would refuse many and they would start
+            // again and again.
+            QTimer::singleShot(i, bidder, [bidder] { bidder->start(); });
         });
     }
     // The bidding starts once every bidder is in (or after a limit of waiting): the figures are
