@@ -49,6 +49,13 @@ PgResultPtr BidDatabase::run(const QString &sql, const BoundParams &params)
     }
     try {
         return m_db->exec(sql, params);
+    } catch (const PgError &error) {
+        // A connection the database closed under it can still look open to libpq; its error
+        // carries no state of the server's (or a shutdown's): it is not asked again.
+        const QByteArray &state = error.sqlState();
+        if (!m_db->isUsable() || state.startsWith("08") || state.startsWith("57P") || state == "XX000")
+            m_db.reset();
+        throw;
     } catch (const EDatabaseError &) {
         if (!m_db->isUsable())
             m_db.reset();

@@ -27,6 +27,7 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
     , m_settings(settings)
     , m_tls(tls)
     , m_database(settings.shared.database)
+    , m_bidCalls(std::make_unique<BidCalls>(settings.shared.database, settings.bidConnections))
     , m_listener(settings.shared.database, "zelto-bidserver-listen")
 {
     // The events that arrived together go to each follower in one write, once all are read.
@@ -38,6 +39,9 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
     m_countTimer.setSingleShot(true);
     m_countTimer.setInterval(m_settings.countDelayMs);
     connect(&m_countTimer, &QTimer::timeout, this, &BidServer::sendUserCounts);
+    m_catchUpRetry.setSingleShot(true);
+    m_catchUpRetry.setInterval(1000);
+    connect(&m_catchUpRetry, &QTimer::timeout, this, &BidServer::sendPending);
     for (int i = 0; i < m_settings.ioThreads; ++i) {
         IoThread io{new QThread, new BidIoHub};
         io.thread->setObjectName(QStringLiteral("bid-io-%1").arg(i + 1));
@@ -57,6 +61,8 @@ BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration 
 BidServer::~BidServer()
 {
     close();
+    // The bids under way end before the sessions they answer.
+    m_bidCalls.reset();
     const QList<BidSession *> sessions = m_sessions.values();
     m_sessions.clear();
     for (BidSession *session : sessions) {
@@ -240,9 +246,13 @@ void BidServer::catchUp(int auctionId)
                     queue(*room, auctionId, event.seq, event.params);
                 more = events.size() >= BidDatabase::kEventsPerRead;
             } catch (const EDatabaseError &error) {
-                // The listener notices the lost database too and catches up once it is back;
-                // what was read before goes out now.
+                // Asked again shortly: the listener may be back already (the bids' own
+                // connections, not this one, noticed the database's restart) and say nothing
+                // more; what was read before goes out now.
                 ServerLog::warning(QStringLiteral("cannot read bidding events: ") + error.message());
+                room->stale = true;
+                if (!m_catchUpRetry.isActive())
+                    m_catchUpRetry.start();
             }
         }
         if (room->pending.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bidcalls.h"
 #include "biddatabase.h"
 #include "bidfloors.h"
 #include "bidsettings.h"
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <QSslConfiguration>
 #include <QTcpServer>
+
+#include <memory>
 
 class BidIoHub;
 class BidSession;
@@ -34,6 +37,8 @@ public:
     const BidServerSettings &settings() const { return m_settings; }
     const QSslConfiguration &tls() const { return m_tls; }
     BidDatabase &database() { return m_database; }
+    // The bidders' bids, on connections of their own.
+    BidCalls &bidCalls() { return *m_bidCalls; }
     LoginThrottle &throttle() { return m_throttle; }
     void startListening() { m_listener.start(); }
     // The session of that id, while it is there.
@@ -78,6 +83,7 @@ private:
     BidServerSettings m_settings;
     QSslConfiguration m_tls;
     BidDatabase m_database;
+    std::unique_ptr<BidCalls> m_bidCalls;
     EventListener m_listener;
     LoginThrottle m_throttle;
     QHash<int, Room> m_rooms;
@@ -89,6 +95,7 @@ private:
     };
     QSet<int> m_countChanged; // auctions whose bidder count is to be sent
     QTimer m_countTimer;
+    QTimer m_catchUpRetry; // a catch-up that failed is asked again
     QList<IoThread> m_io;
     quint64 m_lastId = 0;
     QHash<quint64, BidSession *> m_sessions;

@@ -247,16 +247,33 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
         return refuse(QStringLiteral("Invalid bid"));
     if (const QString refusal = m_server.floors().refusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
         return refuse(refusal);
-    try {
-        const BidDatabase::Bid bid = m_server.database().placeBid(m_bidderId, m_auctionId, int(inventoryId), amount, maximum);
-        if (bid.taken)
-            m_server.bidTaken(m_auctionId, inventoryId, bid.bid1, bid.holder);
-        answer.add(QStringLiteral("Result"), qint64(bid.taken ? 1 : 0));
-        answer.add(QStringLiteral("Message"), bid.message);
-        answer.add(QStringLiteral("amt"), bid.amount);
-        sendList(FrameKind::Answer, requestId, request.number, answer);
-    } catch (const EDatabaseError &error) {
-        ServerLog::warning(QStringLiteral("a bid failed: ") + error.message());
-        refuse(QStringLiteral("The bid was not taken: the bid server cannot reach its database"));
+    // The answer comes once the database has ruled; the server's thread goes on meanwhile.
+    BidServer *server = &m_server;
+    const int auctionId = m_auctionId;
+    m_server.bidCalls().place(
+        m_id, {m_bidderId, auctionId, int(inventoryId), amount, maximum}, server,
+        [server, id = m_id, requestId, number = request.number, auctionId, inventoryId](const std::optional<BidDatabase::Bid> &bid,
+                                                                                       const QString &error) {
+            // The bids racing a taken one are refused at once from now on, whoever is still there.
+            if (bid && bid->taken)
+                server->bidTaken(auctionId, inventoryId, bid->bid1, bid->holder);
+            if (BidSession *session = server->session(id))
+                session->answerBid(requestId, number, bid, error);
+        });
+}
+
+void BidSession::answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error)
+{
+    ParamList answer;
+    if (!bid) {
+        ServerLog::warning(QStringLiteral("a bid failed: ") + error);
+        answer.add(QStringLiteral("Result"), qint64(0));
+        answer.add(QStringLiteral("Message"), QStringLiteral("The bid was not taken: the bid server cannot reach its database"));
+        sendList(FrameKind::Answer, requestId, number, answer);
+        return;
     }
+    answer.add(QStringLiteral("Result"), qint64(bid->taken ? 1 : 0));
+    answer.add(QStringLiteral("Message"), bid->message);
+    answer.add(QStringLiteral("amt"), bid->amount);
+    sendList(FrameKind::Answer, requestId, number, answer);
 }

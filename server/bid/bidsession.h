@@ -1,5 +1,6 @@
 #pragma once
 
+#include "biddatabase.h"
 #include "common/frame.h"
 
 #include <QObject>
@@ -45,6 +46,8 @@ public:
     // What its connection reports: the client's address, then the frames as they come.
     void opened(const QString &address) { m_address = address; }
     void takeFrames(const QList<Frame> &frames);
+    // The database's verdict on a bid of this client (empty: the error).
+    void answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error);
 
 Q_SIGNALS:
     void ended(BidSession *session);

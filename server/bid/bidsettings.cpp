@@ -31,5 +31,6 @@ QString BidServerSettings::loadIni(const QString &path)
     bidBurst = number("BidBurst", bidBurst);
     loginTimeoutSeconds = number("LoginTimeout", loginTimeoutSeconds);
     ioThreads = qBound(1, number("IoThreads", ioThreads), 64);
+    bidConnections = qBound(1, number("BidConnections", bidConnections), 16);
     return error;
 }

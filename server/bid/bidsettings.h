@@ -15,6 +15,7 @@ struct BidServerSettings
     int bidBurst = 10;                  // ... and how many may come at once
     int loginTimeoutSeconds = 30;       // a connection that has not logged in by then is closed
     int ioThreads = 4;                  // threads that do the clients' TLS and writing
+    int bidConnections = 4;             // database connections (and threads) the bids go through
     int countDelayMs = 200;             // bidders joining and leaving are told at most this often
 
     QString portFilePath() const { return shared.varDir + QStringLiteral("/bidserver.port"); }

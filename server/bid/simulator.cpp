@@ -1,7 +1,8 @@
 #include "simulator.h"
 
-#include "bidclient.h"
+#include "simlink.h"
 #include "common/messages.h"
+#include "common/payload.h"
 #include "passwordhash.h"
 #include "pgconnection.h"
 #include "pgtypes.h"
@@ -12,9 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 #include <QRandomGenerator>
-#include <QSslCertificate>
 #include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,7 +43,7 @@ struct Options
 {
     QString host = QStringLiteral("127.0.0.1");
     quint16 port = 9202;
-    QList<QSslCertificate> certificate;
+    SSL_CTX *tls = nullptr; // none: plain TCP
     int auctionId = 0;
     int seconds = 60;
     double rate = 0; // offered bids per second in all; 0: as many as the bidders want
@@ -87,109 +90,208 @@ struct Tally
     }
 };
 
-// What the bidders' threads share: the clock, the crowd's progress and the allowance of offered
-// bids per second for all bidders together.
+// What the bidders' threads share: the clock and the crowd's progress.
 struct Stats
 {
     QElapsedTimer clock;
     std::atomic<int> following = 0;
     std::atomic<int> joined = 0;      // bidders that have followed the auction at least once
     std::atomic<bool> bidding = false; // the bidders bid once every one of them is in
-    // The allowance as a theoretical arrival time (µs on the clock): a bid may go when it is
-    // at most one second ahead of now, and moves it on by 1/rate.
-    std::atomic<qint64> nextOfferUs = 0;
 
     static qint64 key(qint64 inventoryId, qint64 amount) { return inventoryId * 10'000'000'000LL + amount; }
-
-    // Whether a bid may be offered now (rate 0: no limit).
-    bool offer(double rate)
-    {
-        if (!bidding)
-            return false;
-        if (rate <= 0)
-            return true;
-        const qint64 now = clock.nsecsElapsed() / 1000;
-        const qint64 step = qMax<qint64>(1, qint64(1'000'000 / rate));
-        qint64 next = nextOfferUs.load();
-        for (;;) {
-            const qint64 start = qMax(next, now - 1'000'000 + step);
-            if (start - now > 0)
-                return false;
-            if (nextOfferUs.compare_exchange_weak(next, start + step))
-                return true;
-        }
-    }
-    void startBidding()
-    {
-        nextOfferUs = clock.nsecsElapsed() / 1000;
-        bidding = true;
-    }
 };
 
-// The bidders of one thread and their tally.
+// The paced load of one thread of bidders: its share of the offered bids per second, one bid
+// every 1/share seconds. Turns a busy thread came late to are made up for (up to a limit), so
+// that the rate offered is the one asked for; after a quiet spell (a vehicle changing) nobody
+// was owed a turn and the pace starts again from then, without a burst.
+class OfferPace
+{
+public:
+    explicit OfferPace(double rate)
+        : m_stepUs(rate > 0 ? qMax<qint64>(1, qint64(1'000'000 / rate)) : 0)
+    {
+    }
+    bool paced() const { return m_stepUs > 0; }
+    bool due(qint64 nowUs) const { return !paced() || m_nextUs <= nowUs; }
+    // Takes the turn when it is due at nowUs; owed: bidders were waiting since the last turn.
+    bool take(qint64 nowUs, bool owed)
+    {
+        if (!due(nowUs))
+            return false;
+        if (paced())
+            m_nextUs = qMax(m_nextUs, nowUs - (owed ? kMakeUpUs : 0)) + m_stepUs;
+        return true;
+    }
+    // How long until the next turn, from nowUs.
+    qint64 waitUs(qint64 nowUs) const { return qMax<qint64>(0, m_nextUs - nowUs); }
+
+private:
+    static constexpr qint64 kMakeUpUs = 500'000;
+    qint64 m_stepUs;
+    qint64 m_nextUs = 0;
+};
+
+class SimBidder;
+
+// The bidders of one thread, their tally and their share of the paced load. A bidder that wants
+// to bid while the thread's turn is not due waits in line; when its turn comes it bids on the
+// newest state it has seen, or gives its turn to the next one when it no longer wants to. So
+// the offered rate is what was asked for as long as anybody wants to bid.
 class Crowd : public QObject
 {
 public:
+    Crowd(Stats &stats, double rate);
+
     Tally tally;
+    // Whether the bidder may bid now; if not, it waits in line for its turn.
+    bool mayBid(SimBidder *bidder);
+    // Every bidder looks at what it has seen once the bidding starts.
+    void startBidding();
+    // The bidders go (their tallies stay).
+    void stop();
+    // The thread's sockets (made in the thread on first use).
+    SimPoller &poller();
+
+private:
+    void serve();
+    void serveLater();
+
+    Stats &m_stats;
+    OfferPace m_pace;
+    std::deque<SimBidder *> m_line;
+    QSet<SimBidder *> m_waiting;
+    QTimer *m_turn;
+    SimPoller *m_poller = nullptr;
 };
 
-class SimBidder : public QObject
+class SimBidder : public QObject, private SimLink::Handler
 {
 public:
-    SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, Tally &tally, quint32 seed)
+    SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, Crowd &crowd, quint32 seed)
         : m_strategy(strategy)
         , m_options(options)
         , m_stats(stats)
-        , m_tally(tally)
+        , m_crowd(crowd)
+        , m_tally(crowd.tally)
         , m_random(seed)
         , m_cap(options.cap / 2 + qint64(m_random.bounded(double(options.cap / 2 + 1))))
         , m_login(options.logins.at(index % options.logins.size()))
+        , m_link(crowd.poller(), options.tls, *this)
     {
-        m_client.setServerCertificate(options.certificate);
-        connect(&m_client, &BidClient::connected, this, [this] { m_client.login(m_login.first, m_login.second); });
-        connect(&m_client, &BidClient::loggedIn, this, [this](bool ok, const QString &, const ParamList &details) {
-            m_bidderId = details.asInteger("BidderId");
-            if (ok)
-                m_client.registerFor(m_options.auctionId);
-        });
-        connect(&m_client, &BidClient::registered, this, [this](const ParamList &answer) {
-            const bool following = answer.asInteger("Registered") == 1;
-            if (following != m_following)
-                m_stats.following += following ? 1 : -1;
-            m_following = following;
-            if (following && !m_joined) {
-                m_joined = true;
-                ++m_stats.joined;
-            }
-        });
-        connect(&m_client, &BidClient::bidEvent, this, [this](const ParamList &event) { onEvent(event); });
-        connect(&m_client, &BidClient::framesRead, this, [this] { decide(); });
-        connect(&m_client, &BidClient::bidAnswered, this, [this](quint32 id, const ParamList &answer) { onAnswer(id, answer); });
-        connect(&m_client, &BidClient::disconnected, this, [this] {
-            if (m_following)
-                --m_stats.following;
-            m_following = false;
-            m_pending = false;
-            ++m_tally.drops;
-            QTimer::singleShot(200 + int(m_random.bounded(800)), this, [this] { start(); });
-        });
         if (m_strategy == Strategy::Flaky || m_strategy == Strategy::Garbage) {
             auto *misbehave = new QTimer(this);
             connect(misbehave, &QTimer::timeout, this, [this] {
-                if (!m_client.isConnected())
+                if (!m_link.isOpen())
                     return;
                 if (m_strategy == Strategy::Flaky)
-                    m_client.close();
+                    m_link.close();
                 else
-                    m_client.sendRaw(QByteArray("\x03\x00\x00\x00\x63\x00\x00", 7));
+                    m_link.send(QByteArray("\x03\x00\x00\x00\x63\x00\x00", 7));
             });
             misbehave->start(3000 + int(m_random.bounded(4000)));
         }
     }
 
-    void start() { m_client.connectToServer(m_options.host, m_options.port); }
+    void start() { m_link.open(m_options.host, m_options.port); }
+
+    // Looks at the newest state again (the bidding has started).
+    void nudge()
+    {
+        m_decide = true;
+        decide();
+    }
+
+    // The bidder's turn in the thread's line: true when it bid, false when it no longer wants to.
+    bool takeTurn()
+    {
+        const std::optional<Wish> wish = wanted();
+        if (wish)
+            send(*wish);
+        return wish.has_value();
+    }
 
 private:
+    struct Wish
+    {
+        qint64 amount = 0;
+        qint64 maximum = 0;
+        bool late = false;
+    };
+
+    void sendFrame(FrameKind kind, quint32 requestId, const QByteArray &plainBody)
+    {
+        m_link.send(Frame{kind, requestId, wrapOutgoing(plainBody)}.encode());
+    }
+
+    void linkOpened() override
+    {
+        LoginRequest request;
+        request.userName = m_login.first;
+        request.password = m_login.second;
+        request.appName = QStringLiteral("zelto");
+        request.appVersion = QStringLiteral("1.00");
+        sendFrame(FrameKind::Login, m_nextId++, request.encode());
+    }
+
+    void linkClosed() override
+    {
+        if (m_following)
+            --m_stats.following;
+        m_following = false;
+        m_pending = false;
+        // Connections lost while the crowd comes in are not the figures' business.
+        if (m_stats.bidding)
+            ++m_tally.drops;
+        QTimer::singleShot(200 + int(m_random.bounded(800)), this, [this] { start(); });
+    }
+
+    // Each frame is decoded and checked as the desktop client does it; a malformed one ends the
+    // connection (ProtocolError).
+    void frameArrived(const Frame &frame) override
+    {
+        const QByteArray body = unwrapIncoming(frame.body, EncryptionNone, {});
+        switch (frame.kind) {
+        case FrameKind::LoginVerdict: {
+            const LoginVerdict verdict = LoginVerdict::decode(body);
+            m_bidderId = verdict.details.asInteger("BidderId");
+            if (verdict.accepted) {
+                ParamList params;
+                params.add(QStringLiteral("AuctionID"), qint64(m_options.auctionId));
+                sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, params}.encode());
+            }
+            break;
+        }
+        case FrameKind::CodedParamList: {
+            const CodedParams list = CodedParams::decode(body);
+            if (list.number == Msg::BidUpdate)
+                onEvent(list.params);
+            else if (list.number == Msg::BidRegistered)
+                onRegistered(list.params);
+            break;
+        }
+        case FrameKind::Answer:
+            onAnswer(CodedParams::decode(body).params);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void framesRead() override { decide(); }
+
+    void onRegistered(const ParamList &answer)
+    {
+        const bool following = answer.asInteger("Registered") == 1;
+        if (following != m_following)
+            m_stats.following += following ? 1 : -1;
+        m_following = following;
+        if (following && !m_joined) {
+            m_joined = true;
+            ++m_stats.joined;
+        }
+    }
+
     void onEvent(const ParamList &event)
     {
         const QString name = event.asString("MsgName");
@@ -211,62 +313,89 @@ private:
         if (m_strategy == Strategy::Late) {
             if (status == 8 && !m_lateSent) {
                 m_lateSent = true;
-                bid(event.asInteger("bid1"), 0, true);
+                m_lateAmount = event.asInteger("bid1");
+                m_decide = true;
             } else if (status == 2) {
                 m_lateSent = false;
+                m_lateAmount = 0;
             }
             return;
         }
-        m_latest = event;
+        m_latest = {status, event.asInteger("bidderid"), event.asInteger("bid1"), event.asInteger("bid2"), event.asInteger("bid3")};
         m_decide = true;
     }
 
-    // The others bid on the newest state of the vehicle, once all that arrived together is read
+    // The bidders bid on the newest state of the vehicle, once all that arrived together is read
     // (as a person would bid on what the screen shows, not on each line that scrolled by).
     void decide()
     {
-        if (!std::exchange(m_decide, false))
+        if (!std::exchange(m_decide, false) || !m_stats.bidding || !wanted())
             return;
-        const ParamList &event = m_latest;
-        if (event.asInteger("status", -1) != 2 || event.asInteger("bidderid") == m_bidderId || m_pending)
-            return;
-        const qint64 bid1 = event.asInteger("bid1");
+        // At the paced load a bid that must wait goes when the thread's turn comes, on what the
+        // bidder has seen by then.
+        if (m_crowd.mayBid(this))
+            takeTurn();
+    }
+
+    // What this bidder would bid now, if anything.
+    std::optional<Wish> wanted()
+    {
+        if (!m_following || m_pending || m_vehicle <= 0)
+            return std::nullopt;
+        if (m_strategy == Strategy::Late) {
+            if (m_lateAmount > 0)
+                return Wish{m_lateAmount, 0, true};
+            return std::nullopt;
+        }
+        const Latest &event = m_latest;
+        if (event.status != 2 || event.bidderId == m_bidderId)
+            return std::nullopt;
+        const qint64 bid1 = event.bid1;
+        std::optional<Wish> wish;
         switch (m_strategy) {
         case Strategy::Proxy:
-            if (!m_proxyPlaced && bid1 <= m_cap) {
-                m_proxyPlaced = true;
-                bid(bid1, m_cap, false);
-            }
+            if (!m_proxyPlaced && bid1 <= m_cap)
+                wish = Wish{bid1, m_cap};
             break;
         case Strategy::Sniper:
             if (m_eventsSeen > 10 && bid1 <= m_cap)
-                bid(bid1, 0, false);
+                wish = Wish{bid1, 0};
             break;
         case Strategy::Jump: {
-            const qint64 amount = event.asInteger(m_random.bounded(2) ? "bid2" : "bid3");
+            const qint64 amount = m_random.bounded(2) ? event.bid2 : event.bid3;
             if (amount <= m_cap)
-                bid(amount, 0, false);
+                wish = Wish{amount, 0};
             break;
         }
         default:
             if (bid1 <= m_cap)
-                bid(bid1, 0, false);
+                wish = Wish{bid1, 0};
         }
+        if (wish && wish->amount <= 0)
+            return std::nullopt;
+        return wish;
     }
 
-    void bid(qint64 amount, qint64 maximum, bool late)
+    void send(const Wish &wish)
     {
-        if (!m_following || amount <= 0 || !m_stats.offer(m_options.rate))
-            return;
+        if (m_strategy == Strategy::Proxy)
+            m_proxyPlaced = true;
+        if (wish.late)
+            m_lateAmount = 0;
         ++m_tally.offered;
         m_pending = true;
-        m_late = late;
+        m_late = wish.late;
         m_sentAt = m_stats.clock.elapsed();
         m_sentVehicle = m_vehicle;
-        m_client.placeBid(m_vehicle, amount, maximum);
+        ParamList params;
+        params.add(QStringLiteral("inventory_id"), m_vehicle);
+        params.add(QStringLiteral("amt"), wish.amount);
+        if (wish.maximum > 0)
+            params.add(QStringLiteral("max"), wish.maximum);
+        sendFrame(FrameKind::Request, m_nextId++, CodedParams{Msg::PlaceBid, params}.encode());
     }
 
-    void onAnswer(quint32, const ParamList &answer)
+    void onAnswer(const ParamList &answer)
     {
         m_pending = false;
         if (answer.asInteger("Result") != 1) {
@@ -283,11 +412,13 @@ private:
     Strategy m_strategy;
     const Options &m_options;
     Stats &m_stats;
+    Crowd &m_crowd;
     Tally &m_tally;
     QRandomGenerator m_random;
     qint64 m_cap;
     std::pair<QString, QString> m_login;
-    BidClient m_client;
+    SimLink m_link;
+    quint32 m_nextId = 1;
     qint64 m_bidderId = 0;
     bool m_following = false;
     bool m_joined = false;
@@ -295,13 +426,99 @@ private:
     qint64 m_sentVehicle = 0;
     int m_eventsSeen = 0;
     bool m_proxyPlaced = false;
-    ParamList m_latest; // the newest event of the vehicle not yet acted on
+    // What the newest event of the vehicle says.
+    struct Latest
+    {
+        int status = -1;
+        qint64 bidderId = 0;
+        qint64 bid1 = 0;
+        qint64 bid2 = 0;
+        qint64 bid3 = 0;
+    };
+    Latest m_latest;
     bool m_decide = false;
     bool m_pending = false;
     bool m_late = false;
     bool m_lateSent = false;
+    qint64 m_lateAmount = 0; // a late bidder's bid after the vehicle is gone, not yet sent
     qint64 m_sentAt = 0;
 };
+
+Crowd::Crowd(Stats &stats, double rate)
+    : m_stats(stats)
+    , m_pace(rate)
+    , m_turn(new QTimer(this))
+{
+    m_turn->setSingleShot(true);
+    m_turn->setTimerType(Qt::PreciseTimer);
+    connect(m_turn, &QTimer::timeout, this, &Crowd::serve);
+}
+
+bool Crowd::mayBid(SimBidder *bidder)
+{
+    if (m_line.empty() && m_pace.take(m_stats.clock.nsecsElapsed() / 1000, false))
+        return true;
+    if (!m_waiting.contains(bidder)) {
+        m_waiting.insert(bidder);
+        m_line.push_back(bidder);
+    }
+    serveLater();
+    return false;
+}
+
+void Crowd::serve()
+{
+    // Each turn goes to the first in line that still wants to bid.
+    while (!m_line.empty()) {
+        const qint64 now = m_stats.clock.nsecsElapsed() / 1000;
+        if (!m_pace.due(now))
+            break;
+        SimBidder *bidder = m_line.front();
+        m_line.pop_front();
+        m_waiting.remove(bidder);
+        if (bidder->takeTurn())
+            m_pace.take(now, true);
+    }
+    serveLater();
+}
+
+void Crowd::serveLater()
+{
+    if (m_line.empty() || m_turn->isActive())
+        return;
+    const qint64 waitUs = m_pace.waitUs(m_stats.clock.nsecsElapsed() / 1000);
+    m_turn->start(int((waitUs + 999) / 1000));
+}
+
+void Crowd::startBidding()
+{
+    const QObjectList bidders = children();
+    for (QObject *child : bidders) {
+        if (auto *bidder = dynamic_cast<SimBidder *>(child))
+            bidder->nudge();
+    }
+}
+
+SimPoller &Crowd::poller()
+{
+    if (!m_poller)
+        m_poller = new SimPoller(this);
+    return *m_poller;
+}
+
+void Crowd::stop()
+{
+    m_turn->stop();
+    m_line.clear();
+    m_waiting.clear();
+    const QObjectList bidders = children();
+    for (QObject *child : bidders) {
+        if (auto *bidder = dynamic_cast<SimBidder *>(child))
+            delete bidder;
+    }
+    delete m_poller;
+    m_poller = nullptr;
+}
 
 // The auctioneer: one sale line driven as the console does it, over a database connection that
 // carries the identity of the user's session, registered by the server's login role as the
@@ -532,8 +749,15 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     Options options;
     options.host = parser.value(host);
     options.port = quint16(parser.value(port).toUInt());
-    if (parser.isSet(certificate))
-        options.certificate = QSslCertificate::fromPath(parser.value(certificate));
+    SimTls tls;
+    if (parser.isSet(certificate)) {
+        QString problem;
+        if (!tls.load(parser.value(certificate), &problem)) {
+            QTextStream(stderr) << "zelto-bidserver simulate: " << problem << '\n';
+            return 2;
+        }
+        options.tls = tls.context();
+    }
     options.auctionId = parser.value(auction).toInt();
     options.seconds = qMax(1, parser.value(seconds).toInt());
     options.rate = parser.value(rate).toDouble();
@@ -575,19 +799,26 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     QList<Crowd *> crowds;
     for (int t = 0; t < threadCount; ++t) {
         auto *thread = new QThread;
-        auto *crowd = new Crowd;
+        // Each thread offers its share of the paced load.
+        auto *crowd = new Crowd(stats, options.rate / threadCount);
         crowd->moveToThread(thread);
         thread->start();
         threads.append(thread);
         crowds.append(crowd);
     }
     for (int i = 0; i < count; ++i) {
-        Crowd *crowd = crowds.at(i % threadCount);
-        const Strategy strategy = options.strategies.at(i % options.strategies.size());
+        // Every thread gets each strategy alike: a thread of proxies alone (which bid once a
+        // vehicle) could not offer its share of the paced load.
+        const qsizetype strategyCount = options.strategies.size();
+        Crowd *crowd = crowds.at(int((i / strategyCount) % threadCount));
+        const Strategy strategy = options.strategies.at(i % strategyCount);
         QMetaObject::invokeMethod(crowd, [crowd, i, strategy, &options, &stats, baseSeed] {
-            auto *bidder = new SimBidder(i, strategy, options, stats, crowd->tally, baseSeed * 7919u + quint32(i));
+            auto *bidder = new SimBidder(i, strategy, options, stats, *crowd, baseSeed * 7919u + quint32(i));
             bidder->setParent(crowd);
-            bidder->start();
+            // The connections open one a millisecond, not a thousand at once: the server's
+            // queue of connections waiting to be taken would refuse many and they would start
+            // again and again.
+            QTimer::singleShot(i, bidder, [bidder] { bidder->start(); });
         });
     }
     // The bidding starts once every bidder is in (or after a limit of waiting): the figures are
@@ -599,7 +830,9 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         waitForCrowd.stop();
         QTextStream(stdout) << "bidders in: " << stats.joined.load() << " bidders\n"
                             << "bidders in after: " << stats.clock.elapsed() << " ms\n";
-        stats.startBidding();
+        stats.bidding = true;
+        for (Crowd *crowd : std::as_const(crowds))
+            QMetaObject::invokeMethod(crowd, &Crowd::startBidding, Qt::QueuedConnection);
         QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
     });
     waitForCrowd.start(100);
@@ -608,7 +841,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     Tally total;
     for (int t = 0; t < threadCount; ++t) {
         Crowd *crowd = crowds.at(t);
-        QMetaObject::invokeMethod(crowd, [crowd] { qDeleteAll(crowd->children()); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(crowd, &Crowd::stop, Qt::BlockingQueuedConnection);
         threads.at(t)->quit();
         threads.at(t)->wait();
         delete threads.at(t);
@@ -627,6 +860,8 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     QTextStream out(stdout);
     out << "bids offered: " << total.offered << " bids\n"
         << "bids taken: " << total.taken << " bids\n"
+        << "bids offered per second: " << qRound(total.offered / double(options.seconds)) << " bids/s\n"
+        << "bids taken per second: " << qRound(total.taken / double(options.seconds)) << " bids/s\n"
         << "bids refused: " << total.refused << " bids\n"
         << "late bids refused: " << total.lateRefused << " bids\n"
         << "connections dropped: " << total.drops << " connections\n"

@@ -544,6 +544,41 @@ private Q_SLOTS:
         QCOMPARE(setStatus(0, 0), QString());
     }
 
+    // Bids go to the database off the server's thread, on several connections: one client's
+    // bids sent back to back are still ruled in the order sent (a later, higher one ruled first
+    // would have the earlier ones refused), while another bidder's go alongside.
+    void aClientsBidsAreRuledInTheOrderSent()
+    {
+        QVERIFY(m_clerk);
+        QCOMPARE(setStatus(0, 9), QString());
+        QCOMPARE(setStatus(972, 1), QString());
+        QCOMPARE(setStatus(972, 2), QString());
+        std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
+        std::unique_ptr<Follower> bob = follow(QStringLiteral("BOB"), kBidderPassword, 961);
+        QVERIFY(ann && bob);
+        const qint64 start = m_db->value(QStringLiteral("SELECT (pkg_pl_bidding.bid_state(961, 972)->>'bid1')::bigint")).toLongLong();
+        const qint64 lastId = m_db->value(QStringLiteral("SELECT coalesce(max(id), 0) FROM pl_bid_history")).toLongLong();
+        QList<quint32> annIds;
+        // Bob's bids never reach Ann's: at most his first is taken, below all of hers.
+        for (int i = 0; i < 5; ++i) {
+            annIds.append(ann->client.placeBid(972, start + 10'000 * (i + 1)));
+            bob->client.placeBid(972, start);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return ann->answers.size() >= annIds.size() && bob->answers.size() >= 5; }, kHangMs));
+        QStringList expected;
+        for (int i = 0; i < annIds.size(); ++i) {
+            QCOMPARE(ann->answers.value(annIds.at(i)).asInteger("Result", -1), 1);
+            expected.append(QString::number(start + 10'000 * (i + 1)));
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(trunc(bid_amt)::text, ',' ORDER BY id) FROM pl_bid_history "
+                                            "WHERE inventory_id = 972 AND bidder_id = 9111 AND id > %1")
+                                 .arg(lastId))
+                     .toString(),
+                 expected.join(QLatin1Char(',')));
+        QCOMPARE(setStatus(972, 8), QString());
+        QCOMPARE(setStatus(0, 0), QString());
+    }
+
     // The bid server killed in the middle of a sale, and its database connections cut: no bid
     // taken is lost, events made meanwhile reach the clients, and clients that come back get the
     // current state and number.
@@ -592,7 +627,7 @@ private Q_SLOTS:
             answeredTaken += result;
         }
         QVERIFY(answeredTaken >= 2);
-        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE bidder_id = 9111 AND bid_amt >= 2500"))
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE bidder_id = 9111 AND inventory_id = 971 AND bid_amt >= 2500"))
                      .toLongLong(),
                  answeredTaken);
         QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history")).toLongLong(), before + 5 + answeredTaken);
