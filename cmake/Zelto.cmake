@@ -95,6 +95,13 @@ function(zelto_library name)
         # (a deferred call reads variables when it runs, so the name is spelled out now)
         cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_share_imports [[${name}]])")
     endif()
+    zelto_unity_build(${name})
+endfunction()
+
+# zelto_unity_build(TARGET): unity batches for a library made without zelto_library, when the
+# build asks for them (a library without a precompiled header saves most: its files each parse
+# the Qt headers they include).
+function(zelto_unity_build name)
     if(ZELTO_UNITY_BATCH GREATER 0)
         cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] ${ZELTO_UNITY_BATCH})")
     endif()
@@ -246,6 +253,16 @@ endif()
 
 set(ZELTO_TEST_HANG_SECONDS 600)
 
+# The programs that take longest, in seconds of a two-core run: with no times of its own yet (a
+# fresh clone, as CI has) ctest starts the costliest first, so a run does not end with one long
+# program alone on a core while the other idles. Later runs order by the times ctest keeps.
+set(ZELTO_TEST_COSTS
+    tst_appserver_session=38 tst_autoauctioneer_e2e=33 tst_schema=33 tst_appserver_limits=32
+    tst_bidding_db=30 tst_bidserver_pgstop=25 tst_bidserver=22 tst_appserver_requests=21
+    tst_mainwindow=21 tst_saleday_sql=18 tst_migrations=16 tst_comments_db=14 tst_selfupdate_e2e=12
+    test_ucl_gui=10 tst_appserver_reach=10 tst_virtualbiddingwholecars_e2e=10 tst_mainwindow_e2e=10
+    tst_connection=9)
+
 # A test's own code is mostly QTest macros and lambdas run once: in the default build it is
 # compiled without optimisation or line tables, which takes about a third of the time (the line
 # tables of its template instances cost more than the rest of its compile). The libraries it tests
@@ -305,5 +322,10 @@ function(zelto_test name)
         ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/testhome/${name};QT_QPA_PLATFORM=offscreen;ZELTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELTO_BUILD_DIR=${CMAKE_BINARY_DIR};ZELTO_PGTEST_DIR=${ZELTO_PGTEST_DIR}")
     if("db" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg)
+    endif()
+    list(FILTER ZELTO_TEST_COSTS INCLUDE REGEX "^${name}=")
+    if(ZELTO_TEST_COSTS)
+        string(REGEX REPLACE "^[^=]*=" "" cost "${ZELTO_TEST_COSTS}")
+        set_tests_properties(${name} PROPERTIES COST ${cost})
     endif()
 endfunction()
