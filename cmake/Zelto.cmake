@@ -292,6 +292,47 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     _zelto_pch_cacheable(zelto_pch_test)
 endif()
 
+# _zelto_test_moc(TARGET SOURCES...): a test's classes are in its .cpp files, each of which includes
+# its NAME.moc; moc runs on them directly. CMake's automatic step for a target starts CMake three
+# times and reads a description of the target before it runs moc: about 0.45 s of CPU per test on
+# the two-core CI machine, against 0.08 s for moc alone. A test that lists a header, or has a
+# header of a source's name beside it (which may hold a Q_OBJECT class), keeps the automatic step.
+function(_zelto_test_moc target)
+    set(files)
+    foreach(source IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
+        string(REGEX REPLACE "\\.cpp$" ".h" header ${file})
+        if(file MATCHES "\\.h$" OR (file MATCHES "\\.cpp$" AND EXISTS ${header}))
+            return()
+        endif()
+        if(file MATCHES "\\.cpp$")
+            list(APPEND files ${file})
+        endif()
+    endforeach()
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    set(includes $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    set(definitions $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    set(outputs)
+    foreach(file IN LISTS files)
+        cmake_path(GET file STEM stem)
+        set(output ${dir}/${stem}.moc)
+        add_custom_command(OUTPUT ${output}
+            COMMAND ${CMAKE_BINARY_DIR}/moc-launcher "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+                    "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>" --output-dep-file ${file} -o ${output}
+            DEPENDS ${file} ${CMAKE_BINARY_DIR}/moc-launcher
+            DEPFILE ${output}.d
+            COMMENT "moc ${stem}.cpp"
+            COMMAND_EXPAND_LISTS VERBATIM)
+        list(APPEND outputs ${output})
+    endforeach()
+    # In a target of their own: a target's custom commands wait for the libraries it links, and
+    # the test's compile would wait for them with its moc output.
+    add_custom_target(${target}_moc DEPENDS ${outputs})
+    add_dependencies(${target} ${target}_moc)
+    target_include_directories(${target} PRIVATE ${dir})
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # zelto_test(NAME SOURCES... LIBS ... LABELS ...): one Qt Test executable registered with CTest.
 # Tests labelled db need the throwaway PostgreSQL cluster and get it through the pg fixture.
 function(zelto_test name)
@@ -304,6 +345,7 @@ function(zelto_test name)
         target_precompile_headers(${name} REUSE_FROM zelto_pch_test)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    _zelto_test_moc(${name} ${ARG_SOURCES})
     if(ZELTO_UNITY_BATCH GREATER 0)
         # One compiler run for the test's own files.
         cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] 0)")
