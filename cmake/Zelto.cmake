@@ -310,7 +310,9 @@ function(_zelto_test_moc target)
         endif()
     endforeach()
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
-    set(includes $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    # Not the folder of the moc output itself: moc follows the source's #include of its output, so
+    # the output would depend on itself once it exists.
+    set(includes $<FILTER:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,EXCLUDE,/${target}_moc$>)
     set(definitions $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
     set(outputs)
     foreach(file IN LISTS files)
