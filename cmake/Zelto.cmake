@@ -95,6 +95,13 @@ function(zelto_library name)
         # (a deferred call reads variables when it runs, so the name is spelled out now)
         cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_share_imports [[${name}]])")
     endif()
+    zelto_unity_build(${name})
+endfunction()
+
+# zelto_unity_build(TARGET): unity batches for a library made without zelto_library, when the
+# build asks for them (a library without a precompiled header saves most: its files each parse
+# the Qt headers they include).
+function(zelto_unity_build name)
     if(ZELTO_UNITY_BATCH GREATER 0)
         cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] ${ZELTO_UNITY_BATCH})")
     endif()
@@ -246,6 +253,16 @@ endif()
 
 set(ZELTO_TEST_HANG_SECONDS 600)
 
+# The programs that take longest, in seconds of a two-core run: with no times of its own yet (a
+# fresh clone, as CI has) ctest starts the costliest first, so a run does not end with one long
+# program alone on a core while the other idles. Later runs order by the times ctest keeps.
+set(ZELTO_TEST_COSTS
+    tst_appserver_session=38 tst_autoauctioneer_e2e=33 tst_schema=33 tst_appserver_limits=32
+    tst_bidding_db=30 tst_bidserver_pgstop=25 tst_bidserver=22 tst_appserver_requests=21
+    tst_mainwindow=21 tst_saleday_sql=18 tst_migrations=16 tst_comments_db=14 tst_selfupdate_e2e=12
+    test_ucl_gui=10 tst_appserver_reach=10 tst_virtualbiddingwholecars_e2e=10 tst_mainwindow_e2e=10
+    tst_connection=9)
+
 # A test's own code is mostly QTest macros and lambdas run once: in the default build it is
 # compiled without optimisation or line tables, which takes about a third of the time (the line
 # tables of its template instances cost more than the rest of its compile). The libraries it tests
@@ -275,6 +292,49 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     _zelto_pch_cacheable(zelto_pch_test)
 endif()
 
+# _zelto_test_moc(TARGET SOURCES...): a test's classes are in its .cpp files, each of which includes
+# its NAME.moc; moc runs on them directly. CMake's automatic step for a target starts CMake three
+# times and reads a description of the target before it runs moc: about 0.45 s of CPU per test on
+# the two-core CI machine, against 0.08 s for moc alone. A test that lists a header, or has a
+# header of a source's name beside it (which may hold a Q_OBJECT class), keeps the automatic step.
+function(_zelto_test_moc target)
+    set(files)
+    foreach(source IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
+        string(REGEX REPLACE "\\.cpp$" ".h" header ${file})
+        if(file MATCHES "\\.h$" OR (file MATCHES "\\.cpp$" AND EXISTS ${header}))
+            return()
+        endif()
+        if(file MATCHES "\\.cpp$")
+            list(APPEND files ${file})
+        endif()
+    endforeach()
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    # Not the folder of the moc output itself: moc follows the source's #include of its output, so
+    # the output would depend on itself once it exists.
+    set(includes $<FILTER:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,EXCLUDE,/${target}_moc$>)
+    set(definitions $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    set(outputs)
+    foreach(file IN LISTS files)
+        cmake_path(GET file STEM stem)
+        set(output ${dir}/${stem}.moc)
+        add_custom_command(OUTPUT ${output}
+            COMMAND ${CMAKE_BINARY_DIR}/moc-launcher "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+                    "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>" --output-dep-file ${file} -o ${output}
+            DEPENDS ${file} ${CMAKE_BINARY_DIR}/moc-launcher
+            DEPFILE ${output}.d
+            COMMENT "moc ${stem}.cpp"
+            COMMAND_EXPAND_LISTS VERBATIM)
+        list(APPEND outputs ${output})
+    endforeach()
+    # In a target of their own: a target's custom commands wait for the libraries it links, and
+    # the test's compile would wait for them with its moc output.
+    add_custom_target(${target}_moc DEPENDS ${outputs})
+    add_dependencies(${target} ${target}_moc)
+    target_include_directories(${target} PRIVATE ${dir})
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # zelto_test(NAME SOURCES... LIBS ... LABELS ...): one Qt Test executable registered with CTest.
 # Tests labelled db need the throwaway PostgreSQL cluster and get it through the pg fixture.
 function(zelto_test name)
@@ -287,6 +347,7 @@ function(zelto_test name)
         target_precompile_headers(${name} REUSE_FROM zelto_pch_test)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    _zelto_test_moc(${name} ${ARG_SOURCES})
     if(ZELTO_UNITY_BATCH GREATER 0)
         # One compiler run for the test's own files.
         cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_unity [[${name}]] 0)")
@@ -305,5 +366,10 @@ function(zelto_test name)
         ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/testhome/${name};QT_QPA_PLATFORM=offscreen;ZELTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELTO_BUILD_DIR=${CMAKE_BINARY_DIR};ZELTO_PGTEST_DIR=${ZELTO_PGTEST_DIR}")
     if("db" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED pg)
+    endif()
+    list(FILTER ZELTO_TEST_COSTS INCLUDE REGEX "^${name}=")
+    if(ZELTO_TEST_COSTS)
+        string(REGEX REPLACE "^[^=]*=" "" cost "${ZELTO_TEST_COSTS}")
+        set_tests_properties(${name} PROPERTIES COST ${cost})
     endif()
 endfunction()
