@@ -73,6 +73,21 @@ class TestVirtualBiddingWholeCarsE2e : public QObject
         return OpenClerkConsole<TfrmVirtualBiddingWholeCars>(m_servers, session, viewer);
     }
     QString db(const QString &sql) { return m_servers.db->value(sql).toString(); }
+    // The clerk's console on a lane of auction 961, shown and connected; each buyer number it
+    // proposes is taken as proposed and noted in proposals. Null when it did not connect.
+    std::unique_ptr<TfrmVirtualBiddingWholeCars> clerkConsole(int saleLine, QStringList &proposals)
+    {
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = console(m_clerk.get(), false);
+        clerk->AskBadge = [&proposals](const QString &, const QString &, const QString &proposal) -> std::optional<QString> {
+            proposals << proposal;
+            return proposal;
+        };
+        clerk->show();
+        clerk->OpenConsole(961, saleLine);
+        if (!QTest::qWaitFor([&] { return clerk->Connection()->Connected(); }, kHangMs))
+            return nullptr;
+        return clerk;
+    }
 
     // A bidder logged in and following auction 961; null when refused.
     std::unique_ptr<SimulatedBidder> follow(const QString &login)
@@ -125,15 +140,9 @@ private Q_SLOTS:
     void wholeCarLineWithAnInternetBidder()
     {
         QVERIFY(m_clerk && m_monitor);
-        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = console(m_clerk.get(), false);
         QStringList proposals;
-        clerk->AskBadge = [&proposals](const QString &, const QString &, const QString &proposal) -> std::optional<QString> {
-            proposals << proposal;
-            return proposal;
-        };
-        clerk->show();
-        clerk->OpenConsole(961, 951);
-        QVERIFY(QTest::qWaitFor([&] { return clerk->Connection()->Connected(); }, kHangMs));
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = clerkConsole(951, proposals);
+        QVERIFY(clerk);
         std::unique_ptr<TfrmVirtualBiddingWholeCars> viewer = console(m_monitor.get(), true);
         viewer->show();
         viewer->OpenConsole(961, 951);
@@ -213,15 +222,9 @@ private Q_SLOTS:
         const std::unique_ptr<SimulatedBidder> bob = follow(QStringLiteral("bob"));
         QVERIFY(bob);
 
-        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = console(m_clerk.get(), false);
         QStringList proposals;
-        clerk->AskBadge = [&proposals](const QString &, const QString &, const QString &proposal) -> std::optional<QString> {
-            proposals << proposal;
-            return proposal;
-        };
-        clerk->show();
-        clerk->OpenConsole(961, 952);
-        QVERIFY(QTest::qWaitFor([&] { return clerk->Connection()->Connected(); }, kHangMs));
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> clerk = clerkConsole(952, proposals);
+        QVERIFY(clerk);
         clerk->OpenAuctioneerScreen();
         auto *screen = qobject_cast<TfrmAuctionerScreenWholeCars *>(clerk->AuctioneerScreens.constFirst());
         QVERIFY(screen);

@@ -107,6 +107,17 @@ private:
         const TestClient::Outcome outcome = session.call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.ISSUE_TICKET"), params);
         return outcome.values.asString("STICKET");
     }
+    // The sale line opened and the vehicle made pending, then put in bidding: the first refusal,
+    // empty when every step was taken.
+    QString putOnTheBlock(int inventoryId)
+    {
+        for (const auto &[vehicle, status] : {std::pair{0, 9}, std::pair{inventoryId, 1}, std::pair{inventoryId, 2}}) {
+            if (const QString refusal = setStatus(vehicle, status); !refusal.isEmpty())
+                return refusal;
+        }
+        return QString();
+    }
+
     QString setStatus(int inventoryId, int status, int saleLine = 951)
     {
         ParamList params;
@@ -505,9 +516,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_clerk);
         // A vehicle nobody has bid on yet: the next amounts are the opening ones.
-        QCOMPARE(setStatus(0, 9), QString());
-        QCOMPARE(setStatus(972, 1), QString());
-        QCOMPARE(setStatus(972, 2), QString());
+        QCOMPARE(putOnTheBlock(972), QString());
         std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
         std::unique_ptr<Follower> bob = follow(QStringLiteral("BOB"), kBidderPassword, 961);
         QVERIFY(ann && bob);
@@ -550,9 +559,7 @@ private Q_SLOTS:
     void aClientsBidsAreRuledInTheOrderSent()
     {
         QVERIFY(m_clerk);
-        QCOMPARE(setStatus(0, 9), QString());
-        QCOMPARE(setStatus(972, 1), QString());
-        QCOMPARE(setStatus(972, 2), QString());
+        QCOMPARE(putOnTheBlock(972), QString());
         std::unique_ptr<Follower> ann = follow(QStringLiteral("ann"), kBidderPassword, 961);
         std::unique_ptr<Follower> bob = follow(QStringLiteral("BOB"), kBidderPassword, 961);
         QVERIFY(ann && bob);
