@@ -5,9 +5,9 @@
 -- gate reads the same list (app_session_builtin) together with the session roles' grants when
 -- the server starts, and refuses any function a client's text names outside it; the database
 -- revokes the rest from PUBLIC where it allows (a superuser owns the built-ins), keeping what
--- it needs implicitly: operators, casts, aggregates' and types' support, what views, defaults,
--- checks, policies and triggers name, and what the bodies of functions a session may run call
--- with the session's rights. A function added later is executable by no session until its
+-- it needs implicitly: operators, casts, aggregates' and types' support, what views (PostgreSQL's
+-- own among them), defaults, checks, policies, indexes and triggers name, and what the bodies of
+-- functions a session may run call with the session's rights. A function added later is executable by no session until its
 -- migration grants it (ALTER DEFAULT PRIVILEGES below), and a built-in a later window needs
 -- comes with public.allow_session_builtin.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
@@ -182,6 +182,24 @@ BEGIN
         UNION SELECT p.oid FROM pg_proc p JOIN quendrix.app_session_builtin b ON b.name = p.proname
               WHERE NOT public.is_own_function(p.oid)) x
     WHERE x.fn <> 0
+    ON CONFLICT DO NOTHING;
+    -- The built-ins that views, defaults, checks, policies, indexes and triggers name: the
+    -- catalogue records no dependency on PostgreSQL's own functions, so their texts are read.
+    INSERT INTO keep
+    SELECT DISTINCT p.oid
+    FROM pg_proc p
+    WHERE NOT public.is_own_function(p.oid)
+      AND p.proname IN (
+          SELECT lower(m[1])
+          FROM (SELECT pg_get_viewdef(c.oid) AS text FROM pg_class c WHERE c.relkind IN ('v', 'm')
+                UNION ALL SELECT pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d
+                UNION ALL SELECT pg_get_constraintdef(k.oid) FROM pg_constraint k WHERE k.contype = 'c'
+                UNION ALL SELECT concat(pg_get_expr(y.polqual, y.polrelid), ' ', pg_get_expr(y.polwithcheck, y.polrelid))
+                          FROM pg_policy y
+                UNION ALL SELECT pg_get_indexdef(i.indexrelid) FROM pg_index i
+                          WHERE i.indexprs IS NOT NULL OR i.indpred IS NOT NULL
+                UNION ALL SELECT pg_get_triggerdef(t.oid) FROM pg_trigger t WHERE NOT t.tgisinternal) texts,
+               regexp_matches(texts.text, '([A-Za-z_][A-Za-z0-9_]*)\s*\(', 'g') AS m)
     ON CONFLICT DO NOTHING;
     -- What the functions a session runs with its own rights call by name: the application's
     -- that are granted to a session and every trigger function, and the built-ins kept so far.

@@ -179,6 +179,9 @@ private Q_SLOTS:
         m_certificate = QSslCertificate::fromPath(m_app->certificatePath());
         m_bid = std::make_unique<BidServerProcess>(*m_db, m_app->certificatePath(),
                                                    m_app->varPath() + QStringLiteral("/tls/server.key"));
+        // Every follower of these tests comes from this machine, hundreds at once.
+        m_bid->setSetting(QStringLiteral("BidServer/MaxPendingLogins"), 1000);
+        m_bid->setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 1000);
         QVERIFY(m_bid->start());
         m_clerk = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
         QVERIFY(m_clerk->isConnected());
