@@ -21,8 +21,10 @@ DECLARE
     named text;
     seen boolean;
 BEGIN
-    -- The server's own connections see every row: only the sessions' links are checked.
-    IF NOT pg_has_role(current_user, 'zelto_user', 'MEMBER') AND NOT pg_has_role(current_user, 'zelto_admin', 'MEMBER') THEN
+    -- The server's own connections and the owner's routines see every row: only the sessions'
+    -- links are checked (a superuser is a member of every role, but row security spares it).
+    IF NOT row_security_active(TG_RELID)
+       OR (NOT pg_has_role(current_user, 'zelto_user', 'MEMBER') AND NOT pg_has_role(current_user, 'zelto_admin', 'MEMBER')) THEN
         RETURN NEW;
     END IF;
     FOR i IN 0 .. TG_NARGS / 2 - 1 LOOP

@@ -15,6 +15,9 @@ AS $$
 DECLARE
     other varchar;
 BEGIN
+    IF session_pool_id() IS NULL THEN
+        RETURN;
+    END IF;
     SELECT p.code INTO other
     FROM pl_pool p
     WHERE p.id IS DISTINCT FROM session_pool_id()

@@ -101,7 +101,6 @@ DECLARE
     internal constant regprocedure[] := ARRAY[
         'pkg_pl_bidding.holds_lease(quendrix.pl_auction_sale_line)'::regprocedure,
         'pkg_pl_bidding.plain_text(text)'::regprocedure,
-        'quendrix.credential_mask()'::regprocedure,
         'quendrix.may_draw_pool_number(integer)'::regprocedure,
         'quendrix.pl_dpv_user_listed(text, text)'::regprocedure,
         'quendrix.pl_fee_schedule_fee(text, integer, numeric)'::regprocedure,

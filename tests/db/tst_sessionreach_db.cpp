@@ -534,6 +534,46 @@ private Q_SLOTS:
                                                  .arg(casesFile(), stale.join(QStringLiteral("\n  ")))));
     }
 
+    // What runs with a session's own rights (its functions that are not the owner's routines, the
+    // triggers of the tables it writes, the row policies) calls only functions the session may
+    // execute: a helper left without a grant, or a built-in taken from PUBLIC, would fail in the
+    // middle of a window's work. The names are read from the bodies, as the migration that takes
+    // the built-ins away reads them.
+    void whatTheSessionsRunCallsOnlyWhatTheyMay()
+    {
+        QSqlQuery q(m_db->connection());
+        QVERIFY2(q.exec(QStringLiteral(
+                     "WITH roles(r) AS (VALUES ('zelto_user'), ('zelto_admin')), "
+                     "runs AS ("
+                     " SELECT p.prosrc AS body, r.r AS role, p.oid::regprocedure::text AS what "
+                     " FROM pg_catalog.pg_proc p CROSS JOIN roles r "
+                     " WHERE public.is_own_function(p.oid) AND NOT p.prosecdef "
+                     "   AND p.prolang IN (SELECT l.oid FROM pg_catalog.pg_language l WHERE l.lanname IN ('sql', 'plpgsql')) "
+                     "   AND ((p.prorettype <> 'trigger'::regtype AND has_function_privilege(r.r, p.oid, 'EXECUTE')) "
+                     "        OR (p.prorettype = 'trigger'::regtype AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t "
+                     "              WHERE t.tgfoid = p.oid AND has_table_privilege(r.r, t.tgrelid, 'INSERT, UPDATE, DELETE')))) "
+                     " UNION ALL "
+                     " SELECT concat(pg_get_expr(y.polqual, y.polrelid), ' ', pg_get_expr(y.polwithcheck, y.polrelid)), r.r, "
+                     "        'policy ' || y.polname || ' of ' || y.polrelid::regclass::text "
+                     " FROM pg_catalog.pg_policy y CROSS JOIN roles r "
+                     " WHERE 0 = ANY (y.polroles) OR r.r::regrole = ANY (y.polroles)), "
+                     "named AS (SELECT DISTINCT runs.what, runs.role, lower(m[1]) AS name "
+                     " FROM runs, regexp_matches(runs.body, '([A-Za-z_][A-Za-z0-9_]*)\\s*\\(', 'g') AS m) "
+                     "SELECT n.what || ' calls ' || n.name || ', which ' || n.role || ' may not execute' FROM named n "
+                     "WHERE EXISTS (SELECT 1 FROM pg_catalog.pg_proc c WHERE c.proname = n.name) "
+                     "  AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_proc c WHERE c.proname = n.name "
+                     "                  AND has_function_privilege(n.role, c.oid, 'EXECUTE')) "
+                     "ORDER BY 1")),
+                 qPrintable(q.lastError().text()));
+        QStringList refused;
+        while (q.next())
+            refused << q.value(0).toString();
+        QVERIFY2(refused.isEmpty(),
+                 qPrintable(QStringLiteral("Grant these to the session roles, make the caller the owner's routine, or open the "
+                                           "built-in with public.allow_session_builtin:\n  %1")
+                                .arg(refused.join(QStringLiteral("\n  ")))));
+    }
+
     // Each case, as another pool's clerk (or administrator).
     void hostileCases_data()
     {
