@@ -6,6 +6,8 @@
 // clerk's behalf.
 #include "testdb.h"
 
+#include <memory>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -24,6 +26,7 @@ class TestSessionHoles : public QObject
 
 private:
     std::unique_ptr<TestDb> m_db;
+    QString m_function; // the test function m_db was cloned for
     int m_sessions = 0;
 
     qint64 value(const QString &sql)
@@ -69,13 +72,19 @@ private:
     }
 
 private Q_SLOTS:
+    // A fresh clone of the demo database for each test function; the rows of a data-driven one
+    // share it, each putting in place what it needs.
     void init()
     {
-        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        if (!m_db || m_function != QLatin1String(QTest::currentTestFunction())) {
+            m_db.reset();
+            m_function = QLatin1String(QTest::currentTestFunction());
+            m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        }
         REQUIRE_TESTDB(*m_db);
     }
 
-    void cleanup()
+    void cleanupTestCase()
     {
         m_db.reset();
     }
@@ -142,8 +151,7 @@ private Q_SLOTS:
             << QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, seq_order) "
                               "SELECT id, {car}, 5 FROM pl_auction WHERE pool_id = {west}");
         QTest::newRow("vehicle moved in the auction")
-            << QStringLiteral("UPDATE pl_auction_inventory SET inventory_id = {car} WHERE auction_id IN "
-                              "(SELECT id FROM pl_auction WHERE pool_id = {west})");
+            << QStringLiteral("UPDATE pl_auction_inventory SET inventory_id = {car} WHERE inventory_id = {placed}");
         QTest::newRow("buyer payment") << QStringLiteral("INSERT INTO pl_buyer_payment (pool_id, inventory_id, amount) VALUES ({west}, {car}, 5)");
         QTest::newRow("vendor payment")
             << QStringLiteral("INSERT INTO pl_vendor_payment (pool_id, inventory_id, amount, incoming) VALUES ({west}, {car}, 5, 1)");
@@ -160,22 +168,30 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         const qint64 west = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMOW'"));
         const qint64 car = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')"));
-        const qint64 westCar = value(QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending) VALUES (%1, 990001, 1) "
-                                                    "RETURNING id").arg(west));
-        const qint64 westFree = value(QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending) VALUES (%1, 990002, 1) "
-                                                     "RETURNING id").arg(west));
+        // Each row: a vehicle of DEMOW in its auction, another free, and a tow call item of DEMOW.
+        const QString vehicle = QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending) "
+                                               "SELECT %1, max(ctrl_num) + 1, 1 FROM pl_inventory WHERE pool_id = %1 RETURNING id")
+                                    .arg(west);
+        const qint64 placed = value(vehicle);
+        const qint64 westFree = value(vehicle);
         QVERIFY(run(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, seq_order) "
                                    "SELECT id, %1, 1 FROM pl_auction WHERE pool_id = %2;"
-                                   "INSERT INTO pl_tow_call (id, pool_id) VALUES (9931, %2);"
-                                   "INSERT INTO pl_tow_call_details (tow_call_id) VALUES (9931)")
-                        .arg(westCar)
+                                   "WITH c AS (INSERT INTO pl_tow_call (pool_id) VALUES (%2) RETURNING id) "
+                                   "INSERT INTO pl_tow_call_details (tow_call_id) SELECT id FROM c")
+                        .arg(placed)
                         .arg(west)));
+        const auto filled = [&](qint64 named) {
+            return QString(sql)
+                .replace(QLatin1String("{car}"), QString::number(named))
+                .replace(QLatin1String("{west}"), QString::number(west))
+                .replace(QLatin1String("{placed}"), QString::number(placed));
+        };
         const QSqlDatabase clerk = session(kWest, QStringLiteral("clerk"), false);
-        const QString text = QString(sql).replace(QLatin1String("{car}"), QString::number(car)).replace(QLatin1String("{west}"), QString::number(west));
+        const QString text = filled(car);
         const QString refusal = error(clerk, text);
         QVERIFY2(refusal.contains(QLatin1String("is not one of your pool's")), qPrintable(text + QStringLiteral(": ") + refusal));
         // The same statement with a vehicle of the pool's own runs.
-        const QString own = QString(sql).replace(QLatin1String("{car}"), QString::number(westFree)).replace(QLatin1String("{west}"), QString::number(west));
+        const QString own = filled(westFree);
         QVERIFY2(error(clerk, own).isEmpty(), qPrintable(own + QStringLiteral(": ") + error(clerk, own)));
     }
 
@@ -372,5 +388,10 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSessionHoles)
+// Run by the program of tst_sessionreach_db.cpp, after the catalogue's cases.
+std::unique_ptr<QObject> MakeSessionHolesTest()
+{
+    return std::make_unique<TestSessionHoles>();
+}
+
 #include "tst_sessionholes_db.moc"

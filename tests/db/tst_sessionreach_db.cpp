@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -622,5 +623,55 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSessionReach)
+std::unique_ptr<QObject> MakeSessionHolesTest(); // tst_sessionholes_db.cpp
+
+namespace {
+
+// The command line for one of the program's test objects: the options as given, and of the test
+// functions named (a name, or name:row) those of the object; empty when functions are named and
+// none is the object's.
+QStringList argumentsFor(const QObject &test, const QStringList &arguments)
+{
+    static const QStringList withValue = {QStringLiteral("-o"), QStringLiteral("-maxwarnings"), QStringLiteral("-eventdelay"),
+                                          QStringLiteral("-keydelay"), QStringLiteral("-mousedelay"), QStringLiteral("-seed"),
+                                          QStringLiteral("-repeat")};
+    QStringList kept = arguments.mid(0, 1);
+    int named = 0;
+    int own = 0;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument.startsWith(QLatin1Char('-'))) {
+            kept << argument;
+            if (withValue.contains(argument) && i + 1 < arguments.size())
+                kept << arguments.at(++i);
+            continue;
+        }
+        ++named;
+        const QByteArray function = argument.section(QLatin1Char(':'), 0, 0).toLatin1() + "()";
+        if (test.metaObject()->indexOfSlot(function.constData()) >= 0) {
+            ++own;
+            kept << argument;
+        }
+    }
+    return named > 0 && own == 0 ? QStringList() : kept;
+}
+
+} // namespace
+
+// The catalogue's cases, then the holes' own scenarios: one program for the sessions' reach.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestSessionReach reach;
+    const std::unique_ptr<QObject> holes = MakeSessionHolesTest();
+    int failed = 0;
+    for (QObject *test : {static_cast<QObject *>(&reach), holes.get()}) {
+        const QStringList arguments = argumentsFor(*test, app.arguments());
+        if (!arguments.isEmpty())
+            failed += QTest::qExec(test, arguments);
+    }
+    return failed;
+}
+
 #include "tst_sessionreach_db.moc"
