@@ -9,6 +9,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -342,6 +343,7 @@ private Q_SLOTS:
                     shown << layout.VehicleText(QLatin1String(caption));
                 for (int row = 0; row < 4; ++row)
                     colours << layout.SlotColour(row);
+                SaveWindowShot(layout, "available-run-numbers");
                 for (int index = 0; index < layout.cmbFilter->count(); ++index) {
                     layout.cmbFilter->setCurrentIndex(index);
                     QStringList runs;

@@ -13,6 +13,7 @@
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -269,6 +270,7 @@ private Q_SLOTS:
         QString duringSettlement;
         vb->Settle = [&](int, bool, bool &continueBidding) {
             duringSettlement = vb->pnlProgress->text();
+            SaveWindowShot(*vb, "virtual-bidding-progress");
             continueBidding = false;
             return true;
         };

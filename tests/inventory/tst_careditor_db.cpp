@@ -298,6 +298,8 @@ private Q_SLOTS:
                 editor.chkSendDocsTowerApi->setChecked(true);
                 auto *step = editor.findChild<QPushButton *>(QLatin1String(button));
                 enabled = step && step->isEnabled();
+                editor.pcCarInfo->setCurrentWidget(editor.tsElecInfo);
+                SaveWindowShot(editor, "careditor-elec-info");
                 if (enabled)
                     step->click();
                 editor.btnCancel->click();

@@ -13,6 +13,7 @@
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -454,6 +455,7 @@ private Q_SLOTS:
             window.chbPoolChargesInvoice->click();
             for (const QString &file : std::as_const(window.Files))
                 order << QFileInfo(file).fileName();
+            SaveWindowShot(window, "fax-scanned-files");
             window.btnOk->click();
         });
         QCOMPARE(window.Execute(55, false), int(ModalResult::Ok));
