@@ -845,7 +845,7 @@ FROM v;
                "where ((upper(Q.skey)=upper('DEMO')) or (upper(Q.skey)=upper('DEMO')) or (upper(Q.skey)=upper('*'))) "
                "and Q.stringtype=28 order by N.svalue2,N.sdesc,Q.sdesc"
             << QStringList{"report_name", "report_group"}
-            << "Vehicles On The Lot,Inventory;Sold In The Last 30 Days,Sales";
+            << "Vehicles Picked Up,Inventory;Yard Counts,Inventory;BuyerList,";
         QTest::newRow("title types") << QStringLiteral("select id,sdesc from qx_string where stringtype=21 and "
                                                        "skey=cast(%1 as varchar) order by sdesc")
                                             .arg(buyerDomain)
