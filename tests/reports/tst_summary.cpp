@@ -2,6 +2,7 @@
 // login by the pool's or the user's choice, the charts' bars, labels and titles, the fee chart's
 // kinds, the drill-downs with their bound values, a page showing its chart's filters, a query's
 // error shown, the drill-down pie, and a chart stretched over a page for the printer.
+#include "frame/controls/radiogroup.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "reports/dashboard/chartwindow.h"

@@ -456,7 +456,16 @@ void TfrmFRPreview::SetEmbedded(bool embedded)
     m_embedded = embedded;
     setWindowFlags(embedded ? Qt::Widget : Qt::Dialog);
     setModal(!embedded);
+    // Changing the flags hides the window; inside another one it shows with it.
+    if (embedded)
+        show();
     updateControls();
+}
+
+void TfrmFRPreview::reject()
+{
+    if (!m_embedded)
+        QDialog::reject();
 }
 
 void TfrmFRPreview::AddToolButton(QToolButton *button)

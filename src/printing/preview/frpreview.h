@@ -148,6 +148,9 @@ public:
     // extension unless the name ends with it.
     static QString MailFileName(const QString &folder, const QString &title, const QString &extension);
 
+    // Embedded, Escape must not close the preview out of its window.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -192,7 +192,7 @@ void TfrmReports::addEntry(int index)
 {
     const TReportCatalogEntry &entry = m_entries.at(index);
     QMenu *top = topMenu(entry.Menu);
-    if (!top || entry.Path.isEmpty())
+    if (!top || entry.ComponentName.isEmpty() || entry.Path.join(QString()).trimmed().isEmpty())
         return;
     if (entry.kind() == TReportCatalogEntry::Kind::SubMenu) {
         QMenu *menu = subMenu(top, entry.Path, int(entry.Path.size()));

@@ -562,6 +562,10 @@ void TfrmSummary::fillBars(DashboardChart chart, TAstaClientDataSet *rows)
     case DashboardChart::TodaysAuctions:
         break;
     }
+    // Counts and whole dollars: the bars carry their figures, the axis whole numbers.
+    series->setLabelsVisible(true);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPrecision(12);
     view->addSeries(series);
     auto *axisX = new QBarCategoryAxis;
     axisX->append(categories);
@@ -572,6 +576,7 @@ void TfrmSummary::fillBars(DashboardChart chart, TAstaClientDataSet *rows)
     series->attachAxis(axisY);
     axisY->setMin(qMin(0.0, axisY->min()));
     axisY->applyNiceNumbers();
+    axisY->setLabelFormat(QStringLiteral("%.0f"));
 }
 
 // ---- Drill-down -------------------------------------------------------------------------------
