@@ -3,6 +3,7 @@
 -- steps' results and the company A/R charges of each month. Dated back from the day the demo
 -- is loaded; the vehicles are settled and closed (stock numbers 7001 to 7360, their DPV steps
 -- 400 above), so the working lists of today stay as they were. Today's new lots are 7801 to 7804.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 CREATE TEMP TABLE demo_history ON COMMIT DROP AS
 WITH P AS (SELECT id, vendor_domain_id, buyer_domain_id FROM pl_pool WHERE code = 'DEMO'),
 O AS (SELECT array_agg(o.id ORDER BY c.code DESC, o.id) AS ids
@@ -85,8 +86,8 @@ JOIN LATERAL (SELECT x.id, x.company_id FROM pl_orgbox x WHERE x.company_id = c.
 WHERE p.code = 'DEMO';
 
 -- Today's sale holds a lot in every status the Summary tab tells apart: besides the lots not yet
--- auctioned and the one of no sale, one sold, one sold after a will call, one declined and one
--- waiting for its will call.
+-- auctioned and the one of no sale, one sold and one sold after a will call (both still to be
+-- paid), one declined and one waiting for its will call.
 INSERT INTO pl_inventory (pool_id, ctrl_num, claim_num, vin, year, make, model, color, location_id, filing_id,
                           created_date, call_date, release_date, pickup_date, moved_to_lot_date,
                           title_vendor_received_date, title_state_received_date, readyforsale, acv, minimum_bid,
@@ -100,10 +101,10 @@ SELECT p.id, v.ctrl_num, 'SALE-' || v.ctrl_num, v.vin, v.year, v.make, v.model, 
        trunc(sysdate()) - interval '20 days', trunc(sysdate()) - interval '18 days', 1, v.acv, v.acv / 4,
        'H', lpad((v.ctrl_num - 7800)::text, 2, '0'), 0, 0
 FROM pl_pool p
-CROSS JOIN (VALUES (7801, '1FADP3F27GL600001', 2016, 'FORD', 'FOCUS', 'BLUE', 'SMI', 7400),
-                   (7802, '1HGCR2F53GA600002', 2016, 'HONDA', 'ACCORD', 'BLACK', 'GCA', 11200),
-                   (7803, '5NPE24AF4GH600003', 2016, 'HYUNDAI', 'SONATA', 'WHITE', 'SMI', 8600),
-                   (7804, '2T1BURHE1GC600004', 2016, 'TOYOTA', 'COROLLA', 'SILVER', 'GCA', 9300))
+CROSS JOIN (VALUES (7801, '1FADP3F27GL600001', 2016, 'FORD', 'FOCUS', 'BLUE', 'CSI', 7400),
+                   (7802, '1HGCR2F53GA600002', 2016, 'HONDA', 'ACCORD', 'BLACK', 'BSM', 11200),
+                   (7803, '5NPE24AF4GH600003', 2016, 'HYUNDAI', 'SONATA', 'WHITE', 'CSI', 8600),
+                   (7804, '2T1BURHE1GC600004', 2016, 'TOYOTA', 'COROLLA', 'SILVER', 'BSM', 9300))
     AS v (ctrl_num, vin, year, make, model, color, vendor, acv)
 WHERE p.code = 'DEMO';
 
@@ -112,12 +113,12 @@ INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_or
 SELECT a.id, i.id, sl.id, v.seq_order, 'A' || lpad(v.seq_order::text, 3, '0'), v.willcall, v.choice, v.sold,
        CASE WHEN v.sold = 1 THEN v.amount END, v.amount,
        CASE WHEN v.sold = 1 THEN (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
-                                  WHERE c.code = '5001' AND o.type = 6 ORDER BY o.id LIMIT 1) END,
-       CASE WHEN v.sold = 1 THEN 275 END,
+                                  WHERE c.code = '5004' AND o.type = 6 ORDER BY o.id LIMIT 1) END,
+       CASE WHEN v.sold = 1 THEN v.fee END,
        CASE WHEN v.sold = 1 THEN a.the_date + interval '40 minutes' END
-FROM (VALUES (7801, 20, 'No', NULL, 1, 3100), (7802, 21, 'Called', 'Accepted', 1, 4650),
-             (7803, 22, 'Yes', 'Declined', NULL, 2200), (7804, 23, 'Yes', NULL, NULL, 3900))
-    AS v (ctrl_num, seq_order, willcall, choice, sold, amount)
+FROM (VALUES (7801, 20, 'No', NULL, 1, 3100, 250), (7802, 21, 'Called', 'Accepted', 1, 4650, 325),
+             (7803, 22, 'Yes', 'Declined', NULL, 2200, NULL), (7804, 23, 'Yes', NULL, NULL, 3900, NULL))
+    AS v (ctrl_num, seq_order, willcall, choice, sold, amount, fee)
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_auction a ON a.pool_id = p.id AND a.calendar_text = 'Demo sale day'
 JOIN pl_inventory i ON i.pool_id = p.id AND i.ctrl_num = v.ctrl_num

@@ -2,6 +2,7 @@
 -- (REGULAR, and WHOLECAR for pools that run whole-car auctions). The window builds both menus
 -- from these rows at the first tab change after the login. Rows are written by migrations only,
 -- through public.put_report_entry; docs/reports.md explains every column with examples.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 CREATE TABLE app_report_catalog (
     id serial PRIMARY KEY,
     menu varchar(8) NOT NULL CHECK (menu IN ('REGULAR', 'WHOLECAR')),
@@ -157,7 +158,7 @@ $sql$);
 -- Exceptional events of the pool between two days: who deleted, changed or ran what, by kind
 -- of event, with the old and new amounts where the event has them.
 CALL public.put_report_sql(ARRAY['ExceptionalEvents.frf'], $sql$
-SELECT E.event_type, E.event_date, nvl(U.username, E.db_user::text) AS user_name, I.ctrl_num,
+SELECT E.event_type, E.event_date, coalesce(U.username::text, E.db_user::text) AS user_name, I.ctrl_num,
  E.object_id, E.fee_name, E.report_code, E.report_name, E.report_params, E.old_value, E.new_value
 FROM (SELECT cast(:pool_id as integer) AS pool_id,
  to_date(cast(:start_date as text), 'DD-MON-YYYY') AS start_date,

@@ -7,6 +7,7 @@
 --   vendor:   0 every vehicle, else the company of the vehicle's filing office;
 --   item:     0 vehicles and other items, 1 vehicles, 2 other items.
 -- docs/dashboard.md has the stages, the stale rule and the chart window.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
 CREATE SCHEMA pkg_pl_qry;
 GRANT USAGE ON SCHEMA pkg_pl_qry TO zelto_user, zelto_admin;
 
@@ -163,7 +164,7 @@ BEGIN
         SELECT coalesce(V.created_date, V.call_date)::pg_catalog.date AS day, coalesce(V.web_created, 0) AS how
         FROM pkg_pl_qry.vehicles(ipool_id, ilocation, ivendor_id, iitem) V
         WHERE coalesce(V.created_date, V.call_date) >= date_trunc('year', current_date)
-          AND coalesce(V.created_date, V.call_date) <= localtimestamp)
+          AND coalesce(V.created_date, V.call_date) < current_date + 1)
     SELECT P.pos, P.sdesc::varchar, count(V.day)::integer,
            count(V.day) FILTER (WHERE V.how NOT IN (1, 2))::integer,
            count(V.day) FILTER (WHERE V.how = 1)::integer,

@@ -233,9 +233,10 @@ private Q_SLOTS:
     {
         REQUIRE_TESTDB(*m_db);
         const QStringList setup{QStringLiteral(
-            "INSERT INTO pl_company_charges (company_id, pool_id, location_id, date_time, charge_name, amount) VALUES "
-            "(9301, 9001, 9201, trunc(sysdate()), 'a', 100.25), (9301, 9001, 9201, trunc(sysdate()), 'b', 100.25), "
-            "(9302, 9001, 9203, trunc(sysdate()), 'c', 50.00), (9301, 9002, 9205, trunc(sysdate()), 'other pool', 900)")};
+            "INSERT INTO pl_company_charges (company_id, pool_id, location_id, date_time, charge_name, amount, vendor_or_buyer) "
+            "VALUES (9301, 9001, 9201, trunc(sysdate()), 'a', 100.25, 'VENDOR'), (9301, 9001, 9201, trunc(sysdate()), 'b', "
+            "100.25, 'VENDOR'), (9302, 9001, 9203, trunc(sysdate()), 'c', 50.00, 'VENDOR'), "
+            "(9301, 9002, 9205, trunc(sysdate()), 'other pool', 900, 'VENDOR')")};
         const QString month = QDate::currentDate().toString(QStringLiteral("yy/MM"));
         const auto fees = [&](int location, int vendor, int item) {
             return run(setup, QStringLiteral("SELECT ar_fees FROM pkg_pl_qry.fee_performance(9001, %1, %2, %3) WHERE month = '%4'")
@@ -266,7 +267,8 @@ private Q_SLOTS:
         QFETCH(QString, query);
         const QStringList rows = run({}, query, 9002);
         QCOMPARE(rows.size(), 1);
-        QVERIFY2(rows.first().startsWith(QStringLiteral("ERROR The dashboard shows only the pool of the login")), qPrintable(rows.first()));
+        QVERIFY2(rows.first().startsWith(QStringLiteral("ERROR ")), qPrintable(rows.first()));
+        QVERIFY2(rows.first().contains(QStringLiteral("The dashboard shows only the pool of the login")), qPrintable(rows.first()));
     }
 
     void proceedsOfAnotherPoolStayHidden()

@@ -20,8 +20,9 @@ QString spreadsheet(const QString &path)
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
-                  QStringLiteral("import sys, xlrd\n"
-                                 "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                  QStringLiteral("import os, sys, xlrd\n"
+                                 "s = xlrd.open_workbook(sys.argv[1], encoding_override='cp1252', "
+                                 "logfile=open(os.devnull, 'w')).sheet_by_index(0)\n"
                                  "cell = lambda v: str(int(v)) if isinstance(v, float) and v == int(v) else str(v)\n"
                                  "print(';'.join(','.join(cell(v) for v in s.row_values(r)) for r in range(s.nrows)))\n"),
                   path});
@@ -53,8 +54,15 @@ private Q_SLOTS:
         m_window = std::make_unique<TfrmReports>();
         m_window->SetDataModule(m_server->dm.get());
         m_window->SetReportHost(m_server->host.get());
+        // As the dialog answers: every result cleared, then those the user gave.
         m_window->SelectFilters = [this](TVendorDateSelection &selection) {
-            m_answer(selection);
+            TVendorDateSelection answer;
+            answer.Caption = selection.Caption;
+            answer.SortEntries = selection.SortEntries;
+            answer.SortLabel = selection.SortLabel;
+            answer.YardId = -1;
+            m_answer(answer);
+            selection = answer;
             return 1;
         };
         TReportRunner &runner = m_window->Runner();

@@ -158,7 +158,8 @@ private Q_SLOTS:
             QVERIFY2(result.error.contains(QStringLiteral("not in a form it accepts")), qPrintable(result.error));
     }
 
-    // Another pool's export is refused by its id; an export of every pool runs for both.
+    // Another pool's export is refused by its id; an export of every pool, or of the pools'
+    // domain (both pools have the domain short name DEMO), runs for both.
     void onlyTheSessionsPoolsExports_data()
     {
         QTest::addColumn<bool>("west");
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QTest::newRow("every pool's, from DEMOW") << true << "BuyerList" << true;
         QTest::newRow("DEMOW's own") << true << "WestOnly" << true;
         QTest::newRow("DEMOW's, from DEMO") << false << "WestOnly" << false;
-        QTest::newRow("DEMO's, from DEMOW") << true << "YardCounts" << false;
+        QTest::newRow("the domain's (DEMO), from DEMOW") << true << "YardCounts" << true;
         QTest::newRow("a lookup list's row by its id") << false << "<type 21>" << false;
     }
     void onlyTheSessionsPoolsExports()

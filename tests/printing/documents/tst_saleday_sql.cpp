@@ -102,6 +102,7 @@ private Q_SLOTS:
                                                      "and %1 > 0"));
         put(QStringLiteral("month_ago"), QStringLiteral("select to_char(sysdate() - interval '30 days', 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("today_text"), QStringLiteral("select to_char(sysdate(), 'DD-MON-YYYY') where %1 > 0"));
+        put(QStringLiteral("yesterday_text"), QStringLiteral("select to_char(sysdate() - 1, 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("cars_receipt"), QStringLiteral("select id from pl_buyer_payment_receipt where pool_id = %1 "
                                                            "and name = 'Check # 4471'"));
         put(QStringLiteral("ar_receipt"), QStringLiteral("select id from pl_buyer_payment_receipt where pool_id = %1 "
@@ -301,9 +302,10 @@ private Q_SLOTS:
         QTest::newRow("buyer car list, unpaid")
             << "BuyerCarList.frf" << QStringList{} << QStringList{"auction_id={sold}", "paid=0"}
             << QStringList{"buyer_id={buyer},{1001}"} << QStringList{} << bought << boughtPrinted << QStringList{};
+        // Up to yesterday: today's sale is under way.
         QTest::newRow("buyer cars purchased in the last month, unpaid, every buyer")
             << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
-            << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=nvl(I.is_paid,0)=0", "buyer_ids=0"}
+            << QStringList{"start_date={month_ago}", "end_date={yesterday_text}", "ispaid=nvl(I.is_paid,0)=0", "buyer_ids=0"}
             << QStringList{} << bought << boughtPrinted << QStringList{};
         QTest::newRow("buyer reconciliation")
             << "BuyerBidList.frf" << QStringList{} << QStringList{"auction_id={sold}"} << QStringList{"buyer_id={buyer}"}
@@ -417,9 +419,10 @@ private Q_SLOTS:
         QTest::newRow("none") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=1=0"} << 0 << QStringLiteral("DEMO");
         QTest::newRow("a condition of its own") << "BuyerCarsPurchased.frf" << QStringList{}
                                                 << month + QStringList{"ispaid=1=1 or 1=1"} << 0 << QStringLiteral("DEMO");
-        QTest::newRow("before the sale") << "BuyerCarsPurchased.frf" << QStringList{}
-                                         << QStringList{"pool_id={pool}", "start_date={today_text}", "end_date={today_text}",
-                                                        "buyer_ids=0", "ispaid=1=1"} << 0 << QStringLiteral("DEMO");
+        // The two lots sold so far in today's sale.
+        QTest::newRow("today's sale so far") << "BuyerCarsPurchased.frf" << QStringList{}
+                                             << QStringList{"pool_id={pool}", "start_date={today_text}", "end_date={today_text}",
+                                                            "buyer_ids=0", "ispaid=1=1"} << 2 << QStringLiteral("DEMO");
         const QStringList stock1001{"inventory_id={1001}"};
         QTest::newRow("another pool: the buyer list") << "BuyerSoldCars.frf" << QStringList{}
                                                       << QStringList{sold, "buyer_id={buyer}", "paid=1"} << 0
