@@ -56,8 +56,10 @@ int main(int argc, char **argv)
         {DashboardChart::PoolPerformance, "twelve months"}, {DashboardChart::FeePerformance, "fees"},
         {DashboardChart::PoolRevenue, "revenue"},       {DashboardChart::TodaysAuctions, "today's auctions"}};
     qint64 slowest = 0;
-    for (const auto &[chart, name] : charts) {
-        const qint64 ms = timed([&, chart = chart] {
+    for (const auto &entry : charts) {
+        const DashboardChart chart = entry.first;
+        const char *name = entry.second;
+        const qint64 ms = timed([&] {
             if (!window.Generate(chart))
                 fail(QStringLiteral("the chart %1 was not made").arg(QLatin1String(name)));
         });

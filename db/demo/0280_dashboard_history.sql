@@ -4,17 +4,28 @@
 -- is loaded; the vehicles are settled and closed (stock numbers 7001 to 7360, their DPV steps
 -- 400 above), so the working lists of today stay as they were. Today's new lots are 7801 to 7804.
 SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+-- The buyer of the history and of today's first sales: a salvage yard that buys every week.
+INSERT INTO pl_company (domain_id, code, name, company_type_id, is_buyer, address, city, state, zip, phone,
+                        contact_method, send_sale_list_method, auto_delivery, active)
+SELECT p.buyer_domain_id, '5006', 'Lakeside Salvage', (SELECT id FROM pl_company_type WHERE name = 'Dismantler'), 1,
+       '4100 Lakeland Hills Blvd', 'Lakeland', 'FL', '33805', '(863) 555-0161', 'EMail', 'EMail', 0, 1
+FROM pl_pool p WHERE p.code = 'DEMO';
+INSERT INTO pl_orgbox (company_id, type, name, address1, city, state, zip, phone, email, is_company_owner, active)
+SELECT c.id, 6, 'Omar Haddad', c.address, c.city, c.state, c.zip, c.phone, 'omar@lakeside.example.com', 1, 1
+FROM pl_company c WHERE c.code = '5006' AND c.is_buyer = 1;
+
 CREATE TEMP TABLE demo_history ON COMMIT DROP AS
 WITH P AS (SELECT id, vendor_domain_id, buyer_domain_id FROM pl_pool WHERE code = 'DEMO'),
-O AS (SELECT array_agg(o.id ORDER BY c.code DESC, o.id) AS ids
+O AS (SELECT array_agg(o.id ORDER BY c.code) AS ids
       FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id, P
-      WHERE c.domain_id = P.vendor_domain_id AND c.is_vendor = 1 AND o.type = 1),
+      WHERE c.domain_id = P.vendor_domain_id AND c.is_vendor = 1 AND o.type = 1 AND c.code IN ('BSM', 'GCA', 'SMI')
+        AND o.id = (SELECT min(x.id) FROM pl_orgbox x WHERE x.company_id = c.id AND x.type = 1)),
 Y AS (SELECT array_agg(l.id ORDER BY l.id) AS ids FROM pl_location l, P WHERE l.pool_id = P.id),
 B AS (SELECT array_agg(o.id ORDER BY o.id) AS ids
       FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id, P
-      WHERE c.domain_id = P.buyer_domain_id AND o.type = 6)
+      WHERE c.domain_id = P.buyer_domain_id AND o.type = 6 AND c.code = '5006')
 SELECT g, P.id AS pool_id,
-       -- Most vehicles come from the big insurers; one office files only now and then, so the
+       -- Most vehicles come from the two insurers; the dealer files only now and then, so the
        -- vendors' pie has a slice under 3 %.
        O.ids[CASE WHEN g % 40 = 0 THEN 1 ELSE 2 + (g * 7) % (cardinality(O.ids) - 1) END] AS filing_id,
        Y.ids[1 + (g % 5) % cardinality(Y.ids)] AS location_id,
@@ -79,8 +90,8 @@ SELECT o.company_id, o.id, trunc(sysdate()) - (m * 30 + 5) * interval '1 day',
        (SELECT l.id FROM pl_location l WHERE l.pool_id = p.id AND l.short_name = v.yard)
 FROM pl_pool p
 CROSS JOIN generate_series(0, 12) AS m
-CROSS JOIN (VALUES ('SMI', 'VENDOR', 'Storage billing', 220, 'LKM'),
-                   ('5001', 'BUYER', 'Relist fee', 95, 'PCY')) AS v (code, side, charge_name, amount, yard)
+CROSS JOIN (VALUES ('BSM', 'VENDOR', 'Storage billing', 220, 'LKM'),
+                   ('5006', 'BUYER', 'Relist fee', 95, 'PCY')) AS v (code, side, charge_name, amount, yard)
 JOIN pl_company c ON c.code = v.code AND c.domain_id IN (p.vendor_domain_id, p.buyer_domain_id)
 JOIN LATERAL (SELECT x.id, x.company_id FROM pl_orgbox x WHERE x.company_id = c.id ORDER BY x.id LIMIT 1) o ON true
 WHERE p.code = 'DEMO';
@@ -101,9 +112,9 @@ SELECT p.id, v.ctrl_num, 'SALE-' || v.ctrl_num, v.vin, v.year, v.make, v.model, 
        trunc(sysdate()) - interval '20 days', trunc(sysdate()) - interval '18 days', 1, v.acv, v.acv / 4,
        'H', lpad((v.ctrl_num - 7800)::text, 2, '0'), 0, 0
 FROM pl_pool p
-CROSS JOIN (VALUES (7801, '1FADP3F27GL600001', 2016, 'FORD', 'FOCUS', 'BLUE', 'CSI', 7400),
+CROSS JOIN (VALUES (7801, '1FADP3F27GL600001', 2016, 'FORD', 'FOCUS', 'BLUE', 'BSM', 7400),
                    (7802, '1HGCR2F53GA600002', 2016, 'HONDA', 'ACCORD', 'BLACK', 'BSM', 11200),
-                   (7803, '5NPE24AF4GH600003', 2016, 'HYUNDAI', 'SONATA', 'WHITE', 'CSI', 8600),
+                   (7803, '5NPE24AF4GH600003', 2016, 'HYUNDAI', 'SONATA', 'WHITE', 'BSM', 8600),
                    (7804, '2T1BURHE1GC600004', 2016, 'TOYOTA', 'COROLLA', 'SILVER', 'BSM', 9300))
     AS v (ctrl_num, vin, year, make, model, color, vendor, acv)
 WHERE p.code = 'DEMO';
@@ -113,7 +124,7 @@ INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_or
 SELECT a.id, i.id, sl.id, v.seq_order, 'A' || lpad(v.seq_order::text, 3, '0'), v.willcall, v.choice, v.sold,
        CASE WHEN v.sold = 1 THEN v.amount END, v.amount,
        CASE WHEN v.sold = 1 THEN (SELECT o.id FROM pl_orgbox o JOIN pl_company c ON c.id = o.company_id
-                                  WHERE c.code = '5004' AND o.type = 6 ORDER BY o.id LIMIT 1) END,
+                                  WHERE c.code = '5006' AND o.type = 6 ORDER BY o.id LIMIT 1) END,
        CASE WHEN v.sold = 1 THEN v.fee END,
        CASE WHEN v.sold = 1 THEN a.the_date + interval '40 minutes' END
 FROM (VALUES (7801, 20, 'No', NULL, 1, 3100, 250), (7802, 21, 'Called', 'Accepted', 1, 4650, 325),

@@ -873,7 +873,7 @@ FROM v;
             << "1001,101,4250,325,4250,Carl Benson;1007,103,2900,250,2900,Grace Okafor;1008,103,1650,175,1650,Grace Okafor;"
                "1010,102,1800,175,1800,Luis Ortega;1011,102,2600,250,2600,Luis Ortega;1012,103,3400,250,3400,Grace Okafor;"
                "1304,302,2750,250,2750,Hank Moreau;1311,,2400,0,2400,Luis Ortega;1312,,1800,0,1800,Luis Ortega;"
-               "1313,,300,0,300,Luis Ortega;7801,,3100,250,3100,Nora Fields;7802,,4650,325,4650,Nora Fields";
+               "1313,,300,0,300,Luis Ortega;7801,,3100,250,3100,Omar Haddad;7802,,4650,325,4650,Omar Haddad";
         QTest::newRow("its fee follows the schedule")
             << "select F.fee from pl_auction_inventory AI, usp_pl_calculate_buyer_fee(AI.auction_id, AI.sale_line_id, "
                "AI.inventory_id, AI.buyer_id, AI.sale_amount) F where AI.is_sold = 1 order by AI.sale_amount"
