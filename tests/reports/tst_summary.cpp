@@ -221,11 +221,11 @@ private Q_SLOTS:
         window->InitDashboard();
         QVERIFY(window->Generate(DashboardChart::FeePerformance));
         const QChart *chart = window->ChartFeePerformance->chart();
-        QCOMPARE(categories(chart), (QStringList{"26/11\n($11,260)", "26/12\n($13,475)"}));
+        QCOMPARE(categories(chart), (QStringList{"26/11<br>($11,260)", "26/12<br>($13,475)"}));
         QCOMPARE(setLabels(chart), (QStringList{"AR Fees", "Seller Fees", "Buyer Fees", "DPV Results"}));
         window->cbBuyerFees->setChecked(false);
         QVERIFY(window->Generate(DashboardChart::FeePerformance));
-        QCOMPARE(categories(chart), (QStringList{"26/11\n($4,285)", "26/12\n($5,300)"}));
+        QCOMPARE(categories(chart), (QStringList{"26/11<br>($4,285)", "26/12<br>($5,300)"}));
         QCOMPARE(setLabels(chart), (QStringList{"AR Fees", "Seller Fees", "DPV Results"}));
     }
 

@@ -165,6 +165,7 @@ private Q_SLOTS:
             m_window->pgcPerformance->setCurrentIndex(1);
         if (kind == DashboardChart::PoolRevenue)
             m_window->pgcPerformance->setCurrentIndex(2);
+        QCoreApplication::processEvents();
         SaveWindowShot(*m_window, qPrintable(shot));
     }
 

@@ -548,7 +548,8 @@ void TfrmSummary::fillBars(DashboardChart chart, TAstaClientDataSet *rows)
                 if (chosen.at(kind))
                     *sets.at(kind) << double(income.Amounts[kind]);
             }
-            categories << IncomeLabel(income.Period, IncomeTotal(income, chosen));
+            // The axis draws its labels as rich text: the label's line break is a <br>.
+            categories << IncomeLabel(income.Period, IncomeTotal(income, chosen)).replace(u'\n', QStringLiteral("<br>"));
         }
         // A kind left out has no bars at all.
         for (int kind = 0; kind < 4; ++kind) {
