@@ -43,6 +43,23 @@ private:
     std::function<void(TVendorDateSelection &)> m_answer;
     QString m_chosenFile;
 
+    QString saleDay() const
+    {
+        return m_server->value(QStringLiteral("SELECT to_char(min(the_date), 'DD-MON-YYYY') FROM quendrix.pl_auction "
+                                              "WHERE calendar_text = 'Demo sale day'")).toString();
+    }
+
+    // The Clerk's List's dialog answered: the sale day, both kinds of item, the output.
+    void answerClerksList(const QString &sale, int output, bool totalsOnly)
+    {
+        m_answer = [=](TVendorDateSelection &s) {
+            s.StartDate = sale;
+            s.ItemCodes = QStringLiteral("0,1");
+            s.OutputKind = output;
+            s.TotalsOnly = totalsOnly;
+        };
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -82,14 +99,8 @@ private Q_SLOTS:
     void clerksListRunsAreLogged()
     {
         REQUIRE_TESTDB(*m_server->db);
-        const QString sale = m_server->value(QStringLiteral("SELECT to_char(min(the_date), 'DD-MON-YYYY') FROM quendrix.pl_auction "
-                                                            "WHERE calendar_text = 'Demo sale day'")).toString();
-        m_answer = [&](TVendorDateSelection &s) {
-            s.StartDate = sale;
-            s.ItemCodes = QStringLiteral("0,1");
-            s.OutputKind = 0;
-            s.TotalsOnly = true;
-        };
+        const QString sale = saleDay();
+        answerClerksList(sale, 0, true);
         m_window->FindItem(QStringLiteral("CarsforNextAuction1"))->trigger();
         QVERIFY2(m_server->errors.isEmpty(), qPrintable(m_server->errors.join(u'\n')));
         QVERIFY(m_window->frPreview->PageCount() > 0);
@@ -98,12 +109,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         m_chosenFile = dir.filePath(QStringLiteral("clerks.xls"));
-        m_answer = [&](TVendorDateSelection &s) {
-            s.StartDate = sale;
-            s.ItemCodes = QStringLiteral("0,1");
-            s.OutputKind = 1;
-            s.TotalsOnly = false;
-        };
+        answerClerksList(sale, 1, false);
         m_window->btnRunLastReport->click();
         const QString cells = spreadsheet(m_chosenFile);
         QVERIFY2(cells.startsWith(QStringLiteral("auction_code,auction_date,sale_line_name,run_number,ctrl_num")), qPrintable(cells));
@@ -120,14 +126,8 @@ private Q_SLOTS:
     void previewedReportAsSpreadsheet()
     {
         REQUIRE_TESTDB(*m_server->db);
-        const QString sale = m_server->value(QStringLiteral("SELECT to_char(min(the_date), 'DD-MON-YYYY') FROM quendrix.pl_auction "
-                                                            "WHERE calendar_text = 'Demo sale day'")).toString();
-        m_answer = [&](TVendorDateSelection &s) {
-            s.StartDate = sale;
-            s.ItemCodes = QStringLiteral("0,1");
-            s.OutputKind = 0;
-            s.TotalsOnly = false;
-        };
+        const QString sale = saleDay();
+        answerClerksList(sale, 0, false);
         m_window->FindItem(QStringLiteral("CarsforNextAuction1"))->trigger();
         QTemporaryDir dir;
         m_window->frPreview->AskSaveFileName = [&](const QString &, const QString &) { return dir.filePath(QStringLiteral("preview")); };

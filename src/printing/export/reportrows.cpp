@@ -36,18 +36,14 @@ QList<QStringList> ReportRows(const QList<RenderedPage> &pages)
     return rows;
 }
 
-namespace {
-
-QString csvCell(const QString &text)
+QString DelimitedCell(const QString &text, QChar separator)
 {
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+    if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
         return text;
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
-
-} // namespace
 
 bool WriteReportCsv(const QList<RenderedPage> &pages, const QString &fileName)
 {
@@ -55,7 +51,7 @@ bool WriteReportCsv(const QList<RenderedPage> &pages, const QString &fileName)
     for (const QStringList &row : ReportRows(pages)) {
         QStringList cells;
         for (const QString &cell : row)
-            cells << csvCell(cell);
+            cells << DelimitedCell(cell, u';');
         text += cells.join(u';') + QStringLiteral("\r\n");
     }
     QSaveFile file(fileName);

@@ -11,6 +11,10 @@
 // break stays one row). Headers, footers and totals are not rows.
 QList<QStringList> ReportRows(const QList<RenderedPage> &pages);
 
+// A cell of a delimited text: in double quotes (inner quotes doubled) when it holds the
+// separator, a quote or a line break.
+QString DelimitedCell(const QString &text, QChar separator);
+
 // The rows as text separated by ";" (a cell holding ";", a quote or a line break in double
 // quotes, inner quotes doubled), each line ending in CR LF, written as UTF-8 in one go. False
 // when the file cannot be written.

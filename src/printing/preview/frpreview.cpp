@@ -530,15 +530,6 @@ QString TfrmFRPreview::ExportFile(ExportFormat format)
 
 namespace {
 
-QString csvCell(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 // The grid print's fields that exist in its dataset, with their titles.
 QList<std::pair<const TField *, QString>> gridColumns(const TGridPrint &grid)
 {
@@ -559,13 +550,13 @@ bool WriteGridPrintCsv(const TGridPrint &grid, const QString &fileName)
     const auto columns = gridColumns(grid);
     QStringList line;
     for (const auto &column : columns)
-        line << csvCell(column.second);
+        line << DelimitedCell(column.second, u',');
     QString text = line.join(u',') + QStringLiteral("\r\n");
     TAstaClientDataSet *dataSet = grid.DataSet;
     for (int row = 0; row < dataSet->RecordCount(); ++row) {
         line.clear();
         for (const auto &column : columns)
-            line << csvCell(TField::ValueText(dataSet->CellValue(row, column.first->Index())));
+            line << DelimitedCell(TField::ValueText(dataSet->CellValue(row, column.first->Index())), u',');
         text += line.join(u',') + QStringLiteral("\r\n");
     }
     QSaveFile file(fileName);

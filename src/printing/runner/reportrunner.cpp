@@ -234,13 +234,7 @@ void TReportRunner::exportQuery(const QString &sql, const ParamList &params, con
     master->Close();
     master->ClearParams();
     master->SetSQL(sql);
-    for (const ParamItem &item : params) {
-        TParam *param = master->FindParam(item.name());
-        if (!param)
-            param = master->AddParam(item.name());
-        param->SetValue(item.toVariant());
-        param->SetDataType(item.type());
-    }
+    master->SetParamValues(params);
     try {
         master->Open();
     } catch (...) {

@@ -117,13 +117,7 @@ bool TfrmChart::Fill(const QString &sql, const ParamList &params, const QString 
     adsChart->Close();
     adsChart->ClearParams();
     adsChart->SetSQL(sql);
-    for (const ParamItem &item : params) {
-        TParam *param = adsChart->FindParam(item.name());
-        if (!param)
-            param = adsChart->AddParam(item.name());
-        param->SetValue(item.toVariant());
-        param->SetDataType(item.type());
-    }
+    adsChart->SetParamValues(params);
     try {
         adsChart->Open();
     } catch (const std::exception &error) {
