@@ -5,6 +5,7 @@
 #include "../printing/documents/documentserver.h"
 #include "printing/runner/reportrunner.h"
 #include "reports/reportswindows.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QMenu>
@@ -88,6 +89,9 @@ private Q_SLOTS:
         runner.ShowError = [this](const QString &text) { m_server->errors << text; };
         runner.ShowInformation = [this](const QString &text) { m_server->errors << text; };
         QVERIFY(m_window->LoadCatalog());
+        // Shown as at the program's start: showing clears the preview.
+        m_window->resize(1200, 800);
+        m_window->show();
     }
 
     void cleanupTestCase()
@@ -106,6 +110,8 @@ private Q_SLOTS:
         QVERIFY(m_window->frPreview->PageCount() > 0);
         QCOMPARE(m_window->PreviewTitle(), QStringLiteral("Clerks List for Auctions on %1").arg(sale));
         QVERIFY(m_window->frPreview->FindText(QStringLiteral("Grand Total:")));
+        QCoreApplication::processEvents();
+        SaveWindowShot(*m_window, "reports_clerks_list");
 
         QTemporaryDir dir;
         m_chosenFile = dir.filePath(QStringLiteral("clerks.xls"));
