@@ -100,8 +100,11 @@ TfrmChart::TfrmChart(TDataConnection *connection, QWidget *parent)
     chartMain = new TChartView("chartMain", this);
     Items = new QPieSeries(chartMain);
     Items->setName(QStringLiteral("Items"));
+    // The slices' labels (company, share and count) sit outside the pie: a smaller pie and the
+    // legend below leave them the window's whole width.
+    Items->setPieSize(0.6);
     chartMain->chart()->addSeries(Items);
-    chartMain->chart()->legend()->setAlignment(Qt::AlignRight);
+    chartMain->chart()->legend()->setAlignment(Qt::AlignBottom);
     adsChart = new TAstaClientDataSet(this, connection);
     adsChart->setObjectName(QStringLiteral("adsChart"));
     auto *layout = new QVBoxLayout(this);
