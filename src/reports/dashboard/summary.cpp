@@ -575,7 +575,8 @@ void TfrmSummary::fillBars(DashboardChart chart, TAstaClientDataSet *rows)
     auto *axisY = new QValueAxis;
     view->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
-    axisY->setMin(qMin(0.0, axisY->min()));
+    // A little room above the highest bar, so that it never ends on the chart's top line.
+    axisY->setRange(qMin(0.0, axisY->min()), axisY->max() * 1.05);
     axisY->applyNiceNumbers();
     axisY->setLabelFormat(QStringLiteral("%.0f"));
 }
