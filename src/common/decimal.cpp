@@ -177,6 +177,35 @@ std::optional<Decimal> Decimal::fromDouble(double value)
     return Decimal(QByteArray::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
+std::optional<Decimal> Decimal::fromVariant(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return fromInteger(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    case QMetaType::QString:
+        return fromText(QStringView(value.toString()).trimmed());
+    case QMetaType::QByteArray:
+        return fromText(QByteArrayView(value.toByteArray()).trimmed());
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>();
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return fromMoney(value.value<Money>());
+    return std::nullopt;
+}
+
 double Decimal::toDouble() const
 {
     if (m_text.isEmpty())

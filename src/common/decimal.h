@@ -5,6 +5,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 #include <optional>
 
@@ -27,6 +28,9 @@ public:
     static Decimal fromInteger(qint64 value);
     // The shortest decimal that reads back as the same double; nullopt for NaN and infinities.
     static std::optional<Decimal> fromDouble(double value);
+    // A cell or parameter value: a Decimal, Money, an integer, a double (as fromDouble) or
+    // decimal text in C notation; nullopt for null and anything else.
+    static std::optional<Decimal> fromVariant(const QVariant &value);
 
     QByteArray text() const { return m_text.isEmpty() ? QByteArray("0") : m_text; }
     QString toString() const { return QString::fromLatin1(text()); }

@@ -289,35 +289,12 @@ std::optional<Money> Money::fromDouble(double value)
 
 std::optional<Money> Money::fromVariant(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::UShort: {
-        const Int128 units = Int128(value.toLongLong()) * kUnitsPerWhole;
-        if (units > kMax || units < kMin)
-            return std::nullopt;
-        return Money(qint64(units));
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(value.toDouble());
-    case QMetaType::QString:
-        return fromDecimalText(value.toString());
-    case QMetaType::QByteArray:
-        return fromDecimalText(QString::fromLatin1(value.toByteArray()));
-    default:
-        break;
-    }
     if (value.metaType() == QMetaType::fromType<Money>())
         return value.value<Money>();
-    if (value.metaType() == QMetaType::fromType<Decimal>())
-        return value.value<Decimal>().toMoney();
-    return std::nullopt;
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return fromDouble(value.toDouble());
+    const std::optional<Decimal> decimal = Decimal::fromVariant(value);
+    return decimal ? decimal->toMoney() : std::nullopt;
 }
 
 QString Money::toDecimalText() const
@@ -334,13 +311,17 @@ QString Money::format() const
     const quint64 magnitude = m_units < 0 ? 0 - quint64(m_units) : quint64(m_units);
     const quint64 cents = (magnitude + 50) / 100;
     const QString text = grouped(cents / 100) + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
-    return m_units < 0 && cents != 0 ? u'-' + text : text;
+    if (m_units < 0 && cents != 0)
+        return u'-' + text;
+    return text;
 }
 
 QString Money::formatCurrency() const
 {
     const QString text = format();
-    return text.startsWith(u'-') ? QStringLiteral("-$") + text.mid(1) : u'$' + text;
+    if (text.startsWith(u'-'))
+        return QStringLiteral("-$") + QStringView(text).mid(1);
+    return u'$' + text;
 }
 
 Money Money::rounded(Step step) const

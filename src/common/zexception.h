@@ -37,3 +37,11 @@ class EAssertionFailed : public ZException
 public:
     using ZException::ZException;
 };
+
+// A value that cannot be read as its field's type: typed text that is no amount, no number.
+// The message names the field.
+class EConvertError : public ZException
+{
+public:
+    using ZException::ZException;
+};

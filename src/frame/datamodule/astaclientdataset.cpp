@@ -2,14 +2,21 @@
 
 #include "frame/datamodule/dataconnection.h"
 #include "common/daycount.h"
+#include "common/decimal.h"
 #include "common/sqlparams.h"
 #include "common/zexception.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
+
+bool isDecimal(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<Decimal>() || value.metaType() == QMetaType::fromType<Money>();
+}
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -19,7 +26,28 @@ bool sameValue(const QVariant &a, const QVariant &b)
         return aNull == bNull;
     if (a.typeId() == b.typeId())
         return a == b;
+    if (isDecimal(a) || isDecimal(b)) {
+        // A decimal cell and a number or text to find: compared as exact decimals.
+        const std::optional<Decimal> da = Decimal::fromVariant(a);
+        const std::optional<Decimal> db = Decimal::fromVariant(b);
+        return da && db && *da == *db;
+    }
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+// Text typed into a decimal or float field: an amount as a person types it, else C notation
+// with any number of decimals or an exponent ("1e-05", as code writes small numbers); nullopt
+// when it is none of these.
+std::optional<Decimal> typedDecimal(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (const std::optional<Money> amount = Money::parse(trimmed))
+        return Decimal::fromMoney(*amount);
+    if (const std::optional<Decimal> exact = Decimal::fromText(QStringView(trimmed)))
+        return exact;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(trimmed, &ok);
+    return ok ? Decimal::fromDouble(number) : std::nullopt;
 }
 
 // Dates of day 0 are the platform's "no date": they travel as NULL.
@@ -33,9 +61,13 @@ QVariant normalizedDate(const QVariant &value)
     return value;
 }
 
-QVariant coerce(const QVariant &value, ColumnType type)
+// The value in the column's type; text that a number column cannot read sets *unreadable.
+QVariant coerce(const QVariant &value, ColumnType type, bool *unreadable)
 {
     if (!value.isValid() || value.isNull())
+        return QVariant();
+    const bool text = value.typeId() == QMetaType::QString;
+    if (text && value.toString().trimmed().isEmpty() && (type == ColumnType::Decimal || type == ColumnType::Float))
         return QVariant();
     switch (type) {
     case ColumnType::Integer:
@@ -48,12 +80,17 @@ QVariant coerce(const QVariant &value, ColumnType type)
             return QVariant(qint64(qRound64(value.toDouble())));
         return QVariant(value.toLongLong());
     case ColumnType::Float:
-        if (value.typeId() == QMetaType::QString) {
-            bool ok = false;
-            const double v = value.toString().trimmed().toDouble(&ok);
-            return ok ? QVariant(v) : QVariant();
+        if (text) {
+            const std::optional<Decimal> typed = typedDecimal(value.toString());
+            *unreadable = !typed;
+            return typed ? QVariant(typed->toDouble()) : QVariant();
         }
         return QVariant(value.toDouble());
+    case ColumnType::Decimal: {
+        const std::optional<Decimal> decimal = text ? typedDecimal(value.toString()) : Decimal::fromVariant(value);
+        *unreadable = !decimal;
+        return decimal ? QVariant::fromValue(*decimal) : QVariant();
+    }
     case ColumnType::Boolean:
         return QVariant(value.toBool());
     case ColumnType::String:
@@ -143,6 +180,7 @@ QString TField::ValueText(const QVariant &v)
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
+        // Decimals as their exact text.
         return v.toString();
     }
 }
@@ -168,6 +206,22 @@ double TField::AsFloat() const
     if (v.typeId() == QMetaType::QString)
         return v.toString().trimmed().toDouble();
     return v.toDouble();
+}
+
+Money TField::AsMoney() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return Money();
+    if (const std::optional<Money> amount = Money::fromVariant(v))
+        return *amount;
+    throw EConvertError(QStringLiteral("%1: \"%2\" is not an amount.").arg(DisplayLabel, ValueText(v)));
+}
+
+QString TField::AsDecimalText() const
+{
+    const std::optional<Decimal> decimal = Decimal::fromVariant(Value());
+    return decimal ? decimal->toString() : QString();
 }
 
 bool TField::AsBoolean() const
@@ -216,10 +270,15 @@ void TField::SetAsFloat(double value)
     SetValue(value);
 }
 
+void TField::SetAsMoney(Money value)
+{
+    SetValue(QVariant::fromValue(value));
+}
+
 void TField::SetAsBoolean(bool value)
 {
-    SetValue(m_type == ColumnType::Integer || m_type == ColumnType::Float ? QVariant(qint64(value ? 1 : 0))
-                                                                           : QVariant(value));
+    const bool number = m_type == ColumnType::Integer || m_type == ColumnType::Float || m_type == ColumnType::Decimal;
+    SetValue(number ? QVariant(qint64(value ? 1 : 0)) : QVariant(value));
 }
 
 void TField::SetAsDateTime(const QDateTime &value)
@@ -696,9 +755,18 @@ void TAstaClientDataSet::SetCurrentValue(int column, const QVariant &value)
     requireActive();
     if (column < 0 || column >= FieldCount())
         return;
+    bool unreadable = false;
+    const QVariant coerced = coerce(value, m_columns.at(column).type, &unreadable);
+    if (unreadable) {
+        const TField *field = Field(column);
+        throw EConvertError(QStringLiteral("%1: \"%2\" is not %3.")
+                                .arg(field->DisplayLabel.isEmpty() ? field->FieldName() : field->DisplayLabel,
+                                     value.toString().trimmed(),
+                                     field->DataType() == ColumnType::Decimal ? QStringLiteral("an amount")
+                                                                              : QStringLiteral("a number")));
+    }
     if (m_state == dsBrowse)
         Edit();
-    const QVariant coerced = coerce(value, m_columns.at(column).type);
     if (sameValue(m_editBuffer.at(column), coerced) && m_editBuffer.at(column).isValid() == coerced.isValid())
         return;
     m_editBuffer[column] = coerced;

@@ -1,6 +1,7 @@
 #include "frame/datamodule/datasetmodel.h"
 
 #include "frame/datamodule/astaclientdataset.h"
+#include "common/decimal.h"
 
 #include <QColor>
 
@@ -20,8 +21,15 @@ QString ruleText(const QVariant &value)
     return TField::ValueText(value);
 }
 
+bool isDecimal(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<Decimal>();
+}
+
 bool isNumber(const QVariant &value)
 {
+    if (isDecimal(value))
+        return true;
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -162,7 +170,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         // Money and other floats show two decimals; dates as the fields give them.
-        if (value.typeId() == QMetaType::Double)
+        if (value.typeId() == QMetaType::Double || isDecimal(value))
             return QString::number(value.toDouble(), 'f', 2);
         if (isNullValue(value) || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
             return TField::ValueText(value);
@@ -172,7 +180,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return value;
     case Qt::TextAlignmentRole: {
         const int type = value.typeId();
-        if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double)
+        if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double || isDecimal(value))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant();
     }
