@@ -130,6 +130,9 @@ PgColumn describeColumn(const PGresult *result, int column)
         const bool integral = scale == 0 && precision > 0 && precision <= 18;
         out.desc.type = integral ? ColumnType::Integer : ColumnType::Decimal;
         out.reader = integral ? Reader::Integer : Reader::Decimal;
+        // The client refuses typed amounts the column would round.
+        if (!integral && modifier >= 4)
+            out.desc.size = modifier - 4;
         break;
     }
     case PgType::Date:
@@ -295,7 +298,10 @@ void writeCellText(const PgColumn &column, QByteArrayView text, ResultChunkWrite
         return;
     }
     case Reader::Decimal:
-        // The database's output of a numeric is always C notation (or NaN, Infinity).
+        // The database writes numerics in C notation (or NaN, Infinity); anything else is not
+        // sent on as a number.
+        if (!Decimal::isValidText(text))
+            unreadable(column, text);
         writer.decimalCell(text);
         return;
     case Reader::Boolean:

@@ -142,9 +142,14 @@ std::optional<qint64> units(const Parts &parts, bool roundHalfEven)
 
 } // namespace DecimalText
 
+bool Decimal::isValidText(QByteArrayView text)
+{
+    return isSpecial(text) || DecimalText::split(text).has_value();
+}
+
 std::optional<Decimal> Decimal::fromText(QByteArrayView text)
 {
-    if (!isSpecial(text) && !DecimalText::split(text))
+    if (!isValidText(text))
         return std::nullopt;
     return Decimal(text.toByteArray());
 }

@@ -24,6 +24,8 @@ public:
     // least), or "NaN", "Infinity", "-Infinity"; nullopt for anything else.
     static std::optional<Decimal> fromText(QByteArrayView text);
     static std::optional<Decimal> fromText(QStringView text);
+    // Whether fromText would take the text.
+    static bool isValidText(QByteArrayView text);
     static Decimal fromMoney(Money amount);
     static Decimal fromInteger(qint64 value);
     // The shortest decimal that reads back as the same double; nullopt for NaN and infinities.
@@ -31,6 +33,9 @@ public:
     // A cell or parameter value: a Decimal, Money, an integer, a double (as fromDouble) or
     // decimal text in C notation; nullopt for null and anything else.
     static std::optional<Decimal> fromVariant(const QVariant &value);
+
+    // Whether the variant holds a Decimal.
+    static bool holds(const QVariant &value);
 
     QByteArray text() const { return m_text.isEmpty() ? QByteArray("0") : m_text; }
     QString toString() const { return QString::fromLatin1(text()); }
@@ -62,3 +67,8 @@ private:
 
 Q_DECLARE_TYPEINFO(Decimal, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(Decimal)
+
+inline bool Decimal::holds(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<Decimal>();
+}

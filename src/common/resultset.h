@@ -22,7 +22,8 @@ enum class ColumnType : quint8 {
     Decimal = 8,
 };
 
-// One column of a result set; size is the declared length of text columns (0 = unbounded).
+// One column of a result set; size is the declared length of text columns (0 = unbounded),
+// and of decimal columns their precision * 65536 + scale (0 = not declared).
 struct ColumnDesc
 {
     QString name;

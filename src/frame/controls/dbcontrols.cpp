@@ -94,9 +94,11 @@ void TFieldDataLink::Write(const QVariant &value)
         field->SetValue(value);
     } catch (const EConvertError &e) {
         // Nothing is stored: the control shows the field's value again, and the user is told
-        // which field refused what.
+        // which field, by the name the window gives it, refused what.
         Refresh();
-        QMessageBox::warning(m_control->window(), m_control->window()->windowTitle(), e.message());
+        const QString name = m_control->accessibleName().isEmpty() ? field->DisplayLabel : m_control->accessibleName();
+        QMessageBox::warning(m_control->window(), m_control->window()->windowTitle(),
+                             EConvertError(name, e.Typed, e.Reason).message());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "common/daycount.h"
 #include "common/decimal.h"
+#include "common/decimaltext.h"
 #include "common/sqlparams.h"
 #include "common/zexception.h"
 
@@ -13,11 +14,6 @@
 
 namespace {
 
-bool isDecimal(const QVariant &value)
-{
-    return value.metaType() == QMetaType::fromType<Decimal>() || value.metaType() == QMetaType::fromType<Money>();
-}
-
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     const bool aNull = !a.isValid() || a.isNull();
@@ -26,7 +22,8 @@ bool sameValue(const QVariant &a, const QVariant &b)
         return aNull == bNull;
     if (a.typeId() == b.typeId())
         return a == b;
-    if (isDecimal(a) || isDecimal(b)) {
+    if (Decimal::holds(a) || Decimal::holds(b) || a.metaType() == QMetaType::fromType<Money>()
+        || b.metaType() == QMetaType::fromType<Money>()) {
         // A decimal cell and a number or text to find: compared as exact decimals.
         const std::optional<Decimal> da = Decimal::fromVariant(a);
         const std::optional<Decimal> db = Decimal::fromVariant(b);
@@ -61,11 +58,38 @@ QVariant normalizedDate(const QVariant &value)
     return value;
 }
 
-// The value in the column's type; text that a number column cannot read sets *unreadable.
-QVariant coerce(const QVariant &value, ColumnType type, bool *unreadable)
+// Why typed decimal text does not fit the column's declared precision and scale; empty when it
+// fits or the column declares none.
+QString beyondColumn(const Decimal &decimal, const ColumnDesc &column)
+{
+    if (column.size <= 0)
+        return QString();
+    const int precision = (column.size >> 16) & 0xffff;
+    const int scale = column.size & 0xffff;
+    const QByteArray text = decimal.text();
+    const std::optional<DecimalText::Parts> parts = DecimalText::split(text);
+    if (!parts)
+        return QString();
+    QByteArrayView fraction = parts->fraction;
+    while (!fraction.isEmpty() && fraction.back() == '0')
+        fraction.chop(1);
+    QByteArrayView whole = parts->whole;
+    while (!whole.isEmpty() && whole.front() == '0')
+        whole = whole.sliced(1);
+    if (fraction.size() > scale)
+        return QStringLiteral("has more than %1 decimals.").arg(scale);
+    if (whole.size() > precision - scale)
+        return QStringLiteral("is larger than the field takes.");
+    return QString();
+}
+
+// The value in the column's type. Text that a number column cannot read, or that a decimal
+// column cannot hold as typed, sets *refused to the reason.
+QVariant coerce(const QVariant &value, const ColumnDesc &column, QString *refused)
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
+    const ColumnType type = column.type;
     const bool text = value.typeId() == QMetaType::QString;
     if (text && value.toString().trimmed().isEmpty() && (type == ColumnType::Decimal || type == ColumnType::Float))
         return QVariant();
@@ -82,14 +106,21 @@ QVariant coerce(const QVariant &value, ColumnType type, bool *unreadable)
     case ColumnType::Float:
         if (text) {
             const std::optional<Decimal> typed = typedDecimal(value.toString());
-            *unreadable = !typed;
+            if (!typed)
+                *refused = QStringLiteral("is not a number.");
             return typed ? QVariant(typed->toDouble()) : QVariant();
         }
         return QVariant(value.toDouble());
     case ColumnType::Decimal: {
         const std::optional<Decimal> decimal = text ? typedDecimal(value.toString()) : Decimal::fromVariant(value);
-        *unreadable = !decimal;
-        return decimal ? QVariant::fromValue(*decimal) : QVariant();
+        if (!decimal) {
+            *refused = QStringLiteral("is not an amount.");
+            return QVariant();
+        }
+        // What a person typed is stored as typed or not at all: the database would round it.
+        if (text)
+            *refused = beyondColumn(*decimal, column);
+        return refused->isEmpty() ? QVariant::fromValue(*decimal) : QVariant();
     }
     case ColumnType::Boolean:
         return QVariant(value.toBool());
@@ -149,7 +180,7 @@ TField::TField(TAstaClientDataSet *dataSet, int index, const ColumnDesc &column)
     , m_type(column.type)
     , m_size(column.size)
 {
-    DisplayWidth = column.size > 0 ? qBound(4, column.size, 40) : 12;
+    DisplayWidth = column.size > 0 && column.type == ColumnType::String ? qBound(4, column.size, 40) : 12;
 }
 
 QVariant TField::Value() const
@@ -215,7 +246,7 @@ Money TField::AsMoney() const
         return Money();
     if (const std::optional<Money> amount = Money::fromVariant(v))
         return *amount;
-    throw EConvertError(QStringLiteral("%1: \"%2\" is not an amount.").arg(DisplayLabel, ValueText(v)));
+    throw EConvertError(DisplayLabel, ValueText(v), QStringLiteral("is not an amount."));
 }
 
 QString TField::AsDecimalText() const
@@ -755,15 +786,12 @@ void TAstaClientDataSet::SetCurrentValue(int column, const QVariant &value)
     requireActive();
     if (column < 0 || column >= FieldCount())
         return;
-    bool unreadable = false;
-    const QVariant coerced = coerce(value, m_columns.at(column).type, &unreadable);
-    if (unreadable) {
+    QString refused;
+    const QVariant coerced = coerce(value, m_columns.at(column), &refused);
+    if (!refused.isEmpty()) {
         const TField *field = Field(column);
-        throw EConvertError(QStringLiteral("%1: \"%2\" is not %3.")
-                                .arg(field->DisplayLabel.isEmpty() ? field->FieldName() : field->DisplayLabel,
-                                     value.toString().trimmed(),
-                                     field->DataType() == ColumnType::Decimal ? QStringLiteral("an amount")
-                                                                              : QStringLiteral("a number")));
+        throw EConvertError(field->DisplayLabel.isEmpty() ? field->FieldName() : field->DisplayLabel, value.toString().trimmed(),
+                            refused);
     }
     if (m_state == dsBrowse)
         Edit();

@@ -2,8 +2,11 @@
 
 #include "frame/datamodule/astaclientdataset.h"
 #include "common/decimal.h"
+#include "common/zexception.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QMessageBox>
 
 #include <optional>
 #include <utility>
@@ -21,14 +24,9 @@ QString ruleText(const QVariant &value)
     return TField::ValueText(value);
 }
 
-bool isDecimal(const QVariant &value)
-{
-    return value.metaType() == QMetaType::fromType<Decimal>();
-}
-
 bool isNumber(const QVariant &value)
 {
-    if (isDecimal(value))
+    if (Decimal::holds(value))
         return true;
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -170,7 +168,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         // Money and other floats show two decimals; dates as the fields give them.
-        if (value.typeId() == QMetaType::Double || isDecimal(value))
+        if (value.typeId() == QMetaType::Double || Decimal::holds(value))
             return QString::number(value.toDouble(), 'f', 2);
         if (isNullValue(value) || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
             return TField::ValueText(value);
@@ -180,7 +178,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return value;
     case Qt::TextAlignmentRole: {
         const int type = value.typeId();
-        if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double || isDecimal(value))
+        if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double || Decimal::holds(value))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant();
     }
@@ -359,6 +357,12 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     if (!m_editable || role != Qt::EditRole || !index.isValid() || !m_dataSet)
         return false;
     m_dataSet->SetRecNo(index.row() + 1);
-    m_dataSet->Field(index.column())->SetValue(value);
+    try {
+        m_dataSet->Field(index.column())->SetValue(value);
+    } catch (const EConvertError &e) {
+        // Typed text the field cannot read stores nothing; the user is told which field.
+        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), e.message());
+        return false;
+    }
     return true;
 }

@@ -376,14 +376,9 @@ private:
     QString m_error;
 };
 
-bool isDecimal(const QVariant &v)
-{
-    return v.metaType() == QMetaType::fromType<Decimal>();
-}
-
 bool isNumber(const QVariant &v)
 {
-    if (isDecimal(v))
+    if (Decimal::holds(v))
         return true;
     switch (v.typeId()) {
     case QMetaType::Double:
@@ -438,7 +433,7 @@ QString defaultText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (isDecimal(value))
+    if (Decimal::holds(value))
         return FormatDecimal(QString(), value.value<Decimal>().toString());
     if (isNumber(value))
         return FormatFloat(QString(), value.toDouble());
@@ -481,14 +476,14 @@ std::optional<Money> exactAmount(const QVariant &v)
     case QMetaType::UInt:
         return Money::fromVariant(v);
     default:
-        return isDecimal(v) ? v.value<Decimal>().toMoney() : std::nullopt;
+        return Decimal::holds(v) ? v.value<Decimal>().toMoney() : std::nullopt;
     }
 }
 
 bool arithmetic(ExprNode::Op op, const QVariant &a, const QVariant &b, QVariant &value, QString &error)
 {
     // Amounts add and subtract exactly, so that a footer's difference of two sums is exact.
-    if ((op == ExprNode::Op::Add || op == ExprNode::Op::Sub) && (isDecimal(a) || isDecimal(b))) {
+    if ((op == ExprNode::Op::Add || op == ExprNode::Op::Sub) && (Decimal::holds(a) || Decimal::holds(b))) {
         const std::optional<Money> x = exactAmount(a);
         const std::optional<Money> y = exactAmount(b);
         if (x && y) {
@@ -575,7 +570,7 @@ bool evaluate(const ExprNode &node, const ExpressionContext &context, QVariant &
             value = !truth(inner);
             return true;
         }
-        if (isDecimal(inner) && inner.value<Decimal>().isFinite()) {
+        if (Decimal::holds(inner) && inner.value<Decimal>().isFinite()) {
             const QByteArray text = inner.value<Decimal>().text();
             value = QVariant::fromValue(*Decimal::fromText(text.startsWith('-') ? text.mid(1) : QByteArray("-") + text));
             return true;
@@ -629,7 +624,7 @@ QString formatValue(const QVariant &value, const QString &mask)
     if (value.typeId() == QMetaType::QTime)
         return value.toTime().toString(mask);
     double x = 0;
-    if (isDecimal(value))
+    if (Decimal::holds(value))
         return FormatDecimal(mask, value.value<Decimal>().toString());
     if (isNumber(value) || ((!value.isNull() && value.isValid()) && numberOf(value, x))) {
         numberOf(value, x);

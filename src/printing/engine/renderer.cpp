@@ -39,7 +39,7 @@ struct Accumulator
 
     void add(const QVariant &value, double v)
     {
-        const bool decimal = value.metaType() == QMetaType::fromType<Decimal>();
+        const bool decimal = Decimal::holds(value);
         if (count == 0 || v < min) {
             min = v;
             minValue = decimal ? value : QVariant(v);
@@ -1151,7 +1151,7 @@ private:
     // A key as the index keeps it: numbers of any type alike, anything else as its text.
     static QString keyText(const QVariant &value)
     {
-        if (value.metaType() == QMetaType::fromType<Decimal>())
+        if (Decimal::holds(value))
             return QString::number(value.toDouble(), 'g', 17);
         switch (value.typeId()) {
         case QMetaType::Int:
