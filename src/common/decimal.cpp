@@ -211,6 +211,22 @@ std::optional<Decimal> Decimal::fromVariant(const QVariant &value)
     return std::nullopt;
 }
 
+QString Decimal::toPlainString() const
+{
+    if (!isFinite())
+        return toString();
+    if (compare(*this, Decimal()) == 0)
+        return QStringLiteral("0");
+    QByteArray plain = text();
+    if (plain.contains('.')) {
+        while (plain.endsWith('0'))
+            plain.chop(1);
+        if (plain.endsWith('.'))
+            plain.chop(1);
+    }
+    return QString::fromLatin1(plain);
+}
+
 double Decimal::toDouble() const
 {
     if (m_text.isEmpty())
@@ -265,13 +281,13 @@ void Decimal::registerConversions()
         if (QMetaType::hasRegisteredConverterFunction<Decimal, double>())
             return true;
         QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
-        QMetaType::registerConverter<Decimal, QString>(&Decimal::toString);
+        QMetaType::registerConverter<Decimal, QString>(&Decimal::toPlainString);
         QMetaType::registerConverter<Decimal, qlonglong>([](const Decimal &d) { return qRound64(d.toDouble()); });
         QMetaType::registerConverter<Decimal, int>([](const Decimal &d) { return int(qRound64(d.toDouble())); });
         QMetaType::registerConverter<Decimal, bool>([](const Decimal &d) { return d.isFinite() && Decimal::compare(d, Decimal()) != 0; });
         QMetaType::registerConverter<Money, Decimal>(&Decimal::fromMoney);
         QMetaType::registerConverter<Money, double>(&Money::toDouble);
-        QMetaType::registerConverter<Money, QString>(&Money::toDecimalText);
+        QMetaType::registerConverter<Money, QString>([](const Money &m) { return Decimal::fromMoney(m).toPlainString(); });
         QMetaType::registerConverter<Money, qlonglong>([](const Money &m) { return qRound64(m.toDouble()); });
         return true;
     }();

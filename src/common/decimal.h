@@ -13,8 +13,9 @@ class Money;
 
 // The exact value of a database numeric, kept as the decimal text the database wrote
 // ("-1234.50", "0.33333333333333333333", "NaN"): how result sets carry numeric columns and
-// parameter lists carry decimals. A QVariant holding one converts to double, text, integers
-// and Boolean for the code that only shows a figure; Money reads it exactly.
+// parameter lists carry decimals. A QVariant holding one converts to double, integers, Boolean
+// and plain number text ("1234.5", as a float showed) for the code that only shows a figure;
+// Money reads it exactly and text() keeps every digit.
 class Decimal
 {
 public:
@@ -39,6 +40,8 @@ public:
 
     QByteArray text() const { return m_text.isEmpty() ? QByteArray("0") : m_text; }
     QString toString() const { return QString::fromLatin1(text()); }
+    // Without the zeros that say nothing: "1234.50" is "1234.5", "-0.00" is "0".
+    QString toPlainString() const;
     double toDouble() const;
     // Exactly, as Money holds it: nullopt for more than four decimals that are not zeros, for
     // amounts beyond its range, NaN and infinities.

@@ -381,13 +381,18 @@ private Q_SLOTS:
         Decimal::registerConversions();
         const QVariant cell = QVariant::fromValue(*Decimal::fromText("1234.50"));
         QCOMPARE(cell.toDouble(), 1234.5);
-        QCOMPARE(cell.toString(), QStringLiteral("1234.50"));
+        QCOMPARE(cell.toString(), QStringLiteral("1234.5")); // plain number text, as a float showed
+        QCOMPARE(cell.value<Decimal>().toString(), QStringLiteral("1234.50"));
+        QCOMPARE(QVariant::fromValue(*Decimal::fromText("-0.00")).toString(), QStringLiteral("0"));
+        QCOMPARE(QVariant::fromValue(*Decimal::fromText("-120")).toString(), QStringLiteral("-120"));
+        QCOMPARE(QVariant::fromValue(*Decimal::fromText(".50")).toString(), QStringLiteral(".5"));
         QCOMPARE(cell.toLongLong(), qlonglong(1235));
         QCOMPARE(cell.toBool(), true);
         QCOMPARE(cell.value<Decimal>().toMoney(), std::optional<Money>(amount("1234.5")));
         QCOMPARE(QVariant::fromValue(Decimal()).toBool(), false);
         const QVariant money = QVariant::fromValue(amount("-0.1235"));
         QCOMPARE(money.toString(), QStringLiteral("-0.1235"));
+        QCOMPARE(QVariant::fromValue(Money::fromCents(150)).toString(), QStringLiteral("1.5"));
         QCOMPARE(money.toDouble(), -0.1235);
         QCOMPARE(money.value<Decimal>().toString(), QStringLiteral("-0.1235"));
         QVERIFY(!Decimal::fromText("NaN")->toMoney());

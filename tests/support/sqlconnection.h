@@ -84,7 +84,7 @@ public:
                 continue;
             arguments << item.name().toLower() + QStringLiteral(" => ?");
             const QVariant value = item.toVariant();
-            values << (Decimal::holds(value) ? QVariant(value.toString()) : value);
+            values << (Decimal::holds(value) ? QVariant(value.value<Decimal>().toString()) : value);
         }
         QSqlQuery q(m_db);
         if (!q.prepare(QStringLiteral("SELECT * FROM ") + function + QLatin1Char('(') + arguments.join(QStringLiteral(", "))
@@ -115,7 +115,7 @@ private:
         const QString text = ReplaceSqlParams(sql, [&](const SqlParamRef &ref) {
             // Decimals bind as their text, as the application server binds them.
             const QVariant value = params.value(ref.name);
-            values << (Decimal::holds(value) ? QVariant(value.toString()) : value);
+            values << (Decimal::holds(value) ? QVariant(value.value<Decimal>().toString()) : value);
             return QStringLiteral("?");
         });
         QSqlQuery q(m_db);

@@ -211,7 +211,7 @@ QString TField::ValueText(const QVariant &v)
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
-        // Decimals as their exact text.
+        // Decimals as plain number text, as floats were ("1234.5"); AsDecimalText keeps every digit.
         return v.toString();
     }
 }

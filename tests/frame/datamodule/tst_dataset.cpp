@@ -185,7 +185,7 @@ private Q_SLOTS:
         ds.Open();
         TField *amount = ds.FieldByName(QStringLiteral("amount"));
         QCOMPARE(amount->AsDecimalText(), QStringLiteral("1234.50"));
-        QCOMPARE(amount->AsString(), QStringLiteral("1234.50"));
+        QCOMPARE(amount->AsString(), QStringLiteral("1234.5")); // plain number text, as a float showed
         QCOMPARE(amount->AsMoney(), Money::fromCents(123450));
         QCOMPARE(amount->AsFloat(), 1234.5);
         QCOMPARE(amount->AsInteger(), qint64(1235));
