@@ -276,6 +276,8 @@ private Q_SLOTS:
             editor.cmbChargeType->setCurrentIndex(editor.cmbChargeType->findData(5));
             editor.edChargeName->setText(QStringLiteral("Storage"));
             editor.edAmount->setText(typed);
+            if (qstrcmp(QTest::currentDataTag(), "German workstation") == 0)
+                SaveWindowShot(editor, "editcharge-german");
             editor.btnOk->click();
             // Refused: the editor stays open with the text for the user to mend.
             if (editor.isVisible()) {
