@@ -142,14 +142,6 @@ QByteArray toCNotation(QStringView text, const Notation &n)
     return out;
 }
 
-std::optional<DecimalText::Parts> readNotation(QStringView text, const Notation &n, QByteArray &buffer)
-{
-    buffer = toCNotation(text, n);
-    if (buffer.isEmpty())
-        return std::nullopt;
-    return DecimalText::split(buffer);
-}
-
 // The workstation's notation, then the one amounts are shown in ("1,250.50", which covers C
 // notation too).
 QList<Notation> notations(const QLocale &locale, bool currency)
@@ -168,6 +160,19 @@ QList<Notation> notations(const QLocale &locale, bool currency)
     if (own.point.isEmpty() || own.point == own.group)
         return {shown};
     return {own, shown};
+}
+
+// The first of the notations the text is written in, as C-notation parts that point into
+// buffer. Text written in one notation is read in that one only, even when it is no number the
+// caller can take (too many decimals, too large).
+std::optional<DecimalText::Parts> readTyped(QStringView text, const QLocale &locale, bool currency, QByteArray &buffer)
+{
+    for (const Notation &n : notations(locale, currency)) {
+        buffer = toCNotation(text, n);
+        if (!buffer.isEmpty())
+            return DecimalText::split(buffer);
+    }
+    return std::nullopt;
 }
 
 // Writes digits with a ',' between groups of three.
@@ -198,29 +203,26 @@ QByteArray shortestText(double value)
 
 std::optional<Rate> Rate::parse(QStringView text, const QLocale &locale)
 {
-    for (const Notation &n : notations(locale, false)) {
-        QByteArray buffer;
-        const std::optional<DecimalText::Parts> parts = readNotation(text, n, buffer);
-        if (!parts)
-            continue;
-        QByteArray digits = parts->whole.toByteArray() + parts->fraction.toByteArray();
-        qsizetype scale = parts->fraction.size();
-        // Trailing zeros of the decimals say nothing; leading zeros neither.
-        while (scale > 0 && digits.endsWith('0')) {
-            digits.chop(1);
-            --scale;
-        }
-        while (digits.size() > 1 && digits.startsWith('0'))
-            digits.remove(0, 1);
-        if (digits.size() > 18 || scale > 18)
-            return std::nullopt;
-        qint64 denominator = 1;
-        for (qsizetype i = 0; i < scale; ++i)
-            denominator *= 10;
-        const qint64 numerator = digits.isEmpty() ? 0 : digits.toLongLong();
-        return Rate(parts->negative ? -numerator : numerator, denominator);
+    QByteArray buffer;
+    const std::optional<DecimalText::Parts> parts = readTyped(text, locale, false, buffer);
+    if (!parts)
+        return std::nullopt;
+    QByteArray digits = parts->whole.toByteArray() + parts->fraction.toByteArray();
+    qsizetype scale = parts->fraction.size();
+    // Trailing zeros of the decimals say nothing; leading zeros neither.
+    while (scale > 0 && digits.endsWith('0')) {
+        digits.chop(1);
+        --scale;
     }
-    return std::nullopt;
+    while (digits.size() > 1 && digits.startsWith('0'))
+        digits.remove(0, 1);
+    if (digits.size() > 18 || scale > 18)
+        return std::nullopt;
+    qint64 denominator = 1;
+    for (qsizetype i = 0; i < scale; ++i)
+        denominator *= 10;
+    const qint64 numerator = digits.isEmpty() ? 0 : digits.toLongLong();
+    return Rate(parts->negative ? -numerator : numerator, denominator);
 }
 
 std::optional<Rate> Rate::fromDouble(double value)
@@ -252,17 +254,10 @@ Money Money::fromWhole(qint64 whole)
 
 std::optional<Money> Money::parse(QStringView text, const QLocale &locale)
 {
-    for (const Notation &n : notations(locale, true)) {
-        QByteArray buffer;
-        const std::optional<DecimalText::Parts> parts = readNotation(text, n, buffer);
-        if (!parts)
-            continue;
-        // Written in this notation but not an amount (too many decimals, too large): no other
-        // reading of the same text is tried.
-        const std::optional<qint64> units = DecimalText::units(*parts);
-        return units ? std::optional<Money>(Money(*units)) : std::nullopt;
-    }
-    return std::nullopt;
+    QByteArray buffer;
+    const std::optional<DecimalText::Parts> parts = readTyped(text, locale, true, buffer);
+    const std::optional<qint64> units = parts ? DecimalText::units(*parts) : std::nullopt;
+    return units ? std::optional<Money>(Money(*units)) : std::nullopt;
 }
 
 std::optional<Money> Money::fromDecimalText(QStringView text)
@@ -320,7 +315,7 @@ QString Money::formatCurrency() const
 {
     const QString text = format();
     if (text.startsWith(u'-'))
-        return QStringLiteral("-$") + QStringView(text).mid(1);
+        return QStringLiteral("-$") + text.mid(1);
     return u'$' + text;
 }
 
