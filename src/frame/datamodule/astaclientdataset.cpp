@@ -242,7 +242,8 @@ double TField::AsFloat() const
 Money TField::AsMoney() const
 {
     const QVariant v = Value();
-    if (!v.isValid() || v.isNull())
+    // No amount, null or blank text, reads as 0, as it does in the sums of the database.
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
         return Money();
     if (const std::optional<Money> amount = Money::fromVariant(v))
         return *amount;
