@@ -129,7 +129,11 @@ TfrmEditBase::TfrmEditBase(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pnlClient, 1);
+    // The content scrolls where the screen is smaller than the editor; the buttons stay in view.
+    auto *scroll = new TFitScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbxClient"));
+    scroll->setWidget(pnlClient);
+    layout->addWidget(scroll, 1);
     layout->addWidget(pnlBottom);
 
     const int right = width();

@@ -5,7 +5,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -72,18 +74,37 @@ void TWindowPlacement::Forget(const QString &windowName)
     Registry::writeValue(RegistryKey(), windowName, QString());
 }
 
+QSize TWindowPlacement::FreeArea(const QWidget *window)
+{
+    const QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // The frame the window manager adds is not part of the size; leave room for it.
+    return screen ? screen->availableGeometry().size() - QSize(16, 40) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 void TWindowPlacement::FitToContent(QWidget *window)
 {
     if (!window)
         return;
-    QSize wanted = window->size().expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
-    if (const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-        // The frame the window manager adds is not part of the size; leave room for it.
-        const QSize free = screen->availableGeometry().size() - QSize(16, 40);
-        wanted = wanted.boundedTo(free.expandedTo(window->size()));
-    }
+    QSize wanted = window->size().expandedTo(window->sizeHint());
+    wanted = wanted.boundedTo(FreeArea(window)).expandedTo(window->minimumSizeHint());
     if (wanted != window->size())
         window->resize(wanted);
+}
+
+TFitScrollArea::TFitScrollArea(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+QSize TFitScrollArea::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    // The whole content, plus room for a scroll bar should the screen be the smaller.
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(2 * frameWidth() + bar, 2 * frameWidth());
 }
 
 bool TWindowPlacement::eventFilter(QObject *watched, QEvent *event)
@@ -95,6 +116,14 @@ bool TWindowPlacement::eventFilter(QObject *watched, QEvent *event)
         if (!m_shown) {
             m_shown = true;
             if (!restore()) {
+                if (qobject_cast<QMainWindow *>(m_window.data())) {
+                    // The first time, the main window takes the screen's free area, so that its
+                    // tool bars show their captions whole also without a window manager.
+                    const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+                    if (screen)
+                        m_window->setGeometry(screen->availableGeometry());
+                    break;
+                }
                 // Grids and lists are often filled while the window shows; fit once they are.
                 FitToContent(m_window);
                 QTimer::singleShot(0, this, [this] { FitToContent(m_window); });
