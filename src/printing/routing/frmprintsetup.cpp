@@ -5,6 +5,7 @@
 #include "printing/engine/renderedpage.h"
 #include "printing/routing/printerrouting.h"
 #include "printing/routing/prnsetupini.h"
+#include "printing/routing/usagecaptions.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
 
@@ -270,11 +271,12 @@ void TfrmPrintSetup::refreshRow(int row)
     TPrinterUsageSetting shown;
     shown.TrayCode = 0;
     const TPrinterUsageSetting s = TPrinterUsageSetting::read(locationKey(), usage, shown);
-    grdPrinters->SetCells(colUsage, row, usage);
+    grdPrinters->SetCells(colUsage, row, PrinterUsageCaption(usage));
     grdPrinters->SetCells(colRequired, row, yesNo(s.Required));
     grdPrinters->SetCells(colEnabled, row, yesNo(s.Enabled));
     grdPrinters->SetCells(colPrinter, row, s.PrinterName);
-    grdPrinters->SetCells(colTray, row, s.TrayName);
+    // Without a tray of its own the usage prints from the printer's default paper source.
+    grdPrinters->SetCells(colTray, row, s.TrayName.isEmpty() && !s.PrinterName.isEmpty() ? QStringLiteral("(default tray)") : s.TrayName);
     grdPrinters->SetCells(colTrayCode, row, QString::number(s.TrayCode));
     grdPrinters->SetCells(colCopies, row, QString::number(s.Copies));
 }
