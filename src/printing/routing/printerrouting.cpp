@@ -236,13 +236,10 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
         bool selected = SelectPrinterForUsage(usage);
         if (!selected && printed == 0 && failures.isEmpty()) {
             // Nothing has gone out: the user hears why and may set a printer up at once.
-            const QString text = QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(usage));
-            if (OfferSetup && ShowSetup && OfferSetup(text + QStringLiteral("\n\nOpen Printer Setup now?"))) {
-                ShowSetup(usage);
-                selected = SelectPrinterForUsage(usage);
-            }
+            QString reason;
+            selected = OfferSetupFor(usage, &reason);
             if (!selected)
-                failures << text;
+                failures << reason;
         }
         if (!selected) {
             // Later usages are extra copies a workstation may leave without a printer.
@@ -270,6 +267,19 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
     if (error)
         *error = failures.join(u'\n');
     return failures.isEmpty();
+}
+
+bool PrinterRouting::OfferSetupFor(const QString &usage, QString *reason)
+{
+    const QString text = QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(usage));
+    if (OfferSetup && ShowSetup && OfferSetup(text + QStringLiteral("\n\nOpen Printer Setup now?"))) {
+        ShowSetup(usage);
+        if (SelectPrinterForUsage(usage))
+            return true;
+    }
+    if (reason)
+        *reason = text;
+    return false;
 }
 
 // ---- The session's routing ------------------------------------------------------------------

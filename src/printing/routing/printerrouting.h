@@ -62,6 +62,10 @@ public:
     bool PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages, const QString &title = QString(),
                              QString *error = nullptr);
 
+    // For a usage whose printer could not be selected: tells the user so, offers the set-up
+    // window, and selects the printer set there. False with the reason when none was set.
+    bool OfferSetupFor(const QString &usage, QString *reason = nullptr);
+
     QString PrinterKey() const { return m_printerKey; }
     QList<PrinterUsage> Usages() const { return m_usages; }
     QStringList UsageNames() const;
