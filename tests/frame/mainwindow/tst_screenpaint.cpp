@@ -1,0 +1,171 @@
+// What the main window shows on a real display (a private X server of 1280 x 800 without a window
+// manager): the screen, read back from the X server, shows the tab just chosen; the window opens
+// on the screen's free area the first time, and the tool bars of its tab windows show their
+// captions whole there.
+#include "frame/bases/mdichilddata.h"
+#include "frame/controls/tabset.h"
+#include "frame/controls/windowplacement.h"
+#include "frame/mainwindow/mainwindow.h"
+#include "frame/ucl/commatext.h"
+#include "subsystemwindows.h"
+#include "windowshot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+QProcess *g_xserver = nullptr;
+
+// Starts a private X server when one is installed; false leaves the tests to skip.
+bool startXServer()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return false;
+    g_xserver = new QProcess;
+    g_xserver->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!g_xserver->waitForStarted(10000))
+        return false;
+    QByteArray display;
+    while (!display.contains('\n') && g_xserver->waitForReadyRead(10000))
+        display += g_xserver->readAllStandardOutput();
+    display = display.trimmed();
+    if (display.isEmpty())
+        return false;
+    qputenv("DISPLAY", ":" + display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}
+
+const QStringList kTabs{QStringLiteral(" Locate "), QStringLiteral(" Assignments "), QStringLiteral(" Inventory "),
+                        QStringLiteral(" Auctions "), QStringLiteral(" Buyers "), QStringLiteral(" Vendors ")};
+
+// The share of pixels in which two pictures of one size differ.
+double differingShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            differing += p[col] != q[col];
+    }
+    return double(differing) / (double(x.width()) * x.height());
+}
+
+} // namespace
+
+class TestScreenPaint : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool onDisplay = false;
+
+private:
+    std::unique_ptr<TfrmMain> m_window;
+
+    // What the X server shows of the window, and what the window's widgets paint now.
+    QImage onScreen(QWidget *widget) const
+    {
+        const QPoint at = widget->mapTo(m_window.get(), QPoint(0, 0));
+        return widget->screen()->grabWindow(m_window->winId(), at.x(), at.y(), widget->width(), widget->height()).toImage();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!onDisplay)
+            QSKIP("needs Xvfb, which scripts/setup installs");
+        QStandardPaths::setTestModeEnabled(true);
+        TWindowPlacement::KeepEveryWindow(qApp);
+        TWindowPlacement::Forget(QStringLiteral("frmMain"));
+        m_window = std::make_unique<TfrmMain>();
+        AddSubsystemTabWindows(*m_window);
+        m_window->SetRoleTabs(MakeCommaText(kTabs));
+        m_window->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanupTestCase() { m_window.reset(); }
+
+    // The first time, without a window manager to maximise it, the window takes the free area.
+    void opensOnTheFreeArea()
+    {
+        QCOMPARE(m_window->geometry(), m_window->screen()->availableGeometry());
+    }
+
+    // Each tab chosen in turn is on the screen at once: its caption in the title strip and its
+    // window in the client area, as the widgets paint them.
+    void chosenTabIsOnTheScreen()
+    {
+        for (const QString &tab : kTabs) {
+            m_window->SelectTab(tab);
+            QCOMPARE(m_window->GetCurrentTab(), tab);
+            QTRY_VERIFY2_WITH_TIMEOUT(differingShare(onScreen(m_window->pnlTop), m_window->pnlTop->grab().toImage()) == 0,
+                                      qPrintable(tab), 5000);
+            QWidget *front = m_window->ActiveMDIChild();
+            QVERIFY(front);
+            QTRY_VERIFY2_WITH_TIMEOUT(differingShare(onScreen(front), front->grab().toImage()) < 0.01, qPrintable(tab), 5000);
+        }
+        SaveWindowShot(*m_window, "mainwindow-after-tab-switch");
+    }
+
+    // At the full width of the screen every button of a tab window's tool bar shows its caption
+    // whole.
+    void toolBarCaptionsAreWhole()
+    {
+        for (const QString &tab : kTabs) {
+            m_window->SelectTab(tab);
+            QCoreApplication::processEvents();
+            auto *list = qobject_cast<TfrmMDIChildData *>(m_window->ActiveMDIChild());
+            QVERIFY(list);
+            const QList<QToolButton *> buttons = list->pnlTopInside->findChildren<QToolButton *>();
+            for (QToolButton *button : buttons) {
+                if (!button->isVisible())
+                    continue;
+                QVERIFY2(button->width() >= button->sizeHint().width(),
+                         qPrintable(QStringLiteral("%1: \"%2\" is %3 wide of %4")
+                                        .arg(tab.trimmed(), button->text())
+                                        .arg(button->width())
+                                        .arg(button->sizeHint().width())));
+            }
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    const bool onDisplay = startXServer();
+    if (!onDisplay)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TestScreenPaint test;
+        test.onDisplay = onDisplay;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    if (g_xserver) {
+        g_xserver->terminate();
+        g_xserver->waitForFinished(5000);
+        delete g_xserver;
+    }
+    return result;
+}
+
+#include "tst_screenpaint.moc"
