@@ -210,7 +210,7 @@ bool TDateEntry::commit()
         return true;
     }
     QDateTime value = ParseTyped(typed, edit->displayFormat());
-    const bool hasTime = edit->displayedSections() & QDateTimeEdit::TimeSections_Mask;
+    const bool hasTime = (int(edit->displayedSections()) & int(QDateTimeEdit::TimeSections_Mask)) != 0;
     if (value.isValid() && !hasTime)
         value = QDateTime(value.date(), edit->time());
     if (value.isValid() && value >= edit->minimumDateTime() && value <= edit->maximumDateTime()) {

@@ -9,6 +9,7 @@
 
 class QCoreApplication;
 class QDateTimeEdit;
+class QWidget;
 
 // Typed dates in a date edit: what the user types is read when the box is left (or Enter is
 // pressed) in the workstation's order of day, month and year, with two- or four-digit years,

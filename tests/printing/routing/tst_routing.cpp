@@ -264,7 +264,7 @@ void TestPrinterRouting::refusedSelections()
     // A caller that asks learns why.
     QString error;
     QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}}}, name, QString(), &error));
-    QCOMPARE(error, QStringLiteral("No printer is set up for ") + name);
+    QCOMPARE(error, QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(name)));
 }
 
 void TestPrinterRouting::trayMismatchRaises()
