@@ -524,12 +524,18 @@ void TfrmNotCarData::openTracking()
     adsTracking->Open();
     if (!m_trackingColumnsSet) {
         m_trackingColumnsSet = true;
+        // The comments show under captions; the keys and flags the window works with (id,
+        // assignment_id, user_id, orgbox_id, multi, parent_comment) stay out of sight.
         const std::tuple<const char *, int, const char *> columns[] = {
-            {"ADDED_DATE", 18, "Date"}, {"USERNAME", 8, "Username"}, {"CMTS", 133, "Comments"}};
+            {"ADDED_DATE", 18, "Date"}, {"USERNAME", 8, "Username"}, {"COMMENT_STOCK_NUM", 12, "Stock #"},
+            {"CMTS", 133, "Comments"}, {"PRIVATE", 7, "Private"}};
+        for (int i = 0; i < adsTracking->FieldCount(); ++i)
+            adsTracking->Field(i)->Visible = false;
         for (const auto &[name, width, title] : columns) {
             if (TField *field = adsTracking->FindField(QLatin1String(name))) {
                 field->DisplayWidth = width;
                 field->DisplayLabel = QLatin1String(title);
+                field->Visible = true;
             }
         }
         gridDetail->ApplyDefaultColumns();
