@@ -188,9 +188,11 @@ TDateEntry::TDateEntry(QDateTimeEdit *edit)
     const QString format = FourDigitYears(edit->displayFormat());
     if (format != edit->displayFormat())
         edit->setDisplayFormat(format);
+    if (edit->calendarPopup())
+        m_calendar = edit->calendarWidget();
+    if (m_calendar)
+        m_calendar->installEventFilter(this);
     edit->installEventFilter(this);
-    if (edit->calendarPopup() && edit->calendarWidget())
-        edit->calendarWidget()->installEventFilter(this);
 }
 
 bool TDateEntry::commit()
@@ -231,13 +233,14 @@ bool TDateEntry::eventFilter(QObject *watched, QEvent *event)
     QDateTimeEdit *edit = m_edit;
     if (!edit)
         return false;
-    if (edit->calendarPopup() && watched == edit->calendarWidget()) {
+    if (m_calendar && watched == m_calendar) {
         // A calendar over an empty box opens at today's month, not at the earliest date.
         if (event->type() == QEvent::Show) {
             const QDate shown = edit->dateTime() == edit->minimumDateTime() && !edit->specialValueText().isEmpty()
                                     ? QDate::currentDate()
                                     : edit->date();
-            edit->calendarWidget()->setCurrentPage(shown.year(), shown.month());
+            if (auto *calendar = qobject_cast<QCalendarWidget *>(m_calendar.data()))
+                calendar->setCurrentPage(shown.year(), shown.month());
         }
         return false;
     }

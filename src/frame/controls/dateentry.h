@@ -45,5 +45,7 @@ private:
     bool commit();
 
     QPointer<QDateTimeEdit> m_edit;
+    // Kept once: asking the edit for its calendar makes the calendar, which the filter would see.
+    QPointer<QWidget> m_calendar;
     bool m_refusing = false;
 };

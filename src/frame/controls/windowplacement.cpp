@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMainWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -116,14 +115,6 @@ bool TWindowPlacement::eventFilter(QObject *watched, QEvent *event)
         if (!m_shown) {
             m_shown = true;
             if (!restore()) {
-                if (qobject_cast<QMainWindow *>(m_window.data())) {
-                    // The first time, the main window takes the screen's free area, so that its
-                    // tool bars show their captions whole also without a window manager.
-                    const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-                    if (screen)
-                        m_window->setGeometry(screen->availableGeometry());
-                    break;
-                }
                 // Grids and lists are often filled while the window shows; fit once they are.
                 FitToContent(m_window);
                 QTimer::singleShot(0, this, [this] { FitToContent(m_window); });

@@ -275,8 +275,7 @@ void TfrmPrintSetup::refreshRow(int row)
     grdPrinters->SetCells(colRequired, row, yesNo(s.Required));
     grdPrinters->SetCells(colEnabled, row, yesNo(s.Enabled));
     grdPrinters->SetCells(colPrinter, row, s.PrinterName);
-    // Without a tray of its own the usage prints from the printer's default paper source.
-    grdPrinters->SetCells(colTray, row, s.TrayName.isEmpty() && !s.PrinterName.isEmpty() ? QStringLiteral("(default tray)") : s.TrayName);
+    grdPrinters->SetCells(colTray, row, s.TrayName);
     grdPrinters->SetCells(colTrayCode, row, QString::number(s.TrayCode));
     grdPrinters->SetCells(colCopies, row, QString::number(s.Copies));
 }

@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QMessageBox>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -93,11 +96,19 @@ private Q_SLOTS:
         QStringList listed;
         QStringList ticked;
         bool openWithNothingTicked = false;
+        QString refusal;
         watcher.onDialog = [&](QWidget *dialog) {
             auto *chooser = qobject_cast<TfrmCheckList *>(dialog);
             listed = itemTexts(chooser->lstFields);
             ticked = itemTexts(chooser->lstFields, true);
             check(chooser->lstFields, {});
+            // The refusal is a box of its own, answered here while the chooser waits under it.
+            QTimer::singleShot(0, chooser, [&refusal] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    refusal = box->text();
+                    box->accept();
+                }
+            });
             chooser->btnOk->click();
             openWithNothingTicked = chooser->isVisible();
             check(chooser->lstFields, fields);
@@ -113,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(listed, fields);
         QCOMPARE(ticked, fields);
         QVERIFY(openWithNothingTicked);
-        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Tick at least one column to print.")});
+        QCOMPARE(refusal, QStringLiteral("Tick at least one column to print."));
         QCOMPARE(chosen, fields);
         QCOMPARE(title, Report);
         QCOMPARE(footer, QStringLiteral("jsmith"));

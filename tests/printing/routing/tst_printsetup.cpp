@@ -106,8 +106,6 @@ private Q_SLOTS:
         form.cboPrinter->setCurrentText(QStringLiteral("Duo"));
         form.btnSet->click();
         QCOMPARE(form.grdPrinters->Cells(3, labels), QStringLiteral("Duo"));
-        // No tray to choose: the usage prints from the printer's default paper source.
-        QCOMPARE(form.grdPrinters->Cells(4, labels), QStringLiteral("(default tray)"));
         QVERIFY(m_routing->SelectPrinterForUsage(QStringLiteral("LabelPrinter")));
         QCOMPARE(m_routing->CurrentPrinter(), QStringLiteral("Duo"));
         SaveWindowShot(form, "printersetup");
