@@ -1,5 +1,6 @@
 // What the main window shows on a real display (a private X server of 1280 x 800 without a window
 // manager): the screen, read back from the X server, shows the tab just chosen.
+#include "frame/bases/mdichildbase.h"
 #include "frame/controls/tabset.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/mainwindow/mainwindow.h"
