@@ -1,6 +1,8 @@
 -- Every printer usage the program prints to is in the demo pools' catalogue: labels, badge cards,
 -- paper badges, car stickers and both copies of the pickup order besides the documents' usages,
 -- each with the demo's "Yard Office" printer as the pool's default, from its default tray.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
 INSERT INTO app_printers (appid, printerusage, required, trayselect)
 SELECT 4, v.usage, 1, 0
 FROM (VALUES ('LabelPrinter'), ('Card_Printer'), ('Paper_Badge'), ('CarStickers'), ('PickupSheetCopy1'),

@@ -12,6 +12,7 @@
 // and back; the damage description and NICB make functions of the schema.
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
 #include "inventory/docmanager.h"
@@ -241,6 +242,7 @@ private Q_SLOTS:
     {
         const qint64 id = newVehicle();
         TfrmEditCarAssignment editor(m_dm.get());
+        TWindowPlacement::Forget(editor.objectName());
         ModalWatcher watcher(QMessageBox::No);
         QSize shown;
         bool buttonsInView = false;
@@ -274,6 +276,15 @@ private Q_SLOTS:
                                                     "saving the changes?")), 1);
         QCOMPARE(result, 2);
         QVERIFY(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
+
+        // Left at 1264 x 760, it opens again within this smaller screen.
+        TfrmEditCarAssignment again(m_dm.get());
+        run(again, id, false, [&] {
+            shown = again.frameGeometry().size();
+            QTest::keyClick(&again, Qt::Key_Escape);
+        }, watcher);
+        QVERIFY2(shown.width() <= free.width() && shown.height() <= free.height(),
+                 qPrintable(QStringLiteral("%1 x %2 on %3 x %4").arg(shown.width()).arg(shown.height()).arg(free.width()).arg(free.height())));
     }
 
     void failedOkStillAsksBeforeDroppingChanges()

@@ -6,6 +6,7 @@
 #include "common/zexception.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/flowlayout.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -103,7 +104,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
         btnAddFilter->setToolTip(on ? QStringLiteral("Multiple filters mode is ON")
                                     : QStringLiteral("Multiple filters mode is OFF"));
     });
-    static_cast<QHBoxLayout *>(pnlTopInside->layout())->insertWidget(1, btnAddFilter);
+    static_cast<TFlowLayout *>(pnlTopInside->layout())->insertWidget(1, btnAddFilter);
     lblFilter->installEventFilter(this);
     lblFilter->setCursor(Qt::PointingHandCursor);
 

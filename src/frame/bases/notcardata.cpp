@@ -3,6 +3,7 @@
 
 #include "frame/connection/qxapplication.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/flowlayout.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -70,7 +71,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     popSubFilter->setObjectName(QStringLiteral("popSubFilter"));
     pnlTopInside->layout()->addWidget(btnFilter);
     pnlTopInside->layout()->addWidget(lblFilter);
-    static_cast<QHBoxLayout *>(pnlTopInside->layout())->setStretchFactor(lblFilter, 1);
+    static_cast<TFlowLayout *>(pnlTopInside->layout())->SetStretchWidget(lblFilter);
 
     QAction *all = PopMenu->addAction(QStringLiteral("&All"));
     connect(all, &QAction::triggered, this, [this] { SetFieldFilter(QString(), QString(), QString(), 0); });

@@ -1,5 +1,7 @@
 #include "frame/controls/dateentry.h"
 
+#include "frame/controls/everywidget.h"
+
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -156,29 +158,12 @@ void TDateEntry::Attach(QDateTimeEdit *edit)
     new TDateEntry(edit);
 }
 
-namespace {
-
-class EveryDateEdit : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
-            if (auto *edit = qobject_cast<QDateTimeEdit *>(watched))
-                TDateEntry::Attach(edit);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void TDateEntry::AttachEveryDateEdit(QCoreApplication *application)
 {
-    if (application && !application->findChild<EveryDateEdit *>(QString(), Qt::FindDirectChildrenOnly))
-        application->installEventFilter(new EveryDateEdit(application));
+    TEveryWidget::Install(application, QStringLiteral("everyDateEntry"), [](QWidget *widget) {
+        if (auto *edit = qobject_cast<QDateTimeEdit *>(widget))
+            Attach(edit);
+    });
 }
 
 TDateEntry::TDateEntry(QDateTimeEdit *edit)
@@ -188,6 +173,10 @@ TDateEntry::TDateEntry(QDateTimeEdit *edit)
     const QString format = FourDigitYears(edit->displayFormat());
     if (format != edit->displayFormat())
         edit->setDisplayFormat(format);
+    // The box's own check of every key would refuse a date typed in any other way than section
+    // by section; what is typed is read as a whole when the box is left.
+    if (QLineEdit *line = edit->findChild<QLineEdit *>())
+        line->setValidator(nullptr);
     if (edit->calendarPopup())
         m_calendar = edit->calendarWidget();
     if (m_calendar)

@@ -1,5 +1,6 @@
 #include "frame/controls/windowplacement.h"
 
+#include "frame/controls/everywidget.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
 
@@ -17,30 +18,12 @@ void TWindowPlacement::Keep(QWidget *window)
     new TWindowPlacement(window);
 }
 
-namespace {
-
-class EveryWindow : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (TWindowPlacement::IsOwnWindow(widget))
-                TWindowPlacement::Keep(widget);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void TWindowPlacement::KeepEveryWindow(QCoreApplication *application)
 {
-    if (application && !application->findChild<EveryWindow *>(QString(), Qt::FindDirectChildrenOnly))
-        application->installEventFilter(new EveryWindow(application));
+    TEveryWidget::Install(application, QStringLiteral("everyWindowPlacement"), [](QWidget *widget) {
+        if (IsOwnWindow(widget))
+            Keep(widget);
+    });
 }
 
 bool TWindowPlacement::IsOwnWindow(const QWidget *widget)
@@ -114,7 +97,14 @@ bool TWindowPlacement::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         if (!m_shown) {
             m_shown = true;
-            if (!restore()) {
+            if (restore())
+                break;
+            if (m_window->windowState().testFlag(Qt::WindowMaximized)) {
+                // Without a window manager nobody maximises the window: it takes the free area
+                // itself (a window manager that does maximise it changes nothing by this).
+                if (const QScreen *screen = m_window->screen())
+                    m_window->setGeometry(screen->availableGeometry());
+            } else {
                 // Grids and lists are often filled while the window shows; fit once they are.
                 FitToContent(m_window);
                 QTimer::singleShot(0, this, [this] { FitToContent(m_window); });
@@ -139,7 +129,13 @@ bool TWindowPlacement::restore()
         return false;
     const QByteArray saved = QByteArray::fromBase64(Registry::readValue(RegistryKey(), name).toString().toLatin1());
     // restoreGeometry moves a window whose saved place is off every screen back onto one.
-    return !saved.isEmpty() && m_window->restoreGeometry(saved);
+    if (saved.isEmpty() || !m_window->restoreGeometry(saved))
+        return false;
+    // A size kept from a larger screen is made to fit this one.
+    const QSize fitting = m_window->size().boundedTo(FreeArea(m_window)).expandedTo(m_window->minimumSizeHint());
+    if (!m_window->isMaximized() && fitting != m_window->size())
+        m_window->resize(fitting);
+    return true;
 }
 
 void TWindowPlacement::save()

@@ -375,7 +375,6 @@ void TestDbControls::typedDates()
     QFETCH(QString, typed);
     QFETCH(QDate, stored);
     QFETCH(bool, refused);
-    QSKIP("the keys typed here do not reach the box's text yet: the test's way of typing is still to be mended");
     ScriptedConnection connection = vehiclesConnection();
     TAstaClientDataSet ds(nullptr, &connection);
     ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));

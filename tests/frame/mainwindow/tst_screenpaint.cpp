@@ -1,6 +1,7 @@
 // What the main window shows on a real display (a private X server of 1280 x 800 without a window
 // manager): the screen, read back from the X server, shows the tab just chosen.
 #include "frame/bases/mdichildbase.h"
+#include "frame/bases/mdichilddata.h"
 #include "frame/controls/tabset.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/mainwindow/mainwindow.h"
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -100,6 +102,12 @@ private Q_SLOTS:
 
     void cleanupTestCase() { m_window.reset(); }
 
+    // The first time, without a window manager to maximise it, the window takes the free area.
+    void opensOnTheFreeArea()
+    {
+        QCOMPARE(m_window->geometry(), m_window->screen()->availableGeometry());
+    }
+
     // Each tab chosen in turn is on the screen at once: its caption in the title strip and its
     // window in the client area, as the widgets paint them.
     void chosenTabIsOnTheScreen()
@@ -114,6 +122,30 @@ private Q_SLOTS:
             QTRY_VERIFY2_WITH_TIMEOUT(differingShare(onScreen(front), front->grab().toImage()) < 0.01, qPrintable(tab), 5000);
         }
         SaveWindowShot(*m_window, "mainwindow-after-tab-switch");
+    }
+
+    // At the full width of the screen every button of a tab window's tool bar shows its caption
+    // whole.
+    void toolBarCaptionsAreWhole()
+    {
+        for (const QString &tab : kTabs) {
+            m_window->SelectTab(tab);
+            QCoreApplication::processEvents();
+            auto *list = qobject_cast<TfrmMDIChildData *>(m_window->ActiveMDIChild());
+            QVERIFY(list);
+            const QList<QToolButton *> buttons = list->pnlTopInside->findChildren<QToolButton *>();
+            for (QToolButton *button : buttons) {
+                if (!button->isVisible())
+                    continue;
+                QVERIFY2(button->width() >= button->sizeHint().width(),
+                         qPrintable(QStringLiteral("%1: \"%2\" is %3 wide of %4")
+                                        .arg(tab.trimmed(), button->text())
+                                        .arg(button->width())
+                                        .arg(button->sizeHint().width())));
+            }
+            if (tab == kTabs.first())
+                SaveWindowShot(*m_window, "mainwindow-toolbar");
+        }
     }
 };
 
