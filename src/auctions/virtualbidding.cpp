@@ -12,6 +12,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
@@ -397,8 +398,14 @@ void TfrmVirtualBidding::buildControls()
     bottom->addWidget(cbAuto);
     bottom->addWidget(lblAutoTimer);
     bottom->addWidget(btnExit);
+    // The groups scroll where the screen is lower than they are; the bottom bar stays in view.
+    auto *content = Named("pnlContent", new QWidget(this));
+    content->setLayout(columns);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = Named("sbxContent", new TFitScrollArea(this));
+    scroll->setWidget(content);
     auto *outer = new QVBoxLayout(this);
-    outer->addLayout(columns, 1);
+    outer->addWidget(scroll, 1);
     outer->addLayout(bottom);
     outer->addWidget(stbVB);
 

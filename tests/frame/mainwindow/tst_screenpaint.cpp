@@ -1,12 +1,29 @@
 // What the main window shows on a real display (a private X server of 1280 x 800 without a window
 // manager): the screen, read back from the X server, shows the tab just chosen.
 #include "frame/bases/mdichildbase.h"
+#include "accounting/buyerpayments.h"
+#include "auctions/buildsalelines.h"
+#include "auctions/editauctions.h"
+#include "auctions/bidenter.h"
+#include "auctions/editvirtualbid.h"
+#include "auctions/vbstartprice.h"
+#include "auctions/virtualbidding.h"
 #include "frame/bases/mdichilddata.h"
 #include "frame/controls/tabset.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/mainwindow/mainwindow.h"
 #include "frame/ucl/commatext.h"
+#include "intake/edittow.h"
+#include "intake/newcarwizard.h"
+#include "intake/pickedup.h"
+#include "inventory/editcarcheckin.h"
+#include "inventory/editcarqa.h"
+#include "parties/buyersignin.h"
+#include "printing/dialogs/fieldchooser.h"
+#include "modalwatcher.h"
+#include "scriptedconnection.h"
 #include "subsystemwindows.h"
+#include "testdatamodules.h"
 #include "windowshot.h"
 
 #include <QApplication>
@@ -14,10 +31,12 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -101,6 +120,49 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { m_window.reset(); }
+
+    // The windows of a yard day fit this 1280 x 800 screen the first time they open (scrolling
+    // where they must), and Escape closes a dialog (the bidding console excepted: a stray Escape must not end a sale).
+    void windowsFitTheScreen_data()
+    {
+        QTest::addColumn<std::function<QDialog *(TdmMain *)>>("make");
+        QTest::addColumn<bool>("escapeCloses");
+        const auto row = [](const char *name, std::function<QDialog *(TdmMain *)> make, bool escape = true) {
+            QTest::newRow(name) << make << escape;
+        };
+        row("car editor", [](TdmMain *dm) { return new TfrmEditCarAssignment(dm); });
+        row("check-in", [](TdmMain *dm) { return new TfrmEditCarCheckIn(dm); });
+        row("new assignment", [](TdmMain *dm) { return new TfrmNewCarWizard(dm); });
+        row("dispatch", [](TdmMain *dm) { return new TfrmEditTow(dm); });
+        row("pickup", [](TdmMain *dm) { return new TfrmPickedUp(dm); });
+        row("auction", [](TdmMain *dm) { return new TfrmEditAuctions(dm); });
+        row("build sale lines", [](TdmMain *dm) { return new TfrmBuildSaleLines(nullptr, dm); });
+        row("bid entry", [](TdmMain *dm) { return new TfrmBidEnter(dm); });
+        row("buyer sign-in", [](TdmMain *dm) { return new TfrmBuyerSignIn(nullptr, dm); });
+        row("buyer payments", [](TdmMain *dm) { return new TfrmBuyerPayments(nullptr, dm); });
+        row("start price", [](TdmMain *dm) { return new TfrmVBStartPrice(dm); });
+        row("winning bid", [](TdmMain *dm) { return new TfrmEditVirtualBid(dm); }, false);
+        row("field chooser", [](TdmMain *) { return new TfrmCheckList; });
+        row("bidding console", [](TdmMain *dm) { return new TfrmVirtualBidding(dm); }, false);
+    }
+
+    void windowsFitTheScreen()
+    {
+        QFETCH(std::function<QDialog *(TdmMain *)>, make);
+        QFETCH(bool, escapeCloses);
+        OfflineDataModule<ScriptedConnection> dm;
+        std::unique_ptr<QDialog> window(make(&dm));
+        // The size the window takes the first time it shows.
+        window->resize(window->sizeHint());
+        TWindowPlacement::FitToContent(window.get());
+        const QSize free = TWindowPlacement::FreeArea(window.get());
+        QVERIFY2(window->width() <= free.width() && window->height() <= free.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
+        ModalWatcher watcher;
+        QSignalSpy rejected(window.get(), &QDialog::rejected);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(rejected.size(), escapeCloses ? 1 : 0);
+    }
 
     // The first time, without a window manager to maximise it, the window takes the free area.
     void opensOnTheFreeArea()
