@@ -975,11 +975,16 @@ void TfrmVirtualBidding::StartBidding()
     UndoTag = 0;
     UndoAmounts.clear();
     UndoInProgress = false;
+    bool opened = false;
     while (RowPresent()) {
         const std::optional<TStartPrice> price = AskStartPrice(CurrentCarId);
-        if (!price)
+        if (!price) {
+            if (opened)
+                takeBackOpening();
             break;
+        }
         openBidding();
+        opened = true;
         const bool placed = price->UseOnlineBid ? m_calls->RepeatLastBid(CurrentCarId)
                                                 : m_calls->PlaceBid(CurrentCarId, price->Amount, TBiddingCalls::Opening);
         if (placed) {
@@ -988,6 +993,23 @@ void TfrmVirtualBidding::StartBidding()
         }
     }
     UpdateActions();
+}
+
+// The start price cancelled after an opening bid that did not go through: bidding closes and the
+// vehicle is back on the block, so that the clerk can start it again or choose another.
+void TfrmVirtualBidding::takeBackOpening()
+{
+    tmrBidding->stop();
+    tmrClock->stop();
+    btnGone->setText(QStringLiteral("&Gone..."));
+    BidsOpen = SaleInProgress = GoingExpired = false;
+    cmbSaleLine->setEnabled(true);
+    for (const int status : {int(Paused), int(OnBlock)}) {
+        const QString refused = setStatus(CurrentCarId, status);
+        if (!refused.isEmpty())
+            addHistory(refused);
+    }
+    refreshVehicleRows(true);
 }
 
 void TfrmVirtualBidding::openBidding()
