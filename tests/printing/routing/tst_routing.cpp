@@ -391,7 +391,7 @@ void TestPrinterRouting::printWithoutPrinterOffersSetUp()
             setUsage(usage, QStringLiteral("Office"), QString(), 15);
     };
     QString error;
-    const bool ok = routing->PrintReportToUsages({RenderedPage{QSizeF(100, 150), {}}}, QStringLiteral("LabelPrinter"),
+    const bool ok = routing->PrintReportToUsages({RenderedPage{QSizeF(100, 150), {}, {}}}, QStringLiteral("LabelPrinter"),
                                                  QString(), &error);
     QCOMPARE(offers.size(), 1);
     QVERIFY2(offers.first().startsWith(QStringLiteral("No printer is set up for \"Labels\".")), qPrintable(offers.first()));
