@@ -1,5 +1,6 @@
 #include "appserver.h"
 
+#include "proxyheader.h"
 #include "serverlog.h"
 
 #include <QDeadlineTimer>
@@ -94,12 +95,14 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     const QString address = peerAddress(socketDescriptor);
-    if (!m_context.registry.admitPending(address, m_context.settings.limits)) {
+    // A balancer's connections are admitted by the client's address once its header is read.
+    const bool behindBalancer = ProxyHeader::isBalancer(m_context.settings.proxyFrom, address);
+    if (!behindBalancer && !m_context.registry.admitPending(address, m_context.settings.limits)) {
         refuseConnection(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
         return;
     }
     auto *thread = new QThread(this);
-    auto *session = new Session(socketDescriptor, address, m_context);
+    auto *session = new Session(socketDescriptor, address, m_context, behindBalancer);
     session->moveToThread(thread);
     // Its event loop exists once it has started (direct: counted in the new thread itself).
     ++m_startingThreads;

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "proxyheader.h"
+
 #include "common/daycount.h"
 #include "common/messages.h"
 #include "pgconnection.h"
@@ -16,6 +18,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -26,6 +30,8 @@ namespace {
 // hostile connections from holding threads and memory.
 constexpr qsizetype kMaxFrameBeforeLogin = 1024 * 1024;
 constexpr int kLoginTimeoutMs = 60'000;
+// A balancer sends its header at once; a connection without one in this time is closed.
+constexpr int kBalancerHeaderMs = 10'000;
 constexpr int kMaxOffencesBeforeLogin = 3;
 // A client that stops reading holds at most this much in the server's buffers; a result set
 // waits for it, and a client stuck for kWriteStallMs is dropped.
@@ -145,10 +151,12 @@ int SessionRegistry::forEach(const std::function<void(Session &)> &work, bool lo
     return count;
 }
 
-Session::Session(qintptr socketDescriptor, const QString &address, const ServerContext &context)
+Session::Session(qintptr socketDescriptor, const QString &address, const ServerContext &context, bool behindBalancer)
     : m_descriptor(socketDescriptor)
     , m_context(context)
     , m_address(address)
+    , m_behindBalancer(behindBalancer)
+    , m_pending(!behindBalancer)
 {
     m_context.registry.add(this);
 }
@@ -162,6 +170,21 @@ Session::~Session()
 
 void Session::start()
 {
+    if (m_behindBalancer) {
+        // The client's address decides the throttles and the cap on connections not logged in.
+        QString client;
+        QString error;
+        const bool read = ProxyHeader::readFrom(int(m_descriptor), m_address, kBalancerHeaderMs, &client, &error);
+        if (!read || !m_context.registry.admitPending(client, m_context.settings.limits)) {
+            ServerLog::warning(read ? QStringLiteral("connection refused: too many connections that have not logged in (from %1)").arg(client)
+                                    : QStringLiteral("connection from the balancer %1 closed: %2").arg(m_address, error));
+            ::close(int(m_descriptor));
+            finish();
+            return;
+        }
+        m_address = client;
+        m_pending = true;
+    }
     if (m_context.settings.tls)
         m_socket = new QSslSocket(this);
     else
@@ -171,7 +194,8 @@ void Session::start()
         finish();
         return;
     }
-    m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
+    m_peer = m_behindBalancer ? m_address
+                              : m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
     // Answers go out in several writes (frame header, rows, end): with Nagle's delay each small
     // answer waited for the workstation's delayed acknowledgement, about 40 ms a query.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -78,7 +78,9 @@ class Session : public QObject, public FrameSink
 
 public:
     // address: the peer's, already admitted as a pending connection by the registry.
-    Session(qintptr socketDescriptor, const QString &address, const ServerContext &context);
+    // behindBalancer: the connection begins with the balancer's header naming the client, who
+    // is admitted once it is read.
+    Session(qintptr socketDescriptor, const QString &address, const ServerContext &context, bool behindBalancer = false);
     ~Session() override;
 
     // Takes over the socket; runs in the session's thread.
@@ -168,6 +170,7 @@ private:
     QString m_loginName;
     QString m_peer;
     QString m_address;
+    bool m_behindBalancer = false;
     bool m_pending = true;
     bool m_hasPlace = false;
     int m_backendPid = 0; // of the session's connection, whose identity the server registered

@@ -73,11 +73,17 @@ void BidClient::login(const QString &userName, const QString &password)
     sendFrame(FrameKind::Login, m_nextId++, request.encode());
 }
 
-void BidClient::registerFor(int auctionId)
+void BidClient::registerFor(int auctionId, const QList<int> &lanes)
 {
     sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, {}}.encode());
     ParamList params;
     params.add(QStringLiteral("AuctionID"), qint64(auctionId));
+    if (!lanes.isEmpty()) {
+        QStringList ids;
+        for (const int lane : lanes)
+            ids.append(QString::number(lane));
+        params.add(QStringLiteral("SaleLines"), ids.join(QLatin1Char(',')));
+    }
     sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, params}.encode());
 }
 

@@ -24,7 +24,8 @@ public:
     bool isConnected() const;
 
     void login(const QString &userName, const QString &password);
-    void registerFor(int auctionId);
+    // Follows the auction's lanes (sale lines; none: all of them).
+    void registerFor(int auctionId, const QList<int> &lanes = {});
     void unregister();
     void heartbeat();
     // An internet bidder's bid on the vehicle of the auction it follows; the request id.

@@ -2,6 +2,7 @@
 
 #include "pgtypes.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -31,8 +32,9 @@ bool truth(const PgResultPtr &result)
 
 } // namespace
 
-BidDatabase::BidDatabase(const DatabaseSettings &settings)
+BidDatabase::BidDatabase(const DatabaseSettings &settings, const QString &applicationName)
     : m_settings(settings)
+    , m_applicationName(applicationName)
 {
 }
 
@@ -44,7 +46,7 @@ PgResultPtr BidDatabase::run(const QString &sql, const BoundParams &params)
         m_db.reset();
     if (!m_db) {
         PgConnection::Options options{m_settings.host, m_settings.port, m_settings.name, m_settings.authUser,
-                                      QStringLiteral("zelto-bidserver")};
+                                      m_applicationName};
         m_db = std::make_unique<PgConnection>(options);
     }
     try {
@@ -117,13 +119,26 @@ void BidDatabase::noteBidderLogin(int auctionId, int bidderId, const QString &us
     run(QStringLiteral("SELECT pkg_pl_bidding.note_bidder_login($1::int, $2::int, $3, $4)"), params);
 }
 
-QList<QJsonObject> BidDatabase::snapshot(int auctionId)
+BidDatabase::Snapshot BidDatabase::snapshot(int auctionId)
 {
-    const PgResultPtr result = read(QStringLiteral("SELECT params FROM pkg_pl_bidding.snapshot($1::int)"), ints({auctionId}));
-    QList<QJsonObject> lines;
-    for (int row = 0; row < PQntuples(result.get()); ++row)
-        lines.append(json(result.get(), row, 0));
-    return lines;
+    // One statement: the lines and the number are of the same moment.
+    const PgResultPtr result = read(QStringLiteral("SELECT pkg_pl_bidding.last_event($1::int), "
+                                                   "(SELECT coalesce(jsonb_agg(s.params ORDER BY s.sale_line_id), '[]') "
+                                                   "FROM pkg_pl_bidding.snapshot($1::int) s)"),
+                                    ints({auctionId}));
+    Snapshot snapshot;
+    snapshot.seq = text(result.get(), 0, 0).toLongLong();
+    const QJsonArray lines = QJsonDocument::fromJson(QByteArray(PQgetvalue(result.get(), 0, 1))).array();
+    for (const QJsonValue &line : lines)
+        snapshot.lines.append(line.toObject());
+    return snapshot;
+}
+
+void BidDatabase::tellBidders(const QString &payload)
+{
+    BoundParams params;
+    params.add(PgType::Text, payload.toUtf8());
+    run(QStringLiteral("SELECT pkg_pl_bidding.tell_bidders($1)"), params);
 }
 
 QList<BidDatabase::Event> BidDatabase::eventsSince(int auctionId, qint64 seq)
@@ -134,12 +149,6 @@ QList<BidDatabase::Event> BidDatabase::eventsSince(int auctionId, qint64 seq)
     for (int row = 0; row < PQntuples(result.get()); ++row)
         events.append({text(result.get(), row, 0).toLongLong(), json(result.get(), row, 1)});
     return events;
-}
-
-qint64 BidDatabase::lastEvent(int auctionId)
-{
-    const PgResultPtr result = read(QStringLiteral("SELECT pkg_pl_bidding.last_event($1::int)"), ints({auctionId}));
-    return text(result.get(), 0, 0).toLongLong();
 }
 
 BidDatabase::Bid BidDatabase::placeBid(int bidderId, int auctionId, int inventoryId, qint64 amount, qint64 maximum)

@@ -32,5 +32,6 @@ QString BidServerSettings::loadIni(const QString &path)
     loginTimeoutSeconds = number("LoginTimeout", loginTimeoutSeconds);
     ioThreads = qBound(1, number("IoThreads", ioThreads), 64);
     bidConnections = qBound(1, number("BidConnections", bidConnections), 16);
+    workConnections = qBound(1, number("WorkConnections", workConnections), 16);
     return error;
 }

@@ -3,7 +3,7 @@
 #include "simulator.h"
 #include "servercommandline.h"
 #include "serverlog.h"
-#include "tlsconfig.h"
+#include "bidio.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,11 +28,11 @@ int serve(QCoreApplication &app, const QStringList &arguments)
     QDir().mkpath(settings.shared.varDir);
     QString error = settings.loadIni(options.iniPath(parser, settings.shared.varDir));
     options.apply(parser, settings.shared, &settings.port, &settings.address);
-    QSslConfiguration tls;
+    SSL_CTX *tls = nullptr;
     if (error.isEmpty() && settings.shared.tls && (settings.shared.certificate.isEmpty() || settings.shared.key.isEmpty()))
         error = QStringLiteral("TLS needs [Server] Certificate and Key (or --no-tls for local tests)");
     if (error.isEmpty() && settings.shared.tls)
-        loadServerTls(settings.shared.certificate, settings.shared.key, &tls, &error);
+        tls = makeBidServerTls(settings.shared.certificate, settings.shared.key, &error);
     if (!error.isEmpty()) {
         QTextStream(stderr) << "zelto-bidserver: " << error << '\n';
         return 1;
