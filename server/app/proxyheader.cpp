@@ -155,7 +155,7 @@ ProxyHeader::Status ProxyHeader::readAvailable(int fd)
     return m_result.status;
 }
 
-bool ProxyHeader::readFrom(int fd, const QString &peer, int timeoutMs, QString *address, QString *error)
+bool ProxyHeader::readFrom(int fd, int timeoutMs, QString *address, QString *error)
 {
     ProxyHeader reader;
     const QDeadlineTimer deadline(timeoutMs);
@@ -175,7 +175,7 @@ bool ProxyHeader::readFrom(int fd, const QString &peer, int timeoutMs, QString *
             *error = QStringLiteral("no valid balancer header");
             return false;
         case Status::Complete:
-            *address = reader.result().address.isEmpty() ? peer : reader.result().address;
+            *address = reader.result().address;
             return true;
         }
     }

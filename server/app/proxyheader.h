@@ -33,9 +33,9 @@ public:
     static bool isBalancer(const QStringList &balancers, const QString &peerAddress);
 
     // Reads the header from a socket nothing was read from yet, taking exactly its bytes; blocks
-    // up to timeoutMs. The client's address, or the balancer's (peer) for its own connections;
-    // false with *error when no valid header came in time.
-    static bool readFrom(int fd, const QString &peer, int timeoutMs, QString *address, QString *error);
+    // up to timeoutMs. The client's address, empty for the balancer's own connections (its
+    // health checks); false with *error when no valid header came in time.
+    static bool readFrom(int fd, int timeoutMs, QString *address, QString *error);
 
     // The same step by step on a non-blocking socket: takes what has come of the header.
     Status readAvailable(int fd);

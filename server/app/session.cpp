@@ -174,7 +174,13 @@ void Session::start()
         // The client's address decides the throttles and the cap on connections not logged in.
         QString client;
         QString error;
-        const bool read = ProxyHeader::readFrom(int(m_descriptor), m_address, kBalancerHeaderMs, &client, &error);
+        const bool read = ProxyHeader::readFrom(int(m_descriptor), kBalancerHeaderMs, &client, &error);
+        // The balancer's own connection (its health check) ends here, unlogged.
+        if (read && client.isEmpty()) {
+            ::close(int(m_descriptor));
+            finish();
+            return;
+        }
         if (!read || !m_context.registry.admitPending(client, m_context.settings.limits)) {
             ServerLog::warning(read ? QStringLiteral("connection refused: too many connections that have not logged in (from %1)").arg(client)
                                     : QStringLiteral("connection from the balancer %1 closed: %2").arg(m_address, error));

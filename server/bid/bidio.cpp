@@ -250,7 +250,12 @@ void BidIoThread::readHeader(BidLink *link)
     case ProxyHeader::Status::Complete:
         break;
     }
-    // The balancer's own connections (its health checks) carry no client's address.
+    // The balancer's own connections (its health checks) carry no client's address: they end
+    // here, unlogged.
+    if (link->m_header.result().address.isEmpty()) {
+        end(link, QString());
+        return;
+    }
     report(BidIoReport::Kind::Opened, link, link->m_header.result().address);
     if (m_tls) {
         link->m_state = BidLink::State::Handshake;

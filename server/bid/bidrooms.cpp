@@ -250,6 +250,10 @@ void BidRooms::enter(Member *member, int auctionId, Auction &auction, const Lane
             m_hooks.countsChanged();
     }
     refreshCounts(auctionId, auction);
+    // A room of its own is told its count with the snapshot; the others of a room hear of the
+    // change from sendCounts().
+    if (room.members.size() == 1)
+        room.sentCount = room.count;
     QByteArray frames;
     for (const QJsonObject &line : snapshot) {
         if (followsLane(lanes, laneOf(line)))

@@ -1,0 +1,230 @@
+// Two zelto-appserver processes behind one HAProxy address and 200 client sessions spread over
+// them. The server of one session dies while that session's statement runs, and later the other
+// server while the session's transaction commits: the sessions of the dead server reconnect
+// through the balancer to the other, the statement cut off is sent again and applied once, and
+// the commit whose answer was lost is found committed (by its key) and not made again.
+#include "appserverprocess.h"
+#include "balancerprocess.h"
+#include "clientsetup.h"
+#include "frame/connection/astaclientsocket.h"
+#include "frame/datamodule/dataconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+#include "testwaits.h"
+#include "common/zexception.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Two-servers-1");
+constexpr int kSessions = 200;
+
+// The server's password scheme with few rounds: two hundred logins of a test account in seconds.
+QString quickHash(const QString &password)
+{
+    QByteArray salt(16, '\0');
+    for (char &byte : salt)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    const QByteArray hash = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 1000, 32);
+    return QStringLiteral("pbkdf2-sha256$1000$") + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
+        + QString::fromLatin1(hash.toBase64());
+}
+
+// A client session and what its connection went through.
+struct Workstation
+{
+    std::unique_ptr<ConnectionDm> dm;
+    bool loggedIn = false; // an accepted verdict since the connection was last lost
+    bool moved = false;    // its connection was lost at least once
+};
+
+} // namespace
+
+class TestAppServersE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::vector<std::unique_ptr<AppServerProcess>> m_servers;
+    std::unique_ptr<BalancerProcess> m_balancer;
+    std::vector<std::unique_ptr<Workstation>> m_sessions;
+    QSqlDatabase m_watch;
+
+    QString value(const QString &sql) { return m_db->value(sql).toString(); }
+    Workstation &writer() { return *m_sessions.front(); }
+    // The server (0 or 1) the writer's connection goes to.
+    int writersServer() { return m_balancer->serverOf(writer().dm->AstaClient->LocalPort()) - 1; }
+    bool allBackAndLoggedIn()
+    {
+        return std::all_of(m_sessions.cbegin(), m_sessions.cend(), [](const auto &w) {
+            return w->loggedIn && w->dm->AstaClient->Active();
+        });
+    }
+    // Kills the server once a statement sleeps in the database, however long a loaded machine
+    // took to get it there.
+    void killWhenSleeping(int server)
+    {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, server] {
+            QSqlQuery sleeping(m_watch);
+            if (!sleeping.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity "
+                                              "WHERE datname = current_database() AND wait_event = 'PgSleep'"))
+                || !sleeping.next() || sleeping.value(0).toInt() == 0)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            m_servers.at(size_t(server))->kill();
+        });
+        poll->start(20);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("TWO"), QStringLiteral("clerk"), kPassword, QStringLiteral("Clerk"),
+                                              true, &error) > 0,
+                 qPrintable(error));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.app_users SET password_hash = '%1' WHERE logindomain = 'TWO'")
+                               .arg(quickHash(kPassword))));
+        // Statements on the counter sleep while t_two_slow has a row of kind 'statement'; the
+        // log's commit while it has one of kind 'commit'.
+        const QStringList setup{
+            "CREATE TABLE quendrix.t_two_counter (id integer PRIMARY KEY, n integer)",
+            "CREATE TABLE quendrix.t_two_log (note varchar(40))",
+            "CREATE TABLE quendrix.t_two_slow (kind varchar(10))",
+            "CREATE FUNCTION quendrix.t_two_sleep() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF EXISTS (SELECT 1 FROM quendrix.t_two_slow WHERE kind = TG_ARGV[0]) THEN PERFORM pg_sleep(1.5); END IF; "
+            "RETURN NULL; END $$",
+            "CREATE TRIGGER t_two_counter_slow AFTER UPDATE ON quendrix.t_two_counter FOR EACH ROW "
+            "EXECUTE FUNCTION quendrix.t_two_sleep('statement')",
+            "CREATE CONSTRAINT TRIGGER t_two_log_slow AFTER INSERT ON quendrix.t_two_log DEFERRABLE INITIALLY DEFERRED "
+            "FOR EACH ROW EXECUTE FUNCTION quendrix.t_two_sleep('commit')",
+            "INSERT INTO quendrix.t_two_counter VALUES (1, 0)",
+        };
+        for (const QString &sql : setup)
+            QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
+        m_watch = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("two_watch"));
+        QVERIFY2(m_watch.open(), qPrintable(m_watch.lastError().text()));
+
+        // Both servers with one certificate, taking the balancer's header; one user holds all
+        // the sessions, which may all connect at once.
+        QList<quint16> ports;
+        for (int i = 0; i < 2; ++i) {
+            m_servers.push_back(std::make_unique<AppServerProcess>(*m_db));
+            AppServerProcess &server = *m_servers.back();
+            server.setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+            server.setSetting(QStringLiteral("Limits/MaxSessionsPerUser"), QStringLiteral("0"));
+            server.setSetting(QStringLiteral("Limits/MaxPendingPerAddress"), QStringLiteral("256"));
+            if (i > 0) {
+                server.setSetting(QStringLiteral("Server/Certificate"), m_servers.front()->certificatePath());
+                server.setSetting(QStringLiteral("Server/Key"), m_servers.front()->varPath() + QStringLiteral("/tls/server.key"));
+            }
+            QVERIFY2(server.start(), qPrintable(server.error()));
+            ports.append(quint16(server.port()));
+        }
+        m_balancer = std::make_unique<BalancerProcess>();
+        QVERIFY2(m_balancer->start(ports), qPrintable(m_balancer->error()));
+        TrustTestServer(*m_servers.front());
+        SetServerHost(QStringLiteral("127.0.0.1"));
+        SetServerPortText(QString::number(m_balancer->port()));
+        SetLoginIdentity(QStringLiteral("TWO"), QStringLiteral("clerk"));
+        SetLoginPassword(kPassword);
+        for (int i = 0; i < kSessions; ++i) {
+            auto workstation = std::make_unique<Workstation>();
+            workstation->dm = std::make_unique<ConnectionDm>();
+            workstation->dm->tmrReconnect->setInterval(100);
+            workstation->dm->AstaClient->CommitResolveTimeout = 60'000;
+            Workstation *w = workstation.get();
+            connect(w->dm->AstaClient, &TAstaClientSocket::loginAttempt, this, [w](bool accepted) { w->loggedIn = accepted; });
+            connect(w->dm->AstaClient, &TAstaClientSocket::disconnected, this, [w] {
+                w->loggedIn = false;
+                w->moved = true;
+            });
+            m_sessions.push_back(std::move(workstation));
+        }
+        QVERIFY(QTest::qWaitFor([this] { return allBackAndLoggedIn(); }, kHangMs));
+        // Both servers hold sessions.
+        QVERIFY(writersServer() >= 0);
+    }
+
+    void cleanupTestCase()
+    {
+        m_sessions.clear();
+        ForgetTestServer();
+        m_watch.close();
+        m_balancer.reset();
+        m_servers.clear();
+    }
+
+    // The writer's server dies while its statement sleeps: the statement was not committed there,
+    // goes again through the other server once the session is back, and counts once. Every
+    // session of the dead server comes back; those of the other never left.
+    void statementCutOffIsAppliedOnce()
+    {
+        const int dying = writersServer();
+        QVERIFY(dying >= 0);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_two_slow VALUES ('statement')")));
+        killWhenSleeping(dying);
+        TDataConnection *connection = writer().dm->DataConnection();
+        bool cutOff = false;
+        try {
+            connection->ExecSQL(QStringLiteral("update t_two_counter set n = n + 1 where id = 1"), {});
+        } catch (const ZException &) {
+            cutOff = true;
+        }
+        QVERIFY(cutOff);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.t_two_slow")));
+        QVERIFY(QTest::qWaitFor([this] { return allBackAndLoggedIn(); }, kHangMs));
+        QVERIFY(QTest::qWaitFor([this] { return !writer().dm->PendingSql && value(QStringLiteral("SELECT n FROM quendrix.t_two_counter")) == QLatin1String("1"); },
+                                kHangMs));
+        const int moved = int(std::count_if(m_sessions.cbegin(), m_sessions.cend(), [](const auto &w) { return w->moved; }));
+        QVERIFY2(moved > 0 && moved < kSessions, qPrintable(QString::number(moved)));
+        // Nothing more of it is on its way: a statement after it sees the count of one.
+        QCOMPARE(connection->ExecSQL(QStringLiteral("update t_two_counter set n = n where id = 1"), {}), 1);
+        QCOMPARE(value(QStringLiteral("SELECT n FROM quendrix.t_two_counter")), QStringLiteral("1"));
+        QCOMPARE(writersServer(), 1 - dying);
+        QVERIFY(m_servers.at(size_t(dying))->restart());
+    }
+
+    // The writer's server (now the other) dies while the database commits the transaction: the
+    // commit goes through, its answer does not; the client asks the server it reconnects to
+    // whether the transaction's key committed, and writes nothing again.
+    void lostCommitIsResolvedByTheOtherServer()
+    {
+        const int dying = writersServer();
+        QVERIFY(dying >= 0);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_two_slow VALUES ('commit')")));
+        TDataConnection *connection = writer().dm->DataConnection();
+        {
+            TScopedTransaction transaction(*connection);
+            ParamList note;
+            note.add(QStringLiteral("note"), QStringLiteral("once"));
+            connection->ExecSQL(QStringLiteral("insert into t_two_log (note) values (:note)"), note);
+            killWhenSleeping(dying);
+            transaction.commit();
+        }
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.t_two_slow")));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.t_two_log WHERE note = 'once'")), QStringLiteral("1"));
+        QVERIFY(QTest::qWaitFor([this] { return allBackAndLoggedIn(); }, kHangMs));
+        QCOMPARE(writersServer(), 1 - dying);
+    }
+};
+
+QTEST_MAIN(TestAppServersE2e)
+#include "tst_appservers_e2e.moc"
