@@ -617,11 +617,13 @@ private Q_SLOTS:
         QCOMPARE(snapshot.asInteger("amt"), 2300);
         QCOMPARE(snapshot.asInteger("bidderid"), 1);
 
-        // Every connection of the bid server to the database ends, as at a restart of the database.
-        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity "
-                                            "WHERE datname = current_database() AND application_name LIKE 'zelto-bidserver%'"))
-                     .toInt(),
-                 2);
+        // Every connection of the bid server to the database ends, as at a restart of the database:
+        // the listener's and those of its database work (how many of these are open by now
+        // depends on what they were asked to do).
+        QVERIFY(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity "
+                                           "WHERE datname = current_database() AND application_name LIKE 'zelto-bidserver%'"))
+                    .toInt()
+                >= 2);
         QCOMPARE(floorBid(2400, 2), 1);
         QVERIFY(QTest::qWaitFor([&] { return back->lastSeq() == last + 1; }, kHangMs));
         QCOMPARE(back->namedEvents().constLast().asInteger("amt"), 2400);
