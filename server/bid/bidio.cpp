@@ -18,6 +18,56 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace {
+
+// The sockets' BIO: send() and recv() instead of OpenSSL's write() and read(), which take the
+// file's position lock on every call and raise SIGPIPE on a connection the client closed. A
+// write per event and follower is most of the server's work.
+int sendBytes(BIO *bio, const char *data, int size)
+{
+    BIO_clear_retry_flags(bio);
+    const ssize_t sent = ::send(int(BIO_get_fd(bio, nullptr)), data, size_t(size), MSG_NOSIGNAL);
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        BIO_set_retry_write(bio);
+    return int(sent);
+}
+
+int receiveBytes(BIO *bio, char *data, int size)
+{
+    BIO_clear_retry_flags(bio);
+    const ssize_t received = ::recv(int(BIO_get_fd(bio, nullptr)), data, size_t(size), 0);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        BIO_set_retry_read(bio);
+    return int(received);
+}
+
+BIO_METHOD *socketMethod()
+{
+    static BIO_METHOD *method = [] {
+        BIO_METHOD *made = BIO_meth_new(BIO_TYPE_SOCKET, "zelto bid socket");
+        const BIO_METHOD *plain = BIO_s_socket();
+        BIO_meth_set_write(made, sendBytes);
+        BIO_meth_set_read(made, receiveBytes);
+        BIO_meth_set_ctrl(made, BIO_meth_get_ctrl(plain));
+        BIO_meth_set_create(made, BIO_meth_get_create(plain));
+        BIO_meth_set_destroy(made, BIO_meth_get_destroy(plain));
+        return made;
+    }();
+    return method;
+}
+
+SSL *newSsl(SSL_CTX *context, int fd)
+{
+    SSL *ssl = SSL_new(context);
+    BIO *bio = BIO_new(socketMethod());
+    BIO_set_fd(bio, fd, BIO_NOCLOSE);
+    SSL_set_bio(ssl, bio, bio);
+    SSL_set_accept_state(ssl);
+    return ssl;
+}
+
+} // namespace
+
 SSL_CTX *makeBidServerTls(const QString &certificatePath, const QString &keyPath, QString *error)
 {
     SSL_CTX *context = SSL_CTX_new(TLS_server_method());
@@ -199,13 +249,10 @@ void BidIoThread::open(BidLink *link)
         return;
     }
     link->m_state = BidLink::State::Handshake;
-    if (m_tls) {
-        link->m_ssl = SSL_new(m_tls);
-        SSL_set_fd(link->m_ssl, link->m_fd);
-        SSL_set_accept_state(link->m_ssl);
-    } else {
+    if (m_tls)
+        link->m_ssl = newSsl(m_tls, link->m_fd);
+    else
         link->m_state = BidLink::State::Open;
-    }
 }
 
 void BidIoThread::watch(BidLink *link, bool writable)
@@ -259,9 +306,7 @@ void BidIoThread::readHeader(BidLink *link)
     report(BidIoReport::Kind::Opened, link, link->m_header.result().address);
     if (m_tls) {
         link->m_state = BidLink::State::Handshake;
-        link->m_ssl = SSL_new(m_tls);
-        SSL_set_fd(link->m_ssl, link->m_fd);
-        SSL_set_accept_state(link->m_ssl);
+        link->m_ssl = newSsl(m_tls, link->m_fd);
         handshake(link);
     } else {
         link->m_state = BidLink::State::Open;

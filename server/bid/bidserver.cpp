@@ -56,6 +56,11 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
     , m_bids(std::make_unique<BidLines>(settings.shared.database, settings.bidConnections, QStringLiteral("bid-db")))
     , m_listener(settings.shared.database, "zelto-bidserver-listen", nullptr, {kPeersChannel})
     , m_rooms({})
+    , m_queue(m_floors, {[this](const BidQueue::Bid &bid) { sendBid(bid); },
+                         [this](const BidQueue::Bid &bid, const QString &refusal) {
+                             if (BidSession *session = m_sessions.value(bid.sessionId))
+                                 session->refuseBid(bid.requestId, bid.number, refusal);
+                         }})
 {
     BidRooms::Hooks hooks;
     hooks.send = [this](const QList<BidRooms::Member *> &members, const QByteArray &frames) { sendToMembers(members, frames); };
@@ -212,6 +217,25 @@ void BidServer::readEvents(int auctionId, qint64 afterSeq)
             for (const BidDatabase::Event &event : *events)
                 read.append({event.seq, event.params});
             m_rooms.eventsRead(auctionId, afterSeq, read, events->size() >= BidDatabase::kEventsPerRead, false);
+        });
+}
+
+void BidServer::sendBid(const BidQueue::Bid &bid)
+{
+    // One vehicle's bids go to the database one at a time: they take the same line.
+    m_bids->post<BidDatabase::Bid>(
+        quint64(bid.inventoryId),
+        [bid](BidDatabase &database) {
+            return database.placeBid(bid.bidderId, bid.auctionId, int(bid.inventoryId), bid.amount, bid.maximum);
+        },
+        this,
+        [this, bid](const std::optional<BidDatabase::Bid> &ruled, const QString &error) {
+            // The bids racing a taken one are refused at once from now on, whoever is still there.
+            if (ruled && ruled->taken)
+                m_floors.raise(bid.auctionId, bid.inventoryId, ruled->bid1, ruled->holder);
+            if (BidSession *session = m_sessions.value(bid.sessionId))
+                session->answerBid(bid.requestId, bid.number, ruled, error);
+            m_queue.ruled(bid.auctionId, bid.inventoryId);
         });
 }
 

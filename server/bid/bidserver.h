@@ -3,6 +3,7 @@
 #include "bidfloors.h"
 #include "bidlines.h"
 #include "bidpeers.h"
+#include "bidqueue.h"
 #include "bidrooms.h"
 #include "bidsettings.h"
 #include "eventlistener.h"
@@ -52,8 +53,9 @@ public:
     BidSession *session(quint64 id) const { return m_sessions.value(id); }
     // The next amount of each vehicle: the bids below it are refused at once.
     const BidFloors &floors() const { return m_floors; }
-    // A bid the database has just taken: the bids racing it are refused at once from now on.
-    void bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder) { m_floors.raise(auctionId, inventoryId, bid1, holder); }
+    // An internet bidder's bid, in turn with the others on its vehicle; false when too many wait.
+    // The answer goes to the session (if it is still there) once the bid is ruled.
+    bool placeBid(const BidQueue::Bid &bid) { return m_queue.place(bid); }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -65,6 +67,7 @@ private:
     void sendToMembers(const QList<BidRooms::Member *> &members, const QByteArray &frames);
     void sendCounts();
     void noteBidding(int auctionId, const QJsonObject &event);
+    void sendBid(const BidQueue::Bid &bid);
 
     BidServerSettings m_settings;
     SSL_CTX *m_tls;
@@ -74,6 +77,7 @@ private:
     LoginThrottle m_throttle;
     BidFloors m_floors; // from the events sent and the bids taken
     BidRooms m_rooms;
+    BidQueue m_queue;
     BidPeers m_peers;
     QTimer m_countTimer;  // bidders coming and going are told at most every countDelayMs
     QTimer m_catchUpRetry; // a read that failed is asked again

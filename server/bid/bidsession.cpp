@@ -352,22 +352,17 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
     if (const QString refusal = m_server.floors().refusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
         return refuse(refusal);
     // The answer comes once the database has ruled; the event thread goes on meanwhile.
-    BidServer *server = &m_server;
-    const int auctionId = m_auctionId;
-    m_server.bids().post<BidDatabase::Bid>(
-        m_id,
-        [bidderId = m_bidderId, auctionId, inventoryId, amount, maximum](BidDatabase &database) {
-            return database.placeBid(bidderId, auctionId, int(inventoryId), amount, maximum);
-        },
-        server,
-        [server, id = m_id, requestId, number = request.number, auctionId, inventoryId](const std::optional<BidDatabase::Bid> &bid,
-                                                                                       const QString &error) {
-            // The bids racing a taken one are refused at once from now on, whoever is still there.
-            if (bid && bid->taken)
-                server->bidTaken(auctionId, inventoryId, bid->bid1, bid->holder);
-            if (BidSession *session = server->session(id))
-                session->answerBid(requestId, number, bid, error);
-        });
+    const BidQueue::Bid bid{m_id, requestId, request.number, m_bidderId, m_auctionId, inventoryId, amount, maximum};
+    if (!m_server.placeBid(bid))
+        return refuse(QStringLiteral("Too many bids wait for this vehicle: bid again"));
+}
+
+void BidSession::refuseBid(quint32 requestId, qint32 number, const QString &refusal)
+{
+    ParamList answer;
+    answer.add(QStringLiteral("Result"), qint64(0));
+    answer.add(QStringLiteral("Message"), refusal);
+    sendList(FrameKind::Answer, requestId, number, answer);
 }
 
 void BidSession::answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error)

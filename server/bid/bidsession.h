@@ -49,6 +49,7 @@ public:
     void takeFrames(const QList<Frame> &frames);
     // The database's verdict on a bid of this client (empty: the error).
     void answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error);
+    void refuseBid(quint32 requestId, qint32 number, const QString &refusal);
     // The snapshot it joined with is too old by the time it could join: read it again.
     void readSnapshotAgain();
 

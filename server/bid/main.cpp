@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <csignal>
+
 namespace {
 
 int serve(QCoreApplication &app, const QStringList &arguments)
@@ -68,6 +70,9 @@ int main(int argc, char *argv[])
     // looks through every one of them each time one starts or stops waiting to write, which
     // took a third of the server's time. Qt's own loop finds them by descriptor.
     qputenv("QT_NO_GLIB", "1");
+    // OpenSSL writes to the sockets itself: a client that has gone would end the whole process
+    // with SIGPIPE instead of failing that one write.
+    ::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelto-bidserver"));
     QStringList arguments = app.arguments();
