@@ -34,4 +34,28 @@ struct BidFollower
         QObject::connect(&client, &BidClient::bidAnswered, [this](quint32 id, const ParamList &answer) { answers.insert(id, answer); });
         QObject::connect(&client, &BidClient::heartbeatAnswered, [this] { ++heartbeats; });
     }
+
+    // The events that carry a bidding change (not the snapshot, not a user count alone).
+    QList<qint64> changeSeqs() const
+    {
+        QList<qint64> seqs;
+        for (const ParamList &event : events) {
+            const QString name = event.asString("MsgName");
+            if (!name.isEmpty() && name != QLatin1String("SNAPSHOT"))
+                seqs.append(event.asInteger("EventSeq"));
+        }
+        return seqs;
+    }
+    qint64 lastSeq() const { return events.isEmpty() ? -1 : events.constLast().asInteger("EventSeq"); }
+    // The events with a name: a user count alone comes whenever the server's count timer fires,
+    // before, between or after the bidding changes.
+    QList<ParamList> namedEvents() const
+    {
+        QList<ParamList> named;
+        for (const ParamList &event : events) {
+            if (!event.asString("MsgName").isEmpty())
+                named.append(event);
+        }
+        return named;
+    }
 };

@@ -3,6 +3,7 @@
 // order and nobody else, bidders are counted, bids are taken or refused as the database rules,
 // and a hostile or broken client loses only its own connection.
 #include "appserverprocess.h"
+#include "bidclerk.h"
 #include "bidfollower.h"
 #include "bidserverprocess.h"
 #include "common/frame.h"
@@ -28,35 +29,7 @@ namespace {
 const QString kPassword = QStringLiteral("Pw-for-bid-tests");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
 
-// One client of the bid server and everything it received.
-struct Follower : BidFollower
-{
-    using BidFollower::BidFollower;
-
-    // The events that carry a bidding change (not the snapshot, not a user count alone).
-    QList<qint64> changeSeqs() const
-    {
-        QList<qint64> seqs;
-        for (const ParamList &event : events) {
-            const QString name = event.asString("MsgName");
-            if (!name.isEmpty() && name != QLatin1String("SNAPSHOT"))
-                seqs.append(event.asInteger("EventSeq"));
-        }
-        return seqs;
-    }
-    qint64 lastSeq() const { return events.isEmpty() ? -1 : events.constLast().asInteger("EventSeq"); }
-    // The events with a name: a user count alone comes whenever the server's count timer fires,
-    // before, between or after the bidding changes.
-    QList<ParamList> namedEvents() const
-    {
-        QList<ParamList> named;
-        for (const ParamList &event : events) {
-            if (!event.asString("MsgName").isEmpty())
-                named.append(event);
-        }
-        return named;
-    }
-};
+using Follower = BidFollower;
 
 } // namespace
 
@@ -100,13 +73,7 @@ private:
             return nullptr;
         return follower;
     }
-    QString ticket(TestClient &session)
-    {
-        ParamList params;
-        params.addNull(QStringLiteral("STICKET"), ParamType::String, ParamDirection::Output);
-        const TestClient::Outcome outcome = session.call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.ISSUE_TICKET"), params);
-        return outcome.values.asString("STICKET");
-    }
+    QString ticket(TestClient &session) { return bidclerk::ticket(session); }
     // The sale line opened and the vehicle made pending, then put in bidding: the first refusal,
     // empty when every step was taken.
     QString putOnTheBlock(int inventoryId)
@@ -120,28 +87,10 @@ private:
 
     QString setStatus(int inventoryId, int status, int saleLine = 951)
     {
-        ParamList params;
-        params.add(QStringLiteral("NAUCTIONID"), qint64(961));
-        params.add(QStringLiteral("NSLID"), qint64(saleLine));
-        params.add(QStringLiteral("NINVENTORYID"), qint64(inventoryId));
-        params.add(QStringLiteral("NSTATUS"), qint64(status));
-        return m_clerk->call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS"), params).error;
+        return bidclerk::setStatus(*m_clerk, 961, saleLine, inventoryId, status);
     }
     // A floor bid of the auctioneer's console through the application server: RRETVAL.
-    qint64 floorBid(double amount, int type)
-    {
-        ParamList params;
-        const QList<std::pair<QString, QVariant>> inputs = {
-            {QStringLiteral("NBIDDERID"), qint64(1)},      {QStringLiteral("NALIASID"), qint64(1)},
-            {QStringLiteral("NAUCTIONID"), qint64(961)},   {QStringLiteral("NINVENTORYID"), qint64(971)},
-            {QStringLiteral("NBIDAMT"), amount},           {QStringLiteral("NISBIDAGENT"), qint64(0)},
-            {QStringLiteral("NISINTERNAL"), qint64(3)},    {QStringLiteral("SLOGINTERNAL"), QString()},
-            {QStringLiteral("NVBID_TYPE"), qint64(type)}};
-        for (const auto &[name, value] : inputs)
-            params.add(name, value);
-        params.addNull(QStringLiteral("RRETVAL"), ParamType::Integer, ParamDirection::Output);
-        return m_clerk->call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), params).values.asInteger("RRETVAL", -1);
-    }
+    qint64 floorBid(double amount, int type) { return bidclerk::floorBid(*m_clerk, 961, 971, amount, type); }
     // An internet bid through the bid server: the answer's Result, or -1 without an answer.
     qint64 internetBid(Follower &bidder, qint64 amount, qint64 maximum = 0)
     {

@@ -5,6 +5,7 @@
 // taken is in the bid history once.
 #include "appserverprocess.h"
 #include "balancerprocess.h"
+#include "bidclerk.h"
 #include "bidfollower.h"
 #include "bidserverprocess.h"
 #include "common/messages.h"
@@ -32,19 +33,6 @@ struct Client : BidFollower
     using BidFollower::BidFollower;
     QString name;
     QList<int> lanes;
-
-    // The numbers of the events that carry a bidding change (not a snapshot, not a count alone).
-    QList<qint64> changeSeqs() const
-    {
-        QList<qint64> seqs;
-        for (const ParamList &event : events) {
-            const QString msg = event.asString("MsgName");
-            if (!msg.isEmpty() && msg != QLatin1String("SNAPSHOT"))
-                seqs.append(event.asInteger("EventSeq"));
-        }
-        return seqs;
-    }
-    qint64 lastSeq() const { return events.isEmpty() ? -1 : events.constLast().asInteger("EventSeq"); }
 };
 
 } // namespace
@@ -78,21 +66,8 @@ private:
             return nullptr;
         return client;
     }
-    QString ticket()
-    {
-        ParamList params;
-        params.addNull(QStringLiteral("STICKET"), ParamType::String, ParamDirection::Output);
-        return m_clerk->call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.ISSUE_TICKET"), params).values.asString("STICKET");
-    }
-    QString setStatus(int saleLine, int inventoryId, int status)
-    {
-        ParamList params;
-        params.add(QStringLiteral("NAUCTIONID"), qint64(kAuction));
-        params.add(QStringLiteral("NSLID"), qint64(saleLine));
-        params.add(QStringLiteral("NINVENTORYID"), qint64(inventoryId));
-        params.add(QStringLiteral("NSTATUS"), qint64(status));
-        return m_clerk->call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS"), params).error;
-    }
+    QString ticket() { return bidclerk::ticket(*m_clerk); }
+    QString setStatus(int saleLine, int inventoryId, int status) { return bidclerk::setStatus(*m_clerk, kAuction, saleLine, inventoryId, status); }
     QString openLine(int saleLine, int inventoryId)
     {
         for (const auto &[vehicle, status] : {std::pair{0, 9}, std::pair{inventoryId, 1}, std::pair{inventoryId, 2}}) {
@@ -101,20 +76,7 @@ private:
         }
         return QString();
     }
-    qint64 floorBid(int inventoryId, double amount)
-    {
-        ParamList params;
-        const QList<std::pair<QString, QVariant>> inputs = {
-            {QStringLiteral("NBIDDERID"), qint64(1)},      {QStringLiteral("NALIASID"), qint64(1)},
-            {QStringLiteral("NAUCTIONID"), qint64(kAuction)}, {QStringLiteral("NINVENTORYID"), qint64(inventoryId)},
-            {QStringLiteral("NBIDAMT"), amount},           {QStringLiteral("NISBIDAGENT"), qint64(0)},
-            {QStringLiteral("NISINTERNAL"), qint64(3)},    {QStringLiteral("SLOGINTERNAL"), QString()},
-            {QStringLiteral("NVBID_TYPE"), qint64(2)}};
-        for (const auto &[name, value] : inputs)
-            params.add(name, value);
-        params.addNull(QStringLiteral("RRETVAL"), ParamType::Integer, ParamDirection::Output);
-        return m_clerk->call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), params).values.asInteger("RRETVAL", -1);
-    }
+    qint64 floorBid(int inventoryId, double amount) { return bidclerk::floorBid(*m_clerk, kAuction, inventoryId, amount, 2); }
     qint64 lastSeq() { return m_db->value(QStringLiteral("SELECT pkg_pl_bidding.last_event(%1)").arg(kAuction)).toLongLong(); }
     // The auction's events after first that reach a follower of these lanes, from the database.
     QList<qint64> expectedSeqs(qint64 first, const QList<int> &lanes)

@@ -9,6 +9,7 @@
 #include "frame/connection/astaclientsocket.h"
 #include "frame/datamodule/dataconnection.h"
 #include "testdatamodules.h"
+#include "sleepingstatements.h"
 #include "testdb.h"
 #include "testwaits.h"
 #include "common/zexception.h"
@@ -72,22 +73,9 @@ private:
             return w->loggedIn && w->dm->AstaClient->Active();
         });
     }
-    // Kills the server once a statement sleeps in the database, however long a loaded machine
-    // took to get it there.
     void killWhenSleeping(int server)
     {
-        auto *poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [this, poll, server] {
-            QSqlQuery sleeping(m_watch);
-            if (!sleeping.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity "
-                                              "WHERE datname = current_database() AND wait_event = 'PgSleep'"))
-                || !sleeping.next() || sleeping.value(0).toInt() == 0)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            m_servers.at(size_t(server))->kill();
-        });
-        poll->start(20);
+        WhenStatementSleeps(this, m_watch, [this, server] { m_servers.at(size_t(server))->kill(); });
     }
 
 private Q_SLOTS:
@@ -104,19 +92,12 @@ private Q_SLOTS:
                                .arg(quickHash(kPassword))));
         // Statements on the counter sleep while t_two_slow has a row of kind 'statement'; the
         // log's commit while it has one of kind 'commit'.
-        const QStringList setup{
+        QStringList setup{
             "CREATE TABLE quendrix.t_two_counter (id integer PRIMARY KEY, n integer)",
             "CREATE TABLE quendrix.t_two_log (note varchar(40))",
-            "CREATE TABLE quendrix.t_two_slow (kind varchar(10))",
-            "CREATE FUNCTION quendrix.t_two_sleep() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-            "IF EXISTS (SELECT 1 FROM quendrix.t_two_slow WHERE kind = TG_ARGV[0]) THEN PERFORM pg_sleep(1.5); END IF; "
-            "RETURN NULL; END $$",
-            "CREATE TRIGGER t_two_counter_slow AFTER UPDATE ON quendrix.t_two_counter FOR EACH ROW "
-            "EXECUTE FUNCTION quendrix.t_two_sleep('statement')",
-            "CREATE CONSTRAINT TRIGGER t_two_log_slow AFTER INSERT ON quendrix.t_two_log DEFERRABLE INITIALLY DEFERRED "
-            "FOR EACH ROW EXECUTE FUNCTION quendrix.t_two_sleep('commit')",
             "INSERT INTO quendrix.t_two_counter VALUES (1, 0)",
         };
+        setup += SleepingTriggersSql(QStringLiteral("t_two"), QStringLiteral("t_two_counter"), QStringLiteral("t_two_log"));
         for (const QString &sql : setup)
             QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
         m_watch = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("two_watch"));
