@@ -17,6 +17,11 @@ BidClient::BidClient(QObject *parent)
     connect(m_socket, &QSslSocket::connected, this, [this] {
         // A bid or a login goes out at once, not after the acknowledgement of the last one.
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        if (!m_header.isEmpty()) {
+            m_socket->write(std::exchange(m_header, {}));
+            if (!m_trusted.isEmpty())
+                m_socket->startClientEncryption();
+        }
         if (m_trusted.isEmpty())
             Q_EMIT connected();
     });
@@ -28,10 +33,18 @@ BidClient::BidClient(QObject *parent)
 
 BidClient::~BidClient() = default;
 
-void BidClient::connectToServer(const QString &host, quint16 port)
+void BidClient::connectToServer(const QString &host, quint16 port, const QByteArray &balancerHeader)
 {
     m_reader = FrameReader();
-    if (m_trusted.isEmpty()) {
+    m_header = balancerHeader;
+    if (m_trusted.isEmpty() || !m_header.isEmpty()) {
+        if (!m_trusted.isEmpty()) {
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setCaCertificates(m_trusted);
+            configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            m_socket->setSslConfiguration(configuration);
+            m_socket->setPeerVerifyName(host);
+        }
         m_socket->connectToHost(host, port);
         return;
     }

@@ -19,7 +19,9 @@ public:
 
     // TLS that trusts only this certificate (the server's own); none: plain TCP.
     void setServerCertificate(const QList<QSslCertificate> &certificates) { m_trusted = certificates; }
-    void connectToServer(const QString &host, quint16 port);
+    // balancerHeader: bytes sent in clear before the TLS handshake, as a balancer in front of
+    // the client sends its PROXY header.
+    void connectToServer(const QString &host, quint16 port, const QByteArray &balancerHeader = {});
     void close();
     bool isConnected() const;
 
@@ -51,6 +53,7 @@ private:
 
     QSslSocket *m_socket;
     QList<QSslCertificate> m_trusted;
+    QByteArray m_header; // sent once connected, before the handshake
     FrameReader m_reader;
     quint32 m_nextId = 1;
 };

@@ -207,6 +207,26 @@ private Q_SLOTS:
         QCOMPARE(setStatus(kLaneA, 0, 0), QString());
     }
 
+    // Straight to a server that takes the balancer's header from this address: without a header
+    // the connection is closed; with one, the client is the address it names (the throttles
+    // count that one: a refused login is logged with it).
+    void theBalancersHeaderNamesTheClient()
+    {
+        BidServerProcess &server = *m_servers.back();
+        Client direct(m_certificate);
+        direct.client.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(QTest::qWaitFor([&] { return direct.disconnected; }, kHangMs));
+        QVERIFY(!direct.connected);
+        Client named(m_certificate);
+        named.client.connectToServer(QStringLiteral("127.0.0.1"), server.port(), QByteArray("PROXY TCP4 192.0.2.44 127.0.0.1 5555 9202\r\n"));
+        QVERIFY(QTest::qWaitFor([&] { return named.connected || named.disconnected; }, kHangMs));
+        QVERIFY(named.connected);
+        named.client.login(QStringLiteral("nobody"), QStringLiteral("wrong"));
+        QVERIFY(QTest::qWaitFor([&] { return named.verdicts > 0; }, kHangMs));
+        QVERIFY(!named.accepted);
+        QVERIFY(QTest::qWaitFor([&] { return server.log().contains(QStringLiteral("192.0.2.44 nobody: login refused")); }, kHangMs));
+    }
+
     // One server dies while the bidders of lane A race: those on it come back through the other
     // and get the current state; every bid a bidder was told was taken, before the kill or
     // after, is in the history once, and no bid is there twice.
