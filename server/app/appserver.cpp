@@ -95,6 +95,11 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     const QString address = peerAddress(socketDescriptor);
+    // Gone before it was taken (a balancer's health check connects and closes at once).
+    if (address.isEmpty()) {
+        ::close(int(socketDescriptor));
+        return;
+    }
     // A balancer's connections are admitted by the client's address once its header is read.
     const bool behindBalancer = ProxyHeader::isBalancer(m_context.settings.proxyFrom, address);
     if (!behindBalancer && !m_context.registry.admitPending(address, m_context.settings.limits)) {

@@ -142,9 +142,14 @@ void BidServer::incomingConnection(qintptr descriptor)
     // Each event goes out as it comes, not after the client acknowledged the one before.
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const QString address = peerAddress(fd);
+    // Gone before it was taken (a balancer's health check connects and closes at once).
+    if (address.isEmpty()) {
+        ::close(fd);
+        return;
+    }
     const quint64 id = ++m_lastId;
     const int thread = int(id % quint64(m_io.size()));
-    const QString address = peerAddress(fd);
     const bool behindBalancer = ProxyHeader::isBalancer(m_settings.shared.proxyFrom, address);
     auto *link = new BidLink(id, fd, behindBalancer);
     auto *session = new BidSession(id, *this, link, thread);
