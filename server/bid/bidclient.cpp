@@ -76,11 +76,13 @@ void BidClient::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &p
     sendRaw(Frame{kind, requestId, wrapOutgoing(plainBody)}.encode());
 }
 
-void BidClient::login(const QString &userName, const QString &password)
+void BidClient::login(const QString &userName, const QString &password, const QString &ticket)
 {
     LoginRequest request;
     request.userName = userName;
     request.password = password;
+    if (!ticket.isEmpty())
+        request.params.add(QStringLiteral("Ticket"), ticket);
     request.appName = QStringLiteral("zelto");
     request.appVersion = QStringLiteral("1.00");
     sendFrame(FrameKind::Login, m_nextId++, request.encode());

@@ -25,7 +25,8 @@ public:
     void close();
     bool isConnected() const;
 
-    void login(const QString &userName, const QString &password);
+    // ticket: a bidder's ticket from an earlier login (details Ticket), instead of the password.
+    void login(const QString &userName, const QString &password, const QString &ticket = {});
     // Follows the auction's lanes (sale lines; none: all of them).
     void registerFor(int auctionId, const QList<int> &lanes = {});
     void unregister();

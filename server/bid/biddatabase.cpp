@@ -101,6 +101,21 @@ std::optional<BidDatabase::BidderLogin> BidDatabase::bidderLogin(const QString &
     return BidderLogin{text(result.get(), 0, 0).toInt(), text(result.get(), 0, 1)};
 }
 
+QString BidDatabase::issueBidderTicket(int bidderId)
+{
+    const PgResultPtr result = run(QStringLiteral("SELECT sticket FROM pkg_pl_bidding.issue_bidder_ticket($1::int)"), ints({bidderId}));
+    return text(result.get(), 0, 0);
+}
+
+int BidDatabase::bidderTicketLogin(const QString &loginName, const QString &ticket)
+{
+    BoundParams params;
+    params.add(PgType::Text, loginName.toUtf8());
+    params.add(PgType::Text, ticket.toUtf8());
+    const PgResultPtr result = read(QStringLiteral("SELECT pkg_pl_bidding.bidder_ticket_login($1, $2)"), params);
+    return PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0) ? 0 : text(result.get(), 0, 0).toInt();
+}
+
 bool BidDatabase::consoleMayFollow(int poolId, int auctionId)
 {
     return truth(read(QStringLiteral("SELECT pkg_pl_bidding.console_may_follow($1::int, $2::int)"), ints({poolId, auctionId})));

@@ -34,6 +34,10 @@ public:
     };
     // The bidder behind an approved login of an active bidder.
     std::optional<BidderLogin> bidderLogin(const QString &loginName);
+    // A ticket for the bidder's next logins without the password (valid for twelve hours).
+    QString issueBidderTicket(int bidderId);
+    // The bidder of that login when the ticket is one of his (else 0).
+    int bidderTicketLogin(const QString &loginName, const QString &ticket);
     bool consoleMayFollow(int poolId, int auctionId);
     bool bidderMayFollow(int bidderId, int auctionId);
     void noteBidderLogin(int auctionId, int bidderId, const QString &userName, bool connected);

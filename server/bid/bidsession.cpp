@@ -138,6 +138,21 @@ void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const 
             });
         return;
     }
+    // A bidder who logged in before may come back with his ticket: no slow password check.
+    if (const QString ticket = login.params.asString("Ticket"); !ticket.isEmpty()) {
+        m_server.work().post<int>(
+            m_id, [name, ticket](BidDatabase &database) { return database.bidderTicketLogin(name, ticket); }, server,
+            [server, id, requestId](const std::optional<int> &bidderId, const QString &error) {
+                BidSession *self = server->session(id);
+                if (!self)
+                    return;
+                if (!bidderId)
+                    ServerLog::warning(QStringLiteral("login check failed: ") + error);
+                self->m_bidderId = bidderId.value_or(0);
+                self->finishLogin(requestId, self->m_bidderId > 0, bidderId ? QStringLiteral("wrong or expired ticket") : kDatabaseAway);
+            });
+        return;
+    }
     using Bidder = std::optional<BidDatabase::BidderLogin>;
     m_server.work().post<Bidder>(
         m_id, [name](BidDatabase &database) { return database.bidderLogin(name); }, server,
@@ -150,29 +165,45 @@ void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const 
                 self->finishLogin(requestId, false, kDatabaseAway);
                 return;
             }
-            const QString hash = *bidder ? (*bidder)->passwordHash : QString();
-            const int bidderId = *bidder ? (*bidder)->bidderId : 0;
-            // The slow hash runs beside the event thread, which keeps serving the others. The
-            // session may be gone by the time it ends: the answer looks for it by its id.
-            QThreadPool::globalInstance()->start([server, id, hash, bidderId, requestId, password] {
-                const bool right = !hash.isEmpty() && verifyWebPassword(password, hash);
-                if (hash.isEmpty())
-                    spendPasswordCheckTime(password);
-                QMetaObject::invokeMethod(
-                    server,
-                    [server, id, right, bidderId, requestId] {
-                        BidSession *self = server->session(id);
-                        if (!self)
-                            return;
-                        self->m_bidderId = right ? bidderId : 0;
-                        self->finishLogin(requestId, right, QStringLiteral("wrong login or password"));
-                    },
-                    Qt::QueuedConnection);
-            });
+            self->checkBidderPassword(requestId, password, *bidder ? (*bidder)->passwordHash : QString(),
+                                      *bidder ? (*bidder)->bidderId : 0);
         });
 }
 
-void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &reason)
+void BidSession::checkBidderPassword(quint32 requestId, const QString &password, const QString &hash, int bidderId)
+{
+    BidServer *server = &m_server;
+    const quint64 id = m_id;
+    // The slow hash runs beside the event thread, which keeps serving the others. The session
+    // may be gone by the time it ends: the answer looks for it by its id.
+    QThreadPool::globalInstance()->start([server, id, hash, bidderId, requestId, password] {
+        const bool right = !hash.isEmpty() && verifyWebPassword(password, hash);
+        if (hash.isEmpty())
+            spendPasswordCheckTime(password);
+        QMetaObject::invokeMethod(
+            server,
+            [server, id, right, bidderId, requestId] {
+                BidSession *self = server->session(id);
+                if (!self)
+                    return;
+                if (!right) {
+                    self->finishLogin(requestId, false, QStringLiteral("wrong login or password"));
+                    return;
+                }
+                self->m_bidderId = bidderId;
+                // The ticket for coming back; without one (the database away) the login stands.
+                server->work().post<QString>(
+                    id, [bidderId](BidDatabase &database) { return database.issueBidderTicket(bidderId); }, server,
+                    [server, id, requestId](const std::optional<QString> &ticket, const QString &) {
+                        if (BidSession *session = server->session(id))
+                            session->finishLogin(requestId, true, QString(), ticket.value_or(QString()));
+                    });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &reason, const QString &ticket)
 {
     if (m_dropped)
         return;
@@ -194,6 +225,8 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
     verdict.details.add(QStringLiteral("Kind"), m_kind == Kind::Console ? QStringLiteral("console") : QStringLiteral("bidder"));
     if (m_kind == Kind::Bidder)
         verdict.details.add(QStringLiteral("BidderId"), qint64(m_bidderId));
+    if (!ticket.isEmpty())
+        verdict.details.add(QStringLiteral("Ticket"), ticket);
     sendEncoded(Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
 }
 

@@ -60,7 +60,9 @@ private:
     void handle(const Frame &frame);
     void startLogin(const Frame &frame);
     void checkLogin(quint32 requestId, const LoginRequest &login, const QString &name, qsizetype slash);
-    void finishLogin(quint32 requestId, bool accepted, const QString &reason);
+    void checkBidderPassword(quint32 requestId, const QString &password, const QString &hash, int bidderId);
+    // ticket: a new one for the bidder's next logins, sent with the verdict.
+    void finishLogin(quint32 requestId, bool accepted, const QString &reason, const QString &ticket = {});
     void handleList(const CodedParams &list);
     void follow(int auctionId, const BidRooms::Lanes &lanes);
     void readSnapshot();

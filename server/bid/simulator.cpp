@@ -263,6 +263,9 @@ private:
         LoginRequest request;
         request.userName = m_login.first;
         request.password = m_login.second;
+        // Back after a drop: the ticket of the last login spares the server the password check.
+        if (!m_ticket.isEmpty())
+            request.params.add(QStringLiteral("Ticket"), m_ticket);
         request.appName = QStringLiteral("zelto");
         request.appVersion = QStringLiteral("1.00");
         sendFrame(FrameKind::Login, m_nextId++, request.encode());
@@ -293,6 +296,11 @@ private:
         case FrameKind::LoginVerdict: {
             const LoginVerdict verdict = LoginVerdict::decode(body);
             m_bidderId = verdict.details.asInteger("BidderId");
+            if (verdict.details.contains(QStringLiteral("Ticket")))
+                m_ticket = verdict.details.asString("Ticket");
+            // A ticket no longer taken: the password next time.
+            if (!verdict.accepted)
+                m_ticket.clear();
             if (verdict.accepted) {
                 ParamList params;
                 params.add(QStringLiteral("AuctionID"), qint64(m_options.auctionId));
@@ -464,6 +472,7 @@ private:
     int m_laneId; // the sale line it follows, 0: the whole auction
     bool m_dropping = false;
     qint64 m_resyncFrom = -1; // ms, since its connection was dropped, until its snapshot came
+    QString m_ticket;         // for logging in again without the password
     const Options &m_options;
     Stats &m_stats;
     Crowd &m_crowd;

@@ -15,6 +15,7 @@ struct BidFollower
     bool disconnected = false;
     int verdicts = 0;
     bool accepted = false;
+    ParamList details; // of the last verdict
     int heartbeats = 0;
     QList<ParamList> events;
     QList<ParamList> registrations;
@@ -25,9 +26,10 @@ struct BidFollower
         client.setServerCertificate(certificate);
         QObject::connect(&client, &BidClient::connected, [this] { connected = true; });
         QObject::connect(&client, &BidClient::disconnected, [this] { disconnected = true; });
-        QObject::connect(&client, &BidClient::loggedIn, [this](bool ok, const QString &, const ParamList &) {
+        QObject::connect(&client, &BidClient::loggedIn, [this](bool ok, const QString &, const ParamList &items) {
             ++verdicts;
             accepted = ok;
+            details = items;
         });
         QObject::connect(&client, &BidClient::bidEvent, [this](const ParamList &params) { events.append(params); });
         QObject::connect(&client, &BidClient::registered, [this](const ParamList &params) { registrations.append(params); });

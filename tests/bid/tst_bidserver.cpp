@@ -52,12 +52,12 @@ private:
             return nullptr;
         return follower;
     }
-    std::unique_ptr<Follower> logIn(const QString &name, const QString &password)
+    std::unique_ptr<Follower> logIn(const QString &name, const QString &password, const QString &ticket = {})
     {
         std::unique_ptr<Follower> follower = connectClient();
         if (!follower)
             return nullptr;
-        follower->client.login(name, password);
+        follower->client.login(name, password, ticket);
         if (!QTest::qWaitFor([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs))
             qWarning("no login verdict");
         return follower;
@@ -626,6 +626,37 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return client->answers.contains(id); }, kHangMs));
             QCOMPARE(client->answers.value(id).asInteger("Result"), 0);
         }
+    }
+
+    // A bidder's password login brings a ticket, with which he comes back without the password
+    // check (on any bid server): only his own login, only while he is an approved bidder, and
+    // only for twelve hours.
+    void bidderTicketsReplaceThePasswordOnReturn()
+    {
+        QVERIFY(m_clerk);
+        const std::unique_ptr<Follower> first = logIn(QStringLiteral("ann"), kBidderPassword);
+        QVERIFY(first && first->accepted);
+        const QString ticket = first->details.asString("Ticket");
+        QCOMPARE(ticket.size(), 48);
+        const auto back = [&](const QString &name, const QString &withTicket) {
+            const std::unique_ptr<Follower> client = logIn(name, QStringLiteral("not the password"), withTicket);
+            return client && client->accepted ? client->details.asInteger("BidderId") : qint64(0);
+        };
+        QCOMPARE(back(QStringLiteral("ANN"), ticket), 9111);
+        QCOMPARE(back(QStringLiteral("bob"), ticket), 0);
+        QCOMPARE(back(QStringLiteral("ann"), QString(48, QLatin1Char('0'))), 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE vb_billing_item SET approval_status = 3 WHERE pl_orgbox_id = 9111")));
+        QCOMPARE(back(QStringLiteral("ann"), ticket), 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE vb_billing_item SET approval_status = 2 WHERE pl_orgbox_id = 9111")));
+        QCOMPARE(back(QStringLiteral("ann"), ticket), 9111);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE bc_bidder_ticket SET expires = now() - interval '1 second'")));
+        QCOMPARE(back(QStringLiteral("ann"), ticket), 0);
+        // The tickets are kept as their hashes alone.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM bc_bidder_ticket WHERE encode(ticket_hash, 'hex') = '%1' "
+                                            "OR ticket_hash = convert_to('%1', 'UTF8')")
+                                 .arg(ticket))
+                     .toInt(),
+                 0);
     }
 
     // Bidders log in with their web login: with the bcrypt hash the database makes for web

@@ -147,6 +147,12 @@ private Q_SLOTS:
         QTest::newRow("login role tells the other bid servers its bidders") << auth << tellCount << true;
         QTest::newRow("login role notifies nobody directly") << auth << QStringLiteral("SELECT pg_notify('zelto_vb_users', 'x')") << false;
         QTest::newRow("user tells no bidder count") << user << tellCount << false;
+        QTest::newRow("login role checks a bidder's ticket")
+            << auth << QStringLiteral("SELECT pkg_pl_bidding.bidder_ticket_login('x', 'y')") << true;
+        QTest::newRow("user checks no bidder's ticket") << user << QStringLiteral("SELECT pkg_pl_bidding.bidder_ticket_login('x', 'y')")
+                                                       << false;
+        QTest::newRow("user issues no bidder ticket") << user << QStringLiteral("SELECT pkg_pl_bidding.issue_bidder_ticket(1)") << false;
+        QTest::newRow("user reads no bidder ticket") << user << QStringLiteral("SELECT * FROM bc_bidder_ticket") << false;
     }
 
     void privileges()
