@@ -15,6 +15,20 @@ BoundParams ints(std::initializer_list<qint64> values)
     return params;
 }
 
+// A PostgreSQL array literal of texts, each quoted.
+QByteArray textArray(const QStringList &values)
+{
+    QByteArray literal = "{";
+    for (const QString &value : values) {
+        if (literal.size() > 1)
+            literal += ',';
+        QByteArray element = value.toUtf8();
+        element.replace('\\', "\\\\").replace('"', "\\\"");
+        literal += '"' + element + '"';
+    }
+    return literal + '}';
+}
+
 QString text(const PGresult *result, int row, int column)
 {
     return QString::fromUtf8(PQgetvalue(result, row, column));
@@ -25,10 +39,6 @@ QJsonObject json(const PGresult *result, int row, int column)
     return QJsonDocument::fromJson(QByteArray(PQgetvalue(result, row, column))).object();
 }
 
-bool truth(const PgResultPtr &result)
-{
-    return PQntuples(result.get()) > 0 && PQgetvalue(result.get(), 0, 0)[0] == 't';
-}
 
 } // namespace
 
@@ -116,23 +126,6 @@ int BidDatabase::bidderTicketLogin(const QString &loginName, const QString &tick
     return PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0) ? 0 : text(result.get(), 0, 0).toInt();
 }
 
-bool BidDatabase::consoleMayFollow(int poolId, int auctionId)
-{
-    return truth(read(QStringLiteral("SELECT pkg_pl_bidding.console_may_follow($1::int, $2::int)"), ints({poolId, auctionId})));
-}
-
-bool BidDatabase::bidderMayFollow(int bidderId, int auctionId)
-{
-    return truth(read(QStringLiteral("SELECT pkg_pl_bidding.bidder_may_follow($1::int, $2::int)"), ints({bidderId, auctionId})));
-}
-
-void BidDatabase::noteBidderLogin(int auctionId, int bidderId, const QString &userName, bool connected)
-{
-    BoundParams params = ints({auctionId, bidderId});
-    params.add(PgType::Text, userName.toUtf8());
-    params.add(PgType::Bool, connected ? "true" : "false");
-    run(QStringLiteral("SELECT pkg_pl_bidding.note_bidder_login($1::int, $2::int, $3, $4)"), params);
-}
 
 BidDatabase::Snapshot BidDatabase::snapshot(int auctionId)
 {
@@ -147,6 +140,34 @@ BidDatabase::Snapshot BidDatabase::snapshot(int auctionId)
     for (const QJsonValue &line : lines)
         snapshot.lines.append(line.toObject());
     return snapshot;
+}
+
+bool BidDatabase::mayFollow(bool console, int poolOrBidderId, int auctionId)
+{
+    const PgResultPtr result = read(console ? QStringLiteral("SELECT pkg_pl_bidding.console_may_follow($1::int, $2::int)")
+                                            : QStringLiteral("SELECT pkg_pl_bidding.bidder_may_follow($1::int, $2::int)"),
+                                    ints({poolOrBidderId, auctionId}));
+    return PQntuples(result.get()) > 0 && PQgetvalue(result.get(), 0, 0)[0] == 't';
+}
+
+void BidDatabase::noteBidderLogins(const QList<LoginNote> &notes)
+{
+    QStringList auctions;
+    QStringList bidders;
+    QStringList names;
+    QStringList connected;
+    for (const LoginNote &note : notes) {
+        auctions.append(QString::number(note.auctionId));
+        bidders.append(QString::number(note.bidderId));
+        names.append(note.userName);
+        connected.append(note.connected ? QStringLiteral("t") : QStringLiteral("f"));
+    }
+    BoundParams params;
+    params.add(PgType::Text, textArray(auctions));
+    params.add(PgType::Text, textArray(bidders));
+    params.add(PgType::Text, textArray(names));
+    params.add(PgType::Text, textArray(connected));
+    run(QStringLiteral("SELECT pkg_pl_bidding.note_bidder_logins($1::int[], $2::int[], $3::varchar[], $4::boolean[])"), params);
 }
 
 void BidDatabase::tellBidders(const QString &payload)

@@ -38,9 +38,16 @@ public:
     QString issueBidderTicket(int bidderId);
     // The bidder of that login when the ticket is one of his (else 0).
     int bidderTicketLogin(const QString &loginName, const QString &ticket);
-    bool consoleMayFollow(int poolId, int auctionId);
-    bool bidderMayFollow(int bidderId, int auctionId);
-    void noteBidderLogin(int auctionId, int bidderId, const QString &userName, bool connected);
+    // A bidder starts (connected) or stops following an auction: the logging history.
+    struct LoginNote
+    {
+        int auctionId = 0;
+        int bidderId = 0;
+        QString userName;
+        bool connected = false;
+    };
+    // Several of them in one call, in their order.
+    void noteBidderLogins(const QList<LoginNote> &notes);
     // Tells the other bid servers this server's bidders of an auction (BidPeers' payload).
     void tellBidders(const QString &payload);
 
@@ -57,6 +64,8 @@ public:
         QList<QJsonObject> lines;
     };
     Snapshot snapshot(int auctionId);
+    // Whether the console of the pool (or the bidder) may follow the auction.
+    bool mayFollow(bool console, int poolOrBidderId, int auctionId);
     // The auction's events after seq, oldest first (at most kEventsPerRead at a time).
     static constexpr int kEventsPerRead = 10'000;
     QList<Event> eventsSince(int auctionId, qint64 seq);

@@ -23,6 +23,8 @@ constexpr int kPeersRefreshMs = 5000;
 // Clients that connect at once (every bidder of a sale coming back) wait in the system's queue
 // instead of being refused and trying again a second later.
 constexpr int kListenBacklog = 4096;
+// The bidders' logins and logouts are written this often, those of the moment in one call.
+constexpr int kLoginNotesMs = 100;
 
 QString peerAddress(int fd)
 {
@@ -98,6 +100,9 @@ BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *p
         sendCounts();
     });
     refresh->start(kPeersRefreshMs);
+    m_loginNotesTimer.setSingleShot(true);
+    m_loginNotesTimer.setInterval(kLoginNotesMs);
+    connect(&m_loginNotesTimer, &QTimer::timeout, this, &BidServer::writeLoginNotes);
     m_catchUpRetry.setSingleShot(true);
     m_catchUpRetry.setInterval(1000);
     connect(&m_catchUpRetry, &QTimer::timeout, this, [this] { m_rooms.flush(); });
@@ -223,6 +228,49 @@ void BidServer::readEvents(int auctionId, qint64 afterSeq)
                 read.append({event.seq, event.params});
             m_rooms.eventsRead(auctionId, afterSeq, read, events->size() >= BidDatabase::kEventsPerRead, false);
         });
+}
+
+void BidServer::shareSnapshot(int auctionId, quint64 sessionId, quint64 registration)
+{
+    QList<std::pair<quint64, quint64>> &waiters = m_snapshotWaiters[auctionId];
+    waiters.append({sessionId, registration});
+    if (waiters.size() > 1)
+        return;
+    using Snapshot = BidDatabase::Snapshot;
+    m_work->post<Snapshot>(
+        quint64(auctionId), [auctionId](BidDatabase &database) { return database.snapshot(auctionId); }, this,
+        [this, auctionId](const std::optional<Snapshot> &snapshot, const QString &error) {
+            if (!snapshot)
+                ServerLog::warning(QStringLiteral("cannot read a snapshot: ") + error);
+            const QList<std::pair<quint64, quint64>> waiters = m_snapshotWaiters.take(auctionId);
+            for (const auto &[sessionId, registration] : waiters) {
+                if (BidSession *session = m_sessions.value(sessionId))
+                    session->snapshotArrived(registration, auctionId, snapshot);
+            }
+        });
+}
+
+void BidServer::noteLogin(const BidDatabase::LoginNote &note)
+{
+    // A batch is one statement, of one moment: a bidder's second note (a logout and his login
+    // again) goes in the next one, so that the history keeps their order.
+    if (m_notedBidders.contains({note.auctionId, note.bidderId}))
+        writeLoginNotes();
+    m_loginNotes.append(note);
+    m_notedBidders.insert({note.auctionId, note.bidderId});
+    if (!m_loginNotesTimer.isActive())
+        m_loginNotesTimer.start();
+}
+
+void BidServer::writeLoginNotes()
+{
+    m_loginNotesTimer.stop();
+    m_notedBidders.clear();
+    if (m_loginNotes.isEmpty())
+        return;
+    m_work->post(
+        0, [notes = std::exchange(m_loginNotes, {})](BidDatabase &database) { database.noteBidderLogins(notes); },
+        QStringLiteral("note the bidders' logins"));
 }
 
 void BidServer::sendBid(const BidQueue::Bid &bid)

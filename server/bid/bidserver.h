@@ -10,6 +10,7 @@
 #include "loginthrottle.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -53,6 +54,11 @@ public:
     BidSession *session(quint64 id) const { return m_sessions.value(id); }
     // The next amount of each vehicle: the bids below it are refused at once.
     const BidFloors &floors() const { return m_floors; }
+    // The auction's snapshot for that session's registration (snapshotArrived()), read once for
+    // all who ask while a read of it is under way.
+    void shareSnapshot(int auctionId, quint64 sessionId, quint64 registration);
+    // A bidder's login or logout for the logging history, written with the others of the moment.
+    void noteLogin(const BidDatabase::LoginNote &note);
     // An internet bidder's bid, in turn with the others on its vehicle; false when too many wait.
     // The answer goes to the session (if it is still there) once the bid is ruled.
     bool placeBid(const BidQueue::Bid &bid) { return m_queue.place(bid); }
@@ -68,6 +74,7 @@ private:
     void sendCounts();
     void noteBidding(int auctionId, const QJsonObject &event);
     void sendBid(const BidQueue::Bid &bid);
+    void writeLoginNotes();
 
     BidServerSettings m_settings;
     SSL_CTX *m_tls;
@@ -81,6 +88,10 @@ private:
     BidPeers m_peers;
     QTimer m_countTimer;  // bidders coming and going are told at most every countDelayMs
     QTimer m_catchUpRetry; // a read that failed is asked again
+    QHash<int, QList<std::pair<quint64, quint64>>> m_snapshotWaiters; // by auction: session, registration
+    QList<BidDatabase::LoginNote> m_loginNotes;
+    QSet<std::pair<int, int>> m_notedBidders; // auction and bidder of the notes waiting
+    QTimer m_loginNotesTimer;
     QList<BidIoThread *> m_io;
     quint64 m_lastId = 0;
     QHash<quint64, BidSession *> m_sessions;

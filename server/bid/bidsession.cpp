@@ -272,63 +272,71 @@ void BidSession::follow(int auctionId, const BidRooms::Lanes &lanes)
 void BidSession::readSnapshotAgain()
 {
     if (!m_dropped && m_wantedAuction > 0)
-        readSnapshot();
+        m_server.shareSnapshot(m_wantedAuction, m_id, m_registration);
 }
 
 void BidSession::readSnapshot()
 {
-    struct Reading
-    {
-        bool allowed = false;
-        BidDatabase::Snapshot snapshot;
-    };
     const quint64 registration = ++m_registration;
     const int auctionId = m_wantedAuction;
     BidServer *server = &m_server;
     const quint64 id = m_id;
-    m_server.work().post<Reading>(
+    m_server.work().post<bool>(
         m_id,
-        [console = m_kind == Kind::Console, pool = m_poolId, bidder = m_bidderId, auctionId](BidDatabase &database) {
-            Reading reading;
-            reading.allowed = console ? database.consoleMayFollow(pool, auctionId) : database.bidderMayFollow(bidder, auctionId);
-            if (reading.allowed)
-                reading.snapshot = database.snapshot(auctionId);
-            return reading;
+        [console = m_kind == Kind::Console, who = m_kind == Kind::Console ? m_poolId : m_bidderId, auctionId](BidDatabase &database) {
+            return database.mayFollow(console, who, auctionId);
         },
         server,
-        [server, id, registration, auctionId](const std::optional<Reading> &reading, const QString &error) {
+        [server, id, registration, auctionId](const std::optional<bool> &allowed, const QString &error) {
             BidSession *self = server->session(id);
             // A later registration (or none) has taken this one's place.
             if (!self || self->m_dropped || self->m_registration != registration)
                 return;
-            ParamList answer;
-            answer.add(QStringLiteral("AuctionID"), qint64(auctionId));
-            if (!reading || !reading->allowed) {
-                self->m_wantedAuction = 0;
-                if (!reading)
+            if (!allowed || !*allowed) {
+                if (!allowed)
                     ServerLog::warning(QStringLiteral("registration failed: ") + error);
-                answer.add(QStringLiteral("Registered"), qint64(0));
-                answer.add(QStringLiteral("Message"), reading ? QStringLiteral("You may not follow this auction")
-                                                              : QStringLiteral("The bid server cannot reach its database"));
-                self->sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
+                self->refuseRegistration(auctionId, allowed ? QStringLiteral("You may not follow this auction")
+                                                            : QStringLiteral("The bid server cannot reach its database"));
                 return;
             }
-            if (!std::exchange(self->m_answered, true)) {
-                answer.add(QStringLiteral("Registered"), qint64(1));
-                self->sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
-            }
-            const BidRooms::Joined joined =
-                server->rooms().join(self, auctionId, self->m_wantedLanes, reading->snapshot.seq, reading->snapshot.lines);
-            if (joined == BidRooms::Joined::TooOld) {
-                self->readSnapshot();
-                return;
-            }
-            if (self->m_auctionId != auctionId) {
-                self->m_auctionId = auctionId;
-                self->tellLink();
-                self->noteLogin(auctionId, true);
-            }
+            // The snapshot is read once for all who register at the same moment.
+            server->shareSnapshot(auctionId, id, registration);
         });
+}
+
+void BidSession::refuseRegistration(int auctionId, const QString &message)
+{
+    m_wantedAuction = 0;
+    ParamList answer;
+    answer.add(QStringLiteral("AuctionID"), qint64(auctionId));
+    answer.add(QStringLiteral("Registered"), qint64(0));
+    answer.add(QStringLiteral("Message"), message);
+    sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
+}
+
+void BidSession::snapshotArrived(quint64 registration, int auctionId, const std::optional<BidDatabase::Snapshot> &snapshot)
+{
+    if (m_dropped || m_registration != registration || m_wantedAuction != auctionId)
+        return;
+    if (!snapshot) {
+        refuseRegistration(auctionId, QStringLiteral("The bid server cannot reach its database"));
+        return;
+    }
+    if (!std::exchange(m_answered, true)) {
+        ParamList answer;
+        answer.add(QStringLiteral("AuctionID"), qint64(auctionId));
+        answer.add(QStringLiteral("Registered"), qint64(1));
+        sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
+    }
+    if (m_server.rooms().join(this, auctionId, m_wantedLanes, snapshot->seq, snapshot->lines) == BidRooms::Joined::TooOld) {
+        m_server.shareSnapshot(auctionId, m_id, m_registration);
+        return;
+    }
+    if (m_auctionId != auctionId) {
+        m_auctionId = auctionId;
+        tellLink();
+        noteLogin(auctionId, true);
+    }
 }
 
 void BidSession::unfollow()
@@ -345,14 +353,8 @@ void BidSession::unfollow()
 
 void BidSession::noteLogin(int auctionId, bool connected)
 {
-    if (!isBidder())
-        return;
-    m_server.work().post(
-        m_id,
-        [auctionId, bidderId = m_bidderId, name = m_userName, connected](BidDatabase &database) {
-            database.noteBidderLogin(auctionId, bidderId, name, connected);
-        },
-        connected ? QStringLiteral("note a bidder's login") : QStringLiteral("note a bidder's logout"));
+    if (isBidder())
+        m_server.noteLogin({auctionId, m_bidderId, m_userName, connected});
 }
 
 void BidSession::tellLink()

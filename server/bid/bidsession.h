@@ -52,6 +52,8 @@ public:
     void refuseBid(quint32 requestId, qint32 number, const QString &refusal);
     // The snapshot it joined with is too old by the time it could join: read it again.
     void readSnapshotAgain();
+    // The snapshot its registration (that number) asked for; none: the database was away.
+    void snapshotArrived(quint64 registration, int auctionId, const std::optional<BidDatabase::Snapshot> &snapshot);
 
 Q_SIGNALS:
     void ended(BidSession *session);
@@ -66,6 +68,7 @@ private:
     void handleList(const CodedParams &list);
     void follow(int auctionId, const BidRooms::Lanes &lanes);
     void readSnapshot();
+    void refuseRegistration(int auctionId, const QString &message);
     void unfollow();
     void noteLogin(int auctionId, bool connected);
     void handleBid(quint32 requestId, const CodedParams &request);

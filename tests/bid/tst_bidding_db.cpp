@@ -491,6 +491,29 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("counts"));
     }
 
+    // The bid server writes the bidders' logins and logouts a batch at a time (one note per bidder
+    // in a batch); notes that do not match are refused whole.
+    void loginNotesInBatches()
+    {
+        REQUIRE_TESTDB(*m_db);
+        m_server->run(QStringLiteral("SET ROLE zelto_auth"));
+        const QString mismatched = m_server->run(QStringLiteral(
+            "SELECT pkg_pl_bidding.note_bidder_logins('{961,961}', '{9111}', '{ann,ann}', '{t,f}')"));
+        const QString first = m_server->run(QStringLiteral(
+            "SELECT pkg_pl_bidding.note_bidder_logins('{961,961}', '{9111,9112}', '{ann,\"b \\\"quoted\\\" one\"}', '{t,t}')"));
+        const QString second = m_server->run(QStringLiteral(
+            "SELECT pkg_pl_bidding.note_bidder_logins('{961}', '{9112}', '{bob}', '{f}')"));
+        m_server->run(QStringLiteral("RESET ROLE"));
+        QVERIFY(!mismatched.isEmpty());
+        QCOMPARE(first, QString());
+        QCOMPARE(second, QString());
+        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(username || '/' || connect_attempts || '/' || "
+                                                "(disconnectdate IS NOT NULL), ',' ORDER BY user_id) FROM v_bc_auction_login "
+                                                "WHERE auction_id = 961"))
+                     .toString(),
+                 QStringLiteral("ann/1/false,b \"quoted\" one/1/true"));
+    }
+
     void secondAuctioneerTakesTheLease()
     {
         REQUIRE_TESTDB(*m_db);

@@ -153,6 +153,9 @@ private Q_SLOTS:
                                                        << false;
         QTest::newRow("user issues no bidder ticket") << user << QStringLiteral("SELECT pkg_pl_bidding.issue_bidder_ticket(1)") << false;
         QTest::newRow("user reads no bidder ticket") << user << QStringLiteral("SELECT * FROM bc_bidder_ticket") << false;
+        const QString noteLogins = QStringLiteral("SELECT pkg_pl_bidding.note_bidder_logins('{}', '{}', '{}', '{}')");
+        QTest::newRow("login role notes bidders' logins") << auth << noteLogins << true;
+        QTest::newRow("user notes no bidder's login") << user << noteLogins << false;
     }
 
     void privileges()
