@@ -163,7 +163,8 @@ public:
 class Server
 {
 public:
-    Server(const Setup &setup, const QString &program, bool behindBalancer)
+    // ioThreads: the server's I/O threads (0: its default).
+    Server(const Setup &setup, const QString &program, bool behindBalancer, int ioThreads = 0)
         : m_program(program)
     {
         QFile ini(m_var.filePath(QStringLiteral("appserver.ini")));
@@ -172,7 +173,8 @@ public:
         // The bench's bidders bid far more often than people do; the per-bidder cap would hide the server.
         ini.write("[Server]\nCertificate=" + QFile::encodeName(setup.certificate()) + "\nKey="
                   + QFile::encodeName(setup.var.filePath(QStringLiteral("server.key"))) + "\n"
-                  + (behindBalancer ? "ProxyFrom=127.0.0.1\n" : "") + "[BidServer]\nBidsPerSecond=1000\nBidBurst=1000\n");
+                  + (behindBalancer ? "ProxyFrom=127.0.0.1\n" : "") + "[BidServer]\nBidsPerSecond=1000\nBidBurst=1000\n"
+                  + (ioThreads > 0 ? "IoThreads=" + QByteArray::number(ioThreads) + "\n" : QByteArray()));
         ini.close();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -203,13 +205,14 @@ private:
 };
 
 // Servers of one program, one alone or several behind HAProxy; what the simulator connects to.
+// Several share the I/O threads one would have (four), so that they have the same cores' worth.
 class Stand
 {
 public:
     Stand(const Setup &setup, const QString &program, int count)
     {
         for (int i = 0; i < count; ++i)
-            servers.push_back(std::make_unique<Server>(setup, program, count > 1));
+            servers.push_back(std::make_unique<Server>(setup, program, count > 1, count > 1 ? qMax(1, 4 / count) : 0));
         if (count > 1) {
             QList<quint16> ports;
             for (const auto &server : servers)
@@ -242,6 +245,7 @@ inline QString simulate(const Setup &setup, const Stand &stand, const QStringLis
                            QStringLiteral("--strategies"), QStringLiteral("increment,proxy,jump,sniper"), QStringLiteral("--cap"),
                            QStringLiteral("1000000000"), QStringLiteral("--auctioneer"), QStringLiteral("P91\\clerk"),
                            QStringLiteral("--lot-seconds"), QStringLiteral("10"), QStringLiteral("--server-pid"), stand.pids()}
+                   + (stand.balancer ? QStringList{QStringLiteral("--balancer-pid"), QString::number(stand.balancer->processId())} : QStringList())
                    + arguments + setup.dbArguments(),
                (seconds() + 300) * 1000);
 }

@@ -49,6 +49,8 @@ Figures measure(const Setup &setup, const QString &program, int servers, const Q
             .arg(label)
             .arg(figures.cpuPerCopy, 0, 'f', 1)
             .arg(figure(paced, QStringLiteral("event copies delivered"))));
+    if (stand.balancer)
+        say(QStringLiteral("%1: HAProxy's CPU per delivered event copy: %2 us").arg(label).arg(figure(paced, QStringLiteral("balancer CPU per event copy")), 0, 'f', 1));
     const QString saturated = simulate(setup, stand, crowd + QStringList{QStringLiteral("--rate"), QStringLiteral("0")});
     figures.taken = figure(saturated, QStringLiteral("bids taken")) / seconds();
     say(QStringLiteral("%1: bids taken at saturation: %2 bids/s (%3 offered)")

@@ -671,8 +671,12 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
                                        QStringLiteral("Process ids of the servers (comma list) whose CPU time per event copy delivered "
                                                       "is measured over the bidding."),
                                        QStringLiteral("list"));
+    const QCommandLineOption balancerPid(QStringLiteral("balancer-pid"),
+                                         QStringLiteral("Process id of a balancer in front of the servers whose CPU time per event "
+                                                        "copy is measured apart."),
+                                         QStringLiteral("pid"));
     parser.addOptions({host, port, certificate, var, bidders, seed, auction, seconds, rate, cap, strategies, makeBiddersOption, pool,
-                       dbHost, dbPort, dbName, dbUser, driveLine, auctioneer, lotSeconds, lanes, dropAfter, serverPid});
+                       dbHost, dbPort, dbName, dbUser, driveLine, auctioneer, lotSeconds, lanes, dropAfter, serverPid, balancerPid});
     parser.process(arguments);
     const QString loginsPath = QDir(parser.value(var)).absoluteFilePath(QStringLiteral("sim-bidders.txt"));
     const PgConnection::Options database{parser.value(dbHost), parser.value(dbPort).toInt(), parser.value(dbName),
@@ -722,6 +726,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     for (const QString &pid : parser.value(serverPid).split(QLatin1Char(','), Qt::SkipEmptyParts))
         serverPids.append(pid.trimmed().toLongLong());
     options.dropAfterMs = qMax(0, parser.value(dropAfter).toInt()) * 1000LL;
+    const QList<qint64> balancerPids = parser.isSet(balancerPid) ? QList<qint64>{parser.value(balancerPid).toLongLong()} : QList<qint64>{};
     std::vector<std::unique_ptr<Auctioneer>> drivers;
     try {
         if (parser.isSet(lanes)) {
@@ -781,6 +786,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     // those of the whole crowd, not of a thousand logins.
     QTimer waitForCrowd;
     qint64 cpuAtStart = -1;
+    qint64 balancerAtStart = -1;
     QObject::connect(&waitForCrowd, &QTimer::timeout, &app, [&] {
         if (stats.joined < count && stats.clock.elapsed() < kCrowdWaitMs)
             return;
@@ -788,6 +794,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         QTextStream(stdout) << "bidders in: " << stats.joined.load() << " bidders\n"
                             << "bidders in after: " << stats.clock.elapsed() << " ms\n";
         cpuAtStart = cpuMs(serverPids);
+        balancerAtStart = cpuMs(balancerPids);
         stats.bidding = true;
         for (Crowd *crowd : std::as_const(crowds))
             QMetaObject::invokeMethod(crowd, &Crowd::startBidding, Qt::QueuedConnection);
@@ -803,6 +810,7 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     waitForCrowd.start(100);
     app.exec();
     const qint64 cpuAtEnd = cpuMs(serverPids);
+    const qint64 balancerAtEnd = cpuMs(balancerPids);
     // The bidders stop with their threads; their tallies stay for the count.
     Tally total;
     for (int t = 0; t < threadCount; ++t) {
@@ -843,6 +851,12 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         out << "server CPU: " << cpu << " ms\n"
             << "event copies delivered: " << total.copies << " copies\n"
             << "server CPU per event copy: " << (cpu < 0 || total.copies == 0 ? -1.0 : cpu * 1000.0 / double(total.copies))
+            << " us\n";
+    }
+    if (!balancerPids.isEmpty()) {
+        const qint64 cpu = balancerAtStart < 0 || balancerAtEnd < 0 ? -1 : balancerAtEnd - balancerAtStart;
+        out << "balancer CPU: " << cpu << " ms\n"
+            << "balancer CPU per event copy: " << (cpu < 0 || total.copies == 0 ? -1.0 : cpu * 1000.0 / double(total.copies))
             << " us\n";
     }
     out << "bids offered: " << total.offered << " bids\n"
