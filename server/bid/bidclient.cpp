@@ -65,6 +65,11 @@ bool BidClient::isConnected() const
     return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+quint16 BidClient::localPort() const
+{
+    return m_socket->localPort();
+}
+
 void BidClient::sendRaw(const QByteArray &bytes)
 {
     m_socket->write(bytes);

@@ -24,6 +24,7 @@ public:
     void connectToServer(const QString &host, quint16 port, const QByteArray &balancerHeader = {});
     void close();
     bool isConnected() const;
+    quint16 localPort() const;
 
     // ticket: a bidder's ticket from an earlier login (details Ticket), instead of the password.
     void login(const QString &userName, const QString &password, const QString &ticket = {});

@@ -239,6 +239,16 @@ private Q_SLOTS:
             bidders.push_back(follow(name, kBidderPassword, {kLaneA}));
             QVERIFY2(bidders.back(), qPrintable(name));
         }
+        // Which of them the first server holds, as the balancer passed them on.
+        const QHash<quint16, int> servers = m_balancer->servers();
+        std::vector<bool> onDying;
+        for (const std::unique_ptr<Client> &bidder : bidders) {
+            const int server = servers.value(bidder->client.localPort());
+            QVERIFY2(server == 1 || server == 2, qPrintable(bidder->name));
+            onDying.push_back(server == 1);
+        }
+        const auto dying = std::count(onDying.cbegin(), onDying.cend(), true);
+        QVERIFY2(dying > 0 && dying < qsizetype(bidders.size()), qPrintable(QString::number(dying)));
         QList<std::pair<QString, qint64>> takenBids; // bidder, amount
         const auto noteTaken = [&](const Client &bidder, const QHash<quint32, qint64> &amounts) {
             for (auto sent = amounts.cbegin(); sent != amounts.cend(); ++sent) {
@@ -246,31 +256,41 @@ private Q_SLOTS:
                     takenBids.append({bidder.name, sent.value()});
             }
         };
-        // Each bidder sends three bids back to back, higher each time and apart from the
-        // others', and the first server dies while they are on their way.
+        // Each bidder bids three times, higher each time and apart from the others': the first
+        // round is answered on both servers (so some bids taken by the first server are known),
+        // the two others go back to back and the first server dies while they are on their way.
         std::vector<QHash<quint32, qint64>> sent(bidders.size());
         for (int round = 0; round < 3; ++round) {
             for (size_t i = 0; i < bidders.size(); ++i) {
                 const qint64 amount = 10'000 + round * 1'000 + qint64(i) * 10;
                 sent[i].insert(bidders.at(i)->client.placeBid(972, amount), amount);
             }
+            if (round == 0) {
+                QVERIFY(QTest::qWaitFor([&] {
+                    for (size_t i = 0; i < bidders.size(); ++i) {
+                        if (bidders.at(i)->answers.size() < sent.at(i).size())
+                            return false;
+                    }
+                    return true;
+                }, kHangMs));
+            }
         }
         m_servers.front()->kill();
-        QVERIFY(QTest::qWaitFor([&] { return std::any_of(bidders.cbegin(), bidders.cend(), [](const auto &b) { return b->disconnected; }); },
-                                kHangMs));
-        // Those on the survivor get their answers; those on the dead one come back.
-        int cameBack = 0;
+        // Those on the survivor get all their answers; those on the dead one lose their
+        // connection and come back through the balancer.
         for (size_t i = 0; i < bidders.size(); ++i) {
             Client &bidder = *bidders.at(i);
-            if (!bidder.disconnected) {
-                QVERIFY(QTest::qWaitFor([&] { return bidder.answers.size() == sent.at(i).size() || bidder.disconnected; }, kHangMs));
-            }
-            noteTaken(bidder, sent.at(i));
-            if (!bidder.disconnected)
+            if (!onDying.at(i)) {
+                QVERIFY(QTest::qWaitFor([&] { return bidder.answers.size() == sent.at(i).size(); }, kHangMs));
+                QVERIFY(!bidder.disconnected);
+                noteTaken(bidder, sent.at(i));
                 continue;
-            ++cameBack;
+            }
+            QVERIFY2(QTest::qWaitFor([&] { return bidder.disconnected; }, kHangMs), qPrintable(bidder.name));
+            noteTaken(bidder, sent.at(i));
             std::unique_ptr<Client> back = follow(bidder.name, kBidderPassword, {kLaneA});
             QVERIFY2(back, qPrintable(bidder.name));
+            QCOMPARE(m_balancer->serverOf(back->client.localPort()), 2);
             // It resynchronises: the snapshot carries the auction's number as the database has it.
             const ParamList &snapshot = back->events.constFirst();
             QCOMPARE(snapshot.asString("MsgName"), QStringLiteral("SNAPSHOT"));
@@ -279,7 +299,6 @@ private Q_SLOTS:
             bidders[i] = std::move(back);
             sent[i].clear();
         }
-        QVERIFY2(cameBack > 0 && cameBack < int(bidders.size()), qPrintable(QString::number(cameBack)));
         // The sale goes on through the survivor: one more bid each, which every bidder sees.
         const qint64 before = lastSeq();
         for (size_t i = 0; i < bidders.size(); ++i) {

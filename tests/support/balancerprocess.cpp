@@ -91,25 +91,29 @@ bool BalancerProcess::start(const QList<quint16> &servers, const QString &balanc
     return false;
 }
 
-int BalancerProcess::serverOf(quint16 clientPort) const
+QHash<quint16, int> BalancerProcess::servers() const
 {
+    QHash<quint16, int> servers;
     QLocalSocket stats;
     stats.connectToServer(m_dir.filePath(QStringLiteral("haproxy.sock")));
     if (!stats.waitForConnected(5000))
-        return 0;
+        return servers;
     stats.write("show sess\n");
     QByteArray answer;
     // The stats socket closes once it has answered.
     while (stats.waitForReadyRead(5000))
         answer += stats.readAll();
     answer += stats.readAll();
-    const QByteArray source = "src=127.0.0.1:" + QByteArray::number(clientPort) + ' ';
+    const QByteArray source = "src=127.0.0.1:";
     for (const QByteArray &line : answer.split('\n')) {
+        const qsizetype from = line.indexOf(source);
         const qsizetype server = line.indexOf(" srv=s");
-        if (line.contains(source) && server >= 0)
-            return line.mid(server + 6).split(' ').constFirst().toInt();
+        if (from >= 0 && server >= 0) {
+            const quint16 port = quint16(line.mid(from + source.size()).split(' ').constFirst().toUInt());
+            servers.insert(port, line.mid(server + 6).split(' ').constFirst().toInt());
+        }
     }
-    return 0;
+    return servers;
 }
 
 void BalancerProcess::stop()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -30,7 +31,9 @@ public:
 
     // The server (1 for the first given to start()) the balancer passes the connection from
     // this local port to; 0 when it knows of none.
-    int serverOf(quint16 clientPort) const;
+    int serverOf(quint16 clientPort) const { return servers().value(clientPort); }
+    // The same for every connection it passes on now, by the client's local port.
+    QHash<quint16, int> servers() const;
 
     // True when something listens on the loopback port.
     static bool isListening(quint16 port);

@@ -11,12 +11,16 @@
 #include <functional>
 
 // The statements that make updates of updated (or, deferred, the commit of rows inserted into
-// committed) sleep 1.5 s while quendrix.<prefix>_slow has a row of kind 'statement' (or 'commit').
+// committed) sleep while quendrix.<prefix>_slow has a row of kind 'statement' (or 'commit'): until
+// the row is gone (WhenStatementSleeps deletes it once it has acted), a minute at most, so the
+// test acts in the middle of the statement however slow the machine.
 inline QStringList SleepingTriggersSql(const QString &prefix, const QString &updated, const QString &committed)
 {
     return {QStringLiteral("CREATE TABLE quendrix.%1_slow (kind varchar(10))").arg(prefix),
-            QStringLiteral("CREATE FUNCTION quendrix.%1_sleep() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                           "IF EXISTS (SELECT 1 FROM quendrix.%1_slow WHERE kind = TG_ARGV[0]) THEN PERFORM pg_sleep(1.5); END IF; "
+            QStringLiteral("CREATE FUNCTION quendrix.%1_sleep() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                           "DECLARE until timestamptz := clock_timestamp() + interval '1 minute'; BEGIN "
+                           "WHILE clock_timestamp() < until AND EXISTS (SELECT 1 FROM quendrix.%1_slow WHERE kind = TG_ARGV[0]) LOOP "
+                           "PERFORM pg_sleep(0.05); END LOOP; "
                            "RETURN NULL; END $$")
                 .arg(prefix),
             QStringLiteral("CREATE TRIGGER %1_slow AFTER UPDATE ON quendrix.%1 FOR EACH ROW EXECUTE FUNCTION quendrix.%2_sleep('statement')")
@@ -26,12 +30,13 @@ inline QStringList SleepingTriggersSql(const QString &prefix, const QString &upd
                 .arg(committed, prefix)};
 }
 
-// Runs action once a statement of watch's database sleeps. The watch is one open connection:
-// connecting anew on every look costs a server process each time and can stall a loaded machine.
-inline void WhenStatementSleeps(QObject *context, const QSqlDatabase &watch, std::function<void()> action)
+// Runs action once a statement of watch's database sleeps, then lets the statement go on (the
+// rows of quendrix.<prefix>_slow deleted). The watch is one open connection: connecting anew on
+// every look costs a server process each time and can stall a loaded machine.
+inline void WhenStatementSleeps(QObject *context, const QSqlDatabase &watch, const QString &prefix, std::function<void()> action)
 {
     auto *poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [watch, poll, action = std::move(action)] {
+    QObject::connect(poll, &QTimer::timeout, context, [watch, prefix, poll, action = std::move(action)] {
         QSqlQuery sleeping(watch);
         if (!sleeping.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity "
                                           "WHERE datname = current_database() AND wait_event = 'PgSleep'"))
@@ -40,6 +45,7 @@ inline void WhenStatementSleeps(QObject *context, const QSqlDatabase &watch, std
         poll->stop();
         poll->deleteLater();
         action();
+        QSqlQuery(watch).exec(QStringLiteral("DELETE FROM quendrix.%1_slow").arg(prefix));
     });
     poll->start(20);
 }

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -73,9 +74,33 @@ private:
             return w->loggedIn && w->dm->AstaClient->Active();
         });
     }
+    // Which sessions the server holds now (by the balancer); their moved marks cleared.
+    std::vector<bool> sessionsOn(int server)
+    {
+        const QHash<quint16, int> servers = m_balancer->servers();
+        std::vector<bool> on;
+        for (const std::unique_ptr<Workstation> &w : m_sessions) {
+            on.push_back(servers.value(w->dm->AstaClient->LocalPort()) == server + 1);
+            w->moved = false;
+        }
+        return on;
+    }
+    // Every session the dead server held came back (logged in again), and only those moved.
+    void checkOnlyTheDeadServersSessionsMoved(const std::vector<bool> &onDead)
+    {
+        QVERIFY(QTest::qWaitFor([&] {
+            for (size_t i = 0; i < m_sessions.size(); ++i) {
+                if (onDead.at(i) && !m_sessions.at(i)->moved)
+                    return false;
+            }
+            return allBackAndLoggedIn();
+        }, kHangMs));
+        for (size_t i = 0; i < m_sessions.size(); ++i)
+            QCOMPARE(m_sessions.at(i)->moved, bool(onDead.at(i)));
+    }
     void killWhenSleeping(int server)
     {
-        WhenStatementSleeps(this, m_watch, [this, server] { m_servers.at(size_t(server))->kill(); });
+        WhenStatementSleeps(this, m_watch, QStringLiteral("t_two"), [this, server] { m_servers.at(size_t(server))->kill(); });
     }
 
 private Q_SLOTS:
@@ -160,6 +185,9 @@ private Q_SLOTS:
     {
         const int dying = writersServer();
         QVERIFY(dying >= 0);
+        const std::vector<bool> onDying = sessionsOn(dying);
+        const auto held = std::count(onDying.cbegin(), onDying.cend(), true);
+        QVERIFY2(held > 0 && held < kSessions, qPrintable(QString::number(held)));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_two_slow VALUES ('statement')")));
         killWhenSleeping(dying);
         TDataConnection *connection = writer().dm->DataConnection();
@@ -171,11 +199,9 @@ private Q_SLOTS:
         }
         QVERIFY(cutOff);
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.t_two_slow")));
-        QVERIFY(QTest::qWaitFor([this] { return allBackAndLoggedIn(); }, kHangMs));
+        checkOnlyTheDeadServersSessionsMoved(onDying);
         QVERIFY(QTest::qWaitFor([this] { return !writer().dm->PendingSql && value(QStringLiteral("SELECT n FROM quendrix.t_two_counter")) == QLatin1String("1"); },
                                 kHangMs));
-        const int moved = int(std::count_if(m_sessions.cbegin(), m_sessions.cend(), [](const auto &w) { return w->moved; }));
-        QVERIFY2(moved > 0 && moved < kSessions, qPrintable(QString::number(moved)));
         // Nothing more of it is on its way: a statement after it sees the count of one.
         QCOMPARE(connection->ExecSQL(QStringLiteral("update t_two_counter set n = n where id = 1"), {}), 1);
         QCOMPARE(value(QStringLiteral("SELECT n FROM quendrix.t_two_counter")), QStringLiteral("1"));
@@ -190,6 +216,7 @@ private Q_SLOTS:
     {
         const int dying = writersServer();
         QVERIFY(dying >= 0);
+        const std::vector<bool> onDying = sessionsOn(dying);
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.t_two_slow VALUES ('commit')")));
         TDataConnection *connection = writer().dm->DataConnection();
         {
@@ -202,7 +229,7 @@ private Q_SLOTS:
         }
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM quendrix.t_two_slow")));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.t_two_log WHERE note = 'once'")), QStringLiteral("1"));
-        QVERIFY(QTest::qWaitFor([this] { return allBackAndLoggedIn(); }, kHangMs));
+        checkOnlyTheDeadServersSessionsMoved(onDying);
         QCOMPARE(writersServer(), 1 - dying);
     }
 };

@@ -81,7 +81,7 @@ private:
     // little later.
     void cutWhileSlow(int restartAfterMs = -1)
     {
-        WhenStatementSleeps(this, m_watch, [this, restartAfterMs] {
+        WhenStatementSleeps(this, m_watch, QStringLiteral("t_tx"), [this, restartAfterMs] {
             m_server->kill();
             if (restartAfterMs >= 0)
                 QTimer::singleShot(restartAfterMs, this, [this] { QVERIFY(m_server->restart()); });
