@@ -170,10 +170,12 @@ public:
         QFile ini(m_var.filePath(QStringLiteral("appserver.ini")));
         if (!ini.open(QIODevice::WriteOnly))
             fail(QStringLiteral("cannot write the settings"));
-        // The bench's bidders bid far more often than people do; the per-bidder cap would hide the server.
+        // The bench's bidders bid far more often than people do; the per-bidder cap would hide the
+        // server. They all come from this machine, as no crowd of a sale does.
         ini.write("[Server]\nCertificate=" + QFile::encodeName(setup.certificate()) + "\nKey="
                   + QFile::encodeName(setup.var.filePath(QStringLiteral("server.key"))) + "\n"
                   + (behindBalancer ? "ProxyFrom=127.0.0.1\n" : "") + "[BidServer]\nBidsPerSecond=1000\nBidBurst=1000\n"
+                  + "MaxPendingLogins=5000\nMaxPendingPerAddress=5000\n"
                   + (ioThreads > 0 ? "IoThreads=" + QByteArray::number(ioThreads) + "\n" : QByteArray()));
         ini.close();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -6,7 +6,6 @@
 #include "serverlog.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -25,18 +24,6 @@ constexpr int kPeersRefreshMs = 5000;
 constexpr int kListenBacklog = 4096;
 // The bidders' logins and logouts are written this often, those of the moment in one call.
 constexpr int kLoginNotesMs = 100;
-
-QString peerAddress(int fd)
-{
-    sockaddr_storage storage = {};
-    socklen_t length = sizeof storage;
-    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&storage), &length) != 0)
-        return {};
-    const QHostAddress address(reinterpret_cast<const sockaddr *>(&storage));
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
-}
 
 qint64 monotonicMs()
 {
@@ -147,15 +134,20 @@ void BidServer::incomingConnection(qintptr descriptor)
     // Each event goes out as it comes, not after the client acknowledged the one before.
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const QString address = peerAddress(fd);
+    const QString address = PendingLogins::peerAddress(descriptor);
     // Gone before it was taken (a balancer's health check connects and closes at once).
     if (address.isEmpty()) {
         ::close(fd);
         return;
     }
     const quint64 id = ++m_lastId;
-    const int thread = int(id % quint64(m_io.size()));
     const bool behindBalancer = ProxyHeader::isBalancer(m_settings.shared.proxyFrom, address);
+    // A balancer's connections are admitted by the client's address once its header is read.
+    if (!behindBalancer && !admitPending(id, address)) {
+        ::close(fd);
+        return;
+    }
+    const int thread = int(id % quint64(m_io.size()));
     auto *link = new BidLink(id, fd, behindBalancer);
     auto *session = new BidSession(id, *this, link, thread);
     m_sessions.insert(id, session);
@@ -174,6 +166,11 @@ void BidServer::takeReports(const QList<BidIoReport> &reports)
             continue;
         switch (report.kind) {
         case BidIoReport::Kind::Opened:
+            // Only a balancer's connections report it: their client is known from now on.
+            if (!admitPending(report.id, report.text)) {
+                session->drop(QString());
+                break;
+            }
             session->opened(report.text);
             break;
         case BidIoReport::Kind::Frames:
@@ -186,8 +183,31 @@ void BidServer::takeReports(const QList<BidIoReport> &reports)
     }
 }
 
+bool BidServer::admitPending(quint64 id, const QString &address)
+{
+    const PendingLogins::Admission admission =
+        m_pendingLogins.admit(id, address, m_settings.maxPendingLogins, m_settings.maxPendingPerAddress);
+    if (!admission.admitted) {
+        if (m_refusedConnections++ % 100 == 0)
+            ServerLog::warning(QStringLiteral("connection refused: too many connections that have not logged in (from %1; "
+                                              "%2 refused so far)")
+                                   .arg(address)
+                                   .arg(m_refusedConnections));
+        return false;
+    }
+    if (BidSession *oldest = m_sessions.value(admission.givenUp))
+        oldest->drop(QStringLiteral("a newer connection from another address took its place among those waiting to log in"));
+    return true;
+}
+
+void BidServer::loggedIn(BidSession *session)
+{
+    m_pendingLogins.done(session->id());
+}
+
 void BidServer::forget(BidSession *session)
 {
+    m_pendingLogins.done(session->id());
     m_rooms.leave(session);
     m_sessions.remove(session->id());
 }

@@ -8,6 +8,7 @@
 #include "bidsettings.h"
 #include "eventlistener.h"
 #include "loginthrottle.h"
+#include "pendinglogins.h"
 
 #include <QHash>
 #include <QSet>
@@ -52,6 +53,8 @@ public:
     void startListening();
     // The session of that id, while it is there.
     BidSession *session(quint64 id) const { return m_sessions.value(id); }
+    // The session has logged in: it no longer counts among those waiting to.
+    void loggedIn(BidSession *session);
     // The next amount of each vehicle: the bids below it are refused at once.
     const BidFloors &floors() const { return m_floors; }
     // The auction's snapshot for that session's registration (snapshotArrived()), read once for
@@ -68,6 +71,9 @@ protected:
 
 private:
     void takeReports(const QList<BidIoReport> &reports);
+    // Counts a connection of that address among those not logged in yet; false (logged now and
+    // then) when its address holds too many of them.
+    bool admitPending(quint64 id, const QString &address);
     void forget(BidSession *session);
     void readEvents(int auctionId, qint64 afterSeq);
     void sendToMembers(const QList<BidRooms::Member *> &members, const QByteArray &frames);
@@ -82,6 +88,8 @@ private:
     std::unique_ptr<BidLines> m_bids;
     EventListener m_listener;
     LoginThrottle m_throttle;
+    PendingLogins m_pendingLogins;
+    qint64 m_refusedConnections = 0;
     BidFloors m_floors; // from the events sent and the bids taken
     BidRooms m_rooms;
     BidQueue m_queue;

@@ -105,12 +105,17 @@ void BidSession::startLogin(const Frame &frame)
     m_kind = slash > 0 ? Kind::Console : Kind::Bidder;
     m_userName = name.left(100);
     const quint32 requestId = frame.requestId;
-    const int delay = m_server.throttle().delayMs(name.toLower(), m_address);
+    m_loginText = login.userName.left(200);
+    const int delay = m_server.throttle().delayMs(login.userName, m_address);
     QTimer::singleShot(delay, this, [this, login, name, slash, requestId] { checkLogin(requestId, login, name, slash); });
 }
 
 void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const QString &name, qsizetype slash)
 {
+    if (LoginThrottle::hasControlCharacters(login.userName)) {
+        finishLogin(requestId, false, QStringLiteral("a control character in the login name"));
+        return;
+    }
     BidServer *server = &m_server;
     const quint64 id = m_id;
     if (m_kind == Kind::Console) {
@@ -207,7 +212,7 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
 {
     if (m_dropped)
         return;
-    const QString key = m_userName.toLower();
+    const QString &key = m_loginText;
     LoginVerdict verdict;
     verdict.accepted = accepted;
     if (!accepted) {
@@ -220,6 +225,7 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
     }
     m_server.throttle().succeeded(key, m_address);
     m_loggedIn = true;
+    m_server.loggedIn(this);
     m_loginTimer->stop();
     tellLink();
     verdict.details.add(QStringLiteral("Kind"), m_kind == Kind::Console ? QStringLiteral("console") : QStringLiteral("bidder"));

@@ -17,7 +17,8 @@
 inline QStringList SleepingTriggersSql(const QString &prefix, const QString &updated, const QString &committed)
 {
     return {QStringLiteral("CREATE TABLE quendrix.%1_slow (kind varchar(10))").arg(prefix),
-            QStringLiteral("CREATE FUNCTION quendrix.%1_sleep() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            // The sleep runs with the owner's rights: sessions may not call it.
+            QStringLiteral("CREATE FUNCTION quendrix.%1_sleep() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ "
                            "DECLARE until timestamptz := clock_timestamp() + interval '1 minute'; BEGIN "
                            "WHILE clock_timestamp() < until AND EXISTS (SELECT 1 FROM quendrix.%1_slow WHERE kind = TG_ARGV[0]) LOOP "
                            "PERFORM pg_sleep(0.05); END LOOP; "
