@@ -227,6 +227,47 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return server.log().contains(QStringLiteral("192.0.2.44 nobody: login refused")); }, kHangMs));
     }
 
+    // Behind a balancer the connections waiting to log in are counted under the client its header
+    // names: one client cannot take the place of another, and a connection that logs in or goes
+    // gives its place back.
+    void theBalancersClientsAreCappedApart()
+    {
+        BidServerProcess server(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
+        server.setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+        server.setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 1);
+        QVERIFY(server.start());
+        const auto from = [&](const char *client) {
+            auto connection = std::make_unique<Client>(m_certificate);
+            connection->client.connectToServer(QStringLiteral("127.0.0.1"), server.port(),
+                                               QByteArray("PROXY TCP4 ") + client + " 127.0.0.1 5555 9202\r\n");
+            return connection;
+        };
+        // Whether a new connection of that client is admitted: its login is answered (and ends
+        // its wait), or it is closed unanswered.
+        const auto admitted = [&](const char *client) {
+            const std::unique_ptr<Client> probe = from(client);
+            if (!QTest::qWaitFor([&] { return probe->connected || probe->disconnected; }, kHangMs) || !probe->connected)
+                return false;
+            probe->client.login(QStringLiteral("ann"), kBidderPassword);
+            return QTest::qWaitFor([&] { return probe->verdicts > 0 || probe->disconnected; }, kHangMs) && probe->accepted;
+        };
+        const std::unique_ptr<Client> first = from("192.0.2.50");
+        QVERIFY(QTest::qWaitFor([&] { return first->connected || first->disconnected; }, kHangMs));
+        QVERIFY(first->connected);
+        QVERIFY(!admitted("192.0.2.50"));
+        QVERIFY(admitted("192.0.2.51"));
+        first->client.login(QStringLiteral("ann"), kBidderPassword);
+        QVERIFY(QTest::qWaitFor([&] { return first->verdicts > 0; }, kHangMs));
+        QVERIFY(first->accepted);
+        const std::unique_ptr<Client> second = from("192.0.2.50");
+        QVERIFY(QTest::qWaitFor([&] { return second->connected || second->disconnected; }, kHangMs));
+        QVERIFY(second->connected);
+        QVERIFY(!admitted("192.0.2.50"));
+        second->client.close();
+        // Its place is free once the server has seen it go: asked again until then.
+        QVERIFY(QTest::qWaitFor([&] { return admitted("192.0.2.50"); }, kHangMs));
+    }
+
     // One server dies while the bidders of lane A race: those on it come back through the other
     // and get the current state; every bid a bidder was told was taken, before the kill or
     // after, is in the history once, and no bid is there twice.
