@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -28,6 +29,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     QString m_function; // the test function m_db was cloned for
     int m_sessions = 0;
+    QHash<QString, QString> m_open; // pool, user and tier -> the connection of that session in m_db
 
     qint64 value(const QString &sql)
     {
@@ -46,9 +48,14 @@ private:
     }
 
     // A connection of the session role, registered as the user of the pool (a clerk or an
-    // administrator), as the server registers its sessions.
+    // administrator), as the server registers its sessions. One per user in each clone: a new
+    // backend costs more than most statements here (it reads the catalogue and compiles the
+    // triggers again).
     QSqlDatabase session(const QString &pool, const QString &user, bool admin)
     {
+        const QString key = pool + QLatin1Char('/') + user + (admin ? QLatin1String("/admin") : QLatin1String("/clerk"));
+        if (const auto open = m_open.constFind(key); open != m_open.cend())
+            return QSqlDatabase::database(*open);
         const int poolId = int(value(QStringLiteral("SELECT id FROM pl_pool WHERE code = '%1'").arg(pool)));
         QSqlDatabase c = m_db->openSession(QStringLiteral("holes-%1").arg(++m_sessions),
                                            admin ? QStringLiteral("zelto_session_admin") : QStringLiteral("zelto_session_user"),
@@ -61,7 +68,18 @@ private:
                     .arg(user)
                     .arg(poolId)
                     .arg(pool, admin ? QStringLiteral("true") : QStringLiteral("false")));
+        m_open.insert(key, c.connectionName());
         return c;
+    }
+
+    // Closes the sessions of the clone before it goes.
+    void closeSessions()
+    {
+        for (const QString &name : std::as_const(m_open)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+        m_open.clear();
     }
 
     // The database's error text for the statement, or empty when it ran.
@@ -77,6 +95,7 @@ private Q_SLOTS:
     void init()
     {
         if (!m_db || m_function != QLatin1String(QTest::currentTestFunction())) {
+            closeSessions();
             m_db.reset();
             m_function = QLatin1String(QTest::currentTestFunction());
             m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
@@ -86,6 +105,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        closeSessions();
         m_db.reset();
     }
 
