@@ -2,8 +2,8 @@
 // administrator changes, tried as the sessions of the demo pools: the settings a clerk writes,
 // a vehicle of another pool in the pool's auction or payments, closed network vehicles changed
 // through the routines of the destination pool, combines that rewrite other pools' settings,
-// the money of paid and closed vehicles, web logins reset, and the steps routines take on a
-// clerk's behalf.
+// the money of paid and closed vehicles, tow papers the tow company took, web logins reset, and
+// the steps routines take on a clerk's behalf.
 #include "testdb.h"
 
 #include <memory>
@@ -389,6 +389,29 @@ private Q_SLOTS:
         QVERIFY(error(clerk, QStringLiteral("SELECT pl_log_bid_edit(a, a) FROM pl_auction_inventory a WHERE a.id = %1").arg(row))
                     .contains(QLatin1String("trigger only")));
         QCOMPARE(value(lines), before + 1);
+    }
+
+    // The tow papers the tow company's delivery took stay its record: a clerk takes back only
+    // those not taken yet, and adds none as taken.
+    void takenTowPapersStay()
+    {
+        const qint64 car = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE action_pending = 1 "
+                                                "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')"));
+        QVERIFY(run(QStringLiteral("INSERT INTO pl_inventory_files (inventory_id, file_type, processed, status) "
+                                   "VALUES (%1, 'PickupOrder', localtimestamp, 'delivered'), (%1, 'StickerSet', NULL, NULL)")
+                        .arg(car)));
+        const QSqlDatabase clerk = session(kDemo, QStringLiteral("clerk"), false);
+        const QString taken = error(clerk, QStringLiteral("INSERT INTO pl_inventory_files (inventory_id, file_type, processed) "
+                                                          "VALUES (%1, 'PickupOrder', localtimestamp)").arg(car));
+        QVERIFY2(taken.contains(QLatin1String("row-level security")), qPrintable(taken));
+        const QString removed = error(clerk, QStringLiteral("DELETE FROM pl_inventory_files WHERE inventory_id = %1").arg(car));
+        QVERIFY2(removed.isEmpty(), qPrintable(removed));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(file_type, ',') FROM pl_inventory_files WHERE inventory_id = %1").arg(car))
+                     .toString(),
+                 QStringLiteral("PickupOrder"));
+        const QString added = error(clerk, QStringLiteral("INSERT INTO pl_inventory_files (inventory_id, file_type) VALUES (%1, 'StickerSet')")
+                                               .arg(car));
+        QVERIFY2(added.isEmpty(), qPrintable(added));
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.
