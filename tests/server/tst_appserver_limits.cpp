@@ -190,6 +190,9 @@ private Q_SLOTS:
         auto first = from("192.0.2.60");
         QVERIFY(!closedByServer(*first, 200));
         QVERIFY(closedByServer(*from("192.0.2.60"), 5'000));
+        // A client that keeps trying fills no log: refusals are logged once, then once in a hundred.
+        QVERIFY(closedByServer(*from("192.0.2.60"), 5'000));
+        QCOMPARE(server->log().count(QLatin1String("connection refused")), 1);
         QVERIFY(!closedByServer(*from("192.0.2.61"), 500));
         first->abort();
         QVERIFY(succeedsInTime([&] { return !closedByServer(*from("192.0.2.60"), 500); }));
