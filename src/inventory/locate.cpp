@@ -35,18 +35,11 @@ QString quoted(const QString &text)
 enum FilterPage { fkLookupValue = 0, fkValue = 2, fkRange = 3, fkDate = 4, fkDateRange = 5, fkLookupAndDateRange = 7, fkTwoLookups = 8,
                   fkDateAndText = 9 };
 
-// A date as the filter dialog gives it ("05-JAN-2026").
-QString FilterDateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
-}
-
 // The filter dialog's date as the record filter compares dates ("2026/01/05").
 QString clientDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    const QDate date = QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
-    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : t;
+    const QDate date = DateOfFilterText(text);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : text.trimmed();
 }
 
 struct TDateFind

@@ -74,11 +74,6 @@ std::pair<QString, QString> pickEntry(const QString &entry)
 
 } // namespace
 
-QString FilterDateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
-}
-
 QDate ParseFilterDate(const QString &text)
 {
     const QString trimmed = text.trimmed();
