@@ -25,6 +25,12 @@ QDate DateOfFilterText(const QString &text)
     return QLocale::c().toDate(t.left(4) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
 }
 
+QString RecordFilterDate(const QString &text)
+{
+    const QDate date = DateOfFilterText(text);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : text.trimmed();
+}
+
 std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section, const QString &caption,
                                          const QString &label)
 {

@@ -14,6 +14,8 @@ class QWidget;
 QString FilterDateText(const QDate &date);
 // Such a text (the month in any case) as a date; invalid for any other text.
 QDate DateOfFilterText(const QString &text);
+// Such a text as the record filters compare dates ("2026/01/05"); any other text trimmed.
+QString RecordFilterDate(const QString &text);
 
 // The small prompts of the lists' Find menus and sub-filters. Each answers nullopt when the
 // user cancels.
