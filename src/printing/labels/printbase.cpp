@@ -297,7 +297,7 @@ bool TfrmPrint_xxx_Base::DoPrint()
             printer = routing.CurrentPrinter();
             printed = routing.PrintPages(m_pages, routing.CurrentJob(PrinterName, true, title), &error);
         } else {
-            error = QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(PrinterName));
+            error = NoPrinterSetUpText(PrinterName);
         }
         routing.RestoreSelection(before);
     }
