@@ -53,7 +53,10 @@ public:
     // The next amount of each vehicle: the I/O threads answer the bids below it themselves.
     const BidFloors &floors() const { return m_floors; }
     // A bid the database has just taken: the bids racing it are refused at once from now on.
-    void bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder) { m_floors.raise(auctionId, inventoryId, bid1, holder); }
+    void bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder, quint64 eventsNoted)
+    {
+        m_floors.raise(auctionId, inventoryId, bid1, holder, eventsNoted);
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override;

@@ -250,13 +250,14 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
     // The answer comes once the database has ruled; the server's thread goes on meanwhile.
     BidServer *server = &m_server;
     const int auctionId = m_auctionId;
+    const quint64 noted = m_server.floors().eventsNoted(auctionId, inventoryId);
     m_server.bidCalls().place(
         m_id, {m_bidderId, auctionId, int(inventoryId), amount, maximum}, server,
-        [server, id = m_id, requestId, number = request.number, auctionId, inventoryId](const std::optional<BidDatabase::Bid> &bid,
-                                                                                       const QString &error) {
+        [server, id = m_id, requestId, number = request.number, auctionId, inventoryId, noted](const std::optional<BidDatabase::Bid> &bid,
+                                                                                              const QString &error) {
             // The bids racing a taken one are refused at once from now on, whoever is still there.
             if (bid && bid->taken)
-                server->bidTaken(auctionId, inventoryId, bid->bid1, bid->holder);
+                server->bidTaken(auctionId, inventoryId, bid->bid1, bid->holder, noted);
             if (BidSession *session = server->session(id))
                 session->answerBid(requestId, number, bid, error);
         });

@@ -329,7 +329,9 @@ private:
     // (as a person would bid on what the screen shows, not on each line that scrolled by).
     void decide()
     {
-        if (!std::exchange(m_decide, false) || !m_stats.bidding || !wanted())
+        // What came while the bidder's own bid was out is looked at once its answer is in: a
+        // refused bid must not leave the bidder deaf to the state it missed.
+        if (m_pending || !std::exchange(m_decide, false) || !m_stats.bidding || !wanted())
             return;
         // At the paced load a bid that must wait goes when the thread's turn comes, on what the
         // bidder has seen by then.
