@@ -713,9 +713,9 @@ void TfrmVirtualBiddingWholeCars::LastBid()
         cbAuto->setChecked(false);
     }
     if (RowPresent()) {
-        const QString refused = setStatus(CurrentCarId, Paused);
-        if (!refused.isEmpty())
-            addHistory(refused);
+        // Sold, IF and No Sale wait for a bidding the server has stopped.
+        if (stopRefused(setStatus(CurrentCarId, Paused)))
+            return;
         refreshVehicleRows(false);
         LastBidPending = true;
         actOops->setEnabled(false);
