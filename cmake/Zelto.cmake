@@ -257,7 +257,7 @@ set(ZELTO_TEST_HANG_SECONDS 600)
 # fresh clone, as CI has) ctest starts the costliest first, so a run does not end with one long
 # program alone on a core while the other idles. Later runs order by the times ctest keeps.
 set(ZELTO_TEST_COSTS
-    tst_appserver_session=38 tst_autoauctioneer_e2e=33 tst_schema=33 tst_appserver_limits=32
+    tst_runcommand_e2e=60 tst_appserver_session=38 tst_autoauctioneer_e2e=33 tst_schema=33 tst_appserver_limits=32
     tst_bidding_db=30 tst_bidserver_pgstop=25 tst_bidserver=22 tst_appserver_requests=21
     tst_mainwindow=21 tst_saleday_sql=18 tst_migrations=16 tst_comments_db=14 tst_selfupdate_e2e=12
     test_ucl_gui=10 tst_appserver_reach=10 tst_virtualbiddingwholecars_e2e=10 tst_mainwindow_e2e=10

@@ -3,7 +3,10 @@ set -euo pipefail
 
 ZELTO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 ZELTO_BUILD=${ZELTO_BUILD:-$ZELTO_ROOT/build}
-ZELTO_VAR=$ZELTO_ROOT/var
+# The checkout's own state (database pointers, pids, logs, the client's program folder): var/ of
+# the checkout, or the folder ZELTO_VAR names (a second state beside a developer's running one).
+ZELTO_VAR=${ZELTO_VAR:-$ZELTO_ROOT/var}
+case $ZELTO_VAR in /*) ;; *) ZELTO_VAR=$PWD/$ZELTO_VAR ;; esac
 PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 
 say() { printf '%s\n' "$*" >&2; }

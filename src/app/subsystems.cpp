@@ -43,6 +43,7 @@
 #include "inventory/carprints.h"
 #include "inventory/editcar.h"
 #include "inventory/editcarcheckin.h"
+#include "inventory/faxscannedfiles.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/config/configmenus.h"
 #include "frame/config/configuration.h"
@@ -53,6 +54,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/history/loghistory.h"
 #include "frame/mainwindow/mainwindow.h"
+#include "frame/services/combinedpdf.h"
 #include "parties/buyereditor.h"
 #include "parties/buyerfeeplans.h"
 #include "parties/buyerorgbox.h"
@@ -77,6 +79,8 @@
 #include "printing/routing/printerrouting.h"
 #include "reports/reportswindows.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -99,6 +103,11 @@ void BindCarEditorPrints()
         }
     };
     prints.GuaranteeLetterRequest = [](int id) { PreviewGuaranteeLetterRequest(id); };
+    prints.PickupOrderPdfBase64 = [](int id) { return GetPickupOrderPdfBase64(id); };
+    prints.StickersPdfBase64 = [](int id) { return GetStickersPdfBase64(id); };
+    prints.PickupOrderAndStickersEmail = [](int id, const QString &to, const QString &subject) {
+        EmailPickupOrderAndStickers(id, to, subject);
+    };
     prints.GuaranteeLetterEmail = [](int id, const QString &recipient, const QString &subject) {
         EmailGuaranteeLetterRequest(id, recipient, subject);
     };
@@ -164,6 +173,19 @@ void BindVehicleListDocuments()
     p.CarViewPage = [](int auction, int id, int mode) { PrintCarViewPage(auction, id, mode); };
     p.BiddingHistory = [](int id, const QString &title) { PrintBiddingHistory(id, title); };
     p.CarRerunReport = [](int id, const QString &title) { PrintCarRerunReport(id, title); };
+    p.PoliceBook = [](int id, const QString &, const QString &, bool print) { PrintPoliceBook(id, print); };
+    // The cover page and the charge invoices the fax window adds to scanned pages.
+    TfrmFaxScannedCarFiles::WriteCoverPage() = [](int id, const QString &address, const QString &pdfPath) {
+        PrintFaxCoverPage(id, address, false, pdfPath);
+    };
+    TfrmFaxScannedCarFiles::WriteChargesInvoice() = [](int id, const QString &charges, const QString &pdfPath) {
+        PrintChargesInvoice(id, charges, false, pdfPath);
+    };
+    // The first pages of a vehicle's combined PDF.
+    TDocConverter::FinalInvoicePdf() = [](qint64 id, const QString &pdfPath) {
+        ExportCarReportToPdf(int(id), pdfPath, QStringLiteral("FinalInvoice.frf"));
+        return QFileInfo(pdfPath).isFile();
+    };
 
     TfrmChildCarData::PrintMacroLabels = [](TfrmChildCarData &list, const QString &ids, const QString &macro, const QString &query,
                                             int copies) {
@@ -317,6 +339,10 @@ void BindBuyerPrints()
         label->Execute(!showDialog);
         return label->Printed;
     };
+    // The buyer company editor's "Buyer Fee Plans (BFP)".
+    TfrmEditBuyerOrganization::OpenBuyerFeePlans() = [](TdmMain *dataModule, int, QWidget *parent) {
+        ShowBuyerFeePlans(parent, dataModule);
+    };
     // The comments of a bidder, in the vehicle subsystem's orgbox comments editor.
     TfrmBuyers::OpenOrgboxComments() = [](TdmMain &dataModule, qint64 orgboxId) { EditOrgboxComments(dataModule, orgboxId); };
     // The buyer payment desk of the sign-in desk and the Buyers list.
@@ -363,6 +389,14 @@ void BindCompanyAccounts()
     TfrmEditBuyer::OpenCharges() = [](TdmMain *dataModule, qint64 companyId, qint64 bidderId, QWidget *parent) {
         OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
     };
+    // The bidder editor's "Bidder A/R Charges": the bidder's own charges of its company.
+    TfrmEditBuyerOrgbox::OpenBidderCharges() = [](TdmMain *dataModule, qint64 bidderId, qint64 companyId, QWidget *parent) {
+        OpenCompanyAccountWindow(dataModule, parent, TCompanyAccountDoors::BuyerCharges, companyId, bidderId, 0);
+    };
+    // The stored-vehicle editor's "Charges...".
+    TfrmEditCarStored::OpenCharges = [](TdmMain &dataModule, qint64 inventoryId, QWidget *parent) {
+        TfrmEditCharges(parent, &dataModule).Execute(int(inventoryId));
+    };
 }
 
 // The tow-call board's previews and document manager.
@@ -382,6 +416,10 @@ void BindTowDeskDoors()
         manager.ShowDocuments(QString());
     };
     doors.EditComments = [](TdmMain &dm, QWidget *parent, qint64 callId) { EditTowCallComments(dm, parent, callId); };
+    // "Edit Inventory Item..." of the board and the tow-call editor's "Open Inventory".
+    doors.EditCarStored = [](TdmMain &dm, QWidget *parent, qint64 inventoryId) {
+        return TfrmEditCarStored(&dm, parent).Execute(inventoryId, false) == ModalResult::Ok;
+    };
 }
 
 // The vehicle lists open the pickup schedule of a yard the user picks, and its settings; the

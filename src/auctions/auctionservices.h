@@ -8,6 +8,7 @@
 
 #include "auctions/bidfor.h"
 #include "auctions/reviewsaleline.h"
+#include "auctions/salelinelayout.h"
 #include "common/paramlist.h"
 
 #include <optional>
@@ -52,41 +53,3 @@ QPixmap LoadAuctionCarPicture(TdmMain *dataModule, int carId, const QString &fil
 void PrintSaleDayDocuments(TdmMain *dataModule, int auctionId, int inventoryId, bool sold, bool willCall,
                            bool blockTicket = true);
 
-// "Available Run #(s)": the free run-number slots of the pool's auctions for one vehicle - those
-// held for its dealer or its dealer type first, then the lowest free slot of each sale line - on
-// one date, auction or sale line when given. The caller sets the vehicle (id as text) and the
-// limits, runs it, and after OK reads RunNumber and AssignedSeqOrder of the slot it was placed at.
-class TfrmSaleLineLayout : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmSaleLineLayout(TdmMain *dataModule, QWidget *parent = nullptr);
-
-    QString VehicleId;
-    // Empty for any date ("DD-MMM-YYYY"); AuctionId and SaleLineId 0 for any.
-    QString AuctionDate;
-    qint64 AuctionId = 0;
-    qint64 SaleLineId = 0;
-    QString RunNumber;
-    int AssignedSeqOrder = 0;
-
-    TAstaClientDataSet *adsSaleLines;
-    TDBGrid *grdSaleLines;
-    QPushButton *btnAssign;
-    QPushButton *btnCancel;
-
-    // Reads the free slots and shows the window; the modal result.
-    int Execute();
-    // "Assign to Auction": places the vehicle at the current slot; false (the reason shown, the
-    // list read again) when the server refused it.
-    bool AssignToAuction();
-
-private:
-    bool readSlots();
-
-    TdmMain *m_dataModule;
-};
-
-// The sale-line layout for the vehicle on the date; the run number it assigned, empty for none.
-QString AssignToAuctionByLayout(TdmMain &dataModule, qint64 inventoryId, const QDate &date, QWidget *parent = nullptr);

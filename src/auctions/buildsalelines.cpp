@@ -5,6 +5,8 @@
 #include "auctions/renumbersaleline.h"
 #include "frame/bases/carfilter.h"
 #include "frame/bases/childcardata.h"
+#include "frame/bases/gridprinthook.h"
+#include "frame/bases/vehicledocuments.h"
 #include "frame/bases/notavailable.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
@@ -156,8 +158,7 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     btnDelete = NamedButton(pnlClient, "btnDelete", QStringLiteral("Remove"), QStringLiteral("Remove the vehicle from the sale line"));
     btnDeleteAllCars = NamedButton(pnlClient, "btnDeleteAllCars", QStringLiteral("Remove All"));
     btnRenumber = NamedButton(pnlClient, "btnRenumber", QStringLiteral("Renumber All"));
-    btnPrintGrid = NamedButton(pnlClient, "btnPrintGrid", QStringLiteral("Print"), NotAvailableHint(QStringLiteral("printing the sale line")));
-    btnPrintGrid->setEnabled(false);
+    btnPrintGrid = NamedButton(pnlClient, "btnPrintGrid", QStringLiteral("Print"));
     btnClose = NamedButton(pnlClient, "btnClose", QStringLiteral("Close"));
     btnSwapUp->setProperty("tag", -1);
     btnSwapDown->setProperty("tag", 1);
@@ -173,9 +174,7 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
     popSaleLine->addAction(actReviewSaleLine);
     popSaleLine->addAction(actChangeRunNumber);
     actEditVehicle = Named("actEditVehicle", popSaleLine->addAction(QStringLiteral("Edit Vehicle...")));
-    QAction *history = popSaleLine->addAction(QStringLiteral("Bidding History"));
-    history->setEnabled(false);
-    history->setToolTip(NotAvailableHint(QStringLiteral("the bidding history print from here")));
+    actBiddingHistory = Named("actBiddingHistory", popSaleLine->addAction(QStringLiteral("Bidding History")));
     grdSaleLine->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdSaleLine, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { popSaleLine->popup(grdSaleLine->viewport()->mapToGlobal(pos)); });
@@ -262,6 +261,13 @@ TfrmBuildSaleLines::TfrmBuildSaleLines(QWidget *parent, TdmMain *dataModule)
             reopenSaleLine();
         }
     });
+    connect(actBiddingHistory, &QAction::triggered, this, [this] {
+        const qint64 vehicle = number(adsSaleLineInventory, "INVENTORY_ID");
+        if (vehicle != 0 && VehicleDocumentPrints().BiddingHistory)
+            VehicleDocumentPrints().BiddingHistory(
+                int(vehicle), QStringLiteral("Bidding History For Stock #%1").arg(number(adsSaleLineInventory, "CTRL_NUM")));
+    });
+    connect(btnPrintGrid, &QPushButton::clicked, this, &TfrmBuildSaleLines::PrintSaleLine);
     connect(btnClose, &QPushButton::clicked, this, &TfrmEditBase::btnCancelClick);
     connect(ScrollTimer, &QTimer::timeout, this, [this] {
         QScrollBar *bar = grdSaleLine->verticalScrollBar();
@@ -388,6 +394,21 @@ void TfrmBuildSaleLines::updateButtons()
     actRenumberRecover->setEnabled(hasVehicles && !m_pastAuction);
     actMoveSaleList->setEnabled(CurrentSaleLineId() != 0 && !m_pastAuction);
     actEditVehicle->setEnabled(hasVehicles && bool(OpenCarEditor()));
+    // The prints are registered by the printing library, after the window was made.
+    actBiddingHistory->setEnabled(hasVehicles && bool(VehicleDocumentPrints().BiddingHistory));
+    actBiddingHistory->setToolTip(VehicleDocumentPrints().BiddingHistory ? QString()
+                                                                        : NotAvailableHint(QStringLiteral("the bidding history print")));
+    btnPrintGrid->setEnabled(hasVehicles && bool(GridPrinter()));
+    btnPrintGrid->setToolTip(GridPrinter() ? QString() : NotAvailableHint(QStringLiteral("printing the sale line")));
+}
+
+void TfrmBuildSaleLines::PrintSaleLine()
+{
+    if (!GridPrinter() || !adsSaleLineInventory->Active())
+        return;
+    const QString title = QStringLiteral("List of Vehicles for Auction \"%1\" / Sale Line \"%2\"")
+                              .arg(auctionCode(), cmbSaleLines->currentText());
+    GridPrinter()(this, grdSaleLine, windowTitle(), title, DataModule() ? DataModule()->Session.FullName : QString());
 }
 
 void TfrmBuildSaleLines::loadSaleLines()

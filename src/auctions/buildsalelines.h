@@ -60,6 +60,7 @@ public:
     QAction *actRenumberRecover;
     QAction *actMoveSaleList;
     QAction *actEditVehicle;
+    QAction *actBiddingHistory;
     QTimer *ScrollTimer;
 
     // Opens the car editor on a vehicle; set by the vehicle subsystem.
@@ -86,6 +87,8 @@ public:
     void ChangeRunNumber();
     void RemoveVehicle();
     void RemoveAllVehicles();
+    // "Print": the sale line's grid through the grid print, titled with the auction and line.
+    void PrintSaleLine();
     void ChooseAuction(int index);
     void ChooseStatusFilter(int index);
     void SetYardScope(int scope);

@@ -267,6 +267,7 @@ void TfrmEditVirtualBid::openBuyer(qint64 orgboxId)
     adsBuyerInfo->Close();
     if (orgboxId <= 0)
         return;
+    const auto progress = ProgressScope(Progress, QStringLiteral("Getting Buyer Info in process..."));
     adsBuyerInfo->ParamByName(QStringLiteral("orgbox_id"))->SetValue(orgboxId);
     try {
         adsBuyerInfo->Open();
@@ -294,6 +295,7 @@ void TfrmEditVirtualBid::LoadData()
     TdmMain *dm = DataModule();
     if (BidUserId > 1 && dm) {
         // An internet winner becomes a bidder of the auction; its number is the buyer number.
+        const auto progress = ProgressScope(Progress, QStringLiteral("Register Bidder/Getting Buyer # in process..."));
         ParamList params;
         params.add(QStringLiteral("auction_id"), qint64(AuctionId));
         params.add(QStringLiteral("bidder_id"), qint64(BidUserId));
@@ -313,8 +315,11 @@ void TfrmEditVirtualBid::LoadData()
         edtAmount->setPalette(palette);
         adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetAsString(below ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
-    SendToAudience(QStringLiteral("Winner: #%1. WillCall: %2.")
-                       .arg(WinnerText(winner, poolValue("bc_do_not_show_buyer_num").toInt() > 0), text("WILLCALL")));
+    {
+        const auto progress = ProgressScope(Progress, QStringLiteral("Sending Winner VB message in progress..."));
+        SendToAudience(QStringLiteral("Winner: #%1. WillCall: %2.")
+                           .arg(WinnerText(winner, poolValue("bc_do_not_show_buyer_num").toInt() > 0), text("WILLCALL")));
+    }
     UpdateActions();
     focusBuyerNumber();
 }
@@ -393,8 +398,11 @@ bool TfrmEditVirtualBid::eventFilter(QObject *watched, QEvent *event)
             focusBuyerNumber();
             return true;
         }
-        const std::optional<qint64> bidder =
-            ResolveAuctionBuyer(this, DataModule(), AuctionId, InventoryId, typed.toLongLong(nullptr));
+        std::optional<qint64> bidder;
+        {
+            const auto progress = ProgressScope(Progress, QStringLiteral("Checking Buyer # in process..."));
+            bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, InventoryId, typed.toLongLong(nullptr));
+        }
         if (!bidder) {
             adsBuyerInfo->Close();
             focusBuyerNumber();
@@ -425,7 +433,11 @@ bool TfrmEditVirtualBid::SaveBid()
     }
     bool isNumber = false;
     const qint64 number = typed.toLongLong(&isNumber);
-    const std::optional<qint64> bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, InventoryId, isNumber ? number : -1);
+    std::optional<qint64> bidder;
+    {
+        const auto progress = ProgressScope(Progress, QStringLiteral("Checking Buyer # in process..."));
+        bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, InventoryId, isNumber ? number : -1);
+    }
     if (!bidder) {
         adsBuyerInfo->Close();
         focusBuyerNumber();
@@ -454,6 +466,7 @@ bool TfrmEditVirtualBid::SaveBid()
             return false;
         }
         if (!FeeEdited) {
+            const auto progress = ProgressScope(Progress, QStringLiteral("Calculating Buyer Fee in process..."));
             try {
                 setField("BUYER_FEE", dm->CalculateBuyerFee(AuctionId, int(value("SALE_LINE_ID").toLongLong()), InventoryId, int(*bidder), bid));
             } catch (const ZException &e) {
@@ -473,6 +486,7 @@ bool TfrmEditVirtualBid::SaveBid()
         entry.Choice = text("WILLCALL_CHOICE");
         SaleRoutines::TSaleOutcome recorded;
         try {
+            const auto progress = ProgressScope(Progress, QStringLiteral("Saving Sale in process..."));
             recorded = SaleRoutines::SettleAtConsole(*dm->DataConnection(), int(value("SALE_LINE_ID").toLongLong()), entry);
         } catch (const ZException &e) {
             QMessageBox::critical(this, QStringLiteral("Error"), e.message());
@@ -486,11 +500,16 @@ bool TfrmEditVirtualBid::SaveBid()
             const TField *f = adsBuyerInfo->Active() ? adsBuyerInfo->FindField(QLatin1String(field)) : nullptr;
             return f ? f->AsString() : QString();
         };
-        SendToAudience(poolValue("bc_show_city").toInt() < 1
-                           ? QStringLiteral("Buyer: %1. WillCall: %2.").arg(buyerText("STATE"), text("WILLCALL"))
-                           : QStringLiteral("Buyer: %1, %2. WillCall: %3.").arg(buyerText("CITY"), buyerText("STATE"), text("WILLCALL")));
-        if (!DeferPrinting)
+        {
+            const auto progress = ProgressScope(Progress, QStringLiteral("Sending Buyer VB message in progress..."));
+            SendToAudience(poolValue("bc_show_city").toInt() < 1
+                               ? QStringLiteral("Buyer: %1. WillCall: %2.").arg(buyerText("STATE"), text("WILLCALL"))
+                               : QStringLiteral("Buyer: %1, %2. WillCall: %3.").arg(buyerText("CITY"), buyerText("STATE"), text("WILLCALL")));
+        }
+        if (!DeferPrinting) {
+            const auto progress = ProgressScope(Progress, QStringLiteral("Printing Buyer documents in progress..."));
             PrintSaleDayDocuments(dm, AuctionId, InventoryId, sold, text("WILLCALL") == QLatin1String("Yes"));
+        }
     }
     FeeEdited = false;
     closeWith(TCloseIntent::Saved, ModalResult::Ok);
@@ -651,6 +670,7 @@ void TfrmEditVirtualBid::EditWillCall()
 void TfrmEditVirtualBid::showCarPicture()
 {
     // The data module's "Load Picture" switch decides whether photos are fetched at all.
+    const auto progress = ProgressScope(Progress, QStringLiteral("Loading Car Picture 1 in progress..."));
     TdmMain *dm = DataModule();
     const TField *file = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("PICTURE1")) : nullptr;
     const int carId = adsMaster->Active() && !adsMaster->IsEmpty() ? int(adsMaster->FieldByName(QStringLiteral("INVENTORY_ID"))->AsInteger()) : 0;

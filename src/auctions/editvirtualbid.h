@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auctions/progresstexts.h"
 #include "frame/bases/editdata.h"
 
 #include <functional>
@@ -62,6 +63,8 @@ public:
 
     // Messages to the bidding audience of the vehicle's sale line (tests listen here).
     std::function<void(const QString &text)> SendToAudience;
+    // The console's progress texts, which this dialog's steps show in turn; none when null.
+    TProgressTexts *Progress = nullptr;
 
     // The winner's number shown to the audience: Local (floor), Internet (numbers hidden) or the number.
     static QString WinnerText(const QString &number, bool hideNumbers);

@@ -104,6 +104,7 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
     Settle = [this](int inventoryId, bool deferPrinting, bool &continueBidding) {
         if (!m_settlement)
             m_settlement = new TfrmEditVirtualBid(m_dataModule, this);
+        m_settlement->Progress = &Progress;
         m_settlement->AuctionId = AuctionId;
         m_settlement->DeferPrinting = deferPrinting;
         const int result = m_settlement->Execute(inventoryId, false);
@@ -140,6 +141,7 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
         const int status = readVehicleStatus(CurrentCarId);
         if (!RefreshRequested || status == Bidding || status == Settling || status == NotSold || status == Paused)
             return;
+        const auto progress = Progress.Scope(QStringLiteral("Refreshing the whole sale line, as we got Refresh Sale Line message..."));
         RefreshRequested = false;
         openCars();
     });
@@ -378,6 +380,19 @@ void TfrmVirtualBidding::buildControls()
     pnlAudio = new QLabel(stbVB);
     for (QLabel *panel : {pnlUserCount, pnlVBHost, pnlHost, pnlAudio})
         stbVB->addWidget(panel, 1);
+    pnlProgress = Named("pnlProgress", new QLabel(stbVB));
+    stbVB->addWidget(pnlProgress, 2);
+    connect(m_calls, &TBiddingCalls::statusText, this, [this](const QString &text) {
+        if (text.isEmpty())
+            Progress.Pop();
+        else
+            Progress.Push(text);
+    });
+    Progress.Show = [this](const QString &text) {
+        pnlProgress->setText(text);
+        if (m_dataModule)
+            Q_EMIT m_dataModule->statusPanelText(0, text);
+    };
 
     auto *left = LeftColumn = new QVBoxLayout;
     left->addWidget(grpAuction);
@@ -706,6 +721,7 @@ void TfrmVirtualBidding::openCars()
 {
     const int keep = int(rowInteger("ID"));
     adsCars->Close();
+    Progress.Clear();
     adsCars->SetSQL(CarsSelect() + kVbCarsWhere + QStringLiteral("order by AI.seq_order"));
     adsCars->ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
     adsCars->ParamByName(QStringLiteral("sale_line_id"))->SetValue(SaleLineId);
@@ -734,6 +750,7 @@ void TfrmVirtualBidding::rereadRow(int inventoryId)
 {
     if (inventoryId <= 0 || !locateCar(inventoryId))
         return;
+    Progress.Set(QStringLiteral("Refresh Grid: Stock # %1 in process...").arg(rowInteger("CTRL_NUM")));
     TAstaClientDataSet row(nullptr, adsCars->Connection());
     row.SetSQL(CarsSelect() + QStringLiteral("where I.id=AI.id and AI.auction_id=:auction_id and AI.sale_line_id=:sale_line_id and AI.id=:id"));
     row.ParamByName(QStringLiteral("auction_id"))->SetValue(AuctionId);
@@ -752,9 +769,12 @@ void TfrmVirtualBidding::rereadRow(int inventoryId)
 
 void TfrmVirtualBidding::refreshVehicleRows(bool withCurrent)
 {
+    const auto progress = Progress.Scope(QStringLiteral("Refresh Grid in process..."));
     if (RefreshRequested) {
+        Progress.Set(QStringLiteral("Refreshing the whole sale line, as we got Refresh Sale Line message..."));
         RefreshRequested = false;
         openCars();
+        Progress.Set(QStringLiteral("Refresh Grid in process..."));
     }
     if (!adsCars->Active())
         return;
@@ -768,6 +788,7 @@ void TfrmVirtualBidding::refreshVehicleRows(bool withCurrent)
         rereadRow(keep);
     if (keep > 0)
         locateCar(keep);
+    Progress.Set(QStringLiteral("Refresh Grid: Recovery Rates in process..."));
     SuppressRowWork = false;
     gridSaleLineCars->viewport()->update();
     UpdateActions();
@@ -778,6 +799,7 @@ void TfrmVirtualBidding::rowChanged()
     if (!SuppressRowWork) {
         const int id = int(rowInteger("ID"));
         if (id != ShownPhotoId) {
+            const auto progress = Progress.Scope(QStringLiteral("Load Image Picture 1 in process..."));
             ShownPhotoId = id;
             const QPixmap picture = LoadAuctionCarPicture(m_dataModule, id, rowText("PICTURE1"));
             imgCar->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgCar->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -798,6 +820,7 @@ void TfrmVirtualBidding::NextCar()
 {
     if (!adsCars->Active())
         return;
+    const auto progress = Progress.Scope(QStringLiteral("Next Car in process..."));
     adsCars->Next();
     if (adsCars->Eof())
         adsCars->First();
@@ -808,6 +831,7 @@ void TfrmVirtualBidding::FindNextCar()
 {
     if (!adsCars->Active())
         return;
+    const auto progress = Progress.Scope(QStringLiteral("Find Next Car in process..."));
     for (adsCars->Next(); !adsCars->Eof(); adsCars->Next()) {
         if (rowInteger("IS_SOLD") == 0 && rowText("SALE_DATE").isEmpty())
             break;
@@ -916,6 +940,7 @@ void TfrmVirtualBidding::ShowRecovery(qint64 amount)
 
 void TfrmVirtualBidding::SetAsCurrentCar()
 {
+    const auto progress = Progress.Scope(QStringLiteral("Set As Current Car in process..."));
     if (!RowPresent())
         return;
     addHistory(QString());
@@ -940,6 +965,7 @@ void TfrmVirtualBidding::SetAsCurrentCar()
 
 void TfrmVirtualBidding::StartBidding()
 {
+    const auto progress = Progress.Scope(QStringLiteral("Start Bidding in process..."));
     actOops->setEnabled(false);
     UndoTag = 0;
     UndoAmounts.clear();
@@ -1006,6 +1032,7 @@ void TfrmVirtualBidding::goingExpired()
 
 void TfrmVirtualBidding::PlaceBidFrom(QWidget *control)
 {
+    const auto progress = Progress.Scope(QStringLiteral("Manual Place Bid in process..."));
     const int tag = control->property("bidTag").toInt();
     if (tag == 0) {
         bool isNumber = false;
@@ -1055,6 +1082,7 @@ void TfrmVirtualBidding::Floor()
 
 void TfrmVirtualBidding::Undo()
 {
+    const auto progress = Progress.Scope(QStringLiteral("Undo in process..."));
     if (UndoAmounts.size() >= 2) {
         UndoInProgress = true;
         UndoAmounts.removeLast();
@@ -1095,6 +1123,7 @@ void TfrmVirtualBidding::Gone()
     // The bidding stops on the server first: a console that cannot stop it settles nothing.
     if (stopRefused(setStatus(CurrentCarId, Paused)))
         return;
+    const auto progress = Progress.Scope(QStringLiteral("Gone Procedure in process..."));
     if (!RowPresent())
         return;
     BidsOpen = SaleInProgress = false;
@@ -1102,8 +1131,11 @@ void TfrmVirtualBidding::Gone()
     if (stopRefused(setStatus(CurrentCarId, Settling)))
         return;
     refreshVehicleRows(false);
+    Progress.Set(QStringLiteral("Edit VB Sale in process (Edit Virtual Winning Bid Screen)..."));
     bool continueBidding = false;
-    if (Settle(CurrentCarId, chkDeferPrinting->isChecked(), continueBidding)) {
+    const bool sold = Settle(CurrentCarId, chkDeferPrinting->isChecked(), continueBidding);
+    Progress.Set(sold ? QStringLiteral("The Item was SOLD...") : QStringLiteral("The Item was NOT SOLD..."));
+    if (sold) {
         if (continueBidding) {
             setStatus(CurrentCarId, Bidding);
             refreshVehicleRows(false);
@@ -1148,6 +1180,7 @@ void TfrmVirtualBidding::NoSale()
         ShowError(QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(soldOn));
         return;
     }
+    const auto progress = Progress.Scope(QStringLiteral("No Sale in process..."));
     if (!RowPresent())
         return;
     BidsOpen = SaleInProgress = false;

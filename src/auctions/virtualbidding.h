@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auctions/autocountdown.h"
+#include "auctions/progresstexts.h"
 
 #include <QDialog>
 #include <QList>
@@ -108,6 +109,9 @@ public:
     // The settlement of a vehicle after Gone: true when it was settled (sold or will call),
     // continueBidding when the clerk reopened the bidding.
     std::function<bool(int inventoryId, bool deferPrinting, bool &continueBidding)> Settle;
+    // The progress texts of the running actions (the settlement dialog's too), shown in the
+    // console's status bar and the main window's.
+    TProgressTexts Progress;
     // Questions and messages (tests answer them).
     std::function<bool(const QString &question)> Confirm;
     std::function<void(const QString &text)> ShowError;
@@ -207,6 +211,7 @@ public:
     QLabel *pnlVBHost;
     QLabel *pnlHost;
     QLabel *pnlAudio;
+    QLabel *pnlProgress;
 
     TAstaClientDataSet *adsCars;
     TAstaClientDataSet *adsSaleLine;

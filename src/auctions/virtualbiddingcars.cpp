@@ -129,6 +129,7 @@ void TfrmVirtualBidding::ClearBid()
 {
     if (!m_dataModule || !RowPresent())
         return;
+    const auto progress = Progress.Scope(QStringLiteral("Clear Bid in process..."));
     const int inventoryId = int(rowInteger("ID"));
     if (!m_dataModule->ConfirmClearBid(inventoryId, AuctionId))
         return;

@@ -40,7 +40,7 @@ namespace {
 const QString kWholeCarsSelect = QStringLiteral(
     "select AI.auction_id,AI.sale_line_id,AI.id,AI.seq_order,AI.ctrl_num,AI.no_sale_date, AI.acv,AI.year,AI.make,AI.model,"
     "AI.color,AI.vin,AI.picture1, upper(AI.run_number) as run_number,I.engine, I.body_type,I.trim_level,I.transmission,"
-    "I.mileage_actual,I.title_num, I.title_state,AI.year||' '||AI.make||' '||AI.model as vehicle, get_vehicle_options(AI.id) as "
+    "I.mileage_actual,I.title_num, I.title_state,concat_ws(' ',AI.year,AI.make,AI.model) as vehicle, get_vehicle_options(AI.id) as "
     "car_options, AI.bidder_id,AI.minimum_bid,AI.vendor_name,AI.filing_entity_name, AI.mileage_current,AI.is_paid,AI.is_sold,"
     "AI.willcall,AI.sale_date,AI.the_date, (select NVL(virbid_status,0) from pl_auction_sale_line ASL where "
     "ASL.auction_id=AI.auction_id and ASL.sale_line_id=AI.sale_line_id and ASL.virbid_inventory_id=AI.id) as virbid_status, "
@@ -261,8 +261,6 @@ void TfrmVirtualBiddingWholeCars::buildWholeCarControls()
 
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
-    progressPanel = new QLabel(stbVB);
-    stbVB->addWidget(progressPanel, 2);
 
     const auto action = [this](const char *name, const QString &caption, const QKeySequence &key, std::function<void()> run,
                                QAbstractButton *button) {
@@ -441,7 +439,7 @@ void TfrmVirtualBiddingWholeCars::UpdateActions()
 
 void TfrmVirtualBiddingWholeCars::showStatus(const QString &text)
 {
-    progressPanel->setText(text);
+    Progress.Set(text);
 }
 
 void TfrmVirtualBiddingWholeCars::visitRow()
@@ -481,7 +479,7 @@ void TfrmVirtualBiddingWholeCars::visitRow()
     if (TField *received = field("TITLE_STATE_RECEIVED_DATE"))
         fill("TITLE_IN_HANDS", received->IsNull() ? QStringLiteral("NO") : QStringLiteral("YES"));
     if (field("REPRESENTATIVE_NAME") && field("REPRESENTATIVE_NAME")->AsString().trimmed().isEmpty() && m_dataModule) {
-        showStatus(QStringLiteral("Looking for Representative of this Vendor for this Auction..."));
+        const auto progress = Progress.Scope(QStringLiteral("Looking for Representative of this Vendor for this Auction..."));
         ParamList keys;
         keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
         keys.add(QStringLiteral("filing_id"), rowInteger("FILING_ID"));
@@ -492,7 +490,6 @@ void TfrmVirtualBiddingWholeCars::visitRow()
                                                       "limit 1"),
                                        keys)
                  .trimmed());
-        showStatus(QString());
     }
     if (adsCars->state() != TDataSet::dsEdit)
         return;
@@ -521,8 +518,7 @@ bool TfrmVirtualBiddingWholeCars::SaveAuctionData()
         return false;
     if (adsCars->state() != TDataSet::dsEdit)
         return true;
-    showStatus(QStringLiteral("Saving Auction Data for a car in process..."));
-    const auto done = qScopeGuard([this] { showStatus(QString()); });
+    const auto progress = Progress.Scope(QStringLiteral("Saving Auction Data for a car in process..."));
     try {
         adsCars->Post();
     } catch (const ZException &e) {
@@ -582,8 +578,7 @@ void TfrmVirtualBiddingWholeCars::SetAsCurrentCar()
         return;
     if (adsCars->state() == TDataSet::dsEdit && !SaveAuctionData())
         return;
-    showStatus(QStringLiteral("Set As Current Car in process..."));
-    const auto done = qScopeGuard([this] { showStatus(QString()); });
+    const auto progress = Progress.Scope(QStringLiteral("Set As Current Car in process..."));
     addHistory(QString());
     AnnouncedCarId = 0;
     PreviousCarId = CurrentCarId;
@@ -652,8 +647,7 @@ void TfrmVirtualBiddingWholeCars::InitBid()
 
 void TfrmVirtualBiddingWholeCars::PlaceFixedIncrement(QPushButton *button)
 {
-    showStatus(QStringLiteral("Manual Place Bid in process..."));
-    const auto done = qScopeGuard([this] { showStatus(QString()); });
+    const auto progress = Progress.Scope(QStringLiteral("Manual Place Bid in process..."));
     const QString hint = button->toolTip();
     if (const std::optional<qint64> bid = FixedIncrementBid(LastAmount, hint))
         m_calls->PlaceBid(CurrentCarId, *bid, TBiddingCalls::Opening);
@@ -669,8 +663,7 @@ void TfrmVirtualBiddingWholeCars::SetLightFrom(QPushButton *button)
 {
     if (rowSold(QStringLiteral("This Vehicle is sold! It is too late to change Vehicle Light(s)!")) || CurrentCarId <= 0)
         return;
-    showStatus(QStringLiteral("Setting Vehicle Light in process..."));
-    const auto done = qScopeGuard([this] { showStatus(QString()); });
+    const auto progress = Progress.Scope(QStringLiteral("Setting Vehicle Light in process..."));
     const QString refused = m_calls->SetLight(CurrentCarId, button->property("lightTag").toInt());
     if (!refused.isEmpty())
         addHistory(refused);
@@ -705,8 +698,7 @@ void TfrmVirtualBiddingWholeCars::HandleVBMessage(const ParamList &event)
 
 void TfrmVirtualBiddingWholeCars::LastBid()
 {
-    showStatus(QStringLiteral("Last Bid Procedure in process..."));
-    const auto done = qScopeGuard([this] { showStatus(QString()); });
+    const auto progress = Progress.Scope(QStringLiteral("Last Bid Procedure in process..."));
     AutoWasOn = false;
     if (cbAuto->isChecked()) {
         AutoWasOn = true;
@@ -738,8 +730,7 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
 {
     if (!RowPresent() || !m_dataModule)
         return;
-    showStatus(ifSale ? QStringLiteral("IF Sale in process...") : QStringLiteral("Sale in process..."));
-    const auto done = qScopeGuard([this] { showStatus(QString()); });
+    const auto progress = Progress.Scope(ifSale ? QStringLiteral("IF Sale in process...") : QStringLiteral("Sale in process..."));
     // The sale the clerk is asked about is the one settled: bid events handled while the
     // lookups and the prompt wait must not change the vehicle or the amount under it.
     const int auctionId = AuctionId;
@@ -818,8 +809,7 @@ void TfrmVirtualBiddingWholeCars::NoSale()
         ShowError(QStringLiteral("This Vehicle Has Already Been SOLD On %1!!!").arg(soldOn));
         return;
     }
-    showStatus(QStringLiteral("No Sale in process..."));
-    const auto done = qScopeGuard([this] { showStatus(QString()); });
+    const auto progress = Progress.Scope(QStringLiteral("No Sale in process..."));
     if (!RowPresent())
         return;
     const QString refused = setStatus(CurrentCarId, NotSold);

@@ -88,7 +88,6 @@ public:
     QLineEdit *txtStart;
     QPushButton *btnStart;
 
-    QLabel *progressPanel;
 
     TAstaClientDataSet *adsAuctioneers;
     TAstaClientDataSet *adsBlockClerks;

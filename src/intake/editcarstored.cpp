@@ -22,6 +22,7 @@
 std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenTowCall;
 std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenCarEditor;
 std::function<void(int)> TfrmEditCarStored::PreviewStorageInvoice;
+std::function<void(TdmMain &, qint64, QWidget *)> TfrmEditCarStored::OpenCharges;
 
 namespace {
 
@@ -175,13 +176,18 @@ TfrmEditCarStored::TfrmEditCarStored(TdmMain *dataModule, QWidget *parent)
     actClearPayee = Named("actClearPayee", new QAction(QStringLiteral("Clear..."), this));
     actClearPayee->setToolTip(QStringLiteral("Clear all payee information"));
     connect(actClearPayee, &QAction::triggered, this, [this] { ClearPayee(true); });
-    // The vehicle's charges and payments belong to the accounting side.
+    // The vehicle's charges and payments belong to the accounting side, which binds the charges;
+    // its payments window is not part of this version yet.
     actVendorCharges = Named("actVendorCharges", new QAction(QStringLiteral("Charges..."), this));
+    connect(actVendorCharges, &QAction::triggered, this, [this] {
+        if (!ApplyChanges() || !OpenCharges || !DataModule())
+            return;
+        OpenCharges(*DataModule(), Key.toLongLong(), this);
+        rereadVehicle();
+    });
     actVendorPayments = Named("actVendorPayments", new QAction(QStringLiteral("Payments..."), this));
-    for (QAction *later : {actVendorCharges, actVendorPayments}) {
-        later->setEnabled(false);
-        later->setToolTip(NotAvailableHint(QStringLiteral("the vehicle's charges and payments")));
-    }
+    actVendorPayments->setEnabled(false);
+    actVendorPayments->setToolTip(NotAvailableHint(QStringLiteral("the vehicle's payments")));
     QList<QWidget *> buttons;
     for (QAction *a : {actOpenTowCall, actClearPayeeId, actClearPayee, actVendorCharges, actStorageInvoice, actVendorPayments,
                        actMoveOffLot, actOpenInventory, actApplyChanges}) {
@@ -224,6 +230,8 @@ void TfrmEditCarStored::updateActions()
     actOpenTowCall->setEnabled(hasDetail() && bool(OpenTowCall));
     actStorageInvoice->setEnabled(hasDetail());
     actOpenInventory->setEnabled(bool(OpenCarEditor));
+    actVendorCharges->setEnabled(bool(OpenCharges));
+    actVendorCharges->setToolTip(OpenCharges ? QString() : NotAvailableHint(QStringLiteral("the vehicle's charges")));
 }
 
 void TfrmEditCarStored::LoadData()

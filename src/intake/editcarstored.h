@@ -52,6 +52,7 @@ public:
     static std::function<void(TdmMain &dataModule, qint64 towCallId, QWidget *parent)> OpenTowCall;
     static std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> OpenCarEditor;
     static std::function<void(int inventoryId)> PreviewStorageInvoice;
+    static std::function<void(TdmMain &dataModule, qint64 inventoryId, QWidget *parent)> OpenCharges;
 
 private:
     bool hasDetail() const;

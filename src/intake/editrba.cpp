@@ -7,6 +7,7 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/gridlookup.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -251,6 +252,8 @@ TfrmEditRBA::TfrmEditRBA(TdmMain *dataModule, QWidget *parent)
     yardsLayout->addLayout(yardRow);
     grdPlanYards = grid(yards, "grdPlanYards", adsPlanYards,
                         {{QStringLiteral("yard_id"), QStringLiteral("Yard Name")}, {QStringLiteral("seq_order"), QStringLiteral("Order")}});
+    // The column stores the yard's id and shows its name.
+    SetGridLookup(grdPlanYards, QStringLiteral("yard_id"), adsYards, QStringLiteral("id"), QStringLiteral("name"));
     yardsLayout->addWidget(grdPlanYards, 1);
     if (top)
         top->addWidget(split, 1);

@@ -1,5 +1,6 @@
 #include "intake/edittowcallfast.h"
 
+#include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -218,12 +219,15 @@ void TfrmEditTowCallFast::FinishEdit(int modalResult)
     } else if (adsTowCallCars->isEditing()) {
         adsTowCallCars->Cancel();
     }
-    // A cancelled new call goes with its item (the keys cascade); a kept one gets its bare truck.
+    // A cancelled new call goes with its item (the keys cascade); a kept one gets its bare truck,
+    // in the post's transaction: a call whose truck could not be written is not kept, and the
+    // entry stays open with the database's message.
     TfrmEditData::FinishEdit(modalResult);
     if (modalResult == ModalResult::Ok && call > 0 && DataModule()) {
         ParamList params;
         params.add(QStringLiteral("id"), call);
-        DataModule()->ExecSQL(QStringLiteral("insert into pl_tow_call_trucks (tow_call_id) values (:id)"), params);
+        if (!DataModule()->ExecSQL(QStringLiteral("insert into pl_tow_call_trucks (tow_call_id) values (:id)"), params))
+            throw EDatabaseError(DataModule()->LastSQLError());
     }
     for (TAstaClientDataSet *data : findChildren<TAstaClientDataSet *>(QString(), Qt::FindDirectChildrenOnly))
         if (data != adsMaster)

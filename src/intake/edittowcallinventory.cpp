@@ -72,14 +72,6 @@ QWidget *TfrmEditTowCall::buildInventoryTab()
     layout->addLayout(actions);
     layout->addWidget(buildInventoryPanel(page));
     layout->addStretch(1);
-    // The stored-vehicle editor and the storage invoice belong to the storage desk, which binds
-    // them at start.
-    if (!TowDeskDoors().EditCarStored)
-        actOpenInventory->setToolTip(NotAvailableHint(QStringLiteral("the stored-vehicle editor")));
-    if (!TowDeskDoors().StorageInvoice)
-        actStorageInvoice->setToolTip(NotAvailableHint(QStringLiteral("the storage invoice")));
-    if (!TowDeskDoors().VehicleCharges)
-        actCarCharges->setToolTip(NotAvailableHint(QStringLiteral("the vehicle charges")));
 
     connect(actCreateInventory, &QAction::triggered, this, [this] { CreateInventory(); });
     connect(actClearInventory, &QAction::triggered, this, [this] { ClearInventory(); });
@@ -248,6 +240,14 @@ void TfrmEditTowCall::updateInventoryActions()
     actClearInventory->setEnabled(linked);
     actStorageInvoice->setEnabled(linked && bool(TowDeskDoors().StorageInvoice));
     actCarCharges->setEnabled(linked && bool(TowDeskDoors().VehicleCharges));
+    // The stored-vehicle editor, the storage invoice and the charges are bound at start by the
+    // libraries that own them; the hints say which are missing.
+    const auto hint = [](QAction *action, bool bound, const QString &what) {
+        action->setToolTip(bound ? action->text() : NotAvailableHint(what));
+    };
+    hint(actOpenInventory, bool(TowDeskDoors().EditCarStored), QStringLiteral("the stored-vehicle editor"));
+    hint(actStorageInvoice, bool(TowDeskDoors().StorageInvoice), QStringLiteral("the storage invoice"));
+    hint(actCarCharges, bool(TowDeskDoors().VehicleCharges), QStringLiteral("the vehicle charges"));
     // The panel edits the linked vehicle itself, whether or not its editor can be opened.
     pnlInventory->setEnabled(linked);
 }

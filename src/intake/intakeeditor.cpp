@@ -131,7 +131,7 @@ QString StoredVehicleSql(const QString &keyParam)
     // The server's balance comes before the vehicle's own fin_result column, which is empty until
     // the first posting: a field is found by the first column of its name.
     return QStringLiteral("select pl_get_fin_result_current(I.id) as fin_result, I.*, V.id as vendor_id,V.name as vendor_name, "
-                          "V.address as vendor_address, V.city||', '||V.state||' '||V.zip as vendor_csz, Y.short_name as "
+                          "V.address as vendor_address, concat(V.city,', ',concat_ws(' ',V.state,V.zip)) as vendor_csz, Y.short_name as "
                           "yard_short_name,Y.name as yard_name from pl_inventory I left join pl_orgbox O on O.id=I.filing_id left "
                           "join pl_company V on V.id=O.company_id left join pl_location Y on Y.id=I.location_id where I.id=:")
         + keyParam;

@@ -73,7 +73,7 @@ QString boardRows()
                "nvl(I.sched_pickup_end_time,I.sched_pickup_start_time) as sched_pickup_end_time, "
                "lpad(to_char(I.sched_pickup_start_time),2,'0')||'-'|| "
                "lpad(to_char(nvl(I.sched_pickup_end_time,I.sched_pickup_start_time)+1),2,'0') as time_label, "
-               "(substr(nvl(I.location_zip,'00000'),1,5)||': '||I.year||' '||I.make||' '||I.model) as car_label,")
+               "(substr(nvl(I.location_zip,'00000'),1,5)||': '||concat_ws(' ',I.year,I.make,I.model)) as car_label,")
         + markColumns()
         + QStringLiteral(
             " from pl_inventory I,(select id,1 as car_label from pl_inventory) A,pl_location Y,pl_orgbox O,pl_company C "

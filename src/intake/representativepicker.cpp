@@ -331,7 +331,7 @@ void TfrmAdjusterVendorSelect::SetReportTo()
     const bool read = attempt([&] {
         TAstaClientDataSet query(nullptr, adsMaster->Connection());
         query.SetSQL(QStringLiteral(
-            "select O.id,OT.name||': '||O.name||', '||O.address1||' '||O.city||' '||O.state||' '||O.zip as name from pl_orgbox O, "
+            "select O.id,concat(OT.name,': ',O.name,', ',concat_ws(' ',O.address1,O.city,O.state,O.zip)) as name from pl_orgbox O, "
             "pl_orgbox_type OT where O.id<>%1 and OT.id=O.type and O.type in (%2) and O.id not in (select ORS.parent_orgbox_id "
             "from pl_orgbox_relationship ORS where ORS.child_orgbox_id=%1) and O.id in (select T.id from pl_orgbox T where "
             "T.company_id = (select T.company_id from pl_orgbox T where T.id=%1)) order by OT.is_vendor_orgbox,upper(O.name)")

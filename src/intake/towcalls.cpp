@@ -29,7 +29,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -162,14 +161,8 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
         if (dm())
             ScanTowCallDocument(*dm(), callId, documentType);
     };
-    HandToMailClient = [](const QString &recipient, const QString &subject, const QString &attachment) {
-        QUrl url(QStringLiteral("mailto:") + recipient);
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("subject"), subject);
-        query.addQueryItem(QStringLiteral("attach"), attachment);
-        url.setQuery(query);
-        return QDesktopServices::openUrl(url);
-    };
+    SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
+    OpenFile = [](const QString &file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
     BuildCallPdf = [this](qint64 callId) { return TDocConverter(dm()).BuildTowCallPDF(callId); };
 
     buildLists();
@@ -208,9 +201,9 @@ void TfrmTowAssignments::buildLists()
                        "decode(D.cleared_date,null,0,1) as cb_cleared, "
                        "nvl((select sum(nvl(C.amount,0)) from pl_tow_call_charges C where C.tow_call_detail_id=D.id),0) "
                        "as total_amount, "
-                       "D.pickup_address_1||' '||D.pickup_city||' '||D.pickup_state||' '||D.pickup_zip as pickup_loc, "
-                       "D.delivery_address1||' '||D.delivery_city||' '||D.delivery_state||' '||D.delivery_zip as delivery_loc, "
-                       "D.year||' '||D.make||' '||D.model||' '||D.color as vehicle_details "
+                       "concat_ws(' ',D.pickup_address_1,D.pickup_city,D.pickup_state,D.pickup_zip) as pickup_loc, "
+                       "concat_ws(' ',D.delivery_address1,D.delivery_city,D.delivery_state,D.delivery_zip) as delivery_loc, "
+                       "concat_ws(' ',D.year,D.make,D.model,D.color) as vehicle_details "
                        "from pl_tow_call_details D left join pl_inventory I on I.id=D.inventory_id "
                        "left join pl_location Y on Y.id=I.location_id where D.tow_call_id=:id) TT order by TT.id")
             .arg(VehicleProgressSql()));
@@ -806,7 +799,19 @@ void TfrmTowAssignments::EmailDocsAsPdf()
                      .arg(1)
                      .arg(QFileInfo(pdf).absolutePath())))
         return;
-    if (!HandToMailClient || !HandToMailClient(recipient, subject, pdf))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
+    // The PDF goes as an attachment through the mail program's own path; a mail program that
+    // cannot take it leaves the user the PDF to send by hand, and says why.
+    TMailMessage message;
+    if (IsValidMailAddress(recipient))
+        message.To = {recipient};
+    message.Subject = subject;
+    message.Attachments = {pdf};
+    QString error;
+    if (!SendMailMessage || !SendMailMessage(message, &error)) {
+        ShowMessage(QStringLiteral("The mail could not be handed to a mail program: %1\r\nThe PDF opens instead.")
+                        .arg(error.isEmpty() ? QStringLiteral("none is set up") : error));
+        if (OpenFile)
+            OpenFile(pdf);
+    }
     gridMain->viewport()->update();
 }

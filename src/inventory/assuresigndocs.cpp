@@ -538,7 +538,7 @@ TfrmAllAssureSignDocs::TfrmAllAssureSignDocs(QWidget *parent, TdmMain *dataModul
     setObjectName(QStringLiteral("frmAllAssureSignDocs"));
     setWindowTitle(QStringLiteral("All AssureSign Documents"));
     resize(1100, 600);
-    adsMaster->SetSQL(QStringLiteral("select P.*,I.ctrl_num,I.year||' '||I.make||' '||I.model as vehicle_desc,I.vin "
+    adsMaster->SetSQL(QStringLiteral("select P.*,I.ctrl_num,concat_ws(' ',I.year,I.make,I.model) as vehicle_desc,I.vin "
                                      "from pl_inventory_env P, pl_inventory I where I.pool_id = :id and I.id = P.inventory_id "
                                      "and nvl(I.action_pending,0)<>0 order by I.ctrl_num, P.date_created"));
     adsMaster->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);

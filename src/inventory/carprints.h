@@ -23,6 +23,11 @@ struct TCarEditorPrints
     std::function<void(int inventoryId, const QString &recipient, const QString &subject)> GuaranteeLetterEmail;
     // A picture of the editor on one page of the "DefaultReport" printer.
     std::function<void(const QImage &screen)> Screen;
+    // The pickup order and the sticker set as PDF files in Base64, for the tow company's system;
+    // empty when the PDF could not be made.
+    std::function<QString(int inventoryId)> PickupOrderPdfBase64, StickersPdfBase64;
+    // Both PDFs mailed to the tow company under the subject.
+    std::function<void(int inventoryId, const QString &recipient, const QString &subject)> PickupOrderAndStickersEmail;
 };
 
 TCarEditorPrints &CarEditorPrints();

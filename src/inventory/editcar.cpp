@@ -19,6 +19,7 @@
 #include "inventory/docmanager.h"
 #include "inventory/poolsettings.h"
 #include "inventory/carprints.h"
+#include "inventory/locate.h"
 #include "common/zexception.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace EditCarParts;
 
@@ -198,7 +201,8 @@ void TfrmEditCar::buildSubTabs()
                             Named("txtNICBMake", NewDropDownLookupCombo(tsElecInfo, [this] { txtNICBMakeBeforeDropDown(); })));
     txtNICBMake->SetDataSource(adsMaster, QStringLiteral("NICB_MAKE"));
     txtNICBMake->SetLookup(adsNICBMake, QStringLiteral("code"), QStringLiteral("make"));
-    elec->setRowStretch(4, 1);
+    buildIntegration(tsElecInfo);
+    elec->setRowStretch(elec->rowCount(), 1);
 
     buildQSalePage();
     buildTowOutPages();
@@ -550,6 +554,14 @@ void TfrmEditCar::openLookup(TAstaClientDataSet *dataSet, const QString &param, 
         RefreshDataSet(dataSet);
 }
 
+bool TfrmEditCar::HoldsRight(const char *right)
+{
+    // The rights live on the Locate tab, which the security settings were applied to; a run
+    // without one has no settings that could withhold them.
+    TfrmLocate *locate = TfrmLocate::Current();
+    return !locate || locate->HoldsRight(right);
+}
+
 void TfrmEditCar::LoadLookups()
 {
     TdmMain *dm = DataModule();
@@ -599,13 +611,15 @@ void TfrmEditCar::LoadLookups()
     ShowCurrentAuction();
     gbBuyerDelivery->setVisible(buyer.toLongLong() >= 1);
 
-    // The yard changes only before the vehicle is on the lot and sold, unless the user may.
+    // The yard changes only before the vehicle is on the lot and sold, unless the user holds
+    // the right for the vehicle's state; the Tow In tab is a right of its own.
     const bool onLot = !text(adsMaster, "MOVED_TO_LOT_DATE").isEmpty();
     const bool sold = !text(adsMaster, "SALE_DATE").isEmpty();
-    const bool privileged = dm->IsPrivilegedUser();
-    const bool yardEditable = (!onLot && !sold) || (onLot && !sold && privileged) || (sold && privileged);
+    const bool yardEditable = (!onLot && !sold) || (onLot && !sold && HoldsRight(TfrmChildCarData::kRightYardOnLot))
+                              || (sold && HoldsRight(TfrmChildCarData::kRightYardSold));
     for (TDBLookupCombo *yard : {cmbLocation, cmbLocationTowIn})
         yard->DataLink().SetReadOnly(!yardEditable);
+    pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsTowIn), HoldsRight(TfrmChildCarData::kRightTowInTab));
 
     showDPVPage();
     pcCarInfo->setTabVisible(pcCarInfo->indexOf(tsQSale), PoolNumber(dm, "qsale_active") != 0 && !sold
@@ -834,11 +848,32 @@ void TfrmEditCar::RewriteDates()
 void TfrmEditCar::FinishEdit(int modalResult)
 {
     m_finishingOk = modalResult != ModalResult::Cancel;
+    if (modalResult == ModalResult::Cancel && InsertMode && adsMaster->Active() && !adsMaster->IsEmpty()) {
+        deleteInsertedVehicle();
+        return;
+    }
     const bool closed = ClosedForUser();
     TfrmEditData::FinishEdit(modalResult);
     // In the post's transaction: the dates land with the row or not at all.
     if (modalResult == ModalResult::Ok && !closed && adsMaster->Active() && !adsMaster->IsEmpty())
         RewriteDates();
+}
+
+void TfrmEditCar::deleteInsertedVehicle()
+{
+    // The trail says a vehicle was deleted only when it was: the delete and its log line land
+    // in one transaction, the log after the delete, or neither does.
+    const QVariant id = number(adsMaster, "ID");
+    TDataConnection *connection = DataConnection();
+    std::optional<TScopedTransaction> transaction;
+    if (connection)
+        transaction.emplace(*connection);
+    TfrmEditData::FinishEdit(ModalResult::Cancel);
+    TAstaClientDataSet *log = DataModule()->adsLogDeleteCar;
+    log->ParamByName(QStringLiteral("IID"))->SetValue(id);
+    log->ExecProc();
+    if (transaction)
+        transaction->commit();
 }
 
 void TfrmEditCar::AfterFinishEdit()
@@ -905,13 +940,6 @@ void TfrmEditCar::btnCancelClick()
         if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Really want to DELETE this Vehicle?"))
             || !ConfirmYesNo(windowTitle(), QStringLiteral("Are You Sure You Want to DELETE this Vehicle?")))
             return;
-        TAstaClientDataSet *log = DataModule()->adsLogDeleteCar;
-        try {
-            log->ParamByName(QStringLiteral("IID"))->SetValue(number(adsMaster, "ID"));
-            log->ExecProc();
-        } catch (...) {
-            // The deletion goes ahead without its log line.
-        }
     }
     ClosingByCancel = true;
     TfrmEditBase::btnCancelClick();

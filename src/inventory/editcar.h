@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class TAstaClientDataSet;
 class QLabel;
@@ -282,6 +283,18 @@ public:
     std::function<qint64()> PickQSaleBuyer;
     void actQSaleCarExecute();
 
+    // Whether the user holds a right of the vehicle lists (TfrmChildCarData::kRight...).
+    bool HoldsRight(const char *right);
+
+    // Elec.Info: the events to the assignment provider and the tow company's system.
+    QList<QPushButton *> IntegrationButtons;
+    QCheckBox *chkSendDocsEmail = nullptr;
+    QCheckBox *chkSendDocsTowerApi = nullptr;
+    void UpdateIntegrationButtons();
+    // After the question and Apply: the event of the step (CREATE, UPDATE, CANCEL, CREATE_TOW,
+    // UPDATE_TOW, CANCEL_TOW) with the tow's papers as the step and the boxes say.
+    void RunIntegrationStep(const QString &event, const QString &question);
+
 protected:
     // After a scan stored files of the vehicle: an editor that lists them lists them again.
     virtual void AfterDocumentScan() {}
@@ -342,6 +355,7 @@ public Q_SLOTS:
     void SaveandPrintScreen1Click();
     void reject() override;
 
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
@@ -362,7 +376,13 @@ protected:
     // Saves (OK), then prints for the vehicle when the editor closed with OK.
     void okAndThen(const std::function<void(int id)> &print);
 
+
 private:
+    // Cancel of a new vehicle: deletes it and logs the deletion in one transaction.
+    void deleteInsertedVehicle();
+    void buildIntegration(QWidget *page);
+    void storeTowDocuments(qint64 id);
+    void emailTowDocuments(qint64 id);
     void buildHeader();
     void buildSubTabs();
     void buildDamagePage();

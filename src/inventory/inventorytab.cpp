@@ -2,7 +2,6 @@
 #include "inventory/trackercars.h"
 
 #include "inventory/rowslot.h"
-#include "frame/bases/notavailable.h"
 #include "frame/connection/modalresult.h"
 
 #include "common/paramlist.h"
@@ -237,23 +236,41 @@ void TfrmActive::buildFinds()
     };
     flag(mnuStatus, "actFindRepoItems", QStringLiteral("Repossession Items"), "repo_car", QStringLiteral("1"), CarFilter::Equals);
     flag(mnuStatus, "actFindDealerItems", QStringLiteral("Dealer Items"), "dealer_car", QStringLiteral("1"), CarFilter::Equals);
-    QMenu *third = mnuStatus->addMenu(QStringLiteral("Thrid Party Loss"));
-    flag(third, "actFindThirdPartyLoss", QStringLiteral("Third Party Loss"), "third_party_loss", QStringLiteral("1"), CarFilter::Equals);
-    flag(third, "actFindNotThirdPartyLoss", QStringLiteral("Not Third Party Loss"), "third_party_loss", QStringLiteral("1"),
-         CarFilter::Differs);
-    QMenu *keys = mnuStatus->addMenu(QStringLiteral("Keys"));
-    flag(keys, "actFindKeysExempt", QStringLiteral("Keys Exempt"), "keys_exempt", QStringLiteral("1"), CarFilter::Equals);
-    flag(keys, "actFindNoKeys", QStringLiteral("No Keys"), "keys", QStringLiteral("1"), CarFilter::Differs);
-    flag(keys, "actFindHasKeys", QStringLiteral("Has Keys"), "keys", QStringLiteral("1"), CarFilter::Equals);
+    AddThirdPartyLossFinds(mnuStatus);
+    AddKeyFinds(mnuStatus);
     flag(mnuSpecial, "actFindNoACV", QStringLiteral("No ACV"), "acv", QString(), CarFilter::Empty);
     flag(mnuSpecial, "actFindNoMinimumBid", QStringLiteral("No Minimum Bid"), "minimum_bid", QString(), CarFilter::Empty);
-    for (const auto &[name, caption] : {std::pair{"actFindVehicleTypeList", "Vehicle Type (Dropdown Values)..."},
-                                        std::pair{"actFindVehicleType", "Vehicle Type..."},
-                                        std::pair{"actFindVehicleClass", "Vehicle Class..."}}) {
-        QAction *a = AddFind(mnuSpecial, name, QLatin1String(caption), R::Pending, {});
-        a->setToolTip(NotAvailableHint(QStringLiteral("the vehicle type finds")));
-        a->setStatusTip(a->toolTip());
-    }
+    // Finds of a value the user picks from a lookup: the column, the chosen text, the kind and
+    // the shortest text the find takes.
+    const auto picked = [this](const char *name, const QString &caption, const QString &label, std::function<QString()> lookup,
+                               const char *field, int kind, int minLength) {
+        AddFind(mnuSpecial, name, caption, R::Custom, [this, label, lookup, field, kind, minLength] {
+            TFilterAnswer answer;
+            if (PromptFilterPage && PromptFilterPage(0, QStringLiteral("Select..."), label, QString(), lookup(), false, answer)
+                && !answer.Value.trimmed().isEmpty())
+                SetFieldFilter(QLatin1String(field), answer.Value.trimmed(), QString(), kind, minLength);
+        }, [this, field] { return ListHasField(QLatin1String(field)); });
+    };
+    // The distinct values of a column of the pool's vehicles; column names come from this code.
+    const auto distinctOf = [this](const QString &column) {
+        return [this, column] {
+            return QStringLiteral("select row_number() over (order by %1) as key, %1 as display from (select distinct "
+                                  "upper(trim(%2)) as %1 from v_pl_inventory where pool_id=%3 and %2 is not null) V order by %1")
+                .arg(QStringLiteral("value_") + column, column)
+                .arg(Session().PoolId);
+        };
+    };
+    picked("actFindVehicleTypeList", QStringLiteral("Vehicle Type (Dropdown Values)..."), QStringLiteral("Vehicle Type"),
+           [this] {
+               return QStringLiteral("select row_number() over (order by upper(sdesc)) as key, sdesc as display from qx_string "
+                                     "where stringtype=35 and skey=%1 order by upper(sdesc)")
+                   .arg(QuoteString(PoolText(QStringLiteral("domain_shortname")).toUpper(), QStringLiteral("'")));
+           },
+           "type", CarFilter::EqualsAnyCase, 1);
+    picked("actFindVehicleType", QStringLiteral("Vehicle Type..."), QStringLiteral("Vehicle Type"), distinctOf(QStringLiteral("type")),
+           "type", CarFilter::Contains, 3);
+    picked("actFindVehicleClass", QStringLiteral("Vehicle Class..."), QStringLiteral("Vehicle Class"), distinctOf(QStringLiteral("class")),
+           "class", CarFilter::Contains, 3);
 }
 
 void TfrmActive::buildActionMenu()

@@ -14,6 +14,8 @@
 #include "frame/mainwindow/mainwindow.h"
 #include "intake/emptyassignments.h"
 #include "frame/startup/handheldmode.h"
+#include "frame/services/scanning.h"
+#include "inventory/faxscannedfiles.h"
 #include "inventory/docmanager.h"
 #include "inventory/inventoryevents.h"
 #include "inventory/settlementcalculator.h"
@@ -91,6 +93,14 @@ void RegisterInventoryWindows(TFrameRegistry &registry)
     };
     TfrmCreateEmptyAssignments::OpenEvents = [](TdmMain &dataModule, qint64 inventoryId) {
         EditVehicleEvents(dataModule, inventoryId);
+    };
+    // "Prompt For E-Fax/E-Mail after Scan": the scanned pages go to the fax and mail window.
+    TScanService::DefaultOfferFaxOrMail() = [](TdmMain *dataModule, int vehicleId, const QString &documentType,
+                                               const QStringList &files) {
+        TfrmFaxScannedCarFiles window(dataModule);
+        window.DocType = documentType;
+        window.Files = files;
+        window.Execute(vehicleId, false);
     };
     registry.AddDataModuleMenus([](TfrmMainBase &window, TdmMain *dataModule) {
         TfrmHandHeldMode::OpenCheckInReader() = [dataModule](const QString &mode, QWidget *) {

@@ -32,7 +32,7 @@ QString quoted(const QString &text)
 }
 
 // The pages of the filter dialog the finds use.
-enum FilterPage { fkLookupValue = 0, fkValue = 2, fkRange = 3, fkDateRange = 5, fkLookupAndDateRange = 7, fkTwoLookups = 8,
+enum FilterPage { fkLookupValue = 0, fkValue = 2, fkRange = 3, fkDate = 4, fkDateRange = 5, fkLookupAndDateRange = 7, fkTwoLookups = 8,
                   fkDateAndText = 9 };
 
 // A date as the filter dialog gives it ("05-JAN-2026").
@@ -378,12 +378,6 @@ void TfrmLocate::buildFinds()
                            kind == CarFilter::NotEmpty ? 0 : 1);
         };
     };
-    const auto later = [this](QMenu *menu, const char *name, const QString &caption, const QString &what) {
-        QAction *a = AddFind(menu, name, caption, TActionRule::Pending, {});
-        a->setToolTip(NotAvailableHint(what));
-        a->setStatusTip(NotAvailableHint(what));
-        return a;
-    };
 
     actFindStockNumbersBetween = AddFind(&tabFinds, "actFindStockNumbersBetween", QStringLiteral("Stock #s Between..."), R::Always, [this] {
         TFilterAnswer answer;
@@ -412,9 +406,7 @@ void TfrmLocate::buildFinds()
 
     // ---- Status ----
     mnuStatus->addSeparator();
-    QMenu *third = mnuStatus->addMenu(QStringLiteral("Third Party Loss"));
-    later(third, "actFindThirdPartyLoss", QStringLiteral("Third Party Loss"), QStringLiteral("the third-party finds"));
-    later(third, "actFindNotThirdPartyLoss", QStringLiteral("Not Third Party Loss"), QStringLiteral("the third-party finds"));
+    AddThirdPartyLossFinds(mnuStatus);
     QMenu *acceptance = mnuStatus->addMenu(QStringLiteral("Needs Acceptance"));
     for (const auto &[name, caption, list] : {std::tuple{"actFindNeedAcceptAll", "All Items", "0,1"},
                                              std::tuple{"actFindNeedAcceptVehicles", "Vehicle Items", "0"},
@@ -521,15 +513,8 @@ void TfrmLocate::buildFinds()
         rawFind(QStringLiteral("Repo Items"),
                 QStringLiteral("(id in (select D.id from pl_inventory D where D.pool_id=%1 and nvl(repo_car,0)<>0))").arg(PoolId()));
     });
-    QMenu *keys = mnuStatus->addMenu(QStringLiteral("Keys"));
-    later(keys, "actFindKeysExempt", QStringLiteral("Keys Exempt"), QStringLiteral("the key finds"));
-    later(keys, "actFindNoKeys", QStringLiteral("No Keys"), QStringLiteral("the key finds"));
-    later(keys, "actFindHasKeys", QStringLiteral("Has Keys"), QStringLiteral("the key finds"));
-    QMenu *events = mnuStatus->addMenu(QStringLiteral("Vehicles With Event"));
-    later(events, "actFindOpenEvent", QStringLiteral("Vehicles With Open Event..."), QStringLiteral("inventory events"));
-    later(events, "actFindFinishedEventDate", QStringLiteral("Vehicles With Finished Event (by date)..."), QStringLiteral("inventory events"));
-    later(events, "actFindFinishedEvent", QStringLiteral("Vehicles With Finished Event..."), QStringLiteral("inventory events"));
-    later(events, "actFindWithEvent", QStringLiteral("Vehicles With Event..."), QStringLiteral("inventory events"));
+    AddKeyFinds(mnuStatus);
+    AddEventFinds(mnuStatus);
     QMenu *qsale = mnuStatus->addMenu(QStringLiteral("QSale Vehicles"));
     for (const auto &[name, caption, flagTest, text] :
          {std::tuple{"actFindQSaleActive", "QSale Active Vehicles", "nvl(qsale_flag,0)<>0", "Active QSale Cars"},
@@ -683,8 +668,20 @@ void TfrmLocate::buildFinds()
                     .arg(PoolId()));
     });
     mnuSpecial->addSeparator();
-    later(mnuSpecial, "actFindNewDocuments", QStringLiteral("New Documents Uploaded After..."),
-          QStringLiteral("the find by uploaded documents"));
+    AddFind(mnuSpecial, "actFindNewDocuments", QStringLiteral("New Documents Uploaded After..."), R::Always, [this] {
+        TFilterAnswer answer;
+        answer.Value = FilterDateText(QDate::currentDate());
+        if (!prompt(fkDate, QStringLiteral("Select Date..."), QStringLiteral("New Docs After"), QString(), answer)
+            || clientDate(answer.Value) == answer.Value.trimmed())
+            return;
+        const QString after = answer.Value.trimmed().toUpper();
+        rawFind(QStringLiteral("New Docs After %1").arg(after),
+                QStringLiteral(" (id in (  select I.id from   (SELECT distinct a.object_id FROM s3file a where a.pool_id=%1    and "
+                               "a.object_type='CARPHOTOS'    and trunc(a.ddate)>=to_date(%2,'DD-MON-YYYY')) S, pl_inventory I   "
+                               "where S.object_id=I.id))")
+                    .arg(PoolId())
+                    .arg(quoted(after)));
+    });
 }
 
 void TfrmLocate::buildActionMenu()
@@ -784,7 +781,8 @@ void TfrmLocate::changeYard()
                                          "pool_id=%1 order by upper(short_name),upper(name) ").arg(PoolId());
     if (!prompt(0, QStringLiteral("Select..."), QStringLiteral("Vehicle Yard"), yards, answer))
         return;
-    const qint64 yard = answer.Value.trimmed().toLongLong();
+    // The lookup answers the yard's display text in Value and its key in Value2.
+    const qint64 yard = answer.Value2.trimmed().toLongLong();
     if (yard <= 0)
         return;
     ParamList values;

@@ -2,11 +2,13 @@
 
 #include "frame/controls/formbuilder.h"
 #include "frame/controls/radiogroup.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
 #include "inventory/carphotostore.h"
 #include "inventory/photorules.h"
 #include "inventory/poolsettings.h"
+#include "common/zexception.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString kSection = QStringLiteral("PhotosDaemon");
@@ -34,6 +38,32 @@ QString withSlash(const QString &folder)
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
         return folder;
     return folder + QLatin1Char('/');
+}
+
+// The first row of a query as texts (empty when there is none), or nullopt when the query
+// failed, with the database's message in error: the daemon must tell "no such vehicle" from
+// "the server did not answer".
+std::optional<QStringList> firstRow(TdmMain *dataModule, const QString &sql, const ParamList &params, QString &error)
+{
+    try {
+        TAstaClientDataSet query(nullptr, dataModule->DataConnection());
+        query.setObjectName(QStringLiteral("qryPhotosDaemon"));
+        query.SetSQL(sql);
+        for (const ParamItem &item : params)
+            query.ParamByName(item.name())->SetValue(item.toVariant());
+        query.Open();
+        QStringList values;
+        if (!query.Eof()) {
+            for (int i = 0; i < query.FieldCount(); ++i)
+                values << query.Field(i)->AsString();
+        }
+        return values;
+    } catch (const ZException &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -275,11 +305,19 @@ void TCarPhotosDaemon::processSet(const QStringList &files)
     ParamList params;
     params.add(QStringLiteral("pool"), pool);
     params.add(QStringLiteral("num"), number);
-    const QString found = m_dataModule->GetSQLValue(
+    QString error;
+    const std::optional<QStringList> found = firstRow(
+        m_dataModule,
         byStock ? QStringLiteral("select id from pl_inventory where pool_id=:pool and ctrl_num=:num")
                 : QStringLiteral("select id from pl_inventory where pool_id=:pool and id=:num"),
-        params);
-    const qint64 vehicleId = found.toLongLong();
+        params, error);
+    if (!found) {
+        // A failed query says nothing about the vehicle: the set stays for the next scan.
+        AddLog(QStringLiteral("!!! Error: the vehicle of %1 could not be looked up: %2; the set stays for the next scan...")
+                   .arg(QFileInfo(files.first()).fileName(), error));
+        return;
+    }
+    const qint64 vehicleId = found->value(0).toLongLong();
     if (vehicleId <= 0) {
         for (const QString &file : files)
             moveInto(file, InvalidDir());
@@ -293,10 +331,17 @@ void TCarPhotosDaemon::processSet(const QStringList &files)
     ParamList idParams;
     idParams.add(QStringLiteral("id"), vehicleId);
     idParams.add(QStringLiteral("pool"), pool);
-    QString current = m_dataModule->GetSQLValue(
+    const std::optional<QStringList> current = firstRow(
+        m_dataModule,
         QStringLiteral("select %1 from pl_inventory where id=:id and pool_id=:pool").arg(columns.join(QStringLiteral(", "))),
-        idParams);
-    if (!current.remove(QLatin1Char(',')).trimmed().isEmpty()) {
+        idParams, error);
+    if (!current) {
+        // Unread slots are not empty slots: nothing may overwrite the names they hold.
+        AddLog(QStringLiteral("!!! Error: the photo slots of ID=%1 could not be read: %2; the set stays for the next scan...")
+                   .arg(QString::number(vehicleId), error));
+        return;
+    }
+    if (!current->join(QString()).trimmed().isEmpty()) {
         for (const QString &file : files)
             moveInto(file, txtDupsDirName->text());
         AddLog(QStringLiteral("Car ID=%1 already has photos...").arg(vehicleId));

@@ -551,7 +551,7 @@ void TfrmEditVendor::actSetDefaultOfficeExecute()
     const qint64 id = currentId(adsOrgbox);
     QString text;
     const int office = SelectId(QStringLiteral("Select Entity"),
-                                QStringLiteral("select id,name||' '||address1||' '||city||' '||state||' '||zip as name from pl_orgbox "
+                                QStringLiteral("select id,concat_ws(' ',name,address1,city,state,zip) as name from pl_orgbox "
                                                "where company_id in (select O.company_id from pl_orgbox O where O.id=%1) and id in "
                                                "(select R.parent_orgbox_id from pl_orgbox_relationship R where R.child_orgbox_id=%1) "
                                                "and id<>%1 and type=1 order by upper(name)")

@@ -93,7 +93,7 @@ TfrmEditVendorOrgbox::TfrmEditVendorOrgbox(QWidget *parent, TdmMain *dataModule)
                                      "where o.id = :Key"));
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
     adsDefaultOffice->SetSQL(QStringLiteral(
-        "select id,name||' '||address1||' '||city||' '||state||' '||zip as name from pl_orgbox where company_id in (select "
+        "select id,concat_ws(' ',name,address1,city,state,zip) as name from pl_orgbox where company_id in (select "
         "O.company_id from pl_orgbox O where O.id=:id) and id in (select R.parent_orgbox_id from pl_orgbox_relationship R "
         "where R.child_orgbox_id=:id) and id<>:id and type=1 order by upper(name)"));
     adsRelations->SetSQL(QStringLiteral(
@@ -309,7 +309,7 @@ void TfrmEditVendorOrgbox::actAddParentExecute()
         return;
     }
     const QString sql =
-        QStringLiteral("select O.id,OT.name||': '||O.name||', '||O.address1||' '||O.city||' '||O.state||' '||O.zip as name from "
+        QStringLiteral("select O.id,concat(OT.name,': ',O.name,', ',concat_ws(' ',O.address1,O.city,O.state,O.zip)) as name from "
                        "pl_orgbox O, pl_orgbox_type OT where O.id<>%1 and OT.id=O.type and O.type in (%2) and O.id not in (select "
                        "ORS.parent_orgbox_id from pl_orgbox_relationship ORS where ORS.child_orgbox_id=%1) and O.id in (select T.id "
                        "from pl_orgbox T where T.company_id = (select T.company_id from pl_orgbox T where T.id=%1)) order by "

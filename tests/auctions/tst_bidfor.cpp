@@ -3,10 +3,13 @@
 // it opens, whose placement closes it as cancelled.
 #include "auctions/auctionservices.h"
 #include "auctions/bidfor.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
 #include "frame/connection/modalresult.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -301,6 +304,70 @@ private Q_SLOTS:
         QCOMPARE(dm.connection.called.size(), 1);
         QCOMPARE(dm.connection.called.first().params.asInteger(QStringLiteral("INVENTORYID")), 777);
         QCOMPARE(dm.connection.called.first().params.asInteger(QStringLiteral("SEQORDER")), 7);
+    }
+
+    // The layout shows the vehicle to add, colours prime slots (before blocked ones) and blocked
+    // ones, and its filters split the slots by what they are held for.
+    void layoutShowsTheVehicleFiltersAndColours()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        QList<ColumnDesc> slots;
+        for (const char *name : {"AUCTION_ID", "SALE_LINE_ID", "SEQ_ORDER", "COMPANY_ID", "COMPANY_TYPE_ID", "BLOCKED", "PRIME"})
+            slots.append({QLatin1String(name), ColumnType::Integer, 0});
+        slots.append({QStringLiteral("RUN_NUMBER"), ColumnType::String, 10});
+        const QVariant none;
+        dm.connection.answer(QStringLiteral("pl_available_run_numbers"), slots,
+                             {{qint64(801), qint64(812), qint64(1), qint64(55), none, 0, 1, QStringLiteral("B001")},
+                              {qint64(801), qint64(812), qint64(2), none, qint64(4), 1, 0, QStringLiteral("B002")},
+                              {qint64(801), qint64(812), qint64(3), qint64(55), qint64(4), 1, 1, QStringLiteral("B003")},
+                              {qint64(801), qint64(812), qint64(4), none, none, 0, 0, QStringLiteral("B004")}});
+        QList<ColumnDesc> vehicle;
+        for (const char *name : {"YEAR", "MAKE", "MODEL", "COLOR", "CODE", "VENDOR_NAME", "COMPANY_TYPE_NAME", "OFFICE_NAME", "ADJUSTER_NAME"})
+            vehicle.append({QLatin1String(name), ColumnType::String, 40});
+        dm.connection.answer(QStringLiteral("join pl_orgbox O"), vehicle,
+                             {{QStringLiteral("2019"), QStringLiteral("KIA"), QStringLiteral("SOUL"), QStringLiteral("Red"), QStringLiteral("D55"),
+                               QStringLiteral("Bayside Motors"), QStringLiteral("Dealer"), QStringLiteral("Main Office"),
+                               QStringLiteral("Rita Rep")}});
+        TfrmSaleLineLayout layout(&dm);
+        layout.VehicleId = QStringLiteral("777");
+        ModalWatcher watcher;
+        QStringList shown;
+        QList<QColor> colours;
+        QList<QStringList> filtered;
+        watcher.onDialog = [&](QWidget *dialog) {
+            if (dialog != &layout)
+                return;
+            QTimer::singleShot(0, &layout, [&] {
+                for (const char *caption : {"Year", "Make", "Dealer Name", "Dealer Type", "Office Name", "Representative"})
+                    shown << layout.VehicleText(QLatin1String(caption));
+                for (int row = 0; row < 4; ++row)
+                    colours << layout.SlotColour(row);
+                SaveWindowShot(layout, "available-run-numbers");
+                for (int index = 0; index < layout.cmbFilter->count(); ++index) {
+                    layout.cmbFilter->setCurrentIndex(index);
+                    QStringList runs;
+                    for (int row = 0; row < 4; ++row) {
+                        if (!layout.grdSaleLines->isRowHidden(row))
+                            runs << QStringLiteral("B00%1").arg(row + 1);
+                    }
+                    filtered << (QStringList{layout.cmbFilter->currentText()} + runs);
+                }
+                layout.reject();
+            });
+        };
+        layout.Execute();
+        QCOMPARE(shown, (QStringList{"2019", "KIA", "Bayside Motors", "Dealer", "Main Office", "Rita Rep"}));
+        const QColor prime(216, 219, 87), blocked(255, 183, 183);
+        QCOMPARE(colours, (QList<QColor>{prime, blocked, prime, QColor()}));
+        QCOMPARE(filtered, (QList<QStringList>{{"All", "B001", "B002", "B003", "B004"},
+                                               {"Reserved ", "B001", "B002", "B003"},
+                                               {"Reserved For Dealer", "B001"},
+                                               {"Reserved For Type", "B002"},
+                                               {"Not Reserved At All", "B004"}}));
+        const auto *read = findCall(dm.connection.opened, QStringLiteral("join pl_orgbox O"));
+        QVERIFY(read);
+        QCOMPARE(read->params.asInteger(QStringLiteral("id")), 777);
     }
 };
 

@@ -3,6 +3,8 @@
 // numbers it refuses before asking the database, and what a past auction shuts for a clerk.
 #include "auctions/auctionswindows.h"
 #include "auctions/buildsalelines.h"
+#include "frame/bases/gridprinthook.h"
+#include "frame/bases/vehicledocuments.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -237,6 +239,48 @@ private Q_SLOTS:
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_DELCAR_FROM_SALE_LINE", {"INVENTORYID", "RENUMBERING"}), QStringList{"501,0"});
         QCOMPARE(callsOf(dm.connection, "QUENDRIX.USP_PL_ADDCAR_TO_SALE_LINE", {"INVENTORYID", "SEQORDER"}),
                  (QStringList{"602,-1", "603,-1"}));
+    }
+
+    // "Print" prints the sale line's grid titled with the auction and the sale line, the user's
+    // name in the footer; "Bidding History" prints the current vehicle's history. Without the
+    // printing library neither is offered.
+    void printAndBiddingHistory()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        script(dm.connection);
+        const TGridPrinter savedPrinter = GridPrinter();
+        TVehicleDocumentPrints &prints = VehicleDocumentPrints();
+        const auto savedHistory = prints.BiddingHistory;
+        SetGridPrinter({});
+        prints.BiddingHistory = nullptr;
+        bool offeredWithout = true;
+        {
+            TfrmBuildSaleLines window(nullptr, &dm);
+            ModalWatcher watcher;
+            runWindow(window, watcher, [&] {
+                offeredWithout = window.btnPrintGrid->isEnabled() || window.actBiddingHistory->isEnabled();
+            });
+        }
+        QStringList printed;
+        SetGridPrinter([&printed](QWidget *, TDBGrid *, const QString &caption, const QString &title, const QString &footer) {
+            printed << caption + u'|' + title + u'|' + footer;
+            return true;
+        });
+        prints.BiddingHistory = [&printed](int id, const QString &title) { printed << QStringLiteral("%1|%2").arg(id).arg(title); };
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher;
+        runWindow(window, watcher, [&] {
+            window.btnPrintGrid->click();
+            window.adsSaleLineInventory->SetRecNo(2);
+            window.actBiddingHistory->trigger();
+        });
+        SetGridPrinter(savedPrinter);
+        prints.BiddingHistory = savedHistory;
+        QVERIFY(!offeredWithout);
+        QCOMPARE(printed, (QStringList{window.windowTitle() + QStringLiteral("|List of Vehicles for Auction \"NEXT\" / Sale Line "
+                                                                             "\"Lane A\"|John Smith"),
+                                       QStringLiteral("502|Bidding History For Stock #1002")}));
     }
 
     // No saved yard: all yards, nothing checked. A chosen scope narrows the list by its number;

@@ -13,6 +13,7 @@
 #include "manualbidclock.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -162,7 +163,7 @@ private Q_SLOTS:
         ScriptedConnection &connection = dm.connection;
         QList<ColumnDesc> columns;
         for (const char *name : {"ID", "CTRL_NUM", "RUN_NUMBER", "NO_SALE_DATE", "IS_SOLD", "SALE_DATE", "VIRBID_STATUS", "BIDDER_ID",
-                                 "IS_PAID", "VENDOR_BILLED_DATE", "VENDOR_PAID_DATE", "PICTURE1"}) {
+                                 "IS_PAID", "VENDOR_BILLED_DATE", "VENDOR_PAID_DATE", "PICTURE1", "ACV"}) {
             const bool text = QByteArray(name).endsWith("DATE") || QByteArray(name) == "RUN_NUMBER" || QByteArray(name) == "PICTURE1";
             columns.append({QLatin1String(name), text ? ColumnType::String : ColumnType::Integer, text ? 20 : 0});
         }
@@ -171,7 +172,7 @@ private Q_SLOTS:
         const auto car = [&](qint64 id, const QVariant &noSale, qint64 sold, const QVariant &saleDate, qint64 status, qint64 bidder,
                              qint64 paid, const QVariant &billed) {
             return QVariantList{id, id - 800, QStringLiteral("A%1").arg(id - 900, 3, 10, QLatin1Char('0')), noSale, sold, saleDate,
-                                status, bidder, paid, billed, none, QString()};
+                                status, bidder, paid, billed, none, QString(), 0};
         };
         // A vehicle's row read again (after its bid was cleared) is 904's; the list is all of them.
         connection.answer(QStringLiteral("AI.id=:id"), columns, {car(904, none, 1, day, 0, 9111, 0, none)});
@@ -251,6 +252,45 @@ private Q_SLOTS:
         dm.connection.procErrors.insert(QStringLiteral("USP_PL_CLEAR_BID"), QStringLiteral("The vehicle is paid"));
         vb->btnClearBid->click();
         QCOMPARE(errors, QStringList{QStringLiteral("The vehicle is paid")});
+    }
+
+    // Gone and No Sale show their progress texts in the console's and the main window's status
+    // bars while they run, the settlement's own text while the settlement dialog is up, and give
+    // the bars back empty when they end.
+    void goneAndNoSaleShowTheirProgress()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm);
+        auto vb = console(false, &dm);
+        QStringList mainBar;
+        connect(&dm, &TdmMainBASE::statusPanelText, this, [&mainBar](int panel, const QString &text) {
+            if (panel == 0)
+                mainBar << text;
+        });
+        QString duringSettlement;
+        vb->Settle = [&](int, bool, bool &continueBidding) {
+            duringSettlement = vb->pnlProgress->text();
+            SaveWindowShot(*vb, "virtual-bidding-progress");
+            continueBidding = false;
+            return true;
+        };
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
+        vb->SetAsCurrentCar();
+        QCOMPARE(vb->pnlProgress->text(), QString());
+        mainBar.clear();
+        vb->Gone();
+        QCOMPARE(duringSettlement, QStringLiteral("Edit VB Sale in process (Edit Virtual Winning Bid Screen)..."));
+        QVERIFY(!mainBar.isEmpty());
+        QCOMPARE(mainBar.first(), QStringLiteral("Gone Procedure in process..."));
+        const qsizetype sold = mainBar.indexOf(QStringLiteral("The Item was SOLD..."));
+        QVERIFY2(sold > 0 && mainBar.indexOf(QStringLiteral("Find Next Car in process...")) > sold, qPrintable(mainBar.join(u'|')));
+        QCOMPARE(mainBar.last(), QString());
+        QCOMPARE(vb->pnlProgress->text(), QString());
+
+        mainBar.clear();
+        vb->NoSale();
+        QVERIFY2(mainBar.contains(QStringLiteral("No Sale in process...")), qPrintable(mainBar.join(u'|')));
+        QCOMPARE(mainBar.last(), QString());
     }
 
     void carsListMenuAndMessageHistory()

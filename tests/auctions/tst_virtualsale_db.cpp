@@ -51,6 +51,9 @@ class TestVirtualSaleDb : public QObject, public SaleDayDb
 
 private:
     QStringList m_printed;
+    // The console's progress texts as the dialog shows them, in turn.
+    TProgressTexts m_progress;
+    QStringList m_shown;
 
     QString vehicle(int id)
     {
@@ -79,6 +82,7 @@ private:
     {
         TfrmEditVirtualBid dialog(&dm);
         dialog.SendToAudience = [&heard](const QString &text) { heard << text; };
+        dialog.Progress = &m_progress;
         dialog.AuctionId = kAuction;
         RunWhenShown(watcher, dialog, [&dialog, steps] { steps(dialog); }, other);
         return dialog.Execute(vehicle, false);
@@ -105,6 +109,11 @@ private Q_SLOTS:
     void init()
     {
         m_printed.clear();
+        m_shown.clear();
+        m_progress.Show = [this](const QString &text) {
+            if (!text.isEmpty() && !m_shown.contains(text))
+                m_shown << text;
+        };
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_inventory")));
         QVERIFY(exec(QStringLiteral("DELETE FROM pl_auction_buyers")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) VALUES "
@@ -291,6 +300,17 @@ private Q_SLOTS:
         QCOMPARE(heard, (QStringList{QStringLiteral("Winner: #%1. WillCall: %2.").arg(paddle, willCall),
                                      QStringLiteral("Buyer: NV. WillCall: %1.").arg(willCall)}));
         QCOMPARE(m_printed, printed);
+        // Each step showed its progress text, and none is left once the dialog closed.
+        QCOMPARE(m_shown, (QStringList{QStringLiteral("Loading Car Picture 1 in progress..."),
+                                       QStringLiteral("Register Bidder/Getting Buyer # in process..."),
+                                       QStringLiteral("Getting Buyer Info in process..."),
+                                       QStringLiteral("Sending Winner VB message in progress..."),
+                                       QStringLiteral("Checking Buyer # in process..."),
+                                       QStringLiteral("Calculating Buyer Fee in process..."),
+                                       QStringLiteral("Saving Sale in process..."),
+                                       QStringLiteral("Sending Buyer VB message in progress..."),
+                                       QStringLiteral("Printing Buyer documents in progress...")}));
+        QCOMPARE(m_progress.Current(), QString());
     }
 
     // A will call the vendor confirmed through the dialog's Will Call sells on Save.

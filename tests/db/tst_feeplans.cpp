@@ -139,6 +139,31 @@ private Q_SLOTS:
         QTest::newRow("plan's tow table: exact county") << towTable << "state := 'FL', county := 'Polk'" << "80.00";
         QTest::newRow("plan's tow table: the state's other counties") << towTable << "state := 'FL', county := 'Lee'" << "100.00";
         QTest::newRow("plan's tow table: any state") << towTable << "state := 'GA', county := 'Polk'" << "150.00";
+        // A plan that names a tow plan takes its pickup tows from that plan's table.
+        m_db->exec(QStringLiteral("INSERT INTO pl_tow_plan (id, vendor_domain_id, towname) VALUES (640, %1, 'County tows')").arg(kDomain));
+        m_db->exec(QStringLiteral("INSERT INTO pl_tow_plan_detail (tow_plan_id, statecode, county, fee, destination_location_id) VALUES "
+                                  "(640, 'FL', 'Polk', 65, 0), (640, NULL, NULL, 110, 0)"));
+        m_db->exec(QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active, tow_plan_id) VALUES "
+                                  "(7001, 50, 100, 'TOWP', 'Tow plan named', 0, 640)"));
+        const int namedTowPlan = m_db->value(QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, formula_type, simple_use_tow_amount) "
+                                                            "VALUES (7001, 'TOW', 1) RETURNING id")).toInt();
+        QTest::newRow("named tow plan: exact county") << namedTowPlan << "state := 'FL', county := 'Polk'" << "65.00";
+        QTest::newRow("named tow plan: any area") << namedTowPlan << "state := 'GA', county := 'Cobb'" << "110.00";
+
+        // Run-number fees by the run's kind; a vehicle without a run number pays neither.
+        const int prime = vendorCharge(QStringLiteral("formula_type, chargeamt"), QStringLiteral("'PRIME RUN #', 120"));
+        QTest::newRow("prime run fee on a prime run") << prime << "prime_run := true" << "120.00";
+        QTest::newRow("prime run fee on a regular run") << prime << "prime_run := false" << "0.00";
+        QTest::newRow("prime run fee without a run") << prime << "amount := 1" << "0.00";
+        const int regular = vendorCharge(QStringLiteral("formula_type, chargeamt"), QStringLiteral("'Regular Run #', 60"));
+        QTest::newRow("regular run fee on a regular run") << regular << "prime_run := false" << "60.00";
+        QTest::newRow("regular run fee on a prime run") << regular << "prime_run := true" << "0.00";
+        QTest::newRow("regular run fee without a run") << regular << "amount := 1" << "0.00";
+        const int regularDefault = vendorCharge(QStringLiteral("formula_type, fp_charge_id"), QStringLiteral("'REGULAR RUN #', 500"));
+        QTest::newRow("empty run fee takes its parent's amount") << regularDefault << "prime_run := false" << "95.00";
+        const int noShow = vendorCharge(QStringLiteral("formula_type, simple_mindollar, simple_maxdollar"), QStringLiteral("'NO SHOW', 40, 90"));
+        QTest::newRow("no show on a prime run") << noShow << "prime_run := true" << "90.00";
+        QTest::newRow("no show on a regular run") << noShow << "prime_run := false" << "40.00";
 
         const int storage = vendorCharge(QStringLiteral("formula_type, simple_maxdollar"), QStringLiteral("'STORAGE', 150"),
                                          {QStringLiteral("'3', 10")}, QStringLiteral("free_days, additional_feeperday"));
@@ -612,6 +637,44 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(charges).toString(), expected);
         // Nobody calls the writer directly.
         QVERIFY(!run(m_clerk, QStringLiteral("SELECT pl_performance_charges(990, 890)")).isEmpty());
+    }
+
+    // A vehicle's run number is prime or regular by its slot: the auction's own, else the sale
+    // line's default layout. The vendor fee recalculation charges the run fee of that kind (none
+    // to a vehicle without a run), and closing the sale line the no-show fee of that kind.
+    void runNumberFeesFollowTheSlot()
+    {
+        seed({
+            QStringLiteral("INSERT INTO pl_fp_charge (id, fp_id, chargename, chargeamt) VALUES (593, 50, 'Run Fee', 35)"),
+            QStringLiteral("INSERT INTO pl_vfp (id, fp_id, vendor_id, plan_code, plan_name, active) VALUES (7292, 50, 100, 'RUN', 'Run', 0)"),
+            QStringLiteral("INSERT INTO pl_vfp_charge (vfp_id, fp_charge_id, formula_type, event_trigger, chargename, chargeamt, "
+                           "simple_mindollar, simple_maxdollar) VALUES "
+                           "(7292, 593, 'PRIME RUN #', NULL, 'Prime Run', 120, NULL, NULL), "
+                           "(7292, 593, 'REGULAR RUN #', NULL, 'Regular Run', NULL, NULL, NULL), "
+                           "(7292, 500, 'NO SHOW', 'Close Sale Line', 'No Show', NULL, 40, 90)"),
+            QStringLiteral("INSERT INTO pl_sale_line (id, pool_id, name, sale_line_prefix) VALUES (893, %1, 'Lane D', 'D')").arg(kPool),
+            QStringLiteral("INSERT INTO pl_auction (id, pool_id, code, the_date) VALUES (992, %1, 'RUNS', now())").arg(kPool),
+            QStringLiteral("INSERT INTO pl_auction_sale_line (auction_id, sale_line_id) VALUES (992, 893)"),
+            // Run 3 is regular in the default layout and prime in this auction.
+            QStringLiteral("INSERT INTO pl_auction_reserves (auction_id, sale_line_id, seq_order, prime, pool_id) VALUES "
+                           "(0, 893, 1, 1, %1), (0, 893, 2, 0, %1), (0, 893, 3, 0, %1), (992, 893, 3, 1, %1)").arg(kPool),
+            QStringLiteral("INSERT INTO pl_inventory (id, pool_id, vfp_id, filing_id) VALUES "
+                           "(9391, %1, 7292, 1000), (9392, %1, 7292, 1000), (9393, %1, 7292, 1000), (9394, %1, 7292, 1000)")
+                .arg(kPool),
+            QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, is_sold) VALUES "
+                           "(992, 9391, 893, 1, 0), (992, 9392, 893, 2, 0), (992, 9393, 893, 3, 1)"),
+        });
+        for (int id = 9391; id <= 9394; ++id)
+            QCOMPARE(run(m_clerk, QStringLiteral("SELECT pkg_pl_sched.pl_calculate_car_vendor_fees(%1)").arg(id)), QString());
+        const QString charges = QStringLiteral("SELECT coalesce(string_agg(inventory_id || ' ' || charge_name || ' ' || amount, ', ' "
+                                               "ORDER BY inventory_id, charge_name), '') FROM pl_inventory_charges "
+                                               "WHERE inventory_id BETWEEN 9391 AND 9394");
+        QCOMPARE(m_db->value(charges).toString(),
+                 QStringLiteral("9391 Prime Run 120.00, 9392 Regular Run 35.00, 9393 Prime Run 120.00"));
+        QCOMPARE(run(m_clerk, QStringLiteral("UPDATE pl_auction_sale_line SET closed_date = now() WHERE auction_id = 992")), QString());
+        QCOMPARE(m_db->value(charges).toString(),
+                 QStringLiteral("9391 No Show 90.00, 9391 Prime Run 120.00, 9392 No Show 40.00, 9392 Regular Run 35.00, "
+                                "9393 Prime Run 120.00"));
     }
 
     // Closing an auction charges the vehicles of all its sale lines the "Close Auction" charges

@@ -5,6 +5,7 @@
 // stored as they are posted.
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/controls/dbnavigator.h"
+#include "frame/controls/gridlookup.h"
 #include "intake/editrba.h"
 #include "modalwatcher.h"
 #include "sqlconnection.h"
@@ -84,12 +85,17 @@ private Q_SLOTS:
         ModalWatcher watcher(QMessageBox::Yes);
         QStringList listed;
         bool deleteWithRules = true, deleteWithYards = false, yardStored = false;
+        QString yardShown;
         RunWhenShown(watcher, window, [&] {
             listed = planCodes(window);
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), m_withRules));
             deleteWithRules = window.actDeleteRBA->isEnabled();
             QVERIFY(window.adsMaster->Locate(QStringLiteral("id"), m_withYards));
             deleteWithYards = window.actDeleteRBA->isEnabled();
+            auto *yardColumn = qobject_cast<TDBGridLookupDelegate *>(
+                window.grdPlanYards->itemDelegateForColumn(window.grdPlanYards->ColumnOfField(QStringLiteral("yard_id"))));
+            yardShown = yardColumn ? yardColumn->DisplayOf(window.adsPlanYards->FieldByName(QStringLiteral("yard_id"))->Value())
+                                   : QStringLiteral("(the yard id itself)");
             // A second yard of the plan, stored as it is posted.
             QVERIFY(window.navPlanYards->InsertRow());
             window.adsPlanYards->FieldByName(QStringLiteral("yard_id"))->SetValue(0);
@@ -101,6 +107,7 @@ private Q_SLOTS:
         });
         window.Execute(0);
         QCOMPARE(listed, QStringList({"ALL", "RULES", "YARDS"}));
+        QCOMPARE(yardShown, QStringLiteral("North Yard"));
         QVERIFY(!deleteWithRules);
         QVERIFY(deleteWithYards);
         QVERIFY(yardStored);

@@ -146,8 +146,9 @@ private Q_SLOTS:
         TfrmEditTowCall editor(m_dm.get());
         ModalWatcher watcher;
         QString lastTruck, lastItem, movedPayment;
-        QVariant towingAfterSet, towingAfterClear, globalTruck;
+        QVariant towingAfterSet, towingAfterClear, globalTruck, itemLabel;
         const int result = run(editor, watcher, call, [&] {
+            itemLabel = field(editor.adsTowCallCars, "item_description");
             QVERIFY(!editor.DeleteTruck());
             lastTruck = watcher.texts.value(watcher.texts.size() - 1);
             QVERIFY(!editor.DeleteItem());
@@ -182,6 +183,8 @@ private Q_SLOTS:
             editor.btnOk->click();
         });
         QCOMPARE(result, 1);
+        // The item has a make alone: its label keeps it.
+        QCOMPARE(itemLabel.toString(), QStringLiteral("FORD"));
         QCOMPARE(lastTruck, QStringLiteral("You Cannot Delete The Last Truck!"));
         QCOMPARE(lastItem, QStringLiteral("You Cannot Delete The Last Vehicle/Item!"));
         QCOMPARE(movedPayment, QStringLiteral("Document Number cannot be empty."));

@@ -212,6 +212,25 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringList());
     }
 
+    // A booked vehicle's label keeps what it has when a part of year, make and model is missing.
+    void carLabelKeepsThePartsItHas()
+    {
+        const int day = ++m_day;
+        const qint64 full = book(day, 8, 9);
+        const qint64 noModel = book(day, 10, 11, QStringLiteral("location_zip"), QStringLiteral("'33101'"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET model = NULL WHERE id = %1").arg(noModel)));
+        const QStringList shown = onBoard(day, [&](TfrmPickupSchedule &board) {
+            const auto label = [&board](qint64 id) {
+                return board.adsMaster->Locate(QStringLiteral("id"), id)
+                           ? board.adsMaster->FieldByName(QStringLiteral("car_label"))->AsString()
+                           : QStringLiteral("(not on the board)");
+            };
+            QCOMPARE(label(full), QStringLiteral("00000: 2018 FORD FOCUS"));
+            QCOMPARE(label(noModel), QStringLiteral("33101: 2018 FORD"));
+        });
+        QCOMPARE(shown, QStringList());
+    }
+
     void movesStayWithinTheDay_data()
     {
         QTest::addColumn<QString>("action");

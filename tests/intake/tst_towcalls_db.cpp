@@ -10,6 +10,7 @@
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/startup/startupsettings.h"
+#include "frame/ucl/ucl.h"
 #include "frame/connection/modalresult.h"
 #include "intake/edittowcall.h"
 #include "intake/edittowcallfast.h"
@@ -26,13 +27,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
 
@@ -128,6 +133,17 @@ class TestTowCallsDb : public QObject
         QStringList messages;
         QStringList questions;
     };
+    // The quick entry's caller, call type and item make filled in; the new call's id.
+    qint64 fillQuickEntry(TfrmEditTowCallFast &entry) const
+    {
+        const qint64 call = entry.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
+        entry.adsMaster->Edit();
+        entry.adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(m_caller);
+        entry.adsMaster->FieldByName(QStringLiteral("call_type"))->SetValue(QStringLiteral("Accident"));
+        entry.adsTowCallCars->FieldByName(QStringLiteral("make"))->SetValue(QStringLiteral("HONDA"));
+        return call;
+    }
+
     std::unique_ptr<Board> openBoard()
     {
         auto board = std::make_unique<Board>();
@@ -181,11 +197,7 @@ private Q_SLOTS:
             ModalWatcher watcher;
             qint64 call = 0;
             RunWhenShown(watcher, entry, [&] {
-                call = entry.adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
-                entry.adsMaster->Edit();
-                entry.adsMaster->FieldByName(QStringLiteral("vendor_id"))->SetValue(m_caller);
-                entry.adsMaster->FieldByName(QStringLiteral("call_type"))->SetValue(QStringLiteral("Accident"));
-                entry.adsTowCallCars->FieldByName(QStringLiteral("make"))->SetValue(QStringLiteral("HONDA"));
+                call = fillQuickEntry(entry);
                 if (ok) {
                     // The VIN "..." writes the decode into the item; a ZIP the decoder does not
                     // know is said so and changes nothing.
@@ -221,6 +233,37 @@ private Q_SLOTS:
             m_db->exec(QStringLiteral("SELECT quendrix.pl_tow_call_delete(%1)").arg(call));
         }
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call")), callsBefore);
+    }
+
+    // OK whose truck row is refused keeps nothing: the entry stays open with the message, and
+    // Cancel then takes the call and its item.
+    void quickEntryWithoutItsTruckKeepsNothing()
+    {
+        auto dm = dataModule();
+        QVERIFY(m_db->exec(QStringLiteral(
+            "CREATE FUNCTION quendrix.test_no_trucks() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'no trucks today'; END $$; "
+            "CREATE TRIGGER test_no_trucks BEFORE INSERT ON quendrix.pl_tow_call_trucks FOR EACH ROW "
+            "EXECUTE FUNCTION quendrix.test_no_trucks()")));
+        TfrmEditTowCallFast entry(dm.get());
+        ModalWatcher watcher;
+        qint64 call = 0;
+        bool openAfterOk = false;
+        RunWhenShown(watcher, entry, [&] {
+            call = fillQuickEntry(entry);
+            entry.btnOk->click();
+            openAfterOk = entry.isVisible();
+            entry.btnCancel->click();
+        });
+        const int result = entry.Execute(QVariant(), true);
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_no_trucks ON quendrix.pl_tow_call_trucks; "
+                                          "DROP FUNCTION quendrix.test_no_trucks()")));
+        QVERIFY(call > 0);
+        QVERIFY(openAfterOk);
+        QCOMPARE(result, int(ModalResult::Cancel));
+        QVERIFY2(watcher.texts.join(u'\n').contains(QLatin1String("no trucks today")), qPrintable(watcher.texts.join(u'\n')));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call WHERE id = %1").arg(call)), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM quendrix.pl_tow_call_details WHERE tow_call_id = %1").arg(call)), 0);
     }
 
     void listsByStatusAndClosing()
@@ -352,6 +395,51 @@ private Q_SLOTS:
         board->list.BuildCallPdf = [](qint64) { return QString(); };
         board->list.EmailDocsAsPdf();
         QCOMPARE(board->messages, QStringList{QStringLiteral("No E-Mail(s) was(were) generated!")});
+    }
+
+    // The combined PDF goes to the mail program as an attachment (here the outbox, as a draft);
+    // when no mail program takes it, the user is told so and the PDF opens instead.
+    void emailHandsThePdfToTheMailProgram()
+    {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("call-papers.pdf"));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n%%EOF\n");
+        file.close();
+        const QString outbox = folder.filePath(QStringLiteral("outbox"));
+        const auto setOutbox = [](const QString &path) {
+            const std::unique_ptr<QSettings> ini = OpenAppIniFile();
+            if (path.isEmpty())
+                ini->remove(QStringLiteral("Mail/Outbox"));
+            else
+                ini->setValue(QStringLiteral("Mail/Outbox"), path);
+            ini->sync();
+        };
+        auto board = openBoard();
+        QStringList opened;
+        board->list.BuildCallPdf = [&pdf](qint64) { return pdf; };
+        board->list.OpenFile = [&opened](const QString &path) { opened << path; };
+
+        setOutbox(outbox);
+        board->list.EmailDocsAsPdf();
+        const QStringList drafts = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
+        QCOMPARE(drafts.size(), 1);
+        QFile draft(QDir(outbox).filePath(drafts.first()));
+        QVERIFY(draft.open(QIODevice::ReadOnly));
+        const QByteArray mail = draft.readAll();
+        QVERIFY2(mail.contains("call-papers.pdf") && mail.contains("Documents for Tow Call #"), mail.constData());
+        QVERIFY(opened.isEmpty());
+        QVERIFY(board->messages.isEmpty());
+
+        // An outbox that is a file takes no mail.
+        setOutbox(pdf);
+        board->list.EmailDocsAsPdf();
+        setOutbox(QString());
+        QCOMPARE(opened, QStringList{pdf});
+        QCOMPARE(board->messages.size(), 1);
+        QVERIFY2(board->messages.first().startsWith(QLatin1String("The mail could not be handed to a mail program")),
+                 qPrintable(board->messages.first()));
     }
 
     void deleteTakesEverything()
@@ -668,6 +756,8 @@ private Q_SLOTS:
         QVERIFY(list.adsMaster->Locate(QStringLiteral("ID"), m_active));
         list.RefreshCallChildren();
         QCOMPARE(shown("txtOwnerName"), QString());
+        // Its item has a make alone: the missing parts leave the rest readable.
+        QCOMPARE(shown("txtVehicleDetails"), QStringLiteral("Ford"));
         SaveWindowShot(list, "towcalls_details");
     }
 

@@ -130,8 +130,8 @@ private Q_SLOTS:
         QList<QStringList> mails;
         board.Confirm = [](const QString &) { return true; };
         board.ShowMessage = [&messages](const QString &text) { messages << text; };
-        board.HandToMailClient = [&mails](const QString &to, const QString &subject, const QString &attachment) {
-            mails << QStringList{to, subject, attachment};
+        board.SendMailMessage = [&mails](const TMailMessage &message, QString *) {
+            mails << QStringList{message.To.join(u','), message.Subject, message.Attachments.join(u',')};
             return true;
         };
         board.SetDataModule(m_dm.get());

@@ -1,10 +1,20 @@
 // The camera window's "Setup Video": the source and the format dialogs offer what the camera
 // has, with the current choice selected; what the user picks reaches the camera, which is
 // opened again. A source without such choices answers with the two "not available" messages.
+// The photos daemon files a set by what the database answers, and keeps it when it cannot ask.
+#include "frame/controls/radiogroup.h"
 #include "inventory/acquirepicture.h"
+#include "inventory/carphotostore.h"
+#include "inventory/photosdaemon.h"
 #include "modalwatcher.h"
+#include "scriptedconnection.h"
+#include "testdatamodules.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +57,22 @@ public:
     int opens = 0;
     int source = 0;
     int format = 2;
+};
+
+// A file store that only counts what goes up.
+class CountingStore : public TCarPhotoStore
+{
+public:
+    bool List(qint64, QList<TStoredFile> &) override { return true; }
+    bool Get(qint64, const QStringList &, const QStringList &) override { return true; }
+    bool Add(qint64, const QString &) override
+    {
+        ++added;
+        return true;
+    }
+    bool Delete(qint64, const QString &) override { return true; }
+    QString Shrink(const QString &localPath) override { return localPath; }
+    int added = 0;
 };
 
 } // namespace
@@ -103,6 +129,75 @@ private Q_SLOTS:
                                              QStringLiteral("Video Format Setup procedure is not available")}));
         QVERIFY(vid.isVisible());
         vid.reject();
+    }
+
+    void daemonFilesASetByTheDatabasesAnswer_data()
+    {
+        QTest::addColumn<QString>("vehicle"); // the id found, "" for none, "fail" for a failed query
+        QTest::addColumn<QString>("slots");   // the first slot's name, or "fail"
+        QTest::addColumn<QString>("folder");  // where the five files end: "" the photos folder itself
+        QTest::addColumn<int>("stored");
+        QTest::newRow("stored") << "77" << "" << "Done" << 5;
+        QTest::newRow("no such vehicle") << "" << "" << "Invalid" << 0;
+        QTest::newRow("slots taken") << "77" << "front.jpg" << "Dups" << 0;
+        // A query that failed says nothing about the vehicle or its slots.
+        QTest::newRow("vehicle lookup failed") << "fail" << "" << "" << 0;
+        QTest::newRow("slots unread") << "77" << "fail" << "" << 0;
+    }
+
+    void daemonFilesASetByTheDatabasesAnswer()
+    {
+        QFETCH(QString, vehicle);
+        QFETCH(QString, slots);
+        QFETCH(QString, folder);
+        QFETCH(int, stored);
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        const QList<ColumnDesc> id{{QStringLiteral("id"), ColumnType::Integer, 0}};
+        if (vehicle == QLatin1String("fail"))
+            dm.connection.fail(QStringLiteral("select id from pl_inventory"), QStringLiteral("server closed the connection"));
+        else
+            dm.connection.answer(QStringLiteral("select id from pl_inventory"), id,
+                                 vehicle.isEmpty() ? QList<QVariantList>{} : QList<QVariantList>{{vehicle.toLongLong()}});
+        QList<ColumnDesc> pictures;
+        for (int k = 1; k <= 5; ++k)
+            pictures.append({QStringLiteral("picture%1").arg(k), ColumnType::String, 60});
+        if (slots == QLatin1String("fail"))
+            dm.connection.fail(QStringLiteral("select picture1"), QStringLiteral("server closed the connection"));
+        else
+            dm.connection.answer(QStringLiteral("select picture1"), pictures, {{slots, QVariant(), QVariant(), QVariant(), QVariant()}});
+
+        QTemporaryDir photos;
+        const QDir dir(photos.path());
+        for (int n = 1; n <= 5; ++n) {
+            QFile file(dir.filePath(QStringLiteral("300000000077(%1)_A.jpg").arg(n)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("jpeg");
+        }
+        TCarPhotosDaemon daemon(&dm);
+        auto store = std::make_unique<CountingStore>();
+        CountingStore *counting = store.get();
+        daemon.SetPhotoStore(std::move(store));
+        daemon.rgNumPhotos->SetItems({QStringLiteral("5")});
+        daemon.rgNumPhotos->SetItemIndex(0);
+        daemon.txtDirName->setText(dir.path() + QLatin1Char('/'));
+        daemon.txtDoneDirName->setText(dir.filePath(QStringLiteral("Done")));
+        daemon.txtDupsDirName->setText(dir.filePath(QStringLiteral("Dups")));
+        QVERIFY(daemon.Scan());
+
+        const QString log = daemon.txtLog->toPlainText();
+        QCOMPARE(counting->added, stored);
+        const QString where = folder.isEmpty() ? dir.path() : dir.filePath(folder);
+        QVERIFY2(QDir(where).entryList({QStringLiteral("*.jpg")}, QDir::Files).size() == 5, qPrintable(log));
+        if (!folder.isEmpty())
+            QVERIFY2(dir.entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty(), qPrintable(log));
+        if (folder.isEmpty())
+            QVERIFY2(log.contains(QLatin1String("server closed the connection")), qPrintable(log));
+        // Nothing names a photo in a slot unless the set went up.
+        bool named = false;
+        for (const ScriptedConnection::Call &call : dm.connection.executed)
+            named = named || call.sql.contains(QLatin1String("set picture"));
+        QCOMPARE(named, stored > 0);
     }
 };
 

@@ -211,6 +211,134 @@ private Q_SLOTS:
                                       "AND object_id = %1").arg(id)).toInt(), 1);
     }
 
+    void refusedDeleteOfANewVehicleLeavesNoTrail()
+    {
+        // The database refuses to delete this one vehicle, as a rule on the schema might.
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher(QMessageBox::Yes);
+        qint64 id = 0;
+        run(editor, QVariant(), true, [&] {
+            id = editor.Key.toLongLong();
+            QVERIFY(m_db->exec(QStringLiteral(
+                "CREATE FUNCTION quendrix.test_keep_vehicle() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "RAISE EXCEPTION 'vehicle % is kept', OLD.id; END $$; "
+                "CREATE TRIGGER test_keep_vehicle BEFORE DELETE ON quendrix.pl_inventory FOR EACH ROW "
+                "WHEN (OLD.id = %1) EXECUTE FUNCTION quendrix.test_keep_vehicle()").arg(id)));
+            editor.btnCancel->click();
+        }, watcher);
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER test_keep_vehicle ON quendrix.pl_inventory; "
+                                          "DROP FUNCTION quendrix.test_keep_vehicle()")));
+        QVERIFY(id > 0);
+        QVERIFY2(watcher.texts.join(u'\n').contains(QStringLiteral("vehicle %1 is kept").arg(id)), qPrintable(watcher.texts.join(u'\n')));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toInt(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_exception_event WHERE event_type = 'DELETE_CAR' "
+                                      "AND object_id = %1").arg(id)).toInt(), 0);
+    }
+
+    // The yard of a vehicle on the lot, or sold, changes only for a user whose Locate tab keeps
+    // the matching right visible; the Tow In tab shows for the holder of its right. Privilege
+    // plays no part.
+    void yardAndTowInFollowTheLocateRights_data()
+    {
+        QTest::addColumn<QString>("dates");  // the vehicle's columns set
+        QTest::addColumn<QString>("hidden"); // the right the security settings hide
+        QTest::addColumn<bool>("yardEditable");
+        QTest::addColumn<bool>("towIn");
+        QTest::newRow("new vehicle") << "" << "actChangeYardToLot" << true << true;
+        QTest::newRow("on the lot with the right") << "moved_to_lot_date" << "actChangeYardSold" << true << true;
+        QTest::newRow("on the lot without it") << "moved_to_lot_date" << "actChangeYardToLot" << false << true;
+        QTest::newRow("sold with the right") << "moved_to_lot_date,sale_date" << "actChangeYardToLot" << true << true;
+        QTest::newRow("sold without it") << "sale_date" << "actChangeYardSold" << false << true;
+        QTest::newRow("no Tow In tab") << "" << "actEditCarTowTAB" << true << false;
+    }
+
+    void yardAndTowInFollowTheLocateRights()
+    {
+        QFETCH(QString, dates);
+        QFETCH(QString, hidden);
+        QFETCH(bool, yardEditable);
+        QFETCH(bool, towIn);
+        QString columns, values;
+        for (const QString &column : dates.split(u',', Qt::SkipEmptyParts)) {
+            columns += QStringLiteral(", ") + column;
+            values += QStringLiteral(", sysdate()");
+        }
+        const qint64 id = newVehicle(columns, values);
+        TfrmLocate locate;
+        locate.findChild<QAction *>(hidden)->setVisible(false);
+        TfrmEditCarAssignment editor(m_dm.get());
+        ModalWatcher watcher;
+        bool yardOpen = false, towInShown = false;
+        run(editor, id, false, [&] {
+            yardOpen = !editor.cmbLocation->DataLink().ReadOnly() && !editor.cmbLocationTowIn->DataLink().ReadOnly();
+            towInShown = editor.pcCarInfo->isTabVisible(editor.pcCarInfo->indexOf(editor.tsTowIn));
+            editor.btnCancel->click();
+        }, watcher);
+        QCOMPARE(yardOpen, yardEditable);
+        QCOMPARE(towInShown, towIn);
+    }
+
+    // Elec.Info: a tow created in the tow company's system hands over the pickup order and the
+    // sticker set and records its event; a tow cancelled takes back the papers not taken yet.
+    // Another pool's session neither sees nor adds papers of the vehicle.
+    void towDocumentsGoToTheTowSystem()
+    {
+        const qint64 yard = value(QStringLiteral("INSERT INTO quendrix.pl_location (pool_id, name) VALUES (%1, 'Tow Yard') "
+                                                 "RETURNING id").arg(m_pool)).toLongLong();
+        const qint64 id = newVehicle(QStringLiteral(", location_id, dispatch_driver"),
+                                     QStringLiteral(", %1, 'Quick Tow'").arg(yard));
+        TCarEditorPrints &prints = CarEditorPrints();
+        prints.PickupOrderPdfBase64 = [](int vehicle) { return QStringLiteral("UElDS1VQ%1").arg(vehicle); };
+        prints.StickersPdfBase64 = [](int) { return QStringLiteral("U1RJQ0tFUlM="); };
+        const auto runEditor = [&](const char *button) {
+            TfrmEditCarAssignment editor(m_dm.get());
+            ModalWatcher watcher(QMessageBox::Yes);
+            bool enabled = false;
+            run(editor, id, false, [&] {
+                editor.chkSendDocsTowerApi->setChecked(true);
+                auto *step = editor.findChild<QPushButton *>(QLatin1String(button));
+                enabled = step && step->isEnabled();
+                editor.pcCarInfo->setCurrentWidget(editor.tsElecInfo);
+                SaveWindowShot(editor, "careditor-elec-info");
+                if (enabled)
+                    step->click();
+                editor.btnCancel->click();
+            }, watcher);
+            return enabled;
+        };
+        QVERIFY(runEditor("btnTowCreate"));
+        const QString files = QStringLiteral("SELECT string_agg(file_type || ' ' || file_ext || ' ' || file_data, ', ' ORDER BY id) "
+                                             "FROM quendrix.pl_inventory_files WHERE inventory_id = %1").arg(id);
+        QCOMPARE(value(files).toString(), QStringLiteral("PickupOrder PDF UElDS1VQ%1, StickerSet PDF U1RJQ0tFUlM=").arg(id));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(action_name, ',') FROM quendrix.pl_integration_event WHERE object_id = %1")
+                           .arg(id)).toString(),
+                 QStringLiteral("CREATE_TOW"));
+
+        const qint64 otherPool = value(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('EDOTH', 'Other') "
+                                                      "RETURNING id")).toLongLong();
+        QCOMPARE(m_db->execAsSession(int(otherPool), 9, QStringLiteral("intruder"), false,
+                                     QStringLiteral("DELETE FROM quendrix.pl_inventory_files WHERE inventory_id = %1").arg(id)),
+                 QString());
+        QVERIFY(!m_db->execAsSession(int(otherPool), 9, QStringLiteral("intruder"), false,
+                                     QStringLiteral("INSERT INTO quendrix.pl_inventory_files (inventory_id, file_type) VALUES (%1, "
+                                                    "'PickupOrder')").arg(id))
+                     .isEmpty());
+        QVERIFY(!m_db->execAsSession(int(m_pool), 9, QStringLiteral("clerk"), false,
+                                     QStringLiteral("UPDATE quendrix.pl_inventory_files SET processed = now() WHERE inventory_id = %1")
+                                         .arg(id))
+                     .isEmpty());
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_files WHERE inventory_id = %1").arg(id)).toInt(), 2);
+
+        // The tow system took the pickup order; the cancel takes back the stickers alone.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory_files SET processed = now() WHERE inventory_id = %1 AND "
+                                          "file_type = 'PickupOrder'; UPDATE quendrix.pl_inventory SET external_provider = 'TOWSYS', "
+                                          "external_id = 5 WHERE id = %1").arg(id)));
+        QVERIFY(runEditor("btnTowCancel"));
+        QCOMPARE(value(files).toString(), QStringLiteral("PickupOrder PDF UElDS1VQ%1").arg(id));
+        prints.PickupOrderPdfBase64 = nullptr;
+        prints.StickersPdfBase64 = nullptr;
+    }
+
     void closeBoxAsksAboutChangesAndReturnsOkAfterApply()
     {
         const qint64 id = newVehicle();

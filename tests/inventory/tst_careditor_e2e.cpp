@@ -3,6 +3,7 @@
 // a clerk (and allowed for an administrator), a VIN is decoded and the damage computed by the
 // server, the daemon stores a complete set of photos with its vehicle, and a picture from the
 // camera's image-folder source lands in the file store.
+#include "../printing/pdftext.h"
 #include "appserverprocess.h"
 #include "loginsession.h"
 #include "frame/controls/radiogroup.h"
@@ -10,6 +11,8 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/datamodule/filestore.h"
+#include "frame/services/combinedpdf.h"
+#include "frame/services/pdfforms.h"
 #include "inventory/acquirepicture.h"
 #include "inventory/carphotostore.h"
 #include "inventory/editcarqa.h"
@@ -21,7 +24,10 @@
 #include "testdb.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -317,6 +323,44 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM quendrix.s3file WHERE object_type = 'CARPHOTOS' AND object_id = %1 "
                                       "AND filecategory = 'PHOTO'").arg(id)).toInt(), 5);
         QVERIFY(daemon.txtLog->toPlainText().contains(QStringLiteral("5 photos are copied for ID=%1...").arg(id)));
+    }
+
+    // A vehicle's combined PDF: its final invoice first, then its stored paper documents of the
+    // combined kinds (a picture becomes a page, another kind stays out), the claim number on
+    // every page; a vehicle whose invoice cannot be made gets no PDF.
+    void combinedVehiclePdf()
+    {
+        const qint64 id = vehicle(1);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET claim_num = 'CLM-77' WHERE id = %1").arg(id)));
+        const QString receipt = m_files.filePath(QStringLiteral("receipt.jpg"));
+        writeJpeg(receipt, 400, 300);
+        const QString other = m_files.filePath(QStringLiteral("other.jpg"));
+        writeJpeg(other, 200, 100);
+        QVERIFY(m_clerk->AddStoredDocuments(QStringLiteral("TowReceipt"), id, receipt, kCarPhotos));
+        QVERIFY(m_clerk->AddStoredDocuments(QStringLiteral("Misc"), id, other, kCarPhotos));
+
+        TDocConverter::FinalInvoicePdf() = [](qint64 inventoryId, const QString &path) {
+            QPdfWriter writer(path);
+            QPainter painter(&writer);
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+            painter.drawText(QPointF(200, 400), QStringLiteral("Final Invoice %1").arg(inventoryId));
+            return true;
+        };
+        TDocConverter converter(m_clerk.get());
+        converter.OutputFolder = m_files.filePath(QStringLiteral("combined"));
+        const QString pdf = converter.BuildCarPDF(id);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(converter.LastError));
+        QCOMPARE(QFileInfo(pdf).completeBaseName(), value(QStringLiteral("SELECT ctrl_num FROM quendrix.pl_inventory WHERE id = %1")
+                                                              .arg(id)).toString());
+        QCOMPARE(PdfPageCount(pdf), 2);
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.indexOf(QStringLiteral("Final Invoice %1").arg(id)) >= 0, qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Claim # CLM-77")), 2);
+
+        TDocConverter::FinalInvoicePdf() = [](qint64, const QString &) { return false; };
+        QVERIFY(converter.BuildCarPDF(id).isEmpty());
+        QVERIFY(!converter.LastError.isEmpty());
+        TDocConverter::FinalInvoicePdf() = nullptr;
     }
 
     void cameraPictureIsStored()

@@ -5,13 +5,24 @@
 // action hands the scanner.
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "inventory/faxscannedfiles.h"
 #include "inventory/inventorytab.h"
+#include "frame/connection/modalresult.h"
+#include "frame/controls/radiogroup.h"
 #include "listselection.h"
 #include "modalwatcher.h"
 #include "scriptedconnection.h"
 #include "testdatamodules.h"
+#include "windowshot.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QMenu>
 #include <QTest>
@@ -376,6 +387,88 @@ private Q_SLOTS:
         TfrmChildCarData::OpenSignatureDocs = nullptr;
         TfrmChildCarData::OpenAllLienDocs = nullptr;
         TfrmChildCarData::OpenAllSignatureDocs = nullptr;
+    }
+
+    // The window offered after a scan: the address of the chosen party and kind, the cover page
+    // first and the invoices last (an unticked one goes again), and OK mailing the files.
+    void scannedFilesAreFaxedOrMailed()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        QList<ColumnDesc> columns;
+        QVariantList row;
+        const std::pair<const char *, const char *> values[] = {
+            {"ID", "55"},           {"CTRL_NUM", "1077"},           {"YEAR", "2018"},          {"MAKE", "FORD"},
+            {"MODEL", "F150"},      {"VENDOR_EMAIL", "ann@gulf.example"}, {"VENDOR_FAX", "8135550100"},
+            {"FILING_EMAIL", "office@gulf.example"}, {"FILING_FAX", "8135550111"}, {"ADJUSTER_EMAIL", ""},
+            {"ADJUSTER_FAX", ""},   {"POOL_FAX_SUFFIX", "@fax.example"}};
+        for (const auto &[name, value] : values) {
+            columns.append({QLatin1String(name), ColumnType::String, 40});
+            row << QString::fromLatin1(value);
+        }
+        dm.connection.answer(QStringLiteral("vw_pl_assignment_vendor"), columns, {row});
+        QTemporaryDir folder;
+        const QString page = folder.filePath(QStringLiteral("1077_Title_1.jpg"));
+        QFile scanned(page);
+        QVERIFY(scanned.open(QIODevice::WriteOnly));
+        scanned.close();
+        const auto write = [](const QString &path) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("%PDF-1.4\n");
+        };
+        QStringList written;
+        TfrmFaxScannedCarFiles::WriteCoverPage() = [&](int id, const QString &address, const QString &path) {
+            written << QStringLiteral("cover %1 %2").arg(id).arg(address);
+            write(path);
+        };
+        TfrmFaxScannedCarFiles::WriteChargesInvoice() = [&](int id, const QString &charges, const QString &path) {
+            written << QStringLiteral("invoice %1 %2").arg(id).arg(charges);
+            write(path);
+        };
+        TfrmFaxScannedCarFiles window(&dm);
+        window.DocType = QStringLiteral("Title");
+        window.Files = {page};
+        QList<TMailMessage> sent;
+        window.SendMailMessage = [&sent](const TMailMessage &message, QString *) {
+            sent << message;
+            return true;
+        };
+        ModalWatcher watcher;
+        QStringList addresses, order;
+        const auto choose = [](TRadioGroup *group, const QString &caption) {
+            for (QAbstractButton *button : group->findChildren<QAbstractButton *>()) {
+                if (button->text() == caption)
+                    button->click();
+            }
+        };
+        RunWhenShown(watcher, window, [&] {
+            addresses << window.edCurrentEmail->text();
+            choose(window.rgType, QStringLiteral("Office"));
+            addresses << window.edCurrentEmail->text();
+            choose(window.rgEmailFax, QStringLiteral("E-Mail"));
+            addresses << window.edCurrentEmail->text();
+            choose(window.rgEmailFax, QStringLiteral("E-Fax"));
+            window.chbAllChargesInvoice->click();
+            window.chbPoolChargesInvoice->click();
+            window.chbCoverPage->click();
+            window.chbPoolChargesInvoice->click();
+            for (const QString &file : std::as_const(window.Files))
+                order << QFileInfo(file).fileName();
+            SaveWindowShot(window, "fax-scanned-files");
+            window.btnOk->click();
+        });
+        QCOMPARE(window.Execute(55, false), int(ModalResult::Ok));
+        TfrmFaxScannedCarFiles::WriteCoverPage() = nullptr;
+        TfrmFaxScannedCarFiles::WriteChargesInvoice() = nullptr;
+        QCOMPARE(addresses, (QStringList{"8135550100@fax.example", "8135550111@fax.example", "office@gulf.example"}));
+        QCOMPARE(order, (QStringList{"1077_CoverPage.pdf", "1077_Title_1.jpg", "1077_AllChargesInv.pdf"}));
+        QCOMPARE(written, (QStringList{"invoice 55 5,6,50", "invoice 55 6", "cover 55 8135550111@fax.example"}));
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("1077_PoolChargesInv.pdf"))));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().To, QStringList{"8135550111@fax.example"});
+        QCOMPARE(sent.first().Subject, QStringLiteral("Title for: Stock # 1077, 2018 FORD F150..."));
+        QCOMPARE(sent.first().Attachments.size(), 3);
     }
 };
 

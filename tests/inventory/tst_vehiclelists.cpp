@@ -122,6 +122,21 @@ class TestVehicleLists : public QObject
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // A vehicle list left in the background is read again at its next activation once five
+    // hours have passed, not after the three minutes of the other lists.
+    void backgroundListIsStaleAfterFiveHours()
+    {
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        QCOMPARE(list.tmrRefresh->interval(), 5 * 3600 * 1000);
+        list.FormActivate();
+        QVERIFY(!list.tmrRefresh->isActive());
+        list.FormDeactivate();
+        QVERIFY(list.tmrRefresh->isActive());
+        QCOMPARE(list.tmrRefresh->remainingTime() > 3 * 60 * 1000, true);
+    }
+
     void firstOpenTakesTheFirstSubFilterAndTheStoredYard()
     {
         ListDm dm;
@@ -603,6 +618,83 @@ private Q_SLOTS:
                                      QStringLiteral("TITLE")}));
     }
 
+    // The Locate tab's third-party-loss, key and event finds run on the server over its view.
+    void locateFindsFlagsAndEvents()
+    {
+        ListDm dm;
+        prepare(dm);
+        QList<ColumnDesc> columns = kColumns;
+        for (const char *flag : {"third_party_loss", "keys", "keys_exempt"})
+            columns.append({QLatin1String(flag), ColumnType::Integer, 0});
+        dm.connection.answer(QStringLiteral("where id=0"), columns, {});
+        dm.connection.answer(QStringLiteral("FROM V_PL_LOCATE Where"), columns, {});
+        TfrmLocate locate;
+        locate.SetDataModule(&dm);
+        locate.FormActivate();
+        locate.UpdateActions();
+        QStringList lookups;
+        locate.PromptFilterPage = [&lookups](int kind, const QString &caption, const QString &, const QString &, const QString &sql,
+                                             bool, TFilterAnswer &answer) {
+            lookups << QStringLiteral("%1 %2 %3").arg(kind).arg(caption, sql.contains(QLatin1String("stringtype=42")) ? "events" : sql);
+            answer.Value = QStringLiteral("VENDOR: TOW, Towing");
+            answer.Value2 = QStringLiteral("12");
+            return true;
+        };
+        const auto find = [&](const char *name, const char *expected) {
+            QAction *action = locate.findChild<QAction *>(QLatin1String(name));
+            QVERIFY2(action && action->isEnabled(), name);
+            locate.ClearFilter();
+            action->trigger();
+            const QString sql = lastListQuery(dm, QStringLiteral("FROM V_PL_LOCATE Where"));
+            QVERIFY2(sql.contains(QLatin1String(expected), Qt::CaseInsensitive), qPrintable(QLatin1String(name) + u' ' + sql));
+        };
+        find("actFindThirdPartyLoss", "third_party_loss");
+        find("actFindNoKeys", "keys");
+        find("actFindCarsWithEvent", "event_id=12         and date_requested is not null         and date_finished is null");
+        find("actFindCarsWithAnyEvent", "event_id=12         and date_requested is not null))");
+        QCOMPARE(lookups, (QStringList{"0 Select Open Event... events", "0 Select Event... events"}));
+    }
+
+    void deletedVehicleIsLoggedOnlyOnceGone_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("refused") << true;
+    }
+
+    void deletedVehicleIsLoggedOnlyOnceGone()
+    {
+        QFETCH(bool, refused);
+        ListDm dm;
+        prepare(dm);
+        YardList list(&dm, QStringLiteral("Inventory"));
+        list.actDelete->setVisible(true);
+        list.FormActivate();
+        selectRows(list, {7});
+        if (refused)
+            dm.connection.failOn = QStringLiteral("Delete From PL_INVENTORY");
+        const qsizetype before = dm.connection.log.size();
+        ModalWatcher yes(QMessageBox::Yes);
+        list.actDelete->trigger();
+        const QStringList statements = dm.connection.log.mid(before);
+        const qsizetype deleted = statements.indexOf(QStringLiteral("Delete From PL_INVENTORY Where ID=:key"));
+        qsizetype logged = -1;
+        for (qsizetype i = 0; i < statements.size(); ++i)
+            logged = statements.at(i).contains(QLatin1String("LOG_DELETE_CAR")) ? i : logged;
+        QVERIFY2(deleted > 0 && statements.first() == QLatin1String("BEGIN"), qPrintable(statements.join(u'\n')));
+        if (refused) {
+            QCOMPARE(logged, -1);
+            QVERIFY2(statements.indexOf(QStringLiteral("ROLLBACK")) > deleted, qPrintable(statements.join(u'\n')));
+            QVERIFY(!statements.contains(QStringLiteral("COMMIT")));
+            QCOMPARE(list.adsMaster->RecordCount(), 3);
+        } else {
+            QVERIFY2(logged > deleted, qPrintable(statements.join(u'\n')));
+            // The trail is written before the transaction ends.
+            QVERIFY2(statements.indexOf(QStringLiteral("COMMIT")) > logged, qPrintable(statements.join(u'\n')));
+            QCOMPARE(list.adsMaster->RecordCount(), 2);
+        }
+    }
+
     void locateChangesYardsClearsFloorPlansAndCopiesVins()
     {
         ListDm dm;
@@ -617,7 +709,9 @@ private Q_SLOTS:
         QString yardSql;
         locate.PromptFilter = [&yardSql](int, const QString &, const QString &, const QString &sql, TFilterAnswer &answer) {
             yardSql = sql;
-            answer.Value = QStringLiteral("5");
+            // As the lookup page answers: the display text, and the key beside it.
+            answer.Value = QStringLiteral("M - Main Yard");
+            answer.Value2 = QStringLiteral("5");
             return true;
         };
         selectRows(locate, {12, 7});

@@ -311,6 +311,52 @@ private Q_SLOTS:
         QCOMPARE(list.adsMaster->RecordCount(), 0);
     }
 
+    void everySubFilterRunsAndOnAccountSplitsBySign()
+    {
+        const qint64 ivan = m_bidders.value(QStringLiteral("Ivan Idle"));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET on_account = 50 WHERE id = %1").arg(m_best)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = -20 WHERE id = %1").arg(ivan)));
+        Dm dm(m_db->connection());
+        session(dm);
+        TfrmBuyers list;
+        list.SetDataModule(&dm);
+        // A date prompt is answered with the date it offers.
+        list.PromptSubFilter = [](int, const QString &, const QString &start, const QString &) {
+            return std::optional<QString>(start.isEmpty() ? QStringLiteral("1") : start);
+        };
+        list.FormActivate();
+        QStringList failed;
+        const QList<TSubFilterMenuItem *> items = list.popSubFilter->findChildren<TSubFilterMenuItem *>();
+        int run = 0;
+        for (TSubFilterMenuItem *item : items) {
+            if (item->isSeparator() || item->FilterText.isEmpty())
+                continue;
+            ++run;
+            ModalWatcher watcher;
+            try {
+                list.SubFilterClick(item);
+            } catch (const std::exception &e) {
+                failed << item->text() + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+            if (!list.adsMaster->Active()) {
+                failed << item->text() + QStringLiteral(": ") + watcher.texts.join(u' ');
+                list.adsMaster->SetMacro(QStringLiteral("SubFilter"), QStringLiteral("(1=1)"));
+                list.adsMaster->Open();
+            }
+        }
+        QVERIFY(run > 20);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u'\n')));
+
+        list.SubFilterClick(subFilter(list, QStringLiteral("Has On Account > 0")));
+        const std::set<qint64> positive = shownIds(list);
+        list.SubFilterClick(subFilter(list, QStringLiteral("Has On Account < 0")));
+        const std::set<qint64> negative = shownIds(list);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET on_account = NULL WHERE id = %1").arg(m_best)));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_orgbox SET on_account = NULL WHERE id = %1").arg(ivan)));
+        QCOMPARE(positive, std::set<qint64>{m_bidders.value(QStringLiteral("Bob Best"))});
+        QCOMPARE(negative, std::set<qint64>{ivan});
+    }
+
     void autoDeliveryFindsSplitTheList()
     {
         Dm dm(m_db->connection());

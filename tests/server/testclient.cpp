@@ -9,26 +9,40 @@
 #include <QSslConfiguration>
 
 TestClient::TestClient(const AppServerProcess &server)
-    : m_server(server)
+    : m_server(&server)
     , m_socket(std::make_unique<QSslSocket>())
 {
 }
 
+TestClient::TestClient(TestEndpoint endpoint)
+    : m_endpoint(std::move(endpoint))
+    , m_socket(std::make_unique<QSslSocket>())
+{
+}
+
+TestEndpoint TestClient::endpoint() const
+{
+    if (!m_server)
+        return m_endpoint;
+    return {m_server->port(), m_server->isTls(), m_server->certificatePath()};
+}
+
 bool TestClient::connectToServer()
 {
-    if (m_server.isTls()) {
+    const TestEndpoint server = endpoint();
+    if (server.tls) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates(QSslCertificate::fromPath(m_server.certificatePath()));
+        configuration.setCaCertificates(QSslCertificate::fromPath(server.certificatePath));
         configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
         m_socket->setSslConfiguration(configuration);
-        m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(m_server.port()));
+        m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(server.port));
         if (!m_socket->waitForEncrypted(kHangMs)) {
             m_error = QStringLiteral("TLS handshake failed: ") + m_socket->errorString();
             return false;
         }
         return true;
     }
-    m_socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(m_server.port()));
+    m_socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port));
     if (!m_socket->waitForConnected(kHangMs)) {
         m_error = m_socket->errorString();
         return false;

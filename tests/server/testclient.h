@@ -14,6 +14,14 @@
 
 class AppServerProcess;
 
+// Where a test client finds a server it did not start itself.
+struct TestEndpoint
+{
+    int port = 0;
+    bool tls = true;
+    QString certificatePath;
+};
+
 // A small synchronous client of the application server's protocol for the tests: it wraps
 // what it sends and unwraps what it gets as the real client does, applies and acknowledges
 // the session settings after a login, and every call waits for its answer.
@@ -21,6 +29,7 @@ class TestClient
 {
 public:
     explicit TestClient(const AppServerProcess &server);
+    explicit TestClient(TestEndpoint endpoint);
 
     // Connects (and, for a TLS server, completes a handshake that verifies the server's
     // certificate); false with error() set when it fails.
@@ -76,7 +85,11 @@ private:
     bool readMore(int timeoutMs);
     std::optional<Frame> take(const std::function<bool(const Frame &)> &wanted, int timeoutMs);
 
-    const AppServerProcess &m_server;
+    // The server's port and transport as they are now (a test's server may restart on another).
+    TestEndpoint endpoint() const;
+
+    const AppServerProcess *m_server = nullptr;
+    TestEndpoint m_endpoint;
     std::unique_ptr<QSslSocket> m_socket;
     FrameReader m_reader;
     PayloadState m_payload;

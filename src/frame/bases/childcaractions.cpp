@@ -319,6 +319,14 @@ void TfrmChildCarData::buildVehicleActions()
             .Key(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A))
             .Repeat(34),
     });
+    // Rights only, which the security settings grant by leaving them visible: the car editor
+    // asks them before it lets the yard change on the lot or after the sale, or shows the Tow
+    // In tab.
+    AddListActions({
+        TListAction(kRightYardOnLot, QLatin1String(kRightYardOnLot), R::Always, [] {}).NotInMenu(),
+        TListAction(kRightYardSold, QLatin1String(kRightYardSold), R::Always, [] {}).NotInMenu(),
+        TListAction(kRightTowInTab, QLatin1String(kRightTowInTab), R::Always, [] {}).NotInMenu(),
+    });
     const auto find = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
     actChangeStatus = find("actChangeStatus");
     actMarkComplete = find("actMarkComplete");
@@ -555,6 +563,13 @@ bool TfrmChildCarData::updateWithComment(const QString &sql, qint64 id, const QS
     return true;
 }
 
+bool TfrmChildCarData::HoldsRight(const char *rightName)
+{
+    UpdateActions();
+    const QAction *right = findChild<QAction *>(QLatin1String(rightName));
+    return right && right->isEnabled();
+}
+
 bool TfrmChildCarData::logVehicleEvent(TAstaClientDataSet *procedure, qint64 id)
 {
     if (!procedure)
@@ -565,15 +580,12 @@ bool TfrmChildCarData::logVehicleEvent(TAstaClientDataSet *procedure, qint64 id)
     return true;
 }
 
-void TfrmChildCarData::BeforeDeleteRecord(const QString &key)
+void TfrmChildCarData::AfterDeleteRecord(const QString &key)
 {
-    if (TdmMain *dm = Dm()) {
-        try {
-            logVehicleEvent(dm->adsLogDeleteCar, key.toLongLong());
-        } catch (const std::exception &) {
-            // The deletion itself decides; the trail of it is best effort.
-        }
-    }
+    // A trail that cannot be written undoes the delete: the list never says a vehicle is gone
+    // without the trail saying so, nor the trail without the delete.
+    if (TdmMain *dm = Dm())
+        logVehicleEvent(dm->adsLogDeleteCar, key.toLongLong());
 }
 
 // ---- Closing, reopening, off lot -----------------------------------------------------------

@@ -57,6 +57,8 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
     setObjectName(QStringLiteral("frmChildCarData"));
     TableName = QStringLiteral("PL_INVENTORY");
     KeyFieldName = QStringLiteral("ID");
+    // Vehicle lists are long: one left in the background is read again only after hours.
+    tmrRefresh->setInterval(VehicleListRefreshMs);
     // A company's documents are not a vehicle's; the change history is the vehicle's own.
     for (QAction *a : {actDownloadCompanyDocs, actDownloadOrgboxDocs})
         a->setVisible(false);
@@ -532,12 +534,33 @@ void TfrmChildCarData::runServerFind(const TFilterRec &filter)
     LoadGridLayout(gridMain);
 }
 
+void TfrmChildCarData::BeginRowTests()
+{
+    m_testColumns.clear();
+    for (const TFilterRec &filter : std::as_const(FilterRecords)) {
+        for (const QString &name : {filter.Field, filter.Value, filter.Value2}) {
+            if (!name.isEmpty() && !m_testColumns.contains(name)) {
+                const TField *field = adsMaster->FindField(name);
+                m_testColumns.insert(name, field ? field->Index() : -1);
+            }
+        }
+    }
+}
+
+void TfrmChildCarData::EndRowTests()
+{
+    m_testColumns.clear();
+}
+
 bool TfrmChildCarData::RowPassesFilter(int row) const
 {
     const int first = ServerFindSQL.isEmpty() ? 0 : 1;
     if (FilterRecords.size() <= first)
         return true;
     const auto value = [this, row](const QString &name) -> QVariant {
+        const auto known = m_testColumns.constFind(name);
+        if (known != m_testColumns.constEnd())
+            return *known >= 0 ? adsMaster->CellValue(row, *known) : QVariant();
         TField *field = adsMaster->FindField(name);
         return field ? adsMaster->CellValue(row, field->Index()) : QVariant();
     };

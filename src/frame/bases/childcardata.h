@@ -34,6 +34,18 @@ class TfrmChildCarData : public TfrmNotCarData, public IBarcodeVehicleList
     Q_OBJECT
 
 public:
+    // How long a vehicle list may stay in the background before its next activation re-reads
+    // it: five hours.
+    static constexpr int VehicleListRefreshMs = 5 * 60 * 60 * 1000;
+
+    // The rights the car editor asks of the Locate tab: the yard changed once the vehicle is on
+    // the lot, the yard changed after the sale, the Tow In tab shown.
+    static constexpr const char *kRightYardOnLot = "actChangeYardToLot";
+    static constexpr const char *kRightYardSold = "actChangeYardSold";
+    static constexpr const char *kRightTowInTab = "actEditCarTowTAB";
+    // Whether the security settings leave the named right visible, and so granted.
+    bool HoldsRight(const char *rightName);
+
     explicit TfrmChildCarData(QWidget *parent = nullptr);
 
     // The vehicle query of a list over pl_inventory; lists over a view use their own.
@@ -137,6 +149,9 @@ public:
     // Hands one mail to the mail program; tests replace it. False with the reason.
     std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
     void popMailPopup();
+    // "E-Mail PDF File With All Vehicle Docs...": each selected vehicle's combined PDF (final
+    // invoice and paper documents) mailed to its vendor company's fax gateway.
+    void EmailCombinedPdfs();
 
     // ---- Menus built from data (once, after the list first opens) ----
     void InitAfterFirstOpen() override;
@@ -512,6 +527,8 @@ public:
     void RefreshEditedRecord() override;
     bool RowPassesFilter(int row) const override;
     bool HasLocalFilter() const override;
+    void BeginRowTests() override;
+    void EndRowTests() override;
     TArrayOfGridHighlights GridHighlightRules() const override;
 
 protected:
@@ -522,6 +539,12 @@ protected:
     // The window's finds in "Find...", after the shared ones; the Locate tab adds its own.
     QAction *AddFind(QMenu *menu, const char *name, const QString &caption, TActionRule rule,
                      std::function<void()> handler, std::function<bool()> test = {});
+    // Sub-menus of a tab's "Status" menu: the finds of the third-party-loss flag and of the key
+    // flags (enabled when the list has the flag's column), and those of the vehicles with an
+    // event of the pool's event list.
+    void AddThirdPartyLossFinds(QMenu *status);
+    void AddKeyFinds(QMenu *status);
+    void AddEventFinds(QMenu *status);
     // Whether "Exclude Stock #s..." is offered (a list of every vehicle has nothing to exclude from).
     bool ExcludeFindEnabled = true;
     // When "Vendor Name...", "Office Name..." and "Adjuster Name..." may run.
@@ -554,7 +577,8 @@ protected:
     void actLogHistoryExecute() override;
     // The current row's stock number; its key when the list has no stock numbers.
     QString CurrentStockNumber() const;
-    void BeforeDeleteRecord(const QString &key) override;
+    // The vehicle's deletion is logged in the delete's transaction, after the delete.
+    void AfterDeleteRecord(const QString &key) override;
     // The "Scanned Documents" sub-filter group: the vehicles with, and without, a stored document
     // of the category the user names. categoryTest compares upper(a.filecategory) with the
     // prompt's answer (placeholder ?PROMPT_14_Document Type?, quoted by the prompt).
@@ -568,6 +592,11 @@ protected:
     void AddToActionMenu(const QString &title, const QList<QAction *> &actions);
 
 private:
+    // The column of each filter field while a pass of row tests runs; -1 for a field the list
+    // lacks. Empty outside a pass.
+    QHash<QString, int> m_testColumns;
+    // One flag find: the field equals 1 (kind Equals) or differs from 1 (kind Differs).
+    void addFlagFind(QMenu *menu, const char *name, const QString &caption, const char *field, int kind);
     void buildVehicleActions();
     void buildSaleActions();
     void buildScanActions();

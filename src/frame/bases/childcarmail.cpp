@@ -1,11 +1,16 @@
 // The mail menu of the vehicle lists: grouped mails to the vehicles' representatives (or to
-// an address the user types), faxes through the mail client's fax gateway and "mailto:" links.
+// an address the user types), faxes through the mail client's fax gateway, "mailto:" links and
+// the vehicles' combined PDFs faxed to their vendors.
 #include "frame/bases/childcardata.h"
+#include "frame/bases/vehiclemail.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/services/combinedpdf.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -41,6 +46,13 @@ void TfrmChildCarData::buildMailMenu()
         }
     }
     SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
+    const QList<QAction *> combined = AddListActions({
+        TListAction("actEMailPDFFromDocs", QStringLiteral("E-Mail PDF File With All Vehicle Docs..."), TActionRule::AtLeastOne,
+                    [this] { EmailCombinedPdfs(); })
+            .Menu(QStringLiteral("Reports|Special")),
+    });
+    popMail->addSeparator();
+    popMail->addAction(combined.first());
 
     popWEBLinks = new QMenu(this);
     popWEBLinks->setObjectName(QStringLiteral("popWEBLinks"));
@@ -147,4 +159,62 @@ void TfrmChildCarData::actSendEmailExecute()
     url.setQuery(GetMailToQuery(MailRepresentative).mid(1), QUrl::TolerantMode);
     if (OpenUrl)
         OpenUrl(url);
+}
+
+void TfrmChildCarData::EmailCombinedPdfs()
+{
+    TdmMain *dm = Dm();
+    if (!dm
+        || QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("Are You Sure You Want To create E-Mails For Selected Cars With All Documents Combined?"),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    TDocConverter converter(dm);
+    QList<TMailMessage> mails;
+    QStringList problems;
+    ForEachSelectedRow(QStringLiteral("Creating an E-Mail with Combined PDF-file for Car %1 of %2..."), [&] {
+        const qint64 id = CurrentKey().toLongLong();
+        const QString stock = CurrentStockNumber();
+        converter.OutputName = stock;
+        const QString file = converter.BuildCarPDF(id);
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            problems << (file.isEmpty() ? QStringLiteral("Stock # %1: %2").arg(stock, converter.LastError)
+                                        : QStringLiteral("Error: File \"%1\" does not exist.").arg(file));
+            return;
+        }
+        ParamList key;
+        key.add(QStringLiteral("id"), id);
+        // The vendor company's fax, through the pool's fax gateway.
+        const QString fax = dm->GetSQLValue(QStringLiteral(" select C.fax from pl_company C  where C.id=(select O.company_id from "
+                                                           "pl_orgbox O              where O.id=(select I.filing_id from "
+                                                           "pl_inventory I                          where I.id=:id))"),
+                                            key);
+        TMailMessage mail;
+        const QString address = FaxGatewayAddress(fax, Session().FaxSuffix);
+        if (!address.isEmpty())
+            mail.To << address;
+        mail.Subject = QStringLiteral("Documents for Stock #%1 (Claim #%2)...").arg(stock, fieldText(adsMaster, QStringLiteral("claim_num")));
+        mail.Attachments << file;
+        mails << mail;
+    });
+    for (const QString &problem : std::as_const(problems))
+        QMessageBox::warning(this, windowTitle(), problem);
+    if (mails.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("No E-Mail(s) was(were) generated!"));
+    } else if (QMessageBox::question(this, windowTitle(),
+                                     QStringLiteral("You Are About To Process %1 E-Mail(s)...\r\nFiles are located in %2")
+                                         .arg(mails.size())
+                                         .arg(QDir::toNativeSeparators(converter.OutputFolder)),
+                                     QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes) {
+        for (const TMailMessage &mail : std::as_const(mails)) {
+            QString error;
+            // A mail that cannot be handed over leaves the user the PDF to send by hand.
+            if ((!SendMailMessage || !SendMailMessage(mail, &error)) && OpenUrl)
+                OpenUrl(QUrl::fromLocalFile(mail.Attachments.first()));
+        }
+    }
+    gridMain->clearSelection();
+    gridMain->viewport()->update();
 }

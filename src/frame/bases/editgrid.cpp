@@ -430,15 +430,7 @@ void TfrmEditGrid::applyLocalFilter()
     if (!adsMaster->Active())
         return;
     const std::optional<QList<TLocalCondition>> conditions = parseLocalFilter(adsMaster, m_localFilter);
-    // A header that paints while rows are hidden one by one finds each row's position anew: with
-    // tens of thousands of rows that grows with the square of the count. Quiet, it works it out
-    // once afterwards.
-    QHeaderView *rows = Grid->verticalHeader();
-    const bool updates = rows->updatesEnabled();
-    rows->setUpdatesEnabled(false);
-    for (int row = 0; row < adsMaster->RecordCount(); ++row)
-        Grid->setRowHidden(row, !m_localFilter.isEmpty() && !rowPasses(adsMaster, row, conditions));
-    rows->setUpdatesEnabled(updates);
+    Grid->FilterRows([this, &conditions](int row) { return m_localFilter.isEmpty() || rowPasses(adsMaster, row, conditions); });
 }
 
 void TfrmEditGrid::cmbFilterChange()

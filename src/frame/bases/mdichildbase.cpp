@@ -14,6 +14,11 @@ void TfrmMDIChildBase::BeforeDeleteRecord(const QString &key)
     Q_UNUSED(key)
 }
 
+void TfrmMDIChildBase::AfterDeleteRecord(const QString &key)
+{
+    Q_UNUSED(key)
+}
+
 void TfrmMDIChildBase::AddGridHighlight(TArrayOfGridHighlights &rules, const TksGridHighLight &rule)
 {
     rules.append(rule);

@@ -38,6 +38,9 @@ public:
 
     // Run by Delete before its statement, with the key of the row.
     virtual void BeforeDeleteRecord(const QString &key);
+    // Run by Delete in the delete's own transaction once the row is gone, so that what it
+    // writes (an audit trail) lands with the delete or not at all; it throws to undo both.
+    virtual void AfterDeleteRecord(const QString &key);
     virtual QString GetTableName() const { return TableName; }
 
     // The window's "&Action" menu, shown in the main menu while the window is in front; none

@@ -3,9 +3,11 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/bases/listfilter.h"
 #include "common/paramlist.h"
+#include "common/zexception.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -22,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -695,9 +699,24 @@ void TfrmMDIChildData::actDeleteExecute()
     BeforeDeleteRecord(key.toString());
     ParamList params;
     params.add(QStringLiteral("key"), key);
-    if (!m_dataModule->ExecSQL(QStringLiteral("Delete From %1 Where %2=:key").arg(table, keyField), params)) {
+    QString failure;
+    try {
+        std::optional<TScopedTransaction> transaction;
+        if (TDataConnection *connection = m_dataModule->DataConnection())
+            transaction.emplace(*connection);
+        if (!m_dataModule->ExecSQL(QStringLiteral("Delete From %1 Where %2=:key").arg(table, keyField), params))
+            throw ZException(m_dataModule->LastSQLError());
+        AfterDeleteRecord(key.toString());
+        if (transaction)
+            transaction->commit();
+    } catch (const ZException &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isNull()) {
         // The row stays on the screen: it is still in the database.
-        QMessageBox::warning(this, QStringLiteral("Really Delete?"), m_dataModule->LastSQLError());
+        QMessageBox::warning(this, QStringLiteral("Really Delete?"), failure);
         return;
     }
     adsMaster->Delete();

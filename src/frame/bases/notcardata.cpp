@@ -9,11 +9,16 @@
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/listfilter.h"
 #include "frame/bases/listprompts.h"
+#include "frame/capture/documentdownload.h"
+#include "frame/datamodule/filestore.h"
 #include "frame/history/loghistory.h"
+
+#include "common/zexception.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -113,11 +118,13 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
                     })
             .Key(Qt::CTRL | Qt::Key_U),
         TListAction::Separator(),
-        TListAction("actDownloadCompanyDocs", QStringLiteral("Download All Companies Documents"), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the download of stored documents")))
+        TListAction("actDownloadCompanyDocs", QStringLiteral("Download All Companies Documents"), R::Custom,
+                    [this] { DownloadOwnerDocuments(false); })
+            .Test([this] { return Session().IsAdmin; })
             .Menu(QStringLiteral("Download Documents")),
-        TListAction("actDownloadOrgboxDocs", QStringLiteral("Download All Orgboxes Documents"), R::Pending)
-            .Hint(NotAvailableHint(QStringLiteral("the download of stored documents")))
+        TListAction("actDownloadOrgboxDocs", QStringLiteral("Download All Orgboxes Documents"), R::Custom,
+                    [this] { DownloadOwnerDocuments(true); })
+            .Test([this] { return Session().IsAdmin; })
             .Menu(QStringLiteral("Download Documents")),
         TListAction::Separator(),
         TListAction("actLogHistory", QStringLiteral("Change History..."), R::Custom, [this] { actLogHistoryExecute(); })
@@ -348,18 +355,14 @@ void TfrmNotCarData::applyLocalFilter()
     if (!HasLocalFilter()) {
         FilteredCount = adsMaster->RecordCount();
         if (m_rowsHidden) {
-            for (int row = 0; row < adsMaster->RecordCount(); ++row)
-                gridMain->setRowHidden(row, false);
+            gridMain->FilterRows({});
             m_rowsHidden = false;
         }
         return;
     }
-    for (int row = 0; row < adsMaster->RecordCount(); ++row) {
-        const bool passes = RowPassesFilter(row);
-        gridMain->setRowHidden(row, !passes);
-        if (passes)
-            ++FilteredCount;
-    }
+    BeginRowTests();
+    FilteredCount = gridMain->FilterRows([this](int row) { return RowPassesFilter(row); });
+    EndRowTests();
     m_rowsHidden = FilteredCount < adsMaster->RecordCount();
 }
 
@@ -612,4 +615,56 @@ void TfrmNotCarData::actLogHistoryExecute()
         return;
     TfrmLogHistoryCompany viewer(this, qobject_cast<TdmMain *>(DataModule()));
     viewer.Execute(company->AsInteger(), false);
+}
+
+void TfrmNotCarData::DownloadOwnerDocuments(bool orgboxes)
+{
+    TdmMainBASE *dm = DataModule();
+    if (!dm || !Session().IsAdmin)
+        return;
+    const QString folder = DownloadFolderSetting();
+    const QString whose = orgboxes ? QStringLiteral("Orgboxes (Bidders, Adjusters, Offices, etc.) ")
+                                   : QStringLiteral("Companies (Vendors, Buyers)");
+    if (QMessageBox::question(this, QStringLiteral("Confirm"),
+                              QStringLiteral("Are You Sure You Want To DOWNLOAD All ") + whose
+                                  + QStringLiteral("\r\nDocuments into ") + QDir::toNativeSeparators(folder)
+                                  + QStringLiteral("?"),
+                              QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes
+        || folder.isEmpty())
+        return;
+    TAstaClientDataSet owners(nullptr, dm->DataConnection());
+    owners.SetSQL(orgboxes ? QStringLiteral("select O.id,C.code from pl_orgbox O,pl_company C where O.company_id=C.id "
+                                            "and C.domain_id in (%1,%2) order by C.id,O.id ")
+                                 .arg(Session().VendorDomainId)
+                                 .arg(Session().BuyerDomainId)
+                           : QStringLiteral("select id,code from pl_company where domain_id in (%1,%2) order by id")
+                                 .arg(Session().VendorDomainId)
+                                 .arg(Session().BuyerDomainId));
+    try {
+        owners.Open();
+    } catch (const ZException &error) {
+        QMessageBox::critical(this, QStringLiteral("Error"), error.message());
+        return;
+    }
+    TDocumentDownload download(OwnerDocumentStore ? *OwnerDocumentStore : dm->FileStore(),
+                               orgboxes ? QStringLiteral("Zelto.People") : QStringLiteral("Zelto.Companies"), folder,
+                               orgboxes ? QStringLiteral("people") : QStringLiteral("companies"));
+    download.Progress = [this](const QString &text) { Q_EMIT statusPanelText(0, text); };
+    const int count = owners.RecordCount();
+    const int idColumn = owners.FieldByName(QStringLiteral("id"))->Index();
+    const int codeColumn = owners.FieldByName(QStringLiteral("code"))->Index();
+    for (int row = 0; row < count; ++row) {
+        const qint64 id = owners.CellValue(row, idColumn).toLongLong();
+        const QString code = owners.CellValue(row, codeColumn).toString();
+        const QString prefix = QStringLiteral("%1 %2 of %3:").arg(orgboxes ? QStringLiteral("Orgbox") : QStringLiteral("Company")).arg(row + 1).arg(count);
+        download.DownloadOwner(id, code, (orgboxes ? QStringLiteral("Orgbox ") : QStringLiteral("Company ")) + code, prefix);
+    }
+    Q_EMIT statusPanelText(0, QString());
+    const TDownloadSummary &summary = download.Summary();
+    const QString title = orgboxes ? QStringLiteral("Download All Orgboxes Documents") : QStringLiteral("Download All Companies Documents");
+    if (summary.Failed.isEmpty())
+        QMessageBox::information(this, title, summary.Text());
+    else
+        QMessageBox::warning(this, title, summary.Text());
 }

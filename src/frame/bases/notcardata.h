@@ -13,6 +13,7 @@ class QMenu;
 class QTabWidget;
 class QToolButton;
 class QUrl;
+class TFileStore;
 class TSlidePanel;
 
 // A named SQL condition of a list's "Sub Filter..." menu; the condition may hold "%s" and "%d"
@@ -117,6 +118,17 @@ public:
     virtual bool RowPassesFilter(int row) const;
     // Whether any filter is tested on the rows read.
     virtual bool HasLocalFilter() const;
+    // Around a pass of RowPassesFilter over every row: what the tests look up once per pass
+    // (the columns of their fields) rather than once per row.
+    virtual void BeginRowTests() {}
+    virtual void EndRowTests() {}
+
+    // "Download All Companies Documents" and "Download All Orgboxes Documents" (administrators):
+    // the stored files of every company (or organisation entity) of the pool's vendor and buyer
+    // domains into the workstation's download folder, one folder per owner.
+    void DownloadOwnerDocuments(bool orgboxes);
+    // The file store the downloads read; the data module's unless a test gives another.
+    TFileStore *OwnerDocumentStore = nullptr;
 
     // Hands a "mailto:" address to the workstation's mail program; QDesktopServices unless
     // replaced (tests record it).

@@ -735,6 +735,26 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
 
 // ---- Row colours --------------------------------------------------------------------------
 
+int TDBGrid::FilterRows(const std::function<bool(int row)> &shown)
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    QHeaderView *header = verticalHeader();
+    const bool viewUpdates = updatesEnabled();
+    const bool headerUpdates = header->updatesEnabled();
+    setUpdatesEnabled(false);
+    header->setUpdatesEnabled(false);
+    int count = 0;
+    for (int row = 0; row < rows; ++row) {
+        const bool show = !shown || shown(row);
+        if (isRowHidden(row) == show)
+            setRowHidden(row, !show);
+        count += show ? 1 : 0;
+    }
+    header->setUpdatesEnabled(headerUpdates);
+    setUpdatesEnabled(viewUpdates);
+    return count;
+}
+
 void TDBGrid::SetHighlightRules(const TArrayOfGridHighlights &rules)
 {
     m_pendingRules = rules;

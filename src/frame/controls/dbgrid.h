@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include <functional>
 #include <QTimer>
 
 #include <vector>
@@ -124,6 +126,13 @@ public:
     void ResetSearch();
     // The first sort column, else the current column.
     int SearchColumn() const;
+
+    // ---- Rows shown ----
+    // Shows the rows the test accepts and hides the others (all rows shown without a test),
+    // with the view and its row header quiet meanwhile: row by row, a row header that repaints
+    // works out the rows' places each time, which grows with the square of the rows. Returns
+    // the number of rows shown.
+    int FilterRows(const std::function<bool(int row)> &shown);
 
     // ---- Row colours ----
     // Rules in priority order. After the first open that gives fields, rules of kinds 0 to 3

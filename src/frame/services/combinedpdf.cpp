@@ -3,11 +3,16 @@
 #include "frame/datamodule/dmmainbase.h"
 #include "frame/services/pdfforms.h"
 
+#include "common/paramlist.h"
+#include "frame/datamodule/dataconnection.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 
 QStringList StoredDocumentsOfTypes(const QList<TStoredFile> &files, const QStringList &types)
 {
@@ -69,7 +74,7 @@ TDocConverter::TDocConverter(TdmMainBASE *dataModule)
 }
 
 QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const QStringList &types,
-                                const QString &fileName)
+                                const QString &fileName, const QStringList &firstPages)
 {
     LastError.clear();
     if (!m_dm || ownerId <= 0)
@@ -80,20 +85,81 @@ QString TDocConverter::BuildPdf(qint64 ownerId, const QString &objectType, const
         return QString();
     }
     const QStringList names = StoredDocumentsOfTypes(files, types);
-    if (names.isEmpty())
+    if (names.isEmpty() && firstPages.isEmpty())
         return QString();
     QTemporaryDir fetched;
     QStringList local;
     for (const QString &name : names)
         local << fetched.filePath(name);
-    if (!m_dm->GetStoredFiles(ownerId, names.join(QLatin1Char(',')), local.join(QLatin1Char(',')), objectType)) {
+    if (!names.isEmpty()
+        && !m_dm->GetStoredFiles(ownerId, names.join(QLatin1Char(',')), local.join(QLatin1Char(',')), objectType)) {
         LastError = QStringLiteral("The stored documents could not be fetched.");
         return QString();
     }
     QDir().mkpath(OutputFolder);
     const QString output = QDir(OutputFolder).filePath(fileName);
-    if (!CombineDocumentsToPdf(local, output, &LastError))
+    if (!CombineDocumentsToPdf(firstPages + local, output, &LastError))
         return QString();
+    return output;
+}
+
+std::function<bool(qint64, const QString &)> &TDocConverter::FinalInvoicePdf()
+{
+    static std::function<bool(qint64, const QString &)> render;
+    return render;
+}
+
+const QStringList &TDocConverter::CarDocumentTypes()
+{
+    static const QStringList types{QStringLiteral("AdvanceCharges"),   QStringLiteral("SalvageTitles"),
+                                   QStringLiteral("SalvTitlePostSale"), QStringLiteral("CheckInSheet"),
+                                   QStringLiteral("PersonalsRelease"),  QStringLiteral("VehicleRelease"),
+                                   QStringLiteral("TowReceipt")};
+    return types;
+}
+
+QString TDocConverter::BuildCarPDF(qint64 carId)
+{
+    const QString requested = std::exchange(OutputName, QString());
+    LastError.clear();
+    if (!m_dm || carId <= 0 || !m_dm->DataConnection())
+        return QString();
+    QString stock, claim;
+    try {
+        ParamList key;
+        key.add(QStringLiteral("id"), carId);
+        m_dm->DataConnection()->OpenQuery(QStringLiteral("select ctrl_num, claim_num from pl_inventory where id=:id"), key,
+                                          [](const QList<ColumnDesc> &) {}, [&](QList<QVariantList> &rows) {
+                                              if (stock.isEmpty() && !rows.isEmpty() && rows.first().size() >= 2) {
+                                                  stock = rows.first().at(0).toString();
+                                                  claim = rows.first().at(1).toString();
+                                              }
+                                          });
+    } catch (const std::exception &) {
+        LastError = QStringLiteral("The vehicle could not be read.");
+        return QString();
+    }
+    // The invoice is always the first pages: a vehicle whose invoice cannot be made gets no PDF.
+    QTemporaryDir work;
+    const QString invoice = work.filePath(QStringLiteral("FinalInvoice.pdf"));
+    if (!FinalInvoicePdf() || !FinalInvoicePdf()(carId, invoice) || !QFileInfo(invoice).isFile()) {
+        LastError = QStringLiteral("The final invoice of the vehicle could not be made.");
+        return QString();
+    }
+    const QString name = !requested.isEmpty() ? requested : !stock.isEmpty() ? stock : QString::number(carId);
+    const QString merged = BuildPdf(carId, QStringLiteral("Zelto.CarPhotos"), CarDocumentTypes(), name + QStringLiteral("_merged.pdf"),
+                                    {invoice});
+    if (merged.isEmpty())
+        return QString();
+    const QString output = QDir(OutputFolder).filePath(name + QStringLiteral(".pdf"));
+    QFile::remove(output);
+    if (!StampPdfFile(merged, QStringLiteral("Claim # ") + claim, output, &LastError)) {
+        // Every page keeps its content when the stamp cannot be written.
+        QFile::rename(merged, output);
+        LastError.clear();
+    } else {
+        QFile::remove(merged);
+    }
     return output;
 }
 

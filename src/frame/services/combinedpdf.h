@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TdmMainBASE;
 
 // One PDF of a record's stored documents: the PDFs and pictures among the owner's files in the
@@ -30,10 +32,25 @@ public:
     QString OutputFolder;
     // Why the last build answered empty although there were documents.
     QString LastError;
+    // The name (without ".pdf") of the next vehicle PDF; the stock number when empty. One build
+    // uses it and clears it.
+    QString OutputName;
+
+    // Renders a vehicle's final invoice into a PDF file; bound at start by the printing library.
+    static std::function<bool(qint64 inventoryId, const QString &pdfPath)> &FinalInvoicePdf();
+    // The vehicles' paper documents that go into their combined PDF.
+    static const QStringList &CarDocumentTypes();
+
+    // The vehicle's combined PDF: its final invoice, then its stored paper documents of
+    // CarDocumentTypes in the order of their names, with "Claim # " and the claim number
+    // stamped on every page. Empty (LastError set) when the invoice could not be rendered or
+    // the file not written.
+    QString BuildCarPDF(qint64 carId);
 
     // The path of the combined PDF of the owner's stored documents of the types, named
     // fileName in OutputFolder; empty when there is nothing to combine or it failed.
-    QString BuildPdf(qint64 ownerId, const QString &objectType, const QStringList &types, const QString &fileName);
+    QString BuildPdf(qint64 ownerId, const QString &objectType, const QStringList &types, const QString &fileName,
+                     const QStringList &firstPages = {});
     // A tow call's "ChargesInvoice" and "PaperFile" documents.
     QString BuildTowCallPDF(qint64 towCallId);
 

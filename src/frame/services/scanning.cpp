@@ -106,6 +106,16 @@ TScanCommand ScanToolCommand(const QString &folder, const QString &parameterText
 TScanService::TScanService(TdmMain *dataModule)
     : m_dm(dataModule)
 {
+    if (DefaultOfferFaxOrMail())
+        OfferFaxOrMail = [dataModule](int vehicleId, const QString &documentType, const QStringList &files) {
+            DefaultOfferFaxOrMail()(dataModule, vehicleId, documentType, files);
+        };
+}
+
+std::function<void(TdmMain *, int, const QString &, const QStringList &)> &TScanService::DefaultOfferFaxOrMail()
+{
+    static std::function<void(TdmMain *, int, const QString &, const QStringList &)> offer;
+    return offer;
 }
 
 int TScanService::poolFlag(const char *column) const

@@ -8,6 +8,7 @@
 #include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -24,6 +25,7 @@ const QString kPickup = QStringLiteral("pickuporder.frf");
 const QString kNetworkPickup = QStringLiteral("networkpickuporder.frf");
 const QString kGuarantee = QStringLiteral("guaranteeletterrequest.frf");
 const QString kInventorySheet = QStringLiteral("inventorysheet.frf");
+const QString kPoliceBook = QStringLiteral("PoliceBook.frf");
 
 void errorBox(const QString &text)
 {
@@ -44,11 +46,13 @@ QString poolValue(const char *column)
 }
 
 // The texts every run passes: the user (an empty USERFULLNAME for the sticker prints), the
-// vehicle as CODE and the pool's name in the header (none for the sticker prints).
+// vehicle as CODE and the pool's name in the header (none for the sticker prints). A shared
+// layout is taken from the shared reports folder alone, never from the pool's own.
 struct TIntakeRun
 {
     QString layout;
     bool stickerTexts = false;
+    bool sharedOnly = false;
 };
 
 // One run on the assignment host; false when the host is missing or produced nothing.
@@ -60,7 +64,9 @@ bool run(const TIntakeRun &what, int inventoryId, const QString &usage, bool pri
         return false;
     }
     TfrmFRList *list = frmFRList();
-    const QString layoutPath = list ? list->FindReportFile(what.layout) : what.layout;
+    const QString layoutPath = !list              ? what.layout
+                               : what.sharedOnly ? QDir(list->Folders().GetSharedReportsDir()).filePath(what.layout)
+                                                 : list->FindReportFile(what.layout);
     if (!g_host->SetAssignmentIds(QString::number(inventoryId)))
         return false;
     const QString code = DocumentPair(QStringLiteral("CODE"), QString::number(inventoryId));
@@ -196,6 +202,15 @@ void PreviewInventorySheet(int inventoryId) { preview({kInventorySheet}, invento
 void EmailInventorySheet(int inventoryId, const QString &recipients, const QString &subject)
 {
     mail({kInventorySheet}, inventoryId, recipients, subject);
+}
+
+void PrintPoliceBook(int inventoryId, bool print)
+{
+    const TIntakeRun book{kPoliceBook, false, true};
+    if (print)
+        run(book, inventoryId, kDefault, true, {});
+    else
+        preview(book, inventoryId, kDefault, QStringLiteral("Police Book Report"));
 }
 
 void PrintCarStickers(int inventoryId) { print(stickers(), inventoryId, false, false); }

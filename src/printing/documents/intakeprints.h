@@ -24,6 +24,9 @@ void EmailGuaranteeLetterRequest(int inventoryId, const QString &recipients, con
 void PrintInventorySheet(int inventoryId, bool secondCopy);
 void PreviewInventorySheet(int inventoryId);
 void EmailInventorySheet(int inventoryId, const QString &recipients, const QString &subject);
+// The police book page of the vehicle, from the shared reports folder only, printed on the
+// "DefaultReport" usage or previewed as "Police Book Report".
+void PrintPoliceBook(int inventoryId, bool print);
 // The pool's row_as_prefix_on_stickers = 1 prints and previews the set with the row prefix.
 void PrintCarStickers(int inventoryId);
 void PreviewCarStickers(int inventoryId);

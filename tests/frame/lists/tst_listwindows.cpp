@@ -1,9 +1,13 @@
 // The list window bases driven through their own objects over a scripted connection: opening
 // and refresh, the refresh timer, title sort and layouts, delete, and every filter kind.
 #include "testwaits.h"
+#include "common/zexception.h"
 #include "frame/bases/editdata.h"
 #include "frame/bases/gridprinthook.h"
 #include "frame/bases/notcardata.h"
+#include "frame/capture/documentdownload.h"
+#include "frame/datamodule/filestore.h"
+#include "common/messages.h"
 #include "frame/connection/modalresult.h"
 #include "frame/connection/qxapplication.h"
 #include "frame/controls/dbgrid.h"
@@ -28,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -59,7 +64,19 @@ public:
         menuCalls << QStringLiteral("%1:%2:%3").arg(code).arg(value, value2);
     }
 
+    // A list that keeps a trail of its deletions, as the vehicle lists do.
+    void AfterDeleteRecord(const QString &key) override
+    {
+        if (!trail)
+            return;
+        ParamList params;
+        params.add(QStringLiteral("key"), key.toLongLong());
+        if (!DataModule()->ExecSQL(QStringLiteral("insert into trail (deleted) values (:key)"), params))
+            throw ZException(DataModule()->LastSQLError());
+    }
+
     QStringList menuCalls;
+    bool trail = false;
 };
 
 class RecordingEditor : public TListEditor
@@ -254,7 +271,9 @@ private Q_SLOTS:
         list.gridMain->selectRow(1);
         ModalWatcher yes(QMessageBox::Yes);
         list.actDelete->trigger();
-        QCOMPARE(dm->connection.log.last(), QStringLiteral("Delete From pl_company Where ID=:key"));
+        // The delete runs in its own transaction, so it is the statement before COMMIT.
+        QCOMPARE(dm->connection.log.last(), QStringLiteral("COMMIT"));
+        QCOMPARE(dm->connection.log.at(dm->connection.log.size() - 2), QStringLiteral("Delete From pl_company Where ID=:key"));
         QCOMPARE(dm->connection.execParams.last().asInteger("key"), 2);
         QCOMPARE(column(list.adsMaster, QStringLiteral("id")), (QStringList{"1", "3", "4"}));
     }
@@ -271,6 +290,38 @@ private Q_SLOTS:
         QCOMPARE(yes.texts.size(), 2);
         QCOMPARE(yes.texts.last(), QStringLiteral("ERROR: value too long for type character varying(10)"));
         QCOMPARE(list.adsMaster->RecordCount(), 4);
+    }
+
+    void deleteAndItsTrailLandTogether_data()
+    {
+        QTest::addColumn<QString>("failOn");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<int>("rowsLeft");
+        const QString remove = QStringLiteral("Delete From pl_company Where ID=:key");
+        const QString trail = QStringLiteral("insert into trail (deleted) values (:key)");
+        QTest::newRow("deleted") << QString() << QStringList{"BEGIN", remove, trail, "COMMIT"} << 3;
+        // A refused delete writes no trail; a trail that fails undoes the delete.
+        QTest::newRow("delete refused") << QStringLiteral("Delete") << QStringList{"BEGIN", remove, "ROLLBACK"} << 4;
+        QTest::newRow("trail refused") << QStringLiteral("trail") << QStringList{"BEGIN", remove, trail, "ROLLBACK"} << 4;
+    }
+
+    void deleteAndItsTrailLandTogether()
+    {
+        QFETCH(QString, failOn);
+        QFETCH(QStringList, statements);
+        QFETCH(int, rowsLeft);
+        TfrmTestList list(dm.get());
+        list.trail = true;
+        list.FormActivate();
+        QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), 2));
+        list.gridMain->selectRow(1);
+        dm->connection.failOn = failOn;
+        const qsizetype before = dm->connection.log.size();
+        ModalWatcher yes(QMessageBox::Yes);
+        list.actDelete->trigger();
+        QCOMPARE(dm->connection.log.mid(before), statements);
+        QCOMPARE(list.adsMaster->RecordCount(), rowsLeft);
+        QCOMPARE(yes.texts.size(), failOn.isEmpty() ? 1 : 2);
     }
 
     void actionRules_data()
@@ -502,6 +553,79 @@ private Q_SLOTS:
         QCOMPARE(printed, (QStringList{"Test List", "", "jsmith", QString::number(dm->connection.rows.size())}));
     }
 
+    // The two downloads of an administrator: every company (or organisation entity) of the
+    // pool's vendor and buyer domains is read, and the stored files of its object type land in
+    // the owner's folder with a text file holding its code; an owner without files gets no
+    // folder. A user who is not an administrator cannot start them.
+    void ownerDocumentsDownload_data()
+    {
+        QTest::addColumn<bool>("orgboxes");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("objectType");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("companies") << false << "select id,code from pl_company where domain_id in (5,8) order by id"
+                                   << "Zelto.Companies" << "companies";
+        QTest::newRow("orgboxes") << true
+                                  << "select O.id,C.code from pl_orgbox O,pl_company C where O.company_id=C.id "
+                                     "and C.domain_id in (5,8) order by C.id,O.id "
+                                  << "Zelto.People" << "people";
+    }
+
+    void ownerDocumentsDownload()
+    {
+        QFETCH(bool, orgboxes);
+        QFETCH(QString, query);
+        QFETCH(QString, objectType);
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        OpenAppIniFile()->setValue(QStringLiteral("General/FileDownloadDir"), folder.path());
+        TSession session = dm->Session;
+        session.VendorDomainId = 5;
+        dm->SetSession(session);
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        QAction *download = list.findChild<QAction *>(orgboxes ? "actDownloadOrgboxDocs" : "actDownloadCompanyDocs");
+        QVERIFY(download);
+        QVERIFY(!download->isEnabled());
+        session.IsAdmin = true;
+        dm->SetSession(session);
+        list.UpdateActions();
+        QVERIFY(download->isEnabled());
+
+        QStringList asked;
+        TFileStore store(
+            [&asked](int number, const ParamList &params) {
+                asked << params.asString("ObjectType");
+                ParamList answer;
+                answer.add(QStringLiteral("Result"), true);
+                if (number == Msg::ListStoredFiles) {
+                    if (params.asInteger("CARID") == 1030)
+                        answer.add(QStringLiteral("Title.pdf"), qint64(5));
+                    return answer;
+                }
+                answer.add(QStringLiteral("FileStream"), QByteArray("%PDF-"));
+                return answer;
+            },
+            {});
+        list.OwnerDocumentStore = &store;
+        dm->connection.answer(QStringLiteral("pl_company"), {{QStringLiteral("id"), ColumnType::Integer, 0},
+                                                              {QStringLiteral("code"), ColumnType::String, 10}},
+                              {{1030, QStringLiteral("ACME")}, {1031, QStringLiteral("BOLT")}});
+        ModalWatcher yes(QMessageBox::Yes);
+        download->trigger();
+        QVERIFY(dm->connection.log.contains(query));
+        QVERIFY(asked.contains(objectType));
+        QVERIFY(!asked.contains(orgboxes ? QStringLiteral("Zelto.Companies") : QStringLiteral("Zelto.People")));
+        const QDir owner(OwnerDownloadFolder(folder.path(), kind, 1030));
+        QFile pdf(owner.filePath(QStringLiteral("Title.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.readAll(), QByteArray("%PDF-"));
+        QVERIFY(QFile::exists(owner.filePath(QStringLiteral("ACME.txt"))));
+        QVERIFY(!QDir(OwnerDownloadFolder(folder.path(), kind, 1031)).exists());
+        QCOMPARE(yes.texts.size(), 2); // the question, then the summary
+        QVERIFY(yes.texts.last().startsWith(QStringLiteral("1 file(s) downloaded")));
+    }
+
     void mailAndFaxGoToTheMailProgram()
     {
         dm->connection.columns << ColumnDesc{QStringLiteral("email"), ColumnType::String, 60}
@@ -547,8 +671,7 @@ private Q_SLOTS:
         list.FormActivate();
         list.gridMain->selectRow(0);
         list.UpdateActions();
-        for (QAction *action : {list.actEditComments, list.actPrintGrid, list.actDownloadCompanyDocs,
-                                list.actDownloadOrgboxDocs}) {
+        for (QAction *action : {list.actEditComments, list.actPrintGrid}) {
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
             QVERIFY2(action->statusTip().startsWith(QStringLiteral("Not available yet")), qPrintable(action->objectName()));
         }

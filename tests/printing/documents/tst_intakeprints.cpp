@@ -97,7 +97,7 @@ private Q_SLOTS:
         const QString reports = m_dir.filePath(QStringLiteral("program/Shared/Reports"));
         QVERIFY(QDir().mkpath(reports));
         const QDir source(QStringLiteral(ZELTO_SHARED_LAYOUTS));
-        static const QRegularExpression field(QStringLiteral("\\[Master\\.([A-Z0-9_]+)\\]"));
+        static const QRegularExpression field(QStringLiteral("\\[Master\\.([A-Z0-9_]+)[\\]|]"));
         for (const QString &name : source.entryList({QStringLiteral("*.frf")}, QDir::Files)) {
             QVERIFY(QFile::copy(source.filePath(name), QDir(reports).filePath(name)));
             QFile layout(source.filePath(name));
@@ -127,7 +127,8 @@ private Q_SLOTS:
         routing->LoadPrinterSettings(catalog, 4, QStringLiteral("DEMO"), QStringLiteral("Default"));
         routing->Warn = [this](const QString &text) { m_errors << text; };
         const QString key = routing->PrinterKey();
-        for (const auto &[usage, copies] : {std::pair{"PickupSheetCopy1", 2}, {"PickupSheetCopy2", 1}, {"CarStickers", 3}}) {
+        for (const auto &[usage, copies] :
+             {std::pair{"PickupSheetCopy1", 2}, {"PickupSheetCopy2", 1}, {"CarStickers", 3}, {"DefaultReport", 1}}) {
             TPrinterUsageSetting setting = TPrinterUsageSetting::read(key, QLatin1String(usage));
             setting.PrinterName = QStringLiteral("Yard Office");
             setting.Copies = copies;
@@ -177,6 +178,21 @@ private Q_SLOTS:
         QCOMPARE(jobs.size(), 2);
         QVERIFY(jobs.at(0).text.contains(QStringLiteral("INVENTORY SHEET")));
         QVERIFY(jobs.at(1).text.contains(QStringLiteral("NETWORK PICKUP ORDER")));
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'|')));
+    }
+
+    // The police book page prints on the default report usage from the shared layout.
+    void policeBookPrints()
+    {
+        makeDataModule(0);
+        PrintPoliceBook(77, true);
+        const QList<Job> jobs = takeJobs();
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.at(0).usage, QStringLiteral("DefaultReport"));
+        QVERIFY2(jobs.at(0).text.contains(QStringLiteral("POLICE BOOK")), qPrintable(jobs.at(0).text));
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("Sunrise Auto Pool")));
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("1HGCM82633A004352")));
+        QVERIFY(jobs.at(0).text.contains(QStringLiteral("Printed by John Smith")));
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'|')));
     }
 

@@ -1,0 +1,122 @@
+// The status finds several vehicle tabs share: the third-party-loss and key flags, and the
+// vehicles with an event of the pool's event list.
+#include "frame/bases/childcardata.h"
+
+#include "frame/bases/carfilter.h"
+#include "frame/bases/listprompts.h"
+#include "frame/ucl/ucl.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QMenu>
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QuoteString(text, QStringLiteral("'"));
+}
+
+// A date as the filter dialog gives it and the conditions bind it ("05-JAN-2026").
+QString dialogDate(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
+}
+
+bool isDialogDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.size() == 11
+        && QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy")).isValid();
+}
+
+// Which requested events of a kind a find keeps.
+enum class TEventState { Open, Finished, Any };
+
+QString eventCondition(qint64 eventId, TEventState state, const QString &range = QString())
+{
+    const QString finished = state == TEventState::Open       ? QStringLiteral("         and date_finished is null")
+                             : state == TEventState::Finished ? QStringLiteral("         and date_finished is not null")
+                                                              : QString();
+    return QStringLiteral("(id in (select inventory_id         from pl_inventory_event         where event_id=%1         and "
+                          "date_requested is not null%2%3))")
+        .arg(eventId)
+        .arg(finished, range);
+}
+
+} // namespace
+
+void TfrmChildCarData::addFlagFind(QMenu *menu, const char *name, const QString &caption, const char *field, int kind)
+{
+    AddFind(menu, name, caption, TActionRule::Custom, [this, field, kind] {
+        SetFieldFilter(QLatin1String(field), QStringLiteral("1"), QString(), kind, 1);
+    }, [this, field] { return ListHasField(QLatin1String(field)); });
+}
+
+void TfrmChildCarData::AddThirdPartyLossFinds(QMenu *status)
+{
+    QMenu *third = status->addMenu(QStringLiteral("Third Party Loss"));
+    addFlagFind(third, "actFindThirdPartyLoss", QStringLiteral("Third Party Loss"), "third_party_loss", CarFilter::Equals);
+    addFlagFind(third, "actFindNotThirdPartyLoss", QStringLiteral("Not Third Party Loss"), "third_party_loss", CarFilter::Differs);
+}
+
+void TfrmChildCarData::AddKeyFinds(QMenu *status)
+{
+    QMenu *keys = status->addMenu(QStringLiteral("Keys"));
+    addFlagFind(keys, "actFindKeysExempt", QStringLiteral("Keys Exempt"), "keys_exempt", CarFilter::Equals);
+    addFlagFind(keys, "actFindNoKeys", QStringLiteral("No Keys"), "keys", CarFilter::Differs);
+    addFlagFind(keys, "actFindHasKeys", QStringLiteral("Has Keys"), "keys", CarFilter::Equals);
+}
+
+void TfrmChildCarData::AddEventFinds(QMenu *status)
+{
+    using R = TActionRule;
+    // The pool's events, with their group and code.
+    const auto events = [this] {
+        return QStringLiteral("select id as key, concat(svalue1, ': ', svalue, ', ', sdesc) as display from qx_string where "
+                              "stringtype=42 and ((upper(skey)='*') or (upper(skey)=upper(%1))) order by svalue1,sdesc,svalue")
+            .arg(quoted(Session().PoolCode.toUpper()));
+    };
+    const auto byEvent = [this, events](const QString &caption, TEventState state) {
+        return [this, events, caption, state] {
+            TFilterAnswer answer;
+            if (!PromptFilterPage || !PromptFilterPage(0, caption, QStringLiteral("Event Code"), QString(), events(), false, answer))
+                return;
+            bool number = false;
+            const qint64 id = answer.Value2.trimmed().toLongLong(&number);
+            if (!number || id <= 0)
+                return;
+            const QString text = QStringLiteral("Event: %1").arg(answer.Value);
+            SetFieldFilter(text, eventCondition(id, state), text, CarFilter::Raw, 1);
+        };
+    };
+    QMenu *menu = status->addMenu(QStringLiteral("Vehicles With Event"));
+    AddFind(menu, "actFindCarsWithEvent", QStringLiteral("Vehicles With Open Event..."), R::Always,
+            byEvent(QStringLiteral("Select Open Event..."), TEventState::Open));
+    AddFind(menu, "actFindCarsWithEventsFinished", QStringLiteral("Vehicles With Finished Event (by date)..."), R::Always, [this, events] {
+        TFilterAnswer answer;
+        const QDate today = QDate::currentDate();
+        answer.Value = dialogDate(QDate(today.year(), today.month(), 1));
+        answer.Value2 = dialogDate(today);
+        if (!PromptFilterPage
+            || !PromptFilterPage(7, QStringLiteral("Select Finished Event..."), QStringLiteral("Event Code"), QString(), events(), false,
+                                 answer))
+            return;
+        bool number = false;
+        const qint64 id = answer.Key.trimmed().toLongLong(&number);
+        if (!number || id <= 0 || !isDialogDate(answer.Value) || !isDialogDate(answer.Value2))
+            return;
+        const QString from = answer.Value.trimmed().toUpper(), to = answer.Value2.trimmed().toUpper();
+        const QString text = QStringLiteral("Event: %1, %2-%3").arg(answer.Label, from, to);
+        SetFieldFilter(text,
+                       eventCondition(id, TEventState::Finished,
+                                      QStringLiteral("         and date_finished between to_date(%1,'DD-MON-YYYY') and "
+                                                     "to_date(%2,'DD-MON-YYYY')")
+                                          .arg(quoted(from), quoted(to))),
+                       text, CarFilter::Raw, 1);
+    });
+    AddFind(menu, "actFindCarsWithFinishedEvents", QStringLiteral("Vehicles With Finished Event..."), R::Always,
+            byEvent(QStringLiteral("Select Finished Event..."), TEventState::Finished));
+    AddFind(menu, "actFindCarsWithAnyEvent", QStringLiteral("Vehicles With Event..."), R::Always,
+            byEvent(QStringLiteral("Select Event..."), TEventState::Any));
+}

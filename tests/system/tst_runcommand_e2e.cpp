@@ -1,0 +1,257 @@
+// The README's run command as a newcomer runs it: `scripts/run servers` on a state folder of the
+// test's own (its own ports and cluster, so it never meets a developer's running servers), a demo
+// user's login and a row read through the application server, the bid server and the licence
+// parser answering, and `scripts/run stop` leaving nothing running. Three runs on the one state
+// folder: the first loads the demo, the second re-uses it, the third comes after the demo's dates
+// were moved back a week (as on a machine whose clock is days past the load) and re-dates it.
+
+#include "bidclient.h"
+#include "testclient.h"
+#include "testwaits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// Ports that listened before the run must not be taken for ours: five distinct free ones.
+QList<int> FreePorts(int count)
+{
+    QList<int> ports;
+    QList<std::shared_ptr<QTcpServer>> held;
+    while (ports.size() < count) {
+        auto server = std::make_shared<QTcpServer>();
+        if (!server->listen(QHostAddress::LocalHost, 0))
+            break;
+        ports.append(server->serverPort());
+        held.append(server);
+    }
+    return ports;
+}
+
+bool Listening(int port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    return socket.waitForConnected(2000);
+}
+
+bool Alive(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+} // namespace
+
+class TestRunCommand : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_state;
+    QString m_var;
+    QString m_password;
+    int m_appPort = 0, m_bidPort = 0, m_standinPort = 0, m_parserPort = 0, m_pgPort = 0;
+    QString m_lastOutput;
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZELTO_VAR"), m_var);
+        env.insert(QStringLiteral("ZELTO_BUILD"), qEnvironmentVariable("ZELTO_BUILD_DIR"));
+        env.insert(QStringLiteral("ZELTO_APP_PORT"), QString::number(m_appPort));
+        env.insert(QStringLiteral("ZELTO_BID_PORT"), QString::number(m_bidPort));
+        env.insert(QStringLiteral("ZELTO_STANDIN_PORT"), QString::number(m_standinPort));
+        env.insert(QStringLiteral("ZELTO_PARSER_PORT"), QString::number(m_parserPort));
+        env.insert(QStringLiteral("ZELTO_PG_PORT"), QString::number(m_pgPort));
+        env.insert(QStringLiteral("ZELTO_DEMO_PASSWORD"), m_password);
+        // A small cluster: this test holds a handful of sessions, not a yard's five hundred.
+        env.insert(QStringLiteral("ZELTO_MAX_SESSIONS"), QStringLiteral("20"));
+        env.insert(QStringLiteral("ZELTO_JOBS"), QStringLiteral("1"));
+        // The tests' own settings must not leak into the system under test.
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return env;
+    }
+
+    // Runs scripts/run with the argument; its output (both channels) is kept for the messages.
+    bool Run(const QString &argument)
+    {
+        QProcess run;
+        run.setProcessEnvironment(Environment());
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QStringLiteral("bash"), {qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/scripts/run"), argument});
+        if (!run.waitForStarted(kHangMs) || !run.waitForFinished(20 * 60 * 1000)) {
+            run.kill();
+            run.waitForFinished();
+            m_lastOutput = QStringLiteral("scripts/run %1 did not finish\n").arg(argument) + QString::fromLocal8Bit(run.readAll());
+            return false;
+        }
+        m_lastOutput = QString::fromLocal8Bit(run.readAll());
+        return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    }
+
+    QString Psql(const QString &sql)
+    {
+        QProcess psql;
+        psql.setProcessChannelMode(QProcess::MergedChannels);
+        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-tA"), QStringLiteral("-v"),
+                                            QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), ReadText(m_var + QStringLiteral("/pg-dir")),
+                                            QStringLiteral("-p"), QString::number(m_pgPort), QStringLiteral("-U"), QStringLiteral("postgres"),
+                                            QStringLiteral("-d"), QStringLiteral("zelto"), QStringLiteral("-c"), sql});
+        psql.waitForFinished(kHangMs);
+        return QString::fromLocal8Bit(psql.readAll()).trimmed();
+    }
+
+    // The processes the run started: the servers' pid files and the cluster's postmaster.
+    QList<qint64> Started() const
+    {
+        QList<qint64> pids;
+        const QDir folder(m_var + QStringLiteral("/pids"));
+        const QStringList files = folder.entryList(QDir::Files);
+        for (const QString &name : files)
+            pids.append(ReadText(folder.filePath(name)).toLongLong());
+        const QString postmaster = ReadText(ReadText(m_var + QStringLiteral("/pg-dir")) + QStringLiteral("/data/postmaster.pid"));
+        pids.append(postmaster.section(QLatin1Char('\n'), 0, 0).toLongLong());
+        return pids;
+    }
+
+    // The demo's sale day as the demo user sees it through the application server, with the
+    // database's own verdict on whether it is today.
+    void CheckServers(QString *saleDay, bool *saleDayIsToday)
+    {
+        TestClient client(TestEndpoint{m_appPort, true, m_var + QStringLiteral("/tls/server.crt")});
+        QVERIFY2(client.connectAndLogin(QStringLiteral("DEMO\\clerk"), m_password), qPrintable(client.error()));
+        const TestClient::Query sale = client.query(QStringLiteral(
+            "SELECT to_char(the_date, 'YYYY-MM-DD'), (the_date::pg_catalog.date = current_date)::int "
+            "FROM pl_auction WHERE calendar_text = 'Demo sale day'"));
+        QVERIFY2(sale.error.isEmpty(), qPrintable(sale.error));
+        QCOMPARE(sale.rows.size(), 1);
+        *saleDay = sale.rows.at(0).at(0).toString();
+        *saleDayIsToday = sale.rows.at(0).at(1).toInt() == 1;
+
+        // The bid server answers a login (a made-up bidder is refused, which takes the server).
+        BidClient bidder;
+        bidder.setServerCertificate(QSslCertificate::fromPath(m_var + QStringLiteral("/tls/server.crt")));
+        QSignalSpy verdicts(&bidder, &BidClient::loggedIn);
+        QSignalSpy connected(&bidder, &BidClient::connected);
+        bidder.connectToServer(QStringLiteral("127.0.0.1"), quint16(m_bidPort));
+        QTRY_VERIFY_WITH_TIMEOUT(!connected.isEmpty(), kHangMs);
+        bidder.login(QStringLiteral("nobody-%1").arg(QRandomGenerator::global()->generate()), QStringLiteral("wrong"));
+        QTRY_VERIFY_WITH_TIMEOUT(!verdicts.isEmpty(), kHangMs);
+        QCOMPARE(verdicts.at(0).at(0).toBool(), false);
+        bidder.close();
+
+        // The licence parser answers over TLS with the application server's certificate.
+        QSslSocket parser;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(QSslCertificate::fromPath(m_var + QStringLiteral("/tls/server.crt")));
+        parser.setSslConfiguration(configuration);
+        parser.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(m_parserPort));
+        QVERIFY2(parser.waitForEncrypted(kHangMs), qPrintable(parser.errorString()));
+        parser.write("POST /parse HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(parser.canReadLine() || parser.state() != QAbstractSocket::ConnectedState, kHangMs);
+        QVERIFY(parser.readLine().startsWith("HTTP/1.1 "));
+    }
+
+    void Stop()
+    {
+        const QList<qint64> pids = Started();
+        QVERIFY2(Run(QStringLiteral("stop")), qPrintable(m_lastOutput));
+        for (qint64 pid : pids)
+            QVERIFY2(!Alive(pid), qPrintable(QStringLiteral("process %1 still runs after stop").arg(pid)));
+        for (int port : {m_appPort, m_bidPort, m_standinPort, m_parserPort, m_pgPort})
+            QVERIFY2(!Listening(port), qPrintable(QStringLiteral("port %1 still listens after stop").arg(port)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_state.isValid());
+        m_var = m_state.filePath(QStringLiteral("var"));
+        m_password = QStringLiteral("Demo-%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+        const QList<int> ports = FreePorts(5);
+        QCOMPARE(ports.size(), 5);
+        m_appPort = ports[0];
+        m_bidPort = ports[1];
+        m_standinPort = ports[2];
+        m_parserPort = ports[3];
+        m_pgPort = ports[4];
+    }
+
+    void firstRunLoadsTheDemo()
+    {
+        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(m_lastOutput));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("application server port: %1").arg(m_appPort)), qPrintable(m_lastOutput));
+        QString saleDay;
+        bool today = false;
+        CheckServers(&saleDay, &today);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(today, qPrintable(saleDay));
+        // The client's program folder is the state's own, not the build's.
+        QVERIFY(QFileInfo(m_var + QStringLiteral("/client/zelto")).isExecutable());
+        QVERIFY(QFile::exists(m_var + QStringLiteral("/client/zelto.INI")));
+        Stop();
+    }
+
+    void secondRunReusesTheDemo()
+    {
+        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(m_lastOutput));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("migrations: 0 new file(s) applied")), qPrintable(m_lastOutput));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("demo: 0 new file(s) applied")), qPrintable(m_lastOutput));
+        QString saleDay;
+        bool today = false;
+        CheckServers(&saleDay, &today);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(today, qPrintable(saleDay));
+        // As if the demo had been loaded a week ago.
+        const QString moved = Psql(QStringLiteral(
+            "BEGIN; SET LOCAL session_replication_role = replica; "
+            "UPDATE quendrix.pl_auction a SET the_date = a.the_date - interval '7 days' FROM quendrix.pl_pool p "
+            "WHERE p.id = a.pool_id AND p.code IN ('DEMO', 'DEMOW'); COMMIT;"));
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        Stop();
+    }
+
+    void runOnAnotherDayRedatesTheSaleDay()
+    {
+        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(m_lastOutput));
+        QString saleDay;
+        bool today = false;
+        CheckServers(&saleDay, &today);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(today, qPrintable(QStringLiteral("the demo's sale day is %1 after the re-dating").arg(saleDay)));
+        Stop();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_var.isEmpty() || !QFile::exists(m_var + QStringLiteral("/pg-dir")))
+            return;
+        Run(QStringLiteral("stop"));
+        const QString cluster = ReadText(m_var + QStringLiteral("/pg-dir"));
+        if (cluster.startsWith(QStringLiteral("/var/tmp/zelto-pg-")))
+            QDir(cluster).removeRecursively();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunCommand)
+#include "tst_runcommand_e2e.moc"
