@@ -325,6 +325,15 @@ TParam *TAstaClientDataSet::AddParam(const QString &name, ParamDirection directi
     return m_params.back().get();
 }
 
+void TAstaClientDataSet::SetParamValues(const ParamList &params)
+{
+    for (const ParamItem &item : params) {
+        TParam *param = AddParam(item.name(), ParamDirection::Input, item.type());
+        param->SetValue(item.toVariant());
+        param->SetDataType(item.type());
+    }
+}
+
 void TAstaClientDataSet::ClearParams()
 {
     m_params.clear();
