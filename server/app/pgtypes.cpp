@@ -1,6 +1,7 @@
 #include "pgtypes.h"
 
 #include "common/daycount.h"
+#include "common/decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -122,12 +123,16 @@ PgColumn describeColumn(const PGresult *result, int column)
         out.reader = Reader::Float;
         break;
     case PgType::Numeric: {
-        // numeric(p, 0) with p up to 18 fits an integer; everything else travels as a float.
+        // numeric(p, 0) with p up to 18 fits an integer; everything else travels as the exact
+        // decimal the database wrote.
         const int precision = modifier >= 4 ? ((modifier - 4) >> 16) & 0xffff : 0;
         const int scale = modifier >= 4 ? (modifier - 4) & 0xffff : -1;
         const bool integral = scale == 0 && precision > 0 && precision <= 18;
-        out.desc.type = integral ? ColumnType::Integer : ColumnType::Float;
-        out.reader = integral ? Reader::Integer : Reader::Float;
+        out.desc.type = integral ? ColumnType::Integer : ColumnType::Decimal;
+        out.reader = integral ? Reader::Integer : Reader::Decimal;
+        // The client refuses typed amounts the column would round.
+        if (!integral && modifier >= 4)
+            out.desc.size = modifier - 4;
         break;
     }
     case PgType::Date:
@@ -200,6 +205,12 @@ QVariant readCellText(const PgColumn &column, QByteArrayView text)
         if (!ok)
             unreadable(column, text);
         return value;
+    }
+    case Reader::Decimal: {
+        const std::optional<Decimal> value = Decimal::fromText(text);
+        if (!value)
+            unreadable(column, text);
+        return QVariant::fromValue(*value);
     }
     case Reader::Date: {
         qsizetype end = 0;
@@ -286,6 +297,13 @@ void writeCellText(const PgColumn &column, QByteArrayView text, ResultChunkWrite
         writer.floatCell(value);
         return;
     }
+    case Reader::Decimal:
+        // The database writes numerics in C notation (or NaN, Infinity); anything else is not
+        // sent on as a number.
+        if (!Decimal::isValidText(text))
+            unreadable(column, text);
+        writer.decimalCell(text);
+        return;
     case Reader::Boolean:
         writer.booleanCell(text == "t");
         return;
@@ -354,6 +372,7 @@ Oid naturalType(const ParamItem &item)
     case ParamType::Boolean:
         return PgType::Bool;
     case ParamType::Float:
+    case ParamType::Decimal:
         return PgType::Numeric;
     case ParamType::DateTime:
         return PgType::Timestamp;
@@ -381,6 +400,8 @@ QByteArray itemText(const ParamItem &item, Oid target)
         return item.toBoolean() ? "1" : "0";
     case ParamType::Float:
         return floatText(item.toFloat());
+    case ParamType::Decimal:
+        return item.toString().toLatin1();
     case ParamType::DateTime:
         // A date-time item holds only valid day counts (an invalid one becomes NULL).
         return timestampText(item.toDayCount());

@@ -32,7 +32,7 @@ inline constexpr Oid Void = 2278;
 // How the text of one result column becomes a value: decided once per column from its type.
 struct PgColumn
 {
-    enum class Reader { Text, Integer, Float, Boolean, Date, Timestamp, TimestampTz, Time, Bytes, Nothing };
+    enum class Reader { Text, Integer, Float, Decimal, Boolean, Date, Timestamp, TimestampTz, Time, Bytes, Nothing };
 
     ColumnDesc desc;
     Reader reader = Reader::Text;
@@ -40,21 +40,22 @@ struct PgColumn
 
 PgColumn describeColumn(const PGresult *result, int column);
 
-// The value of a cell in the type its column announces: QString, qint64, double, bool, QDate,
-// QDateTime (local wall time, as the day counts carry it) or QByteArray; NULL gives an invalid
-// QVariant. A value that the column's type cannot carry raises EDatabaseError.
+// The value of a cell in the type its column announces: QString, qint64, double, Decimal, bool,
+// QDate, QDateTime (local wall time, as the day counts carry it) or QByteArray; NULL gives an
+// invalid QVariant. A value that the column's type cannot carry raises EDatabaseError.
 QVariant readCell(const PgColumn &column, const PGresult *result, int row, int col);
 QVariant readCellText(const PgColumn &column, QByteArrayView text);
 // The cell straight into the chunk's next column, as readCell and ResultChunkWriter::addRow
 // would put it there together, but without a QVariant: text goes as the database's UTF-8,
-// numbers, dates and wall times are parsed into their wire form in place.
+// numbers, dates and wall times are parsed into their wire form in place, numerics go as the
+// database wrote them.
 void writeCell(const PgColumn &column, const PGresult *result, int row, int col, ResultChunkWriter &writer);
 void writeCellText(const PgColumn &column, QByteArrayView text, ResultChunkWriter &writer);
 
 // Binds an item by its own type: strings untyped (the database infers the type from the
-// context, as for a quoted literal), integers as int4 or int8, Booleans, floats as numeric (so
-// that money keeps its decimal value and numeric functions apply), date-times as timestamps of
-// their wall time, bytes as bytea.
+// context, as for a quoted literal), integers as int4 or int8, Booleans, floats and decimals as
+// numeric (decimals with their own text, so that amounts stay exact), date-times as timestamps
+// of their wall time, bytes as bytea.
 void bindItem(BoundParams &params, const ParamItem &item);
 // Binds an item to a known target type, as for a procedure's argument.
 void bindItemAs(BoundParams &params, const ParamItem &item, Oid target);

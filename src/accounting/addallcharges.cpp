@@ -2,13 +2,13 @@
 
 #include "common/zexception.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -21,14 +21,6 @@ enum Column { NameColumn, DateColumn, AmountColumn };
 // The columns copied from the charge list into each new charge, after its name.
 const QStringList kCopied = {QStringLiteral("comments"), QStringLiteral("vfp_id"), QStringLiteral("fp_charge_id"),
                              QStringLiteral("vfp_charge_id")};
-
-// A typed amount: in the workstation's notation ("1,234.50") or plain; ok false when neither.
-double typedAmount(const QString &text, bool *ok)
-{
-    const QString trimmed = text.trimmed();
-    const double local = QLocale().toDouble(trimmed, ok);
-    return *ok ? local : trimmed.toDouble(ok);
-}
 
 } // namespace
 
@@ -125,15 +117,31 @@ void TfrmAddAllCharges::load()
     }
 }
 
+std::optional<Money> TfrmAddAllCharges::amountAt(int row, QString *message) const
+{
+    const QString typed = gridCharges->item(row, AmountColumn)->text();
+    if (typed.trimmed().isEmpty())
+        return std::nullopt;
+    return ReadAmount(typed, gridCharges->item(row, NameColumn)->text(), message);
+}
+
 int TfrmAddAllCharges::ChargesToAdd() const
 {
     int count = 0;
     for (int row = 0; row < gridCharges->rowCount(); ++row) {
-        bool ok = false;
-        const double amount = typedAmount(gridCharges->item(row, AmountColumn)->text(), &ok);
-        count += ok && amount != 0 ? 1 : 0;
+        const std::optional<Money> amount = amountAt(row);
+        count += amount && !amount->isZero() ? 1 : 0;
     }
     return count;
+}
+
+int TfrmAddAllCharges::UnreadableRow(QString *message) const
+{
+    for (int row = 0; row < gridCharges->rowCount(); ++row) {
+        if (!gridCharges->item(row, AmountColumn)->text().trimmed().isEmpty() && !amountAt(row, message))
+            return row;
+    }
+    return -1;
 }
 
 void TfrmAddAllCharges::accept()
@@ -141,6 +149,13 @@ void TfrmAddAllCharges::accept()
     // A cell being typed in counts as entered.
     if (QWidget *editor = gridCharges->focusWidget(); editor && editor != gridCharges)
         gridCharges->setFocus();
+    // An amount that cannot be read is never skipped in silence: the window stays open on it.
+    QString message;
+    if (const int row = UnreadableRow(&message); row >= 0) {
+        ShowError(message);
+        gridCharges->setCurrentCell(row, AmountColumn);
+        return;
+    }
     QDialog::accept();
     if (QMessageBox::question(this, QStringLiteral("Confirmation"), QStringLiteral("Do You Want To Create All These Charges?"),
                               QMessageBox::Yes | QMessageBox::No)
@@ -157,15 +172,14 @@ bool TfrmAddAllCharges::insertCharges()
     ParamList params;
     params.add(QStringLiteral("inventory_id"), qint64(m_inventoryId));
     for (int row = 0; row < gridCharges->rowCount(); ++row) {
-        bool ok = false;
-        const double amount = typedAmount(gridCharges->item(row, AmountColumn)->text(), &ok);
-        if (!ok || amount == 0)
+        const std::optional<Money> amount = amountAt(row);
+        if (!amount || amount->isZero())
             continue;
         const QString n = QString::number(row);
         values << QStringLiteral("(:inventory_id, :date%1, :amount%1, 5, :comments%1, :name%1, :vfp%1, :fp%1, :vfpc%1)").arg(n);
         QDate date = gridCharges->item(row, DateColumn)->data(Qt::EditRole).toDate();
         params.add(QStringLiteral("date") + n, (date.isValid() ? date : QDate::currentDate()).startOfDay());
-        params.add(QStringLiteral("amount") + n, amount);
+        params.add(QStringLiteral("amount") + n, QVariant::fromValue(*amount));
         params.add(QStringLiteral("name") + n, gridCharges->item(row, NameColumn)->text());
         const QVariantList &source = m_sources.at(row);
         params.add(QStringLiteral("comments") + n, source.at(0).toString());

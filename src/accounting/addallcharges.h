@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QVariantList>
 
@@ -34,8 +36,11 @@ public:
 
     // 1 when OK was pressed (charges may have been added), else 0.
     int Execute(int inventoryId);
-    // The charges the statement would add: the rows whose amount reads as a number other than 0.
+    // The charges the statement would add: the rows whose amount reads as an amount other than 0.
     int ChargesToAdd() const;
+    // The first row whose amount cannot be read, with a message naming its charge; -1 when all
+    // can (an empty amount is no charge).
+    int UnreadableRow(QString *message) const;
 
 public Q_SLOTS:
     void accept() override;
@@ -47,4 +52,5 @@ private:
     QList<QVariantList> m_sources;
     void load();
     bool insertCharges();
+    std::optional<Money> amountAt(int row, QString *message = nullptr) const;
 };

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QToolBar>
-#include <QLocale>
 #include <QVBoxLayout>
 
 TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
@@ -82,9 +81,10 @@ void TfrmBuyerPayments::PrepareData()
         lblBalances->clear();
         return;
     }
+    // "#,##0.00" on every workstation.
     const auto money = [this](const char *field) {
         TField *f = adsMaster->FieldByName(QLatin1String(field));
-        return f->IsNull() ? QStringLiteral("-") : QLocale::system().toString(f->AsFloat(), 'f', 2);
+        return f->IsNull() ? QStringLiteral("-") : f->AsMoney().format();
     };
     setWindowTitle(QStringLiteral("Buyer Payments: ") + adsMaster->FieldByName(QStringLiteral("name"))->AsString());
     lblBalances->setText(QStringLiteral("%1 - On Account: %2, Credit Limit: %3; Company On Account: %4, Credit Limit: %5")

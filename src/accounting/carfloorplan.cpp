@@ -7,7 +7,6 @@
 #include "frame/datamodule/dmmain.h"
 
 #include <QDate>
-#include <QDoubleValidator>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -93,7 +92,9 @@ TfrmEditCarFloorPlan::TfrmEditCarFloorPlan(QWidget *parent, TdmMain *dataModule)
     auto *total = rows->AddField<TDBEdit>(QStringLiteral("Total Amount:"), "edtTotalAmount", adsMaster, QStringLiteral("fp_amount"));
     total->DataLink().SetReadOnly(true);
     edtPaidAmount = rows->AddField<TDBEdit>(QStringLiteral("Paid Amount:"), "edtPaidAmount", adsMaster, QStringLiteral("fp_paid_amount"));
-    edtPaidAmount->setValidator(new QDoubleValidator(0, 1e9, 2, edtPaidAmount));
+    // The field reads what is typed as an amount ("1,250.00" too) and refuses, naming itself,
+    // what it cannot read or would have to round.
+    edtPaidAmount->setAccessibleName(QStringLiteral("Paid Amount"));
     edtPaidDate = rows->AddField<TDBDateEdit>(QStringLiteral("Paid Date:"), "edtPaidDate", adsMaster, QStringLiteral("fp_paid_date"));
     edtDocumentNum = rows->AddField<TDBEdit>(QStringLiteral("Document #:"), "edtDocumentNum", adsMaster, QStringLiteral("fp_document_num"));
     edtDocumentNum->setMaxLength(32);

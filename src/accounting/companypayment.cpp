@@ -3,6 +3,7 @@
 #include "common/zexception.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 
@@ -10,34 +11,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 std::optional<QString> MoneyText(const QString &typed)
 {
-    QString text = typed.trimmed();
-    text.remove(QLatin1Char(','));
-    QString sign;
-    if (text.startsWith(QLatin1Char('-'))) {
-        sign = QStringLiteral("-");
-        text.remove(0, 1);
-    }
-    if (text.startsWith(QLatin1Char('$')))
-        text.remove(0, 1);
-    // Ten whole digits fit the payment's column.
-    static const QRegularExpression amount(QStringLiteral("^(\\d{0,10})(?:\\.(\\d{0,2}))?$"));
-    const QRegularExpressionMatch match = amount.match(text);
-    if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).isEmpty()))
-        return std::nullopt;
-    QString whole = match.captured(1);
-    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    if (whole.isEmpty())
-        whole = QStringLiteral("0");
-    const QString cents = match.captured(2).leftJustified(2, QLatin1Char('0'));
-    if (whole == QLatin1String("0") && cents == QLatin1String("00"))
-        sign.clear();
-    return sign + whole + QLatin1Char('.') + cents;
+    const std::optional<Money> amount = ReadAmount(typed, QString(), nullptr);
+    return amount ? std::optional<QString>(amount->toDecimalText()) : std::nullopt;
 }
 
 TfrmEditCompanyPayment::TfrmEditCompanyPayment(QWidget *parent, TdmMain *dataModule)

@@ -94,9 +94,15 @@ TfrmStorageCalc::TFigures TfrmStorageCalc::Compute(const QDate &first, const QDa
     if (!freeOk)
         free = 0;
     const qint64 days = first.daysTo(second) + (countFirst ? 1 : 0);
-    bool rateOk = false;
-    const double perDay = rate.trimmed().toDouble(&rateOk);
-    const QString amount = rateOk ? QString::number(double(qMax<qint64>(0, days - free)) * perDay, 'f', 2) : QStringLiteral("0");
+    const std::optional<Money> perDay = Money::parse(rate);
+    QString amount = QStringLiteral("0");
+    if (perDay) {
+        try {
+            amount = perDay->times(qMax<qint64>(0, days - free)).format();
+        } catch (const EMoneyOverflow &) {
+            // beyond any amount: nothing to show
+        }
+    }
     return {QString::number(days), amount};
 }
 
@@ -118,8 +124,8 @@ void TfrmStorageCalc::Calculate()
     edTotalAmount->setText(figures.TotalAmount);
 }
 
-double ShowStorageCalculator(QString &firstDate, const QString &firstCaption, QString &secondDate, double &rate,
-                             const QString &secondCaption, QWidget *parent)
+Money ShowStorageCalculator(QString &firstDate, const QString &firstCaption, QString &secondDate, Money &rate,
+                            const QString &secondCaption, QWidget *parent)
 {
     TfrmStorageCalc dialog(parent);
     dialog.lblFirstDate->setText(firstCaption);
@@ -128,7 +134,7 @@ double ShowStorageCalculator(QString &firstDate, const QString &firstCaption, QS
     dialog.edSecondDate->setAccessibleName(secondCaption);
     dialog.SetDate(dialog.edFirstDate, parseDate(firstDate));
     dialog.SetDate(dialog.edSecondDate, parseDate(secondDate));
-    dialog.edRate->setText(QString::number(rate));
+    dialog.edRate->setText(rate.format());
     dialog.edTotalAmount->setText(QStringLiteral("0"));
     dialog.edTotalDays->setText(QStringLiteral("0"));
     dialog.edFreeDays->setText(QStringLiteral("0"));
@@ -137,10 +143,6 @@ double ShowStorageCalculator(QString &firstDate, const QString &firstCaption, QS
     dialog.exec();
     firstDate = dateText(dialog.Date(dialog.edFirstDate));
     secondDate = dateText(dialog.Date(dialog.edSecondDate));
-    bool ok = false;
-    rate = dialog.edRate->text().trimmed().toDouble(&ok);
-    if (!ok)
-        rate = 0;
-    const double total = dialog.edTotalAmount->text().trimmed().toDouble(&ok);
-    return ok ? total : 0;
+    rate = Money::parse(dialog.edRate->text()).value_or(Money());
+    return Money::parse(dialog.edTotalAmount->text()).value_or(Money());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -37,9 +39,9 @@ public:
         QString TotalAmount;
     };
     // The days from first to second (the first day counted when countFirst), and the amount of
-    // the days after the free ones at the rate, never below 0. A figure that cannot be worked
-    // out (a missing date, a rate that is not a number) reads "0"; free days that are not a
-    // whole number count 0.
+    // the days after the free ones at the rate, never below 0, exact and shown "#,##0.00". A
+    // figure that cannot be worked out (a missing date, a rate that is not an amount) reads "0";
+    // free days that are not a whole number count 0.
     static TFigures Compute(const QDate &first, const QDate &second, bool countFirst, const QString &freeDays,
                             const QString &rate);
 
@@ -53,7 +55,7 @@ public Q_SLOTS:
 
 // Opens the calculator with the two dates (texts in the workstation's short date format, or
 // "DD-MON-YYYY") under their captions and the rate per day; the dates come back as
-// "DD-MON-YYYY" texts of the dates shown at close, the rate as the rate box's value (0 when
-// it is not a number). Returns the total amount shown at close (0 when it cannot be read).
-double ShowStorageCalculator(QString &firstDate, const QString &firstCaption, QString &secondDate, double &rate,
-                             const QString &secondCaption, QWidget *parent = nullptr);
+// "DD-MON-YYYY" texts of the dates shown at close, the rate as the rate box's amount (0 when
+// it is not one). Returns the total amount shown at close (0 when it cannot be read).
+Money ShowStorageCalculator(QString &firstDate, const QString &firstCaption, QString &secondDate, Money &rate,
+                            const QString &secondCaption, QWidget *parent = nullptr);

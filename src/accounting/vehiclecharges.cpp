@@ -10,14 +10,15 @@
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/formatfloat.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     , edDate(Named("edDate", new QDateEdit(this)))
     , cmbChargeType(Named("cmbChargeType", new QComboBox(this)))
     , edChargeName(Named("edChargeName", new QLineEdit(this)))
-    , edAmount(Named("edAmount", new QDoubleSpinBox(this)))
+    , edAmount(Named("edAmount", new TMoneyEdit(this)))
     , btnOk(NamedButton(this, "btnOk", QStringLiteral("OK")))
     , btnCancel(NamedButton(this, "btnCancel", QStringLiteral("Cancel")))
 {
@@ -59,10 +60,10 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     for (const auto &[caption, type] : kVehicleChargeTypes)
         cmbChargeType->addItem(QLatin1String(caption), type);
     edChargeName->setMaxLength(100);
-    // The column's range: numeric(12, 2); credits are negative amounts.
-    edAmount->setDecimals(2);
-    edAmount->setRange(-9999999999.99, 9999999999.99);
-    edAmount->setGroupSeparatorShown(true);
+    // The column's range, numeric(12, 2), is the edit's; credits are negative amounts.
+    edAmount->FieldName = QStringLiteral("Amount");
+    edAmount->setAccessibleName(QStringLiteral("Amount"));
+    ShowError = [this](const QString &text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
     auto *rows = new TFormRows(this);
     rows->Add(QStringLiteral("Date"), edDate);
     rows->Add(QStringLiteral("Charge Type"), cmbChargeType);
@@ -78,16 +79,16 @@ TfrmEditCharge::TfrmEditCharge(QWidget *parent)
     // Another type starts the charge over: its name and amount belong to the old type.
     connect(cmbChargeType, &QComboBox::activated, this, [this] {
         edChargeName->clear();
-        edAmount->setValue(0);
+        edAmount->SetValue(Money());
     });
 }
 
-void TfrmEditCharge::Load(const QDate &date, int typeId, const QString &name, double amount)
+void TfrmEditCharge::Load(const QDate &date, int typeId, const QString &name, Money amount)
 {
     edDate->setDate(date.isValid() ? date : QDate::currentDate());
     cmbChargeType->setCurrentIndex(cmbChargeType->findData(typeId));
     edChargeName->setText(name);
-    edAmount->setValue(amount);
+    edAmount->SetValue(amount);
     if (typeId == 0) {
         cmbChargeType->setFocus();
     } else {
@@ -111,6 +112,15 @@ void TfrmEditCharge::accept()
         edChargeName->setFocus();
         return;
     }
+    // An amount that cannot be read is never guessed: nothing is stored until it is typed again.
+    const std::optional<Money> amount = edAmount->Value();
+    if (!amount) {
+        ShowError(edAmount->Error());
+        edAmount->setFocus();
+        edAmount->selectAll();
+        return;
+    }
+    m_amount = *amount;
     QDialog::accept();
 }
 
@@ -454,11 +464,11 @@ void TfrmEditCharges::UpdateFooter()
     adsTemp->ParamByName(QStringLiteral("id"))->SetValue(Id);
     adsTemp->ParamByName(QStringLiteral("type_id"))->SetValue(type);
     adsTemp->Open();
-    const QLocale locale;
+    // The count " #,##0" and the sum "$#,##0.00", the same on every workstation.
     const TField *count = adsTemp->FieldByName(QStringLiteral("cnt"));
     const TField *sum = adsTemp->FieldByName(QStringLiteral("amt"));
-    lblFooter->setText(QStringLiteral("Charges: %1, Amount: $%2")
-                           .arg(locale.toString(count->AsInteger()), locale.toString(sum->IsNull() ? 0.0 : sum->AsFloat(), 'f', 2)));
+    lblFooter->setText(QStringLiteral("Charges: %1, Amount: %2")
+                           .arg(FormatFloat(QStringLiteral("#,##0"), double(count->AsInteger())), sum->AsMoney().formatCurrency()));
     adsTemp->Close();
 }
 
@@ -476,7 +486,7 @@ void TfrmEditCharges::bindEditedCharge()
 {
     adsCharge->ParamByName(QStringLiteral("charge_type_id"))->SetValue(frmEditCharge->ChargeTypeId());
     adsCharge->ParamByName(QStringLiteral("charge_name"))->SetValue(frmEditCharge->edChargeName->text().trimmed());
-    adsCharge->ParamByName(QStringLiteral("amount"))->SetValue(frmEditCharge->edAmount->value());
+    adsCharge->ParamByName(QStringLiteral("amount"))->SetAsMoney(frmEditCharge->Amount());
     adsCharge->ParamByName(QStringLiteral("charge_date"))->SetValue(frmEditCharge->edDate->date().startOfDay());
 }
 
@@ -507,7 +517,7 @@ void TfrmEditCharges::AddCharge()
 {
     if (!adsMaster->Active() || !confirmBilledChange())
         return;
-    frmEditCharge->Load(QDate::currentDate(), 0, QString(), 0);
+    frmEditCharge->Load(QDate::currentDate(), 0, QString(), Money());
     if (frmEditCharge->exec() != QDialog::Accepted)
         return;
     qint64 id = 0;
@@ -532,7 +542,7 @@ void TfrmEditCharges::EditCharge()
     frmEditCharge->Load(adsMaster->FieldByName(QStringLiteral("charge_date"))->AsDateTime().date(),
                         int(adsMaster->FieldByName(QStringLiteral("charge_type_id"))->AsInteger()),
                         adsMaster->FieldByName(QStringLiteral("charge_name"))->AsString(),
-                        adsMaster->FieldByName(QStringLiteral("amount"))->AsFloat());
+                        adsMaster->FieldByName(QStringLiteral("amount"))->AsMoney());
     if (frmEditCharge->exec() != QDialog::Accepted)
         return;
     adsCharge->SetSQL(QStringLiteral("update pl_inventory_charges set charge_type_id = :charge_type_id, charge_name = :charge_name, "
@@ -595,14 +605,15 @@ void TfrmEditCharges::EditTowFee()
     QString fee = edTowFee->text();
     if (!PromptTowFee || !PromptTowFee(fee))
         return;
-    bool ok = false;
-    const double value = fee.trimmed().toDouble(&ok);
-    if (!ok) {
+    // Read as the user types amounts ("1,250.00" too); what cannot be read changes nothing.
+    QString why;
+    const std::optional<Money> value = ReadAmount(fee, QStringLiteral("Tow Fee"), &why);
+    if (!value) {
         ShowError(QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!"));
         return;
     }
     ParamList params;
-    params.add(QStringLiteral("fee"), value);
+    params.add(QStringLiteral("fee"), QVariant::fromValue(*value));
     params.add(QStringLiteral("id"), qint64(Id));
     if (!DataModule()->ExecSQL(QStringLiteral("update pl_inventory set tow_fee = :fee where id = :id"), params))
         ShowError(DataModule()->LastSQLError());
@@ -660,7 +671,7 @@ void TfrmEditCharges::MoveChargesToAR()
 void TfrmEditCharges::showTowFee()
 {
     const TField *fee = adsCar->Active() && !adsCar->IsEmpty() ? adsCar->FieldByName(QStringLiteral("tow_fee")) : nullptr;
-    edTowFee->setText(fee && !fee->IsNull() ? QString::number(fee->AsFloat(), 'f', 2) : QString());
+    edTowFee->setText(fee && !fee->IsNull() ? fee->AsMoney().format() : QString());
 }
 
 void TfrmEditCharges::showStorageCalculator(const QString &sql, const QString &firstCaption, const QString &secondCaption)
@@ -684,7 +695,7 @@ void TfrmEditCharges::showStorageCalculator(const QString &sql, const QString &f
         ShowError(error.message());
         return;
     }
-    double rate = 0;
+    Money rate;
     ShowStorageCalculator(first, firstCaption, second, rate, secondCaption, this);
 }
 

@@ -7,10 +7,12 @@
 
 #include <functional>
 
+#include "common/money.h"
+
 class QAction;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
+class TMoneyEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -18,7 +20,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 // "Edit Charge": the date, type, name and amount of one vehicle charge. OK is refused, with
-// the focus on the box, while the type or the name is empty.
+// the focus on the box, while the type or the name is empty, and with a message naming the
+// field while the amount cannot be read.
 class TfrmEditCharge : public QDialog
 {
     Q_OBJECT
@@ -29,18 +32,25 @@ public:
     QDateEdit *edDate;
     QComboBox *cmbChargeType;
     QLineEdit *edChargeName;
-    QDoubleSpinBox *edAmount;
+    TMoneyEdit *edAmount;
     QPushButton *btnOk;
     QPushButton *btnCancel;
 
     // Fills the boxes: a new charge (type 0) starts in the type box, an existing one in the
     // amount box with its text selected.
-    void Load(const QDate &date, int typeId, const QString &name, double amount);
+    void Load(const QDate &date, int typeId, const QString &name, Money amount);
     // The chosen type's id; 0 when none is chosen.
     int ChargeTypeId() const;
+    // The amount typed, once accept has taken it.
+    Money Amount() const { return m_amount; }
+    // Tells the user why the amount was refused; tests replace it.
+    std::function<void(const QString &text)> ShowError;
 
 public Q_SLOTS:
     void accept() override;
+
+private:
+    Money m_amount;
 };
 
 // "Charges": the charges of one vehicle (advance, auction and tow charges) by type, with the

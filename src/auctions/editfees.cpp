@@ -1,6 +1,8 @@
 #include "auctions/editfees.h"
 #include "auctions/saleroutines.h"
 
+#include "common/money.h"
+
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
@@ -52,10 +54,10 @@ const char *const kAmountFields[] = {"bid_amount", "sale_amount", "buyer_fee", "
 const char *const kLocationFields[] = {"delivery_address", "delivery_city", "delivery_county", "delivery_state",
                                        "delivery_zip", "delivery_country"};
 
-// Amounts compare as cents: a null amount is 0.
-qint64 cents(const QVariant &value)
+// Amounts compare exactly: a null amount is 0.
+Money amountOf(const QVariant &value)
 {
-    return value.isNull() ? 0 : qRound64(value.toDouble() * 100);
+    return Money::fromVariant(value).value_or(Money());
 }
 
 } // namespace
@@ -190,8 +192,8 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
             ParamList params;
             params.add(QStringLiteral("iid"), m_inventoryId);
             params.add(QStringLiteral("ifee_name"), change.label);
-            params.add(QStringLiteral("iold"), change.before.isNull() ? 0.0 : change.before.toDouble());
-            params.add(QStringLiteral("inew"), change.after.isNull() ? 0.0 : change.after.toDouble());
+            params.add(QStringLiteral("iold"), QVariant::fromValue(amountOf(change.before)));
+            params.add(QStringLiteral("inew"), QVariant::fromValue(amountOf(change.after)));
             adsMaster->Connection()->ExecSQL(
                 QStringLiteral("select pkg_pl_except_event.log_change_buyerfees(:iid, :ifee_name, :iold, :inew)"), params);
         }
@@ -272,7 +274,7 @@ QList<TfrmEditFees::TFeeChange> TfrmEditFees::FeeChanges() const
             return;
         const QVariant before = adsMaster->OriginalValue(f->Index());
         const QVariant after = f->Value();
-        const qint64 was = cents(before), now = cents(after);
+        const Money was = amountOf(before), now = amountOf(after);
         if (onlyLowered ? now < was : now != was)
             changes.append({QLatin1String(label), before, after});
     };
@@ -305,7 +307,7 @@ bool TfrmEditFees::ValidateData()
     if (adsMaster->Active() && !adsMaster->IsEmpty() && adsMaster->isEditing() && vehiclePaid()) {
         for (const char *field : kAmountFields) {
             const TField *f = adsMaster->FindField(QLatin1String(field));
-            if (f && cents(adsMaster->OriginalValue(f->Index())) != cents(f->Value())) {
+            if (f && amountOf(adsMaster->OriginalValue(f->Index())) != amountOf(f->Value())) {
                 Inform(QStringLiteral("This Vehicle has already been PAID by the Buyer.\r\nYou cannot change any buyer fee or sale amount!"),
                        true);
                 return false;

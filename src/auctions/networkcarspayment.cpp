@@ -18,14 +18,12 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
 
@@ -199,19 +197,19 @@ void TfrmNetworkCarsPayment::UnselectAll()
 void TfrmNetworkCarsPayment::UpdateTotals()
 {
     m_count = 0;
-    m_sum = 0;
+    m_sum = Money();
     const TField *result = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("NETWORK_FINAL_RESULT")) : nullptr;
     if (result) {
         const int column = result->Index();
         const QList<int> rows = Grid->selectionModel() && Grid->selectionModel()->hasSelection() ? Grid->SelectedRows() : QList<int>();
         for (const int row : rows) {
             ++m_count;
-            // Fixed point: selecting and unselecting the same rows comes back to exactly nothing.
-            m_sum += std::llround(adsMaster->CellValue(row, column).toDouble() * 10000.0);
+            // Exact: selecting and unselecting the same rows comes back to exactly nothing.
+            m_sum += Money::fromVariant(adsMaster->CellValue(row, column)).value_or(Money());
         }
     }
     lblCarCount->setText(QString::number(m_count));
-    lblTotalProceed->setText(QLocale(QLocale::English).toCurrencyString(double(m_sum) / 10000.0, QStringLiteral("$"), 2));
+    lblTotalProceed->setText(m_sum.formatCurrency());
     UpdateActions();
 }
 
@@ -243,16 +241,18 @@ void TfrmNetworkCarsPayment::GenerateChecks()
     try {
         TScopedTransaction transaction(*connection);
         for (const int row : rows) {
-            const qint64 cents = std::llround(adsMaster->CellValue(row, resultColumn).toDouble() * 100.0);
-            if (cents == 0)
+            // The result to the cent (halves to even): proceeds come in, a loss goes out.
+            const Money result = Money::fromVariant(adsMaster->CellValue(row, resultColumn)).value_or(Money()).rounded();
+            if (result.isZero())
                 continue;
+            const bool proceeds = !result.isNegative();
             ParamList values;
             values.add(QStringLiteral("id"), adsMaster->CellValue(row, idColumn).toLongLong());
-            values.add(QStringLiteral("incoming"), cents > 0 ? 1 : 0);
-            values.add(QStringLiteral("amount"), QString::number(double(std::llabs(cents)) / 100.0, 'f', 2));
-            values.add(QStringLiteral("description"), cents > 0 ? QStringLiteral("Network Proceeds") : QStringLiteral("Network Loss On Sale"));
+            values.add(QStringLiteral("incoming"), proceeds ? 1 : 0);
+            values.add(QStringLiteral("amount"), QVariant::fromValue(proceeds ? result : -result));
+            values.add(QStringLiteral("description"), proceeds ? QStringLiteral("Network Proceeds") : QStringLiteral("Network Loss On Sale"));
             values.add(QStringLiteral("the_date"), dtpPaymentDate->date().startOfDay());
-            values.add(QStringLiteral("type"), cents > 0 ? 11 : 13);
+            values.add(QStringLiteral("type"), proceeds ? 11 : 13);
             values.add(QStringLiteral("num"), QString::number(document));
             values.add(QStringLiteral("pool"), dm->Session.PoolId);
             values.add(QStringLiteral("usr"), dm->Session.UserId);

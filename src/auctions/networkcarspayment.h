@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include "frame/bases/editgrid.h"
 
 #include <QDate>
@@ -47,7 +49,7 @@ public:
     void GenerateChecks();
     // The selection's count and sum; the sum in ten-thousandths of a dollar.
     int SelectedCount() const { return m_count; }
-    qint64 SelectedSum() const { return m_sum; }
+    Money SelectedSum() const { return m_sum; }
     void SelectAll();
     void UnselectAll();
     void UpdateTotals();
@@ -60,5 +62,5 @@ protected:
 private:
     void openList(int kind, const QStringList &values);
     int m_count = 0;
-    qint64 m_sum = 0;
+    Money m_sum;
 };

@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
 
@@ -51,7 +50,12 @@ const QString kVfpSql = QStringLiteral("select VFP.* from pl_vfp VFP where VFP.v
                                        "order by VFP.matching_order,upper(VFP.plan_name)");
 
 // A money text: digits with an optional point and two decimals at most; no sign.
-const QRegularExpression kAmount(QStringLiteral("^\\d+(\\.\\d{0,2})?$|^\\.\\d{1,2}$"));
+// An amount as a person types it ("1,000.50" too), never below 0, cents at most.
+bool isAmount(const QString &text)
+{
+    const std::optional<Money> amount = Money::parse(text);
+    return amount && !amount->isNegative() && amount->rounded() == *amount;
+}
 const QRegularExpression kDigits(QStringLiteral("^\\d{1,30}$"));
 
 } // namespace
@@ -188,28 +192,29 @@ void TfrmSellAsNetworkVehicle::fillChoices()
     cmbSaleLine->setFocus();
 }
 
-qint64 TfrmSellAsNetworkVehicle::cents(const QString &text) const
+Money TfrmSellAsNetworkVehicle::typed(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? qint64(std::llround(value * 100)) : 0;
+    return Money::parse(text).value_or(Money());
 }
 
-qint64 TfrmSellAsNetworkVehicle::fieldCents(const char *field) const
+Money TfrmSellAsNetworkVehicle::fieldAmount(const char *field) const
 {
     const TField *f = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
-    return f ? cents(f->AsString()) : 0;
+    return f ? Money::fromVariant(f->Value()).value_or(Money()) : Money();
 }
 
-qint64 TfrmSellAsNetworkVehicle::ResultCents() const
+Money TfrmSellAsNetworkVehicle::Result() const
 {
-    return cents(edtBidPaid->text()) + fieldCents("PAID_NETWORK_ADV_CHARGES") - fieldCents("ADV_CHARGES") - cents(edtProceedAmount->text());
+    return typed(edtBidPaid->text()) + fieldAmount("PAID_NETWORK_ADV_CHARGES") - fieldAmount("ADV_CHARGES")
+           - typed(edtProceedAmount->text());
 }
 
 bool TfrmSellAsNetworkVehicle::checkAmount(QLineEdit *box, const QString &message, bool digitsOnly)
 {
     const QString text = box->text().trimmed();
-    if (text.isEmpty() || (digitsOnly ? kDigits : kAmount).match(text).hasMatch())
+    if (text.isEmpty())
+        return true;
+    if (digitsOnly ? kDigits.match(text).hasMatch() : isAmount(text))
         return true;
     Inform(message.arg(box->text()), true);
     box->setFocus();
@@ -254,9 +259,9 @@ void TfrmSellAsNetworkVehicle::SellClick()
         edtProceedAmount->setFocus();
         return;
     }
-    if (ResultCents() != 0 && cents(amount) != 0) {
-        const qint64 due = ResultCents() + cents(amount);
-        const QString shown = QLocale::c().toString(double(due) / 100.0, 'g', QLocale::FloatingPointShortest);
+    if (!Result().isZero() && !typed(amount).isZero()) {
+        const Money due = Result() + typed(amount);
+        const QString shown = QLocale::c().toString(due.toDouble(), 'g', QLocale::FloatingPointShortest);
         if (!Confirm(QStringLiteral("Network Sale Result For the Vehicle is %1!!!\r\nDo You Really Want to Proceed?").arg(shown)))
             return;
     }
@@ -279,12 +284,12 @@ void TfrmSellAsNetworkVehicle::SellClick()
         sale.add(QStringLiteral("salelineid"), line.at(1).toLongLong());
         sale.add(QStringLiteral("inventoryid"), carId);
         sale.add(QStringLiteral("buyerid"), cmbBuyer->currentData().toLongLong());
-        sale.add(QStringLiteral("bidpaid"), double(cents(edtBidPaid->text())) / 100.0);
+        sale.add(QStringLiteral("bidpaid"), QVariant::fromValue(typed(edtBidPaid->text())));
         connection->CallProc(QStringLiteral("QUENDRIX.USP_PL_SALE_NETWORK_CAR"), sale);
         if (!amount.isEmpty()) {
             ParamList proceeds;
             proceeds.add(QStringLiteral("id"), carId);
-            proceeds.add(QStringLiteral("amount"), double(cents(amount)) / 100.0);
+            proceeds.add(QStringLiteral("amount"), QVariant::fromValue(typed(amount)));
             proceeds.add(QStringLiteral("num"), checkNum);
             proceeds.add(QStringLiteral("pool"), dm->Session.PoolId);
             proceeds.add(QStringLiteral("usr"), dm->Session.UserId);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include "frame/bases/editdata.h"
 
 #include <functional>
@@ -44,8 +46,8 @@ public:
     bool CheckProceedCheckNum();
     // OK: the checks, the result question, the sale with its proceeds row, then the window closes.
     void SellClick();
-    // Bid paid + network prepaids - advance charges - proceeds, in cents.
-    qint64 ResultCents() const;
+    // Bid paid + network prepaids - advance charges - proceeds, exactly.
+    Money Result() const;
 
     void LoadData() override;
 
@@ -54,8 +56,9 @@ public:
     static QString &LastBuyer();
 
 private:
-    qint64 cents(const QString &text) const;
-    qint64 fieldCents(const char *field) const;
+    // A typed amount (nothing typed, or not an amount: 0).
+    static Money typed(const QString &text);
+    Money fieldAmount(const char *field) const;
     bool checkAmount(QLineEdit *box, const QString &message, bool digitsOnly);
     void fillChoices();
 };

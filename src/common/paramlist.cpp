@@ -1,5 +1,7 @@
 #include "common/paramlist.h"
 
+#include "common/decimal.h"
+#include "common/money.h"
 #include "common/wirebuffer.h"
 
 #include <QLocale>
@@ -10,7 +12,10 @@ namespace {
 
 constexpr quint8 kDirectionMask = 0x03;
 constexpr quint8 kNullFlag = 0x80;
-constexpr quint8 kLastType = quint8(ParamType::Bytes);
+bool isKnownType(quint8 code)
+{
+    return code <= quint8(ParamType::Bytes) || code == quint8(ParamType::Decimal);
+}
 
 ParamType typeOfVariant(const QVariant &value)
 {
@@ -44,6 +49,8 @@ ParamType typeOfVariant(const QVariant &value)
     case QMetaType::QByteArray:
         return ParamType::Bytes;
     default:
+        if (value.metaType() == QMetaType::fromType<Decimal>() || value.metaType() == QMetaType::fromType<Money>())
+            return ParamType::Decimal;
         return ParamType::String;
     }
 }
@@ -115,6 +122,9 @@ void ParamItem::setValue(const QVariant &value)
     case ParamType::Bytes:
         setBytes(value.toByteArray());
         break;
+    case ParamType::Decimal:
+        setDecimal(*Decimal::fromVariant(value));
+        break;
     }
 }
 
@@ -164,6 +174,12 @@ void ParamItem::setBytes(const QByteArray &value)
     m_value = value;
 }
 
+void ParamItem::setDecimal(const Decimal &value)
+{
+    m_type = ParamType::Decimal;
+    m_value = QVariant::fromValue(value);
+}
+
 void ParamItem::setNull(ParamType type)
 {
     m_type = type;
@@ -198,6 +214,8 @@ QString ParamItem::toString(const QString &defaultValue) const
         const QByteArray bytes = m_value.toByteArray();
         return QString::fromUtf8(bytes);
     }
+    case ParamType::Decimal:
+        return m_value.value<Decimal>().toString();
     case ParamType::Null:
         break;
     }
@@ -226,6 +244,12 @@ qint64 ParamItem::toInteger(qint64 defaultValue) const
         const qint64 value = m_value.toString().trimmed().toLongLong(&ok);
         return ok ? value : defaultValue;
     }
+    case ParamType::Decimal: {
+        const double value = std::round(m_value.value<Decimal>().toDouble());
+        if (!(value >= -9.2e18 && value <= 9.2e18))
+            return defaultValue;
+        return qint64(value);
+    }
     case ParamType::Bytes:
     case ParamType::Null:
         break;
@@ -244,6 +268,8 @@ bool ParamItem::toBoolean(bool defaultValue) const
         return m_value.toLongLong() != 0;
     case ParamType::Float:
         return m_value.toDouble() != 0.0;
+    case ParamType::Decimal:
+        return Decimal::compare(m_value.value<Decimal>(), Decimal()) != 0;
     case ParamType::String: {
         const QString text = m_value.toString().trimmed();
         if (text.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0)
@@ -274,6 +300,8 @@ double ParamItem::toFloat(double defaultValue) const
         return double(m_value.toLongLong());
     case ParamType::Boolean:
         return m_value.toBool() ? 1.0 : 0.0;
+    case ParamType::Decimal:
+        return m_value.value<Decimal>().toDouble();
     case ParamType::String: {
         bool ok = false;
         const double value = QLocale::c().toDouble(m_value.toString().trimmed(), &ok);
@@ -306,6 +334,7 @@ QDateTime ParamItem::toDateTime(const QDateTime &defaultValue) const
     }
     case ParamType::Boolean:
     case ParamType::Bytes:
+    case ParamType::Decimal:
     case ParamType::Null:
         break;
     }
@@ -535,6 +564,9 @@ void ParamList::encodeTo(WireWriter &writer) const
         case ParamType::Bytes:
             writer.block(item.m_value.toByteArray());
             break;
+        case ParamType::Decimal:
+            writer.block(item.m_value.value<Decimal>().text());
+            break;
         }
     }
 }
@@ -560,7 +592,7 @@ ParamList ParamList::decodeFrom(WireReader &reader)
     for (quint32 i = 0; i < count; ++i) {
         const quint8 typeCode = reader.u8();
         const quint8 flags = reader.u8();
-        if (typeCode > kLastType)
+        if (!isKnownType(typeCode))
             WireReader::fail(QStringLiteral("Unknown parameter type %1").arg(typeCode));
         const quint8 direction = flags & kDirectionMask;
         if ((flags & ~(kDirectionMask | kNullFlag)) != 0 || direction > quint8(ParamDirection::InputOutput))
@@ -608,6 +640,13 @@ ParamList ParamList::decodeFrom(WireReader &reader)
             case ParamType::Bytes:
                 item.m_value = reader.block();
                 break;
+            case ParamType::Decimal: {
+                const std::optional<Decimal> value = Decimal::fromText(reader.blockView());
+                if (!value)
+                    WireReader::fail(QStringLiteral("Invalid decimal value"));
+                item.m_value = QVariant::fromValue(*value);
+                break;
+            }
             }
         }
         list.m_items.append(std::move(item));

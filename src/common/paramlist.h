@@ -10,10 +10,12 @@
 #include <QString>
 #include <QVariant>
 
+class Decimal;
 class WireReader;
 class WireWriter;
 
-// The type codes of parameter items; result-set columns use the same numbers.
+// The type codes of parameter items; result-set columns use the same numbers. A Decimal item
+// carries an exact number (an amount) as its C-notation text.
 enum class ParamType : quint8 {
     Null = 0,
     String = 1,
@@ -22,6 +24,7 @@ enum class ParamType : quint8 {
     Float = 4,
     DateTime = 5,
     Bytes = 6,
+    Decimal = 8,
 };
 
 // How a stored-procedure parameter is passed; other lists leave every item Input.
@@ -47,8 +50,8 @@ public:
     void setDirection(ParamDirection direction) { m_direction = direction; }
     bool isNull() const { return m_value.isNull(); }
 
-    // The value as the natural Qt type: QString, qint64, bool, double, QDateTime or
-    // QByteArray; a null item gives an invalid QVariant.
+    // The value as the natural Qt type: QString, qint64, bool, double, QDateTime, QByteArray
+    // or Decimal; a null item gives an invalid QVariant.
     QVariant toVariant() const;
     QString toString(const QString &defaultValue = {}) const;
     qint64 toInteger(qint64 defaultValue = 0) const;
@@ -60,7 +63,8 @@ public:
     QByteArray toBytes(const QByteArray &defaultValue = {}) const;
 
     // Takes the type from the value: strings, integers of any width, bool, float and
-    // double, QDateTime/QDate/QTime, QByteArray; a null or invalid QVariant gives Null.
+    // double, QDateTime/QDate/QTime, QByteArray, Decimal and Money (as Decimal); a null or
+    // invalid QVariant gives Null.
     void setValue(const QVariant &value);
     void setString(const QString &value);
     void setInteger(qint64 value);
@@ -69,6 +73,7 @@ public:
     void setDateTime(const QDateTime &value);
     void setDayCount(double value);
     void setBytes(const QByteArray &value);
+    void setDecimal(const Decimal &value);
     // Clears the value and keeps (or sets) the declared type.
     void setNull(ParamType type);
 
@@ -81,7 +86,7 @@ private:
     ParamType m_type = ParamType::Null;
     ParamDirection m_direction = ParamDirection::Input;
     // String: QString, Integer: qint64, Boolean: bool, Float and DateTime: double,
-    // Bytes: QByteArray; invalid when null.
+    // Bytes: QByteArray, Decimal: Decimal; invalid when null.
     QVariant m_value;
 };
 
@@ -139,8 +144,8 @@ public:
     QByteArray asBytes(QAnyStringView name, const QByteArray &defaultValue = {}) const;
 
     // The binary form: u32 item count, then per item u8 type, u8 flags (bits 0-1 direction,
-    // bit 7 null), the name as a UTF-8 block and, unless null, the value (string and bytes
-    // as blocks, integer i64, Boolean u8 0/1, float and date-time f64). Little-endian,
+    // bit 7 null), the name as a UTF-8 block and, unless null, the value (string, bytes and
+    // decimal text as blocks, integer i64, Boolean u8 0/1, float and date-time f64). Little-endian,
     // blocks are a u32 length followed by the bytes.
     QByteArray encode() const;
     void encodeTo(WireWriter &writer) const;

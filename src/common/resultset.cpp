@@ -1,6 +1,8 @@
 #include "common/resultset.h"
 
 #include "common/daycount.h"
+#include "common/decimal.h"
+#include "common/money.h"
 #include "common/wirebuffer.h"
 
 #include <QtEndian>
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr quint8 kLastColumnType = quint8(ColumnType::Date);
+constexpr quint8 kLastColumnType = quint8(ColumnType::Decimal);
 
 [[noreturn]] void cannotConvert(const ColumnDesc &column, const QVariant &value)
 {
@@ -67,6 +69,13 @@ void writeCell(WireWriter &writer, const ColumnDesc &column, const QVariant &val
     case ColumnType::Bytes:
         writer.block(value.toByteArray());
         break;
+    case ColumnType::Decimal: {
+        const std::optional<Decimal> decimal = Decimal::fromVariant(value);
+        if (!decimal)
+            cannotConvert(column, value);
+        writer.block(decimal->text());
+        break;
+    }
     }
 }
 
@@ -105,6 +114,12 @@ QVariant readCell(WireReader &reader, ColumnType type)
     }
     case ColumnType::Bytes:
         return QVariant(reader.block());
+    case ColumnType::Decimal: {
+        const std::optional<Decimal> value = Decimal::fromText(reader.blockView());
+        if (!value)
+            WireReader::fail(QStringLiteral("Invalid decimal value"));
+        return QVariant::fromValue(*value);
+    }
     }
     return {};
 }
@@ -216,6 +231,12 @@ void ResultChunkWriter::textCell(QByteArrayView utf8)
     WireWriter(m_rows).block(utf8);
 }
 
+void ResultChunkWriter::decimalCell(QByteArrayView text)
+{
+    nextColumn(ColumnType::Decimal);
+    WireWriter(m_rows).block(text);
+}
+
 void ResultChunkWriter::integerCell(qint64 value)
 {
     nextColumn(ColumnType::Integer);
@@ -293,6 +314,7 @@ QByteArray ResultChunkWriter::take()
 
 int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QList<QVariantList> &rows)
 {
+    Decimal::registerConversions();
     WireReader reader(body);
     const quint32 rowCount = reader.u32();
     const quint32 columnCount = reader.u32();

@@ -9,6 +9,7 @@
 #include <span>
 
 // Column types of a result set: the ParamType codes, plus Date for date-only columns.
+// Decimal columns carry database numerics exactly, as their decimal text.
 enum class ColumnType : quint8 {
     Null = 0,
     String = 1,
@@ -18,9 +19,11 @@ enum class ColumnType : quint8 {
     DateTime = 5,
     Bytes = 6,
     Date = 7,
+    Decimal = 8,
 };
 
-// One column of a result set; size is the declared length of text columns (0 = unbounded).
+// One column of a result set; size is the declared length of text columns (0 = unbounded),
+// and of decimal columns their precision * 65536 + scale (0 = not declared).
 struct ColumnDesc
 {
     QString name;
@@ -56,8 +59,9 @@ struct ResultSetEnd
 //
 // Chunk layout (little-endian): u32 row count, u32 column count, then per row a null bitmap
 // of (columns + 7) / 8 bytes (bit c of byte c / 8 set = column c is NULL) followed by the
-// non-null cells in column order: text and bytes as u32 length + bytes, integers i64, Booleans
-// u8, floats and date-times f64 day counts, dates i32 day numbers.
+// non-null cells in column order: text, decimals (their C-notation text) and bytes as u32
+// length + bytes, integers i64, Booleans u8, floats and date-times f64 day counts, dates i32
+// day numbers.
 class ResultChunkWriter
 {
 public:
@@ -71,11 +75,12 @@ public:
 
     // A row written cell by cell, without a QVariant per cell: beginRow(), one call per column
     // in column order, endRow(). Each call must suit its column's type (String takes text,
-    // Integer an integer, DateTime a day count, Date a day number). A row begun again before
-    // its end is dropped.
+    // Integer an integer, DateTime a day count, Date a day number, Decimal the database's
+    // decimal text, which it must be). A row begun again before its end is dropped.
     void beginRow();
     void nullCell();
     void textCell(QByteArrayView utf8);
+    void decimalCell(QByteArrayView text);
     void integerCell(qint64 value);
     void booleanCell(bool value);
     void floatCell(double value);
@@ -114,7 +119,7 @@ private:
 inline constexpr qsizetype kMaxChunkCells = 4 * 1024 * 1024;
 
 // Decodes one chunk body and appends its rows to rows, each a QVariantList with one value per
-// column: QString, qlonglong, bool, double, QDateTime (local), QDate or QByteArray; NULL cells
-// are invalid QVariants. Returns the number of rows appended. A malformed chunk raises
+// column: QString, qlonglong, bool, double, QDateTime (local), QDate, QByteArray or Decimal;
+// NULL cells are invalid QVariants. Returns the number of rows appended. A malformed chunk raises
 // ProtocolError and leaves rows as they were.
 int decodeResultChunk(QByteArrayView body, const QList<ColumnDesc> &columns, QList<QVariantList> &rows);

@@ -37,3 +37,19 @@ class EAssertionFailed : public ZException
 public:
     using ZException::ZException;
 };
+
+// A value that cannot be read as its field's type: typed text that is no amount, no number.
+// The message names the field: "Amount: \"12a\" is not an amount."
+class EConvertError : public ZException
+{
+public:
+    EConvertError(const QString &field, QString typed, QString reason)
+        : ZException(field + QStringLiteral(": \"") + typed + QStringLiteral("\" ") + reason)
+        , Typed(std::move(typed))
+        , Reason(std::move(reason))
+    {
+    }
+
+    QString Typed;
+    QString Reason;
+};

@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QLocale>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,6 +56,17 @@ std::optional<double> number(const QVariant &v)
     if (empty(v))
         return std::nullopt;
     return v.toDouble();
+}
+
+// An amount of a charge's formula, exactly; empty is nullopt. The formula's columns take any
+// number of decimals: past the fourth they are rounded, as Money keeps amounts.
+std::optional<Money> amountIn(const QVariant &v)
+{
+    if (empty(v))
+        return std::nullopt;
+    if (const std::optional<Money> exact = Money::fromVariant(v))
+        return exact;
+    return Money::fromDouble(v.toDouble());
 }
 
 QVariant numberValue(const std::optional<double> &v)
@@ -840,7 +850,7 @@ void TfrmEditTowCall::updateTotals()
             return QStringLiteral("0.00");
         const QString sum = DataModule()->GetSQLValue(
             QStringLiteral("select sum(nvl(C.amount,0)) as amt from %1 C where C.tow_call_detail_id=%2").arg(table).arg(item.toLongLong()));
-        return QLocale().toString(sum.toDouble(), 'f', 2);
+        return Money::fromDecimalText(sum).value_or(Money()).format();
     };
     lblChargesTotal->setText(total(QStringLiteral("pl_tow_call_charges")));
     lblPaymentsTotal->setText(total(QStringLiteral("pl_tow_call_payments")));
@@ -1341,12 +1351,12 @@ TTowCharge TfrmEditTowCall::chargeFormula() const
     c.ChargeType = chargeValue("charge_type").toString();
     c.StepUnit = chargeValue("step_unit").toString();
     c.RateUnit = chargeValue("rate_unit").toString();
-    c.FixedAmount = number(chargeValue("fixed_amount"));
+    c.FixedAmount = amountIn(chargeValue("fixed_amount"));
     c.StepSize = number(chargeValue("step_size"));
     c.StepMin = number(chargeValue("step_min"));
-    c.Rate = number(chargeValue("rate"));
-    c.MinAmount = number(chargeValue("min_amount"));
-    c.MaxAmount = number(chargeValue("max_amount"));
+    c.Rate = amountIn(chargeValue("rate"));
+    c.MinAmount = amountIn(chargeValue("min_amount"));
+    c.MaxAmount = amountIn(chargeValue("max_amount"));
     c.FromDate = chargeValue("from_date").toDateTime();
     c.ToDate = chargeValue("to_date").toDateTime();
     c.FromMiles = number(chargeValue("from_miles"));
@@ -1367,7 +1377,7 @@ void TfrmEditTowCall::RecalcTowCallCharge()
     TTowCharge c = chargeFormula();
     const TTowCharge before = c;
     RecalcTowCharge(c);
-    setCharge("amount", c.Amount);
+    setCharge("amount", QVariant::fromValue(c.Amount));
     if (c.DeltaHours != before.DeltaHours || c.DeltaMins != before.DeltaMins) {
         setCharge("delta_hours", numberValue(c.DeltaHours));
         setCharge("delta_mins", numberValue(c.DeltaMins));

@@ -1,6 +1,7 @@
 #include "intake/towcharges.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -44,10 +45,20 @@ double stepped(double quantity, double size, double least)
     return std::max(steps * size, least * size);
 }
 
-// Half a cent rounds away from zero, also when the binary fraction falls just below it.
-double cents(double amount)
+Money amountOrZero(const std::optional<Money> &v)
 {
-    return std::round(amount * 100.0 + (amount >= 0 ? 1e-7 : -1e-7)) / 100.0;
+    return v.value_or(Money());
+}
+
+// A measured quantity in the rate's units (minutes per hour, miles per mile) as an exact factor:
+// the quantity's own decimal divided by the units, or, where that does not fit, their quotient.
+Rate quantityIn(double quantity, double perUnit)
+{
+    const std::optional<Rate> q = Rate::fromDouble(quantity);
+    const qint64 per = qint64(perUnit);
+    if (q && per > 0 && q->denominator() <= std::numeric_limits<qint64>::max() / per)
+        return Rate::ratio(q->numerator(), q->denominator() * per);
+    return Rate::fromDouble(quantity / perUnit).value_or(Rate());
 }
 
 } // namespace
@@ -55,9 +66,9 @@ double cents(double amount)
 void RecalcTowCharge(TTowCharge &c)
 {
     const QString type = c.ChargeType;
-    double amount = 0;
+    Money amount;
     if (type == QLatin1String("Global Fee") || type == QLatin1String("Flat Rate")) {
-        c.Amount = cents(value(c.FixedAmount));
+        c.Amount = amountOrZero(c.FixedAmount).rounded();
         return;
     }
     if (type == QLatin1String("Time") || type == QLatin1String("Custom Time")) {
@@ -74,9 +85,9 @@ void RecalcTowCharge(TTowCharge &c)
         const double perStep = minutesPer(c.StepUnit);
         const double perRate = minutesPer(c.RateUnit);
         q = stepped(q, value(c.StepSize) * perStep, value(c.StepMin));
-        // Multiplied before divided, so that a whole rate stays whole.
-        amount = perRate > 0 ? value(c.Rate) * q / perRate : 0;
-        amount += value(c.FixedAmount);
+        if (perRate > 0)
+            amount = amountOrZero(c.Rate).times(quantityIn(q, perRate), Money::Step::TenThousandth);
+        amount += amountOrZero(c.FixedAmount);
     } else if (type == QLatin1String("Distance") || type == QLatin1String("Custom Distance")) {
         const bool readings = c.FromMiles.has_value() && c.ToMiles.has_value();
         const bool typed = value(c.DeltaMiles) >= 1;
@@ -88,7 +99,9 @@ void RecalcTowCharge(TTowCharge &c)
             c.DeltaMiles = q;
         }
         q = stepped(q, value(c.StepSize) * milesPer(c.StepUnit), value(c.StepMin));
-        amount = value(c.Rate) * milesPer(c.RateUnit) * q + value(c.FixedAmount);
+        if (milesPer(c.RateUnit) > 0)
+            amount = amountOrZero(c.Rate).times(quantityIn(q, 1), Money::Step::TenThousandth);
+        amount += amountOrZero(c.FixedAmount);
     } else {
         return;
     }
@@ -96,5 +109,5 @@ void RecalcTowCharge(TTowCharge &c)
         amount = *c.MinAmount;
     if (c.MaxAmount && amount > *c.MaxAmount)
         amount = *c.MaxAmount;
-    c.Amount = cents(amount);
+    c.Amount = amount.rounded();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -13,16 +15,18 @@ struct TTowCharge
     QString ChargeType; // "Global Fee", "Flat Rate", "Time", "Custom Time", "Distance", "Custom Distance"
     QString StepUnit;   // DAYS, HOURS, MINUTES or MILES in any case; anything else is no unit
     QString RateUnit;
-    std::optional<double> FixedAmount, StepSize, StepMin, Rate, MinAmount, MaxAmount;
+    std::optional<Money> FixedAmount, Rate, MinAmount, MaxAmount;
+    std::optional<double> StepSize, StepMin;
     QDateTime FromDate, ToDate;
     std::optional<double> FromMiles, ToMiles;
     std::optional<double> DeltaHours, DeltaMins, DeltaMiles;
-    double Amount = 0;
+    Money Amount;
 };
 
-// Prices the charge: sets Amount (in cents) and writes the measured time (hours and minutes) or
-// distance back into the deltas. Everything keeps its fractions (rates, steps, readings); a
+// Prices the charge: sets Amount (to the cent) and writes the measured time (hours and minutes)
+// or distance back into the deltas. Everything keeps its fractions (rates, steps, readings); a
 // time from the dates counts started minutes, readings are subtracted before steps round the
-// quantity up, and the amount is rounded to cents last. The bounds apply last, the maximum
-// winning over a crossed minimum. Other charge types are left alone.
+// quantity up. The rate times the quantity is exact to the ten-thousandth, the fixed part is
+// added and the bounds apply (the maximum winning over a crossed minimum), and the amount is
+// rounded to cents once, at the end, halves to even. Other charge types are left alone.
 void RecalcTowCharge(TTowCharge &charge);

@@ -2,15 +2,9 @@
 
 #include <QLocale>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
-
-// Halves go to the even neighbour, in cents.
-double roundCents(double value)
-{
-    return std::nearbyint(value * 100) / 100;
-}
 
 QString padded(const QString &money)
 {
@@ -28,36 +22,33 @@ TSettlement ComputeSettlement(TSettlementKind kind, const TSettlementInputs &in)
     if (kind != TSettlementKind::NotRetaining)
         s.SalvageBid = -in.SalvageQuote;
     if (kind == TSettlementKind::NotRetaining) {
-        s.SalesTax = roundCents(in.Rate * in.Acv);
+        s.SalesTax = in.Acv.times(in.SalesTaxRate);
         s.Fee = in.OwnerRefund;
     } else if (kind == TSettlementKind::Retaining) {
-        s.SalesTax = roundCents(in.Rate * (in.Acv - in.SalvageQuote));
+        s.SalesTax = (in.Acv - in.SalvageQuote).times(in.SalesTaxRate);
         s.Fee = in.TransferFee;
     }
     s.Total = s.Acv + s.SalvageBid + s.SalesTax + s.Fee + s.Deductible;
-    s.ToLienholder = in.HasLienholder ? in.Payoff : 0;
-    s.ToOwner = std::max(0.0, s.Total - s.ToLienholder);
+    s.ToLienholder = in.HasLienholder ? in.Payoff : Money();
+    s.ToOwner = std::max(Money(), s.Total - s.ToLienholder);
     return s;
 }
 
-QString SettlementMoney(double value)
+QString SettlementMoney(Money value)
 {
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QString number = us.toString(std::fabs(value), 'f', 2);
-    return (value < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + number;
+    return value.formatCurrency();
 }
 
-QString SettlementPercent(double rate)
+QString SettlementPercent(const Rate &rate)
 {
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    return us.toString(rate * 100, 'f', 2);
+    return Money::fromWhole(100).times(rate, Money::Step::TenThousandth).format();
 }
 
-QString SettlementPlainText(const TSettlement &s, double rate, const TSettlementNames &names)
+QString SettlementPlainText(const TSettlement &s, const Rate &rate, const TSettlementNames &names)
 {
     const bool retaining = s.Kind != TSettlementKind::NotRetaining;
     QString text = retaining ? QStringLiteral("\r\n\r\n\tRetaining:\r\n") : QStringLiteral("\r\n\r\n\tNot Retaining:\r\n");
-    const auto line = [&text](double value, const QString &label, const QString &rest = QString()) {
+    const auto line = [&text](Money value, const QString &label, const QString &rest = QString()) {
         text += padded(SettlementMoney(value)) + QLatin1Char('\t') + label + rest + QStringLiteral("\r\n");
     };
     line(s.Acv, QStringLiteral("Actual Cash Value      "));
@@ -73,13 +64,13 @@ QString SettlementPlainText(const TSettlement &s, double rate, const TSettlement
     return text;
 }
 
-QString SettlementHtml(const TSettlement &s, double rate, const TSettlementNames &names)
+QString SettlementHtml(const TSettlement &s, const Rate &rate, const TSettlementNames &names)
 {
     const bool retaining = s.Kind != TSettlementKind::NotRetaining;
     const auto escaped = [](const QString &value) { return value.toHtmlEscaped(); };
     QString html = QStringLiteral("<p><b>") + (retaining ? QStringLiteral("Retaining:") : QStringLiteral("Not Retaining:"))
                    + QStringLiteral("</b></p><table border=\"0\" cellpadding=\"5\">");
-    const auto row = [&](double value, const QString &label, const QString &third = QString(), bool bold = false) {
+    const auto row = [&](Money value, const QString &label, const QString &third = QString(), bool bold = false) {
         const QString b = bold ? QStringLiteral("<b>") : QString();
         const QString e = bold ? QStringLiteral("</b>") : QString();
         html += QStringLiteral("<tr><td align=\"right\">") + b + SettlementMoney(value) + e + QStringLiteral("</td><td>") + b + label + e
@@ -106,12 +97,10 @@ QString HtmlClipboardText(const QString &html)
     return text;
 }
 
-double SalesTaxRate(const QString &reply, bool *ok)
+std::optional<Rate> SalesTaxRate(const QString &reply)
 {
-    bool parsed = false;
-    const double rate = reply.trimmed().toDouble(&parsed);
-    const bool good = parsed && std::isfinite(rate) && rate >= 0 && rate < 1;
-    if (ok)
-        *ok = good;
-    return good ? rate : 0;
+    const std::optional<Rate> rate = Rate::parse(reply, QLocale::c());
+    if (!rate || rate->numerator() < 0 || rate->numerator() >= rate->denominator())
+        return std::nullopt;
+    return rate;
 }

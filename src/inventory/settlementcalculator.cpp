@@ -1,5 +1,7 @@
 #include "inventory/settlementcalculator.h"
 
+#include "frame/ucl/formatfloat.h"
+
 #include "common/zexception.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -29,16 +31,15 @@ const QString kTransferFee = QStringLiteral("TITLE_TRANSFER_FEE");
 const QString kSalesTaxUrl = QStringLiteral("TAXJAR_SALESTAX_URL");
 constexpr int kRequestMs = 30000;
 
-double feeOf(const QString &setting)
+Money feeOf(const QString &setting)
 {
-    bool ok = false;
-    const double fee = setting.trimmed().toDouble(&ok);
-    return ok ? fee : 20;
+    return Money::fromDecimalText(setting).value_or(Money::fromWhole(20));
 }
 
-QString number(double value)
+// Every digit, without the zeros that say nothing ("9650", "8636.25").
+QString number(Money value)
 {
-    return QString::number(value, 'g', 15);
+    return FormatDecimal(QString(), value.toDecimalText());
 }
 
 } // namespace
@@ -262,10 +263,9 @@ void TfrmSettlementCalculator::btnRefreshRateClick()
     std::optional<QString> reply;
     if (url.isValid() && !zip.trimmed().isEmpty() && HttpGet)
         reply = HttpGet(url);
-    bool ok = false;
-    const double value = reply ? SalesTaxRate(*reply, &ok) : 0;
-    RateMissing = !ok;
-    edtSalesTaxRate->setText(ok ? number(value) : QString());
+    const std::optional<Rate> value = reply ? SalesTaxRate(*reply) : std::nullopt;
+    RateMissing = !value;
+    edtSalesTaxRate->setText(value ? reply->trimmed() : QString());
     // A settlement without its tax is wrong by the whole tax: the user hears of it.
     if (RateMissing)
         QMessageBox::warning(this, windowTitle(),
@@ -273,18 +273,16 @@ void TfrmSettlementCalculator::btnRefreshRateClick()
                                  .arg(zip.trimmed()));
 }
 
-double TfrmSettlementCalculator::rate() const
+Rate TfrmSettlementCalculator::rate() const
 {
-    bool ok = false;
-    const double value = edtSalesTaxRate->text().trimmed().toDouble(&ok);
-    return ok ? value : 0;
+    return Rate::parse(edtSalesTaxRate->text()).value_or(Rate());
 }
 
 TSettlementInputs TfrmSettlementCalculator::Inputs() const
 {
     const auto value = [](TAstaClientDataSet *data, const char *field) {
         const TField *f = data->Active() && !data->IsEmpty() ? data->FindField(QLatin1String(field)) : nullptr;
-        return f ? f->AsFloat() : 0.0;
+        return f ? f->AsMoney() : Money();
     };
     TSettlementInputs in;
     in.Acv = value(adsMaster, "acv");
@@ -293,7 +291,7 @@ TSettlementInputs TfrmSettlementCalculator::Inputs() const
     in.OwnerRefund = value(adsMaster, "refund_to_owner");
     in.Payoff = value(adsDMV, "payoff_amount");
     in.HasLienholder = adsLienholder->Active() && !adsLienholder->IsEmpty();
-    in.Rate = rate();
+    in.SalesTaxRate = rate();
     in.TransferFee = TransferFee;
     return in;
 }
@@ -339,7 +337,7 @@ void TfrmSettlementCalculator::clearResults()
 
 void TfrmSettlementCalculator::showResults()
 {
-    const auto fill = [](const QList<QLineEdit *> &edits, const QList<double> &values) {
+    const auto fill = [](const QList<QLineEdit *> &edits, const QList<Money> &values) {
         for (int i = 0; i < edits.size() && i < values.size(); ++i)
             edits.at(i)->setText(number(values.at(i)));
     };

@@ -39,7 +39,7 @@ public:
     // The result edits of each settlement, in their order.
     QList<QLineEdit *> NotRetainingEdits, RetainingEdits, NoSalvageTitleEdits;
 
-    double TransferFee = 20;
+    Money TransferFee = Money::fromWhole(20);
     QString SalesTaxUrl;
     // True when the last rate asked for could not be had.
     bool RateMissing = false;
@@ -70,7 +70,7 @@ private:
     void updateButtons();
     void AddBottomButton(QPushButton *button);
     TSettlementNames names() const;
-    double rate() const;
+    Rate rate() const;
     std::optional<QString> getUrl(const QUrl &url);
 
     bool m_loading = false;

@@ -654,7 +654,7 @@ void TfrmBuyerSignIn::showBuyer()
     };
     const auto money = [this](const char *field) {
         TField *f = adsMaster->FindField(QLatin1String(field));
-        return f && !f->IsNull() ? QLocale::system().toString(f->AsFloat(), 'f', 2) : QString();
+        return f && !f->IsNull() ? f->AsMoney().format() : QString();
     };
     m_shownBuyerId = adsMaster->FieldByName(QStringLiteral("id"))->AsInteger();
     m_shownPaddle = text("paddle_num");

@@ -3,10 +3,10 @@
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/dbnavigator.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/dialogs/smalldialogs.h"
-#include "frame/ucl/formatfloat.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -15,14 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kMoneyFormat = QStringLiteral("#,##0.00");
-
-} // namespace
 
 TOnAccountHolder TOnAccountHolder::Bidder()
 {
@@ -50,7 +43,7 @@ TOnAccountPanel::TOnAccountPanel(const TOnAccountHolder &holder, std::function<T
     for (TAstaClientDataSet *dataSet : {adsAccount, adsOnAccount})
         dataSet->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
 
-    AskAmountAndComment = [this](const QString &caption, double &amount, QString &comment) {
+    AskAmountAndComment = [this](const QString &caption, Money &amount, QString &comment) {
         return InputAmountAndComment(caption, QStringLiteral("On Account"), QStringLiteral("Comment"), amount, comment, this);
     };
     AskCreditLimit = [this](const QString &current) -> std::optional<QString> {
@@ -170,7 +163,7 @@ void TOnAccountPanel::Refresh()
     const bool read = adsAccount->Active() && !adsAccount->IsEmpty();
     const auto money = [this, read](const char *column) {
         TField *field = read ? adsAccount->FieldByName(QLatin1String(column)) : nullptr;
-        return field && !field->IsNull() ? FormatFloat(kMoneyFormat, field->AsFloat()) : QString();
+        return field && !field->IsNull() ? field->AsMoney().format() : QString();
     };
     edtCreditLimit->setText(money("credit_limit"));
     edtOnAccount->setText(money("on_account"));
@@ -186,9 +179,9 @@ bool TOnAccountPanel::call(const QString &function, const QList<std::pair<QStrin
     proc.SetStoredProcName(function);
     proc.AddParam(m_holder.IdParam, ParamDirection::Input, ParamType::Integer)->SetValue(HolderId);
     for (const auto &[name, value] : params) {
-        const ParamType type = value.typeId() == QMetaType::Double ? ParamType::Float
-                               : value.typeId() == QMetaType::QString ? ParamType::String
-                                                                      : ParamType::Integer;
+        const ParamType type = value.metaType() == QMetaType::fromType<Money>() ? ParamType::Decimal
+                               : value.typeId() == QMetaType::QString                ? ParamType::String
+                                                                                     : ParamType::Integer;
         proc.AddParam(name, ParamDirection::Input, type)->SetValue(value);
     }
     proc.AddParam(QStringLiteral("IRESULT"), ParamDirection::Output, ParamType::Integer);
@@ -208,9 +201,9 @@ bool TOnAccountPanel::ChangeOnAccount(bool take)
     if (HolderId <= 0)
         return false;
     QAction *action = take ? actDelFromAccount : actAddOnAccount;
-    double amount = 0;
+    Money amount;
     QString comment;
-    if (!AskAmountAndComment(action->text(), amount, comment) || amount == 0)
+    if (!AskAmountAndComment(action->text(), amount, comment) || amount.isZero())
         return false;
     if (comment.trimmed().isEmpty()) {
         ShowError(QStringLiteral("The Comment must be filled in!!!"));
@@ -218,7 +211,8 @@ bool TOnAccountPanel::ChangeOnAccount(bool take)
     }
     // The comment goes as typed.
     return call(m_holder.FunctionPrefix + QStringLiteral("_CHANGE_ON_ACCOUNT"),
-                {{QStringLiteral("IAMOUNT"), amount}, {QStringLiteral("ITAKE"), take ? 1 : 0}, {QStringLiteral("STEXT"), comment}});
+                {{QStringLiteral("IAMOUNT"), QVariant::fromValue(amount)}, {QStringLiteral("ITAKE"), take ? 1 : 0},
+                 {QStringLiteral("STEXT"), comment}});
 }
 
 bool TOnAccountPanel::ChangeCreditLimit()
@@ -230,25 +224,17 @@ bool TOnAccountPanel::ChangeCreditLimit()
     const std::optional<QString> typed = AskCreditLimit(current);
     if (!typed || *typed == current)
         return false;
-    // A text that is no number is ignored, as is the limit the holder has.
-    const std::optional<double> limit = ParseAmount(*typed);
-    if (!limit)
+    // A text that is no amount is refused, saying so; the holder keeps the limit it has.
+    QString why;
+    const std::optional<Money> limit = ParseAmount(*typed, &why);
+    if (!limit) {
+        ShowError(why);
         return false;
-    return call(m_holder.FunctionPrefix + QStringLiteral("_SET_CREDIT_LIMIT"), {{QStringLiteral("ILIMIT"), *limit}});
+    }
+    return call(m_holder.FunctionPrefix + QStringLiteral("_SET_CREDIT_LIMIT"), {{QStringLiteral("ILIMIT"), QVariant::fromValue(*limit)}});
 }
 
-std::optional<double> TOnAccountPanel::ParseAmount(const QString &text)
+std::optional<Money> TOnAccountPanel::ParseAmount(const QString &text, QString *why)
 {
-    QString plain = text.trimmed();
-    if (plain.startsWith(QLatin1Char('$')))
-        plain = plain.mid(1).trimmed();
-    static const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    if (grouped.match(plain).hasMatch())
-        plain.remove(QLatin1Char(','));
-    static const QRegularExpression number(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!number.match(plain).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return ReadAmount(text, QStringLiteral("Credit Limit"), why);
 }

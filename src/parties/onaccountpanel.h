@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -70,7 +72,7 @@ public:
     bool CreditLimitAllowed = false;
 
     // What the panel asks and shows; replaced by tests.
-    std::function<bool(const QString &caption, double &amount, QString &comment)> AskAmountAndComment;
+    std::function<bool(const QString &caption, Money &amount, QString &comment)> AskAmountAndComment;
     std::function<std::optional<QString>(const QString &current)> AskCreditLimit;
     std::function<void(const QString &text)> ShowError;
     // The prints of the whole history and of one row's receipt.
@@ -84,9 +86,9 @@ public:
     bool ChangeCreditLimit();
     void UpdateActions();
 
-    // A typed limit as a number: blanks, a leading "$" and thousands commas allowed; nothing
-    // for any other text.
-    static std::optional<double> ParseAmount(const QString &text);
+    // A typed limit as an amount, as the amount fields read it ("$1,750", the workstation's
+    // notation, cents at most); nothing for any other text, and *why says so naming the field.
+    static std::optional<Money> ParseAmount(const QString &text, QString *why = nullptr);
 
 private:
     bool call(const QString &function, const QList<std::pair<QString, QVariant>> &params);

@@ -29,6 +29,8 @@ private Q_SLOTS:
         QTest::newRow("free days above the days: never negative") << day << day << true << "5" << "10" << "1" << "0.00";
         QTest::newRow("same day, not counted") << day << day << false << "0" << "10" << "0" << "0.00";
         QTest::newRow("ten days later, three free") << day << day.addDays(10) << true << "3" << "12.5" << "11" << "100.00";
+        QTest::newRow("grouped rate") << day << day.addDays(1) << true << "0" << "$1,250.00" << "2" << "2,500.00";
+        QTest::newRow("rate between cents, shown to the cent") << day << day.addDays(2) << true << "0" << "0.1255" << "3" << "0.38";
         QTest::newRow("across a month end") << QDate(2026, 2, 27) << QDate(2026, 3, 2) << true << "0" << "1" << "4" << "4.00";
         QTest::newRow("free days not a number count 0") << day << day.addDays(1) << true << "abc" << "10" << "2" << "20.00";
         QTest::newRow("rate not a number") << day << day.addDays(1) << true << "0" << "x" << "2" << "0";
@@ -52,7 +54,7 @@ private Q_SLOTS:
     {
         QString first = QStringLiteral("2026-03-02");
         QString second = QString();
-        double rate = 0;
+        Money rate;
         QStringList seen;
         ModalWatcher watcher;
         watcher.onDialog = [&](QWidget *dialog) {
@@ -66,10 +68,10 @@ private Q_SLOTS:
             SaveWindowShot(*calc, "storagecalc");
             calc->btnClose->click();
         };
-        const double total = ShowStorageCalculator(first, QStringLiteral("Pickup Date"), second, rate, QStringLiteral("Original Title In"));
+        const Money total = ShowStorageCalculator(first, QStringLiteral("Pickup Date"), second, rate, QStringLiteral("Original Title In"));
         QCOMPARE(seen, (QStringList{QStringLiteral("Count Pickup Date"), QStringLiteral("1"), QStringLiteral("0")}));
-        QCOMPARE(total, 80.0);
-        QCOMPARE(rate, 10.0);
+        QCOMPARE(total.toDecimalText(), QStringLiteral("80.00"));
+        QCOMPARE(rate.toDecimalText(), QStringLiteral("10.00"));
         QCOMPARE(first, QStringLiteral("02-MAR-2026"));
         QCOMPARE(second, QStringLiteral("11-MAR-2026"));
     }

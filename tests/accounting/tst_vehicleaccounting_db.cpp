@@ -169,6 +169,33 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT fp_document_num FROM quendrix.pl_inventory WHERE id = %1").arg(car)), QStringLiteral("CHK-88"));
     }
 
+    // The paid amount reads what is typed as an amount: text it cannot read is refused, naming
+    // the field, and changes nothing; "1,150.25" is stored exactly.
+    void floorPlanReadsTypedAmounts()
+    {
+        const qint64 car = insert(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, fp_company_id, fp_amount) "
+                                                 "VALUES (%1, 7004, %2, 1200)")
+                                      .arg(m_pool)
+                                      .arg(m_floorCompany));
+        QStringList texts;
+        QStringList kept;
+        runFloorPlan(car,
+                     [&](TfrmEditCarFloorPlan &editor) {
+                         for (const char *typed : {"12a", "1.2.3", "1,150.25"}) {
+                             editor.edtPaidAmount->setText(QLatin1String(typed));
+                             editor.edtPaidAmount->editingFinished();
+                             kept << editor.adsMaster->FieldByName(QStringLiteral("fp_paid_amount"))->AsDecimalText();
+                         }
+                         editor.btnOk->click();
+                     },
+                     &texts);
+        QCOMPARE(texts, (QStringList{QStringLiteral("Paid Amount: \"12a\" is not an amount."),
+                                     QStringLiteral("Paid Amount: \"1.2.3\" is not an amount.")}));
+        QCOMPARE(kept, (QStringList{QStringLiteral("1200.00"), QStringLiteral("1200.00"), QStringLiteral("1150.25")}));
+        QCOMPARE(row(QStringLiteral("SELECT fp_paid_amount::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)),
+                 QStringLiteral("1150.25"));
+    }
+
     // An emptied amount keeps the editor open with the reason; a vehicle without floor plan
     // data has nothing to record, and OK writes nothing.
     void floorPlanRefusesAndHasNothingToRecord()

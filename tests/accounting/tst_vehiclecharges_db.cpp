@@ -7,6 +7,7 @@
 #include "accounting/addallcharges.h"
 #include "accounting/vehiclecharges.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
 #include "windowshot.h"
@@ -16,7 +17,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,7 +206,7 @@ private Q_SLOTS:
             editor.btnOk->click(); // no name
             QVERIFY(editor.isVisible());
             editor.edChargeName->setText(QStringLiteral("Gate Fee"));
-            editor.edAmount->setValue(40);
+            editor.edAmount->setText(QStringLiteral("40"));
             editor.edDate->setDate(QDate(2026, 3, 1));
             editor.btnOk->click();
             QVERIFY(!editor.isVisible());
@@ -214,11 +215,11 @@ private Q_SLOTS:
         fills.push_back([](TfrmEditCharge &editor) {
             QCOMPARE(editor.ChargeTypeId(), 6);
             QCOMPARE(editor.edChargeName->text(), QStringLiteral("Gate Fee"));
-            QCOMPARE(editor.edAmount->value(), 40.0);
+            QCOMPARE(editor.edAmount->text(), QStringLiteral("40.00"));
             QCOMPARE(editor.edDate->date(), QDate(2026, 3, 1));
             editor.cmbChargeType->setCurrentIndex(editor.cmbChargeType->findData(5));
             editor.edChargeName->setText(QStringLiteral("Storage"));
-            editor.edAmount->setValue(-12.5);
+            editor.edAmount->setText(QStringLiteral("-12.5"));
             editor.btnOk->click();
         });
         QStringList seen;
@@ -238,6 +239,108 @@ private Q_SLOTS:
                                     QStringLiteral("6 Gate Fee 40.00 2026-03-01"), QStringLiteral("5 Storage -12.50 2026-03-01"),
                                     QString(), QStringLiteral("0")}));
         QCOMPARE(texts, QStringList{QStringLiteral(" Do you really want to delete this charge?")});
+    }
+
+    // The amount is read as the workstation writes it, or as the program shows it; what cannot
+    // be read, or would be rounded by the column, is refused naming the field and stores nothing.
+    void typedAmounts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: nothing stored
+        QTest::addColumn<QString>("message");
+        QTest::newRow("grouped") << "en_US" << "1,234.56" << "1234.56" << "";
+        QTest::newRow("German workstation") << "de_DE" << "1.234,56" << "1234.56" << "";
+        QTest::newRow("German workstation, shown notation") << "de_DE" << "1,234.56" << "1234.56" << "";
+        QTest::newRow("dollar and minus") << "en_US" << "-$7.5" << "-7.50" << "";
+        QTest::newRow("letters") << "en_US" << "12a" << "" << "Amount: \"12a\" is not an amount.";
+        QTest::newRow("broken group") << "en_US" << "1,23.00" << "" << "Amount: \"1,23.00\" is not an amount.";
+        QTest::newRow("a third decimal") << "en_US" << "12.345" << "" << "Amount: \"12.345\" has more than 2 decimals.";
+        QTest::newRow("beyond the column") << "en_US" << "10,000,000,000" << ""
+                                           << "Amount: \"10,000,000,000\" is larger than 9,999,999,999.99.";
+    }
+
+    void typedAmounts()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        const QLocale workstation;
+        QLocale::setDefault(QLocale(locale));
+        const qint64 car = vehicle(false);
+        QStringList errors;
+        std::deque<std::function<void(TfrmEditCharge &)>> fills;
+        fills.push_back([&](TfrmEditCharge &editor) {
+            editor.ShowError = [&errors](const QString &text) { errors << text; };
+            editor.cmbChargeType->setCurrentIndex(editor.cmbChargeType->findData(5));
+            editor.edChargeName->setText(QStringLiteral("Storage"));
+            editor.edAmount->setText(typed);
+            if (qstrcmp(QTest::currentDataTag(), "German workstation") == 0)
+                SaveWindowShot(editor, "editcharge-german");
+            editor.btnOk->click();
+            // Refused: the editor stays open with the text for the user to mend.
+            if (editor.isVisible()) {
+                QCOMPARE(editor.edAmount->text(), typed);
+                editor.btnCancel->click();
+            }
+        });
+        runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) { window.actAddCharge->trigger(); });
+        QLocale::setDefault(workstation);
+        QCOMPARE(undated(car), stored.isEmpty() ? QStringList() : QStringList{QStringLiteral("5 Storage ") + stored});
+        QCOMPARE(errors, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // The tow fee reads a grouped amount as the program shows it, and shows it so; a text that
+    // is no amount changes nothing.
+    void towFeeReadsWhatItShows()
+    {
+        const qint64 car = vehicle(false);
+        QStringList errors;
+        QStringList shown;
+        inWindow(car, QMessageBox::Ok, [&](TfrmEditCharges &window) {
+            window.ShowError = [&errors](const QString &text) { errors << text; };
+            for (const char *typed : {"1,250.00", "abc", "12.345"}) {
+                window.PromptTowFee = [typed](QString &fee) {
+                    fee = QLatin1String(typed);
+                    return true;
+                };
+                window.actEditTowFee->trigger();
+                shown << window.edTowFee->text();
+            }
+        });
+        QCOMPARE(shown, (QStringList{QStringLiteral("1,250.00"), QStringLiteral("1,250.00"), QStringLiteral("1,250.00")}));
+        QCOMPARE(errors, QStringList(2, QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!")));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT tow_fee::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(),
+                 QStringLiteral("1250.00"));
+    }
+
+    // An advance charge whose amount cannot be read keeps the window open on it, naming the
+    // charge; once mended, grouped amounts are stored exactly.
+    void advanceChargeAmountsAreRead()
+    {
+        const qint64 car = vehicle(false);
+        QStringList errors;
+        inWindow(car, QMessageBox::Yes, [&](TfrmEditCharges &window) {
+            TfrmAddAllCharges editor(&window, window.DataModule());
+            editor.PlanId = window.PlanId;
+            editor.ShowError = [&errors](const QString &text) { errors << text; };
+            QTimer::singleShot(0, &editor, [&editor] {
+                for (int row = 0; row < editor.gridCharges->rowCount(); ++row) {
+                    const QString name = editor.gridCharges->item(row, 0)->text();
+                    editor.gridCharges->item(row, 2)->setText(name == QLatin1String("Tow Yard's Fee") ? QStringLiteral("1,000.50")
+                                                              : name == QLatin1String("Storage") ? QStringLiteral("12a") : QString());
+                }
+                editor.btnOk->click();
+                QVERIFY(editor.isVisible());
+                QCOMPARE(editor.gridCharges->item(editor.gridCharges->currentRow(), 0)->text(), QStringLiteral("Storage"));
+                editor.gridCharges->item(editor.gridCharges->currentRow(), 2)->setText(QString());
+                editor.btnOk->click();
+            });
+            QCOMPARE(editor.Execute(int(car)), 1);
+        }, nullptr, [](QWidget *) {});
+        QCOMPARE(errors, QStringList{QStringLiteral("Storage: \"12a\" is not an amount.")});
+        QCOMPARE(undated(car), QStringList{QStringLiteral("5 Tow Yard's Fee 1000.50")});
     }
 
     // A billed vehicle: add, edit and delete ask first; No leaves the charges as they are.
@@ -262,7 +365,7 @@ private Q_SLOTS:
 
         std::deque<std::function<void(TfrmEditCharge &)>> fills;
         fills.push_back([](TfrmEditCharge &editor) {
-            editor.edAmount->setValue(110);
+            editor.edAmount->setText(QStringLiteral("110"));
             editor.btnOk->click();
         });
         runWindow(car, QMessageBox::Yes, fills, [](TfrmEditCharges &window) { window.actEditCharge->trigger(); }, &texts);

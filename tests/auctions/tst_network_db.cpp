@@ -635,7 +635,7 @@ private Q_SLOTS:
         QCOMPARE(run.told, QStringList{QStringLiteral("Wrong Proceed From Network Pool Check Number \"12A\"!!!")});
         run.told.clear();
         dialog->edtProceedCheckNum->setText(QStringLiteral("4411"));
-        QCOMPARE(dialog->ResultCents(), 0);
+        QVERIFY(dialog->Result().isZero());
         SaveWindowShot(*dialog, "sellnetworkvehicle");
         dialog->SellClick();
         QCOMPARE(run.asked, QStringList{QStringLiteral("You are about to SELL this car As Network Vehicle.\r\nDo You Really Want to Proceed?")});
@@ -749,7 +749,7 @@ private Q_SLOTS:
             window.Grid->selectionModel()->select(window.Grid->model()->index(2, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         }
         QCOMPARE(window.SelectedCount(), 0);
-        QCOMPARE(window.SelectedSum(), 0);
+        QVERIFY(window.SelectedSum().isZero());
         QCOMPARE(window.lblTotalProceed->text(), QStringLiteral("$0.00"));
 
         // A document number that is not a number stops the run before any row.

@@ -1,3 +1,5 @@
+#include "common/decimal.h"
+#include "common/money.h"
 #include "common/paramlist.h"
 #include "common/protocolerror.h"
 #include "common/wirebuffer.h"
@@ -26,6 +28,7 @@ private:
         list.add(QStringLiteral("Nothing"), QVariant());
         list.addNull(QStringLiteral("OutId"), ParamType::Integer, ParamDirection::Output);
         list.add(QStringLiteral("Both"), QStringLiteral("x"), ParamDirection::InputOutput);
+        list.add(QStringLiteral("Amount"), QVariant::fromValue(Money::fromCents(-123456)));
         list.fastAdd(7);
         return list;
     }
@@ -36,7 +39,7 @@ private Q_SLOTS:
         const ParamList list = everyType();
         const ParamList decoded = ParamList::decode(list.encode());
         QCOMPARE(decoded, list);
-        QCOMPARE(decoded.count(), 13);
+        QCOMPARE(decoded.count(), 14);
 
         QCOMPARE(decoded.asString("Text"), QStringLiteral("Grüße, \"quoted\"\n"));
         QCOMPARE(decoded.at(1).type(), ParamType::String);
@@ -56,7 +59,11 @@ private Q_SLOTS:
         QCOMPARE(out->type(), ParamType::Integer);
         QCOMPARE(out->direction(), ParamDirection::Output);
         QCOMPARE(decoded.find("Both")->direction(), ParamDirection::InputOutput);
-        QCOMPARE(decoded.at(12).name(), QStringLiteral("FastAdd12"));
+        // An amount crosses as its decimal text, never as a double.
+        QCOMPARE(decoded.find("Amount")->type(), ParamType::Decimal);
+        QCOMPARE(decoded.asString("Amount"), QStringLiteral("-1234.56"));
+        QCOMPARE(decoded.value("Amount").value<Decimal>().toMoney(), std::optional<Money>(Money::fromCents(-123456)));
+        QCOMPARE(decoded.at(13).name(), QStringLiteral("FastAdd13"));
     }
 
     void dateTimeKeepsTheExactDayCount()
@@ -126,6 +133,8 @@ private Q_SLOTS:
         QTest::newRow("null") << QVariant() << "D" << qint64(-1) << true << -1.5;
         QTest::newRow("typed null") << QVariant(QMetaType(QMetaType::Int)) << "D" << qint64(-1) << true << -1.5;
         QTest::newRow("bytes") << QVariant(QByteArray("42")) << "42" << qint64(-1) << true << -1.5;
+        QTest::newRow("decimal") << QVariant::fromValue(*Decimal::fromText("12.50")) << "12.50" << qint64(13) << true << 12.5;
+        QTest::newRow("decimal zero") << QVariant::fromValue(*Decimal::fromText("-0.00")) << "-0.00" << qint64(0) << false << 0.0;
     }
 
     void getterConversions()
@@ -155,6 +164,8 @@ private Q_SLOTS:
         QTest::newRow("date") << QVariant(QDate(2020, 1, 1)) << ParamType::DateTime << false;
         QTest::newRow("datetime") << QVariant(QDateTime::currentDateTime()) << ParamType::DateTime << false;
         QTest::newRow("bytes") << QVariant(QByteArray("b")) << ParamType::Bytes << false;
+        QTest::newRow("decimal") << QVariant::fromValue(Decimal()) << ParamType::Decimal << false;
+        QTest::newRow("money") << QVariant::fromValue(Money::fromCents(5)) << ParamType::Decimal << false;
         QTest::newRow("invalid") << QVariant() << ParamType::Null << true;
         QTest::newRow("typed null string") << QVariant(QMetaType(QMetaType::QString)) << ParamType::String << true;
         QTest::newRow("typed null date") << QVariant(QMetaType(QMetaType::QDateTime)) << ParamType::DateTime << true;
@@ -232,6 +243,9 @@ private Q_SLOTS:
         QTest::newRow("count beyond the bytes") << QByteArray("\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00", 10);
         QTest::newRow("count beyond the cap") << QByteArray("\xff\xff\xff\xff", 4);
         QTest::newRow("unknown type") << item(7, 0, "");
+        QTest::newRow("type past the last") << item(9, 0, "");
+        QTest::newRow("decimal that is no number") << item(8, 0, QByteArray("\x05\x00\x00\x00" "1,000", 9));
+        QTest::newRow("decimal in float notation") << item(8, 0, QByteArray("\x03\x00\x00\x00" "1e5", 7));
         QTest::newRow("unknown direction") << item(2, 3, QByteArray(8, '\0'));
         QTest::newRow("unknown flag") << item(2, 0x40, QByteArray(8, '\0'));
         QTest::newRow("null type with a value") << item(0, 0, "");

@@ -1,4 +1,6 @@
 #include "common/daycount.h"
+#include "common/decimal.h"
+#include "common/money.h"
 #include "common/protocolerror.h"
 #include "common/resultset.h"
 #include "common/wirebuffer.h"
@@ -23,6 +25,7 @@ private:
             {QStringLiteral("PHOTO"), ColumnType::Bytes, 0},
             {QStringLiteral("NOTHING"), ColumnType::Null, 0},
             {QStringLiteral("NOTES"), ColumnType::String, 0},
+            {QStringLiteral("PRICE"), ColumnType::Decimal, 0},
         };
     }
 
@@ -40,6 +43,7 @@ private:
             maybe(6, QByteArray(i % 5, char(i))),
             QVariant(),
             maybe(8, QString()),
+            maybe(9, QVariant::fromValue(*Decimal::fromText(QByteArrayView(QByteArray(QByteArray::number(i - 600) + ".0" + QByteArray::number(i % 10)))))),
         };
     }
 
@@ -78,6 +82,9 @@ private Q_SLOTS:
         }
         QCOMPARE(rows.at(2).at(0).metaType(), QMetaType::fromType<qlonglong>());
         QCOMPARE(rows.at(2).at(5).metaType(), QMetaType::fromType<QDate>());
+        // A decimal arrives as the very text it left as.
+        QCOMPARE(rows.at(2).at(9).metaType(), QMetaType::fromType<Decimal>());
+        QCOMPARE(rows.at(2).at(9).value<Decimal>().text(), QByteArray("-598.02"));
         QCOMPARE(ResultSetEnd::decode(ResultSetEnd{kRows}.encode()).rowCount, qint64(kRows));
     }
 
@@ -101,6 +108,13 @@ private Q_SLOTS:
         QTest::newRow("text from number") << ColumnDesc{QStringLiteral("S"), ColumnType::String, 0} << QVariant(12) << QVariant(QStringLiteral("12"));
         QTest::newRow("date from date-time") << ColumnDesc{QStringLiteral("D"), ColumnType::Date, 0} << QVariant(QDateTime(QDate(2020, 5, 6), QTime(23, 0))) << QVariant(QDate(2020, 5, 6));
         QTest::newRow("date-time from date") << ColumnDesc{QStringLiteral("T"), ColumnType::DateTime, 0} << QVariant(QDate(2020, 5, 6)) << QVariant(QDateTime(QDate(2020, 5, 6), QTime(0, 0)));
+        const ColumnDesc decimal{QStringLiteral("M"), ColumnType::Decimal, 0};
+        QTest::newRow("decimal from money") << decimal << QVariant::fromValue(Money::fromCents(-125050))
+                                            << QVariant::fromValue(*Decimal::fromText("-1250.50"));
+        QTest::newRow("decimal from text") << decimal << QVariant(QStringLiteral("0.125")) << QVariant::fromValue(*Decimal::fromText("0.125"));
+        QTest::newRow("decimal from double") << decimal << QVariant(0.1 + 0.2)
+                                             << QVariant::fromValue(*Decimal::fromText("0.30000000000000004"));
+        QTest::newRow("decimal from integer") << decimal << QVariant(qint64(-7)) << QVariant::fromValue(*Decimal::fromText("-7"));
         QTest::newRow("typed null") << ColumnDesc{QStringLiteral("N"), ColumnType::Integer, 0} << QVariant(QMetaType(QMetaType::LongLong)) << QVariant();
     }
 
@@ -121,6 +135,9 @@ private Q_SLOTS:
         ResultChunkWriter writer({{QStringLiteral("N"), ColumnType::Integer, 0}});
         QVERIFY_THROWS_EXCEPTION(ProtocolError, writer.addRow(QVariantList{QStringLiteral("abc")}));
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, writer.addRow(QVariantList{1, 2}));
+        ResultChunkWriter decimals({{QStringLiteral("M"), ColumnType::Decimal, 0}});
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, decimals.addRow(QVariantList{QStringLiteral("1,250.00")}));
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, decimals.addRow(QVariantList{qQNaN()}));
     }
 
     // Rows written cell by cell give the very bytes addRow gives for the same values.
@@ -147,6 +164,7 @@ private Q_SLOTS:
                 case ColumnType::DateTime: byCell.dayCountCell(toDayCount(value.toDateTime())); break;
                 case ColumnType::Date: byCell.dayNumberCell(qint32(toDayNumber(value.toDate()))); break;
                 case ColumnType::Bytes: byCell.bytesCell(value.toByteArray()); break;
+                case ColumnType::Decimal: byCell.decimalCell(value.value<Decimal>().text()); break;
                 case ColumnType::Null: break;
                 }
             }
@@ -203,6 +221,29 @@ private Q_SLOTS:
         QTest::newRow("missing cell") << chunk(1, 2, QByteArray("\x00\x01", 2));
     }
 
+    // A decimal cell holds C notation and nothing else.
+    void malformedDecimalsAreErrors_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        for (const char *bad : {"", "1,000.00", "1e5", " 12", "12 ", "+1", "1.2.3", "nan", "-"})
+            QTest::newRow(bad) << QByteArray(bad);
+    }
+
+    void malformedDecimalsAreErrors()
+    {
+        QFETCH(QByteArray, text);
+        const QList<ColumnDesc> columns{{QStringLiteral("M"), ColumnType::Decimal, 0}};
+        QByteArray chunk;
+        WireWriter writer(chunk);
+        writer.u32(1);
+        writer.u32(1);
+        writer.u8(0);
+        writer.block(text);
+        QList<QVariantList> rows;
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeResultChunk(chunk, columns, rows));
+        QVERIFY(rows.isEmpty());
+    }
+
     void malformedChunksAreErrors()
     {
         QFETCH(QByteArray, chunk);
@@ -249,7 +290,7 @@ private Q_SLOTS:
     void headerRejectsUnknownType()
     {
         QByteArray body = ResultSetHeader{{{QStringLiteral("X"), ColumnType::Date, 0}}}.encode();
-        body[4 + 4 + 1] = 8;
+        body[4 + 4 + 1] = 9;
         QVERIFY_THROWS_EXCEPTION(ProtocolError, ResultSetHeader::decode(body));
     }
 };

@@ -13,6 +13,7 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -143,10 +144,16 @@ private Q_SLOTS:
                                                   "RETURNING id").arg(call).arg(m_plan));
         const qint64 item = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make, cleared_date) VALUES "
                                                  "(%1, 'FORD', timestamp '2026-03-02 09:35:20') RETURNING id").arg(call));
+        const qint64 moved = count(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin) VALUES (%1, 4242, "
+                                                  "'MOVED') RETURNING id").arg(m_pool));
         TfrmEditTowCall editor(m_dm.get());
         ModalWatcher watcher;
         QString lastTruck, lastItem, movedPayment;
         QVariant towingAfterSet, towingAfterClear, globalTruck, itemLabel;
+        // The footer shows "#,##0.00" whatever the workstation's notation.
+        QString chargesFooter;
+        const QLocale workstation;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const int result = run(editor, watcher, call, [&] {
             itemLabel = field(editor.adsTowCallCars, "item_description");
             QVERIFY(!editor.DeleteTruck());
@@ -164,6 +171,7 @@ private Q_SLOTS:
             editor.adsCharges->FieldByName(QStringLiteral("amount"))->SetValue(20);
             QVERIFY(editor.PostCharge());
             editor.actRecalculateAll->trigger();
+            chargesFooter = editor.findChild<QLabel *>(QStringLiteral("lblChargesTotal"))->text();
 
             editor.actMarkInTow->trigger();
             towingAfterSet = field(editor.adsTowCallCars, "pickup_tow_call_truck_id");
@@ -173,7 +181,7 @@ private Q_SLOTS:
             // A second item, already moved into the inventory, takes no payment; the message
             // is that of the last failing check.
             editor.AddItem();
-            editor.adsTowCallCars->FieldByName(QStringLiteral("inventory_id"))->SetValue(4242);
+            editor.adsTowCallCars->FieldByName(QStringLiteral("inventory_id"))->SetValue(moved);
             editor.adsTowCallCars->Post();
             editor.AddPayment();
             editor.adsPayments->FieldByName(QStringLiteral("amount"))->SetValue(10);
@@ -182,7 +190,9 @@ private Q_SLOTS:
             editor.adsPayments->Cancel();
             editor.btnOk->click();
         });
+        QLocale::setDefault(workstation);
         QCOMPARE(result, 1);
+        QCOMPARE(chargesFooter, QStringLiteral("170.00"));
         // The item has a make alone: its label keeps it.
         QCOMPARE(itemLabel.toString(), QStringLiteral("FORD"));
         QCOMPARE(lastTruck, QStringLiteral("You Cannot Delete The Last Truck!"));

@@ -9,17 +9,27 @@ namespace {
 
 const QDateTime kStart(QDate(2026, 3, 2), QTime(8, 0));
 
-TTowCharge timeCharge(const QString &type, const QString &stepUnit, double rate, const QString &rateUnit)
+Money amount(const char *text)
+{
+    return *Money::fromDecimalText(QString::fromLatin1(text));
+}
+
+TTowCharge timeCharge(const QString &type, const QString &stepUnit, const char *rate, const QString &rateUnit)
 {
     TTowCharge c;
     c.ChargeType = type;
     c.StepUnit = stepUnit;
     c.StepSize = 1;
     c.StepMin = 1;
-    c.Rate = rate;
+    c.Rate = amount(rate);
     c.RateUnit = rateUnit;
-    c.FixedAmount = 0;
+    c.FixedAmount = Money();
     return c;
+}
+
+QString priced(const TTowCharge &c)
+{
+    return c.Amount.toDecimalText();
 }
 
 } // namespace
@@ -32,38 +42,38 @@ private Q_SLOTS:
     void timeFromTheDates()
     {
         // 95 minutes 20 seconds are 96 started minutes: two hours at 75.
-        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Hours"), 75, QStringLiteral("HOURS"));
+        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Hours"), "75", QStringLiteral("HOURS"));
         c.FromDate = kStart;
         c.ToDate = kStart.addSecs(95 * 60 + 20);
         RecalcTowCharge(c);
-        QCOMPARE(c.Amount, 150.00);
+        QCOMPARE(priced(c), QStringLiteral("150.00"));
         QCOMPARE(c.DeltaHours.value_or(-1), 1.0);
         QCOMPARE(c.DeltaMins.value_or(-1), 36.0);
         // Exactly 91 minutes stay 91 minutes.
-        c = timeCharge(QStringLiteral("Time"), QStringLiteral("minutes"), 1, QStringLiteral("Minutes"));
+        c = timeCharge(QStringLiteral("Time"), QStringLiteral("minutes"), "1", QStringLiteral("Minutes"));
         c.FromDate = kStart;
         c.ToDate = kStart.addSecs(91 * 60);
         RecalcTowCharge(c);
-        QCOMPARE(c.Amount, 91.00);
+        QCOMPARE(priced(c), QStringLiteral("91.00"));
         // No dates and no deltas: the least quantity.
-        c = timeCharge(QStringLiteral("Time"), QStringLiteral("Hours"), 75, QStringLiteral("Hours"));
-        c.FixedAmount = 20;
+        c = timeCharge(QStringLiteral("Time"), QStringLiteral("Hours"), "75", QStringLiteral("Hours"));
+        c.FixedAmount = amount("20");
         RecalcTowCharge(c);
-        QCOMPARE(c.Amount, 95.00);
+        QCOMPARE(priced(c), QStringLiteral("95.00"));
     }
 
     void typedDeltasAgainstTheDates()
     {
         // "Time" takes the typed 1 h 10 min whatever the dates say; "Custom Time" the dates.
         for (const char *type : {"Time", "Custom Time"}) {
-            TTowCharge c = timeCharge(QLatin1String(type), QStringLiteral("HOURS"), 75, QStringLiteral("HOURS"));
+            TTowCharge c = timeCharge(QLatin1String(type), QStringLiteral("HOURS"), "75", QStringLiteral("HOURS"));
             c.DeltaHours = 1;
             c.DeltaMins = 10;
             c.FromDate = kStart;
             c.ToDate = kStart.addSecs(3 * 3600 + 5 * 60);
             RecalcTowCharge(c);
             const bool custom = QLatin1String(type) == QLatin1String("Custom Time");
-            QCOMPARE(c.Amount, custom ? 300.00 : 150.00);
+            QCOMPARE(priced(c), custom ? QStringLiteral("300.00") : QStringLiteral("150.00"));
             QCOMPARE(c.DeltaHours.value_or(-1), custom ? 3.0 : 1.0);
             QCOMPARE(c.DeltaMins.value_or(-1), custom ? 5.0 : 10.0);
         }
@@ -71,10 +81,10 @@ private Q_SLOTS:
 
     void rateKeepsItsCents()
     {
-        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Minutes"), 12.50, QStringLiteral("Hours"));
+        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Minutes"), "12.50", QStringLiteral("Hours"));
         c.DeltaHours = 1;
         RecalcTowCharge(c);
-        QCOMPARE(c.Amount, 12.50);
+        QCOMPARE(priced(c), QStringLiteral("12.50"));
     }
 
     void distance_data()
@@ -82,14 +92,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("stepUnit");
         QTest::addColumn<double>("delta");
-        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("price");
         QTest::addColumn<double>("written");
         // Readings 1000.6 and 1012.4 are 11.8 miles, 12 whole steps.
-        QTest::newRow("readings") << "Distance" << "Miles" << 0.0 << 12.0 << 11.8;
-        QTest::newRow("unit in any case") << "Distance" << "mILES" << 0.0 << 12.0 << 11.8;
-        QTest::newRow("typed miles win") << "Distance" << "MILES" << 20.0 << 20.0 << 20.0;
-        QTest::newRow("custom: readings win") << "Custom Distance" << "MILES" << 20.0 << 12.0 << 11.8;
-        QTest::newRow("no unit: fixed part only") << "Distance" << "Mile" << 0.0 << 5.0 << 11.8;
+        QTest::newRow("readings") << "Distance" << "Miles" << 0.0 << "12.00" << 11.8;
+        QTest::newRow("unit in any case") << "Distance" << "mILES" << 0.0 << "12.00" << 11.8;
+        QTest::newRow("typed miles win") << "Distance" << "MILES" << 20.0 << "20.00" << 20.0;
+        QTest::newRow("custom: readings win") << "Custom Distance" << "MILES" << 20.0 << "12.00" << 11.8;
+        QTest::newRow("no unit: fixed part only") << "Distance" << "Mile" << 0.0 << "5.00" << 11.8;
     }
 
     void distance()
@@ -97,44 +107,61 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QString, stepUnit);
         QFETCH(double, delta);
-        QFETCH(double, amount);
+        QFETCH(QString, price);
         QFETCH(double, written);
         TTowCharge c;
         c.ChargeType = type;
         c.StepUnit = stepUnit;
         c.StepSize = 1;
         c.StepMin = 0;
-        c.Rate = 1;
+        c.Rate = amount("1");
         c.RateUnit = stepUnit;
-        c.FixedAmount = stepUnit == QLatin1String("Mile") ? 5 : 0;
+        c.FixedAmount = amount(stepUnit == QLatin1String("Mile") ? "5" : "0");
         c.FromMiles = 1000.6;
         c.ToMiles = 1012.4;
         if (delta > 0)
             c.DeltaMiles = delta;
         RecalcTowCharge(c);
-        QCOMPARE(c.Amount, amount);
+        QCOMPARE(priced(c), price);
         QVERIFY(std::fabs(c.DeltaMiles.value_or(-1) - written) < 1e-9);
     }
 
     void boundsAndFlatCharges()
     {
-        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Hours"), 10, QStringLiteral("Hours"));
+        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Hours"), "10", QStringLiteral("Hours"));
         c.DeltaHours = 1;
-        c.MinAmount = 100;
-        c.MaxAmount = 50;
+        c.MinAmount = amount("100");
+        c.MaxAmount = amount("50");
         RecalcTowCharge(c);
-        QCOMPARE(c.Amount, 50.00); // crossed bounds: the maximum
+        QCOMPARE(priced(c), QStringLiteral("50.00")); // crossed bounds: the maximum
         c.MaxAmount.reset();
         RecalcTowCharge(c);
-        QCOMPARE(c.Amount, 100.00);
+        QCOMPARE(priced(c), QStringLiteral("100.00"));
         for (const char *type : {"Flat Rate", "Global Fee"}) {
             TTowCharge flat;
             flat.ChargeType = QLatin1String(type);
-            flat.FixedAmount = 45.255;
-            flat.MaxAmount = 10; // bounds are for measured charges
+            flat.FixedAmount = amount("45.255");
+            flat.MaxAmount = amount("10"); // bounds are for measured charges
             RecalcTowCharge(flat);
-            QCOMPARE(flat.Amount, 45.26);
+            QCOMPARE(priced(flat), QStringLiteral("45.26"));
         }
+    }
+
+    // The rate times the time is exact: a third of an hour at 10.00 is 3.33, not 3.3299999;
+    // a half cent goes to the even cent, once, at the end.
+    void exactToTheCent()
+    {
+        TTowCharge c = timeCharge(QStringLiteral("Time"), QStringLiteral("Minutes"), "10", QStringLiteral("Hours"));
+        c.DeltaMins = 20;
+        RecalcTowCharge(c);
+        QCOMPARE(priced(c), QStringLiteral("3.33"));
+        c = timeCharge(QStringLiteral("Time"), QStringLiteral("Minutes"), "0.45", QStringLiteral("Hours"));
+        c.DeltaMins = 30; // 0.225
+        RecalcTowCharge(c);
+        QCOMPARE(priced(c), QStringLiteral("0.22"));
+        c.FixedAmount = amount("0.01"); // 0.235
+        RecalcTowCharge(c);
+        QCOMPARE(priced(c), QStringLiteral("0.24"));
     }
 };
 

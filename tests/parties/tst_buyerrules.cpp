@@ -54,30 +54,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("number");
-        QTest::addColumn<double>("value");
-        QTest::newRow("plain") << "750" << true << 750.0;
-        QTest::newRow("decimals and blanks") << " 1234.50 " << true << 1234.5;
-        QTest::newRow("dollar and thousands") << "$1,750" << true << 1750.0;
-        QTest::newRow("negative") << "-20" << true << -20.0;
-        QTest::newRow("leading point") << ".5" << true << 0.5;
-        QTest::newRow("zero") << "0" << true << 0.0;
-        QTest::newRow("letters") << "abc" << false << 0.0;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("misplaced comma") << "17,50" << false << 0.0;
-        QTest::newRow("exponent") << "1e5" << false << 0.0;
-        QTest::newRow("two numbers") << "5 5" << false << 0.0;
-        QTest::newRow("not a number word") << "nan" << false << 0.0;
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "750" << true << "750.00";
+        QTest::newRow("decimals and blanks") << " 1234.50 " << true << "1234.50";
+        QTest::newRow("dollar and thousands") << "$1,750" << true << "1750.00";
+        QTest::newRow("negative") << "-20" << true << "-20.00";
+        QTest::newRow("leading point") << ".5" << true << "0.50";
+        QTest::newRow("zero") << "0" << true << "0.00";
+        QTest::newRow("letters") << "abc" << false << "";
+        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("misplaced comma") << "17,50" << false << "";
+        QTest::newRow("exponent") << "1e5" << false << "";
+        QTest::newRow("two numbers") << "5 5" << false << "";
+        QTest::newRow("not a number word") << "nan" << false << "";
+        QTest::newRow("a third decimal") << "1.005" << false << "";
     }
 
     void typedAmount()
     {
         QFETCH(QString, text);
         QFETCH(bool, number);
-        QFETCH(double, value);
-        const std::optional<double> parsed = TOnAccountPanel::ParseAmount(text);
+        QFETCH(QString, value);
+        QString why;
+        const std::optional<Money> parsed = TOnAccountPanel::ParseAmount(text, &why);
         QCOMPARE(parsed.has_value(), number);
         if (number)
-            QCOMPARE(*parsed, value);
+            QCOMPARE(parsed->toDecimalText(), value);
+        else
+            QVERIFY2(why.startsWith(QLatin1String("Credit Limit: ")), qPrintable(why));
     }
 
     // Replies of the licence parser are read as JSON: values as sent (dots too), null and

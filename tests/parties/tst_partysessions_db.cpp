@@ -160,8 +160,8 @@ private Q_SLOTS:
             editor.pgTabs->setCurrentWidget(editor.tshOnAccount);
             panel->ShowError = [&errors](const QString &text) { errors << text; };
             const auto answer = [panel](double amount, const QString &comment) {
-                panel->AskAmountAndComment = [amount, comment](const QString &, double &a, QString &c) {
-                    a = amount;
+                panel->AskAmountAndComment = [amount, comment](const QString &, Money &a, QString &c) {
+                    a = *Money::fromDouble(amount);
                     c = comment;
                     return true;
                 };
@@ -183,7 +183,9 @@ private Q_SLOTS:
             balances << panel->edtCreditLimit->text();
             rows = panel->adsOnAccount->RecordCount();
         });
-        QCOMPARE(errors, QStringList{QStringLiteral("The Comment must be filled in!!!")});
+        // A limit that is no amount is refused, naming the field; nothing changes.
+        QCOMPARE(errors, (QStringList{QStringLiteral("The Comment must be filled in!!!"),
+                                      QStringLiteral("Credit Limit: \"abc\" is not an amount.")}));
         QCOMPARE(balances, (QStringList{QStringLiteral("-100.00"), QStringLiteral("-59.75"), QStringLiteral("1,750.00")}));
         QCOMPARE(rows, 3);
         QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(amount::text || ' ' || text, '|' ORDER BY id) FROM "

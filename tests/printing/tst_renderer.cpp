@@ -1,5 +1,6 @@
 // The renderer: page breaks, page headers and footers, groups with running sums, detail rows,
 // faults that name their object, and a whole layout written as PDF and read back as text.
+#include "common/decimal.h"
 #include "printing/engine/layoutformat.h"
 #include "testwaits.h"
 #include "printing/engine/pageoutput.h"
@@ -155,6 +156,52 @@ private Q_SLOTS:
                               QStringLiteral("4. 4  running 350.5"), QStringLiteral("5. 5 10.00 running 360.5"),
                               QStringLiteral("6. 6 20.00 running 380.5"), QStringLiteral("TOYOTA: 3 cars, 30.00, max 20"),
                               QStringLiteral("Total 6 cars 380.50, average 76.10"), QStringLiteral("Page 1 of 1")}));
+    }
+
+    // Amounts (decimal cells) add up exactly in group, summary and arithmetic, whatever the
+    // count and however many digits; the mask shows them as the layout says.
+    void decimalSumsAreExact_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("general");
+        QTest::newRow("0.10 three times") << QStringList(3, QStringLiteral("0.10")) << "0.30" << "0.3";
+        QTest::newRow("0.01 a thousand times") << QStringList(1000, QStringLiteral("0.01")) << "10.00" << "10";
+        QTest::newRow("seventeen digits") << QStringList(2, QStringLiteral("123456789012345.67")) << "246,913,578,024,691.34"
+                                          << "246913578024691.34";
+        QTest::newRow("credits net out") << QStringList{QStringLiteral("1250.55"), QStringLiteral("-1250.55"), QStringLiteral("0.01")}
+                                         << "0.01" << "0.01";
+    }
+
+    void decimalSumsAreExact()
+    {
+        QFETCH(QStringList, amounts);
+        QList<QVariantList> rows;
+        for (const QString &amount : amounts)
+            rows << QVariantList{qint64(rows.size() + 1), QStringLiteral("FORD"), QVariant::fromValue(*Decimal::fromText(QStringView(amount)))};
+        MemoryDataSet cars({{QStringLiteral("id"), ColumnType::Integer, 0},
+                            {QStringLiteral("make"), ColumnType::String, 20},
+                            {QStringLiteral("amount"), ColumnType::Decimal, 0}},
+                           rows);
+        Band header = band(Band::Type::GroupHeader, QStringLiteral("MakeHeader"), 0, {});
+        header.expression = QStringLiteral("Master.MAKE");
+        Band footer = band(Band::Type::GroupFooter, QStringLiteral("MakeFooter"), 6,
+                           {memo(QStringLiteral("GroupTotal"), QStringLiteral("[SUM(Master.AMOUNT)|#,##0.00]"))});
+        footer.group = QStringLiteral("MakeHeader");
+        Layout layout = listLayout(
+            {header, band(Band::Type::MasterData, QStringLiteral("MasterData1"), 0, {}, QStringLiteral("Master")), footer,
+             band(Band::Type::Summary, QStringLiteral("Summary1"), 6,
+                  {memo(QStringLiteral("Total"), QStringLiteral("[SUM(Master.AMOUNT)|#,##0.00]")),
+                   memo(QStringLiteral("General"), QStringLiteral("[SUM(Master.AMOUNT)]"), 100),
+                   memo(QStringLiteral("Difference"), QStringLiteral("[SUM(Master.AMOUNT) - SUM(Master.AMOUNT)|0.00]"), 0, 100, 5)})});
+        ReportRenderer renderer(layout);
+        renderer.setDataSet(QStringLiteral("master"), cars.rows());
+        QVERIFY2(renderer.render(), qPrintable(renderer.errorString()));
+        QFETCH(QString, total);
+        QCOMPARE(allTexts(renderer.pages(), QStringLiteral("GroupTotal")), QStringList{total});
+        QCOMPARE(allTexts(renderer.pages(), QStringLiteral("Total")), QStringList{total});
+        QTEST(allTexts(renderer.pages(), QStringLiteral("General")).value(0), "general");
+        QCOMPARE(allTexts(renderer.pages(), QStringLiteral("Difference")), QStringList{QStringLiteral("0.00")});
     }
 
     void groupHeaderMovesWithItsFirstRow()

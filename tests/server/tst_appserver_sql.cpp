@@ -2,6 +2,7 @@
 // statements, procedures, transactions, resends, and what the session's database role may do.
 #include "appserverprocess.h"
 #include "common/daycount.h"
+#include "common/decimal.h"
 #include "common/messages.h"
 #include "testclient.h"
 #include "testdb.h"
@@ -61,7 +62,7 @@ private Q_SLOTS:
         QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QStringLiteral("root"), kPassword,
                                               QStringLiteral("Sub-Administrator"), true, &error) > 0,
                  qPrintable(error));
-        // Created as a later migration would: open to the sessions through the default privileges.
+        // Created as a later migration would: its routines granted to the sessions by name.
         const QStringList schema = {
             QStringLiteral("CREATE TABLE quendrix.t_items (id integer PRIMARY KEY, name varchar(40), amount numeric(12,2), "
                            "at timestamp, flag boolean, data bytea)"),
@@ -74,6 +75,9 @@ private Q_SLOTS:
             QStringLiteral("CREATE FUNCTION quendrix.ufn_double(x numeric) RETURNS numeric LANGUAGE sql AS $$ SELECT x * 2 $$"),
             QStringLiteral("CREATE PROCEDURE quendrix.pl_add_item(p_id integer, p_name varchar, OUT p_done integer) "
                            "LANGUAGE plpgsql AS $$ BEGIN INSERT INTO t_items (id, name) VALUES (p_id, p_name); p_done := 1; END $$"),
+            QStringLiteral("GRANT EXECUTE ON FUNCTION quendrix.usp_split(varchar, integer, integer), "
+                           "pkg_test.add_days(timestamp, integer), quendrix.ufn_double(numeric) TO zelto_user, zelto_admin"),
+            QStringLiteral("GRANT EXECUTE ON PROCEDURE quendrix.pl_add_item(integer, varchar) TO zelto_user, zelto_admin"),
         };
         for (const QString &sql : schema)
             QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
@@ -104,7 +108,7 @@ private Q_SLOTS:
         QVERIFY2(user.error.isEmpty(), qPrintable(user.error));
         QCOMPARE(user.rows.value(0),
                  (QVariantList{QStringLiteral("zelto_session_user"), QStringLiteral("alice"), QStringLiteral("DOM"),
-                               QStringLiteral("quendrix,oracle,pg_catalog,public")}));
+                               QStringLiteral("quendrix, oracle, pg_catalog, public")}));
         const TestClient::Query admin = m_admin->query(QStringLiteral("SELECT current_user, session_user_id()"));
         QCOMPARE(admin.rows.value(0).value(0), QVariant(QStringLiteral("zelto_session_admin")));
         QCOMPARE(admin.rows.value(0).value(1).toInt(),
@@ -144,12 +148,15 @@ private Q_SLOTS:
         QList<ColumnType> types;
         for (const ColumnDesc &column : result.columns)
             types.append(column.type);
-        QCOMPARE(types, (QList<ColumnType>{ColumnType::Integer, ColumnType::Integer, ColumnType::Float, ColumnType::Integer,
+        QCOMPARE(types, (QList<ColumnType>{ColumnType::Integer, ColumnType::Integer, ColumnType::Decimal, ColumnType::Integer,
                                            ColumnType::Float, ColumnType::Boolean, ColumnType::String, ColumnType::String,
                                            ColumnType::Date, ColumnType::DateTime, ColumnType::Bytes, ColumnType::Integer}));
         QCOMPARE(result.columns.at(6).size, 40);
+        // numeric(12,2): its precision and scale go with it, its values as the database's text.
+        QCOMPARE(result.columns.at(2).size, 12 * 65536 + 2);
+        QCOMPARE(result.rows.value(0).value(2).value<Decimal>().text(), QByteArray("12.50"));
         QCOMPARE(result.rows.value(0),
-                 (QVariantList{qint64(7), qint64(8), 12.5, qint64(12), 0.25, true, QStringLiteral("abc"), QStringLiteral("text"),
+                 (QVariantList{qint64(7), qint64(8), QVariant::fromValue(*Decimal::fromText("12.50")), qint64(12), 0.25, true, QStringLiteral("abc"), QStringLiteral("text"),
                                QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 1), QTime(8, 30, 5, 250)),
                                QByteArray("\x00\xff", 2), QVariant()}));
     }
@@ -174,7 +181,7 @@ private Q_SLOTS:
             QStringLiteral("SELECT name, amount, at, flag, data FROM t_items WHERE id = :id AND at = :at"),
             params({{QStringLiteral("id"), QStringLiteral("1")}, {QStringLiteral("at"), values.value("at")}}));
         QVERIFY2(back.error.isEmpty(), qPrintable(back.error));
-        QCOMPARE(back.rows.value(0), (QVariantList{QStringLiteral("O'Brien; DROP TABLE t_items --"), 1234.56,
+        QCOMPARE(back.rows.value(0), (QVariantList{QStringLiteral("O'Brien; DROP TABLE t_items --"), QVariant::fromValue(*Decimal::fromText("1234.56")),
                                                    QDateTime(QDate(2023, 3, 15), QTime(12, 0)), true, QByteArray("\x00\x01\xfe", 3)}));
     }
 
@@ -305,7 +312,8 @@ private Q_SLOTS:
         QTest::newRow("package function") << "PKG_TEST.ADD_DAYS" << when << "p_result"
                                           << QVariant(QDateTime(QDate(2023, 3, 17), QTime(6, 0)));
         QTest::newRow("default argument left out") << "usp_split" << params({{"p_text", "x"}}) << "p_upper" << QVariant("XX");
-        QTest::newRow("function value as Result") << "UFN_DOUBLE" << params({{"X", 1.25}}) << "Result" << QVariant(2.5);
+        QTest::newRow("function value as Result") << "UFN_DOUBLE" << params({{"X", 1.25}}) << "Result"
+                                                  << QVariant::fromValue(*Decimal::fromText("2.50")); // numeric: exact
         QTest::newRow("procedure") << "PL_ADD_ITEM" << params({{"p_id", 4}, {"p_name", "proc"}}) << "p_done" << QVariant(qint64(1));
     }
 

@@ -1,6 +1,9 @@
 // How the server turns database text into result values and parameter items into bound values.
 #include "pgtypes.h"
 
+#include "common/decimal.h"
+#include "common/money.h"
+
 #include <QTest>
 #include <QTimeZone>
 
@@ -28,6 +31,7 @@ private:
         switch (reader) {
         case Reader::Integer: c.desc.type = ColumnType::Integer; break;
         case Reader::Float: c.desc.type = ColumnType::Float; break;
+        case Reader::Decimal: c.desc.type = ColumnType::Decimal; break;
         case Reader::Boolean: c.desc.type = ColumnType::Boolean; break;
         case Reader::Date: c.desc.type = ColumnType::Date; break;
         case Reader::Timestamp:
@@ -57,6 +61,12 @@ private Q_SLOTS:
         QTest::newRow("big integer") << Reader::Integer << QByteArray("9007199254740993") << QVariant(qint64(9007199254740993));
         QTest::newRow("float") << Reader::Float << QByteArray("1234.5") << QVariant(1234.5);
         QTest::newRow("minus infinity") << Reader::Float << QByteArray("-Infinity") << QVariant(-qInf());
+        // Numerics keep the database's digits, scale included.
+        const auto decimal = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text))); };
+        QTest::newRow("amount") << Reader::Decimal << QByteArray("-1234.50") << decimal("-1234.50");
+        QTest::newRow("long fraction") << Reader::Decimal << QByteArray("0.33333333333333333333") << decimal("0.33333333333333333333");
+        QTest::newRow("beyond a double") << Reader::Decimal << QByteArray("12345678901234567890.12") << decimal("12345678901234567890.12");
+        QTest::newRow("numeric NaN") << Reader::Decimal << QByteArray("NaN") << decimal("NaN");
         QTest::newRow("true") << Reader::Boolean << QByteArray("t") << QVariant(true);
         QTest::newRow("false") << Reader::Boolean << QByteArray("f") << QVariant(false);
         QTest::newRow("date") << Reader::Date << QByteArray("2024-02-29") << QVariant(QDate(2024, 2, 29));
@@ -103,6 +113,7 @@ private Q_SLOTS:
         QTest::newRow("not a number") << Reader::Integer << QByteArray("12abc");
         QTest::newRow("integer beyond 64 bits") << Reader::Integer << QByteArray("99999999999999999999");
         QTest::newRow("bytes without hex marker") << Reader::Bytes << QByteArray("abc");
+        QTest::newRow("numeric that is no number") << Reader::Decimal << QByteArray("1,234.50");
     }
 
     void refusesWhatADayCountCannotCarry()
@@ -165,6 +176,10 @@ private Q_SLOTS:
         QTest::newRow("Boolean") << item(true) << 0u << uint(PgType::Bool) << QByteArray("t") << false << false;
         QTest::newRow("float keeps its decimal value") << item(0.1) << 0u << uint(PgType::Numeric) << QByteArray("0.1") << false << false;
         QTest::newRow("not a number") << item(qQNaN()) << 0u << uint(PgType::Numeric) << QByteArray("NaN") << false << false;
+        QTest::newRow("amount as its decimal text") << item(QVariant::fromValue(Money::fromCents(123450))) << 0u << uint(PgType::Numeric)
+                                                    << QByteArray("1234.50") << false << false;
+        QTest::newRow("decimal to a numeric argument") << item(QVariant::fromValue(*Decimal::fromText("-0.0001"))) << uint(PgType::Numeric)
+                                                       << uint(PgType::Numeric) << QByteArray("-0.0001") << false << false;
         QTest::newRow("day count") << dayCount << 0u << uint(PgType::Timestamp) << QByteArray("2023-03-15 12:00:00.000") << false << false;
         QTest::newRow("day count before 1899-12-30") << beforeEpoch << 0u << uint(PgType::Timestamp) << QByteArray("1899-12-29 06:00:00.000") << false << false;
         QTest::newRow("bytes binary") << item(QByteArray("\0\1", 2)) << 0u << uint(PgType::Bytea) << QByteArray("\0\1", 2) << false << true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/datamodule/dataconnection.h"
+#include "common/decimal.h"
 #include "common/sqlparams.h"
 #include "common/zexception.h"
 
@@ -29,18 +30,36 @@ public:
         QSqlQuery q = run(sql, params);
         const QSqlRecord record = q.record();
         QList<ColumnDesc> columns;
+        QList<bool> decimal;
         for (int i = 0; i < record.count(); ++i) {
-            const int type = record.field(i).metaType().id();
+            const QSqlField field = record.field(i);
+            const int type = field.metaType().id();
             const bool integer = type == QMetaType::Int || type == QMetaType::LongLong;
-            columns << ColumnDesc{record.fieldName(i), integer ? ColumnType::Integer : ColumnType::String, 0};
+            // A numeric comes as the application server sends it: its exact text, with its
+            // precision and scale.
+            decimal << (field.typeID() == kNumeric);
+            const int size = decimal.last() && field.length() > 0 && field.precision() >= 0
+                                 ? field.length() * 65536 + field.precision()
+                                 : 0;
+            columns << ColumnDesc{record.fieldName(i), decimal.last() ? ColumnType::Decimal
+                                                       : integer     ? ColumnType::Integer
+                                                                     : ColumnType::String,
+                                  size};
         }
         QList<QVariantList> rows;
         const int width = record.count();
         while (q.next()) {
             QVariantList row;
             row.reserve(width);
-            for (int i = 0; i < width; ++i)
-                row << q.value(i);
+            for (int i = 0; i < width; ++i) {
+                const QVariant value = q.value(i);
+                if (decimal.at(i) && !value.isNull()) {
+                    const std::optional<Decimal> exact = Decimal::fromText(QStringView(value.toString()));
+                    row << (exact ? QVariant::fromValue(*exact) : value);
+                } else {
+                    row << value;
+                }
+            }
             rows << row;
         }
         // Only now: a forward-only query loses the rows it has not read when the header's
@@ -64,7 +83,8 @@ public:
             if (item.direction() == ParamDirection::Output)
                 continue;
             arguments << item.name().toLower() + QStringLiteral(" => ?");
-            values << item.toVariant();
+            const QVariant value = item.toVariant();
+            values << (Decimal::holds(value) ? QVariant(value.value<Decimal>().toString()) : value);
         }
         QSqlQuery q(m_db);
         if (!q.prepare(QStringLiteral("SELECT * FROM ") + function + QLatin1Char('(') + arguments.join(QStringLiteral(", "))
@@ -93,12 +113,16 @@ private:
     {
         QVariantList values;
         const QString text = ReplaceSqlParams(sql, [&](const SqlParamRef &ref) {
-            values << params.value(ref.name);
+            // Decimals bind as their text, as the application server binds them.
+            const QVariant value = params.value(ref.name);
+            values << (Decimal::holds(value) ? QVariant(value.value<Decimal>().toString()) : value);
             return QStringLiteral("?");
         });
         QSqlQuery q(m_db);
-        // Rows are read once, in order: the driver need not keep them for going back.
+        // Rows are read once, in order: the driver need not keep them for going back; numerics
+        // as their text.
         q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.prepare(text))
             throw EDatabaseError(q.lastError().databaseText());
         for (const QVariant &v : std::as_const(values))
@@ -107,6 +131,8 @@ private:
             throw EDatabaseError(q.lastError().databaseText());
         return q;
     }
+
+    static constexpr int kNumeric = 1700; // the database's type number of numeric
 
     QSqlDatabase m_db;
 };

@@ -1,6 +1,9 @@
 #include "frame/controls/dbcontrols.h"
 
 #include "frame/datamodule/astaclientdataset.h"
+#include "common/zexception.h"
+
+#include <QMessageBox>
 
 #include <QScopedValueRollback>
 
@@ -87,7 +90,16 @@ void TFieldDataLink::Write(const QVariant &value)
     TField *field = Field();
     if (sameValue(field->Value(), value))
         return;
-    field->SetValue(value);
+    try {
+        field->SetValue(value);
+    } catch (const EConvertError &e) {
+        // Nothing is stored: the control shows the field's value again, and the user is told
+        // which field, by the name the window gives it, refused what.
+        Refresh();
+        const QString name = m_control->accessibleName().isEmpty() ? field->DisplayLabel : m_control->accessibleName();
+        QMessageBox::warning(m_control->window(), m_control->window()->windowTitle(),
+                             EConvertError(name, e.Typed, e.Reason).message());
+    }
 }
 
 void TFieldDataLink::Refresh()

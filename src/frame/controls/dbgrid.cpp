@@ -39,6 +39,8 @@ SortKeys::Kind keyKind(ColumnType type)
     case ColumnType::Date:
         return SortKeys::Integer;
     case ColumnType::Float:
+    case ColumnType::Decimal:
+        // Decimals sort by their double: the same order for every amount up to 15 digits.
         return SortKeys::Real;
     default:
         return SortKeys::Text;

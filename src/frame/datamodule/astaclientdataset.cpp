@@ -2,9 +2,12 @@
 
 #include "frame/datamodule/dataconnection.h"
 #include "common/daycount.h"
+#include "common/decimal.h"
+#include "common/decimaltext.h"
 #include "common/sqlparams.h"
 #include "common/zexception.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -19,7 +22,29 @@ bool sameValue(const QVariant &a, const QVariant &b)
         return aNull == bNull;
     if (a.typeId() == b.typeId())
         return a == b;
+    if (Decimal::holds(a) || Decimal::holds(b) || a.metaType() == QMetaType::fromType<Money>()
+        || b.metaType() == QMetaType::fromType<Money>()) {
+        // A decimal cell and a number or text to find: compared as exact decimals.
+        const std::optional<Decimal> da = Decimal::fromVariant(a);
+        const std::optional<Decimal> db = Decimal::fromVariant(b);
+        return da && db && *da == *db;
+    }
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+// Text typed into a decimal or float field: an amount as a person types it, else C notation
+// with any number of decimals or an exponent ("1e-05", as code writes small numbers); nullopt
+// when it is none of these.
+std::optional<Decimal> typedDecimal(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (const std::optional<Money> amount = Money::parse(trimmed))
+        return Decimal::fromMoney(*amount);
+    if (const std::optional<Decimal> exact = Decimal::fromText(QStringView(trimmed)))
+        return exact;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(trimmed, &ok);
+    return ok ? Decimal::fromDouble(number) : std::nullopt;
 }
 
 // Dates of day 0 are the platform's "no date": they travel as NULL.
@@ -33,9 +58,40 @@ QVariant normalizedDate(const QVariant &value)
     return value;
 }
 
-QVariant coerce(const QVariant &value, ColumnType type)
+// Why typed decimal text does not fit the column's declared precision and scale; empty when it
+// fits or the column declares none.
+QString beyondColumn(const Decimal &decimal, const ColumnDesc &column)
+{
+    if (column.size <= 0)
+        return QString();
+    const int precision = (column.size >> 16) & 0xffff;
+    const int scale = column.size & 0xffff;
+    const QByteArray text = decimal.text();
+    const std::optional<DecimalText::Parts> parts = DecimalText::split(text);
+    if (!parts)
+        return QString();
+    QByteArrayView fraction = parts->fraction;
+    while (!fraction.isEmpty() && fraction.back() == '0')
+        fraction.chop(1);
+    QByteArrayView whole = parts->whole;
+    while (!whole.isEmpty() && whole.front() == '0')
+        whole = whole.sliced(1);
+    if (fraction.size() > scale)
+        return QStringLiteral("has more than %1 decimals.").arg(scale);
+    if (whole.size() > precision - scale)
+        return QStringLiteral("is larger than the field takes.");
+    return QString();
+}
+
+// The value in the column's type. Text that a number column cannot read, or that a decimal
+// column cannot hold as typed, sets *refused to the reason.
+QVariant coerce(const QVariant &value, const ColumnDesc &column, QString *refused)
 {
     if (!value.isValid() || value.isNull())
+        return QVariant();
+    const ColumnType type = column.type;
+    const bool text = value.typeId() == QMetaType::QString;
+    if (text && value.toString().trimmed().isEmpty() && (type == ColumnType::Decimal || type == ColumnType::Float))
         return QVariant();
     switch (type) {
     case ColumnType::Integer:
@@ -48,12 +104,24 @@ QVariant coerce(const QVariant &value, ColumnType type)
             return QVariant(qint64(qRound64(value.toDouble())));
         return QVariant(value.toLongLong());
     case ColumnType::Float:
-        if (value.typeId() == QMetaType::QString) {
-            bool ok = false;
-            const double v = value.toString().trimmed().toDouble(&ok);
-            return ok ? QVariant(v) : QVariant();
+        if (text) {
+            const std::optional<Decimal> typed = typedDecimal(value.toString());
+            if (!typed)
+                *refused = QStringLiteral("is not a number.");
+            return typed ? QVariant(typed->toDouble()) : QVariant();
         }
         return QVariant(value.toDouble());
+    case ColumnType::Decimal: {
+        const std::optional<Decimal> decimal = text ? typedDecimal(value.toString()) : Decimal::fromVariant(value);
+        if (!decimal) {
+            *refused = QStringLiteral("is not an amount.");
+            return QVariant();
+        }
+        // What a person typed is stored as typed or not at all: the database would round it.
+        if (text)
+            *refused = beyondColumn(*decimal, column);
+        return refused->isEmpty() ? QVariant::fromValue(*decimal) : QVariant();
+    }
     case ColumnType::Boolean:
         return QVariant(value.toBool());
     case ColumnType::String:
@@ -112,7 +180,7 @@ TField::TField(TAstaClientDataSet *dataSet, int index, const ColumnDesc &column)
     , m_type(column.type)
     , m_size(column.size)
 {
-    DisplayWidth = column.size > 0 ? qBound(4, column.size, 40) : 12;
+    DisplayWidth = column.size > 0 && column.type == ColumnType::String ? qBound(4, column.size, 40) : 12;
 }
 
 QVariant TField::Value() const
@@ -143,6 +211,7 @@ QString TField::ValueText(const QVariant &v)
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
+        // Decimals as plain number text, as floats were ("1234.5"); AsDecimalText keeps every digit.
         return v.toString();
     }
 }
@@ -168,6 +237,23 @@ double TField::AsFloat() const
     if (v.typeId() == QMetaType::QString)
         return v.toString().trimmed().toDouble();
     return v.toDouble();
+}
+
+Money TField::AsMoney() const
+{
+    const QVariant v = Value();
+    // No amount, null or blank text, reads as 0, as it does in the sums of the database.
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+        return Money();
+    if (const std::optional<Money> amount = Money::fromVariant(v))
+        return *amount;
+    throw EConvertError(DisplayLabel, ValueText(v), QStringLiteral("is not an amount."));
+}
+
+QString TField::AsDecimalText() const
+{
+    const std::optional<Decimal> decimal = Decimal::fromVariant(Value());
+    return decimal ? decimal->toString() : QString();
 }
 
 bool TField::AsBoolean() const
@@ -216,10 +302,15 @@ void TField::SetAsFloat(double value)
     SetValue(value);
 }
 
+void TField::SetAsMoney(Money value)
+{
+    SetValue(QVariant::fromValue(value));
+}
+
 void TField::SetAsBoolean(bool value)
 {
-    SetValue(m_type == ColumnType::Integer || m_type == ColumnType::Float ? QVariant(qint64(value ? 1 : 0))
-                                                                           : QVariant(value));
+    const bool number = m_type == ColumnType::Integer || m_type == ColumnType::Float || m_type == ColumnType::Decimal;
+    SetValue(number ? QVariant(qint64(value ? 1 : 0)) : QVariant(value));
 }
 
 void TField::SetAsDateTime(const QDateTime &value)
@@ -705,9 +796,15 @@ void TAstaClientDataSet::SetCurrentValue(int column, const QVariant &value)
     requireActive();
     if (column < 0 || column >= FieldCount())
         return;
+    QString refused;
+    const QVariant coerced = coerce(value, m_columns.at(column), &refused);
+    if (!refused.isEmpty()) {
+        const TField *field = Field(column);
+        throw EConvertError(field->DisplayLabel.isEmpty() ? field->FieldName() : field->DisplayLabel, value.toString().trimmed(),
+                            refused);
+    }
     if (m_state == dsBrowse)
         Edit();
-    const QVariant coerced = coerce(value, m_columns.at(column).type);
     if (sameValue(m_editBuffer.at(column), coerced) && m_editBuffer.at(column).isValid() == coerced.isValid())
         return;
     m_editBuffer[column] = coerced;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/ucl/dataset.h"
+#include "common/money.h"
 #include "common/paramlist.h"
 #include "common/resultset.h"
 
@@ -44,17 +45,28 @@ public:
     // floats with full precision, Booleans "True"/"False", null as empty.
     static QString ValueText(const QVariant &value);
     qint64 AsInteger() const;
+    // For the code that only shows a figure; amounts are read with AsMoney.
     double AsFloat() const;
+    // The field as an amount, exactly; null is 0. A value that is no amount (more than four
+    // decimals that are not zeros, text that is no number) raises EConvertError naming the field.
+    Money AsMoney() const;
+    // A number field as C-notation decimal text ("1234.50" as the database wrote it); null is
+    // empty.
+    QString AsDecimalText() const;
     bool AsBoolean() const;
     QDateTime AsDateTime() const;
     // The value as grids show it.
     QString DisplayText() const;
 
-    // Setting a value puts the dataset into edit state first when it browses.
+    // Setting a value puts the dataset into edit state first when it browses. Text given to a
+    // decimal or float field is read as a person types an amount (the workstation's notation,
+    // then the one amounts are shown in); text that cannot be read raises EConvertError naming
+    // the field, and the field keeps its value.
     void SetValue(const QVariant &value);
     void SetAsString(const QString &value);
     void SetAsInteger(qint64 value);
     void SetAsFloat(double value);
+    void SetAsMoney(Money value);
     void SetAsBoolean(bool value);
     void SetAsDateTime(const QDateTime &value);
     void Clear();
@@ -90,6 +102,10 @@ public:
     QString AsString() const { return m_value.toString(); }
     qint64 AsInteger() const { return m_value.toLongLong(); }
     double AsFloat() const { return m_value.toDouble(); }
+    // An amount binds as its decimal text, never through a double.
+    void SetAsMoney(Money value) { m_value = QVariant::fromValue(value); }
+    // An output amount, exactly (null and anything that is no amount give nullopt).
+    std::optional<Money> AsMoney() const { return Money::fromVariant(m_value); }
     QDateTime AsDateTime() const;
 
 private:

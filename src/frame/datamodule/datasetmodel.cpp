@@ -1,8 +1,12 @@
 #include "frame/datamodule/datasetmodel.h"
 
 #include "frame/datamodule/astaclientdataset.h"
+#include "common/decimal.h"
+#include "common/zexception.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QMessageBox>
 
 #include <optional>
 #include <utility>
@@ -22,6 +26,8 @@ QString ruleText(const QVariant &value)
 
 bool isNumber(const QVariant &value)
 {
+    if (Decimal::holds(value))
+        return true;
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -162,7 +168,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         // Money and other floats show two decimals; dates as the fields give them.
-        if (value.typeId() == QMetaType::Double)
+        if (value.typeId() == QMetaType::Double || Decimal::holds(value))
             return QString::number(value.toDouble(), 'f', 2);
         if (isNullValue(value) || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
             return TField::ValueText(value);
@@ -172,7 +178,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return value;
     case Qt::TextAlignmentRole: {
         const int type = value.typeId();
-        if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double)
+        if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double || Decimal::holds(value))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant();
     }
@@ -351,6 +357,12 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     if (!m_editable || role != Qt::EditRole || !index.isValid() || !m_dataSet)
         return false;
     m_dataSet->SetRecNo(index.row() + 1);
-    m_dataSet->Field(index.column())->SetValue(value);
+    try {
+        m_dataSet->Field(index.column())->SetValue(value);
+    } catch (const EConvertError &e) {
+        // Typed text the field cannot read stores nothing; the user is told which field.
+        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), e.message());
+        return false;
+    }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "frame/dialogs/smalldialogs.h"
 
+#include "frame/controls/moneyedit.h"
+
 #include "frame/dialogs/inputmaskedtext.h"
 
 #include "frame/datamodule/astaclientdataset.h"
@@ -196,27 +198,41 @@ QString InputMaskedText(const QString &caption, const QString &prompt, QWidget *
 }
 
 bool InputAmountAndComment(const QString &caption, const QString &amountLabel, const QString &commentLabel,
-                           double &amount, QString &comment, QWidget *parent)
+                           Money &amount, QString &comment, QWidget *parent)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgInputAmountAndComment"));
     dialog.setWindowTitle(caption);
     dialog.resize(500, 100);
-    auto *edtAmount = new QLineEdit(QString::number(amount, 'g', 15), &dialog);
+    auto *edtAmount = new TMoneyEdit(&dialog);
     edtAmount->setObjectName(QStringLiteral("edtAmount"));
-    edtAmount->setMaxLength(10);
+    edtAmount->FieldName = amountLabel;
+    edtAmount->SetValue(amount);
+    edtAmount->setMaxLength(20);
     auto *edtComment = new QLineEdit(comment, &dialog);
     edtComment->setObjectName(QStringLiteral("edtComment"));
     edtComment->setMaxLength(255);
     auto *form = new QFormLayout(&dialog);
     form->addRow(amountLabel, edtAmount);
     form->addRow(commentLabel, edtComment);
-    form->addRow(addOkCancel(&dialog));
+    QPushButton *ok = nullptr;
+    QDialogButtonBox *buttons = addOkCancel(&dialog, &ok);
+    form->addRow(buttons);
+    // OK takes the amount only when it reads as one.
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        const std::optional<Money> typed = edtAmount->Value();
+        if (!typed) {
+            QMessageBox::warning(&dialog, caption, edtAmount->Error());
+            edtAmount->setFocus();
+            edtAmount->selectAll();
+            return;
+        }
+        amount = *typed;
+        dialog.accept();
+    });
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    bool ok = false;
-    const double value = edtAmount->text().trimmed().toDouble(&ok);
-    amount = ok ? value : 0;
     comment = edtComment->text();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -87,9 +89,11 @@ protected:
 // The small input boxes that the data module's callers build in code.
 // A masked text (passwords, scanned codes): the text on OK, "-1" on Cancel.
 QString InputMaskedText(const QString &caption, const QString &prompt, QWidget *parent = nullptr);
-// An amount and a comment: true on OK with the amount (0 when not a number) and the comment.
+// An amount and a comment: true on OK with the amount and the comment. OK refuses an amount
+// that cannot be read, saying so under the amount's label, and the box stays open; an empty
+// amount is 0.
 bool InputAmountAndComment(const QString &caption, const QString &amountLabel, const QString &commentLabel,
-                           double &amount, QString &comment, QWidget *parent = nullptr);
+                           Money &amount, QString &comment, QWidget *parent = nullptr);
 // The Yes/No question and the message box of a window that keeps them behind replaceable
 // functions, so that its tests can answer them; the title defaults to the program's name.
 std::function<bool(const QString &question)> YesNoQuestion(QWidget *parent, const QString &title = QString());

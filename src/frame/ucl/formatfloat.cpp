@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <cmath>
 
 namespace {
@@ -78,18 +80,9 @@ struct Decimal
     int exponent = 0;
 };
 
-Decimal toDecimal(double absValue, int decimals)
+// Rounds digits half away from zero to the decimals and drops trailing zeros.
+Decimal rounded(Decimal d, int decimals)
 {
-    Decimal d;
-    if (absValue == 0)
-        return d;
-    // 15 significant digits first: the digits the number was meant to have, so that 2.675 rounds
-    // up like the decimal it stands for.
-    const QString sci = QString::number(absValue, 'e', 14);
-    const qsizetype e = sci.indexOf(u'e');
-    d.digits = sci.left(1) + sci.mid(2, e - 2);
-    d.exponent = sci.mid(e + 1).toInt() + 1;
-
     const int keep = d.exponent + decimals;
     if (keep < 0) {
         d.digits.clear();
@@ -113,6 +106,35 @@ Decimal toDecimal(double absValue, int decimals)
     while (!d.digits.isEmpty() && d.digits.endsWith(u'0'))
         d.digits.chop(1);
     return d;
+}
+
+Decimal toDecimal(double absValue, int decimals)
+{
+    Decimal d;
+    if (absValue == 0)
+        return d;
+    // 15 significant digits first: the digits the number was meant to have, so that 2.675 rounds
+    // up like the decimal it stands for.
+    const QString sci = QString::number(absValue, 'e', 14);
+    const qsizetype e = sci.indexOf(u'e');
+    d.digits = sci.left(1) + sci.mid(2, e - 2);
+    d.exponent = sci.mid(e + 1).toInt() + 1;
+    return rounded(d, decimals);
+}
+
+// A magnitude given as its digits before and after the point, every digit kept.
+Decimal toDecimal(QStringView whole, QStringView fraction, int decimals)
+{
+    Decimal d;
+    d.digits = whole.toString() + fraction.toString();
+    d.exponent = int(whole.size());
+    while (!d.digits.isEmpty() && d.digits.startsWith(u'0')) {
+        d.digits.remove(0, 1);
+        --d.exponent;
+    }
+    if (d.digits.isEmpty())
+        return Decimal();
+    return rounded(d, decimals);
 }
 
 QString generalFormat(double value)
@@ -197,13 +219,13 @@ QString applySection(QStringView section, const Layout &layout, const Decimal &n
 
 } // namespace
 
-QString FormatFloat(const QString &mask, double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+namespace {
 
+// Formats a number of the given sign (-1, 0, 1) whose digits, rounded to a count of decimals,
+// come from number; general is its form without a mask.
+QString formatNumber(const QString &mask, int sign, const std::function<Decimal(int decimals)> &number,
+                     const std::function<QString()> &general)
+{
     const QList<QStringView> sections = splitSections(mask);
     // Which section formats the value, and whether the first one stands in for a negative form.
     auto pick = [&](int index, bool &minus) {
@@ -215,20 +237,63 @@ QString FormatFloat(const QString &mask, double value)
         return sections[0];
     };
 
-    const int index = value > 0 ? 0 : value < 0 ? 1 : 2;
+    const int index = sign > 0 ? 0 : sign < 0 ? 1 : 2;
     bool minus = false;
     QStringView section = pick(index, minus);
     if (section.isEmpty())
-        return generalFormat(value);
+        return general();
 
     Layout layout = scan(section);
-    Decimal number = toDecimal(std::fabs(value), layout.decPlaces);
-    if (number.digits.isEmpty() && index != 2) {
+    Decimal digits = number(layout.decPlaces);
+    if (digits.digits.isEmpty() && index != 2) {
         section = pick(2, minus);
         if (section.isEmpty())
-            return generalFormat(0);
+            return QStringLiteral("0");
         layout = scan(section);
-        number = Decimal();
+        digits = Decimal();
     }
-    return applySection(section, layout, number, minus);
+    return applySection(section, layout, digits, minus);
+}
+
+} // namespace
+
+QString FormatFloat(const QString &mask, double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    return formatNumber(
+        mask, value > 0 ? 1 : value < 0 ? -1 : 0, [value](int decimals) { return toDecimal(std::fabs(value), decimals); },
+        [value] { return generalFormat(value); });
+}
+
+QString FormatDecimal(const QString &mask, QStringView text)
+{
+    if (text == u"NaN")
+        return QStringLiteral("NAN");
+    if (text == u"Infinity" || text == u"-Infinity")
+        return text.startsWith(u'-') ? QStringLiteral("-INF") : QStringLiteral("INF");
+    const bool negative = text.startsWith(u'-');
+    const QStringView magnitude = negative ? text.mid(1) : text;
+    const qsizetype point = magnitude.indexOf(u'.');
+    const QStringView whole = point < 0 ? magnitude : magnitude.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : magnitude.mid(point + 1);
+    const Decimal all = toDecimal(whole, fraction, int(fraction.size()));
+    const int sign = all.digits.isEmpty() ? 0 : negative ? -1 : 1;
+    return formatNumber(
+        mask, sign, [whole, fraction](int decimals) { return toDecimal(whole, fraction, decimals); },
+        [&all, negative] {
+            // Every digit, without the zeros that say nothing.
+            if (all.digits.isEmpty())
+                return QStringLiteral("0");
+            QString out = negative ? QStringLiteral("-") : QString();
+            if (all.exponent <= 0)
+                out += QStringLiteral("0.") + QString(-all.exponent, u'0') + all.digits;
+            else if (all.exponent >= all.digits.size())
+                out += all.digits + QString(all.exponent - all.digits.size(), u'0');
+            else
+                out += all.digits.left(all.exponent) + u'.' + all.digits.mid(all.exponent);
+            return out;
+        });
 }

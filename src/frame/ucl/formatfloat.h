@@ -10,3 +10,7 @@
 // form. The value is first taken to 15 significant digits, then rounded half away from zero. An
 // empty first section gives the general form with 15 significant digits.
 QString FormatFloat(const QString &mask, double value);
+// The same for an exact decimal in C notation ("-1234.50", as the database writes numerics):
+// every digit is kept, without the 15-digit step, then rounded half away from zero. The
+// general form (empty first section) shows all digits but trailing zeros.
+QString FormatDecimal(const QString &mask, QStringView text);

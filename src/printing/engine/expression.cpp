@@ -1,8 +1,11 @@
 #include "printing/engine/expression.h"
 
+#include "common/decimal.h"
+#include "common/money.h"
 #include "frame/ucl/formatfloat.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -375,6 +378,8 @@ private:
 
 bool isNumber(const QVariant &v)
 {
+    if (Decimal::holds(v))
+        return true;
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -428,6 +433,8 @@ QString defaultText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
+    if (Decimal::holds(value))
+        return FormatDecimal(QString(), value.value<Decimal>().toString());
     if (isNumber(value))
         return FormatFloat(QString(), value.toDouble());
     if (value.typeId() == QMetaType::QDate)
@@ -460,8 +467,34 @@ int compareValues(const QVariant &a, const QVariant &b)
     return QString::compare(defaultText(a), defaultText(b));
 }
 
+// An amount when the value is an exact number that Money holds (a decimal or an integer).
+std::optional<Money> exactAmount(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return Money::fromVariant(v);
+    default:
+        return Decimal::holds(v) ? v.value<Decimal>().toMoney() : std::nullopt;
+    }
+}
+
 bool arithmetic(ExprNode::Op op, const QVariant &a, const QVariant &b, QVariant &value, QString &error)
 {
+    // Amounts add and subtract exactly, so that a footer's difference of two sums is exact.
+    if ((op == ExprNode::Op::Add || op == ExprNode::Op::Sub) && (Decimal::holds(a) || Decimal::holds(b))) {
+        const std::optional<Money> x = exactAmount(a);
+        const std::optional<Money> y = exactAmount(b);
+        if (x && y) {
+            try {
+                value = QVariant::fromValue(Decimal::fromMoney(op == ExprNode::Op::Add ? *x + *y : *x - *y));
+                return true;
+            } catch (const EMoneyOverflow &) {
+                // beyond amounts: on in floating point
+            }
+        }
+    }
     double x = 0;
     double y = 0;
     const bool numbers = numberOf(a, x) && numberOf(b, y) && (isNumber(a) || isNumber(b) || op != ExprNode::Op::Add);
@@ -537,6 +570,11 @@ bool evaluate(const ExprNode &node, const ExpressionContext &context, QVariant &
             value = !truth(inner);
             return true;
         }
+        if (Decimal::holds(inner) && inner.value<Decimal>().isFinite()) {
+            const QByteArray text = inner.value<Decimal>().text();
+            value = QVariant::fromValue(*Decimal::fromText(text.startsWith('-') ? text.mid(1) : QByteArray("-") + text));
+            return true;
+        }
         double x = 0;
         if (!numberOf(inner, x)) {
             error = QStringLiteral("\"%1\" is not a number").arg(defaultText(inner));
@@ -586,6 +624,8 @@ QString formatValue(const QVariant &value, const QString &mask)
     if (value.typeId() == QMetaType::QTime)
         return value.toTime().toString(mask);
     double x = 0;
+    if (Decimal::holds(value))
+        return FormatDecimal(mask, value.value<Decimal>().toString());
     if (isNumber(value) || ((!value.isNull() && value.isValid()) && numberOf(value, x))) {
         numberOf(value, x);
         return FormatFloat(mask, x);

@@ -2,6 +2,8 @@
 
 #include "printing/engine/barcode.h"
 #include "printing/engine/textmeasure.h"
+#include "common/decimal.h"
+#include "common/money.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,21 +22,62 @@ constexpr double kBarcodeTextHeight = 3.5; // mm under the bars for the value as
 constexpr int kMaxVariableDepth = 16;
 constexpr double kEpsilon = 1e-6;
 
+// The running values of one aggregate. Amounts (decimal cells) add up exactly: while every
+// value is an amount or a whole number, the sum is kept in Money and shows as a decimal; a value
+// beyond that (a float, a decimal of more than four places) carries the sum on in double.
 struct Accumulator
 {
     double sum = 0;
+    Money exactSum;
+    bool exact = true;
+    bool decimals = false; // an amount was added: the sum is shown as one
     qint64 count = 0;
     double min = 0;
     double max = 0;
+    QVariant minValue;
+    QVariant maxValue;
 
-    void add(double v)
+    void add(const QVariant &value, double v)
     {
-        if (count == 0 || v < min)
+        const bool decimal = Decimal::holds(value);
+        if (count == 0 || v < min) {
             min = v;
-        if (count == 0 || v > max)
+            minValue = decimal ? value : QVariant(v);
+        }
+        if (count == 0 || v > max) {
             max = v;
+            maxValue = decimal ? value : QVariant(v);
+        }
         sum += v;
         ++count;
+        if (!exact)
+            return;
+        const bool whole = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
+        const std::optional<Money> amount = decimal || whole ? Money::fromVariant(value) : std::nullopt;
+        if (!amount) {
+            exact = false;
+            return;
+        }
+        decimals = decimals || decimal;
+        try {
+            exactSum += *amount;
+        } catch (const EMoneyOverflow &) {
+            exact = false;
+        }
+    }
+
+    QVariant total() const
+    {
+        if (exact && decimals)
+            return QVariant::fromValue(Decimal::fromMoney(exactSum));
+        return sum;
+    }
+
+    double average() const
+    {
+        if (count == 0)
+            return 0.0;
+        return exact && decimals ? exactSum.toDouble() / double(count) : sum / double(count);
     }
 };
 
@@ -215,11 +258,12 @@ public:
             scope = &m_scopeBand->data->acc;
         const Accumulator &a = scope->at(size_t(node.slot));
         switch (node.aggregate) {
-        case ExprNode::Aggregate::Sum: value = a.sum; break;
+        case ExprNode::Aggregate::Sum: value = a.total(); break;
         case ExprNode::Aggregate::Count: value = double(a.count); break;
-        case ExprNode::Aggregate::Avg: value = a.count ? a.sum / double(a.count) : 0.0; break;
-        case ExprNode::Aggregate::Min: value = a.min; break;
-        case ExprNode::Aggregate::Max: value = a.max; break;
+        case ExprNode::Aggregate::Avg: value = a.average(); break;
+        // The extreme value itself, so that an amount shows exactly.
+        case ExprNode::Aggregate::Min: value = a.count ? a.minValue : QVariant(0.0); break;
+        case ExprNode::Aggregate::Max: value = a.count ? a.maxValue : QVariant(0.0); break;
         }
         return true;
     }
@@ -926,8 +970,8 @@ private:
             if (target != ds)
                 continue;
             double v = 0;
+            QVariant value;
             if (n->aggregate != ExprNode::Aggregate::Count) {
-                QVariant value;
                 QString why;
                 if (!::evaluate(*n->args.first(), *this, value, why)) {
                     failBand(band, why);
@@ -943,12 +987,12 @@ private:
                     continue;
             }
             const size_t slot = size_t(n->slot);
-            m_reportAcc[slot].add(v);
-            m_pageAcc[slot].add(v);
+            m_reportAcc[slot].add(value, v);
+            m_pageAcc[slot].add(value, v);
             for (std::vector<Accumulator> &g : m_groupAcc)
-                g[slot].add(v);
+                g[slot].add(value, v);
             for (CompiledBand *open : m_openData)
-                open->acc[slot].add(v);
+                open->acc[slot].add(value, v);
         }
     }
 
@@ -1110,6 +1154,8 @@ private:
     // A key as the index keeps it: numbers of any type alike, anything else as its text.
     static QString keyText(const QVariant &value)
     {
+        if (Decimal::holds(value))
+            return QString::number(value.toDouble(), 'g', 17);
         switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:

@@ -260,7 +260,7 @@ bool ExportDataSetToXls(TAstaClientDataSet *dataSet, const QString &fileName,
             const int row = n + rowOffset;
             const int column = field - firstField;
             const ColumnType type = dataSet->Field(field)->DataType();
-            if (type == ColumnType::Integer || type == ColumnType::Float)
+            if (type == ColumnType::Integer || type == ColumnType::Float || type == ColumnType::Decimal)
                 xls.writeNumber(row, column, numberOf(value));
             else
                 xls.writeText(row, column, TField::ValueText(value));

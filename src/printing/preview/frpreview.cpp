@@ -583,7 +583,7 @@ bool WriteGridPrintXls(const TGridPrint &grid, const QString &fileName)
             const ColumnType type = columns.at(c).first->DataType();
             if (value.isNull() || TField::ValueText(value).isEmpty())
                 continue;
-            if (type == ColumnType::Integer || type == ColumnType::Float)
+            if (type == ColumnType::Integer || type == ColumnType::Float || type == ColumnType::Decimal)
                 xls.writeNumber(row + 1, int(c), value.toDouble());
             else
                 xls.writeText(row + 1, int(c), TField::ValueText(value));

@@ -4,6 +4,7 @@
 // unwrapping (bits 2-3 the mode). Decoders may refuse input with ProtocolError, nothing else;
 // what they accept must survive a round trip.
 #include "common/frame.h"
+#include "common/money.h"
 #include "common/payload.h"
 #include "common/protocolerror.h"
 #include "common/resultset.h"
@@ -178,6 +179,7 @@ void writeSeeds(const QString &path)
     params.add(QStringLiteral("Float"), 2.5);
     params.add(QStringLiteral("When"), QDateTime(QDate(2024, 5, 1), QTime(8, 30)));
     params.add(QStringLiteral("Bytes"), QByteArray("\x00\x01", 2));
+    params.add(QStringLiteral("Amount"), QVariant::fromValue(Money::fromCents(-1999)));
     params.addNull(QStringLiteral("Out"), ParamType::Integer, ParamDirection::Output);
     params.fastAdd(QVariant());
     writeSeed(dir, QStringLiteral("params"), 1, params.encode());
@@ -188,12 +190,13 @@ void writeSeeds(const QString &path)
                                     {QStringLiteral("AMT"), ColumnType::Float, 0},
                                     {QStringLiteral("AT"), ColumnType::DateTime, 0},
                                     {QStringLiteral("ON"), ColumnType::Date, 0},
-                                    {QStringLiteral("BLOB"), ColumnType::Bytes, 0}};
+                                    {QStringLiteral("BLOB"), ColumnType::Bytes, 0},
+                                    {QStringLiteral("PRICE"), ColumnType::Decimal, 0}};
     ResultChunkWriter chunk(columns);
     for (int i = 0; i < 3; ++i)
         chunk.addRow(QVariantList{i, QStringLiteral("row %1").arg(i), i % 2 == 0, i * 1.5,
                                   QDateTime(QDate(2024, 1, 1 + i), QTime(12, 0)), QDate(2024, 2, 1 + i),
-                                  i == 1 ? QVariant() : QVariant(QByteArray("xy"))});
+                                  i == 1 ? QVariant() : QVariant(QByteArray("xy")), QVariant::fromValue(Money::fromCents(i * 1001))});
     const QByteArray header = ResultSetHeader{columns}.encode();
     const QByteArray chunkBody = chunk.take();
     QByteArray resultSet;

@@ -4,11 +4,13 @@
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/datasetmodel.h"
 #include "common/daycount.h"
+#include "common/decimal.h"
 #include "common/sqlparams.h"
 #include "scriptedconnection.h"
 #include "common/zexception.h"
 
 #include <QAbstractItemModelTester>
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -47,6 +49,18 @@ public:
         return rows.size();
     }
 };
+
+// Charges with a numeric(12,2) amount, as the server describes it, and a float column.
+ScriptedConnection chargesConnection()
+{
+    ScriptedConnection c;
+    c.columns = {{QStringLiteral("id"), ColumnType::Integer, 0},
+                 {QStringLiteral("amount"), ColumnType::Decimal, 12 * 65536 + 2},
+                 {QStringLiteral("rate"), ColumnType::Float, 0}};
+    c.rows = {{qint64(1), QVariant::fromValue(*Decimal::fromText("1234.50")), 0.5},
+              {qint64(2), QVariant::fromValue(*Decimal::fromText("-0.10")), QVariant()}};
+    return c;
+}
 
 } // namespace
 
@@ -159,6 +173,137 @@ private Q_SLOTS:
         QCOMPARE(c.log, QStringList());
     }
 
+    // A decimal field keeps the database's text, reads exactly as Money, shows a figure to the
+    // code that wants one, and posts back as an exact decimal parameter.
+    void decimalFieldsAreExact()
+    {
+        ScriptedConnection c = chargesConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory_charges"));
+        ds.UpdateTableName = QStringLiteral("pl_inventory_charges");
+        ds.PrimeFields = {QStringLiteral("id")};
+        ds.Open();
+        TField *amount = ds.FieldByName(QStringLiteral("amount"));
+        QCOMPARE(amount->AsDecimalText(), QStringLiteral("1234.50"));
+        QCOMPARE(amount->AsString(), QStringLiteral("1234.5")); // plain number text, as a float showed
+        QCOMPARE(amount->AsMoney(), Money::fromCents(123450));
+        QCOMPARE(amount->AsFloat(), 1234.5);
+        QCOMPARE(amount->AsInteger(), qint64(1235));
+        // Found by a number of any kind.
+        QVERIFY(ds.Locate(QStringLiteral("amount"), -0.1));
+        QCOMPARE(ds.RecNo(), 2);
+        QVERIFY(ds.Locate(QStringLiteral("amount"), QVariant::fromValue(Money::fromCents(123450))));
+        QCOMPARE(ds.RecNo(), 1);
+
+        amount->SetAsMoney(Money::fromUnits(12345678));
+        QCOMPARE(amount->AsDecimalText(), QStringLiteral("1234.5678"));
+        amount->SetAsString(QStringLiteral("1,250.05"));
+        c.log.clear();
+        ds.Post();
+        QCOMPARE(c.log, (QStringList{"BEGIN", "UPDATE pl_inventory_charges SET amount = :v1 WHERE id = :k0", "COMMIT"}));
+        const ParamItem *bound = c.execParams.last().find("v1");
+        QCOMPARE(bound->type(), ParamType::Decimal);
+        QCOMPARE(bound->toString(), QStringLiteral("1250.05"));
+
+        // A null amount reads as 0; a value that is no amount is refused naming the field.
+        ds.Next();
+        amount->Clear();
+        QCOMPARE(amount->AsMoney(), Money());
+        QCOMPARE(amount->AsDecimalText(), QString());
+        amount->SetValue(QVariant::fromValue(*Decimal::fromText("0.00001")));
+        amount->DisplayLabel = QStringLiteral("Amount");
+        QVERIFY_THROWS_EXCEPTION(EConvertError, amount->AsMoney());
+    }
+
+    // Fields of other types read as amounts too: a float through the named conversion, blank
+    // text as no amount (0), decimal text exactly; other text is refused.
+    void amountsFromOtherColumns()
+    {
+        ScriptedConnection c = carsConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory"));
+        ds.Open();
+        QCOMPARE(ds.FieldByName(QStringLiteral("sale_amount"))->AsMoney(), Money::fromCents(150050));
+        TField *text = ds.FieldByName(QStringLiteral("ctrl_num"));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, text->AsMoney());
+        text->SetValue(QStringLiteral(" "));
+        QCOMPARE(text->AsMoney(), Money());
+        text->SetValue(QStringLiteral("12.50"));
+        QCOMPARE(text->AsMoney(), Money::fromCents(1250));
+        ds.Cancel();
+    }
+
+    // Typed text is read in the workstation's notation, then as amounts are shown; what cannot
+    // be read, or that the column would round, is refused naming the field, and the field and
+    // the dataset's state stay as they were.
+    void typedTextIntoNumberFields_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("message");
+        QTest::newRow("grouped") << "en_US" << "amount" << "1,234.56" << "1234.56" << "";
+        QTest::newRow("German") << "de_DE" << "amount" << "1.234,56" << "1234.56" << "";
+        QTest::newRow("German, as shown") << "de_DE" << "amount" << "1,234.56" << "1234.56" << "";
+        QTest::newRow("trailing zeros") << "en_US" << "amount" << "7.500" << "7.50" << "";
+        QTest::newRow("empty is null") << "en_US" << "amount" << "  " << "" << "";
+        QTest::newRow("letters") << "en_US" << "amount" << "12a" << "" << "amount: \"12a\" is not an amount.";
+        QTest::newRow("more decimals than the column") << "en_US" << "amount" << "0.125" << ""
+                                                       << "amount: \"0.125\" has more than 2 decimals.";
+        QTest::newRow("larger than the column") << "en_US" << "amount" << "12345678901" << ""
+                                                << "amount: \"12345678901\" is larger than the field takes.";
+        QTest::newRow("float, German") << "de_DE" << "rate" << "0,75" << "0.75" << "";
+        QTest::newRow("float, letters") << "en_US" << "rate" << "x" << "" << "rate: \"x\" is not a number.";
+    }
+
+    void typedTextIntoNumberFields()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        const QLocale workstation;
+        QLocale::setDefault(QLocale(locale));
+        ScriptedConnection c = chargesConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory_charges"));
+        ds.Open();
+        TField *f = ds.FieldByName(field);
+        const QString before = f->AsString();
+        QString refused;
+        try {
+            f->SetAsString(typed);
+        } catch (const EConvertError &e) {
+            refused = e.message();
+        }
+        QLocale::setDefault(workstation);
+        QCOMPARE(refused, message);
+        if (!message.isEmpty()) {
+            QCOMPARE(f->AsString(), before);
+            QCOMPARE(ds.state(), TDataSet::dsBrowse);
+        } else if (field == QLatin1String("amount")) {
+            QCOMPARE(f->AsDecimalText(), stored);
+        } else {
+            QCOMPARE(f->AsFloat(), stored.toDouble());
+        }
+    }
+
+    // A money parameter goes out as a decimal item, its text exact.
+    void moneyParametersBindAsDecimalText()
+    {
+        ScriptedConnection c;
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("update t set amount = :amount"));
+        ds.ParamByName(QStringLiteral("amount"))->SetAsMoney(Money::fromCents(-123450));
+        ds.ExecSQL();
+        const ParamItem *item = c.execParams.last().find("amount");
+        QCOMPARE(item->type(), ParamType::Decimal);
+        QCOMPARE(item->toString(), QStringLiteral("-1234.50"));
+        QCOMPARE(ds.ParamByName(QStringLiteral("amount"))->AsMoney(), std::optional<Money>(Money::fromCents(-123450)));
+    }
+
     void failedPostKeepsTheEdit()
     {
         ScriptedConnection c = carsConnection();
@@ -261,6 +406,22 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(2, 3)).toString(), QStringLiteral("12/02/2026"));
         ds.Close();
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // A decimal cell shows as a figure with two decimals, right-aligned, and gives its exact
+    // value to the code that asks for it.
+    void modelShowsDecimals()
+    {
+        ScriptedConnection c = chargesConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory_charges"));
+        TDataSetModel model(&ds);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ds.Open();
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("1234.50"));
+        QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("-0.10"));
+        QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(model.data(model.index(0, 1), TDataSetModel::ValueRole).value<Decimal>().toString(), QStringLiteral("1234.50"));
     }
 
     // Chunks in quick succession reach the views together: the first at once, the rest when

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -246,15 +247,27 @@ private Q_SLOTS:
         watcher.onDialog = [](QWidget *dialog) { dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click(); };
         QCOMPARE(InputMaskedText(QStringLiteral("Scan"), QStringLiteral("Code")), QStringLiteral("-1"));
 
-        watcher.onDialog = [](QWidget *dialog) {
-            dialog->findChild<QLineEdit *>(QStringLiteral("edtAmount"))->setText(QStringLiteral("12x"));
-            dialog->findChild<QLineEdit *>(QStringLiteral("edtComment"))->setText(QStringLiteral("note"));
-            dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        // An amount that cannot be read is refused, naming the field, and the box stays open.
+        bool stayed = false;
+        watcher.onDialog = [&stayed](QWidget *dialog) {
+            // From the dialog's own loop, so that the watcher answers the refusal's message.
+            QTimer::singleShot(0, dialog, [dialog, &stayed] {
+                auto *amountBox = dialog->findChild<QLineEdit *>(QStringLiteral("edtAmount"));
+                QCOMPARE(amountBox->text(), QStringLiteral("5.00"));
+                amountBox->setText(QStringLiteral("12x"));
+                dialog->findChild<QLineEdit *>(QStringLiteral("edtComment"))->setText(QStringLiteral("note"));
+                dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+                stayed = dialog->isVisible();
+                amountBox->setText(QStringLiteral("1,234.50"));
+                dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            });
         };
-        double amount = 5;
+        Money amount = Money::fromWhole(5);
         QString comment;
         QVERIFY(InputAmountAndComment(QStringLiteral("On Account"), QStringLiteral("Amount"), QStringLiteral("Comment"), amount, comment));
-        QCOMPARE(amount, 0.0); // not a number
+        QVERIFY(stayed);
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("Amount: \"12x\" is not an amount.")});
+        QCOMPARE(amount.toDecimalText(), QStringLiteral("1234.50"));
         QCOMPARE(comment, QStringLiteral("note"));
     }
 

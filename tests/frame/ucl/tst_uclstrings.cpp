@@ -29,6 +29,8 @@ private Q_SLOTS:
     void expandTemplateRefusals();
     void formatFloat_data();
     void formatFloat();
+    void formatDecimal_data();
+    void formatDecimal();
     void formatNumberText_data();
     void formatNumberText();
     void strToFloatDefault_data();
@@ -325,6 +327,43 @@ void TestUclStrings::formatFloat()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(FormatFloat(mask, value), expected);
+}
+
+// Exact decimals through the same masks: every digit counts, also past fifteen.
+void TestUclStrings::formatDecimal_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("thousands") << "#,##0.00" << "1234567.891" << "1,234,567.89";
+    QTest::newRow("negative") << "#,##0.00" << "-1234.5" << "-1,234.50";
+    QTest::newRow("negative section") << "#,##0.00;(#,##0.00)" << "-1234.5" << "(1,234.50)";
+    QTest::newRow("rounds to zero section") << "0.00;;\"zero\"" << "-0.001" << "zero";
+    QTest::newRow("negative zero") << "0.00" << "-0.00" << "0.00";
+    QTest::newRow("half away, up") << "0.00" << "2.675" << "2.68";
+    QTest::newRow("half away, odd") << "0.00" << "2.665" << "2.67";
+    QTest::newRow("half away, negative") << "0.00" << "-2.665" << "-2.67";
+    QTest::newRow("below half") << "0.00" << "2.66499999999999999999" << "2.66";
+    QTest::newRow("past fifteen digits") << "#,##0.00" << "12345678901234567.89" << "12,345,678,901,234,567.89";
+    QTest::newRow("carry") << "#,##0" << "999.5" << "1,000";
+    QTest::newRow("leading zeros in text") << "0.00" << "007.10" << "7.10";
+    QTest::newRow("currency") << "$#,##0.00" << "-5" << "-$5.00";
+    QTest::newRow("optional digits, zero") << "#.##" << "0.00" << "";
+    QTest::newRow("general keeps digits") << "" << "0.30000000000000004" << "0.30000000000000004";
+    QTest::newRow("general drops zeros") << "" << "1234.5000" << "1234.5";
+    QTest::newRow("general, whole") << "" << "-1200.00" << "-1200";
+    QTest::newRow("general, zero") << "" << "-0.00" << "0";
+    QTest::newRow("not a number") << "0.00" << "NaN" << "NAN";
+    QTest::newRow("infinite") << "0.00" << "-Infinity" << "-INF";
+}
+
+void TestUclStrings::formatDecimal()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatDecimal(mask, text), expected);
 }
 
 void TestUclStrings::formatNumberText_data()
