@@ -178,7 +178,7 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
         const SaleRoutines::TSaleData read{was("BUYER_ID"), was("BID_AMOUNT"), was("SALE_AMOUNT"), was("BUYER_FEE")};
         const SaleRoutines::TSaleData corrected{now("BUYER_ID"), now("BID_AMOUNT"), now("SALE_AMOUNT"), now("BUYER_FEE")};
         for (const char *field : {"BUYER_ID", "BID_AMOUNT", "SALE_AMOUNT", "BUYER_FEE"})
-            if (was(field).isNull() != now(field).isNull() || cents(was(field)) != cents(now(field))) {
+            if (was(field).isNull() != now(field).isNull() || amountOf(was(field)) != amountOf(now(field))) {
                 SaleRoutines::CorrectSale(*adsMaster->Connection(), int(m_auctionId), int(m_inventoryId), read, corrected);
                 return;
             }
