@@ -89,7 +89,7 @@ bool TfrmBidEnter::SaveBid()
     entry.InventoryId = int(inventoryId);
     entry.BuyerId = b;
     entry.Badge = integer("BUYER_AUCTION_ID");
-    entry.Amount = bid;
+    entry.Amount = value("BID_AMOUNT");
     entry.Fee = value("BUYER_FEE");
     entry.WillCall = text("WILLCALL");
     entry.Choice = text("WILLCALL_CHOICE");
@@ -237,7 +237,7 @@ void TfrmBidEnter::CloseOnlineBids()
             entry.InventoryId = int(integer("INVENTORY_ID"));
             entry.BuyerId = integer("BIDUSERID");
             entry.Badge = integer("ONLINE_BIDDER_PADDLE_NUM");
-            entry.Amount = bid;
+            entry.Amount = value("BIDCURBID");
             entry.WillCall = QStringLiteral("No");
             try {
                 entry.Fee = dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), entry.InventoryId, int(entry.BuyerId), bid);

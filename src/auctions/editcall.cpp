@@ -151,11 +151,13 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
             throw EDatabaseError(QStringLiteral("The call's comment could not be stored."));
     };
     Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
-    AskSaleAmount = [this](double preset) -> std::optional<double> {
+    AskSaleAmount = [this](Money preset) -> std::optional<Money> {
         bool ok = false;
-        const double amount = QInputDialog::getDouble(this, QStringLiteral("Sale Amount"), QStringLiteral("Sale Amount:"), preset, 0,
-                                                      1'000'000'000, 2, &ok);
-        return ok ? std::optional<double>(amount) : std::nullopt;
+        // The box takes cents only, up to a billion: every value it gives reads back exactly.
+        const double amount = QInputDialog::getDouble(this, QStringLiteral("Sale Amount"), QStringLiteral("Sale Amount:"),
+                                                      preset.toDouble(), 0, 1'000'000'000, 2, &ok);
+        const std::optional<Money> exact = Money::fromDouble(amount);
+        return ok && exact ? std::optional<Money>(exact->rounded()) : std::nullopt;
     };
     btnOk->hide();
     tmrCloser->setInterval(100);
@@ -462,32 +464,33 @@ bool TfrmEditCall::postOutcome(const QString &choice)
     return postRow();
 }
 
-double TfrmEditCall::SaleAmountPreset(const QString &choice) const
+Money TfrmEditCall::SaleAmountPreset(const QString &choice) const
 {
     // The buyer accepts the seller's counter offer: that is the call's amount.
-    if (choice == QLatin1String("Accepted") && number("COUNTER_OFFER_AMOUNT") > 0)
-        return number("COUNTER_OFFER_AMOUNT");
+    if (choice == QLatin1String("Accepted") && amount("COUNTER_OFFER_AMOUNT") > Money())
+        return amount("COUNTER_OFFER_AMOUNT");
     if (!text("SALE_AMOUNT").isEmpty())
-        return number("SALE_AMOUNT");
-    return number("BID_AMOUNT");
+        return amount("SALE_AMOUNT");
+    return amount("BID_AMOUNT");
 }
 
 bool TfrmEditCall::sell(const QString &choice)
 {
     if (auto *edit = qobject_cast<TDBEdit *>(focusWidget()))
         Q_EMIT edit->editingFinished();
-    const std::optional<double> amount = AskSaleAmount ? AskSaleAmount(SaleAmountPreset(choice)) : std::nullopt;
-    if (!amount)
+    const std::optional<Money> saleAmount = AskSaleAmount ? AskSaleAmount(SaleAmountPreset(choice)) : std::nullopt;
+    if (!saleAmount)
         return false;
     editRow();
     adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
     adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(choice);
-    adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetValue(*amount);
+    adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetAsMoney(*saleAmount);
     TDataConnection *connection = adsMaster->Connection();
     try {
         TScopedTransaction transaction(*connection);
         adsMaster->Post();
-        SaleRoutines::ConfirmConditionalSale(*connection, int(AuctionId), int(InventoryId), choice, *amount);
+        SaleRoutines::ConfirmConditionalSale(*connection, int(AuctionId), int(InventoryId), choice,
+                                              QVariant::fromValue(*saleAmount));
         transaction.commit();
     } catch (const ZException &e) {
         QMessageBox::critical(this, QStringLiteral("Error"), e.message());
@@ -584,4 +587,10 @@ double TfrmEditCall::number(const char *field) const
 {
     const TField *column = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
     return column ? column->AsFloat() : 0;
+}
+
+Money TfrmEditCall::amount(const char *field) const
+{
+    const TField *column = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
+    return column ? column->AsMoney() : Money();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/money.h"
 #include "frame/bases/editdata.h"
 
 #include <QDate>
@@ -87,10 +88,10 @@ public:
     // The questions asked before selling or declining; tests answer them.
     std::function<bool(const QString &question)> Confirm;
     // The amount a will call or IF sells at, asked with the preset; nothing when the clerk cancels.
-    std::function<std::optional<double>(double preset)> AskSaleAmount;
+    std::function<std::optional<Money>(Money preset)> AskSaleAmount;
     // The preset of that question: the counter offer the buyer accepts, else the sale amount the
     // desk shows, else the high bid.
-    double SaleAmountPreset(const QString &choice) const;
+    Money SaleAmountPreset(const QString &choice) const;
     // The car editor of the vehicle subsystem; true when it saved. Unbound, "Edit Car" does nothing.
     static std::function<bool(TdmMain &dataModule, qint64 inventoryId)> &OpenCarEditor();
 
@@ -117,6 +118,7 @@ private:
     void finish(int result);
     QString text(const char *field) const;
     double number(const char *field) const;
+    Money amount(const char *field) const;
 
     QList<QWidget *> m_sellerControls;
     QList<QWidget *> m_buyerControls;

@@ -480,7 +480,7 @@ bool TfrmEditVirtualBid::SaveBid()
         entry.InventoryId = InventoryId;
         entry.BuyerId = *bidder;
         entry.Badge = number;
-        entry.Amount = bid;
+        entry.Amount = value("BID_AMOUNT");
         entry.Fee = value("BUYER_FEE");
         entry.WillCall = text("WILLCALL");
         entry.Choice = text("WILLCALL_CHOICE");

@@ -1,5 +1,6 @@
 #include "auctions/saleroutines.h"
 
+#include "common/money.h"
 #include "common/paramlist.h"
 #include "frame/datamodule/dataconnection.h"
 
@@ -9,8 +10,10 @@ QVariant MoneyParam(const QVariant &amount)
 {
     if (!amount.isValid() || amount.isNull() || amount.toString().trimmed().isEmpty())
         return {};
-    // Amounts are kept in cents: two decimals say them exactly.
-    return QString::number(amount.toDouble(), 'f', 2);
+    const std::optional<Money> money = Money::fromVariant(amount);
+    if (!money)
+        throw ZException(QStringLiteral("\"%1\" is not an amount.").arg(amount.toString()));
+    return money->toDecimalText();
 }
 
 namespace {

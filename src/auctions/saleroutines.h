@@ -63,7 +63,8 @@ struct TSaleData
 };
 void CorrectSale(TDataConnection &connection, int auctionId, int inventoryId, const TSaleData &read, const TSaleData &corrected);
 
-// An amount as the routines take it: decimal text, null for none.
+// An amount as the routines take it: exact decimal text, null for none; a value that is no
+// amount is refused.
 QVariant MoneyParam(const QVariant &amount);
 
 } // namespace SaleRoutines

@@ -63,9 +63,12 @@ private:
     {
         TfrmEditCall editor(m_dm.get());
         editor.Confirm = [](const QString &) { return true; };
-        editor.AskSaleAmount = [this](double preset) {
-            m_presets << preset;
-            return m_saleAmount ? m_saleAmount(preset) : std::optional<double>(preset);
+        editor.AskSaleAmount = [this](Money preset) -> std::optional<Money> {
+            m_presets << preset.toDouble();
+            if (!m_saleAmount)
+                return preset;
+            const std::optional<double> answer = m_saleAmount(preset.toDouble());
+            return answer ? Money::fromDouble(*answer) : std::nullopt;
         };
         RunWhenShown(watcher, editor, [&editor, steps] {
             steps(editor);
