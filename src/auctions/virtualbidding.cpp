@@ -14,6 +14,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
@@ -86,6 +87,8 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
     resize(1180, 780);
     if (!connection && dataModule)
         m_connection->ConfigureFor(dataModule);
+    // The bid server sends the console its own lane's events.
+    m_connection->FollowedSaleLine = [this] { return SaleLineId; };
     Confirm = [this](const QString &question) {
         return QMessageBox::question(this, QStringLiteral("Confirm"), question) == QMessageBox::Yes;
     };
@@ -414,8 +417,14 @@ void TfrmVirtualBidding::buildControls()
     bottom->addWidget(cbAuto);
     bottom->addWidget(lblAutoTimer);
     bottom->addWidget(btnExit);
+    // The groups scroll where the screen is lower than they are; the bottom bar stays in view.
+    auto *content = Named("pnlContent", new QWidget(this));
+    content->setLayout(columns);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = Named("sbxContent", new TFitScrollArea(this));
+    scroll->setWidget(content);
     auto *outer = new QVBoxLayout(this);
-    outer->addLayout(columns, 1);
+    outer->addWidget(scroll, 1);
     outer->addLayout(bottom);
     outer->addWidget(stbVB);
 
@@ -970,11 +979,16 @@ void TfrmVirtualBidding::StartBidding()
     UndoTag = 0;
     UndoAmounts.clear();
     UndoInProgress = false;
+    bool opened = false;
     while (RowPresent()) {
         const std::optional<TStartPrice> price = AskStartPrice(CurrentCarId);
-        if (!price)
+        if (!price) {
+            if (opened)
+                takeBackOpening();
             break;
+        }
         openBidding();
+        opened = true;
         const bool placed = price->UseOnlineBid ? m_calls->RepeatLastBid(CurrentCarId)
                                                 : m_calls->PlaceBid(CurrentCarId, price->Amount, TBiddingCalls::Opening);
         if (placed) {
@@ -983,6 +997,23 @@ void TfrmVirtualBidding::StartBidding()
         }
     }
     UpdateActions();
+}
+
+// The start price cancelled after an opening bid that did not go through: bidding closes and the
+// vehicle is back on the block, so that the clerk can start it again or choose another.
+void TfrmVirtualBidding::takeBackOpening()
+{
+    tmrBidding->stop();
+    tmrClock->stop();
+    btnGone->setText(QStringLiteral("&Gone..."));
+    BidsOpen = SaleInProgress = GoingExpired = false;
+    cmbSaleLine->setEnabled(true);
+    for (const int status : {int(Paused), int(OnBlock)}) {
+        const QString refused = setStatus(CurrentCarId, status);
+        if (!refused.isEmpty())
+            addHistory(refused);
+    }
+    refreshVehicleRows(true);
 }
 
 void TfrmVirtualBidding::openBidding()
@@ -1391,6 +1422,9 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
         openCars();
         cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(SaleLineId));
         WaitingForSaleLine = false;
+        // From now on the bid server sends this lane's events.
+        if (m_connection->Connected())
+            m_connection->RegisterForAuction();
     }
     if (msgName.isEmpty() || msgName == QLatin1String("PRN") || msgName == QLatin1String("MSG") || msgName == QLatin1String("SALE_LINE_OPEN"))
         return;

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include "common/messages.h"
+
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStandardPaths>
@@ -36,11 +38,14 @@ class TestVirtualBidding : public QObject
     Q_OBJECT
 
     ManualClock m_clock;
+    SilentTransport *m_transport = nullptr; // the last console's
 
     std::unique_ptr<TfrmVirtualBidding> console(bool viewer, TdmMain *dm = nullptr)
     {
-        auto *connection = new TBidServerConnection(new SilentTransport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
+        m_transport = new SilentTransport;
+        auto *connection = new TBidServerConnection(m_transport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
         connection->IssueTicket = [] { return QStringLiteral("t"); };
+        connection->ActiveAuctionId = [] { return 7; };
         auto window = std::make_unique<TfrmVirtualBidding>(dm, nullptr, connection);
         connection->setParent(window.get());
         window->ViewerMode = viewer;
@@ -150,14 +155,19 @@ private Q_SLOTS:
         vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_CLOSED"}, {"sale_line_id", 5}}));
         QCOMPARE(vb->SaleLineId, 0);
         QVERIFY(vb->WaitingForSaleLine);
+        // The new line's events come from the bid server once the viewer follows that lane.
+        m_transport->active = true;
         vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_OPEN"}, {"auction_id", 7}, {"sale_line_id", 6}}));
         QCOMPARE(vb->SaleLineId, 6);
         QVERIFY(!vb->WaitingForSaleLine);
+        QVERIFY(!m_transport->sent.isEmpty());
+        QCOMPARE(m_transport->sent.constLast().first, Msg::BidRegister);
+        QCOMPARE(m_transport->sent.constLast().second.asString("SaleLines"), QStringLiteral("6"));
     }
 
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
     // (an invalid one: the grid's own) and the Clear Bid action its button carries.
-    static void scriptCars(OfflineDataModule<ScriptedConnection> &dm)
+    static void scriptCars(OfflineDataModule<ScriptedConnection> &dm, bool rereadUnsold = false)
     {
         dm.DataAccessEnabled = true;
         ScriptedConnection &connection = dm.connection;
@@ -174,8 +184,9 @@ private Q_SLOTS:
             return QVariantList{id, id - 800, QStringLiteral("A%1").arg(id - 900, 3, 10, QLatin1Char('0')), noSale, sold, saleDate,
                                 status, bidder, paid, billed, none, QString(), 0};
         };
-        // A vehicle's row read again (after its bid was cleared) is 904's; the list is all of them.
-        connection.answer(QStringLiteral("AI.id=:id"), columns, {car(904, none, 1, day, 0, 9111, 0, none)});
+        // A vehicle's row read again is 904's (after its bid was cleared), or unsold 908's; the list is all of them.
+        connection.answer(QStringLiteral("AI.id=:id"), columns,
+                          {rereadUnsold ? car(908, none, 0, none, 0, 0, 0, none) : car(904, none, 1, day, 0, 9111, 0, none)});
         connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
                           {car(901, day, 0, none, 0, 0, 0, none), car(902, none, 0, none, 1, 0, 0, none),
                            car(903, none, 0, none, 2, 0, 0, none), car(904, none, 1, day, 0, 9111, 0, none),
@@ -291,6 +302,39 @@ private Q_SLOTS:
         vb->NoSale();
         QVERIFY2(mainBar.contains(QStringLiteral("No Sale in process...")), qPrintable(mainBar.join(u'|')));
         QCOMPARE(mainBar.last(), QString());
+    }
+
+    // The opening bid refused, then the start price cancelled: bidding closes and the vehicle goes
+    // back on the block, so that the clerk can start it again or choose another.
+    void cancelledStartPriceGivesTheConsoleBack()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm, true);
+        auto vb = console(false, &dm);
+        dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), QStringLiteral("the bid server is away"));
+        vb->ShowError = [](const QString &) {};
+        int asked = 0;
+        vb->AskStartPrice = [&asked](int) -> std::optional<TfrmVirtualBidding::TStartPrice> {
+            if (++asked == 1)
+                return TfrmVirtualBidding::TStartPrice{500, false};
+            return std::nullopt;
+        };
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
+        vb->SetAsCurrentCar();
+        dm.connection.called.clear();
+        vb->StartBidding();
+        QCOMPARE(asked, 2);
+        QStringList statuses;
+        for (const auto &call : dm.connection.called) {
+            if (call.sql.contains(QLatin1String("SETSALELINESTATUS")))
+                statuses << QString::number(call.params.value("NSTATUS").toInt());
+        }
+        QCOMPARE(statuses, (QStringList{"2", "8", "1"}));
+        QVERIFY(!vb->BidsOpen);
+        QVERIFY(!vb->SaleInProgress);
+        QVERIFY(vb->cmbSaleLine->isEnabled());
+        QVERIFY(vb->btnSetAsCurrentCar->isEnabled());
+        QVERIFY(!vb->btnGone->isEnabled());
     }
 
     void carsListMenuAndMessageHistory()
