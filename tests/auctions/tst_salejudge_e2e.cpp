@@ -10,7 +10,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 
 #include <QProcess>
-#include <QSet>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,13 +117,17 @@ private Q_SLOTS:
         QVERIFY(m_clerk);
         std::unique_ptr<TfrmVirtualBidding> console = OpenClerkConsole(m_servers, m_clerk.get(), false);
         // The clerk opens at 100; when the bidders were quicker (the opening bid refused), the
-        // clerk leaves the start price to them rather than being asked again and again.
-        QSet<int> opened;
-        console->AskStartPrice = [&opened](int vehicle) -> std::optional<TfrmVirtualBidding::TStartPrice> {
-            if (opened.contains(vehicle))
+        // clerk takes the winning online bid as the start price, as often as another bid beats
+        // it to the database. Cancelling would close the bidding and put the vehicle back on the
+        // block. The cap only keeps a fault from asking forever.
+        QHash<int, int> asked;
+        console->AskStartPrice = [&asked](int vehicle) -> std::optional<TfrmVirtualBidding::TStartPrice> {
+            const int times = asked[vehicle]++;
+            if (times == 0)
+                return TfrmVirtualBidding::TStartPrice{100, false};
+            if (times > 100)
                 return std::nullopt;
-            opened.insert(vehicle);
-            return TfrmVirtualBidding::TStartPrice{100, false};
+            return TfrmVirtualBidding::TStartPrice{0, true};
         };
         QStringList errors;
         console->ShowError = [&errors](const QString &text) { errors << text; };
