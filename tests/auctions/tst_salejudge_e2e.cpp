@@ -9,6 +9,7 @@
 #include "common/zexception.h"
 #include "frame/datamodule/astaclientdataset.h"
 
+#include <QDebug>
 #include <QProcess>
 #include <QHash>
 #include <QTemporaryDir>
@@ -38,6 +39,28 @@ class TestSaleJudgeE2e : public QObject
     QProcess m_simulator;
 
     QString db(const QString &sql) { return m_servers.db->value(sql).toString(); }
+    // The failing vehicles' bids, sale and events, for the failure message.
+    QString whatHappened(const QString &vehicles)
+    {
+        QString text;
+        for (const QString &vehicle : vehicles.split(QLatin1Char(','))) {
+            text += QStringLiteral("\nvehicle %1 sold: %2\nbids:\n%3\nevents:\n%4\n")
+                        .arg(vehicle,
+                             db(QStringLiteral("SELECT format('amount %s buyer %s bidcurbid %s biduserid %s bidmaxbid %s', sale_amount, buyer_id, "
+                                               "bidcurbid, biduserid, bidmaxbid) FROM quendrix.pl_auction_inventory "
+                                               "WHERE auction_id = 961 AND inventory_id = %1")
+                                    .arg(vehicle)),
+                             db(QStringLiteral("SELECT string_agg(format('  #%s %s max %s by %s at %s %s', id, bid_amt, bid_max, bidder_id, "
+                                               "to_char(bid_datetime, 'HH24:MI:SS.US'), log_msg), E'\\n' ORDER BY id) FROM quendrix.pl_bid_history "
+                                               "WHERE auction_id = 961 AND inventory_id = %1")
+                                    .arg(vehicle)),
+                             db(QStringLiteral("SELECT string_agg(format('  %s %s status %s amt %s by %s', event_seq, msg_name, params->>'status', "
+                                               "params->>'amt', params->>'bidderid'), E'\\n' ORDER BY event_seq) "
+                                               "FROM quendrix.pl_vb_event WHERE auction_id = 961 AND params->>'inventory_id' = '%1'")
+                                    .arg(vehicle)));
+        }
+        return text;
+    }
     QStringList databaseArguments() const
     {
         return {QStringLiteral("--db-host"), m_servers.db->host(), QStringLiteral("--db-port"), QString::number(m_servers.db->port()),
@@ -187,13 +210,17 @@ private Q_SLOTS:
         QCOMPARE(db(QStringLiteral("SELECT count(DISTINCT inventory_id) FROM quendrix.pl_auction_inventory WHERE %1").arg(vehicles)),
                  QString::number(kVehicles));
         // Each at the highest bid the database took, to the bidder who placed it (no proxy
-        // maximum bids here, so that is the bid history's highest amount).
-        QCOMPARE(db(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory AI LEFT JOIN LATERAL "
+        // maximum bids here, and a bidder never bids against its own high bid, so that is the
+        // bid history's highest amount).
+        const QString wrong = db(QStringLiteral("SELECT string_agg(AI.inventory_id::text, ',') FROM quendrix.pl_auction_inventory AI LEFT JOIN LATERAL "
                                    "(SELECT H.bid_amt, H.bidder_id FROM quendrix.pl_bid_history H "
                                    "WHERE H.auction_id = 961 AND H.inventory_id = AI.inventory_id ORDER BY H.bid_amt DESC, H.id LIMIT 1) T "
                                    "ON true WHERE AI.%1 AND (AI.sale_amount IS DISTINCT FROM T.bid_amt OR AI.buyer_id IS DISTINCT FROM T.bidder_id)")
-                        .arg(vehicles)),
-                 QStringLiteral("0"));
+                        .arg(vehicles));
+        // The test log cuts a long failure message: what happened goes to the log whole.
+        if (!wrong.isEmpty())
+            qWarning().noquote() << whatHappened(wrong);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("not sold at the highest bid: ") + wrong));
         QCOMPARE(db(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE %1 AND (buyer_id < 2 OR sale_amount <= 100)")
                         .arg(vehicles)),
                  QStringLiteral("0"));
