@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         // Test mode keeps every test program's settings in one folder under HOME; the printer
         // set-up this program clears would race with other programs running beside it.
-        qputenv("HOME", m_dir.path().toLocal8Bit());
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
         QStandardPaths::setTestModeEnabled(true);
         const QString reports = m_dir.filePath(QStringLiteral("program/Shared/Reports"));
         QVERIFY(QDir().mkpath(reports));
