@@ -18,7 +18,6 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QLocale>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -851,7 +850,7 @@ void TfrmEditTowCall::updateTotals()
             return QStringLiteral("0.00");
         const QString sum = DataModule()->GetSQLValue(
             QStringLiteral("select sum(nvl(C.amount,0)) as amt from %1 C where C.tow_call_detail_id=%2").arg(table).arg(item.toLongLong()));
-        return QLocale().toString(sum.toDouble(), 'f', 2);
+        return Money::fromDecimalText(sum).value_or(Money()).format();
     };
     lblChargesTotal->setText(total(QStringLiteral("pl_tow_call_charges")));
     lblPaymentsTotal->setText(total(QStringLiteral("pl_tow_call_payments")));

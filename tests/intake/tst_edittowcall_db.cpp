@@ -13,6 +13,7 @@
 #include "testdb.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -147,6 +148,10 @@ private Q_SLOTS:
         ModalWatcher watcher;
         QString lastTruck, lastItem, movedPayment;
         QVariant towingAfterSet, towingAfterClear, globalTruck, itemLabel;
+        // The footer shows "#,##0.00" whatever the workstation's notation.
+        QString chargesFooter;
+        const QLocale workstation;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const int result = run(editor, watcher, call, [&] {
             itemLabel = field(editor.adsTowCallCars, "item_description");
             QVERIFY(!editor.DeleteTruck());
@@ -164,6 +169,7 @@ private Q_SLOTS:
             editor.adsCharges->FieldByName(QStringLiteral("amount"))->SetValue(20);
             QVERIFY(editor.PostCharge());
             editor.actRecalculateAll->trigger();
+            chargesFooter = editor.findChild<QLabel *>(QStringLiteral("lblChargesTotal"))->text();
 
             editor.actMarkInTow->trigger();
             towingAfterSet = field(editor.adsTowCallCars, "pickup_tow_call_truck_id");
@@ -182,7 +188,9 @@ private Q_SLOTS:
             editor.adsPayments->Cancel();
             editor.btnOk->click();
         });
+        QLocale::setDefault(workstation);
         QCOMPARE(result, 1);
+        QCOMPARE(chargesFooter, QStringLiteral("170.00"));
         // The item has a make alone: its label keeps it.
         QCOMPARE(itemLabel.toString(), QStringLiteral("FORD"));
         QCOMPARE(lastTruck, QStringLiteral("You Cannot Delete The Last Truck!"));

@@ -8,6 +8,7 @@
 #include "frame/datamodule/datasetmodel.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
+#include "common/decimal.h"
 
 #include "scriptedconnection.h"
 
@@ -171,6 +172,22 @@ private Q_SLOTS:
             QCOMPARE(w.grid->Model()->headerData(column, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
                      descending ? QColor(0xFF, 0xFF, 0x00) : QColor(0x80, 0x80, 0x80));
         }
+    }
+
+    // Amounts that travel as decimals sort by their value, not their text ("9.50" before
+    // "10.00"), with NULL first.
+    void decimalColumnSortsNumerically()
+    {
+        ScriptedConnection c;
+        c.columns = {{QStringLiteral("ID"), ColumnType::Integer, 0}, {QStringLiteral("AMOUNT"), ColumnType::Decimal, 12 * 65536 + 2}};
+        const auto amount = [](const char *text) { return QVariant::fromValue(*Decimal::fromText(QByteArrayView(text))); };
+        c.rows = {{qint64(1), amount("10.00")}, {qint64(2), amount("9.50")}, {qint64(3), QVariant()},
+                  {qint64(4), amount("-100.00")}, {qint64(5), amount("1234.56")}};
+        ListWindow w(c);
+        w.form.show();
+        w.ds.Open();
+        clickTitle(w.grid, w.grid->ColumnOfField(QStringLiteral("AMOUNT")));
+        QCOMPARE(idsInOrder(w.ds), (QList<qint64>{3, 4, 2, 1, 5}));
     }
 
     void sortKeepsCurrentRowAndColumns()

@@ -390,6 +390,22 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    // A decimal cell shows as a figure with two decimals, right-aligned, and gives its exact
+    // value to the code that asks for it.
+    void modelShowsDecimals()
+    {
+        ScriptedConnection c = chargesConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory_charges"));
+        TDataSetModel model(&ds);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ds.Open();
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("1234.50"));
+        QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("-0.10"));
+        QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(model.data(model.index(0, 1), TDataSetModel::ValueRole).value<Decimal>().toString(), QStringLiteral("1234.50"));
+    }
+
     // Chunks in quick succession reach the views together: the first at once, the rest when
     // the fetch ends or when they have waited long enough, never one announcement per chunk.
     void modelAnnouncesCloseChunksTogether()
