@@ -4,6 +4,9 @@
 // its code and the server's total apart; receipts are deleted and cleared, split prepaids
 // restored, with a sale line's paid flag and receipt never disagreeing. Sessions of another pool
 // change nothing.
+#include "accounting/buyerposting.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
 #include "testdb.h"
 
 #include <QSqlError>
@@ -362,6 +365,41 @@ private Q_SLOTS:
                        .arg(car)
                        .arg(m_pool));
         QCOMPARE(call(m_clerk, QStringLiteral("SELECT get_proceed_result(%1)::text").arg(car)), QStringList{QStringLiteral("949.75")});
+    }
+
+    // The desk's calls bind every id and amount (amounts of a thousand and more included) and
+    // read the answers apart.
+    void clientCalls()
+    {
+        OfflineDataModule<SqlConnection> dm(m_clerk);
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("234.56"));
+        const qint64 c = charge(QStringLiteral("1500.25"));
+        const qint64 r = receipt(m_pool, QStringLiteral("2734.81"), 10);
+        BuyerPosting::Selection selection;
+        selection.inventoryIds = {car};
+        selection.auctionIds = {m_auction};
+        selection.chargeIds = {c};
+        selection.vehiclesTotal = Money::fromDecimalText(u"1234.56").value();
+        selection.chargesTotal = Money::fromDecimalText(u"1500.25").value();
+        selection.floorPlanCompanyId = m_floorPlan;
+        QCOMPARE(BuyerPosting::postBuyerReceipt(dm.DataConnection(), r, selection), int(BuyerPosting::Posted));
+        QCOMPARE(value(QStringLiteral("SELECT fp_amount::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(),
+                 QStringLiteral("1234.56"));
+        QCOMPARE(BuyerPosting::postBuyerReceipt(dm.DataConnection(), r, selection), int(BuyerPosting::ReceiptGone));
+
+        const qint64 small = charge(QStringLiteral("0.40"));
+        const BuyerPosting::CompanyPayment changed = BuyerPosting::payCompanyCharges(
+            dm.DataConnection(), QStringLiteral("BUYER"), m_company, 0, 2, QStringLiteral("5"), {small}, Money::fromDecimalText(u"1000.40").value());
+        QCOMPARE(changed.code, 2);
+        QCOMPARE(changed.serverTotal.value_or(Money()).toDecimalText(), QStringLiteral("0.40"));
+        QCOMPARE(changed.receiptId, qint64(0));
+        const BuyerPosting::CompanyPayment paid = BuyerPosting::payCompanyCharges(
+            dm.DataConnection(), QStringLiteral("BUYER"), m_company, 0, 2, QStringLiteral("5"), {small}, Money::fromDecimalText(u"0.40").value());
+        QCOMPARE(paid.code, 0);
+        QVERIFY(paid.receiptId > 0);
+        QCOMPARE(BuyerPosting::undo(dm.DataConnection(), BuyerPosting::Undo::DeleteCompanyReceipt, paid.receiptId), QString());
+        QCOMPARE(BuyerPosting::undo(dm.DataConnection(), BuyerPosting::Undo::DeleteBuyerReceipt, r), QString());
+        QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
     }
 
     void cleanupTestCase()
