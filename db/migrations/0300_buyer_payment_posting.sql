@@ -320,77 +320,57 @@ BEGIN
 END
 $$;
 
--- A buyer receipt of the session's pool that may be undone; raises when there is none.
-CREATE FUNCTION pkg_pl_complex_payment.buyer_receipt_to_undo(ireceipt_id integer) RETURNS pl_buyer_payment_receipt
+-- Undoes a buyer receipt of the session's pool: its vehicles are unpaid again and its A/R
+-- charges open again. Deleting also opens its prepaids again and drops the payments taken on
+-- it; clearing keeps every payment the buyer made on it as an open A/R prepaid of the buyer
+-- company, while the rows the posting wrote itself (offsets, payments back to the buyer) go
+-- with the receipt.
+CREATE FUNCTION pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id integer, ikeep boolean) RETURNS varchar
 LANGUAGE plpgsql
 SET search_path = quendrix, oracle, pg_catalog, pg_temp
 AS $$
 DECLARE
     r pl_buyer_payment_receipt;
 BEGIN
+    IF ikeep AND NOT pl_session_action_right('actClearReceipt') THEN
+        RETURN 'You may not clear receipts.';
+    END IF;
+    IF NOT ikeep AND NOT pl_session_action_right('actDeleteReceipt') AND NOT pl_session_action_right('actDeleteReceiptRestricted') THEN
+        RETURN 'You may not delete receipts.';
+    END IF;
     SELECT * INTO r FROM pl_buyer_payment_receipt
     WHERE id = ireceipt_id AND pool_id = session_pool_id() AND nvl(vendor_company_id, 0) = 0 AND nvl(filing_id, 0) = 0
     FOR UPDATE;
-    RETURN r;
+    IF NOT FOUND THEN
+        RETURN 'There is no such buyer receipt.';
+    END IF;
+    UPDATE pl_auction_inventory SET is_paid = NULL, receipt_id = NULL WHERE receipt_id = r.id;
+    UPDATE pl_company_charges SET receipt_id = NULL WHERE receipt_id = r.id;
+    IF ikeep THEN
+        DELETE FROM pl_buyer_payment WHERE receipt_id = r.id AND nvl(auto, 0) <> 0;
+        UPDATE pl_buyer_payment
+        SET receipt_id = NULL, complex = 2, type = 4, vendor_or_buyer = 'BUYER',
+            company_id = coalesce(nullif(company_id, 0), pkg_pl_complex_payment.receipt_buyer_company(r)),
+            orgbox_id = coalesce(nullif(orgbox_id, 0), r.buyer_id, 0)
+        WHERE receipt_id = r.id;
+    ELSE
+        UPDATE pl_buyer_payment SET receipt_id = NULL
+        WHERE receipt_id = r.id AND nvl(complex, 0) <> 0 AND nvl(auto, 0) = 0;
+        DELETE FROM pl_buyer_payment WHERE receipt_id = r.id;
+    END IF;
+    DELETE FROM pl_buyer_payment_receipt WHERE id = r.id;
+    RETURN '';
 END
 $$;
-
--- Deletes a buyer receipt: its vehicles are unpaid again, its A/R charges and prepaids open
--- again, the payments taken on it are gone.
 CREATE FUNCTION pkg_pl_complex_payment.delete_buyer_payment_type_2(ireceipt_id integer, OUT oresult varchar)
-LANGUAGE plpgsql
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
+LANGUAGE sql
 AS $$
-DECLARE
-    r pl_buyer_payment_receipt := pkg_pl_complex_payment.buyer_receipt_to_undo(ireceipt_id);
-BEGIN
-    IF NOT pl_session_action_right('actDeleteReceipt') AND NOT pl_session_action_right('actDeleteReceiptRestricted') THEN
-        oresult := 'You may not delete receipts.';
-        RETURN;
-    END IF;
-    IF r.id IS NULL THEN
-        oresult := 'There is no such buyer receipt.';
-        RETURN;
-    END IF;
-    UPDATE pl_auction_inventory SET is_paid = NULL, receipt_id = NULL WHERE receipt_id = r.id;
-    UPDATE pl_company_charges SET receipt_id = NULL WHERE receipt_id = r.id;
-    UPDATE pl_buyer_payment SET receipt_id = NULL
-    WHERE receipt_id = r.id AND nvl(complex, 0) <> 0 AND nvl(auto, 0) = 0;
-    DELETE FROM pl_buyer_payment WHERE receipt_id = r.id;
-    DELETE FROM pl_buyer_payment_receipt WHERE id = r.id;
-    oresult := '';
-END
+    SELECT pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id, false)
 $$;
-
--- Removes a buyer receipt but keeps the money: its vehicles and A/R charges are open again, and
--- every payment the buyer made on it stays as an open A/R prepaid of the buyer company. Rows the
--- posting wrote itself (offsets, payments back to the buyer) go with the receipt.
 CREATE FUNCTION pkg_pl_complex_payment.clear_buyer_payment_type_2(ireceipt_id integer, OUT oresult varchar)
-LANGUAGE plpgsql
-SET search_path = quendrix, oracle, pg_catalog, pg_temp
+LANGUAGE sql
 AS $$
-DECLARE
-    r pl_buyer_payment_receipt := pkg_pl_complex_payment.buyer_receipt_to_undo(ireceipt_id);
-BEGIN
-    IF NOT pl_session_action_right('actClearReceipt') THEN
-        oresult := 'You may not clear receipts.';
-        RETURN;
-    END IF;
-    IF r.id IS NULL THEN
-        oresult := 'There is no such buyer receipt.';
-        RETURN;
-    END IF;
-    UPDATE pl_auction_inventory SET is_paid = NULL, receipt_id = NULL WHERE receipt_id = r.id;
-    UPDATE pl_company_charges SET receipt_id = NULL WHERE receipt_id = r.id;
-    DELETE FROM pl_buyer_payment WHERE receipt_id = r.id AND nvl(auto, 0) <> 0;
-    UPDATE pl_buyer_payment
-    SET receipt_id = NULL, complex = 2, type = 4, vendor_or_buyer = 'BUYER',
-        company_id = coalesce(nullif(company_id, 0), pkg_pl_complex_payment.receipt_buyer_company(r)),
-        orgbox_id = coalesce(nullif(orgbox_id, 0), r.buyer_id, 0)
-    WHERE receipt_id = r.id;
-    DELETE FROM pl_buyer_payment_receipt WHERE id = r.id;
-    oresult := '';
-END
+    SELECT pkg_pl_complex_payment.undo_buyer_receipt(ireceipt_id, true)
 $$;
 
 -- Joins the open pieces of a split payment back into one row: the original row (or the first
@@ -475,7 +455,7 @@ REVOKE ALL ON FUNCTION pkg_pl_complex_payment.get_proceed_result(integer), get_p
     pkg_pl_complex_payment.pl_post_buyer_receipt(integer, integer[], integer[], integer[], integer[], numeric, numeric, numeric,
                                                  integer),
     pkg_pl_complex_payment.pl_pay_company_charges(varchar, integer, integer, integer, varchar, integer[], numeric),
-    pkg_pl_complex_payment.buyer_receipt_to_undo(integer),
+    pkg_pl_complex_payment.undo_buyer_receipt(integer, boolean),
     pkg_pl_complex_payment.delete_buyer_payment_type_2(integer),
     pkg_pl_complex_payment.clear_buyer_payment_type_2(integer),
     pkg_pl_complex_payment.restore_original_payment(integer),
@@ -488,7 +468,7 @@ GRANT EXECUTE ON FUNCTION pkg_pl_complex_payment.get_proceed_result(integer), ge
     pkg_pl_complex_payment.pl_post_buyer_receipt(integer, integer[], integer[], integer[], integer[], numeric, numeric, numeric,
                                                  integer),
     pkg_pl_complex_payment.pl_pay_company_charges(varchar, integer, integer, integer, varchar, integer[], numeric),
-    pkg_pl_complex_payment.buyer_receipt_to_undo(integer),
+    pkg_pl_complex_payment.undo_buyer_receipt(integer, boolean),
     pkg_pl_complex_payment.delete_buyer_payment_type_2(integer),
     pkg_pl_complex_payment.clear_buyer_payment_type_2(integer),
     pkg_pl_complex_payment.restore_original_payment(integer),

@@ -23,10 +23,10 @@ TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
     adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
     adsUnpaid->SetSQL(QStringLiteral(
-        "select AI.auction_id, AI.inventory_id, I.ctrl_num, I.year, I.make, I.model, I.vin, A.code as auction, AI.sale_amount, AI.buyer_fee, I.sale_date "
-        "from pl_auction_inventory AI join pl_inventory I on I.id = AI.inventory_id join pl_auction A on A.id = AI.auction_id "
-        "where AI.buyer_id = :bidder and I.pool_id = :pool_id and nvl(AI.is_sold, 0) > 0 and nvl(AI.is_paid, 0) = 0 "
-        "order by I.sale_date, I.ctrl_num"));
+        "select U.auction_id, U.id as inventory_id, U.ctrl_num, U.year, U.make, U.model, U.vin, U.code as auction, U.sale_amount, "
+        "nvl(U.total_amount, 0) - nvl(U.sale_amount, 0) as total_fees, U.total_amount, U.the_date as sale_date "
+        "from v_pl_sold_unpaid U where U.buyer_id = :bidder and U.pool_id = :pool_id "
+        "order by U.the_date, U.code, U.sale_line_name, U.seq_order"));
     adsUnpaid->ParamByName(QStringLiteral("bidder"))->SetDataType(ParamType::Integer);
     adsUnpaid->ParamByName(QStringLiteral("pool_id"))->SetDataType(ParamType::Integer);
     auto *layout = new QVBoxLayout(pnlClient);
