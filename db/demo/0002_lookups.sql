@@ -59,18 +59,31 @@ INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES
     (24, '*', 'OpenStreetMap', 'https://www.openstreetmap.org/search?query=%s+%s+%s+%s'),
     (25, '*', 'OpenStreetMap', 'https://www.openstreetmap.org/directions?from=%s+%s+%s&to=%s+%s+%s');
 
--- A spreadsheet export (28) of pool DEMO and its menu name, hint and group (29, keyed by the
--- export's id).
-INSERT INTO qx_string (stringtype, skey, sdesc, svalue) VALUES
-    (28, 'DEMO', 'INVENTORY_ON_LOT',
-     'select ctrl_num, year, make, model, vin, pickup_date from pl_inventory where pool_id = :pool_id and pickup_date is not null and sale_date is null and closed_date is null order by ctrl_num'),
-    (28, '*', 'SOLD_LAST_30_DAYS',
-     'select ctrl_num, year, make, model, vin, sale_date, bid_paid from pl_inventory where pool_id = :pool_id and sale_date >= trunc(sysdate()) - 30 order by sale_date');
+-- The spreadsheet exports (28) of the "XLS Export Reports" menu, with the menu names, hints and
+-- group (29, keyed by the export's id) of two of them. Pool DEMO's take the dates and the vendor
+-- choice (its :predicate written into the text), and one writes no header row; every pool has
+-- the buyer list, without a 29 row (its name is its caption); DEMOW has one of its own.
+INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1) VALUES
+    (28, 'DEMO', 'VehiclesPickedUp',
+     'select I.ctrl_num, I.year, I.make, I.model, I.vin, to_char(I.pickup_date, ''MM/DD/YYYY'') as picked_up, L.name as yard '
+     'from pl_inventory I left join pl_location L on L.id = I.location_id where I.pool_id = :pool_id '
+     'and I.filing_id in (:predicate) and I.pickup_date >= to_date(:start_date, ''DD-MON-YYYY'') '
+     'and I.pickup_date < to_date(:end_date, ''DD-MON-YYYY'') + 1 order by I.pickup_date, I.ctrl_num', NULL),
+    (28, 'DEMO', 'YardCounts',
+     'select L.id, L.name, count(I.id) as vehicles from pl_location L left join pl_inventory I on I.location_id = L.id '
+     'and I.pickup_date is not null and I.sale_date is null and I.closed_date is null where L.pool_id = :pool_id '
+     'group by L.id, L.name order by L.name', 'NO_COLUMN_NAMES'),
+    (28, '*', 'BuyerList',
+     'select C.code as buyer_num, C.name, C.city, C.state, C.phone from pl_company C join pl_pool P '
+     'on P.buyer_domain_id = C.domain_id where P.id = :pool_id order by C.name', NULL),
+    (28, 'DEMOW', 'WestOnly',
+     'select ctrl_num, year, make, model from pl_inventory where pool_id = :pool_id and sale_date is null order by ctrl_num',
+     NULL);
 INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue2)
 SELECT 29, q.id::text, v.name, v.hint, v.grp
 FROM (VALUES
-    ('INVENTORY_ON_LOT', 'Vehicles On The Lot', 'Every vehicle picked up and not yet sold', 'Inventory'),
-    ('SOLD_LAST_30_DAYS', 'Sold In The Last 30 Days', 'Vehicles sold in the last thirty days', 'Sales')
+    ('VehiclesPickedUp', 'Vehicles Picked Up', 'The vehicles picked up between two days, by vendor', 'Inventory'),
+    ('YardCounts', 'Yard Counts', 'The vehicles on each yard, without a header row', 'Inventory')
 ) AS v (sdesc, name, hint, grp)
 JOIN qx_string q ON q.stringtype = 28 AND q.sdesc = v.sdesc;
 

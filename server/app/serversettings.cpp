@@ -103,6 +103,7 @@ QString ServerSettings::loadIni(const QString &path)
         {"StatementTimeout", &limits.statementTimeout},
         {"LockTimeout", &limits.lockTimeout},
         {"IdleInTransactionTimeout", &limits.idleInTransactionTimeout},
+        {"ExportTimeout", &limits.exportTimeout},
         {"KeepAliveIdle", &limits.keepAliveIdle},
         {"KeepAliveInterval", &limits.keepAliveInterval},
         {"KeepAliveCount", &limits.keepAliveCount},

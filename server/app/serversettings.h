@@ -28,6 +28,7 @@ struct ServerLimits
     int statementTimeout = 600;     // a client's statement runs at most this long
     int lockTimeout = 60;           // a statement waits at most this long for a lock
     int idleInTransactionTimeout = 120; // a transaction left idle this long is rolled back
+    int exportTimeout = 300;        // a database-defined export (XLS Export Reports) runs at most this long
     int keepAliveIdle = 60;         // TCP keep-alive of client connections: first probe after
     int keepAliveInterval = 10;     // ... then one every
     int keepAliveCount = 5;         // ... and the connection is dropped after this many unanswered

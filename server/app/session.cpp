@@ -704,6 +704,7 @@ void Session::openDatabase()
     std::unique_ptr<PgConnection> db = openRegisteredConnection(&m_backendPid);
     const QMutexLocker lock(&m_sqlMutex);
     m_sql = std::make_unique<SqlService>(std::move(db));
+    m_sql->setExportTimeout(m_context.settings.limits.exportTimeout);
 }
 
 void Session::sendSessionSettings(const LoginRequest &login)

@@ -7,6 +7,8 @@
 #include "positionalsql.h"
 #include "common/sqlparams.h"
 #include "statementgate.h"
+#include "storedexport.h"
+#include "common/reportforms.h"
 
 #include <QElapsedTimer>
 
@@ -78,6 +80,10 @@ auto SqlService::atomically(Work work) -> decltype(work())
 
 void SqlService::query(quint32 requestId, const SqlStatement &statement, FrameSink &sink)
 {
+    if (statement.params.contains(kStoredExportItem)) {
+        queryStoredExport(requestId, statement, sink);
+        return;
+    }
     const auto [sql, params] = prepare(statement);
     atomically([&, &sql = sql, &params = params] { stream(requestId, sql, params, sink); });
 }
@@ -138,6 +144,49 @@ void SqlService::stream(quint32 requestId, const QString &sql, const BoundParams
     }
     sendChunk();
     sink.sendFrame(FrameKind::ResultSetEnd, requestId, ResultSetEnd{rows}.encode());
+}
+
+void SqlService::queryStoredExport(quint32 requestId, const SqlStatement &statement, FrameSink &sink)
+{
+    // Its own read-only transaction: nothing the text names can write, whatever an
+    // administrator put into it.
+    if (m_db->inTransaction())
+        throw EDatabaseError(QStringLiteral("An export does not run inside a transaction"));
+    const ParamItem *idItem = statement.params.find(kStoredExportItem);
+    bool numeric = false;
+    const qint64 id = idItem ? idItem->toString().toLongLong(&numeric) : 0;
+    if (!numeric)
+        throw EDatabaseError(QStringLiteral("The export is named by its number"));
+    BoundParams idParam;
+    idParam.add(PgType::Int8, QByteArray::number(id));
+    // As the session: only the rows of its own pool, its pool's domain or every pool.
+    const PgResultPtr row = m_db->exec(
+        QStringLiteral("SELECT Q.svalue, Q.svalue1, Q.svalue3 FROM quendrix.qx_string Q "
+                       "JOIN quendrix.pl_pool P ON P.id = quendrix.session_pool_id() "
+                       "WHERE Q.id = $1 AND Q.stringtype = 28 AND (upper(Q.skey) = upper(P.code) "
+                       "OR upper(Q.skey) = upper(P.domain_shortname) OR upper(Q.skey) = '*')"),
+        idParam);
+    if (PQntuples(row.get()) != 1)
+        throw EDatabaseError(QStringLiteral("There is no export %1 for this pool").arg(id));
+    const auto piece = [&](int column) { return QString::fromUtf8(PQgetvalue(row.get(), 0, column)); };
+    SqlStatement composed;
+    composed.params = statement.params;
+    composed.params.removeAt(composed.params.indexOf(kStoredExportItem));
+    const StoredExportText text = ComposeStoredExport(piece(0), piece(1), piece(2), composed.params);
+    if (!text.refusal.isEmpty())
+        throw EDatabaseError(text.refusal);
+    composed.sql = text.sql;
+    const auto [sql, params] = prepare(composed);
+    m_db->exec(QStringLiteral("BEGIN READ ONLY"));
+    try {
+        m_db->exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(qint64(m_exportTimeout) * 1000));
+        stream(requestId, sql, params, sink);
+        m_db->exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (m_db->isUsable() && m_db->inTransaction())
+            m_db->exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 qint64 SqlService::run(const QString &sql, const BoundParams &params)

@@ -58,12 +58,18 @@ public:
     PgResultPtr execOwn(const QString &sql, const BoundParams &params);
 
     PgConnection &connection() { return *m_db; }
+    // How long a database-defined export may run, in seconds (0: no limit of its own).
+    void setExportTimeout(int seconds) { m_exportTimeout = seconds; }
 
 private:
     template<typename Work>
     auto atomically(Work work) -> decltype(work());
     void stream(quint32 requestId, const QString &sql, const BoundParams &params, FrameSink &sink);
+    // The query of the session's pool's export named by the statement's kStoredExportItem, in a
+    // read-only transaction of its own with the export time-out.
+    void queryStoredExport(quint32 requestId, const SqlStatement &statement, FrameSink &sink);
     qint64 run(const QString &sql, const BoundParams &params);
 
     std::unique_ptr<PgConnection> m_db;
+    int m_exportTimeout = 300;
 };

@@ -176,8 +176,8 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
             ParamList params;
             params.add(QStringLiteral("iid"), m_inventoryId);
             params.add(QStringLiteral("ifee_name"), change.label);
-            params.add(QStringLiteral("iold"), change.before.isNull() ? 0.0 : change.before.toDouble());
-            params.add(QStringLiteral("inew"), change.after.isNull() ? 0.0 : change.after.toDouble());
+            params.add(QStringLiteral("iold"), QVariant::fromValue(amountOf(change.before)));
+            params.add(QStringLiteral("inew"), QVariant::fromValue(amountOf(change.after)));
             adsMaster->Connection()->ExecSQL(
                 QStringLiteral("select pkg_pl_except_event.log_change_buyerfees(:iid, :ifee_name, :iold, :inew)"), params);
         }

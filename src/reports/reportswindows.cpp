@@ -2,10 +2,6 @@
 
 #include "frame/tabs/frameregistry.h"
 
-void TfrmSummary::InitDashboard()
-{
-}
-
 void RegisterReportsWindows(TFrameRegistry &registry)
 {
     registry.AddTabWindow<TfrmSummary>("TfrmSummary");

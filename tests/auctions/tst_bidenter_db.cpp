@@ -351,13 +351,13 @@ private Q_SLOTS:
             "FROM pl_auction_inventory ai JOIN pl_auction a ON a.id = ai.auction_id JOIN pl_pool p ON p.id = a.pool_id "
             "WHERE p.code = 'DEMO' AND a.type = 'Regular' AND trunc(a.the_date) = trunc(sysdate()) ");
         QCOMPARE(demo.value(QStringLiteral("SELECT count(DISTINCT ai.sale_line_id) || '/' || count(*) ") + today).toString(),
-                 QStringLiteral("2/8"));
+                 QStringLiteral("2/12"));
         QCOMPARE(demo.value(QStringLiteral("SELECT string_agg(v, ' ' ORDER BY v) FROM (SELECT CASE WHEN ai.is_sold = 1 THEN 'sold' "
                                            "WHEN ai.willcall = 'Yes' THEN 'willcall' WHEN ai.no_sale_date IS NOT NULL THEN 'nosale' "
                                            "WHEN ai.bidcurbid > 0 THEN 'online' END AS v ")
                             + today + QStringLiteral(") r WHERE v IS NOT NULL"))
                      .toString(),
-                 QStringLiteral("nosale online online online"));
+                 QStringLiteral("nosale online online online sold sold willcall willcall"));
         QCOMPARE(demo.value(QStringLiteral("SELECT count(*) FROM pl_auction a JOIN pl_pool p ON p.id = a.pool_id WHERE p.code = 'DEMO' "
                                            "AND a.date_online_bidders_added IS NOT NULL AND trunc(a.the_date) = trunc(sysdate()) "
                                            "AND p.auto_print_block_ticket = 1 AND p.auto_print_misc_doc = 1"))

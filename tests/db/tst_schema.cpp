@@ -845,7 +845,7 @@ FROM v;
                "where ((upper(Q.skey)=upper('DEMO')) or (upper(Q.skey)=upper('DEMO')) or (upper(Q.skey)=upper('*'))) "
                "and Q.stringtype=28 order by N.svalue2,N.sdesc,Q.sdesc"
             << QStringList{"report_name", "report_group"}
-            << "Vehicles On The Lot,Inventory;Sold In The Last 30 Days,Sales";
+            << "Vehicles Picked Up,Inventory;Yard Counts,Inventory;BuyerList,";
         QTest::newRow("title types") << QStringLiteral("select id,sdesc from qx_string where stringtype=21 and "
                                                        "skey=cast(%1 as varchar) order by sdesc")
                                             .arg(buyerDomain)
@@ -873,11 +873,11 @@ FROM v;
             << "1001,101,4250,325,4250,Carl Benson;1007,103,2900,250,2900,Grace Okafor;1008,103,1650,175,1650,Grace Okafor;"
                "1010,102,1800,175,1800,Luis Ortega;1011,102,2600,250,2600,Luis Ortega;1012,103,3400,250,3400,Grace Okafor;"
                "1304,302,2750,250,2750,Hank Moreau;1311,,2400,0,2400,Luis Ortega;1312,,1800,0,1800,Luis Ortega;"
-               "1313,,300,0,300,Luis Ortega";
+               "1313,,300,0,300,Luis Ortega;7801,,3100,250,3100,Omar Haddad;7802,,4650,325,4650,Omar Haddad";
         QTest::newRow("its fee follows the schedule")
             << "select F.fee from pl_auction_inventory AI, usp_pl_calculate_buyer_fee(AI.auction_id, AI.sale_line_id, "
                "AI.inventory_id, AI.buyer_id, AI.sale_amount) F where AI.is_sold = 1 order by AI.sale_amount"
-            << QStringList{"fee"} << "75;175;175;175;250;250;250;250;250;325";
+            << QStringList{"fee"} << "75;175;175;175;250;250;250;250;250;250;325;325";
         QTest::newRow("clear-bid check of the sold vehicle")
             << "select vendor_billed_date from pl_inventory I, pl_auction_inventory AI where I.id=(select id from pl_inventory "
                "where ctrl_num = 1001) and I.auction_id=(select auction_id from pl_inventory where ctrl_num = 1001) and "
@@ -887,7 +887,8 @@ FROM v;
                                          "I.id = AI.inventory_id join pl_auction A on A.id = AI.auction_id where "
                                          "trunc(A.the_date) = trunc(sysdate()) order by AI.run_number"
                                       << QStringList{"run_number", "make"}
-                                      << "A001,FORD;A002,TOYOTA;A003,HONDA;A004,FORD;A005,NISSAN;B001,TESLA;B002,TOYOTA;B003,CHEVROLET";
+                                      << "A001,FORD;A002,TOYOTA;A003,HONDA;A004,FORD;A005,NISSAN;A020,FORD;A021,HONDA;"
+                                         "A022,HYUNDAI;A023,TOYOTA;B001,TESLA;B002,TOYOTA;B003,CHEVROLET";
         QTest::newRow("registered for today") << "select paddle_num, online_bidder from pl_auction_buyers AB join pl_auction A on "
                                                  "A.id = AB.auction_id where trunc(A.the_date) = trunc(sysdate()) order by 1"
                                               << QStringList{"paddle_num", "online_bidder"}
@@ -897,7 +898,7 @@ FROM v;
         QTest::newRow("dashboard of the vendor domain")
             << "select S.* from pl_pool P, tn_stats(P.vendor_domain_id) S where P.code = 'DEMO'"
             << QStringList{"rpresale", "runawarded", "runpaid", "rneedtransport", "rintransit", "rawaitingtitle", "rincomplete"}
-            << "9,9,6,7,4,32,19";
+            << "11,9,8,7,4,32,19";
         // The old sale still open, with a vehicle for each desk: will calls waiting for the
         // seller, IF sales called since, and the sold, declined and unsold ones on neither.
         QTest::newRow("the sale to close at the call desks")

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QMenu;
+class TdmMainBASE;
 
 // A tab window of the main window: a borderless child that fills the frame's client area and is
 // found by its caption, which equals the name of its tab. Tab windows are created at start and
@@ -43,9 +44,23 @@ public:
     virtual void AfterDeleteRecord(const QString &key);
     virtual QString GetTableName() const { return TableName; }
 
+    // The data module of the session; the frame gives it to every tab window it takes in.
+    virtual void SetDataModule(TdmMainBASE *dataModule) { m_dataModule = dataModule; }
+    TdmMainBASE *DataModule() const { return m_dataModule; }
+
     // The window's "&Action" menu, shown in the main menu while the window is in front; none
     // in this base.
     virtual QMenu *ActionMenu() const { return nullptr; }
+    // All the menus the window shows in the main menu while it is in front (the action menu by
+    // default); a menu whose own action is hidden stays out of sight.
+    virtual QList<QMenu *> ActionMenus() const
+    {
+        QMenu *menu = ActionMenu();
+        return menu ? QList<QMenu *>{menu} : QList<QMenu *>{};
+    }
+    // Run once for every tab window at the first tab change after the login, before the window
+    // in front hears FirstShownAfterLogin.
+    virtual void FirstTabChangeAfterLogin() {}
     // Run once, when the first tab change after the login brings this window to the front.
     virtual void FirstShownAfterLogin() {}
     // At program end, before the windows go: false keeps the program running.
@@ -72,4 +87,6 @@ Q_SIGNALS:
 protected:
     // The tabs only decide which window is in front; closing one would leave its tab empty.
     void closeEvent(QCloseEvent *event) override;
+
+    TdmMainBASE *m_dataModule = nullptr;
 };

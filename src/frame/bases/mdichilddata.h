@@ -97,8 +97,7 @@ public:
     ~TfrmMDIChildData() override;
 
     // The data module whose connection the datasets use and to which the audit text goes.
-    void SetDataModule(TdmMainBASE *dataModule);
-    TdmMainBASE *DataModule() const { return m_dataModule; }
+    void SetDataModule(TdmMainBASE *dataModule) override;
 
     QFrame *pnlTop;
     QFrame *pnlTopInside;
@@ -234,7 +233,6 @@ private:
     };
     QList<Rule> m_rules;
     QList<TListColumn> m_columns;
-    TdmMainBASE *m_dataModule = nullptr;
     bool m_active = false;
     // An edit of this list's own editor runs: it re-reads the row itself when the editor ends.
     bool m_editing = false;

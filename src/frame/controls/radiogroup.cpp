@@ -2,13 +2,13 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 TRadioGroup::TRadioGroup(const QString &caption, QWidget *parent)
     : QGroupBox(caption, parent)
     , m_group(new QButtonGroup(this))
 {
-    new QVBoxLayout(this);
+    new QGridLayout(this);
     connect(m_group, &QButtonGroup::idClicked, this, &TRadioGroup::itemIndexChanged);
 }
 
@@ -22,8 +22,14 @@ void TRadioGroup::SetItems(const QStringList &items)
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items.at(i), this);
         m_group->addButton(button, i);
-        layout()->addWidget(button);
+        static_cast<QGridLayout *>(layout())->addWidget(button, i / m_columns, i % m_columns);
     }
+}
+
+void TRadioGroup::SetColumns(int columns)
+{
+    m_columns = qMax(1, columns);
+    SetItems(Items());
 }
 
 QStringList TRadioGroup::Items() const

@@ -13,6 +13,8 @@ public:
     explicit TRadioGroup(const QString &caption, QWidget *parent = nullptr);
 
     void SetItems(const QStringList &items);
+    // The buttons fill this many columns, row by row (one by default).
+    void SetColumns(int columns);
     QStringList Items() const;
     int ItemIndex() const;
     void SetItemIndex(int index);
@@ -22,4 +24,5 @@ Q_SIGNALS:
 
 private:
     QButtonGroup *m_group;
+    int m_columns = 1;
 };

@@ -242,7 +242,8 @@ double TField::AsFloat() const
 Money TField::AsMoney() const
 {
     const QVariant v = Value();
-    if (!v.isValid() || v.isNull())
+    // No amount, null or blank text, reads as 0, as it does in the sums of the database.
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
         return Money();
     if (const std::optional<Money> amount = Money::fromVariant(v))
         return *amount;
@@ -413,6 +414,15 @@ TParam *TAstaClientDataSet::AddParam(const QString &name, ParamDirection directi
     }
     m_params.push_back(std::make_unique<TParam>(name, direction, type));
     return m_params.back().get();
+}
+
+void TAstaClientDataSet::SetParamValues(const ParamList &params)
+{
+    for (const ParamItem &item : params) {
+        TParam *param = AddParam(item.name(), ParamDirection::Input, item.type());
+        param->SetValue(item.toVariant());
+        param->SetDataType(item.type());
+    }
 }
 
 void TAstaClientDataSet::ClearParams()

@@ -147,6 +147,9 @@ public:
     TParam *AddParam(const QString &name, ParamDirection direction = ParamDirection::Input,
                      ParamType type = ParamType::Null);
     void ClearParams();
+    // Each item as the input parameter of its name, with its value and type (added when the SQL
+    // text does not name it).
+    void SetParamValues(const ParamList &params);
 
     // Macro parameters: ":name" placeholders replaced by SQL text before the query goes out.
     // Only code builds macro texts, from fixed fragments and quoted values.

@@ -227,10 +227,8 @@ void TfrmMainBase::BindDataModule(TdmMainBASE *dataModule)
 {
     m_dataModule = dataModule;
     const QList<TfrmMDIChildBase *> children = MDIChildren();
-    for (TfrmMDIChildBase *child : children) {
-        if (auto *list = qobject_cast<TfrmMDIChildData *>(child))
-            list->SetDataModule(dataModule);
-    }
+    for (TfrmMDIChildBase *child : children)
+        child->SetDataModule(dataModule);
     connect(dataModule, &TdmMainBASE::statusPanelText, this, &TfrmMainBase::SetPanelText);
     connect(dataModule, &TdmMainBASE::autoHintChanged, this, &TfrmMainBase::SetAutoHint);
     connect(dataModule, &TdmMainBASE::repaintRequested, this, [this] { repaint(); });
@@ -259,8 +257,8 @@ void TfrmMainBase::AddMDIChild(TfrmMDIChildBase *child)
     connect(child, &QObject::destroyed, window, &QObject::deleteLater);
     connect(child, &TfrmMDIChildBase::statusPanelText, this, &TfrmMainBase::SetPanelText);
     connect(child, &TfrmMDIChildBase::rowCount, this, &TfrmMainBase::ShowRowCount);
-    if (auto *list = qobject_cast<TfrmMDIChildData *>(child); list && m_dataModule)
-        list->SetDataModule(m_dataModule);
+    if (m_dataModule)
+        child->SetDataModule(m_dataModule);
     window->showMaximized();
 }
 
@@ -342,14 +340,19 @@ void TfrmMainBase::tabMainChange(int newTab, bool &allowChange)
 
 void TfrmMainBase::mergeActionMenu(TfrmMDIChildBase *child)
 {
-    QMenu *menu = child ? child->ActionMenu() : nullptr;
-    if (menu == m_mergedMenu)
+    const QList<QMenu *> menus = child ? child->ActionMenus() : QList<QMenu *>();
+    QList<QPointer<QMenu>> wanted;
+    for (QMenu *menu : menus)
+        wanted << menu;
+    if (wanted == m_mergedMenus)
         return;
-    if (m_mergedMenu)
-        mnuMain->removeAction(m_mergedMenu->menuAction());
-    m_mergedMenu = menu;
-    // The window's own menu sits among the frame's menus, before Help.
-    if (menu)
+    for (const QPointer<QMenu> &merged : std::as_const(m_mergedMenus)) {
+        if (merged)
+            mnuMain->removeAction(merged->menuAction());
+    }
+    m_mergedMenus = wanted;
+    // The window's own menus sit among the frame's menus, before Help.
+    for (QMenu *menu : menus)
         mnuMain->insertMenu(mnuHelp->menuAction(), menu);
 }
 

@@ -219,7 +219,7 @@ private:
     // Placeholders not bound yet, with the rule they take once bound.
     QHash<QAction *, std::function<bool()>> m_placeholders;
     QPointer<TfrmMDIChildBase> m_front;
-    QPointer<QMenu> m_mergedMenu;
+    QList<QPointer<QMenu>> m_mergedMenus;
     QPointer<TdmMainBASE> m_dataModule;
     bool m_autoHint = true;
     bool m_shown = false;

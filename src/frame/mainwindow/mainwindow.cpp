@@ -128,6 +128,9 @@ void TfrmMain::tabMainChange(int newTab, bool &allowChange)
     TfrmMainBase::tabMainChange(newTab, allowChange);
     if (!FirstTabChange || !Services.DataAccessEnabled || !Services.DataAccessEnabled())
         return;
+    const QList<TfrmMDIChildBase *> children = MDIChildren();
+    for (TfrmMDIChildBase *window : children)
+        window->FirstTabChangeAfterLogin();
     TfrmMDIChildBase *child = ActiveMDIChild();
     if (newTab >= 0 && child
         && child->Caption().trimmed().compare(tabMain->Tabs()[newTab].trimmed(), Qt::CaseInsensitive) == 0)
@@ -201,6 +204,11 @@ void TfrmMain::FormShow()
 }
 
 bool TfrmMain::FormCloseQuery()
+{
+    return ConfirmExit();
+}
+
+bool TfrmMain::ConfirmExit()
 {
     if (Services.ClosingForced && Services.ClosingForced())
         PromptOnExitArmed = false;

@@ -81,6 +81,10 @@ public:
     bool PromptOnExitArmed = true;
     // The user setting "PromptOnExit" as read once per run; -1 until read.
     int PromptOnExitSetting = -1;
+    // The exit question that the main window and the tab windows which close with it share:
+    // asked while armed and the setting is above 0; Yes disarms it, so no other window asks
+    // again. False keeps the program running.
+    bool ConfirmExit();
 
     void BindDataModule(TdmMainBASE *dataModule) override;
 

@@ -54,10 +54,25 @@ struct BarcodePrimitive
 
 using PagePrimitive = std::variant<TextPrimitive, FillPrimitive, LinePrimitive, ImagePrimitive, BarcodePrimitive>;
 
+// A band as it was printed on a page: the items it drew are items[first] up to items[last - 1].
+// A band that goes on over a page break has one entry per page, the later ones continued.
+struct PrintedBand
+{
+    Band::Type type = Band::Type::MasterData;
+    QString name;
+    int first = 0;
+    int last = 0;
+    bool continued = false;
+
+    bool isData() const { return type == Band::Type::MasterData || type == Band::Type::DetailData; }
+};
+
 struct RenderedPage
 {
     QSizeF size; // paper, mm
     QList<PagePrimitive> items;
+    // The bands in the order they were printed (for exports that take a report apart by rows).
+    QList<PrintedBand> bands;
 
     // The texts on the page in drawing order (for tests and find in the preview).
     QStringList texts() const;

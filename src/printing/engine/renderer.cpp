@@ -761,6 +761,7 @@ private:
             }
             RenderedPage &page = pages.last();
             const bool lastPart = cut >= height - kEpsilon;
+            const int firstItem = int(page.items.size());
             for (const Piece &p : pieces) {
                 const double top = p.box.top();
                 if (p.lines.isEmpty()) {
@@ -773,6 +774,8 @@ private:
                 }
                 emitLines(p, done, cut, left, page);
             }
+            // Recorded whatever the band drew, so that a row of empty fields still counts as a row.
+            page.bands.append({band.band->type, band.band->name, firstItem, int(page.items.size()), done > 0});
             if (flow == Flow::Stay)
                 return true;
             m_y += cut - done;

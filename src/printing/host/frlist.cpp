@@ -159,13 +159,7 @@ bool TfrmFRList::openQuery(TAstaClientDataSet *dataSet, const QString &sql, cons
         }
     }
     dataSet->SetSQL(sql);
-    for (const ParamItem &item : kept) {
-        TParam *param = dataSet->FindParam(item.name());
-        if (!param)
-            param = dataSet->AddParam(item.name());
-        param->SetValue(item.toVariant());
-        param->SetDataType(item.type());
-    }
+    dataSet->SetParamValues(kept);
     dataSet->Open();
     return true;
 }

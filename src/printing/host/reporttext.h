@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/reportforms.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +20,6 @@ QString QuoteVariableValue(const QString &value);
 // Integers joined by commas (blanks around them allowed), at least one.
 bool IsReportIdList(const QString &text);
 
-// The vendor predicate in one of its fixed forms: empty, one office id, or one of the three
-// sub-selects with an integer filled in.
-bool IsReportPredicate(const QString &text);
 
 // Empty when a parameter's value may go to the report SQL; else the message that stops the run.
 // Parameters whose value becomes part of the SQL text (id lists, the predicate) are accepted

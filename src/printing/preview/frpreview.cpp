@@ -4,6 +4,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "printing/engine/pageoutput.h"
 #include "printing/export/datafiles.h"
+#include "printing/export/reportrows.h"
 #include "printing/preview/printchoice.h"
 #include "printing/routing/printerrouting.h"
 #include "frame/ucl/mailclient.h"
@@ -127,16 +128,14 @@ TfrmFRPreview::TfrmFRPreview(QWidget *parent) : QDialog(parent)
     m_btnCSV = NamedToolButton(bar, "btnCSV", tr("Export"), QStringLiteral("Export"));
     m_btnEMail = NamedToolButton(bar, "btnEMail", tr("E-mail"), QStringLiteral("EMail"));
     for (QToolButton *button : {m_btnCSV, m_btnEMail}) {
-        connect(button, &QToolButton::clicked, this, [this, button] {
-            SetMailFlag(button == m_btnEMail);
-            m_popFormats->popup(button->mapToGlobal(QPoint(0, button->height() * 3 / 2)));
-        });
+        button->setAccessibleName(button->toolTip());
+        connect(button, &QToolButton::clicked, this, [this, button] { OpenFormatMenu(button, button == m_btnEMail); });
     }
 
-    QHBoxLayout *barLayout = ButtonRow({m_cboZoom, m_btnFirst, m_btnPrior, m_edtPage, m_lblPages, m_btnNext, m_btnLast,
-                                        m_edtFind, m_btnFind, m_btnPrint, m_btnCSV, m_btnEMail});
-    barLayout->setContentsMargins(4, 4, 4, 4);
-    bar->setLayout(barLayout);
+    m_barLayout = ButtonRow({m_cboZoom, m_btnFirst, m_btnPrior, m_edtPage, m_lblPages, m_btnNext, m_btnLast,
+                             m_edtFind, m_btnFind, m_btnPrint, m_btnCSV, m_btnEMail});
+    m_barLayout->setContentsMargins(4, 4, 4, 4);
+    bar->setLayout(m_barLayout);
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("frPreview1"));
@@ -398,13 +397,31 @@ QString TfrmFRPreview::ExportFileName(const QString &chosen, const QString &exte
     return folder.isEmpty() ? plain : QDir(folder).filePath(plain);
 }
 
+QString TfrmFRPreview::PlainTitleName(const QString &title)
+{
+    // Titles run over lines and name dates and ranges ("Pick-Up/Pay-Out Report from ..."): line
+    // breaks become blanks and what a file name cannot hold becomes "-", so the receiver still
+    // reads the title and the name cannot leave its folder.
+    static const QString forbidden = QStringLiteral("/\\<>:\"|?*");
+    QString name;
+    for (const QChar c : title) {
+        if (c.unicode() < 32 || c.isSpace())
+            name += u' ';
+        else if (forbidden.contains(c))
+            name += u'-';
+        else
+            name += c;
+    }
+    name = name.simplified();
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("Report") : name;
+}
+
 QString TfrmFRPreview::MailFileName(const QString &folder, const QString &title, const QString &extension)
 {
-    // The title is the name the receiver sees, so it stays as it is; it only may not lead out of
-    // the folder or hold characters no file name should.
-    if (title == QStringLiteral(".") || title == QStringLiteral("..") || !IsFileNamePart(title))
-        return QString();
-    QString name = title;
+    QString name = PlainTitleName(title);
     if (!name.toUpper().endsWith(extension.toUpper()))
         name += extension;
     return QDir(folder).filePath(name);
@@ -418,8 +435,43 @@ QString TfrmFRPreview::ExportPdf()
 
 void TfrmFRPreview::UpdateFormatMenu()
 {
+    // A grid print writes its rows, any other report its printed rows.
     for (QAction *item : m_popFormats->actions())
-        item->setEnabled(item->data().toInt() == efPDF || m_hasGrid);
+        item->setEnabled(!m_pages.isEmpty() || m_hasGrid);
+}
+
+bool TfrmFRPreview::OpenFormatMenu(QToolButton *button, bool mail)
+{
+    if (m_pages.isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("There is nothing to process!!!"));
+        return false;
+    }
+    SetMailFlag(mail);
+    m_popFormats->popup(button->mapToGlobal(QPoint(0, button->height() * 3 / 2)));
+    return true;
+}
+
+void TfrmFRPreview::SetEmbedded(bool embedded)
+{
+    m_embedded = embedded;
+    setWindowFlags(embedded ? Qt::Widget : Qt::Dialog);
+    setModal(!embedded);
+    // Changing the flags hides the window; inside another one it shows with it.
+    if (embedded)
+        show();
+    updateControls();
+}
+
+void TfrmFRPreview::reject()
+{
+    if (!m_embedded)
+        QDialog::reject();
+}
+
+void TfrmFRPreview::AddToolButton(QToolButton *button)
+{
+    button->setParent(m_btnEMail->parentWidget());
+    m_barLayout->insertWidget(m_barLayout->indexOf(m_btnEMail) + 1 + m_addedButtons++, button);
 }
 
 QString TfrmFRPreview::ExportFile(ExportFormat format)
@@ -427,7 +479,7 @@ QString TfrmFRPreview::ExportFile(ExportFormat format)
     static const QString extensions[] = {QStringLiteral(".PDF"), QStringLiteral(".CSV"), QStringLiteral(".XLS")};
     static const QString filters[] = {QStringLiteral("PDF Files (*.PDF *.pdf)"), QStringLiteral("CSV Files (*.CSV *.csv)"),
                                       QStringLiteral("XLS Files (*.XLS *.xls)")};
-    if (format != efPDF && !m_hasGrid)
+    if (m_pages.isEmpty() && !m_hasGrid)
         return QString();
     const QString &extension = extensions[format];
     QString fileName;
@@ -451,10 +503,10 @@ QString TfrmFRPreview::ExportFile(ExportFormat format)
             written = writePdf(m_pages, fileName, &error, m_title);
             break;
         case efCSV:
-            written = WriteGridPrintCsv(m_grid, fileName);
+            written = m_hasGrid ? WriteGridPrintCsv(m_grid, fileName) : WriteReportCsv(m_pages, fileName);
             break;
         case efXLS:
-            written = WriteGridPrintXls(m_grid, fileName);
+            written = m_hasGrid ? WriteGridPrintXls(m_grid, fileName) : WriteReportXls(m_pages, fileName);
             break;
         }
     }
@@ -478,15 +530,6 @@ QString TfrmFRPreview::ExportFile(ExportFormat format)
 
 namespace {
 
-QString csvCell(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 // The grid print's fields that exist in its dataset, with their titles.
 QList<std::pair<const TField *, QString>> gridColumns(const TGridPrint &grid)
 {
@@ -507,13 +550,13 @@ bool WriteGridPrintCsv(const TGridPrint &grid, const QString &fileName)
     const auto columns = gridColumns(grid);
     QStringList line;
     for (const auto &column : columns)
-        line << csvCell(column.second);
+        line << DelimitedCell(column.second, u',');
     QString text = line.join(u',') + QStringLiteral("\r\n");
     TAstaClientDataSet *dataSet = grid.DataSet;
     for (int row = 0; row < dataSet->RecordCount(); ++row) {
         line.clear();
         for (const auto &column : columns)
-            line << csvCell(TField::ValueText(dataSet->CellValue(row, column.first->Index())));
+            line << DelimitedCell(TField::ValueText(dataSet->CellValue(row, column.first->Index())), u',');
         text += line.join(u',') + QStringLiteral("\r\n");
     }
     QSaveFile file(fileName);
@@ -592,8 +635,9 @@ void TfrmFRPreview::updateControls()
     }
     m_lblPages->setText(tr("of %1").arg(count));
     m_btnPrint->setEnabled(any);
-    m_btnCSV->setEnabled(any);
-    m_btnEMail->setEnabled(any);
+    // Embedded, the buttons stay and tell the user when there is nothing to export.
+    m_btnCSV->setEnabled(any || m_embedded);
+    m_btnEMail->setEnabled(any || m_embedded);
     m_btnFind->setEnabled(any);
     {
         const QSignalBlocker block(m_cboZoom);

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -101,8 +102,20 @@ public:
     QString ExportPdf();
     // One item of the format menu: with the mail flag the file goes to the run's temporary folder
     // under the report title and is mailed; otherwise the save dialog names it and the user may
-    // open it. CSV and XLS need a grid print. The file written, or empty.
+    // open it. CSV and XLS hold a grid print's rows, or else the report's printed data rows (CSV
+    // separated by ";"). The file written, or empty.
     QString ExportFile(ExportFormat format);
+    // What the export and e-mail buttons do: the format menu under the button with the mail flag
+    // set or cleared; an empty preview says "There is nothing to process!!!" instead (false).
+    bool OpenFormatMenu(QToolButton *button, bool mail);
+    // Shown inside another window (the Reports tab) instead of as a dialog of its own; the export
+    // buttons then stay enabled while the preview is empty.
+    void SetEmbedded(bool embedded);
+    bool Embedded() const { return m_embedded; }
+    // A button of the window that holds the preview, after the preview's own buttons.
+    void AddToolButton(QToolButton *button);
+    QToolButton *ExportButton() const { return m_btnCSV; }
+    QToolButton *EMailButton() const { return m_btnEMail; }
     // Set by the button that opens the format menu: the e-mail button sets it, export clears it.
     void SetMailFlag(bool mail) { m_mail = mail; }
     bool MailFlag() const { return m_mail; }
@@ -127,10 +140,16 @@ public:
     // name is left.
     static QString ExportFileName(const QString &chosen, const QString &extension);
     static QString PdfFileName(const QString &chosen) { return ExportFileName(chosen, QStringLiteral(".PDF")); }
-    // The file a mailed export goes to: the folder, then the title unchanged, then the extension
-    // unless the title ends with it. Empty when the title names a folder or holds a control
-    // character, so that it cannot leave the folder.
+    // A report title as a plain file name: line breaks and blanks runs become one blank, the
+    // characters a file name cannot hold (separators, ":", "*", "?", quotes, "<", ">", "|") "-",
+    // no leading dots; "Report" when nothing is left.
+    static QString PlainTitleName(const QString &title);
+    // The file a mailed export goes to: the folder, the title as a plain file name, then the
+    // extension unless the name ends with it.
     static QString MailFileName(const QString &folder, const QString &title, const QString &extension);
+
+    // Embedded, Escape must not close the preview out of its window.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -143,6 +162,9 @@ private:
     TGridPrint m_grid;
     bool m_hasGrid = false;
     bool m_mail = false;
+    bool m_embedded = false;
+    int m_addedButtons = 0;
+    QHBoxLayout *m_barLayout = nullptr;
     std::function<void()> m_onPrint;
     QString m_title;
     int m_current = -1;

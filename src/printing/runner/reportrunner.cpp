@@ -1,5 +1,7 @@
 #include "printing/runner/reportrunner.h"
 
+#include "common/reportforms.h"
+
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "printing/documents/documentflow.h"
@@ -212,18 +214,27 @@ void TReportRunner::RunReportInPreviewForm(const QString &fileName, const ParamL
 void TReportRunner::RunQueryExport(const QString &sql, const ParamList &params, const QString &fileName,
                                    bool noColumnNames, int outputKind)
 {
+    exportQuery(sql, KeepNamedParams(params, sql), fileName, noColumnNames, outputKind);
+}
+
+void TReportRunner::RunStoredExport(int exportId, const ParamList &params, const QString &fileName, bool noColumnNames,
+                                    int outputKind)
+{
+    // The text only names the export: the server runs what the row holds, whatever comes here.
+    ParamList named = params;
+    named.add(QString(kStoredExportItem), qint64(exportId));
+    exportQuery(QStringLiteral("/* stored export %1 */").arg(exportId), named, fileName, noColumnNames, outputKind);
+}
+
+void TReportRunner::exportQuery(const QString &sql, const ParamList &params, const QString &fileName,
+                                bool noColumnNames, int outputKind)
+{
     setStatus(QStringLiteral("Executing Oracle SQL Query to build the Report..."));
     TAstaClientDataSet *master = m_host->adsMaster;
     master->Close();
     master->ClearParams();
     master->SetSQL(sql);
-    for (const ParamItem &item : KeepNamedParams(params, sql)) {
-        TParam *param = master->FindParam(item.name());
-        if (!param)
-            param = master->AddParam(item.name());
-        param->SetValue(item.toVariant());
-        param->SetDataType(item.type());
-    }
+    master->SetParamValues(params);
     try {
         master->Open();
     } catch (...) {

@@ -49,6 +49,10 @@ public:
     // (always bound) and writes its rows: 1 XLS, 2 comma, any other tab.
     void RunQueryExport(const QString &sql, const ParamList &params, const QString &fileName, bool noColumnNames,
                         int outputKind);
+    // As RunQueryExport for a database-defined export: the server runs the query of the string
+    // table's row with that id itself (read-only), with the caller's parameters.
+    void RunStoredExport(int exportId, const ParamList &params, const QString &fileName, bool noColumnNames,
+                         int outputKind);
 
     // The outside parts; defaults are dialogs and boxes.
     // The save dialog: the proposed name and the default extension; the chosen path or empty.
@@ -65,6 +69,8 @@ private:
     // The save dialog, the empty check, the writing and the open-or-error question.
     void exportRows(TAstaClientDataSet *dataSet, const QString &fileName, int outputKind, bool withHeader,
                     const QString &noRowsText, const QString &statusText);
+    void exportQuery(const QString &sql, const ParamList &params, const QString &fileName, bool noColumnNames,
+                     int outputKind);
 
     TfrmFRList *m_host;
     TdmMain *m_dataModule;

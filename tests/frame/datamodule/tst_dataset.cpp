@@ -215,6 +215,24 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EConvertError, amount->AsMoney());
     }
 
+    // Fields of other types read as amounts too: a float through the named conversion, blank
+    // text as no amount (0), decimal text exactly; other text is refused.
+    void amountsFromOtherColumns()
+    {
+        ScriptedConnection c = carsConnection();
+        TAstaClientDataSet ds(nullptr, &c);
+        ds.SetSQL(QStringLiteral("select * from pl_inventory"));
+        ds.Open();
+        QCOMPARE(ds.FieldByName(QStringLiteral("sale_amount"))->AsMoney(), Money::fromCents(150050));
+        TField *text = ds.FieldByName(QStringLiteral("ctrl_num"));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, text->AsMoney());
+        text->SetValue(QStringLiteral(" "));
+        QCOMPARE(text->AsMoney(), Money());
+        text->SetValue(QStringLiteral("12.50"));
+        QCOMPARE(text->AsMoney(), Money::fromCents(1250));
+        ds.Cancel();
+    }
+
     // Typed text is read in the workstation's notation, then as amounts are shown; what cannot
     // be read, or that the column would round, is refused naming the field, and the field and
     // the dataset's state stay as they were.

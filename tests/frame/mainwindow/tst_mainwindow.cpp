@@ -662,7 +662,15 @@ private Q_SLOTS:
         window->SelectTab(QStringLiteral("Locate"));
         QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Tools/mnuMain", "&Sale Day/mnuMain",
                                            "&Action/frmLocate", "&Help/mnuMain"}));
+        // The Reports tab brings both of its catalogue menus; only the one of the pool shows.
         window->SelectTab(QStringLiteral("Reports"));
+        QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Tools/mnuMain", "&Sale Day/mnuMain",
+                                           "&Reports/frmReports", "&Reports/frmReports", "&Help/mnuMain"}));
+        int shown = 0;
+        for (const QAction *action : window->mnuMain->actions())
+            shown += action->text() == u"&Reports" && action->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 1);
+        window->SelectTab(QStringLiteral("Summary"));
         QCOMPARE(topMenus(), (QStringList{"&File/mnuMain", "A&dmin/mnuMain", "&Tools/mnuMain", "&Sale Day/mnuMain",
                                            "&Help/mnuMain"}));
     }

@@ -259,7 +259,7 @@ private Q_SLOTS:
                                     << QStringList{QStringLiteral("Sales List for Auctions on ") + day, QStringLiteral("Lane A"),
                                                    QStringLiteral("A001"), QStringLiteral("1002"), QStringLiteral("F-150"),
                                                    QStringLiteral("A002"), QStringLiteral("1003"), QStringLiteral("CAMRY"),
-                                                   QStringLiteral("Vehicles listed: 8")}
+                                                   QStringLiteral("Vehicles listed: 12")}
                                     << 0;
         QTest::newRow("sales flyer") << Run([path] { *path = MakeSalesFlyerPdf(); }) << QStringLiteral("SalesFlyer_")
                                      << QStringList{QStringLiteral("Sales Flyer for Auctions on ") + day,
@@ -300,7 +300,7 @@ private Q_SLOTS:
             list.add(QStringLiteral("items"), items);
             return list;
         };
-        QCOMPARE(sessionRows(sql, params(QStringLiteral("0,1"))), 8);
+        QCOMPARE(sessionRows(sql, params(QStringLiteral("0,1"))), 12);
         QCOMPARE(sessionRows(sql, params(QStringLiteral("1"))), 0);
         QVERIFY_THROWS_EXCEPTION(std::exception, sessionRows(sql, params(QStringLiteral("0,1}') OR (true"))));
     }

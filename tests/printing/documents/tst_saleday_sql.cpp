@@ -8,12 +8,10 @@
 #include "printing/engine/layoutformat.h"
 #include "printing/engine/renderer.h"
 #include "printing/host/reportsql.h"
-#include "pgconnection.h"
-#include "pgtypes.h"
-#include "positionalsql.h"
 #include "testdb.h"
 
 #include "../reportdata.h"
+#include "../serversql.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -24,68 +22,6 @@
 #include <memory>
 
 namespace {
-
-// One result as the server hands it to the client: typed columns and rows of values.
-struct ResultRows
-{
-    QList<ColumnDesc> columns;
-    QList<QVariantList> rows;
-
-    QVariant value(int row, const QString &name) const
-    {
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-                return rows.at(row).at(i);
-        }
-        return QStringLiteral("<no column %1>").arg(name);
-    }
-};
-
-// A session's connection that runs SQL with named parameters as the application server does.
-class ServerSql
-{
-public:
-    explicit ServerSql(const TestDb &db)
-    {
-        PgConnection::Options options;
-        options.host = db.host();
-        options.port = db.port();
-        options.database = db.name();
-        options.user = QStringLiteral("postgres");
-        m_db = std::make_unique<PgConnection>(options);
-    }
-
-    void exec(const QString &sql) { m_db->exec(sql); }
-
-    ResultRows query(const QString &sql, const ParamList &params)
-    {
-        const PositionalSql positional = toPositionalParameters(sql);
-        BoundParams bound;
-        for (const QString &name : positional.names) {
-            const ParamItem *item = params.find(name);
-            if (!item)
-                throw EDatabaseError(QStringLiteral("No value for the parameter :%1").arg(name));
-            bindItem(bound, *item);
-        }
-        const PgResultPtr result = m_db->exec(positional.sql, bound);
-        ResultRows out;
-        QList<PgColumn> columns;
-        for (int c = 0; c < PQnfields(result.get()); ++c) {
-            columns << describeColumn(result.get(), c);
-            out.columns << columns.last().desc;
-        }
-        for (int r = 0; r < PQntuples(result.get()); ++r) {
-            QVariantList row;
-            for (int c = 0; c < columns.size(); ++c)
-                row << readCell(columns.at(c), result.get(), r, c);
-            out.rows << row;
-        }
-        return out;
-    }
-
-private:
-    std::unique_ptr<PgConnection> m_db;
-};
 
 QString text(const QVariant &value)
 {
@@ -166,6 +102,7 @@ private Q_SLOTS:
                                                      "and %1 > 0"));
         put(QStringLiteral("month_ago"), QStringLiteral("select to_char(sysdate() - interval '30 days', 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("today_text"), QStringLiteral("select to_char(sysdate(), 'DD-MON-YYYY') where %1 > 0"));
+        put(QStringLiteral("yesterday_text"), QStringLiteral("select to_char(sysdate() - 1, 'DD-MON-YYYY') where %1 > 0"));
         put(QStringLiteral("cars_receipt"), QStringLiteral("select id from pl_buyer_payment_receipt where pool_id = %1 "
                                                            "and name = 'Check # 4471'"));
         put(QStringLiteral("ar_receipt"), QStringLiteral("select id from pl_buyer_payment_receipt where pool_id = %1 "
@@ -365,9 +302,10 @@ private Q_SLOTS:
         QTest::newRow("buyer car list, unpaid")
             << "BuyerCarList.frf" << QStringList{} << QStringList{"auction_id={sold}", "paid=0"}
             << QStringList{"buyer_id={buyer},{1001}"} << QStringList{} << bought << boughtPrinted << QStringList{};
+        // Up to yesterday: today's sale is under way.
         QTest::newRow("buyer cars purchased in the last month, unpaid, every buyer")
             << "BuyerCarsPurchased.frf" << QStringList{} << QStringList{"pool_id={pool}"}
-            << QStringList{"start_date={month_ago}", "end_date={today_text}", "ispaid=nvl(I.is_paid,0)=0", "buyer_ids=0"}
+            << QStringList{"start_date={month_ago}", "end_date={yesterday_text}", "ispaid=nvl(I.is_paid,0)=0", "buyer_ids=0"}
             << QStringList{} << bought << boughtPrinted << QStringList{};
         QTest::newRow("buyer reconciliation")
             << "BuyerBidList.frf" << QStringList{} << QStringList{"auction_id={sold}"} << QStringList{"buyer_id={buyer}"}
@@ -481,9 +419,10 @@ private Q_SLOTS:
         QTest::newRow("none") << "BuyerCarsPurchased.frf" << QStringList{} << month + QStringList{"ispaid=1=0"} << 0 << QStringLiteral("DEMO");
         QTest::newRow("a condition of its own") << "BuyerCarsPurchased.frf" << QStringList{}
                                                 << month + QStringList{"ispaid=1=1 or 1=1"} << 0 << QStringLiteral("DEMO");
-        QTest::newRow("before the sale") << "BuyerCarsPurchased.frf" << QStringList{}
-                                         << QStringList{"pool_id={pool}", "start_date={today_text}", "end_date={today_text}",
-                                                        "buyer_ids=0", "ispaid=1=1"} << 0 << QStringLiteral("DEMO");
+        // The two lots sold so far in today's sale.
+        QTest::newRow("today's sale so far") << "BuyerCarsPurchased.frf" << QStringList{}
+                                             << QStringList{"pool_id={pool}", "start_date={today_text}", "end_date={today_text}",
+                                                            "buyer_ids=0", "ispaid=1=1"} << 2 << QStringLiteral("DEMO");
         const QStringList stock1001{"inventory_id={1001}"};
         QTest::newRow("another pool: the buyer list") << "BuyerSoldCars.frf" << QStringList{}
                                                       << QStringList{sold, "buyer_id={buyer}", "paid=1"} << 0

@@ -389,7 +389,8 @@ void TestFrPreview::formatMenu()
         frm.SetReportTitle(QStringLiteral("Sale Receipt"));
         frm.ShowReport(makePages(kLines));
     }
-    QCOMPARE(document, QStringList{QStringLiteral("PDF...")});
+    // Any report goes to every format: CSV and XLS hold its printed rows.
+    QCOMPARE(document, (QStringList{QStringLiteral("PDF..."), QStringLiteral("CSV..."), QStringLiteral("XLS...")}));
     QVERIFY(!frm.HasGridPrint());
 
     MemoryDataSet data({{QStringLiteral("CTRL_NUM"), ColumnType::Integer, 0}}, {{qint64(1001)}});
@@ -467,17 +468,20 @@ void TestFrPreview::gridExports()
     QVERIFY(exported);
 }
 
-// With the mail flag the file goes to the run's temporary folder under the title, unchanged,
-// and is handed to the mail program; a title that would leave the folder writes nothing.
+// With the mail flag the file goes to the run's temporary folder under the title made a plain
+// file name, and is handed to the mail program; nothing leaves the folder.
 void TestFrPreview::mailedExport_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("fileName");
     QTest::newRow("title") << QStringLiteral("Sale Receipt") << QStringLiteral("Sale Receipt.PDF");
-    QTest::newRow("trailing blanks kept") << QStringLiteral("Lots  ") << QStringLiteral("Lots  .PDF");
+    QTest::newRow("blanks around go") << QStringLiteral(" Lots  ") << QStringLiteral("Lots.PDF");
     QTest::newRow("extension not doubled") << QStringLiteral("lots.pdf") << QStringLiteral("lots.pdf");
-    QTest::newRow("blank title") << QString() << QStringLiteral(".PDF");
-    QTest::newRow("slash") << QStringLiteral("../../etc/x") << QString();
+    QTest::newRow("blank title") << QString() << QStringLiteral("Report.PDF");
+    QTest::newRow("two lines") << QStringLiteral("Seller List for Auctions on 14-DEC-2026\r\nAll Vendor Companies")
+                               << QStringLiteral("Seller List for Auctions on 14-DEC-2026 All Vendor Companies.PDF");
+    QTest::newRow("a range") << QStringLiteral("Pick-Up/Pay-Out Report: 11/01/2026") << QStringLiteral("Pick-Up-Pay-Out Report- 11-01-2026.PDF");
+    QTest::newRow("slashes and dots") << QStringLiteral("../../etc/x") << QStringLiteral("-..-etc-x.PDF");
 }
 
 void TestFrPreview::mailedExport()
@@ -498,13 +502,6 @@ void TestFrPreview::mailedExport()
     ModalWatcher watcher;
     frm.SetMailFlag(true);
     const QString written = frm.ExportFile(TfrmFRPreview::efPDF);
-    if (fileName.isEmpty()) {
-        QCOMPARE(written, QString());
-        QCOMPARE(mailed, QStringList());
-        QCOMPARE(watcher.texts.size(), 1);
-        QVERIFY(watcher.texts.at(0).startsWith(QStringLiteral("Error: File \"")));
-        return;
-    }
     QCOMPARE(QFileInfo(written).fileName(), fileName);
     QCOMPARE(QFileInfo(written).absolutePath(), QFileInfo(RunTempFolder() + QStringLiteral("x")).absolutePath());
     QVERIFY(QFileInfo::exists(written));

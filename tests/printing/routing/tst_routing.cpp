@@ -255,12 +255,12 @@ void TestPrinterRouting::refusedSelections()
     // Nothing prints either, and no warning is shown for it.
     QStringList warnings;
     routing->Warn = [&](const QString &text) { warnings << text; };
-    QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}}}, name));
+    QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}, {}}}, name));
     QCOMPARE(jobs().size(), 0);
     QCOMPARE(warnings, QStringList());
     // A caller that asks learns why.
     QString error;
-    QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}}}, name, QString(), &error));
+    QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}, {}}}, name, QString(), &error));
     QCOMPARE(error, QStringLiteral("No printer is set up for ") + name);
 }
 
@@ -283,7 +283,7 @@ void TestPrinterRouting::printsThroughFolder()
     setUsage(QStringLiteral("InvoiceCopy1"), QStringLiteral("Office"), QStringLiteral("Tray 3"), 262, 3);
     auto routing = makeRouting();
     QVERIFY(routing->IsSetUp(QStringLiteral("InvoiceCopy1")));
-    RenderedPage page{QSizeF(210, 297), {}};
+    RenderedPage page{QSizeF(210, 297), {}, {}};
     QVERIFY(routing->PrintReportToUsages({page}, QStringLiteral("InvoiceCopy1")));
     const QList<QJsonObject> written = jobs();
     QCOMPARE(written.size(), 1);
@@ -305,7 +305,7 @@ void TestPrinterRouting::refusedJobFails()
     routing->Warn = [&](const QString &text) { warnings << text; };
     // The job's document cannot be stored where the spool would put it.
     QVERIFY(QDir(m_spool.path()).mkpath(QStringLiteral("job-0001.pdf")));
-    const QList<RenderedPage> pages{RenderedPage{QSizeF(210, 297), {}}};
+    const QList<RenderedPage> pages{RenderedPage{QSizeF(210, 297), {}, {}}};
     QVERIFY(!routing->PrintReportToUsages(pages, QStringLiteral("InvoiceCopy1")));
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().startsWith(QStringLiteral("Error printing to Office")), qPrintable(warnings.first()));
@@ -322,7 +322,7 @@ void TestPrinterRouting::copiesPerUsage()
     setUsage(QStringLiteral("InvoiceCopy2"), QStringLiteral("Checks"), QStringLiteral("Manual"), 4, 1);
     auto routing = makeRouting();
     QCOMPARE(routing->GetUsageCopies(QStringLiteral("NotThere")), 1);
-    routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}}}, QStringLiteral("InvoiceCopy1,InvoiceCopy2"));
+    routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}, {}}}, QStringLiteral("InvoiceCopy1,InvoiceCopy2"));
     const QList<QJsonObject> written = jobs();
     QCOMPARE(written.size(), 2);
     QCOMPARE(written.at(0).value(u"printer").toString(), QStringLiteral("Office"));

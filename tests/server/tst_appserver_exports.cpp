@@ -1,0 +1,204 @@
+// The database-defined exports (string table type 28) through the application server, spoken to
+// directly: the server runs the text of the row a session names, only a row of the session's own
+// pool, its domain or every pool; the vendor predicate and the item codes go into the text only
+// in their fixed forms; and the text runs read-only under the export time-out, so a writing text
+// an administrator stored changes nothing.
+#include "appserverprocess.h"
+#include "common/reportforms.h"
+#include "testclient.h"
+#include "testdb.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw-for-export-tests");
+
+} // namespace
+
+class TestAppServerExports : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_server;
+    std::unique_ptr<TestClient> m_demo;
+    std::unique_ptr<TestClient> m_west;
+
+    int exportId(const QString &name) const
+    {
+        return m_db->value(QStringLiteral("SELECT id FROM quendrix.qx_string WHERE stringtype = 28 AND sdesc = '%1'").arg(name)).toInt();
+    }
+
+    ParamList exportParams(const QString &name, const QString &predicate = QString(), const QString &items = QString()) const
+    {
+        ParamList params;
+        params.add(QStringLiteral("pool_id"), m_db->value(QStringLiteral("SELECT id FROM quendrix.pl_pool WHERE code = 'DEMO'")));
+        params.add(QStringLiteral("predicate"), predicate);
+        params.add(QStringLiteral("items"), items);
+        params.add(QStringLiteral("start_date"), QStringLiteral("01-JAN-2000"));
+        params.add(QStringLiteral("end_date"), QDate::currentDate().toString(QStringLiteral("dd-MMM-yyyy")).toUpper());
+        params.add(QString(kStoredExportItem), qint64(exportId(name)));
+        return params;
+    }
+
+    QString allVendors() const
+    {
+        return QStringLiteral("select id from pl_orgbox where type=1 and company_id in (select id from pl_company where "
+                              "domain_id=%1 and is_vendor=1) ")
+            .arg(m_db->value(QStringLiteral("SELECT vendor_domain_id FROM quendrix.pl_pool WHERE code = 'DEMO'")).toInt());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        REQUIRE_TESTDB(*m_db);
+        QString error;
+        for (const auto &[pool, user] : {std::pair{"DEMO", "exporter"}, std::pair{"DEMOW", "westerner"}})
+            QVERIFY2(AppServerProcess::createUser(*m_db, QLatin1String(pool), QLatin1String(user), kPassword,
+                                                  QStringLiteral("Yard Clerk"), true, &error) > 0,
+                     qPrintable(error));
+        // What an administrator could store: texts that write, and one that tells its settings.
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO quendrix.qx_string (stringtype, skey, sdesc, svalue) VALUES "
+                     "(28, 'DEMO', 'CleanComments', 'delete from pl_inventory_comment'), "
+                     "(28, 'DEMO', 'SneakyCte', 'with d as (delete from pl_inventory_comment returning 1) select count(*) from d'), "
+                     "(28, 'DEMO', 'Settings', 'select current_setting(''transaction_read_only'') as ro, "
+                     "current_setting(''statement_timeout'') as timeout'), "
+                     "(28, 'DEMO', 'ByItems', 'select count(*) as n from pl_inventory where pool_id = :pool_id "
+                     "and nvl(not_vehicle, 0) in (:items)')")),
+                 qPrintable(m_db->error()));
+        m_server = std::make_unique<AppServerProcess>(*m_db);
+        m_server->setSetting(QStringLiteral("Limits/ExportTimeout"), QStringLiteral("7"));
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        m_demo = loggedInClient(*m_server, QStringLiteral("DEMO\\exporter"), kPassword);
+        m_west = loggedInClient(*m_server, QStringLiteral("DEMOW\\westerner"), kPassword);
+        QVERIFY(m_demo && m_west);
+    }
+
+    void cleanupTestCase()
+    {
+        m_demo.reset();
+        m_west.reset();
+        m_server.reset();
+        m_db.reset();
+    }
+
+    // The text the client sends is not what runs.
+    void theStoredTextRuns()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const TestClient::Query result =
+            m_demo->query(QStringLiteral("select 'not this' as x"), exportParams(QStringLiteral("VehiclesPickedUp"), allVendors()));
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.columns.first().name, QStringLiteral("ctrl_num"));
+        QVERIFY(!result.rows.isEmpty());
+        // One office: the predicate's other fixed form.
+        const QString office = m_db->value(QStringLiteral("SELECT min(filing_id)::text FROM quendrix.pl_inventory I JOIN "
+                                                          "quendrix.pl_pool P ON P.id = I.pool_id AND P.code = 'DEMO' "
+                                                          "WHERE I.pickup_date IS NOT NULL")).toString();
+        const TestClient::Query one = m_demo->query(QString(), exportParams(QStringLiteral("VehiclesPickedUp"), office));
+        QVERIFY2(one.error.isEmpty(), qPrintable(one.error));
+        QVERIFY(one.rows.size() < result.rows.size());
+    }
+
+    void runsReadOnlyWithItsTimeout()
+    {
+        REQUIRE_TESTDB(*m_db);
+        const TestClient::Query settings = m_demo->query(QStringLiteral("x"), exportParams(QStringLiteral("Settings")));
+        QVERIFY2(settings.error.isEmpty(), qPrintable(settings.error));
+        QCOMPARE(settings.rows, (QList<QVariantList>{{QStringLiteral("on"), QStringLiteral("7s")}}));
+        // The session's own statements keep the server's time-out and may write again.
+        const TestClient::Query after = m_demo->query(QStringLiteral("select current_setting('transaction_read_only')"));
+        QCOMPARE(after.rows.first().first().toString(), QStringLiteral("off"));
+    }
+
+    void writingTextsAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a delete") << "CleanComments";
+        QTest::newRow("a delete inside a query") << "SneakyCte";
+    }
+    void writingTextsAreRefused()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, name);
+        const int before = m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment")).toInt();
+        QVERIFY(before > 0);
+        const TestClient::Query result = m_demo->query(QStringLiteral("x"), exportParams(name));
+        QVERIFY2(result.error.contains(QStringLiteral("read-only transaction")), qPrintable(result.error));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM quendrix.pl_inventory_comment")).toInt(), before);
+    }
+
+    void valuesWrittenIntoTheText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("predicate");
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("items 0,1") << "ByItems" << QString() << "0,1" << true;
+        QTest::newRow("items empty: none") << "ByItems" << QString() << "" << true;
+        QTest::newRow("items not in their form") << "ByItems" << QString() << "0) or (1=1" << false;
+        QTest::newRow("a predicate of another form") << "VehiclesPickedUp" << "select id from pl_orgbox" << QString() << false;
+        QTest::newRow("a predicate with more behind it")
+            << "VehiclesPickedUp" << "select id from pl_orgbox where type=1 and company_id=1 union select 2" << QString() << false;
+    }
+    void valuesWrittenIntoTheText()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, name);
+        QFETCH(QString, predicate);
+        QFETCH(QString, items);
+        QFETCH(bool, runs);
+        const TestClient::Query result = m_demo->query(QStringLiteral("x"), exportParams(name, predicate, items));
+        QCOMPARE(result.error.isEmpty(), runs);
+        if (!runs)
+            QVERIFY2(result.error.contains(QStringLiteral("not in a form it accepts")), qPrintable(result.error));
+    }
+
+    // Another pool's export is refused by its id; an export of every pool, or of the pools'
+    // domain (both pools have the domain short name DEMO), runs for both.
+    void onlyTheSessionsPoolsExports_data()
+    {
+        QTest::addColumn<bool>("west");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("DEMO's own") << false << "YardCounts" << true;
+        QTest::newRow("every pool's, from DEMO") << false << "BuyerList" << true;
+        QTest::newRow("every pool's, from DEMOW") << true << "BuyerList" << true;
+        QTest::newRow("DEMOW's own") << true << "WestOnly" << true;
+        QTest::newRow("DEMOW's, from DEMO") << false << "WestOnly" << false;
+        QTest::newRow("the domain's (DEMO), from DEMOW") << true << "YardCounts" << true;
+        QTest::newRow("a lookup list's row by its id") << false << "<type 21>" << false;
+    }
+    void onlyTheSessionsPoolsExports()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(bool, west);
+        QFETCH(QString, name);
+        QFETCH(bool, runs);
+        ParamList params = exportParams(name);
+        if (name == u"<type 21>")
+            params.set(QString(kStoredExportItem), m_db->value(QStringLiteral("SELECT min(id) FROM quendrix.qx_string WHERE stringtype = 21")));
+        const TestClient::Query result = (west ? m_west : m_demo)->query(QStringLiteral("select * from pl_inventory"), params);
+        QCOMPARE(result.error.isEmpty(), runs);
+        if (!runs) {
+            QVERIFY2(result.error.contains(QStringLiteral("There is no export")), qPrintable(result.error));
+            QVERIFY(result.rows.isEmpty());
+        }
+    }
+
+    void notInsideATransaction()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QVERIFY(m_demo->transaction(FrameKind::TxBegin).error.isEmpty());
+        const TestClient::Query result = m_demo->query(QStringLiteral("x"), exportParams(QStringLiteral("BuyerList")));
+        QVERIFY2(result.error.contains(QStringLiteral("transaction")), qPrintable(result.error));
+        QVERIFY(m_demo->transaction(FrameKind::TxRollback).error.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAppServerExports)
+#include "tst_appserver_exports.moc"
