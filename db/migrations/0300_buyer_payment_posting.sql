@@ -57,32 +57,37 @@ LEFT JOIN pl_sale_line SL ON SL.id = AI.sale_line_id
 LEFT JOIN pl_orgbox B ON B.id = AI.buyer_id
 WHERE nvl(AI.is_sold, 0) > 0 AND nvl(AI.is_paid, 0) = 0;
 
--- Per vehicle: what the vendor gets (sale price less the vehicle's charges plus its advance
--- prepaids, both counting 0 for a vendor paid on the sale price alone; negative = a loss on
--- sale) and what the buyer paid or owes (the sale line it was paid on, else the sale figures of
--- the vehicle record).
-CREATE VIEW vw_pl_proceed_result WITH (security_invoker = true) AS
-SELECT I.id, I.pool_id, I.receipt_id, nvl(I.bid_paid, 0) AS bid_paid, T.all_charges, T.all_prepaids,
+-- The sold vehicle's figures gain what the vendor gets (sale price less the vehicle's charges
+-- plus its advance prepaids, both counting 0 for a vendor paid on the sale price alone;
+-- negative = a loss on sale) and what the buyer paid or owes (the sale line it was paid on, else
+-- the sale figures of the vehicle record). The columns it had stay first, as they were.
+CREATE OR REPLACE VIEW vw_pl_proceed_result WITH (security_invoker = true) AS
+SELECT I.id AS inventory_id, I.pool_id, I.sale_date, coalesce(AI.sale_amount, I.bid_paid) AS sale_amount,
+       coalesce(pl_sale_total_due(AI) - coalesce(AI.sale_amount, 0), I.buyer_fee, 0) AS buyer_fees,
+       coalesce(C.seller_fees, 0) AS seller_fees, coalesce(C.charges, 0) AS charges,
+       coalesce(AI.sale_amount, I.bid_paid, 0) - coalesce(C.charges, 0) AS result,
+       I.id, I.receipt_id, nvl(I.bid_paid, 0) AS bid_paid, T.all_charges, T.all_prepaids,
        nvl(I.bid_paid, 0) - T.all_charges + T.all_prepaids AS proceed_result,
-       coalesce(pl_sale_total_due(S), nvl(I.bid_paid, 0)) - coalesce(S.sale_amount, nvl(I.bid_paid, 0)) AS buyer_fees,
        coalesce(pl_sale_total_due(S), nvl(I.bid_paid, 0)) AS buyer_result
 FROM pl_inventory I
+LEFT JOIN pl_auction_inventory AI ON AI.inventory_id = I.id AND AI.auction_id = I.auction_id AND coalesce(AI.is_sold, 0) > 0
+LEFT JOIN LATERAL (SELECT sum(IC.amount) FILTER (WHERE IC.charge_type_id = 6) AS seller_fees, sum(IC.amount) AS charges
+                   FROM pl_inventory_charges IC WHERE IC.inventory_id = I.id) C ON true
 LEFT JOIN pl_orgbox F ON F.id = I.filing_id
 LEFT JOIN pl_company VC ON VC.id = F.company_id
 LEFT JOIN LATERAL (
-    SELECT AI.* FROM pl_auction_inventory AI
-    WHERE AI.inventory_id = I.id AND nvl(AI.is_sold, 0) > 0
-    ORDER BY (nvl(AI.receipt_id, 0) = nvl(I.receipt_id, 0)) DESC, AI.auction_id DESC
+    SELECT X.* FROM pl_auction_inventory X
+    WHERE X.inventory_id = I.id AND nvl(X.is_sold, 0) > 0
+    ORDER BY (nvl(X.receipt_id, 0) = nvl(I.receipt_id, 0)) DESC, X.auction_id DESC
     LIMIT 1
 ) S ON true
 CROSS JOIN LATERAL (
-    SELECT CASE WHEN nvl(VC.paid_sale_amount, 0) = 0
-                THEN (SELECT coalesce(sum(C.amount), 0) FROM pl_inventory_charges C WHERE C.inventory_id = I.id) ELSE 0 END
-               AS all_charges,
+    SELECT CASE WHEN nvl(VC.paid_sale_amount, 0) = 0 THEN coalesce(C.charges, 0) ELSE 0 END AS all_charges,
            CASE WHEN nvl(VC.paid_sale_amount, 0) = 0
                 THEN (SELECT coalesce(sum(CASE WHEN nvl(P.incoming, 0) <> 0 THEN P.amount ELSE -P.amount END), 0)
                       FROM pl_vendor_payment P WHERE P.inventory_id = I.id AND P.type = 2) ELSE 0 END AS all_prepaids
-) T;
+) T
+WHERE I.sale_date IS NOT NULL;
 
 -- The vehicle's current proceeds result; null for a vehicle the session does not see.
 CREATE FUNCTION pkg_pl_complex_payment.get_proceed_result(iinventory_id integer) RETURNS numeric

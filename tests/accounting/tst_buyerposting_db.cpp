@@ -53,7 +53,7 @@ class TestBuyerPostingDb : public QObject
     // A vehicle of the pool sold to the bidder for the amount plus a buyer fee.
     qint64 soldVehicle(const QString &sale, const QString &fee, qint64 bidder = 0)
     {
-        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num) VALUES (%1, %2)").arg(m_pool).arg(++m_stock));
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date) VALUES (%1, %2, sysdate())").arg(m_pool).arg(++m_stock));
         m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, sale_amount, "
                                   "bid_amount, buyer_fee) VALUES (%1, %2, %3, 1, %4, %4, %5)")
                        .arg(m_auction)
