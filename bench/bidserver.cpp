@@ -87,8 +87,10 @@ int main(int argc, char *argv[])
     QFile ini(var.filePath(QStringLiteral("appserver.ini")));
     if (!ini.open(QIODevice::WriteOnly))
         fail(QStringLiteral("cannot write the settings"));
-    // The bench's bidders bid far more often than people do; the per-bidder cap would hide the server.
-    ini.write("[Server]\nCertificate=server.crt\nKey=server.key\n[BidServer]\nBidsPerSecond=1000\nBidBurst=1000\n");
+    // The bench's bidders bid far more often than people do; the per-bidder cap would hide the
+    // server. They all come from this machine, as no crowd of a sale does.
+    ini.write("[Server]\nCertificate=server.crt\nKey=server.key\n[BidServer]\nBidsPerSecond=1000\nBidBurst=1000\n"
+              "MaxPendingLogins=5000\nMaxPendingPerAddress=5000\n");
     ini.close();
     run(bidserver(), QStringList{QStringLiteral("simulate"), QStringLiteral("--make-bidders"), QString::number(kBidders),
                                  QStringLiteral("--pool"), QStringLiteral("P91"), QStringLiteral("--var"), var.path()}

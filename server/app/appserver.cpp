@@ -1,5 +1,6 @@
 #include "appserver.h"
 
+#include "pendinglogins.h"
 #include "serverlog.h"
 
 #include <QDeadlineTimer>
@@ -45,19 +46,6 @@ rlim_t openDescriptors()
     return count > 0 ? count - 1 : 0; // not the directory's own
 }
 
-// The peer's address of an accepted socket, without taking it over.
-QString peerAddress(qintptr descriptor)
-{
-    sockaddr_storage storage = {};
-    socklen_t length = sizeof storage;
-    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&storage), &length) != 0)
-        return {};
-    QHostAddress address(reinterpret_cast<const sockaddr *>(&storage));
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
-}
-
 } // namespace
 
 AppServer::AppServer(const ServerContext &context, QObject *parent)
@@ -93,13 +81,14 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
         refuseConnection(socketDescriptor, QStringLiteral("too few descriptors left for another connection"));
         return;
     }
-    const QString address = peerAddress(socketDescriptor);
-    if (!m_context.registry.admitPending(address, m_context.settings.limits)) {
+    const QString address = PendingLogins::peerAddress(socketDescriptor);
+    const quint64 ticket = m_context.registry.admitPending(address, m_context.settings.limits);
+    if (ticket == 0) {
         refuseConnection(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
         return;
     }
     auto *thread = new QThread(this);
-    auto *session = new Session(socketDescriptor, address, m_context);
+    auto *session = new Session(socketDescriptor, address, ticket, m_context);
     session->moveToThread(thread);
     // Its event loop exists once it has started (direct: counted in the new thread itself).
     ++m_startingThreads;

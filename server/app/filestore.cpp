@@ -57,6 +57,26 @@ bool ownerInPool(Session &session, const QString &type, qint64 id)
     });
 }
 
+// A file of what the pools of a domain share is replaced or removed only by the pool that
+// stored it (whose index row names it); the others read it.
+void refuseOtherPoolsFile(Session &session, const Owner &target, const QString &name)
+{
+    BoundParams bound;
+    bound.add(PgType::Int4, QByteArray::number(session.identity().poolId));
+    bound.add(PgType::Text, target.type.toUtf8());
+    bound.add(PgType::Int8, QByteArray::number(target.id));
+    bound.add(PgType::Text, name.toUtf8());
+    const bool ours = session.authConnections().use([&](PgConnection &auth) {
+        const PgResultPtr result =
+            auth.exec(QStringLiteral("SELECT quendrix.file_store_file_of_pool($1, $2, $3, $4)"), bound);
+        return PQntuples(result.get()) == 1 && QByteArrayView(PQgetvalue(result.get(), 0, 0)) == "t";
+    });
+    if (!ours)
+        throw Refusal{QStringLiteral("%1/%2 of %3 %4 was stored by another pool")
+                          .arg(target.folder, name, target.type)
+                          .arg(target.id)};
+}
+
 BoundParams fileKey(const Owner &target, const QString &name)
 {
     BoundParams bound;
@@ -183,6 +203,8 @@ void writeFile(Session &session, const Owner &target, const QString &name, const
         throw Refusal{QStringLiteral("%1 bytes is more than the limit of %2").arg(content.size()).arg(limit)};
     const QString path = QDir(target.folder).filePath(name);
     refuseLinks(path);
+    if (QFileInfo::exists(path))
+        refuseOtherPoolsFile(session, target, name);
     const qint64 quotaMB = session.settings().limits.poolQuotaMB;
     if (!book(session, target, name, content.size(), quotaMB * 1024 * 1024)) {
         ServerLog::warning(QStringLiteral("%1: file store quota of pool %2 reached (%3 MB); %4 refused")
@@ -379,6 +401,7 @@ std::optional<ParamList> deleteFile(Session &session, qint32, quint32, const Par
 {
     return answer(session, "delete", [&] {
         const StoredFile stored = storedFile(session, params);
+        refuseOtherPoolsFile(session, stored.owner, stored.name);
         if (!QFileInfo(stored.path).isFile() || !QFile::remove(stored.path))
             throw Refusal{QStringLiteral("cannot delete %1").arg(stored.path)};
         forget(session, stored.owner, stored.name);

@@ -1,6 +1,7 @@
 #include "login.h"
 
 #include "authconnections.h"
+#include "loginthrottle.h"
 
 #include "passwordhash.h"
 #include "pgconnection.h"
@@ -39,6 +40,8 @@ LoginCheck refuse(const QString &password, const QString &reason)
 LoginCheck checkLogin(AuthConnections &auth, const QString &loginName, const QString &password,
                       const QString &peerAddress)
 {
+    if (LoginThrottle::hasControlCharacters(loginName))
+        return refuse(password, QStringLiteral("the login name holds a control character"));
     const qsizetype slash = loginName.indexOf(QLatin1Char('\\'));
     const QString domain = slash > 0 ? loginName.left(slash).trimmed() : QString();
     const QString user = slash > 0 ? loginName.mid(slash + 1).trimmed() : QString();

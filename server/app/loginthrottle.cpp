@@ -2,14 +2,32 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 
 QString userKey(const QString &user, const QString &address)
 {
-    return user.toLower() + QLatin1Char('@') + address;
+    return LoginThrottle::nameKey(user) + QLatin1Char('@') + address;
 }
 
 } // namespace
+
+QString LoginThrottle::nameKey(const QString &loginName)
+{
+    const qsizetype nul = loginName.indexOf(QChar(0));
+    const QString text = nul < 0 ? loginName : loginName.left(nul);
+    const qsizetype slash = text.indexOf(QLatin1Char('\\'));
+    const QString key = slash < 0 ? text.trimmed()
+                                  : text.left(slash).trimmed() + QLatin1Char('\\') + text.mid(slash + 1).trimmed();
+    return key.toCaseFolded();
+}
+
+bool LoginThrottle::hasControlCharacters(const QString &loginName)
+{
+    return std::any_of(loginName.cbegin(), loginName.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+}
 
 int LoginThrottle::delayOf(const Count &count, int freeFailures) const
 {

@@ -35,7 +35,15 @@ public:
     {
     }
 
-    // How long an attempt of user (in any case) from address should wait before it is checked.
+    // The name an attempt is counted under: the text up to a NUL (all the database reads of
+    // it), each part around the first backslash without blanks at its ends, in one case; so
+    // "DEMO \notabs", "demo\NOTABS" and "DEMO\notabs" followed by a NUL share one count.
+    static QString nameKey(const QString &loginName);
+    // A NUL, tab or other control character: no user's name has one, so a login that carries
+    // one is refused before the database is asked (which would read only the part before a NUL).
+    static bool hasControlCharacters(const QString &loginName);
+
+    // How long an attempt of user (under its nameKey) from address should wait before it is checked.
     int delayMs(const QString &user, const QString &address);
     void failed(const QString &user, const QString &address);
     void succeeded(const QString &user, const QString &address);

@@ -134,21 +134,47 @@ void PgConnection::enforceSettings(const QList<std::pair<QString, QString>> &set
     // Set again after connecting, so that no setting of the role or the database takes effect
     // in their place; a role that carries settings of its own (those not set here would take
     // effect) is refused.
-    QString sql = QStringLiteral("SELECT (SELECT string_agg(name, ', ' ORDER BY name) FROM pg_catalog.pg_settings "
-                                 "WHERE source IN ('user', 'database user'))");
-    BoundParams params;
-    for (const auto &[name, value] : settings) {
-        sql += QStringLiteral(", pg_catalog.set_config($%1, $%2, false)").arg(params.count() + 1).arg(params.count() + 2);
-        params.add(PgType::Text, name.toUtf8());
-        params.add(PgType::Text, value.toUtf8());
-    }
-    const PgResultPtr result = exec(sql, params);
+    const PgResultPtr result = exec(QStringLiteral("SELECT (SELECT string_agg(name, ', ' ORDER BY name) "
+                                                   "FROM pg_catalog.pg_settings WHERE source IN ('user', 'database user'))"));
     if (!PQgetisnull(result.get(), 0, 0)) {
         throw PgError(QStringLiteral("The database role %1 carries settings of its own (%2): the server does not use it "
                                      "until they are removed")
                           .arg(QString::fromUtf8(PQuser(m_connection)), QString::fromUtf8(PQgetvalue(result.get(), 0, 0))),
                       "42501");
     }
+    // One round trip for all of them: the simple protocol takes several statements at once.
+    QStringList statements;
+    for (const auto &[name, value] : settings)
+        statements.append(setStatement(name, value));
+    const PgResultPtr set(PQexec(m_connection, statements.join(QStringLiteral("; ")).toUtf8().constData()));
+    throwIfFailed(set.get(), m_connection);
+}
+
+QString PgConnection::setStatement(const QString &name, const QString &value) const
+{
+    static const QRegularExpression namePattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    if (!namePattern.match(name).hasMatch())
+        throw PgError(QStringLiteral("Not a setting's name: %1").arg(name), "42602");
+    // A list setting takes its items one literal each; any other its text as one literal.
+    const bool list = name.compare(QLatin1String("search_path"), Qt::CaseInsensitive) == 0
+                      || name.compare(QLatin1String("DateStyle"), Qt::CaseInsensitive) == 0;
+    const qsizetype nul = value.indexOf(QChar(0));
+    const QString text = nul < 0 ? value : value.left(nul);
+    QStringList literals;
+    for (const QString &item : list ? text.split(QLatin1Char(',')) : QStringList{text}) {
+        const QByteArray bytes = (list ? item.trimmed() : item).toUtf8();
+        char *literal = PQescapeLiteral(m_connection, bytes.constData(), size_t(bytes.size()));
+        if (!literal)
+            throw PgError(connectionMessage(m_connection), "22021");
+        literals.append(QString::fromUtf8(literal));
+        PQfreemem(literal);
+    }
+    return QStringLiteral("SET %1 TO %2").arg(name, literals.join(QStringLiteral(", ")));
+}
+
+void PgConnection::setRunTimeSetting(const QString &name, const QString &value)
+{
+    exec(setStatement(name, value));
 }
 
 PgConnection::~PgConnection()

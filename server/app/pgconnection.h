@@ -84,6 +84,9 @@ public:
 
     // Runs one statement and returns its whole result; a database error raises PgError.
     PgResultPtr exec(const QString &sql, const BoundParams &params = {});
+    // Sets a run-time setting of this connection by SET (sessions may call no function that
+    // changes one): name is the server's own, value any text (cut at a NUL).
+    void setRunTimeSetting(const QString &name, const QString &value);
 
     // Streams a query row by row: send it, then take results until nextResult() gives null.
     // A result with an error status is returned, not raised; raise it with throwIfFailed().
@@ -106,6 +109,7 @@ public:
 
 private:
     void enforceSettings(const QList<std::pair<QString, QString>> &settings);
+    QString setStatement(const QString &name, const QString &value) const;
     static bool isCopy(const PGresult *result);
     [[noreturn]] static void throwCopyRefused();
     void leaveCopy(ExecStatusType status);

@@ -9,6 +9,7 @@
 #include "requestservices.h"
 #include "router.h"
 #include "serverlog.h"
+#include "statementgate.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -62,41 +63,56 @@ QString reportedMacs(const ParamList &params)
     return macs.join(QLatin1Char(','));
 }
 
+// The functions the sessions' texts may name, read once from the database on the server's own
+// connection (the first login waits for it); a later login tries again when that failed.
+void loadSessionFunctions(AuthConnections &auth, const DatabaseSettings &database)
+{
+    if (sessionFunctionsSet())
+        return;
+    BoundParams roles;
+    roles.add(PgType::Text, database.sessionUser.toUtf8());
+    roles.add(PgType::Text, database.adminUser.toUtf8());
+    const PgResultPtr rows = auth.use([&](PgConnection &db) { return db.exec(sessionFunctionsSql(), roles); });
+    SessionFunctions functions;
+    for (int row = 0; row < PQntuples(rows.get()); ++row)
+        addSessionFunction(functions, QString::fromUtf8(PQgetvalue(rows.get(), row, 0)),
+                           QString::fromUtf8(PQgetvalue(rows.get(), row, 1)));
+    setSessionFunctions(functions);
+}
+
 } // namespace
 
 void SessionRegistry::add(Session *session)
 {
     const QMutexLocker lock(&m_mutex);
     m_sessions.insert(session);
+    m_byTicket.insert(session->ticket(), session);
 }
 
 void SessionRegistry::remove(Session *session)
 {
     const QMutexLocker lock(&m_mutex);
     m_sessions.remove(session);
+    m_byTicket.remove(session->ticket());
 }
 
-bool SessionRegistry::admitPending(const QString &address, const ServerLimits &limits)
+quint64 SessionRegistry::admitPending(const QString &address, const ServerLimits &limits)
 {
     const QMutexLocker lock(&m_mutex);
-    int &fromAddress = m_pendingByAddress[address];
-    if (m_pending >= limits.maxPendingLogins || fromAddress >= limits.maxPendingPerAddress) {
-        if (fromAddress == 0)
-            m_pendingByAddress.remove(address);
-        return false;
-    }
-    ++fromAddress;
-    ++m_pending;
-    return true;
+    const quint64 ticket = ++m_lastTicket;
+    const PendingLogins::Admission admission =
+        m_pending.admit(ticket, address, limits.maxPendingLogins, limits.maxPendingPerAddress);
+    if (!admission.admitted)
+        return 0;
+    if (Session *oldest = m_byTicket.value(admission.givenUp))
+        oldest->post([](Session &session) { session.evictIfPending(); });
+    return ticket;
 }
 
-void SessionRegistry::pendingDone(const QString &address)
+void SessionRegistry::pendingDone(quint64 ticket)
 {
     const QMutexLocker lock(&m_mutex);
-    --m_pending;
-    const auto it = m_pendingByAddress.find(address);
-    if (it != m_pendingByAddress.end() && --*it <= 0)
-        m_pendingByAddress.erase(it);
+    m_pending.done(ticket);
 }
 
 SessionRegistry::Place SessionRegistry::takeSessionPlace(int maxSessions, qint64 userId, int maxPerUser)
@@ -145,10 +161,11 @@ int SessionRegistry::forEach(const std::function<void(Session &)> &work, bool lo
     return count;
 }
 
-Session::Session(qintptr socketDescriptor, const QString &address, const ServerContext &context)
+Session::Session(qintptr socketDescriptor, const QString &address, quint64 ticket, const ServerContext &context)
     : m_descriptor(socketDescriptor)
     , m_context(context)
     , m_address(address)
+    , m_ticket(ticket)
 {
     m_context.registry.add(this);
 }
@@ -221,7 +238,7 @@ void Session::endPending()
     if (!m_pending)
         return;
     m_pending = false;
-    m_context.registry.pendingDone(m_address);
+    m_context.registry.pendingDone(m_ticket);
 }
 
 void Session::post(std::function<void(Session &)> work)
@@ -319,6 +336,12 @@ void Session::close(const QString &reason)
             m_socket->abort();
             finish();
         });
+}
+
+void Session::evictIfPending()
+{
+    if (m_pending)
+        close(QStringLiteral("a newer connection from another address took its place among those waiting to log in"));
 }
 
 void Session::finish()
@@ -541,7 +564,7 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     const LoginRequest login = LoginRequest::decode(body);
     m_loginName = ServerLog::clean(login.userName, 100);
     const QString macs = reportedMacs(login.params);
-    const QString throttleName = login.userName.trimmed().left(200);
+    const QString throttleName = login.userName.left(200);
 
     // Guessing is slowed per user and address; the wait holds only this connection's thread.
     const int delay = m_context.throttle.delayMs(throttleName, m_address);
@@ -591,6 +614,7 @@ void Session::handleLogin(quint32 requestId, const QByteArray &body)
     m_hasPlace = true;
     m_identity = check.identity;
     try {
+        loadSessionFunctions(*m_context.auth, m_context.settings.database);
         openDatabase();
     } catch (const EDatabaseError &error) {
         ServerLog::error(QStringLiteral("%1: cannot open the session's database connection: %2")
@@ -694,9 +718,7 @@ void Session::applyWhyString()
 {
     if (!m_sql)
         return;
-    BoundParams params;
-    params.add(PgType::Text, m_whyString.toUtf8());
-    m_sql->execOwn(QStringLiteral("SELECT set_config('zelto.why', $1, false)"), params);
+    m_sql->setSetting(QStringLiteral("zelto.why"), m_whyString);
 }
 
 void Session::openDatabase()

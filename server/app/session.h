@@ -4,6 +4,7 @@
 #include "common/frame.h"
 #include "login.h"
 #include "loginthrottle.h"
+#include "pendinglogins.h"
 #include "common/payload.h"
 #include "serversettings.h"
 #include "common/sessionsettings.h"
@@ -34,10 +35,13 @@ public:
     // away; work must only post to the session. Returns how many it was called for.
     int forEach(const std::function<void(Session &)> &work, bool loggedInOnly);
 
-    // Counts a new connection that has not logged in yet, unless there are too many of those
-    // in total or from its address; pendingDone() ends the count when it logs in or goes.
-    bool admitPending(const QString &address, const ServerLimits &limits);
-    void pendingDone(const QString &address);
+    // Counts a new connection that has not logged in yet and returns its ticket, or 0 when its
+    // address holds too many such connections already. When they are too many in total, the
+    // address that holds the most of them gives up its oldest (which is closed), unless that
+    // address would hold no more than the newcomer's: a few addresses cannot keep every other
+    // workstation out. pendingDone() ends the count when the connection logs in or goes.
+    quint64 admitPending(const QString &address, const ServerLimits &limits);
+    void pendingDone(quint64 ticket);
     // Takes one of the server's maxSessions places for a login of the user, of whom at most
     // maxPerUser sessions may be open at once.
     enum class Place { Taken, ServerFull, UserFull };
@@ -47,9 +51,10 @@ public:
 private:
     QMutex m_mutex;
     QSet<Session *> m_sessions;
-    QHash<QString, int> m_pendingByAddress;
+    QHash<quint64, Session *> m_byTicket;
+    PendingLogins m_pending;
+    quint64 m_lastTicket = 0;
     QHash<qint64, int> m_placesByUser;
-    int m_pending = 0;
     int m_places = 0;
 };
 
@@ -77,8 +82,9 @@ class Session : public QObject, public FrameSink
     Q_OBJECT
 
 public:
-    // address: the peer's, already admitted as a pending connection by the registry.
-    Session(qintptr socketDescriptor, const QString &address, const ServerContext &context);
+    // address: the peer's, already admitted as a pending connection by the registry (ticket).
+    Session(qintptr socketDescriptor, const QString &address, quint64 ticket, const ServerContext &context);
+    quint64 ticket() const { return m_ticket; }
     ~Session() override;
 
     // Takes over the socket; runs in the session's thread.
@@ -101,6 +107,8 @@ public:
     void acknowledgeSessionSettings(const ParamList &ack);
     // Sends what is pending, then ends the connection.
     void close(const QString &reason);
+    // Closes the connection unless it has logged in by now (it gave way to a newer one).
+    void evictIfPending();
     // The peer and, once known, the login name: for log lines.
     QString describe() const;
 
@@ -168,6 +176,7 @@ private:
     QString m_loginName;
     QString m_peer;
     QString m_address;
+    quint64 m_ticket = 0;
     bool m_pending = true;
     bool m_hasPlace = false;
     int m_backendPid = 0; // of the session's connection, whose identity the server registered

@@ -245,6 +245,11 @@ PgResultPtr SqlService::execOwn(const QString &sql, const BoundParams &params)
     return atomically([&] { return m_db->exec(sql, params); });
 }
 
+void SqlService::setSetting(const QString &name, const QString &value)
+{
+    atomically([&] { m_db->setRunTimeSetting(name, value); });
+}
+
 void SqlService::begin()
 {
     if (m_db->inTransaction())

@@ -56,6 +56,8 @@ public:
     // Runs one statement of the server's own ($1, $2, ... parameters) in the session's
     // connection; inside the client's open transaction a failure is undone alone.
     PgResultPtr execOwn(const QString &sql, const BoundParams &params);
+    // Sets a run-time setting of the session's connection (the server's own name).
+    void setSetting(const QString &name, const QString &value);
 
     PgConnection &connection() { return *m_db; }
     // How long a database-defined export may run, in seconds (0: no limit of its own).

@@ -17,53 +17,24 @@ const QSet<QString> kDataStatements = {
     QStringLiteral("DeleteStmt"), QStringLiteral("MergeStmt"),  QStringLiteral("CallStmt"),
 };
 
-// Schemas whose functions a client may name: the application's own, orafce's compatibility
-// functions and PostgreSQL's. orafce's packages (dbms_sql runs any text, dbms_pipe and
-// dbms_alert signal other sessions, utl_file reaches files) are in schemas of their own.
-const QSet<QString> kSchemas = {QStringLiteral("quendrix"), QStringLiteral("oracle"), QStringLiteral("pg_catalog"),
-                                QStringLiteral("public")};
-const QString kPackagePrefix = QStringLiteral("pkg_");
+// Schemas of the built-in functions: PostgreSQL's and orafce's (public holds orafce's and the
+// extensions' functions). orafce's packages (dbms_sql runs any text, dbms_pipe and dbms_alert
+// signal other sessions, utl_file reaches files) are in schemas of their own and never pass.
+const QSet<QString> kBuiltinSchemas = {QStringLiteral("oracle"), QStringLiteral("pg_catalog"), QStringLiteral("public")};
+const QString kOwnerSchema = QStringLiteral("quendrix");
 
-// Functions no client text may call, whatever their schema: settings, notifications, large
-// objects, advisory locks, other backends, sleeping, server files and logs, sequences set back,
-// and functions that run an SQL text the gate never sees.
-const QSet<QString> kRefusedFunctions = {
-    QStringLiteral("set_config"),
-    QStringLiteral("pg_notify"),
-    QStringLiteral("loread"),
-    QStringLiteral("lowrite"),
-    QStringLiteral("setval"),
-    QStringLiteral("pg_terminate_backend"),
-    QStringLiteral("pg_cancel_backend"),
-    QStringLiteral("pg_reload_conf"),
-    QStringLiteral("pg_rotate_logfile"),
-    QStringLiteral("pg_current_logfile"),
-    QStringLiteral("pg_log_backend_memory_contexts"),
-    QStringLiteral("pg_promote"),
-    QStringLiteral("pg_switch_wal"),
-    QStringLiteral("pg_create_restore_point"),
-    QStringLiteral("pg_backup_start"),
-    QStringLiteral("pg_backup_stop"),
-    QStringLiteral("pg_import_system_collations"),
-    QStringLiteral("pg_stat_get_activity"),
-    QStringLiteral("pg_stat_get_backend_activity"),
-    QStringLiteral("pg_read_file"),
-    QStringLiteral("pg_read_binary_file"),
-    QStringLiteral("pg_stat_file"),
-    QStringLiteral("query_to_xml"),
-    QStringLiteral("query_to_xmlschema"),
-    QStringLiteral("query_to_xml_and_xmlschema"),
-    QStringLiteral("cursor_to_xml"),
-    QStringLiteral("cursor_to_xmlschema"),
-    QStringLiteral("ts_stat"),
+struct Allowed
+{
+    QMutex mutex;
+    SessionFunctions functions;
+    bool set = false;
 };
-// Families of them by the start of their names.
-const QStringList kRefusedPrefixes = {
-    QStringLiteral("lo_"),        QStringLiteral("pg_advisory"),    QStringLiteral("pg_try_advisory"),
-    QStringLiteral("pg_sleep"),   QStringLiteral("pg_ls_"),         QStringLiteral("pg_file_"),
-    QStringLiteral("pg_stat_reset"), QStringLiteral("pg_replication_"), QStringLiteral("pg_logical_"),
-    QStringLiteral("pg_create_"), QStringLiteral("pg_drop_"),       QStringLiteral("dblink"),
-};
+
+Allowed &allowed()
+{
+    static Allowed instance;
+    return instance;
+}
 
 // Relations no client text may name: updating the settings view changes settings.
 const QSet<QString> kRefusedRelations = {QStringLiteral("pg_settings")};
@@ -109,15 +80,17 @@ QString functionRefusal(const QStringList &parts)
         return refusedName(QStringLiteral("An unnamed function"));
     const QString name = parts.constLast().toLower();
     const QString shown = parts.join(QLatin1Char('.'));
-    if (kRefusedFunctions.contains(name)
-        || std::any_of(kRefusedPrefixes.cbegin(), kRefusedPrefixes.cend(), [&](const QString &p) { return name.startsWith(p); }))
-        return refusedName(shown);
-    if (parts.size() > 1) {
-        const QString schema = parts.at(parts.size() - 2).toLower();
-        if (!kSchemas.contains(schema) && !schema.startsWith(kPackagePrefix))
-            return refusedName(shown);
+    Allowed &list = allowed();
+    const QMutexLocker lock(&list.mutex);
+    bool known = false;
+    if (parts.size() == 1) {
+        known = list.functions.builtins.contains(name) || list.functions.own.contains(name);
+    } else if (parts.size() == 2) {
+        const QString schema = parts.constFirst().toLower();
+        known = kBuiltinSchemas.contains(schema) ? list.functions.builtins.contains(name)
+                                                 : list.functions.own.contains(schema + QLatin1Char('.') + name);
     }
-    return {};
+    return known ? QString() : refusedName(shown);
 }
 
 // Reads the parser's JSON parse tree in one pass, without building it: nodes are objects of one
@@ -332,25 +305,73 @@ QString statementRefusal(QStringView sql)
     return TreeReader(json).read();
 }
 
+namespace {
+
+// Verdicts of recent texts, bounded by the characters kept (the text and its rewritten form);
+// longer texts are not kept. They hold for one list of allowed functions.
+constexpr qsizetype kCacheChars = 4 * 1024 * 1024;
+constexpr qsizetype kLongestKept = 64 * 1024;
+QMutex verdictMutex;
+QCache<QString, GatedStatement> verdicts(kCacheChars);
+
+} // namespace
+
+void setSessionFunctions(const SessionFunctions &functions)
+{
+    {
+        Allowed &list = allowed();
+        const QMutexLocker lock(&list.mutex);
+        list.functions = functions;
+        list.set = true;
+    }
+    const QMutexLocker lock(&verdictMutex);
+    verdicts.clear();
+}
+
+bool sessionFunctionsSet()
+{
+    Allowed &list = allowed();
+    const QMutexLocker lock(&list.mutex);
+    return list.set;
+}
+
+QString sessionFunctionsSql()
+{
+    return QStringLiteral(
+        "SELECT 'b', b.name FROM quendrix.app_session_builtin b "
+        "UNION SELECT 'o', n.nspname || '.' || p.proname "
+        "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE (n.nspname = 'quendrix' OR n.nspname LIKE 'pkg\\_%') "
+        "AND (pg_catalog.has_function_privilege($1, p.oid, 'EXECUTE') "
+        "OR pg_catalog.has_function_privilege($2, p.oid, 'EXECUTE'))");
+}
+
+void addSessionFunction(SessionFunctions &functions, QStringView kind, const QString &name)
+{
+    const QString lower = name.toLower();
+    if (kind == u"b") {
+        functions.builtins.insert(lower);
+        return;
+    }
+    functions.own.insert(lower);
+    if (lower.startsWith(kOwnerSchema + QLatin1Char('.')))
+        functions.own.insert(lower.mid(kOwnerSchema.size() + 1));
+}
+
 GatedStatement gateClientStatement(QStringView sql)
 {
-    // Bounded by the characters kept (the text and its rewritten form); longer texts are not kept.
-    static constexpr qsizetype kCacheChars = 4 * 1024 * 1024;
-    static constexpr qsizetype kLongestKept = 64 * 1024;
-    static QMutex mutex;
-    static QCache<QString, GatedStatement> cache(kCacheChars);
     const QString key = sql.toString();
     {
-        const QMutexLocker lock(&mutex);
-        if (const GatedStatement *known = cache.object(key))
+        const QMutexLocker lock(&verdictMutex);
+        if (const GatedStatement *known = verdicts.object(key))
             return *known;
     }
     GatedStatement gated;
     gated.positional = toPositionalParameters(sql);
     gated.refusal = statementRefusal(gated.positional.sql);
     if (key.size() <= kLongestKept) {
-        const QMutexLocker lock(&mutex);
-        cache.insert(key, new GatedStatement(gated), key.size() + gated.positional.sql.size());
+        const QMutexLocker lock(&verdictMutex);
+        verdicts.insert(key, new GatedStatement(gated), key.size() + gated.positional.sql.size());
     }
     return gated;
 }

@@ -8,6 +8,8 @@
 #include "common/payload.h"
 #include "serverlog.h"
 
+#include <unistd.h>
+
 ParamList eventParams(const QJsonObject &values, qint64 eventSeq, int userCount)
 {
     ParamList params = bidEventParams(values, eventSeq);
@@ -82,6 +84,20 @@ BidServer::~BidServer()
 void BidServer::incomingConnection(qintptr descriptor)
 {
     const quint64 id = ++m_lastId;
+    const QString address = PendingLogins::peerAddress(descriptor);
+    const PendingLogins::Admission admission =
+        m_pendingLogins.admit(id, address, m_settings.maxPendingLogins, m_settings.maxPendingPerAddress);
+    if (!admission.admitted) {
+        ::close(int(descriptor));
+        if (m_refusedConnections++ % 100 == 0)
+            ServerLog::warning(QStringLiteral("connection refused: too many connections that have not logged in (from %1; "
+                                              "%2 refused so far)")
+                                   .arg(address)
+                                   .arg(m_refusedConnections));
+        return;
+    }
+    if (BidSession *oldest = m_sessions.value(admission.givenUp))
+        oldest->drop(QStringLiteral("a newer connection from another address took its place among those waiting to log in"));
     const int ioThread = int(id % quint64(m_io.size()));
     auto *connection = new BidConnection(id, *this);
     connection->moveToThread(m_io.at(ioThread).thread);
@@ -98,8 +114,14 @@ void BidServer::incomingConnection(qintptr descriptor)
         Qt::QueuedConnection);
 }
 
+void BidServer::loggedIn(BidSession *session)
+{
+    m_pendingLogins.done(session->id());
+}
+
 void BidServer::forget(BidSession *session)
 {
+    m_pendingLogins.done(session->id());
     unfollow(session);
     m_sessions.remove(session->id());
 }

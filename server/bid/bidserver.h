@@ -7,6 +7,7 @@
 #include "eventlistener.h"
 #include "common/paramlist.h"
 #include "loginthrottle.h"
+#include "pendinglogins.h"
 
 #include <QHash>
 #include <QSet>
@@ -43,6 +44,8 @@ public:
     void startListening() { m_listener.start(); }
     // The session of that id, while it is there.
     BidSession *session(quint64 id) const { return m_sessions.value(id); }
+    // The session has logged in: it no longer counts among those waiting to.
+    void loggedIn(BidSession *session);
     // The mailbox of an I/O thread, for frames to its connections.
     BidIoHub *hub(int ioThread) const { return m_io.at(ioThread).hub; }
 
@@ -86,6 +89,8 @@ private:
     std::unique_ptr<BidCalls> m_bidCalls;
     EventListener m_listener;
     LoginThrottle m_throttle;
+    PendingLogins m_pendingLogins;
+    qint64 m_refusedConnections = 0;
     QHash<int, Room> m_rooms;
     BidFloors m_floors; // from the events sent and the bids taken
     struct IoThread

@@ -100,11 +100,15 @@ void BidSession::startLogin(const Frame &frame)
     const int slash = name.indexOf(QLatin1Char('\\'));
     m_kind = slash > 0 ? Kind::Console : Kind::Bidder;
     m_userName = name.left(100);
-    const QString throttleKey = name.toLower();
+    m_loginText = login.userName.left(200);
     const quint32 requestId = frame.requestId;
-    const int delay = m_server.throttle().delayMs(throttleKey, m_address);
+    const int delay = m_server.throttle().delayMs(login.userName, m_address);
     QPointer<BidSession> self(this);
     QTimer::singleShot(delay, this, [this, self, login, name, slash, requestId] {
+        if (LoginThrottle::hasControlCharacters(login.userName)) {
+            finishLogin(requestId, false, QStringLiteral("a control character in the login name"));
+            return;
+        }
         try {
             if (m_kind == Kind::Console) {
                 const auto console = m_server.database().checkTicket(name.left(slash), name.mid(slash + 1), login.password);
@@ -146,7 +150,7 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
 {
     if (m_dropped)
         return;
-    const QString key = m_userName.toLower();
+    const QString &key = m_loginText;
     LoginVerdict verdict;
     verdict.accepted = accepted;
     if (!accepted) {
@@ -161,6 +165,7 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
     }
     m_server.throttle().succeeded(key, m_address);
     m_loggedIn = true;
+    m_server.loggedIn(this);
     m_loginTimer->stop();
     tellConnection();
     verdict.details.add(QStringLiteral("Kind"), m_kind == Kind::Console ? QStringLiteral("console") : QStringLiteral("bidder"));

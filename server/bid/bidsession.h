@@ -71,6 +71,7 @@ private:
     bool m_loggedIn = false;
     bool m_dropped = false;
     QString m_userName;
+    QString m_loginText; // the name as sent, counted by the login throttle under its key
     int m_userId = 0;
     int m_poolId = 0;
     int m_bidderId = 0;

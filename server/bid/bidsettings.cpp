@@ -30,6 +30,8 @@ QString BidServerSettings::loadIni(const QString &path)
     bidsPerSecond = number("BidsPerSecond", bidsPerSecond);
     bidBurst = number("BidBurst", bidBurst);
     loginTimeoutSeconds = number("LoginTimeout", loginTimeoutSeconds);
+    maxPendingLogins = number("MaxPendingLogins", maxPendingLogins);
+    maxPendingPerAddress = number("MaxPendingPerAddress", maxPendingPerAddress);
     ioThreads = qBound(1, number("IoThreads", ioThreads), 64);
     bidConnections = qBound(1, number("BidConnections", bidConnections), 16);
     return error;

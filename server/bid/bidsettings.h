@@ -14,6 +14,8 @@ struct BidServerSettings
     double bidsPerSecond = 5;           // an internet bidder's sustained bids ...
     int bidBurst = 10;                  // ... and how many may come at once
     int loginTimeoutSeconds = 30;       // a connection that has not logged in by then is closed
+    int maxPendingLogins = 256;         // connections that have not logged in yet, in total
+    int maxPendingPerAddress = 64;      // ... and from one address
     int ioThreads = 4;                  // threads that do the clients' TLS and writing
     int bidConnections = 4;             // database connections (and threads) the bids go through
     int countDelayMs = 200;             // bidders joining and leaving are told at most this often

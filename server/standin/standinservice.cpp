@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 TStandInReply StandInReply(const QByteArray &method, const QString &path)
@@ -31,8 +32,10 @@ bool TStandInServer::Listen(quint16 port)
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            socket->setReadBufferSize(MaxRequestBytes + 1);
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(m_connectionMs, socket, [socket] { socket->abort(); });
         }
     });
     return m_server.listen(QHostAddress::LocalHost, port);
@@ -40,13 +43,15 @@ bool TStandInServer::Listen(quint16 port)
 
 void TStandInServer::answer(QTcpSocket *socket)
 {
-    const QByteArray request = socket->peek(64 * 1024);
+    const QByteArray request = socket->peek(MaxRequestBytes + 1);
     const int headerEnd = int(request.indexOf("\r\n\r\n"));
-    if (headerEnd < 0)
+    if (headerEnd < 0 && request.size() <= MaxRequestBytes)
         return; // the rest of the headers is still coming
     const QList<QByteArray> line = request.left(int(request.indexOf("\r\n"))).split(' ');
     socket->readAll();
-    const TStandInReply reply = line.size() >= 2 ? StandInReply(line.at(0), QString::fromUtf8(line.at(1))) : TStandInReply{400, {}};
+    const TStandInReply reply = headerEnd < 0     ? TStandInReply{431, QByteArrayLiteral("request too large")}
+                                : line.size() >= 2 ? StandInReply(line.at(0), QString::fromUtf8(line.at(1)))
+                                                   : TStandInReply{400, {}};
     socket->write("HTTP/1.1 " + QByteArray::number(reply.Status) + (reply.Status == 200 ? " OK" : " Error")
                   + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(reply.Body.size())
                   + "\r\nConnection: close\r\n\r\n" + reply.Body);

@@ -15,17 +15,26 @@ struct TStandInReply
 };
 TStandInReply StandInReply(const QByteArray &method, const QString &path);
 
-// Listens on the loopback address and answers each request with StandInReply.
+// Listens on the loopback address and answers each request with StandInReply. A request whose
+// headers pass MaxRequestBytes is answered 431 and its connection closed; a connection is closed
+// after ConnectionMs, finished or not: one client cannot hold the service's memory or its
+// connections.
 class TStandInServer : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr qint64 MaxRequestBytes = 64 * 1024;
+    static constexpr int ConnectionMs = 10'000;
+
     bool Listen(quint16 port);
     quint16 Port() const { return m_server.serverPort(); }
+    // For tests: a shorter time per connection.
+    void SetConnectionMs(int ms) { m_connectionMs = ms; }
 
 private:
     void answer(QTcpSocket *socket);
 
     QTcpServer m_server;
+    int m_connectionMs = ConnectionMs;
 };

@@ -31,8 +31,11 @@ void ShowAuctionsNotAvailable(QWidget *parent, const QString &what);
 // The bidder id of a buyer or paddle number typed for a vehicle of the auction (by the pool's
 // numbering: paddles, or buyer numbers with the vehicle's on-line high bidder first). A number
 // nobody holds is registered as a floor paddle of the auction only once the clerk agrees.
-// Nothing when none was found; refusals are shown.
-std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number);
+// A buyer's own number whose bidder already holds a paddle of the auction is answered with that
+// paddle, which the clerk may take (paddle then names it). Nothing when none was found;
+// refusals are shown.
+std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number,
+                                          qint64 *paddle = nullptr);
 
 // The result rules of a saved sale on an auction-vehicle row being edited: will call "No", or
 // "Called" with "Confirm", sells; "Yes", or "Called" without a choice, waits as a will call

@@ -561,9 +561,9 @@ void TfrmBidEnter::focusBuyer()
 
 // ---- Buyers -----------------------------------------------------------------------------------
 
-std::optional<qint64> TfrmBidEnter::ResolveBuyer(qint64 number)
+std::optional<qint64> TfrmBidEnter::ResolveBuyer(qint64 number, qint64 *paddle)
 {
-    const std::optional<qint64> bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, integer("INVENTORY_ID"), number);
+    const std::optional<qint64> bidder = ResolveAuctionBuyer(this, DataModule(), AuctionId, integer("INVENTORY_ID"), number, paddle);
     if (!bidder)
         closeBuyer();
     return bidder;
@@ -641,13 +641,16 @@ bool TfrmBidEnter::keyInEntryField(QWidget *field, int key)
     if (field == txtBuyerID) {
         const qint64 typed = TypedNumber(txtBuyerID->text());
         if (!txtBuyerID->text().trimmed().isEmpty()) {
-            const std::optional<qint64> bidder = ResolveBuyer(typed);
+            qint64 paddle = typed;
+            const std::optional<qint64> bidder = ResolveBuyer(typed, &paddle);
             if (!bidder) {
                 focusBuyer();
                 return true;
             }
+            if (paddle != typed)
+                txtBuyerID->setText(QString::number(paddle));
             if (adsMaster->state() == TDataSet::dsEdit) {
-                adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(typed);
+                adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(paddle);
                 adsMaster->FieldByName(QStringLiteral("BUYER_ID"))->SetValue(*bidder);
             }
             reloadBuyer(*bidder);

@@ -99,7 +99,7 @@ public:
 
     // The bidder id of the typed buyer or paddle number; an unknown number is registered as a
     // floor paddle of the auction once the clerk agrees. Nothing when none was found.
-    std::optional<qint64> ResolveBuyer(qint64 number);
+    std::optional<qint64> ResolveBuyer(qint64 number, qint64 *paddle = nullptr);
     // The number typed in a numeric field; -1 when it is no whole number.
     static qint64 TypedNumber(const QString &text);
 

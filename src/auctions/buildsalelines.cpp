@@ -15,6 +15,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "common/zexception.h"
 
+#include <QDate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -339,10 +340,21 @@ void TfrmBuildSaleLines::LoadData()
         m_savedScope = saved.isEmpty() ? -1 : m_scope;
     }
     lblLocation->setText(yardText());
-    if (!adsMaster->IsEmpty())
-        ChooseAuction(0);
-    else
+    if (!adsMaster->IsEmpty()) {
+        // The sale day's work is today's auction: the window opens on it (else on the session's
+        // active auction, else on the newest).
+        int today = -1, active = -1, row = 0;
+        for (adsMaster->First(); !adsMaster->Eof(); adsMaster->Next(), ++row) {
+            if (today < 0 && adsMaster->FieldByName(QStringLiteral("THE_DATE"))->Value().toDateTime().date() == QDate::currentDate())
+                today = row;
+            if (active < 0 && DataModule() && number(adsMaster, "ID") == DataModule()->Session.ActiveAuctionId)
+                active = row;
+        }
+        adsMaster->First();
+        ChooseAuction(today >= 0 ? today : active >= 0 ? active : 0);
+    } else {
         updateButtons();
+    }
     reopenVehicleLists();
     grdInventory->setFocus();
 }

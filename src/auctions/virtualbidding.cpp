@@ -12,6 +12,7 @@
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
@@ -412,8 +413,14 @@ void TfrmVirtualBidding::buildControls()
     bottom->addWidget(cbAuto);
     bottom->addWidget(lblAutoTimer);
     bottom->addWidget(btnExit);
+    // The groups scroll where the screen is lower than they are; the bottom bar stays in view.
+    auto *content = Named("pnlContent", new QWidget(this));
+    content->setLayout(columns);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = Named("sbxContent", new TFitScrollArea(this));
+    scroll->setWidget(content);
     auto *outer = new QVBoxLayout(this);
-    outer->addLayout(columns, 1);
+    outer->addWidget(scroll, 1);
     outer->addLayout(bottom);
     outer->addWidget(stbVB);
 
@@ -968,11 +975,16 @@ void TfrmVirtualBidding::StartBidding()
     UndoTag = 0;
     UndoAmounts.clear();
     UndoInProgress = false;
+    bool opened = false;
     while (RowPresent()) {
         const std::optional<TStartPrice> price = AskStartPrice(CurrentCarId);
-        if (!price)
+        if (!price) {
+            if (opened)
+                takeBackOpening();
             break;
+        }
         openBidding();
+        opened = true;
         const bool placed = price->UseOnlineBid ? m_calls->RepeatLastBid(CurrentCarId)
                                                 : m_calls->PlaceBid(CurrentCarId, price->Amount, TBiddingCalls::Opening);
         if (placed) {
@@ -981,6 +993,23 @@ void TfrmVirtualBidding::StartBidding()
         }
     }
     UpdateActions();
+}
+
+// The start price cancelled after an opening bid that did not go through: bidding closes and the
+// vehicle is back on the block, so that the clerk can start it again or choose another.
+void TfrmVirtualBidding::takeBackOpening()
+{
+    tmrBidding->stop();
+    tmrClock->stop();
+    btnGone->setText(QStringLiteral("&Gone..."));
+    BidsOpen = SaleInProgress = GoingExpired = false;
+    cmbSaleLine->setEnabled(true);
+    for (const int status : {int(Paused), int(OnBlock)}) {
+        const QString refused = setStatus(CurrentCarId, status);
+        if (!refused.isEmpty())
+            addHistory(refused);
+    }
+    refreshVehicleRows(true);
 }
 
 void TfrmVirtualBidding::openBidding()

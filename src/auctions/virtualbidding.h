@@ -260,6 +260,7 @@ protected:
     virtual void resetBidding();
     // The vehicle on the block goes into bidding: its status, the rows, the going clock.
     void openBidding();
+    void takeBackOpening();
     void startGoingClock();
     void goingTick();
     void goingExpired();

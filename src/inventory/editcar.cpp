@@ -740,8 +740,14 @@ void TfrmEditCar::keyPressEvent(QKeyEvent *event)
         btnOkClick();
         return;
     }
-    // Enter and Esc press neither OK nor Cancel.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    // Enter presses neither OK nor Cancel. Esc closes the editor as its close box does: changes
+    // are kept only when the user says so.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

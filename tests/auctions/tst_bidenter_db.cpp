@@ -225,6 +225,34 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.value(0).startsWith(QStringLiteral("Buyer # 555 is not registered for this auction.")));
     }
 
+    // A buyer's own number (500) whose bidder already holds paddle 101 today is answered with that
+    // paddle instead of "Cannot Be Registered": taken, it is the paddle of the sale.
+    void buyerNumberOfAPaddleHolderOffersThePaddle_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("taken") << int(QMessageBox::Yes);
+        QTest::newRow("declined") << int(QMessageBox::No);
+    }
+    void buyerNumberOfAPaddleHolderOffersThePaddle()
+    {
+        QFETCH(int, answer);
+        Dm dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        ModalWatcher watcher{QMessageBox::StandardButton(answer)};
+        std::optional<qint64> found;
+        qint64 paddle = 500;
+        runWindow(dm, watcher, 703, [&](TfrmBidEnter &window) { found = window.ResolveBuyer(500, &paddle); });
+        QCOMPARE(watcher.texts.size(), 1);
+        QVERIFY2(watcher.texts.first().startsWith(QStringLiteral("Buyer # 500 (Fred Floor, Floor Parts) already has paddle 101")),
+                 qPrintable(watcher.texts.first()));
+        QCOMPARE(found.has_value(), answer == QMessageBox::Yes);
+        if (found) {
+            QCOMPARE(*found, qint64(951));
+            QCOMPARE(paddle, qint64(101));
+        }
+        QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE auction_id = 901 AND buyer_id = 951")), QStringLiteral("1"));
+    }
+
     // A scanned label opens the window at its vehicle once; the next opening starts at the top.
     void scannedVehicleShownOnce()
     {

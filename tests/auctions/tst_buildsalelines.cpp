@@ -184,6 +184,26 @@ private Q_SLOTS:
     }
 
     // A past auction, for a clerk: told once, every change shut, a scanned vehicle refused.
+    // The window opens on today's auction, not on the newest (a later one).
+    void opensOnTodaysAuction()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        dm.DataAccessEnabled = true;
+        const QDate today = QDate::currentDate();
+        dm.connection.answer(QStringLiteral("from pl_auction A, pl_pool P"),
+                             columnsOf({{"ID", ColumnType::Integer}, {"CODE", ColumnType::String}, {"THE_DATE", ColumnType::Date},
+                                        {"AUCTION_IS_READY", ColumnType::Integer}, {"OLD_AUCTION", ColumnType::Integer}}),
+                             {{qint64(801), QStringLiteral("NEXT"), QDateTime(today.addDays(7), QTime(9, 0)), qint64(1), qint64(0)},
+                              {qint64(803), QStringLiteral("TODAY"), QDateTime(today, QTime(10, 0)), qint64(1), qint64(0)},
+                              {qint64(802), QStringLiteral("GONE"), QDateTime(today.addDays(-13), QTime(9, 0)), qint64(0), qint64(1)}});
+        script(dm.connection);
+        TfrmBuildSaleLines window(nullptr, &dm);
+        ModalWatcher watcher(QMessageBox::Yes);
+        QString shown;
+        runWindow(window, watcher, [&] { shown = window.cmbAuction->currentText(); });
+        QVERIFY2(shown.startsWith(QStringLiteral("TODAY")), qPrintable(shown));
+    }
+
     void pastAuctionIsReadOnlyForAClerk()
     {
         OfflineDataModule<ScriptedConnection> dm;

@@ -157,7 +157,7 @@ private Q_SLOTS:
 
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows
     // (an invalid one: the grid's own) and the Clear Bid action its button carries.
-    static void scriptCars(OfflineDataModule<ScriptedConnection> &dm)
+    static void scriptCars(OfflineDataModule<ScriptedConnection> &dm, bool rereadUnsold = false)
     {
         dm.DataAccessEnabled = true;
         ScriptedConnection &connection = dm.connection;
@@ -174,8 +174,9 @@ private Q_SLOTS:
             return QVariantList{id, id - 800, QStringLiteral("A%1").arg(id - 900, 3, 10, QLatin1Char('0')), noSale, sold, saleDate,
                                 status, bidder, paid, billed, none, QString(), 0};
         };
-        // A vehicle's row read again (after its bid was cleared) is 904's; the list is all of them.
-        connection.answer(QStringLiteral("AI.id=:id"), columns, {car(904, none, 1, day, 0, 9111, 0, none)});
+        // A vehicle's row read again is 904's (after its bid was cleared), or unsold 908's; the list is all of them.
+        connection.answer(QStringLiteral("AI.id=:id"), columns,
+                          {rereadUnsold ? car(908, none, 0, none, 0, 0, 0, none) : car(904, none, 1, day, 0, 9111, 0, none)});
         connection.answer(QStringLiteral("v_pl_auction_inventory"), columns,
                           {car(901, day, 0, none, 0, 0, 0, none), car(902, none, 0, none, 1, 0, 0, none),
                            car(903, none, 0, none, 2, 0, 0, none), car(904, none, 1, day, 0, 9111, 0, none),
@@ -291,6 +292,39 @@ private Q_SLOTS:
         vb->NoSale();
         QVERIFY2(mainBar.contains(QStringLiteral("No Sale in process...")), qPrintable(mainBar.join(u'|')));
         QCOMPARE(mainBar.last(), QString());
+    }
+
+    // The opening bid refused, then the start price cancelled: bidding closes and the vehicle goes
+    // back on the block, so that the clerk can start it again or choose another.
+    void cancelledStartPriceGivesTheConsoleBack()
+    {
+        OfflineDataModule<ScriptedConnection> dm;
+        scriptCars(dm, true);
+        auto vb = console(false, &dm);
+        dm.connection.procErrors.insert(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), QStringLiteral("the bid server is away"));
+        vb->ShowError = [](const QString &) {};
+        int asked = 0;
+        vb->AskStartPrice = [&asked](int) -> std::optional<TfrmVirtualBidding::TStartPrice> {
+            if (++asked == 1)
+                return TfrmVirtualBidding::TStartPrice{500, false};
+            return std::nullopt;
+        };
+        QVERIFY(vb->adsCars->Locate(QStringLiteral("ID"), 908));
+        vb->SetAsCurrentCar();
+        dm.connection.called.clear();
+        vb->StartBidding();
+        QCOMPARE(asked, 2);
+        QStringList statuses;
+        for (const auto &call : dm.connection.called) {
+            if (call.sql.contains(QLatin1String("SETSALELINESTATUS")))
+                statuses << QString::number(call.params.value("NSTATUS").toInt());
+        }
+        QCOMPARE(statuses, (QStringList{"2", "8", "1"}));
+        QVERIFY(!vb->BidsOpen);
+        QVERIFY(!vb->SaleInProgress);
+        QVERIFY(vb->cmbSaleLine->isEnabled());
+        QVERIFY(vb->btnSetAsCurrentCar->isEnabled());
+        QVERIFY(!vb->btnGone->isEnabled());
     }
 
     void carsListMenuAndMessageHistory()

@@ -1,7 +1,8 @@
 // zelto-bidserver through its protocol, with the application server issuing the consoles'
 // tickets and driving the sale line: events reach every follower of the auction in EventSeq
 // order and nobody else, bidders are counted, bids are taken or refused as the database rules,
-// and a hostile or broken client loses only its own connection.
+// and a hostile or broken client loses only its own connection; login names are read as the
+// database reads them, and a few addresses cannot keep the others out.
 #include "appserverprocess.h"
 #include "bidfollower.h"
 #include "bidserverprocess.h"
@@ -11,9 +12,11 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSslCertificate>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTest>
 
@@ -176,6 +179,9 @@ private Q_SLOTS:
         m_certificate = QSslCertificate::fromPath(m_app->certificatePath());
         m_bid = std::make_unique<BidServerProcess>(*m_db, m_app->certificatePath(),
                                                    m_app->varPath() + QStringLiteral("/tls/server.key"));
+        // Every follower of these tests comes from this machine, hundreds at once.
+        m_bid->setSetting(QStringLiteral("BidServer/MaxPendingLogins"), 1000);
+        m_bid->setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 1000);
         QVERIFY(m_bid->start());
         m_clerk = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
         QVERIFY(m_clerk->isConnected());
@@ -675,6 +681,66 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return client->answers.contains(id); }, kHangMs));
             QCOMPARE(client->answers.value(id).asInteger("Result"), 0);
         }
+    }
+
+    // A login name the database would read only up to a NUL, or with blanks around it, is
+    // counted by the throttle as the name itself, and one with a control character is refused
+    // whatever its password.
+    void loginNamesAreReadAsTheDatabaseReadsThem()
+    {
+        QVERIFY(m_clerk);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_login_secret SET password_hash = '%1'")
+                               .arg(AppServerProcess::hashPassword(kBidderPassword))));
+        const QStringList names = {QString(QStringLiteral("ann") + QChar(0)), QString(QStringLiteral("ann") + QChar(0) + QStringLiteral("x")),
+                                   QStringLiteral("an\tn")};
+        for (const QString &name : names) {
+            std::unique_ptr<Follower> client = logIn(name, kBidderPassword);
+            QVERIFY(client);
+            QVERIFY2(!client->accepted, qPrintable(name.toUtf8().toHex()));
+        }
+        std::unique_ptr<Follower> plain = logIn(QStringLiteral(" ann "), kBidderPassword);
+        QVERIFY(plain && plain->accepted);
+    }
+
+    // Idle connections of two addresses: each address holds at most its share of those waiting
+    // to log in, and when all of them together are too many, a bidder of another address still
+    // logs in while the oldest of a heaviest address gives way.
+    void fewAddressesCannotKeepBiddersOut()
+    {
+        BidServerProcess bid(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
+        bid.setSetting(QStringLiteral("BidServer/MaxPendingLogins"), 4);
+        bid.setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 2);
+        QVERIFY(bid.start());
+        const auto idleFrom = [&](const char *address) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->bind(QHostAddress(QLatin1String(address)));
+            socket->connectToHost(QStringLiteral("127.0.0.1"), bid.port());
+            socket->waitForConnected(kHangMs);
+            return socket;
+        };
+        const auto closed = [](QTcpSocket &socket, int ms) {
+            return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(ms);
+        };
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (const char *from : {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3"})
+            idle.push_back(idleFrom(from));
+        for (const auto &socket : idle)
+            QVERIFY(!closed(*socket, 200));
+        const auto third = idleFrom("127.0.0.2");
+        QVERIFY(closed(*third, kHangMs));
+
+        auto follower = std::make_unique<Follower>(m_certificate);
+        follower->client.connectToServer(QStringLiteral("127.0.0.1"), bid.port());
+        QVERIFY(QTest::qWaitFor([&] { return follower->connected || follower->disconnected; }, kHangMs));
+        QVERIFY(follower->connected);
+        follower->client.login(QStringLiteral("ann"), kBidderPassword);
+        QVERIFY(QTest::qWaitFor([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs));
+        QVERIFY(follower->accepted);
+        QVERIFY(QTest::qWaitFor([&] {
+            return std::count_if(idle.cbegin(), idle.cend(),
+                                 [](const auto &socket) { return socket->state() == QAbstractSocket::UnconnectedState; })
+                   == 1;
+        }, kHangMs));
     }
 
     // Bidders log in with their web login: with the bcrypt hash the database makes for web

@@ -674,7 +674,7 @@ FROM v;
         QTest::newRow("clear bid") << "SELECT usp_pl_clear_bid(1001, 1001)" << true;
         QTest::newRow("dashboard counts") << "SELECT * FROM tn_stats(1001)" << true;
         QTest::newRow("user setting") << "insert into app_user_settings  (app_name,user_name,domain_name,tab_name,"
-                                         "value_name,value) values  ('ZELTO','U','P1',null,'X','1')"
+                                         "value_name,value) values  ('ZELTO','U','P1',null,'VBSCREEN','1')"
                                       << true;
         QTest::newRow("vehicle comment") << "insert into pl_inventory_comment   (assignment_id, user_id, added_date, "
                                             "username, cmts, private) values (1001, 1, sysdate(), 'U', 'Hi', 0)"

@@ -144,6 +144,8 @@ private Q_SLOTS:
                                                   "RETURNING id").arg(call).arg(m_plan));
         const qint64 item = count(QStringLiteral("INSERT INTO quendrix.pl_tow_call_details (tow_call_id, make, cleared_date) VALUES "
                                                  "(%1, 'FORD', timestamp '2026-03-02 09:35:20') RETURNING id").arg(call));
+        const qint64 moved = count(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, vin) VALUES (%1, 4242, "
+                                                  "'MOVED') RETURNING id").arg(m_pool));
         TfrmEditTowCall editor(m_dm.get());
         ModalWatcher watcher;
         QString lastTruck, lastItem, movedPayment;
@@ -179,7 +181,7 @@ private Q_SLOTS:
             // A second item, already moved into the inventory, takes no payment; the message
             // is that of the last failing check.
             editor.AddItem();
-            editor.adsTowCallCars->FieldByName(QStringLiteral("inventory_id"))->SetValue(4242);
+            editor.adsTowCallCars->FieldByName(QStringLiteral("inventory_id"))->SetValue(moved);
             editor.adsTowCallCars->Post();
             editor.AddPayment();
             editor.adsPayments->FieldByName(QStringLiteral("amount"))->SetValue(10);

@@ -12,6 +12,7 @@
 // and back; the damage description and NICB make functions of the schema.
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dblookupdialog.h"
+#include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/dialogs/mruprompt.h"
 #include "inventory/docmanager.h"
@@ -360,6 +361,58 @@ private Q_SLOTS:
         QCOMPARE(result, 1);
         QCOMPARE(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(id)).toString(),
                  QStringLiteral("Focus"));
+    }
+
+    // The editor fits the screen (its content scrolls where the screen is the smaller) with OK,
+    // Cancel and Apply in view; Esc closes it as the close box does, asking first when the vehicle
+    // was changed.
+    void fitsTheScreenAndEscapeCloses()
+    {
+        const qint64 id = newVehicle();
+        TfrmEditCarAssignment editor(m_dm.get());
+        TWindowPlacement::Forget(editor.objectName());
+        ModalWatcher watcher(QMessageBox::No);
+        QSize shown;
+        bool buttonsInView = false;
+        bool openAfterNo = false;
+        const int result = run(editor, id, false, [&] {
+            shown = editor.frameGeometry().size();
+            buttonsInView = true;
+            for (QWidget *button : {static_cast<QWidget *>(editor.btnOk), static_cast<QWidget *>(editor.btnCancel),
+                                    static_cast<QWidget *>(editor.btnApply)}) {
+                const QRect at(button->mapTo(&editor, QPoint(0, 0)), button->size());
+                buttonsInView = buttonsInView && editor.rect().contains(at);
+            }
+            editor.resize(1264, 760);
+            SaveWindowShot(editor, "careditor");
+            editor.txtModel->setText(QStringLiteral("Focus"));
+            Q_EMIT editor.txtModel->editingFinished();
+            QTest::keyClick(&editor, Qt::Key_Escape);
+            openAfterNo = editor.isVisible();
+            editor.txtModel->setText(QString());
+            editor.CancelAll();
+            editor.RecordChanged = false;
+            QTest::keyClick(&editor, Qt::Key_Escape);
+        }, watcher);
+        const QSize free = editor.screen()->availableGeometry().size();
+        QVERIFY2(shown.width() <= free.width() && shown.height() <= free.height(),
+                 qPrintable(QStringLiteral("%1 x %2 on %3 x %4").arg(shown.width()).arg(shown.height()).arg(free.width()).arg(free.height())));
+        QVERIFY(editor.minimumSizeHint().height() <= 800 - 60);
+        QVERIFY(buttonsInView);
+        QVERIFY(openAfterNo);
+        QCOMPARE(watcher.texts.count(QStringLiteral("Vehicle has been changed. Do you want to close the Screen without "
+                                                    "saving the changes?")), 1);
+        QCOMPARE(result, 2);
+        QVERIFY(value(QStringLiteral("SELECT model FROM quendrix.pl_inventory WHERE id = %1").arg(id)).isNull());
+
+        // Left at 1264 x 760, it opens again within this smaller screen.
+        TfrmEditCarAssignment again(m_dm.get());
+        run(again, id, false, [&] {
+            shown = again.frameGeometry().size();
+            QTest::keyClick(&again, Qt::Key_Escape);
+        }, watcher);
+        QVERIFY2(shown.width() <= free.width() && shown.height() <= free.height(),
+                 qPrintable(QStringLiteral("%1 x %2 on %3 x %4").arg(shown.width()).arg(shown.height()).arg(free.width()).arg(free.height())));
     }
 
     void failedOkStillAsksBeforeDroppingChanges()

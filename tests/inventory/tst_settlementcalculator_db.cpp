@@ -156,10 +156,13 @@ private Q_SLOTS:
                     .contains(QLatin1String("Only an administrator")));
         QCOMPARE(m_db->value(QStringLiteral("SELECT value FROM quendrix.app_user_settings WHERE value_name = '%1'").arg(name)).toString(),
                  QStringLiteral("https://evil.example/"));
-        // Ordinary settings stay the users'.
+        // A user's own window choices stay the user's; a name nobody listed is an administrator's.
         QCOMPARE(asSession(false, QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
-                                                 "VALUES ('Zelto', 'u', 'P1', 'GRID_%1', '1')").arg(name)),
+                                                 "VALUES ('Zelto', 'u', 'P1', 'VBSCREEN', '1') ON CONFLICT DO NOTHING")),
                  QString());
+        QVERIFY(asSession(false, QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
+                                                "VALUES ('Zelto', 'u', 'P1', 'GRID_%1', '1')").arg(name))
+                    .contains(QLatin1String("Only an administrator")));
     }
 };
 

@@ -50,6 +50,20 @@ private:
             .toString();
     }
 
+    // The tracker settings are an administrator's to set (a clerk writes only window settings).
+    void setting(Dm &dm, const QString &name, const QString &value)
+    {
+        const QString key = QStringLiteral("app_name = upper('%1') AND user_name = upper('%2') AND domain_name = upper('%3') "
+                                           "AND value_name = '%4' AND tab_name IS NULL")
+                                .arg(GetAppName(), dm.LoginName(), dm.LoginDomain(), name);
+        QVERIFY2(m_db->exec(QStringLiteral("DELETE FROM quendrix.app_user_settings WHERE ") + key), qPrintable(m_db->error()));
+        if (!value.isEmpty())
+            QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_user_settings (app_name, user_name, domain_name, value_name, value) "
+                                               "VALUES (upper('%1'), upper('%2'), upper('%3'), '%4', '%5')")
+                                    .arg(GetAppName(), dm.LoginName(), dm.LoginDomain(), name, value)),
+                     qPrintable(m_db->error()));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -57,8 +71,8 @@ private Q_SLOTS:
         REQUIRE_TESTDB(*m_db);
         SetAppName(QStringLiteral("Zelto"));
         for (const char *sql : {
-                 "INSERT INTO pl_pool (id, code, name) VALUES (3, 'P3', 'Pool three'), (4, 'P4', 'Pool four')",
                  "INSERT INTO pl_domain (id, name) VALUES (90, 'Vendors')",
+                 "INSERT INTO pl_pool (id, code, name, vendor_domain_id) VALUES (3, 'P3', 'Pool three', 90), (4, 'P4', 'Pool four', NULL)",
                  "INSERT INTO pl_company (id, domain_id, code, name, is_vendor) VALUES (91, 90, 'V1', 'Vendor one', 1)",
                  "INSERT INTO pl_orgbox (id, company_id, type, name) VALUES (301, 91, 1, 'Office'), (302, 91, 3, 'Rep')",
                  "INSERT INTO pl_inventory (id, pool_id, ctrl_num, vin) VALUES (501, 3, 1001, 'OLD'), (601, 4, 1002, 'OTHER')"})
@@ -70,7 +84,7 @@ private Q_SLOTS:
         auto dm = clerk(QStringLiteral("tracker_bar"));
         for (const auto &[name, value] : {std::pair{"TRACKER_SEPARATOR", "|"}, std::pair{"TRACKER_INVENTORYOUT", "VIN,YEAR,MAKE,POOL_ID"},
                                           std::pair{"TRACKER_FILINGID", "301"}, std::pair{"TRACKER_ADJUSTERID", "302"}})
-            QVERIFY2(dm->SetUserSetting(QLatin1String(name), QLatin1String(value)) == 1, qPrintable(dm->LastSQLError()));
+            setting(*dm, QLatin1String(name), QLatin1String(value));
         const TTrackerImportResult result =
             ImportTrackerFile(*dm, file("bar.txt", QStringLiteral("vin|yr|make|inv#|extra\n1FTAAA| 2004 |FORD|1001|x\n"
                                                                   "2HGBBB|N/A|HONDA|1002|y\n\n3KNCCC|2001|KIA|1003|z\n")));
@@ -88,9 +102,9 @@ private Q_SLOTS:
     void stopsAtALineItCannotWrite()
     {
         auto dm = clerk(QStringLiteral("tracker_tab"));
-        QCOMPARE(dm->SetUserSetting(QStringLiteral("TRACKER_SEPARATOR"), QStringLiteral("TAB")), 1);
-        QCOMPARE(dm->SetUserSetting(QStringLiteral("TRACKER_INVENTORYOUT"), QStringLiteral("CLAIM_NUM,LICENSE_PLATE_STATE")), 1);
-        QCOMPARE(dm->SetUserSetting(QStringLiteral("TRACKER_FILINGID"), QStringLiteral("none")), 1);
+        setting(*dm, QStringLiteral("TRACKER_SEPARATOR"), QStringLiteral("TAB"));
+        setting(*dm, QStringLiteral("TRACKER_INVENTORYOUT"), QStringLiteral("CLAIM_NUM,LICENSE_PLATE_STATE"));
+        setting(*dm, QStringLiteral("TRACKER_FILINGID"), QStringLiteral("none"));
         // The second line's state is too long for its column: the database refuses it.
         const TTrackerImportResult result = ImportTrackerFile(
             *dm, file("tab.txt", QStringLiteral("INV#\tST\n2001\tCA\n2002\tCALIFORNIA\n2003\tNV\n")));
@@ -99,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(vehicle(3, 2001, "claim_num, license_plate_state, filing_id IS NULL"), QStringLiteral("2001/CA/t"));
         QCOMPARE(vehicle(3, 2003, "claim_num"), QString());
 
-        QCOMPARE(dm->SetUserSetting(QStringLiteral("TRACKER_INVENTORYOUT"), QString()), 1);
+        setting(*dm, QStringLiteral("TRACKER_INVENTORYOUT"), QString());
         QCOMPARE(ImportTrackerFile(*dm, file("none.txt", QStringLiteral("INV#\n2004\n"))).Error,
                  QStringLiteral("[TRACKER_INVENTORYOUT] param is not set to define matching fields!"));
         QCOMPARE(vehicle(3, 2004, "ctrl_num"), QString());

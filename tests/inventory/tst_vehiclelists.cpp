@@ -254,7 +254,7 @@ private Q_SLOTS:
         // A leading "~" turns "contains" into "does not contain".
         QVERIFY(list.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("~ford"), QString(), 3, 3));
         QCOMPARE(list.FilterRecords.constFirst().Kind, 7);
-        QCOMPARE(list.lblFilter->text(), QStringLiteral("ford not in MAKE"));
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("ford not in make")); // the column's title
         QCOMPARE(visibleRows(list), 2);
 
         // Too short: the message, and no filter at all.
@@ -441,11 +441,19 @@ private Q_SLOTS:
         QVERIFY(locate.actFindVendorName->isEnabled());
         locate.SetFieldFilter(QStringLiteral("MAKE"), QStringLiteral("toyota"), QString(), 2, 1);
         QCOMPARE(visibleRows(locate), 1);
-        QCOMPARE(locate.lblFilter->text(), QStringLiteral("1FT in VIN, MAKE ~ toyota"));
         int queries = 0;
         for (qsizetype i = reads; i < dm.connection.opened.size(); ++i)
             queries += dm.connection.opened.at(i).sql.contains(QLatin1String("V_PL_LOCATE")) ? 1 : 0;
         QCOMPARE(queries, 0);
+        // The label names the columns by their titles.
+        QCOMPARE(locate.lblFilter->text(), QStringLiteral("1FT in VIN, Make ~ toyota"));
+
+        // "All" reads every vehicle of the pool again, not only those the find returned.
+        locate.ClearFilter();
+        QCOMPARE(lastListQuery(dm, QStringLiteral("V_PL_LOCATE Where")), QStringLiteral("SELECT V_PL_LOCATE.* FROM V_PL_LOCATE Where (pool_id = 3)"));
+        QCOMPARE(locate.lblFilter->text(), QStringLiteral("All"));
+        QCOMPARE(visibleRows(locate), locate.adsMaster->RecordCount());
+        locate.btnAddFilter->setChecked(true);
 
         // "Same Claim #" of another list shows the claim here, found on the server.
         YardList inventory(&dm, QStringLiteral("Inventory"));

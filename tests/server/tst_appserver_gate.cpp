@@ -122,6 +122,16 @@ private Q_SLOTS:
         clerk("rewind the check numbers", "UPDATE pl_pool SET check_num = 0", "permission denied");
         clerk("other sessions' statements", "SELECT query FROM pg_catalog.pg_stat_activity", "permission denied");
         clerk("other sessions' statements by backend", "SELECT pg_stat_get_backend_activity(1)", "pg_stat_get_backend_activity");
+        clerk("limits off through a full text rewrite",
+              "SELECT ts_rewrite('a'::tsquery, 'SELECT set_config(''statement_timeout'', ''0'', false)::tsquery, ''b''::tsquery')",
+              "ts_rewrite");
+        clerk("limits off through the settings view", "UPDATE pg_settings SET setting = '0' WHERE name = 'statement_timeout'",
+              "pg_settings");
+        clerk("sleep", "SELECT pg_sleep(600)", "pg_sleep");
+        clerk("text run as xml", "SELECT query_to_xml('SELECT pg_sleep(600)', true, true, '')", "query_to_xml");
+        clerk("log filler", "SELECT pg_logical_emit_message(true, 'x', repeat('x', 1000000)) FROM generate_series(1, 100)",
+              "pg_logical_emit_message");
+        clerk("harmless built-in nobody listed", "SELECT to_regclass('pl_pool')", "to_regclass");
         QTest::newRow("administrator rewinds the stock numbers") << "admin" << "UPDATE pl_pool SET ctrl_num = 1"
                                                                  << "running numbers";
     }

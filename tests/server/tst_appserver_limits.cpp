@@ -1,16 +1,19 @@
 // The server's limits through the real server and protocol: the login past the session limit
-// hears "server full", connections that do not log in are capped, a storm of wrong passwords
-// does not keep a right one out, a stalled transaction lets its locks go in the configured time,
-// and running short of descriptors does not stop the server accepting.
+// hears "server full", connections that do not log in are capped (and a few addresses cannot
+// fill the room for them), a storm of wrong passwords does not keep a right one out, a stalled
+// transaction lets its locks go in the configured time, and running short of descriptors does
+// not stop the server accepting.
 #include "testwaits.h"
 #include "appserverprocess.h"
 #include "testclient.h"
 #include "testdb.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -43,10 +46,12 @@ private:
         return loggedInClient(server, name, kPassword);
     }
 
-    // A bare TCP connection that never logs in (nor starts TLS).
-    static std::unique_ptr<QTcpSocket> idleConnection(const AppServerProcess &server)
+    // A bare TCP connection that never logs in (nor starts TLS), from a loopback address.
+    static std::unique_ptr<QTcpSocket> idleConnection(const AppServerProcess &server,
+                                                      const QString &from = QStringLiteral("127.0.0.1"))
     {
         auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(from));
         socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port()));
         socket->waitForConnected(5'000);
         return socket;
@@ -125,6 +130,30 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((client = login(*server, kAlice))->isConnected(), kHangMs);
         const auto another = idleConnection(*server);
         QVERIFY(!closedByServer(*another, 500));
+    }
+
+    // Idle connections of two addresses fill the room for connections waiting to log in; a
+    // workstation of a third address still logs in, and the oldest of a heaviest address gives
+    // way. An address at its own cap does not push out another's.
+    void fewAddressesCannotKeepOthersOut()
+    {
+        const auto server = startServer({{QStringLiteral("MaxPendingLogins"), QStringLiteral("4")},
+                                         {QStringLiteral("MaxPendingPerAddress"), QStringLiteral("2")}});
+        QVERIFY(server->isRunning());
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (const char *from : {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3"})
+            idle.push_back(idleConnection(*server, QLatin1String(from)));
+        for (const auto &socket : idle)
+            QVERIFY(!closedByServer(*socket, 200));
+        const auto third = idleConnection(*server, QStringLiteral("127.0.0.2"));
+        QVERIFY(closedByServer(*third, 5'000));
+
+        auto client = login(*server, kAlice);
+        QVERIFY2(client->isConnected(), qPrintable(client->error()));
+        QTRY_COMPARE_WITH_TIMEOUT(std::count_if(idle.cbegin(), idle.cend(),
+                                                [](const auto &socket) { return socket->state() == QAbstractSocket::UnconnectedState; }),
+                                  1L, kHangMs);
+        QVERIFY(idle.at(0)->state() == QAbstractSocket::UnconnectedState || idle.at(2)->state() == QAbstractSocket::UnconnectedState);
     }
 
     void wrongPasswordStormDoesNotKeepARightOneOut()

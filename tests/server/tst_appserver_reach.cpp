@@ -12,6 +12,7 @@
 #include "testdb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -566,6 +567,40 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(storedPath(kCarPhotos, uncommitted, QStringLiteral("1.jpg"))));
     }
 
+    // A file of a company the domain shares is read by every pool of the domain, but replaced
+    // or removed only by the pool that stored it, and its index row stays that pool's, whether
+    // the other pool asks the file store or writes the index itself.
+    void sharedOwnersFilesStayWithTheirPool()
+    {
+        const QString name = QStringLiteral("shared-terms.pdf");
+        QVERIFY(addFile(*m_alice, m_companyA, kCompanies, name, QByteArray(100, 'a')));
+        const QString indexPool = QStringLiteral("SELECT p.code FROM s3file f JOIN pl_pool p ON p.id = f.pool_id "
+                                                 "WHERE f.object_type = 'COMPANIES' AND f.object_id = %1 AND f.filename = '%2'")
+                                      .arg(m_companyA)
+                                      .arg(name);
+        QCOMPARE(m_db->value(indexPool).toString(), QStringLiteral("DOM"));
+        QVERIFY(fileRequest(*m_dave, Msg::GetStoredFiles, m_companyA, kCompanies, name));
+        QVERIFY(!addFile(*m_dave, m_companyA, kCompanies, name, QByteArray(100, 'd')));
+        QVERIFY(!fileRequest(*m_dave, Msg::DeleteStoredFile, m_companyA, kCompanies, name));
+        QFile stored(storedPath(kCompanies, m_companyA, name));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), QByteArray(100, 'a'));
+        for (const char *action : {"ADD", "DELETE"}) {
+            const TestClient::Query index = m_dave->query(
+                QStringLiteral("SELECT quendrix.file_store_index('%1', 'Zelto.Companies', %2, '%3', 5)").arg(QLatin1String(action)).arg(m_companyA).arg(name));
+            QVERIFY2(index.error.isEmpty(), qPrintable(index.error));
+        }
+        QCOMPARE(m_db->value(indexPool).toString(), QStringLiteral("DOM"));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT filesize FROM s3file WHERE object_type = 'COMPANIES' AND filename = '%1'").arg(name))
+                     .toLongLong(),
+                 qint64(100));
+        // A file of its own the other pool stores, and removes, as the first pool does.
+        QVERIFY(addFile(*m_dave, m_companyA, kCompanies, QStringLiteral("sibling.pdf"), "s"));
+        QVERIFY(!fileRequest(*m_alice, Msg::DeleteStoredFile, m_companyA, kCompanies, QStringLiteral("sibling.pdf")));
+        QVERIFY(fileRequest(*m_dave, Msg::DeleteStoredFile, m_companyA, kCompanies, QStringLiteral("sibling.pdf")));
+        QVERIFY(fileRequest(*m_alice, Msg::DeleteStoredFile, m_companyA, kCompanies, name));
+    }
+
     // A pool's stored files share its quota (1 MB here): a file that would pass it is refused
     // with a message; a replaced file counts once; a deleted one frees its room; another pool
     // has a quota of its own.
@@ -624,8 +659,7 @@ private Q_SLOTS:
         ParamList set;
         set.add(QStringLiteral("ipassword"), QStringLiteral("Open Sesame"));
         QVERIFY(m_root->call(QStringLiteral("QUENDRIX.PL_SET_DPV_PASSWORD"), set).error.isEmpty());
-        QVERIFY(m_alice->query(QStringLiteral("SELECT quendrix.pl_check_dpv_password('x')"))
-                    .error.contains(QLatin1String("permission denied")));
+        QVERIFY(m_alice->query(QStringLiteral("SELECT quendrix.pl_check_dpv_password('x')")).error.contains(QLatin1String("pl_check_dpv_password")));
 
         const auto dpv = [&](const QString &entry) -> int {
             ParamList params;

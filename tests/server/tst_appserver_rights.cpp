@@ -136,8 +136,10 @@ private Q_SLOTS:
             << "INSERT INTO pl_inventory_comment (assignment_id, user_id, cmts) VALUES (3, 1, 'x')" << "row-level security";
         QTest::newRow("another pool's setting")
             << "INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
-               "VALUES ('ZELTO', '*', 'OTHER', 'PROMPTONEXIT', '1')"
+               "VALUES ('ZELTO', 'ALICE', 'OTHER', 'PROMPTONEXIT', '1')"
             << "row-level security";
+        QTest::newRow("every user's setting") << "UPDATE app_user_settings SET value = '0' WHERE user_name = '*'"
+                                              << "Only an administrator";
         QTest::newRow("rewrite the report SQL") << "UPDATE qx_string SET svalue = 'select 1' WHERE id = 900001"
                                                 << "permission denied";
         QTest::newRow("plant report SQL") << "INSERT INTO qx_string (stringtype, skey, svalue) VALUES (18, '*', 'x')"
@@ -148,7 +150,7 @@ private Q_SLOTS:
             << "INSERT INTO pl_company_onaccount (company_id, amount) SELECT min(id), 5000 FROM pl_company" << "permission denied";
         QTest::newRow("erase a bidder's on-account history") << "DELETE FROM pl_orgbox_onaccount" << "permission denied";
         QTest::newRow("plant report SQL through the migrations' helper")
-            << "CALL public.put_report_sql(ARRAY['SaleReceipt.frf'], 'select 1')" << "permission denied";
+            << "CALL public.put_report_sql(ARRAY['SaleReceipt.frf'], 'select 1')" << "may not be used";
         QTest::newRow("take money into another pool's receipt")
             << QStringLiteral("INSERT INTO pl_buyer_payment (pool_id, amount, vendor_or_buyer) VALUES (%1, 1, 'BUYER')")
                    .arg(m_otherPoolId)
@@ -185,7 +187,7 @@ private Q_SLOTS:
             << "INSERT INTO app_session_identity (pid, backend_start, user_id, pool_id) VALUES (pg_backend_pid(), now(), 1, 1)"
             << "permission denied";
         QTest::newRow("register an identity") << "SELECT register_session(pg_backend_pid(), 1, 'x', 1, 'OTHER', 1, true)"
-                                              << "permission denied";
+                                              << "may not be used";
         // Refused by the gate; the database refuses them too (tst_dbroles).
         QTest::newRow("end another session") << "SELECT pg_terminate_backend(%PID%)" << "pg_terminate_backend";
         QTest::newRow("cancel another session") << "SELECT pg_cancel_backend(%PID%)" << "pg_cancel_backend";

@@ -113,6 +113,10 @@ private Q_SLOTS:
         QTest::newRow("no role in the application") << QStringLiteral("DOM\\dave") << kPassword << false;
         QTest::newRow("unknown domain") << QStringLiteral("NOPOOL\\alice") << kPassword << false;
         QTest::newRow("no domain") << QStringLiteral("alice") << kPassword << false;
+        // The database would read the name only up to the NUL: no such name logs in.
+        QTest::newRow("name with a NUL after it") << QString(kUser + QChar(0)) << kPassword << false;
+        QTest::newRow("name with a tab in it") << QStringLiteral("DOM\\al\tice") << kPassword << false;
+        QTest::newRow("blanks around the parts") << QStringLiteral(" DOM \\ alice ") << kPassword << true;
     }
 
     void login()

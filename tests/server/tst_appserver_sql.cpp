@@ -62,7 +62,7 @@ private Q_SLOTS:
         QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("DOM"), QStringLiteral("root"), kPassword,
                                               QStringLiteral("Sub-Administrator"), true, &error) > 0,
                  qPrintable(error));
-        // Created as a later migration would: open to the sessions through the default privileges.
+        // Created as a later migration would: its routines granted to the sessions by name.
         const QStringList schema = {
             QStringLiteral("CREATE TABLE quendrix.t_items (id integer PRIMARY KEY, name varchar(40), amount numeric(12,2), "
                            "at timestamp, flag boolean, data bytea)"),
@@ -75,6 +75,9 @@ private Q_SLOTS:
             QStringLiteral("CREATE FUNCTION quendrix.ufn_double(x numeric) RETURNS numeric LANGUAGE sql AS $$ SELECT x * 2 $$"),
             QStringLiteral("CREATE PROCEDURE quendrix.pl_add_item(p_id integer, p_name varchar, OUT p_done integer) "
                            "LANGUAGE plpgsql AS $$ BEGIN INSERT INTO t_items (id, name) VALUES (p_id, p_name); p_done := 1; END $$"),
+            QStringLiteral("GRANT EXECUTE ON FUNCTION quendrix.usp_split(varchar, integer, integer), "
+                           "pkg_test.add_days(timestamp, integer), quendrix.ufn_double(numeric) TO zelto_user, zelto_admin"),
+            QStringLiteral("GRANT EXECUTE ON PROCEDURE quendrix.pl_add_item(integer, varchar) TO zelto_user, zelto_admin"),
         };
         for (const QString &sql : schema)
             QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
@@ -105,7 +108,7 @@ private Q_SLOTS:
         QVERIFY2(user.error.isEmpty(), qPrintable(user.error));
         QCOMPARE(user.rows.value(0),
                  (QVariantList{QStringLiteral("zelto_session_user"), QStringLiteral("alice"), QStringLiteral("DOM"),
-                               QStringLiteral("quendrix,oracle,pg_catalog,public")}));
+                               QStringLiteral("quendrix, oracle, pg_catalog, public")}));
         const TestClient::Query admin = m_admin->query(QStringLiteral("SELECT current_user, session_user_id()"));
         QCOMPARE(admin.rows.value(0).value(0), QVariant(QStringLiteral("zelto_session_admin")));
         QCOMPARE(admin.rows.value(0).value(1).toInt(),

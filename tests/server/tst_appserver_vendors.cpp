@@ -1,7 +1,7 @@
 // Vendor companies over the protocol, as a hostile session of another domain would try them:
-// banks, locations and virtual-bidding logins stay in their domain; copies, combines and
-// company numbers reach only the session's own domains; and only an administrator of the pool
-// sets its group vendors, only to a vendor of its own domain.
+// banks, locations and virtual-bidding logins stay in their domain; copies, combines (an
+// administrator's) and company numbers reach only the session's own domains; and only an
+// administrator of the pool sets its group vendors, only to a vendor of its own domain.
 #include "appserverprocess.h"
 #include "testclient.h"
 #include "testdb.h"
@@ -156,11 +156,15 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_orgbox WHERE company_id = %1").arg(m_companyA)), qint64(2));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE id IN (%1, %2)").arg(m_companyA).arg(m_companyA2)), qint64(2));
 
-        // The domain's own clerk can.
+        // The domain's own clerk draws a number, but combines only as an administrator.
         const TestClient::Outcome code = m_alice->call(QStringLiteral("PL_GET_NEXT_COMPANY_CODE"), params({{QStringLiteral("DOMAIN_ID"), m_domainA}}));
         QCOMPARE(code.error, QString());
         QVERIFY(code.values.asString(QStringLiteral("result")).toLongLong() > 0);
-        QCOMPARE(m_alice->call(QStringLiteral("USP_PL_COMBINE_VENDORS"),
+        QVERIFY(m_alice->call(QStringLiteral("USP_PL_COMBINE_VENDORS"),
+                              params({{QStringLiteral("NEW_VENDOR_ID"), m_companyA}, {QStringLiteral("OLD_VENDOR_ID"), m_companyA2}}))
+                    .error.contains(QLatin1String("Only an administrator may combine vendors")));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE id = %1").arg(m_companyA2)), qint64(1));
+        QCOMPARE(m_root->call(QStringLiteral("USP_PL_COMBINE_VENDORS"),
                                params({{QStringLiteral("NEW_VENDOR_ID"), m_companyA}, {QStringLiteral("OLD_VENDOR_ID"), m_companyA2}}))
                      .error,
                  QString());

@@ -1,6 +1,8 @@
 // What the database roles of the server's connections may do: ordinary sessions never read
 // password hashes nor write the security tables, administrators' sessions write those tables
-// but not the hashes, and only the login role touches the hashes.
+// but not the hashes, and only the login role touches the hashes. Sessions execute the reviewed
+// built-ins and the functions granted to them, nothing else: not what runs an SQL text, sleeps,
+// changes a setting or fills the log, and not a function added later until it is granted.
 #include "testdb.h"
 
 #include <QSqlError>
@@ -48,6 +50,8 @@ private Q_SLOTS:
         QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.later_table (id integer)")), qPrintable(m_db->error()));
         QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.later_security (id integer)")), qPrintable(m_db->error()));
         QVERIFY2(m_db->exec(QStringLiteral("SELECT public.restrict_to_admins('quendrix.later_security')")), qPrintable(m_db->error()));
+        QVERIFY2(m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.later_function() RETURNS integer LANGUAGE sql AS 'SELECT 1'")),
+                 qPrintable(m_db->error()));
         QVERIFY2(m_db->exec(QStringLiteral("INSERT INTO pl_pool (code) VALUES ('DOM');"
                                            "INSERT INTO app_users (username, logindomain, password_hash) VALUES ('u', 'DOM', 'h')")),
                  qPrintable(m_db->error()));
@@ -123,6 +127,21 @@ private Q_SLOTS:
         QTest::newRow("admin deletes no request keys") << admin << QStringLiteral("DELETE FROM app_request_keys") << false;
         QTest::newRow("user creates no table") << user << QStringLiteral("CREATE TABLE quendrix.mine (i integer)") << false;
         QTest::newRow("user uses orafce") << user << QStringLiteral("SELECT nvl(NULL::text, 'E'::text) FROM dual") << true;
+        QTest::newRow("user runs no text through a full text rewrite")
+            << user << QStringLiteral("SELECT ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, ''b''::tsquery')") << false;
+        QTest::newRow("user lifts no limit of its session")
+            << user << QStringLiteral("SELECT set_config('statement_timeout', '0', false)") << false;
+        QTest::newRow("user lifts no limit through the settings view")
+            << user << QStringLiteral("UPDATE pg_settings SET setting = '0' WHERE name = 'idle_in_transaction_session_timeout'") << false;
+        QTest::newRow("user sleeps not") << user << QStringLiteral("SELECT pg_sleep(0)") << false;
+        QTest::newRow("user runs no text as xml") << user << QStringLiteral("SELECT query_to_xml('SELECT 1', true, true, '')") << false;
+        QTest::newRow("user fills no log") << user << QStringLiteral("SELECT pg_logical_emit_message(true, 'x', 'y')") << false;
+        QTest::newRow("user calls no function added later") << user << QStringLiteral("SELECT quendrix.later_function()") << false;
+        QTest::newRow("admin calls no function added later") << admin << QStringLiteral("SELECT quendrix.later_function()") << false;
+        QTest::newRow("user calls a function granted to it") << user << QStringLiteral("SELECT quendrix.session_pool_id()") << true;
+        QTest::newRow("user calls listed built-ins")
+            << user << QStringLiteral("SELECT upper('x'), to_char(now(), 'YYYY'), string_agg(code, ','), trunc(sysdate()) FROM pl_pool")
+            << true;
 
         QTest::newRow("admin writes users") << admin << writeUser << true;
         QTest::newRow("admin adds users") << admin << addUser << true;

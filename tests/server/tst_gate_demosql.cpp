@@ -1,6 +1,7 @@
 // The SQL the client itself sends passes the statement gate: every report text, spreadsheet
 // report, label query and mail template query of the demo database, read as the client reads
-// them and numbered as the server numbers them, and the SQL of the client's dataset catalogue.
+// them and numbered as the server numbers them, and the SQL of the client's dataset catalogue,
+// with the functions the database allows a session, read as the server reads them.
 #include "positionalsql.h"
 #include "statementgate.h"
 #include "clientsqltexts.h"
@@ -8,6 +9,8 @@
 
 #include "frame/datamodule/catalogsql.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestGateDemoSql : public QObject
@@ -19,6 +22,18 @@ private Q_SLOTS:
     {
         TestDb db(TestDb::demoTemplate());
         REQUIRE_TESTDB(db);
+
+        QString sql = sessionFunctionsSql();
+        sql.replace(QStringLiteral("$1"), QStringLiteral("'zelto_session_user'"))
+            .replace(QStringLiteral("$2"), QStringLiteral("'zelto_session_admin'"));
+        QSqlQuery rows(db.connection());
+        QVERIFY2(rows.exec(sql), qPrintable(rows.lastError().text()));
+        SessionFunctions functions;
+        while (rows.next())
+            addSessionFunction(functions, rows.value(0).toString(), rows.value(1).toString());
+        QVERIFY(functions.builtins.contains(QStringLiteral("nvl")));
+        QVERIFY(functions.own.contains(QStringLiteral("pl_get_next_ctrl_num")));
+        setSessionFunctions(functions);
 
         QList<std::pair<QString, QString>> texts = StoredClientSql(db.connection());
         QVERIFY2(texts.size() > 50, qPrintable(QString::number(texts.size())));

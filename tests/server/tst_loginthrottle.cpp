@@ -38,6 +38,39 @@ private Q_SLOTS:
         QCOMPARE(throttle.delayMs(QStringLiteral("DOM\\bob"), QStringLiteral("10.0.0.1")), 400);
     }
 
+    // Spellings of one login share its count: blanks around either part, the case, and what
+    // follows a NUL (the database reads the name only up to it).
+    void spellingsOfOneNameShareACount_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("as typed") << QStringLiteral("DEMO\\notabs");
+        QTest::newRow("blank before the backslash") << QStringLiteral("DEMO \\notabs");
+        QTest::newRow("blanks around both parts") << QStringLiteral(" DEMO\t\\ notabs  ");
+        QTest::newRow("other case") << QStringLiteral("demo\\NOTABS");
+        QTest::newRow("trailing NUL") << QStringLiteral("DEMO\\notabs") + QChar(0);
+        QTest::newRow("NUL and more") << QStringLiteral("DEMO\\notabs") + QChar(0) + QStringLiteral("x");
+    }
+
+    void spellingsOfOneNameShareACount()
+    {
+        QFETCH(QString, spelling);
+        LoginThrottle throttle(rules());
+        for (int i = 0; i < 3; ++i)
+            throttle.failed(QStringLiteral("DEMO\\notabs"), QStringLiteral("10.0.0.1"));
+        QCOMPARE(throttle.delayMs(spelling, QStringLiteral("10.0.0.1")), 100);
+        throttle.failed(spelling, QStringLiteral("10.0.0.1"));
+        QCOMPARE(throttle.delayMs(QStringLiteral("DEMO\\notabs"), QStringLiteral("10.0.0.1")), 200);
+        QCOMPARE(throttle.keyCount(), 2); // one user key, one address key
+    }
+
+    void controlCharactersAreFound()
+    {
+        QVERIFY(LoginThrottle::hasControlCharacters(QStringLiteral("DEMO\\a") + QChar(0)));
+        QVERIFY(LoginThrottle::hasControlCharacters(QStringLiteral("DEMO\\a\tb")));
+        QVERIFY(LoginThrottle::hasControlCharacters(QStringLiteral("DEMO\\a") + QChar(0x200B))); // zero width space
+        QVERIFY(!LoginThrottle::hasControlCharacters(QStringLiteral("DEMO \\José Ünal")));
+    }
+
     void addressFailuresForManyUsersCount()
     {
         LoginThrottle throttle(rules());

@@ -102,7 +102,7 @@ private Q_SLOTS:
         const auto db = connect(role);
         QCOMPARE(value(*db, QStringLiteral("SELECT current_setting('default_transaction_read_only') || ' ' || "
                                           "current_setting('statement_timeout') || ' ' || current_setting('search_path')")),
-                 QStringLiteral("off 1min quendrix,oracle,pg_catalog,public"));
+                 QStringLiteral("off 1min quendrix, oracle, pg_catalog, public"));
         m_db->exec(QStringLiteral("DROP ROLE %1").arg(role));
     }
 };

@@ -1,8 +1,10 @@
 // The stand-in services' answers: the sales-tax rate of a ZIP (a ZIP the stand-in treats as a
 // service that is down, an encoded ZIP), an e-signature envelope accepted only by POST, and the
-// registration inquiry.
+// registration inquiry; and the service's own limits on a request and on a connection.
 #include "standinservice.h"
+#include "testwaits.h"
 
+#include <QTcpSocket>
 #include <QTest>
 
 class TestStandIn : public QObject
@@ -46,6 +48,41 @@ private Q_SLOTS:
         }
         if (status == 200 && path.startsWith(QLatin1String("/assuresign")))
             QVERIFY(reply.Body.contains("EnvelopeId="));
+    }
+
+    // Headers that never end take no more than the limit: the service answers 431 and closes.
+    void endlessHeadersAreRefused()
+    {
+        TStandInServer server;
+        QVERIFY(server.Listen(0));
+        QTcpSocket client;
+        client.connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+        QVERIFY(client.waitForConnected(kHangMs));
+        // One byte past the limit, all of which the service reads before it closes.
+        const QByteArray start("GET /salestax/33602 HTTP/1.1\r\nX-Filler: ");
+        client.write(start + QByteArray(TStandInServer::MaxRequestBytes + 1 - start.size(), 'x'));
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += client.readAll()).contains("\r\n\r\n"), kHangMs);
+        QVERIFY2(answer.startsWith("HTTP/1.1 431"), answer.left(40).constData());
+        QTRY_VERIFY_WITH_TIMEOUT(client.state() == QAbstractSocket::UnconnectedState, kHangMs);
+    }
+
+    // A connection that sends nothing, or half a request, is closed in its time.
+    void idleConnectionsAreClosed()
+    {
+        TStandInServer server;
+        server.SetConnectionMs(200);
+        QVERIFY(server.Listen(0));
+        QTcpSocket silent;
+        QTcpSocket halfway;
+        for (QTcpSocket *client : {&silent, &halfway}) {
+            client->connectToHost(QStringLiteral("127.0.0.1"), server.Port());
+            QVERIFY(client->waitForConnected(kHangMs));
+        }
+        halfway.write("GET /salestax/33602 HTTP/1.1\r\nHost: x\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(silent.state() == QAbstractSocket::UnconnectedState, kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(halfway.state() == QAbstractSocket::UnconnectedState, kHangMs);
+        QVERIFY(halfway.readAll().isEmpty());
     }
 };
 

@@ -10,6 +10,21 @@ class TestStatementGate : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Until the server has read the allowed functions, no text that names one passes.
+    void initTestCase()
+    {
+        QVERIFY(!sessionFunctionsSet());
+        QVERIFY(statementRefusal(u"select upper('a')").contains(QLatin1String("upper")));
+        QVERIFY(statementRefusal(u"select 1 from dual").isEmpty());
+        SessionFunctions functions;
+        for (const char *name : {"upper", "lower", "nvl", "decode", "nextval", "add_months", "sysdate", "count"})
+            addSessionFunction(functions, u"b", QString::fromLatin1(name));
+        for (const char *name : {"quendrix.f", "quendrix.pl_add_item", "pkg_pl_notify.send"})
+            addSessionFunction(functions, u"o", QString::fromLatin1(name));
+        setSessionFunctions(functions);
+        QVERIFY(sessionFunctionsSet());
+    }
+
     void gate_data()
     {
         QTest::addColumn<QString>("sql");
@@ -118,7 +133,7 @@ private Q_SLOTS:
         row("end a backend", "select pg_terminate_backend(1)", "pg_terminate_backend");
         row("cancel a backend", "select pg_cancel_backend(1)", "pg_cancel_backend");
         row("sleep", "select pg_sleep(10)", "pg_sleep");
-        row("sleep in a call argument", "call p(pg_sleep_for('1 hour'))", "pg_sleep_for");
+        row("sleep in a call argument", "call pl_add_item(pg_sleep_for('1 hour'))", "pg_sleep_for");
         row("server file", "select pg_read_file('/etc/passwd')", "pg_read_file");
         row("server folder", "select * from pg_ls_dir('.')", "pg_ls_dir");
         row("sequence set back", "select setval('seq_t', 1)", "setval");
@@ -130,6 +145,19 @@ private Q_SLOTS:
         row("utl_file", "select utl_file.fopen('/tmp', 'x', 'w')", "utl_file");
         row("a schema outside the application", "select other.f(1)", "other.f");
         row("procedure outside the application", "call dbms_output.enable(1)", "dbms_output.enable");
+
+        // Functions outside the allowed ones: whatever they do, and however they are named.
+        row("unlisted built-in", "select md5('x')", "md5");
+        row("text run by a full text rewrite", "SELECT ts_rewrite('a'::tsquery, 'select set_config(1)')", "ts_rewrite");
+        row("wal filler", "select pg_logical_emit_message(true, 'x', repeat('x', 1000000))", "pg_logical_emit_message");
+        row("unknown own function", "select pl_not_granted(1)", "pl_not_granted");
+        row("own function by another schema", "select pkg_pl_notify.f(1)", "pkg_pl_notify.f");
+        row("own function under a built-in schema", "select pg_catalog.pl_add_item(1)", "pg_catalog.pl_add_item");
+        row("built-in under the owner schema", "select quendrix.upper('a')", "quendrix.upper");
+        row("three-part name", "select zelto.quendrix.f(1)", "zelto.quendrix.f");
+        row("built-in by its schema", "select pg_catalog.upper('a'), public.lower('b'), oracle.nvl(a, 0) from t", ok);
+        row("own function unqualified and qualified", "select f(1), quendrix.F(2), PKG_PL_NOTIFY.SEND(3)", ok);
+        row("aggregate", "select count(*) from t", ok);
 
         // Texts the database could not read either.
         row("unclosed string", "select 'abc", "unterminated");
@@ -164,6 +192,19 @@ private Q_SLOTS:
         }
         QCOMPARE(gateClientStatement(QStringLiteral("select :a, :b")).positional.names, QStringList({"a", "b"}));
         QVERIFY(!gateClientStatement(QStringLiteral("--\rSET ROLE x")).refusal.isEmpty());
+    }
+
+    // A verdict kept for a text holds only for the list it was reached with.
+    void newListReplacesKeptVerdicts()
+    {
+        const QString sql = QStringLiteral("select md5(:a)");
+        QVERIFY(!gateClientStatement(sql).refusal.isEmpty());
+        SessionFunctions functions;
+        addSessionFunction(functions, u"b", QStringLiteral("MD5"));
+        setSessionFunctions(functions);
+        QCOMPARE(gateClientStatement(sql).refusal, QString());
+        setSessionFunctions({});
+        QVERIFY(!gateClientStatement(sql).refusal.isEmpty());
     }
 };
 

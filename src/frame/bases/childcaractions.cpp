@@ -495,8 +495,6 @@ void TfrmChildCarData::buildVehicleActions()
     btnScan->setMenu(popScan);
     btnScan->setPopupMode(QToolButton::InstantPopup);
     pnlTopInside->layout()->addWidget(btnScan);
-    // A narrow main window clips the vehicle lists' long toolbar rather than growing for it.
-    pnlTopInside->setSizePolicy(QSizePolicy::Ignored, pnlTopInside->sizePolicy().verticalPolicy());
 }
 
 void TfrmChildCarData::AddToActionMenu(const QString &title, const QList<QAction *> &actions)

@@ -1,4 +1,5 @@
 #include "frame/bases/childcardata.h"
+#include "frame/bases/listfilter.h"
 #include "frame/bases/dateprompt.h"
 #include "frame/bases/notavailable.h"
 
@@ -6,6 +7,7 @@
 #include "common/zexception.h"
 #include "frame/capture/dropfiles.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/flowlayout.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -105,7 +107,7 @@ TfrmChildCarData::TfrmChildCarData(QWidget *parent)
         btnAddFilter->setToolTip(on ? QStringLiteral("Multiple filters mode is ON")
                                     : QStringLiteral("Multiple filters mode is OFF"));
     });
-    static_cast<QHBoxLayout *>(pnlTopInside->layout())->insertWidget(1, btnAddFilter);
+    static_cast<TFlowLayout *>(pnlTopInside->layout())->insertWidget(1, btnAddFilter);
     lblFilter->installEventFilter(this);
     lblFilter->setCursor(Qt::PointingHandCursor);
 
@@ -465,7 +467,11 @@ bool TfrmChildCarData::SetFieldFilter(const QString &fieldName, const QString &v
         rec.Value.remove(0, 1);
     }
     if (rec.Kind == CarFilter::Clear) {
+        // "All" after a find the server ran reads every row again, not only the ones the find returned.
+        const bool serverFind = !ServerFindSQL.isEmpty() && !FilterRecords.isEmpty();
         FilterRecords.clear();
+        if (serverFind)
+            runServerQuery(QString(), {});
     } else {
         const QString refusal = filterRefusal(rec);
         if (!refusal.isEmpty()) {
@@ -518,11 +524,18 @@ void TfrmChildCarData::runServerFind(const TFilterRec &filter)
     const CarFilter::TServerCondition condition = CarFilter::FilterSQL(filter);
     if (!condition.Error.isEmpty())
         throw EDatabaseError(condition.Error);
+    runServerQuery(condition.Sql, condition.Params);
+}
+
+void TfrmChildCarData::runServerQuery(const QString &condition, const QVariantMap &params)
+{
     adsMaster->Close();
     adsMaster->ClearParams();
-    adsMaster->SetSQL(ServerFindSQL + QStringLiteral(" Where ") + GetServerFilterCondition() + QStringLiteral(" and (")
-                      + condition.Sql + QStringLiteral(")"));
-    for (auto it = condition.Params.cbegin(); it != condition.Params.cend(); ++it) {
+    QString sql = ServerFindSQL + QStringLiteral(" Where ") + GetServerFilterCondition();
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" and (") + condition + QStringLiteral(")");
+    adsMaster->SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
         if (TParam *p = adsMaster->FindParam(it.key()))
             p->SetValue(it.value());
     }
@@ -589,8 +602,11 @@ void TfrmChildCarData::showCounts()
 void TfrmChildCarData::UpdateFilterLabel()
 {
     QStringList texts;
-    for (const TFilterRec &f : std::as_const(FilterRecords))
+    for (TFilterRec f : std::as_const(FilterRecords)) {
+        if (CarFilter::NamesColumn(f.Kind))
+            f.Field = ListFilter::ColumnCaption(gridMain, f.Field);
         texts << CarFilter::FilterText(f);
+    }
     const QString text = FilterRecords.isEmpty() ? QStringLiteral("All") : texts.join(QStringLiteral(", "));
     lblFilter->setText(text);
     lblFilter->setToolTip(text);

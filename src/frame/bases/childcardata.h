@@ -646,6 +646,8 @@ private:
     void dropListedRows(const QList<qint64> &ids);
     void commentsReport(bool all);
     void runServerFind(const CarFilter::TFilterRec &filter);
+    // The server-find query with an extra condition (none: every row of the list's scope), reopened.
+    void runServerQuery(const QString &condition, const QVariantMap &params);
     QString filterRefusal(const CarFilter::TFilterRec &filter) const;
     void openDetail();
     void showDetail();

@@ -22,7 +22,9 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonTop = 4;
 
-// Keeps the bottom buttons at their distance from the panel's right edge.
+constexpr const char *kAnchoredRight = "anchoredRight";
+
+// Keeps the bottom buttons of the right side at their distance from the panel's right edge.
 class RightAnchor : public QObject
 {
 public:
@@ -35,8 +37,17 @@ public:
             const int delta = resize->size().width() - resize->oldSize().width();
             if (resize->oldSize().width() >= 0 && delta != 0) {
                 const QList<QPushButton *> buttons = watched->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
-                for (QPushButton *button : buttons)
-                    button->move(button->x() + delta, button->y());
+                for (QPushButton *button : buttons) {
+                    // A button keeps the side it was placed on: those in the right half follow
+                    // the right edge, those in the left half (Apply, Comments) stay put.
+                    QVariant right = button->property(kAnchoredRight);
+                    if (!right.isValid()) {
+                        right = button->x() + button->width() / 2 > resize->oldSize().width() / 2;
+                        button->setProperty(kAnchoredRight, right);
+                    }
+                    if (right.toBool())
+                        button->move(button->x() + delta, button->y());
+                }
             }
         }
         return false;
@@ -129,7 +140,11 @@ TfrmEditBase::TfrmEditBase(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pnlClient, 1);
+    // The content scrolls where the screen is smaller than the editor; the buttons stay in view.
+    auto *scroll = new TFitScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbxClient"));
+    scroll->setWidget(pnlClient);
+    layout->addWidget(scroll, 1);
     layout->addWidget(pnlBottom);
 
     const int right = width();

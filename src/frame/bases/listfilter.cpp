@@ -1,4 +1,6 @@
 #include "frame/bases/listfilter.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -74,6 +76,21 @@ QString Caption(int kind, const QString &field, const QString &value, const QStr
     default:
         return field + QStringLiteral(" =Wild Filter= ") + value + QStringLiteral(" and ") + value2;
     }
+}
+
+QString ColumnCaption(const QTableView *grid, const QString &field)
+{
+    const auto *dataGrid = qobject_cast<const TDBGrid *>(grid);
+    if (!dataGrid || !dataGrid->model())
+        return field;
+    const QString bare = field.mid(field.lastIndexOf(QLatin1Char('.')) + 1).trimmed();
+    for (int column = 0; column < dataGrid->model()->columnCount(); ++column) {
+        if (dataGrid->FieldNameAt(column).compare(bare, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString title = dataGrid->model()->headerData(column, Qt::Horizontal).toString();
+        return title.isEmpty() ? field : title;
+    }
+    return field;
 }
 
 QString LikeLiteral(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/flowlayout.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
 #include "frame/datamodule/dmmain.h"
@@ -88,7 +89,8 @@ TfrmMDIChildData::TfrmMDIChildData(QWidget *parent)
     gridMain->setObjectName(QStringLiteral("gridMain"));
     tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
 
-    pnlTop->setFixedHeight(32);
+    // At least one row of buttons high; more where the tool bar goes on in further rows.
+    pnlTop->setMinimumHeight(32);
     auto *topLayout = new QHBoxLayout(pnlTop);
     topLayout->setContentsMargins(0, 0, 5, 0);
     topLayout->addWidget(pnlTopInside, 1);
@@ -174,8 +176,10 @@ TfrmMDIChildData::TfrmMDIChildData(QWidget *parent)
     rightLayout->setSpacing(5);
     rightLayout->addWidget(btnRepeatLastAction);
     rightLayout->addWidget(btnRepeatAllActions);
-    auto *insideLayout = new QHBoxLayout(pnlTopInside);
+    // The tool bar goes on in a second row where the screen is too narrow for it in one.
+    auto *insideLayout = new TFlowLayout(pnlTopInside);
     insideLayout->setContentsMargins(2, 2, 2, 2);
+    insideLayout->setSpacing(4);
 
     connect(gridMain, &QAbstractItemView::doubleClicked, this, [this] {
         UpdateActions();

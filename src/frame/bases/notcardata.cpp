@@ -3,6 +3,7 @@
 
 #include "frame/connection/qxapplication.h"
 #include "frame/controls/dbgrid.h"
+#include "frame/controls/flowlayout.h"
 #include "frame/controls/slidepanel.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
@@ -75,7 +76,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     popSubFilter->setObjectName(QStringLiteral("popSubFilter"));
     pnlTopInside->layout()->addWidget(btnFilter);
     pnlTopInside->layout()->addWidget(lblFilter);
-    static_cast<QHBoxLayout *>(pnlTopInside->layout())->setStretchFactor(lblFilter, 1);
+    static_cast<TFlowLayout *>(pnlTopInside->layout())->SetStretchWidget(lblFilter);
 
     QAction *all = PopMenu->addAction(QStringLiteral("&All"));
     connect(all, &QAction::triggered, this, [this] { SetFieldFilter(QString(), QString(), QString(), 0); });
@@ -303,7 +304,7 @@ bool TfrmNotCarData::SetFieldFilter(const QString &fieldName, const QString &val
 
 void TfrmNotCarData::applyFilter(const QString &caption)
 {
-    FilterCaption = ListFilter::Caption(FilterKind, FilterFieldName, FilterValue, FilterValue2);
+    FilterCaption = ListFilter::Caption(FilterKind, ListFilter::ColumnCaption(gridMain, FilterFieldName), FilterValue, FilterValue2);
     if (!caption.isEmpty())
         FilterCaption = caption;
     const bool active = FilterKind != ListFilter::All;
@@ -527,12 +528,18 @@ void TfrmNotCarData::openTracking()
     adsTracking->Open();
     if (!m_trackingColumnsSet) {
         m_trackingColumnsSet = true;
+        // The comments show under captions; the keys and flags the window works with (id,
+        // assignment_id, user_id, orgbox_id, multi, parent_comment) stay out of sight.
         const std::tuple<const char *, int, const char *> columns[] = {
-            {"ADDED_DATE", 18, "Date"}, {"USERNAME", 8, "Username"}, {"CMTS", 133, "Comments"}};
+            {"ADDED_DATE", 18, "Date"}, {"USERNAME", 8, "Username"}, {"COMMENT_STOCK_NUM", 12, "Stock #"},
+            {"CMTS", 133, "Comments"}, {"PRIVATE", 7, "Private"}};
+        for (int i = 0; i < adsTracking->FieldCount(); ++i)
+            adsTracking->Field(i)->Visible = false;
         for (const auto &[name, width, title] : columns) {
             if (TField *field = adsTracking->FindField(QLatin1String(name))) {
                 field->DisplayWidth = width;
                 field->DisplayLabel = QLatin1String(title);
+                field->Visible = true;
             }
         }
         gridDetail->ApplyDefaultColumns();

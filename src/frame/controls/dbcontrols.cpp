@@ -1,11 +1,14 @@
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dateentry.h"
 
 #include "frame/datamodule/astaclientdataset.h"
 #include "common/zexception.h"
 
 #include <QMessageBox>
 
+#include <QFocusEvent>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 namespace {
 
@@ -21,11 +24,60 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a.toString() == b.toString();
 }
 
+// An amount is replaced, not added to: clicking or tabbing into a number selects it, so that
+// typing over a prefilled 80 gives what is typed, not 8095.
+class SelectNumberOnEntry : public QObject
+{
+public:
+    SelectNumberOnEntry(QLineEdit *edit, TFieldDataLink *link)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_link(link)
+    {
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::FocusIn && isNumber()) {
+            // After the mouse press that gave the focus has placed the cursor.
+            QTimer::singleShot(0, m_edit, [edit = m_edit] {
+                if (edit->hasFocus())
+                    edit->selectAll();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool isNumber() const
+    {
+        const TField *field = m_link->Field();
+        if (!field)
+            return false;
+        switch (field->DataType()) {
+        case ColumnType::String:
+        case ColumnType::Boolean:
+        case ColumnType::DateTime:
+        case ColumnType::Date:
+        case ColumnType::Bytes:
+        case ColumnType::Null:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    QLineEdit *m_edit;
+    TFieldDataLink *m_link;
+};
+
 void prepareNullable(QDateTimeEdit *edit)
 {
     edit->setCalendarPopup(true);
     edit->setMinimumDate(kNullDate);
     edit->setSpecialValueText(QStringLiteral(" "));
+    TDateEntry::Attach(edit);
 }
 
 } // namespace
@@ -140,6 +192,7 @@ TDBEdit::TDBEdit(QWidget *parent)
     connect(this, &QLineEdit::editingFinished, this, [this] {
         m_link.Write(text().isEmpty() ? QVariant() : QVariant(text()));
     });
+    new SelectNumberOnEntry(this, &m_link);
 }
 
 TDBText::TDBText(QWidget *parent)

@@ -1,11 +1,13 @@
 #include "frame/controls/windowplacement.h"
 
+#include "frame/controls/everywidget.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,30 +18,12 @@ void TWindowPlacement::Keep(QWidget *window)
     new TWindowPlacement(window);
 }
 
-namespace {
-
-class EveryWindow : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (TWindowPlacement::IsOwnWindow(widget))
-                TWindowPlacement::Keep(widget);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void TWindowPlacement::KeepEveryWindow(QCoreApplication *application)
 {
-    if (application && !application->findChild<EveryWindow *>(QString(), Qt::FindDirectChildrenOnly))
-        application->installEventFilter(new EveryWindow(application));
+    TEveryWidget::Install(application, QStringLiteral("everyWindowPlacement"), [](QWidget *widget) {
+        if (IsOwnWindow(widget))
+            Keep(widget);
+    });
 }
 
 bool TWindowPlacement::IsOwnWindow(const QWidget *widget)
@@ -72,18 +56,37 @@ void TWindowPlacement::Forget(const QString &windowName)
     Registry::writeValue(RegistryKey(), windowName, QString());
 }
 
+QSize TWindowPlacement::FreeArea(const QWidget *window)
+{
+    const QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // The frame the window manager adds is not part of the size; leave room for it.
+    return screen ? screen->availableGeometry().size() - QSize(16, 40) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 void TWindowPlacement::FitToContent(QWidget *window)
 {
     if (!window)
         return;
-    QSize wanted = window->size().expandedTo(window->sizeHint()).expandedTo(window->minimumSizeHint());
-    if (const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-        // The frame the window manager adds is not part of the size; leave room for it.
-        const QSize free = screen->availableGeometry().size() - QSize(16, 40);
-        wanted = wanted.boundedTo(free.expandedTo(window->size()));
-    }
+    QSize wanted = window->size().expandedTo(window->sizeHint());
+    wanted = wanted.boundedTo(FreeArea(window)).expandedTo(window->minimumSizeHint());
     if (wanted != window->size())
         window->resize(wanted);
+}
+
+TFitScrollArea::TFitScrollArea(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+QSize TFitScrollArea::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    // The whole content, plus room for a scroll bar should the screen be the smaller.
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(2 * frameWidth() + bar, 2 * frameWidth());
 }
 
 bool TWindowPlacement::eventFilter(QObject *watched, QEvent *event)
@@ -94,7 +97,14 @@ bool TWindowPlacement::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         if (!m_shown) {
             m_shown = true;
-            if (!restore()) {
+            if (restore())
+                break;
+            if (m_window->windowState().testFlag(Qt::WindowMaximized)) {
+                // Without a window manager nobody maximises the window: it takes the free area
+                // itself (a window manager that does maximise it changes nothing by this).
+                if (const QScreen *screen = m_window->screen())
+                    m_window->setGeometry(screen->availableGeometry());
+            } else {
                 // Grids and lists are often filled while the window shows; fit once they are.
                 FitToContent(m_window);
                 QTimer::singleShot(0, this, [this] { FitToContent(m_window); });
@@ -119,7 +129,13 @@ bool TWindowPlacement::restore()
         return false;
     const QByteArray saved = QByteArray::fromBase64(Registry::readValue(RegistryKey(), name).toString().toLatin1());
     // restoreGeometry moves a window whose saved place is off every screen back onto one.
-    return !saved.isEmpty() && m_window->restoreGeometry(saved);
+    if (saved.isEmpty() || !m_window->restoreGeometry(saved))
+        return false;
+    // A size kept from a larger screen is made to fit this one.
+    const QSize fitting = m_window->size().boundedTo(FreeArea(m_window)).expandedTo(m_window->minimumSizeHint());
+    if (!m_window->isMaximized() && fitting != m_window->size())
+        m_window->resize(fitting);
+    return true;
 }
 
 void TWindowPlacement::save()

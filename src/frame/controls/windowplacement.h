@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QScrollArea>
 #include <QString>
 
 class QCoreApplication;
@@ -27,9 +28,11 @@ public:
     static QString RegistryKey();
     // Removes the saved placement of a window name (tests, a reset of the layout).
     static void Forget(const QString &windowName);
-    // Grows the window to its size hint, never beyond the screen's free area and never smaller
-    // than it is.
+    // Grows the window to its size hint, never smaller than it is, and never beyond the screen's
+    // free area (a larger window is made smaller, down to what its content needs at least).
     static void FitToContent(QWidget *window);
+    // The screen's free area less the frame the window manager adds.
+    static QSize FreeArea(const QWidget *window);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -40,4 +43,16 @@ private:
 
     QPointer<QWidget> m_window;
     bool m_shown = false;
+};
+
+// A scroll area for the content of a window that may be larger than the screen: it asks for
+// the whole size of its content, so the window shows it all where the screen has room, and
+// scrolls it where the screen is smaller.
+class TFitScrollArea : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit TFitScrollArea(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
 };

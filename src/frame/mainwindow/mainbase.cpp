@@ -33,7 +33,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QStatusBar>
@@ -332,9 +331,8 @@ void TfrmMainBase::tabMainChange(int newTab, bool &allowChange)
     Q_UNUSED(allowChange);
     const QString text = newTab < 0 ? QString() : tabMain->Tabs()[newTab];
     pnlTop->setText(text);
-    // One repaint for the switch instead of one per step.
-    setUpdatesEnabled(false);
-    const auto unlock = qScopeGuard([this] { setUpdatesEnabled(true); });
+    // Updates stay on: a top-level window whose updates were switched off and on again is not
+    // painted on some displays until it is resized, so the old tab would stay on the screen.
     ShowChildByCaption(text);
 }
 

@@ -1,5 +1,6 @@
 #include "frame/startup/zeltoapplication.h"
 
+#include "frame/controls/dateentry.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/startup/startupsettings.h"
 #include "common/zexception.h"
@@ -10,6 +11,7 @@ TZeltoApplication::TZeltoApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     TWindowPlacement::KeepEveryWindow(this);
+    TDateEntry::AttachEveryDateEdit(this);
 }
 
 bool TZeltoApplication::notify(QObject *receiver, QEvent *event)

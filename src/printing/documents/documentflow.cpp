@@ -112,6 +112,7 @@ void ConnectReportHost(TfrmFRBase *host, TfrmFRPreview *preview)
         return false;
     };
     host->Routing.CurrentPrinterName = [] { return printerRouting().CurrentPrinter(); };
+    host->Routing.OfferSetup = [](const QString &usage) { return printerRouting().OfferSetupFor(usage); };
 }
 
 TReportPreview SharedPreview(TfrmFRBase *host, const QString &title)

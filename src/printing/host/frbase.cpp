@@ -217,7 +217,9 @@ void TfrmFRBase::OutputReport()
     };
     if (m_printToUsages) {
         const QString first = usages.value(0);
-        if (Routing.SelectPrinterForUsage && Routing.SelectPrinterForUsage(first) && ready()) {
+        const bool selected = Routing.SelectPrinterForUsage
+                              && (Routing.SelectPrinterForUsage(first) || (Routing.OfferSetup && Routing.OfferSetup(first)));
+        if (selected && ready()) {
             for (const QString &usage : usages) {
                 if (!Routing.SelectPrinterForUsage(usage))
                     break;

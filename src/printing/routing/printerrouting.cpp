@@ -4,6 +4,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/session.h"
 #include "printing/engine/pageoutput.h"
+#include "printing/routing/usagecaptions.h"
 #include "printing/routing/usagesetting.h"
 #include "frame/ucl/registry.h"
 #include "frame/ucl/ucl.h"
@@ -80,6 +81,18 @@ void PrinterRouting::LoadPrinterSettings(const CatalogQuery &query, int appId, c
         }
     } catch (const std::exception &e) {
         DebugLog(QStringLiteral("LoadPrinterSettings: usages:"), QString::fromUtf8(e.what()));
+    }
+    // Every usage the program prints to can be set up, also one the pool's catalogue lacks: such
+    // a usage is not required, and prints from its printer's default tray until one is chosen.
+    for (const KnownPrinterUsage &known : KnownPrinterUsages()) {
+        if (UsageIndex(known.name) >= 0)
+            continue;
+        const QString key = m_printerKey + known.name;
+        if (Registry::readValue(key, QStringLiteral("Required")).toString().isEmpty())
+            WriteRegistryInt(key, QStringLiteral("Required"), 0);
+        if (Registry::readValue(key, QStringLiteral("TraySelect")).toString().isEmpty())
+            WriteRegistryInt(key, QStringLiteral("TraySelect"), 0);
+        m_usages.append({known.name, true});
     }
 }
 
@@ -220,11 +233,16 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
     const QStringList names = usages.split(u',', Qt::SkipEmptyParts);
     for (const QString &raw : names) {
         const QString usage = raw.trimmed();
-        if (!SelectPrinterForUsage(usage)) {
-            // Later usages are extra copies a workstation may leave without a printer. A usage
-            // without a printer had its set-up offered; only a caller that asks hears of it.
-            if (printed == 0 && failures.isEmpty())
-                failures << QStringLiteral("No printer is set up for ") + usage;
+        bool selected = SelectPrinterForUsage(usage);
+        if (!selected && printed == 0 && failures.isEmpty()) {
+            // Nothing has gone out: the user hears why and may set a printer up at once.
+            QString reason;
+            selected = OfferSetupFor(usage, &reason);
+            if (!selected)
+                failures << reason;
+        }
+        if (!selected) {
+            // Later usages are extra copies a workstation may leave without a printer.
             break;
         }
         QString why;
@@ -251,6 +269,19 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
     return failures.isEmpty();
 }
 
+bool PrinterRouting::OfferSetupFor(const QString &usage, QString *reason)
+{
+    const QString text = QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(usage));
+    if (OfferSetup && ShowSetup && OfferSetup(text + QStringLiteral("\n\nOpen Printer Setup now?"))) {
+        ShowSetup(usage);
+        if (SelectPrinterForUsage(usage))
+            return true;
+    }
+    if (reason)
+        *reason = text;
+    return false;
+}
+
 // ---- The session's routing ------------------------------------------------------------------
 
 static std::unique_ptr<PrinterRouting> &routingInstance()
@@ -270,6 +301,9 @@ PrinterRouting &printerRouting()
         instance->ShowSetup = [](const QString &usage) { ShowPrinterSetup(usage); };
         instance->Warn = [](const QString &text) {
             QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(), text);
+        };
+        instance->OfferSetup = [](const QString &text) {
+            return QMessageBox::question(nullptr, QGuiApplication::applicationDisplayName(), text) == QMessageBox::Yes;
         };
     }
     return *instance;

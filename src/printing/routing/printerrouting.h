@@ -55,11 +55,16 @@ public:
     // copies, collation); false with the reason when either fails. Warns of nothing itself.
     bool PrintPages(const QList<RenderedPage> &pages, PrintJob job, QString *error);
     // Writes the pages once and prints them to every usage of the comma text in turn; stops at
-    // the first usage that cannot be selected. False when nothing went out (not even the first
-    // usage could be selected) or a job failed; with error the reason goes there, otherwise the
-    // user is warned.
+    // the first usage that cannot be selected. When not even the first usage has a printer, the
+    // user is told so and offered the set-up window, and the print goes out once a printer is
+    // set. False when nothing went out or a job failed; with error the reason goes there,
+    // otherwise the user is warned.
     bool PrintReportToUsages(const QList<RenderedPage> &pages, const QString &usages, const QString &title = QString(),
                              QString *error = nullptr);
+
+    // For a usage whose printer could not be selected: tells the user so, offers the set-up
+    // window, and selects the printer set there. False with the reason when none was set.
+    bool OfferSetupFor(const QString &usage, QString *reason = nullptr);
 
     QString PrinterKey() const { return m_printerKey; }
     QList<PrinterUsage> Usages() const { return m_usages; }
@@ -90,6 +95,9 @@ public:
     std::function<void(const QString &usage)> ShowSetup;
     // Shows the warning of a failed print (a message box by default).
     std::function<void(const QString &text)> Warn;
+    // Tells that a print found no printer and asks whether to open the set-up window (a
+    // Yes/No box by default); true for Yes.
+    std::function<bool(const QString &text)> OfferSetup;
 
 private:
     bool selectRegistered(const QString &name);

@@ -4,6 +4,7 @@
 #include "frame/bases/editdata.h"
 #include "testwaits.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/dateentry.h"
 #include "frame/controls/windowplacement.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dataconnection.h"
@@ -13,6 +14,8 @@
 #include "testdatamodules.h"
 #include "common/zexception.h"
 
+#include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStandardPaths>
@@ -128,6 +131,15 @@ int runModal(TfrmEditBase &editor, const QVariant &key, bool insert, QList<Step>
 
 } // namespace
 
+// A window of the program's own kind that attaches nothing itself.
+class TdlgPlain : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+};
+
 class TestEditBase : public QObject
 {
     Q_OBJECT
@@ -205,6 +217,22 @@ private Q_SLOTS:
         QVERIFY((second->pos() - left.topLeft()).manhattanLength() <= 16);
         second->btnCancel->click();
         QTRY_VERIFY(second.isNull());
+    }
+
+    // Every window of the program's own classes keeps its place and every date box reads typed
+    // dates, whatever other objects the application already holds: each attaches as it shows.
+    void everyWindowAndDateBoxIsAttached()
+    {
+        QObject held(qApp);
+        TWindowPlacement::KeepEveryWindow(qApp);
+        TDateEntry::AttachEveryDateEdit(qApp);
+        TdlgPlain dialog;
+        dialog.setObjectName(QStringLiteral("dlgPlain"));
+        auto *date = new QDateEdit(&dialog);
+        (new QVBoxLayout(&dialog))->addWidget(date);
+        dialog.show();
+        QVERIFY(dialog.findChild<TWindowPlacement *>(QString(), Qt::FindDirectChildrenOnly));
+        QVERIFY(date->findChild<TDateEntry *>(QString(), Qt::FindDirectChildrenOnly));
     }
 
     void postFailureKeepsEdits()

@@ -75,8 +75,9 @@ private Q_SLOTS:
                  qPrintable(error));
         QVERIFY2(m_db->exec(QStringLiteral("CREATE TABLE quendrix.t_e2e_notes (id integer, note varchar(40))")),
                  qPrintable(m_db->error()));
-        // A note with id 2 takes its time in the database, which the client may not ask for itself.
-        QVERIFY2(m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.t_e2e_slow() RETURNS trigger LANGUAGE plpgsql AS "
+        // A note with id 2 takes its time in the database, which the client may not ask for itself
+        // (the sleep runs with the owner's rights: sessions may not call it).
+        QVERIFY2(m_db->exec(QStringLiteral("CREATE FUNCTION quendrix.t_e2e_slow() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS "
                                            "$$ BEGIN IF NEW.id = 2 THEN PERFORM pg_catalog.pg_sleep(1.5); END IF; "
                                            "RETURN NEW; END $$")),
                  qPrintable(m_db->error()));

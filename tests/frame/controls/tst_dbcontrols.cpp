@@ -1,11 +1,14 @@
 // The data-aware edits over a scripted dataset: each shows the current row's field, follows the
 // cursor, writes through the field, shows the row again on cancel and empties when closed.
 #include "frame/controls/dbcontrols.h"
+#include "frame/controls/dateentry.h"
 #include "frame/datamodule/astaclientdataset.h"
 
 #include "scriptedconnection.h"
 
+#include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <memory>
@@ -130,6 +133,10 @@ private Q_SLOTS:
     void checkBoxValues();
     void readOnlyFieldDoesNotWrite();
     void textShowsTheCurrentRow();
+    void typedDates_data();
+    void typedDates();
+    void calendarOpensAtTheDateOrToday();
+    void amountSelectsItsTextOnEntry();
 };
 
 void TestDbControls::followsTheDataSet_data()
@@ -340,6 +347,116 @@ void TestDbControls::readOnlyFieldDoesNotWrite()
     edit.DataLink().SetReadOnly(true);
     QVERIFY(edit.isReadOnly());
     QCOMPARE(edit.text(), QStringLiteral("1HGCM82633A004352"));
+}
+
+void TestDbControls::typedDates_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("stored");
+    QTest::addColumn<bool>("refused");
+    const QDate december12(2026, 12, 12);
+    QTest::newRow("four-digit year into an empty box") << 2 << "12/12/2026" << december12 << false;
+    QTest::newRow("two-digit year") << 2 << "1/5/26" << QDate(2026, 1, 5) << false;
+    QTest::newRow("month name") << 2 << "12-DEC-2026" << december12 << false;
+    QTest::newRow("year first") << 2 << "2026-12-12" << december12 << false;
+    QTest::newRow("eight digits") << 2 << "12122026" << december12 << false;
+    QTest::newRow("over a date") << 1 << "12/12/2026" << december12 << false;
+    QTest::newRow("no such day") << 2 << "13/45/2026" << QDate() << true;
+    QTest::newRow("no date at all") << 1 << "tomorrow" << QDate(2026, 12, 3) << true;
+    QTest::newRow("emptied") << 1 << "" << QDate() << false;
+}
+
+// A date typed in the workstation's order is taken; one that is no date is refused with a
+// message and the box shows the field again.
+void TestDbControls::typedDates()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QDate, stored);
+    QFETCH(bool, refused);
+    ScriptedConnection connection = vehiclesConnection();
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    TDBDateEdit edit;
+    edit.setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    edit.SetDataSource(&ds, QStringLiteral("SOLD_ON"));
+    ds.Open();
+    ds.SetRecNo(row);
+    QStringList refusals;
+    TDateEntry::ShowRefusal() = [&refusals](QWidget *, const QString &text) { refusals << text; };
+    // The box shows four-digit years whatever the workstation's short format.
+    QCOMPARE(TDateEntry::FourDigitYears(QStringLiteral("M/d/yy")), QStringLiteral("M/d/yyyy"));
+    edit.findChild<QLineEdit *>()->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(&edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(&edit, typed);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    TField *field = ds.FieldByName(QStringLiteral("SOLD_ON"));
+    QCOMPARE(field->IsNull() ? QDate() : field->AsDateTime().date(), stored);
+    QCOMPARE(refusals.size(), refused ? 1 : 0);
+    if (refused) {
+        QVERIFY2(refusals.first().startsWith(QLatin1Char('"') + typed + QStringLiteral("\" is not a date.")), qPrintable(refusals.first()));
+        QCOMPARE(edit.findChild<QLineEdit *>()->text().trimmed(), stored.isValid() ? QStringLiteral("12/3/2026") : QString());
+    }
+}
+
+// The calendar of a box opens at the box's date, or at today's month when the box is empty (not
+// at the earliest date the box can hold).
+void TestDbControls::calendarOpensAtTheDateOrToday()
+{
+    ScriptedConnection connection = vehiclesConnection();
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    QWidget window;
+    auto *edit = new TDBDateEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(edit);
+    edit->SetDataSource(&ds, QStringLiteral("SOLD_ON"));
+    ds.Open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const auto &[row, month] : {std::pair{2, QDate::currentDate()}, std::pair{1, QDate(2026, 12, 3)}}) {
+        ds.SetRecNo(row);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QCalendarWidget *calendar = edit->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(calendar->yearShown(), month.year());
+        QCOMPARE(calendar->monthShown(), month.month());
+        calendar->window()->hide();
+    }
+    // Opening the calendar chose no date.
+    QVERIFY(ds.FieldByName(QStringLiteral("SOLD_ON"))->AsDateTime().date() == QDate(2026, 12, 3));
+}
+
+// Clicking into an amount selects it, so that what is typed replaces it (80, then "95", gives 95,
+// not 8095); a text field keeps the cursor where it was clicked.
+void TestDbControls::amountSelectsItsTextOnEntry()
+{
+    ScriptedConnection connection = vehiclesConnection();
+    TAstaClientDataSet ds(nullptr, &connection);
+    ds.SetSQL(QStringLiteral("SELECT * FROM vehicle"));
+    QWidget window;
+    auto *amount = new TDBEdit(&window);
+    auto *vin = new TDBEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(amount);
+    layout->addWidget(vin);
+    amount->SetDataSource(&ds, QStringLiteral("MAKE_ID"));
+    vin->SetDataSource(&ds, QStringLiteral("VIN"));
+    ds.Open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(vin, Qt::LeftButton, {}, QPoint(4, vin->height() / 2));
+    QTRY_VERIFY(vin->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(vin->selectedText(), QString());
+
+    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
+    QTRY_COMPARE(amount->selectedText(), QStringLiteral("10"));
+    QTest::keyClicks(amount, QStringLiteral("95"));
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QCOMPARE(ds.FieldByName(QStringLiteral("MAKE_ID"))->AsString(), QStringLiteral("95"));
 }
 
 // A text follows the row and changes of its field; it never edits.

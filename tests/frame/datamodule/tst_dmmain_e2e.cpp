@@ -126,8 +126,11 @@ private Q_SLOTS:
         QCOMPARE(m_dm->SetUserSetting(name, QString()), 1);
         QCOMPARE(m_dm->GetUserSetting(name), QString());
 
-        // A value for everybody of the domain reads for this user too.
-        QCOMPARE(m_dm->SetUserSetting(QStringLiteral("DEFAULT_LOT_NOTE"), QStringLiteral("25.00"), QStringLiteral("*")), 1);
+        // A value for everybody of the domain is an administrator's: the clerk's write is refused,
+        // and the administrator's reads for this user too.
+        QCOMPARE(m_dm->SetUserSetting(QStringLiteral("DEFAULT_LOT_NOTE"), QStringLiteral("25.00"), QStringLiteral("*")), 0);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_user_settings (app_name, user_name, domain_name, value_name, value) "
+                                          "VALUES ('ZELTO', '*', 'DME2E', 'DEFAULT_LOT_NOTE', '25.00')")));
         QCOMPARE(m_dm->GetUserSetting(QStringLiteral("default_lot_note")), QStringLiteral("25.00"));
         QCOMPARE(m_dm->GetUserSetting(QStringLiteral("DEFAULT_LOT_NOTE"), QStringLiteral("someone")), QStringLiteral("25.00"));
     }

@@ -107,12 +107,13 @@ private Q_SLOTS:
                                               QStringLiteral("Clerk"), true, &error) > 0,
                  qPrintable(error));
         // Statements on the notes sleep while t_tx_slow has a row; the log's commit sleeps while
-        // it has a row of kind 'commit', so the server can die in the middle of either.
+        // it has a row of kind 'commit', so the server can die in the middle of either (the sleep
+        // runs with the owner's rights: sessions may not call it).
         const QStringList setup{
             "CREATE TABLE quendrix.t_tx_notes (id integer PRIMARY KEY, note varchar(40))",
             "CREATE TABLE quendrix.t_tx_log (note varchar(40))",
             "CREATE TABLE quendrix.t_tx_slow (kind varchar(10))",
-            "CREATE FUNCTION quendrix.t_tx_sleep() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "CREATE FUNCTION quendrix.t_tx_sleep() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN "
             "IF EXISTS (SELECT 1 FROM quendrix.t_tx_slow WHERE kind = TG_ARGV[0]) THEN PERFORM pg_sleep(1.5); END IF; "
             "RETURN NULL; END $$",
             "CREATE TRIGGER t_tx_notes_slow AFTER UPDATE ON quendrix.t_tx_notes FOR EACH ROW "

@@ -157,7 +157,7 @@ private Q_SLOTS:
                  QString());
         // A session's change is written with its user and the audit text of the moment.
         QCOMPARE(runAsSession(QStringLiteral(
-                     "DO $$ BEGIN PERFORM set_config('zelto.why', 'Edit Vehicle', true); "
+                     "DO $$ BEGIN EXECUTE 'SET LOCAL zelto.why = ''Edit Vehicle'''; "
                      "UPDATE pl_inventory SET vin = 'VIN3' WHERE id = %1; "
                      "IF NOT EXISTS (SELECT 1 FROM pl_translog WHERE inventory_id = %1 AND userid = 17 "
                      "AND edittype = 'UPD' AND whystring = 'Edit Vehicle') THEN RAISE EXCEPTION 'no trail'; END IF; END $$")

@@ -750,6 +750,18 @@ private Q_SLOTS:
         QCOMPARE(visibleIds(list), (QStringList{"1", "2", "3", "4"}));
     }
 
+    // The label names a filtered column by its title, whatever case the find used.
+    void filterLabelShowsTheColumnTitle()
+    {
+        TfrmTestList list(dm.get());
+        list.FormActivate();
+        list.adsMaster->FieldByName(QStringLiteral("name"))->DisplayLabel = QStringLiteral("Company Name");
+        list.SetFieldFilter(QStringLiteral("NAME"), QStringLiteral("smith"), QString(), 3);
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("smith in Company Name"));
+        list.SetFieldFilter(QStringLiteral("code"), QStringLiteral("AUT"), QString(), 1);
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("code = AUT"));
+    }
+
     void tooShortValueClears()
     {
         TfrmTestList list(dm.get());

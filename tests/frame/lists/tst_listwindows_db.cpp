@@ -31,7 +31,7 @@ public:
         SetCaption(QStringLiteral("Companies"));
         TableName = QStringLiteral("pl_company");
         adsMaster->SetSQL(QStringLiteral("select id, code, name, email from pl_company\nwhere :Security and :SubFilter"));
-        adsTracking->SetSQL(QStringLiteral("select added_date, username, cmts from pl_company_comment "
+        adsTracking->SetSQL(QStringLiteral("select id, company_id, added_date, username, cmts from pl_company_comment "
                                            "where company_id = :ID order by added_date desc"));
         SetColumns({{QStringLiteral("code"), QStringLiteral("Code"), 6}, {QStringLiteral("name"), QStringLiteral("Name"), 30}});
         EditForm = &editor;
@@ -171,6 +171,9 @@ private Q_SLOTS:
         QCOMPARE(list.adsTracking->FieldByName(QStringLiteral("cmts"))->AsString(), QStringLiteral("Prefers e-mail"));
         QCOMPARE(list.gridDetail->model()->headerData(list.gridDetail->ColumnOfField(QStringLiteral("cmts")), Qt::Horizontal),
                  QVariant(QStringLiteral("Comments")));
+        // The comments' keys stay out of sight: no column titled with a raw name.
+        for (const char *key : {"id", "company_id"})
+            QVERIFY2(list.gridDetail->isColumnHidden(list.gridDetail->ColumnOfField(QLatin1String(key))), key);
         QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), m_second));
         QCOMPARE(list.adsTracking->RecordCount(), 0);
         // The comments editor is not there yet: its action and the grid's double click do nothing.

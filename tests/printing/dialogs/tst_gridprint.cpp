@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QMessageBox>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -85,14 +88,30 @@ private Q_SLOTS:
         charges->Open();
     }
 
-    void firstChooserShowsEveryColumnUncheckedWithDefaults()
+    // The first time a grid is printed every column is ticked (nothing ticked printed a blank
+    // page); OK with nothing ticked is refused with a message.
+    void firstChooserTicksEveryColumnWithDefaults()
     {
         ModalWatcher watcher;
         QStringList listed;
-        watcher.onDialog = [&listed](QWidget *dialog) {
+        QStringList ticked;
+        bool openWithNothingTicked = false;
+        QString refusal;
+        watcher.onDialog = [&](QWidget *dialog) {
             auto *chooser = qobject_cast<TfrmCheckList *>(dialog);
             listed = itemTexts(chooser->lstFields);
-            QCOMPARE(itemTexts(chooser->lstFields, true), QStringList());
+            ticked = itemTexts(chooser->lstFields, true);
+            check(chooser->lstFields, {});
+            // The refusal is a box of its own, answered here while the chooser waits under it.
+            QTimer::singleShot(0, chooser, [&refusal] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    refusal = box->text();
+                    box->accept();
+                }
+            });
+            chooser->btnOk->click();
+            openWithNothingTicked = chooser->isVisible();
+            check(chooser->lstFields, fields);
             chooser->btnOk->click();
         };
         QStringList chosen = {QStringLiteral("stale")};
@@ -103,7 +122,10 @@ private Q_SLOTS:
         QVERIFY(TfrmCheckList::Execute(Report, fields, chosen, custom, {}, title, footer, shading, landscape, magnification,
                                        QStringLiteral("jsmith")));
         QCOMPARE(listed, fields);
-        QCOMPARE(chosen, QStringList());
+        QCOMPARE(ticked, fields);
+        QVERIFY(openWithNothingTicked);
+        QCOMPARE(refusal, QStringLiteral("Tick at least one column to print."));
+        QCOMPARE(chosen, fields);
         QCOMPARE(title, Report);
         QCOMPARE(footer, QStringLiteral("jsmith"));
         QVERIFY(shading);

@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -215,6 +216,43 @@ private Q_SLOTS:
         QCOMPARE(jobs.at(0).copies, 3);
         QCOMPARE(jobs.at(0).text.count(stock), 6);
         QCOMPARE(jobs.at(0).text.contains(QStringLiteral("R12-")), rowAsPrefix == 1);
+    }
+
+    // Stickers whose usage has no printer are not dropped without a word: the user is told and
+    // offered Printer Setup, and a printer set there takes the stickers.
+    void stickersWithoutPrinterOfferSetUp()
+    {
+        makeDataModule(0);
+        PrinterRouting &routing = printerRouting();
+        const QString key = routing.PrinterKey();
+        const TPrinterUsageSetting kept = TPrinterUsageSetting::read(key, QStringLiteral("CarStickers"));
+        TPrinterUsageSetting none = kept;
+        none.PrinterName.clear();
+        none.write(key, QStringLiteral("CarStickers"));
+        const auto restore = qScopeGuard([&] {
+            kept.write(key, QStringLiteral("CarStickers"));
+            routing.OfferSetup = nullptr;
+            routing.ShowSetup = nullptr;
+        });
+        QStringList offers;
+        bool answer = false;
+        routing.OfferSetup = [&](const QString &text) {
+            offers << text;
+            return answer;
+        };
+        routing.ShowSetup = [&](const QString &usage) { kept.write(key, usage); };
+
+        PrintCarStickers(77);
+        QCOMPARE(takeJobs().size(), 0);
+        QCOMPARE(offers.size(), 1);
+        QVERIFY2(offers.first().startsWith(QStringLiteral("No printer is set up for \"Car stickers\".")), qPrintable(offers.first()));
+
+        answer = true;
+        PrintCarStickers(77);
+        const QList<Job> jobs = takeJobs();
+        QCOMPARE(offers.size(), 2);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.at(0).usage, QStringLiteral("CarStickers"));
     }
 
     void mailedAndEncoded()

@@ -2,6 +2,7 @@
 #include "testwaits.h"
 #include "../pdftext.h"
 #include "modalwatcher.h"
+#include "windowshot.h"
 #include "frame/controls/headergrid.h"
 #include "printing/routing/frmprintsetup.h"
 #include "printing/routing/printerrouting.h"
@@ -85,6 +86,29 @@ private Q_SLOTS:
         QCOMPARE(RegistryInt(key, QStringLiteral("TrayCode"), -1), 0);
         QCOMPARE(form.grdPrinters->Cells(2, 1), QStringLiteral("No"));
         QVERIFY(!m_routing->IsSetUp(QStringLiteral("InvoiceCopy1")));
+    }
+
+    // Every usage the program prints to has a row under its caption, also those the pool's
+    // catalogue lacks (labels, pickup orders, car stickers); a row set there takes prints.
+    void everyUsageUnderItsCaption()
+    {
+        TfrmPrintSetup form(*m_routing);
+        form.resize(900, 600);
+        form.show();
+        QStringList captions;
+        for (int row = 1; row < form.grdPrinters->RowCount(); ++row)
+            captions << form.grdPrinters->Cells(0, row);
+        for (const char *caption : {"Invoice, first copy", "Badge cards", "Labels", "Pickup order, first copy", "Car stickers"})
+            QVERIFY2(captions.contains(QLatin1String(caption)), qPrintable(captions.join(u',')));
+        QVERIFY2(!captions.contains(QStringLiteral("LabelPrinter")), qPrintable(captions.join(u',')));
+        const int labels = int(captions.indexOf(QStringLiteral("Labels"))) + 1;
+        form.grdPrinters->SetRow(labels);
+        form.cboPrinter->setCurrentText(QStringLiteral("Duo"));
+        form.btnSet->click();
+        QCOMPARE(form.grdPrinters->Cells(3, labels), QStringLiteral("Duo"));
+        QVERIFY(m_routing->SelectPrinterForUsage(QStringLiteral("LabelPrinter")));
+        QCOMPARE(m_routing->CurrentPrinter(), QStringLiteral("Duo"));
+        SaveWindowShot(form, "printersetup");
     }
 
     // On a printer with two trays every usage that takes a tray gets the editor's tray; a card

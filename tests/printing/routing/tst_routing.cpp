@@ -2,6 +2,7 @@
 #include "printing/routing/printerbackend.h"
 #include "printing/routing/printerrouting.h"
 #include "printing/routing/prnsetupini.h"
+#include "printing/routing/usagecaptions.h"
 #include "printing/routing/usagesetting.h"
 #include "printing/engine/renderedpage.h"
 #include "frame/ucl/registry.h"
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void refusedJobFails();
     void copiesPerUsage();
     void loginMarksSetUp();
+    void printWithoutPrinterOffersSetUp_data();
+    void printWithoutPrinterOffersSetUp();
 
 private:
     std::unique_ptr<PrinterRouting> makeRouting();
@@ -261,7 +264,7 @@ void TestPrinterRouting::refusedSelections()
     // A caller that asks learns why.
     QString error;
     QVERIFY(!routing->PrintReportToUsages({RenderedPage{QSizeF(210, 297), {}, {}}}, name, QString(), &error));
-    QCOMPARE(error, QStringLiteral("No printer is set up for ") + name);
+    QCOMPARE(error, QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(name)));
 }
 
 void TestPrinterRouting::trayMismatchRaises()
@@ -337,7 +340,17 @@ void TestPrinterRouting::loginMarksSetUp()
     setUsage(QStringLiteral("InvoiceCopy1"), QStringLiteral("Gone"), QStringLiteral("Tray 1"), 260);
     setUsage(QStringLiteral("InvoiceCopy2"), QStringLiteral("Office"), QString(), 15);
     auto routing = makeRouting();
-    QCOMPARE(routing->UsageNames().size(), 6);
+    // The pool's catalogue first, in its order; then every other usage the program prints to,
+    // not required, so that the set-up window offers it.
+    const QStringList names = routing->UsageNames();
+    QCOMPARE(names.mid(0, 6), (QStringList{"DefaultReport", "InvoiceCopy1", "InvoiceCopy2", "BuyerInvoiceCopy1",
+                                           "BuyerInvoiceCopy2", "Check_Printer"}));
+    for (const QString &known : {QStringLiteral("LabelPrinter"), QStringLiteral("PickupSheetCopy1"), QStringLiteral("CarStickers")}) {
+        QVERIFY2(names.contains(known), qPrintable(known));
+        QVERIFY(routing->IsSetUp(known));
+        QCOMPARE(RegistryInt(LocationRegistryKey(QStringLiteral("Default")) + known, QStringLiteral("TraySelect"), -1), 0);
+    }
+    QCOMPARE(names.size(), QSet<QString>(names.cbegin(), names.cend()).size());
     QCOMPARE(routing->IsSetUp(QStringLiteral("DefaultReport")), true);
     QCOMPARE(routing->IsSetUp(QStringLiteral("InvoiceCopy1")), false); // printer removed
     QCOMPARE(routing->IsSetUp(QStringLiteral("InvoiceCopy2")), false); // no tray chosen
@@ -347,3 +360,45 @@ void TestPrinterRouting::loginMarksSetUp()
 
 QTEST_MAIN(TestPrinterRouting)
 #include "tst_routing.moc"
+
+void TestPrinterRouting::printWithoutPrinterOffersSetUp_data()
+{
+    QTest::addColumn<bool>("openSetUp");
+    QTest::addColumn<bool>("setPrinter");
+    QTest::addColumn<int>("printed");
+    QTest::newRow("declined: nothing printed, the reason kept") << false << false << 0;
+    QTest::newRow("set up at once: the print goes out") << true << true << 1;
+    QTest::newRow("set-up window closed without a printer") << true << false << 0;
+}
+
+// A print to a usage without a printer says so under the usage's caption and offers the set-up
+// window; a printer set there takes the print at once.
+void TestPrinterRouting::printWithoutPrinterOffersSetUp()
+{
+    QFETCH(bool, openSetUp);
+    QFETCH(bool, setPrinter);
+    QFETCH(int, printed);
+    auto routing = makeRouting();
+    QStringList offers;
+    QStringList setUps;
+    routing->OfferSetup = [&](const QString &text) {
+        offers << text;
+        return openSetUp;
+    };
+    routing->ShowSetup = [&](const QString &usage) {
+        setUps << usage;
+        if (setPrinter)
+            setUsage(usage, QStringLiteral("Office"), QString(), 15);
+    };
+    QString error;
+    const bool ok = routing->PrintReportToUsages({RenderedPage{QSizeF(100, 150), {}, {}}}, QStringLiteral("LabelPrinter"),
+                                                 QString(), &error);
+    QCOMPARE(offers.size(), 1);
+    QVERIFY2(offers.first().startsWith(QStringLiteral("No printer is set up for \"Labels\".")), qPrintable(offers.first()));
+    QCOMPARE(setUps, openSetUp ? QStringList{"LabelPrinter"} : QStringList());
+    QCOMPARE(jobs().size(), printed);
+    QCOMPARE(ok, printed == 1);
+    QCOMPARE(error, printed == 1 ? QString() : QStringLiteral("No printer is set up for \"Labels\"."));
+    QCOMPARE(PrinterUsageCaption(QStringLiteral("labelprinter")), QStringLiteral("Labels"));
+    QCOMPARE(PrinterUsageCaption(QStringLiteral("SomePrinter")), QStringLiteral("SomePrinter"));
+}

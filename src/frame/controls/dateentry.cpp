@@ -1,0 +1,267 @@
+#include "frame/controls/dateentry.h"
+
+#include "frame/controls/everywidget.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace {
+
+int fullYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    return year < 50 ? 2000 + year : 1900 + year;
+}
+
+int monthFromName(const QString &name)
+{
+    const QString key = name.left(3).toLower();
+    static const QStringList names = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                      QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
+                                      QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
+                                      QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+    const int index = names.indexOf(key);
+    if (index >= 0)
+        return index + 1;
+    for (int month = 1; month <= 12; ++month) {
+        if (QLocale().monthName(month, QLocale::ShortFormat).toLower().left(3) == key)
+            return month;
+    }
+    return 0;
+}
+
+// Reads "h:mm", "h:mm:ss" and an optional AM/PM; true with no text.
+bool readTime(const QString &text, QTime *time)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        *time = QTime(0, 0);
+        return true;
+    }
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?$"));
+    const QRegularExpressionMatch m = pattern.match(trimmed);
+    if (!m.hasMatch())
+        return false;
+    int hour = m.captured(1).toInt();
+    const QString half = m.captured(4).toUpper();
+    if (!half.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return false;
+        hour = hour % 12 + (half == QLatin1String("PM") ? 12 : 0);
+    }
+    *time = QTime(hour, m.captured(2).toInt(), m.captured(3).toInt());
+    return time->isValid();
+}
+
+} // namespace
+
+std::function<void(QWidget *, const QString &)> &TDateEntry::ShowRefusal()
+{
+    static std::function<void(QWidget *, const QString &)> show = [](QWidget *parent, const QString &text) {
+        QMessageBox::warning(parent ? parent->window() : nullptr, QStringLiteral("Date"), text);
+    };
+    return show;
+}
+
+QString TDateEntry::FourDigitYears(const QString &format)
+{
+    if (format.contains(QLatin1String("yyyy")))
+        return format;
+    QString result = format;
+    static const QRegularExpression twoDigits(QStringLiteral("(?<!y)yy(?!y)"));
+    result.replace(twoDigits, QStringLiteral("yyyy"));
+    return result;
+}
+
+QDateTime TDateEntry::ParseTyped(const QString &text, const QString &displayFormat)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    // The date and an optional time after it.
+    static const QRegularExpression split(QStringLiteral("^(\\S+(?:\\s+[A-Za-z]+\\s+\\d{2,4}|\\s+\\d{1,2}\\s+\\d{2,4})?)(\\s+\\d{1,2}:.*)?$"));
+    QString datePart = trimmed;
+    QString timePart;
+    if (const QRegularExpressionMatch m = split.match(trimmed); m.hasMatch()) {
+        datePart = m.captured(1);
+        timePart = m.captured(2);
+    }
+    QTime time;
+    if (!readTime(timePart, &time))
+        return {};
+
+    const int monthAt = displayFormat.indexOf(QLatin1Char('M'));
+    const int dayAt = displayFormat.indexOf(QLatin1Char('d'));
+    const int yearAt = displayFormat.indexOf(QLatin1Char('y'));
+    const bool yearFirst = yearAt >= 0 && yearAt < monthAt && yearAt < dayAt;
+    const bool monthFirst = monthAt >= 0 && (dayAt < 0 || monthAt < dayAt);
+
+    int day = 0, month = 0, year = 0;
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
+    static const QRegularExpression named(QStringLiteral("^(\\d{1,2})[-/. ]+([A-Za-z]{3,})[-/., ]+(\\d{2}|\\d{4})$"));
+    static const QRegularExpression namedFirst(QStringLiteral("^([A-Za-z]{3,})[-/. ]+(\\d{1,2})[-/., ]+(\\d{2}|\\d{4})$"));
+    static const QRegularExpression numeric(QStringLiteral("^(\\d{1,4})[-/. ]+(\\d{1,2})[-/. ]+(\\d{1,4})$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{6}|\\d{8})$"));
+    if (const QRegularExpressionMatch m = iso.match(datePart); m.hasMatch()) {
+        year = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch m = named.match(datePart); m.hasMatch()) {
+        day = m.captured(1).toInt();
+        month = monthFromName(m.captured(2));
+        year = fullYear(m.captured(3).toInt(), int(m.captured(3).size()));
+    } else if (const QRegularExpressionMatch m = namedFirst.match(datePart); m.hasMatch()) {
+        month = monthFromName(m.captured(1));
+        day = m.captured(2).toInt();
+        year = fullYear(m.captured(3).toInt(), int(m.captured(3).size()));
+    } else if (const QRegularExpressionMatch m = numeric.match(datePart); m.hasMatch()) {
+        const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
+        if (yearFirst || a.size() == 4) {
+            year = fullYear(a.toInt(), int(a.size()));
+            month = b.toInt();
+            day = c.toInt();
+        } else {
+            if (c.size() != 2 && c.size() != 4)
+                return {};
+            year = fullYear(c.toInt(), int(c.size()));
+            month = monthFirst ? a.toInt() : b.toInt();
+            day = monthFirst ? b.toInt() : a.toInt();
+        }
+    } else if (const QRegularExpressionMatch m = digits.match(datePart); m.hasMatch()) {
+        const QString all = m.captured(1);
+        const int yearDigits = int(all.size()) - 4;
+        const int first = all.left(2).toInt();
+        const int second = all.mid(2, 2).toInt();
+        year = fullYear(all.mid(4).toInt(), yearDigits);
+        month = monthFirst ? first : second;
+        day = monthFirst ? second : first;
+    } else {
+        return {};
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+void TDateEntry::Attach(QDateTimeEdit *edit)
+{
+    if (!edit || edit->findChild<TDateEntry *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    new TDateEntry(edit);
+}
+
+void TDateEntry::AttachEveryDateEdit(QCoreApplication *application)
+{
+    TEveryWidget::Install(application, QStringLiteral("everyDateEntry"), [](QWidget *widget) {
+        if (auto *edit = qobject_cast<QDateTimeEdit *>(widget))
+            Attach(edit);
+    });
+}
+
+TDateEntry::TDateEntry(QDateTimeEdit *edit)
+    : QObject(edit)
+    , m_edit(edit)
+{
+    const QString format = FourDigitYears(edit->displayFormat());
+    if (format != edit->displayFormat())
+        edit->setDisplayFormat(format);
+    // The box's own check of every key would refuse a date typed in any other way than section
+    // by section; what is typed is read as a whole when the box is left.
+    if (QLineEdit *line = edit->findChild<QLineEdit *>())
+        line->setValidator(nullptr);
+    if (edit->calendarPopup())
+        m_calendar = edit->calendarWidget();
+    if (m_calendar)
+        m_calendar->installEventFilter(this);
+    edit->installEventFilter(this);
+}
+
+bool TDateEntry::commit()
+{
+    QDateTimeEdit *edit = m_edit;
+    QLineEdit *line = edit ? edit->findChild<QLineEdit *>() : nullptr;
+    if (!line || m_refusing || edit->isReadOnly())
+        return true;
+    const QString typed = line->text().trimmed();
+    const bool isNull = !edit->specialValueText().isEmpty() && edit->dateTime() == edit->minimumDateTime();
+    const QString shown = isNull ? edit->specialValueText().trimmed()
+                                 : edit->locale().toString(edit->dateTime(), edit->displayFormat()).trimmed();
+    if (typed == shown)
+        return true;
+    if (typed.isEmpty() && !edit->specialValueText().isEmpty()) {
+        edit->setDateTime(edit->minimumDateTime());
+        return true;
+    }
+    QDateTime value = ParseTyped(typed, edit->displayFormat());
+    const bool hasTime = (int(edit->displayedSections()) & int(QDateTimeEdit::TimeSections_Mask)) != 0;
+    if (value.isValid() && !hasTime)
+        value = QDateTime(value.date(), edit->time());
+    if (value.isValid() && value >= edit->minimumDateTime() && value <= edit->maximumDateTime()) {
+        edit->setDateTime(value);
+        return true;
+    }
+    m_refusing = true;
+    line->setText(shown);
+    const QString example = edit->locale().toString(QDate::currentDate(), edit->displayFormat());
+    ShowRefusal()(edit, QStringLiteral("\"%1\" is not a date.\nType the date as %2, for example %3.")
+                            .arg(typed, edit->displayFormat().toUpper(), example));
+    m_refusing = false;
+    return false;
+}
+
+bool TDateEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    QDateTimeEdit *edit = m_edit;
+    if (!edit)
+        return false;
+    if (m_calendar && watched == m_calendar) {
+        // A calendar over an empty box opens at today's month, not at the earliest date.
+        if (event->type() == QEvent::Show) {
+            const QDate shown = edit->dateTime() == edit->minimumDateTime() && !edit->specialValueText().isEmpty()
+                                    ? QDate::currentDate()
+                                    : edit->date();
+            if (auto *calendar = qobject_cast<QCalendarWidget *>(m_calendar.data()))
+                calendar->setCurrentPage(shown.year(), shown.month());
+        }
+        return false;
+    }
+    if (watched != edit)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        QLineEdit *line = edit->findChild<QLineEdit *>();
+        if (!line || edit->isReadOnly())
+            return false;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return !commit();
+        // The box takes what is typed as text, read when it is left: the date edit's own
+        // section typing would drop a four-digit year or a date typed into an empty box.
+        const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint()
+                               && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool editing = printable || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
+                             || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right
+                             || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+        if (!editing)
+            return false;
+        if (printable && !edit->specialValueText().isEmpty()
+            && line->text().trimmed() == edit->specialValueText().trimmed())
+            line->clear();
+        QCoreApplication::sendEvent(line, event);
+        return true;
+    }
+    case QEvent::FocusOut:
+        commit();
+        return false;
+    default:
+        return false;
+    }
+}

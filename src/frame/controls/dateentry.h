@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QCoreApplication;
+class QDateTimeEdit;
+class QWidget;
+
+// Typed dates in a date edit: what the user types is read when the box is left (or Enter is
+// pressed) in the workstation's order of day, month and year, with two- or four-digit years,
+// and taken; a text that is no date is refused with a message and the box shows its date again.
+// The box shows four-digit years, and its calendar opens at the box's date, or at today's month
+// when the box is empty.
+class TDateEntry : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Gives the edit this behaviour once (later calls do nothing).
+    static void Attach(QDateTimeEdit *edit);
+    // Attaches it to every date edit of the program as it first shows.
+    static void AttachEveryDateEdit(QCoreApplication *application);
+
+    // The date (and time, when the text has one) a user typed, read in the order of the display
+    // format (day before month or month before day) with "/", "-", "." or blanks between the
+    // parts, as eight digits, as "2026-12-12" or with a month name ("12-DEC-2026"); two-digit
+    // years are 1950 to 2049. Invalid when the text is no date.
+    static QDateTime ParseTyped(const QString &text, const QString &displayFormat);
+    // The display format with its year shown in four digits.
+    static QString FourDigitYears(const QString &format);
+
+    // Shows the refusal (a warning box by default; tests replace it).
+    static std::function<void(QWidget *parent, const QString &text)> &ShowRefusal();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit TDateEntry(QDateTimeEdit *edit);
+    // Reads the typed text; false when it was refused.
+    bool commit();
+
+    QPointer<QDateTimeEdit> m_edit;
+    // Kept once: asking the edit for its calendar makes the calendar, which the filter would see.
+    QPointer<QWidget> m_calendar;
+    bool m_refusing = false;
+};

@@ -1,0 +1,397 @@
+// What a clerk of one pool could do to rows that are not the pool's, or that only an
+// administrator changes, tried as the sessions of the demo pools: the settings a clerk writes,
+// a vehicle of another pool in the pool's auction or payments, closed network vehicles changed
+// through the routines of the destination pool, combines that rewrite other pools' settings,
+// the money of paid and closed vehicles, web logins reset, and the steps routines take on a
+// clerk's behalf.
+#include "testdb.h"
+
+#include <memory>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+// The demo pools: DEMO and DEMOW share their vendor and buyer domains.
+const QString kDemo = QStringLiteral("DEMO");
+const QString kWest = QStringLiteral("DEMOW");
+
+} // namespace
+
+class TestSessionHoles : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QString m_function; // the test function m_db was cloned for
+    int m_sessions = 0;
+
+    qint64 value(const QString &sql)
+    {
+        const QVariant v = m_db->value(sql);
+        if (!v.isValid())
+            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
+        return v.toLongLong();
+    }
+
+    bool run(const QString &sql)
+    {
+        const bool ok = m_db->exec(sql);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(m_db->error()));
+        return ok;
+    }
+
+    // A connection of the session role, registered as the user of the pool (a clerk or an
+    // administrator), as the server registers its sessions.
+    QSqlDatabase session(const QString &pool, const QString &user, bool admin)
+    {
+        const int poolId = int(value(QStringLiteral("SELECT id FROM pl_pool WHERE code = '%1'").arg(pool)));
+        QSqlDatabase c = m_db->openSession(QStringLiteral("holes-%1").arg(++m_sessions),
+                                           admin ? QStringLiteral("zelto_session_admin") : QStringLiteral("zelto_session_user"),
+                                           poolId, admin);
+        QSqlQuery pid(c);
+        if (pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next())
+            run(QStringLiteral("SELECT quendrix.register_session(%1, %2, '%3', %4, '%5', 1, %6)")
+                    .arg(pid.value(0).toInt())
+                    .arg(500 + m_sessions)
+                    .arg(user)
+                    .arg(poolId)
+                    .arg(pool, admin ? QStringLiteral("true") : QStringLiteral("false")));
+        return c;
+    }
+
+    // The database's error text for the statement, or empty when it ran.
+    static QString error(const QSqlDatabase &c, const QString &sql)
+    {
+        QSqlQuery q(c);
+        return q.exec(sql) ? QString() : q.lastError().databaseText();
+    }
+
+private Q_SLOTS:
+    // A fresh clone of the demo database for each test function; the rows of a data-driven one
+    // share it, each putting in place what it needs.
+    void init()
+    {
+        if (!m_db || m_function != QLatin1String(QTest::currentTestFunction())) {
+            m_db.reset();
+            m_function = QLatin1String(QTest::currentTestFunction());
+            m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
+        }
+        REQUIRE_TESTDB(*m_db);
+    }
+
+    void cleanupTestCase()
+    {
+        m_db.reset();
+    }
+
+    // A clerk writes the settings of the list, in the clerk's own rows; every other setting,
+    // and any setting of another user or of all users, is an administrator's.
+    void clerkSettingsAreAList_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("clerkMay");
+        const QString insert = QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, tab_name, "
+                                              "value_name, value) VALUES ('ZELTO', '%1', 'DEMO', %2, '%3', 'x') ON CONFLICT DO NOTHING");
+        QTest::newRow("own window choice") << insert.arg(QStringLiteral("HOLESCLERK"), QStringLiteral("NULL"), QStringLiteral("VBSCREEN")) << true;
+        QTest::newRow("own sound") << insert.arg(QStringLiteral("holesclerk"), QStringLiteral("NULL"), QStringLiteral("GotCars")) << true;
+        QTest::newRow("own list's yard") << insert.arg(QStringLiteral("HOLESCLERK"), QStringLiteral("'INVENTORY'"), QStringLiteral("SUBLOCATION")) << true;
+        QTest::newRow("licence parser address") << insert.arg(QStringLiteral("HOLESCLERK"), QStringLiteral("NULL"), QStringLiteral("DR_LIC_PARSER_URL"))
+                                                << false;
+        QTest::newRow("licence parser address for all") << insert.arg(QStringLiteral("*"), QStringLiteral("NULL"), QStringLiteral("DR_LIC_PARSER_URL"))
+                                                        << false;
+        QTest::newRow("licence parser address for the administrator")
+            << insert.arg(QStringLiteral("ADMIN"), QStringLiteral("NULL"), QStringLiteral("DR_LIC_PARSER_URL")) << false;
+        QTest::newRow("accounting link") << insert.arg(QStringLiteral("HOLESCLERK"), QStringLiteral("NULL"), QStringLiteral("QB_ODBC_DATABASE")) << false;
+        QTest::newRow("invented name") << insert.arg(QStringLiteral("HOLESCLERK"), QStringLiteral("NULL"), QStringLiteral("ANYTHING_NEW")) << false;
+        QTest::newRow("window choice of another user") << insert.arg(QStringLiteral("OTHER"), QStringLiteral("NULL"), QStringLiteral("VBSCREEN"))
+                                                       << false;
+        QTest::newRow("window choice for all users") << insert.arg(QStringLiteral("*"), QStringLiteral("NULL"), QStringLiteral("VBSCREEN")) << false;
+        QTest::newRow("another name in a tab row") << insert.arg(QStringLiteral("HOLESCLERK"), QStringLiteral("'INVENTORY'"), QStringLiteral("TAXJAR_SALESTAX_URL"))
+                                                   << false;
+        QTest::newRow("own choice renamed to an address")
+            << QStringLiteral("UPDATE app_user_settings SET value_name = 'DDI_URL' WHERE user_name = 'HOLESCLERK' AND value_name = 'PROMPTONEXIT'")
+            << false;
+        QTest::newRow("own choice given to another user")
+            << QStringLiteral("UPDATE app_user_settings SET user_name = 'OTHER' WHERE user_name = 'HOLESCLERK' AND value_name = 'PROMPTONEXIT'")
+            << false;
+        QTest::newRow("an address removed") << QStringLiteral("DELETE FROM app_user_settings WHERE value_name = 'ASSURESIGN_URL'") << false;
+        QTest::newRow("own choice removed") << QStringLiteral("DELETE FROM app_user_settings WHERE user_name = 'HOLESCLERK' AND value_name = 'PROMPTONEXIT'") << true;
+    }
+
+    void clerkSettingsAreAList()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, clerkMay);
+        QVERIFY(run(QStringLiteral("INSERT INTO app_user_settings (app_name, user_name, domain_name, value_name, value) "
+                                   "VALUES ('ZELTO', 'HOLESCLERK', 'DEMO', 'PROMPTONEXIT', '1'), "
+                                   "('ZELTO', '*', 'DEMO', 'ASSURESIGN_URL', 'https://sign.example') ON CONFLICT DO NOTHING")));
+        const QSqlDatabase clerk = session(kDemo, QStringLiteral("holesclerk"), false);
+        const QString refusal = error(clerk, sql);
+        if (clerkMay) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        } else {
+            QVERIFY2(refusal.contains(QLatin1String("Only an administrator changes the setting")), qPrintable(refusal));
+            const QSqlDatabase admin = session(kDemo, QStringLiteral("admin"), true);
+            const QString adminError = error(admin, sql);
+            QVERIFY2(adminError.isEmpty(), qPrintable(adminError));
+        }
+    }
+
+    // A row that names a vehicle of another pool is refused wherever the row itself would be the
+    // session's: in the pool's auction, a payment or a charge, also for a pool of the same domain.
+    void linksNameTheSessionsRows_data()
+    {
+        QTest::addColumn<QString>("sql"); // {car}: a vehicle of DEMO; the session is DEMOW's clerk
+        QTest::newRow("vehicle in the auction")
+            << QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, seq_order) "
+                              "SELECT id, {car}, 5 FROM pl_auction WHERE pool_id = {west}");
+        QTest::newRow("vehicle moved in the auction")
+            << QStringLiteral("UPDATE pl_auction_inventory SET inventory_id = {car} WHERE inventory_id = {placed}");
+        QTest::newRow("buyer payment") << QStringLiteral("INSERT INTO pl_buyer_payment (pool_id, inventory_id, amount) VALUES ({west}, {car}, 5)");
+        QTest::newRow("vendor payment")
+            << QStringLiteral("INSERT INTO pl_vendor_payment (pool_id, inventory_id, amount, incoming) VALUES ({west}, {car}, 5, 1)");
+        QTest::newRow("company charge")
+            << QStringLiteral("INSERT INTO pl_company_charges (pool_id, company_id, amount, vendor_or_buyer, inventory_id) "
+                              "SELECT {west}, min(id), 5, 'VENDOR', {car} FROM pl_company");
+        QTest::newRow("tow call item")
+            << QStringLiteral("UPDATE pl_tow_call_details SET inventory_id = {car} WHERE tow_call_id IN "
+                              "(SELECT id FROM pl_tow_call WHERE pool_id = {west})");
+    }
+
+    void linksNameTheSessionsRows()
+    {
+        QFETCH(QString, sql);
+        const qint64 west = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMOW'"));
+        const qint64 car = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')"));
+        // Each row: a vehicle of DEMOW in its auction, another free, and a tow call item of DEMOW.
+        const QString vehicle = QStringLiteral("INSERT INTO pl_inventory (pool_id, ctrl_num, action_pending) "
+                                               "SELECT %1, max(ctrl_num) + 1, 1 FROM pl_inventory WHERE pool_id = %1 RETURNING id")
+                                    .arg(west);
+        const qint64 placed = value(vehicle);
+        const qint64 westFree = value(vehicle);
+        QVERIFY(run(QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, seq_order) "
+                                   "SELECT id, %1, 1 FROM pl_auction WHERE pool_id = %2;"
+                                   "WITH c AS (INSERT INTO pl_tow_call (pool_id) VALUES (%2) RETURNING id) "
+                                   "INSERT INTO pl_tow_call_details (tow_call_id) SELECT id FROM c")
+                        .arg(placed)
+                        .arg(west)));
+        const auto filled = [&](qint64 named) {
+            return QString(sql)
+                .replace(QLatin1String("{car}"), QString::number(named))
+                .replace(QLatin1String("{west}"), QString::number(west))
+                .replace(QLatin1String("{placed}"), QString::number(placed));
+        };
+        const QSqlDatabase clerk = session(kWest, QStringLiteral("clerk"), false);
+        const QString text = filled(car);
+        const QString refusal = error(clerk, text);
+        QVERIFY2(refusal.contains(QLatin1String("is not one of your pool's")), qPrintable(text + QStringLiteral(": ") + refusal));
+        // The same statement with a vehicle of the pool's own runs.
+        const QString own = filled(westFree);
+        QVERIFY2(error(clerk, own).isEmpty(), qPrintable(own + QStringLiteral(": ") + error(clerk, own)));
+    }
+
+    // A closed vehicle of another pool handed to the pool as a network vehicle: the destination's
+    // clerk no longer changes it through the network routines (which run with the owner's
+    // rights); an open one still, and the destination's administrator also a closed one.
+    void closedNetworkVehicleStaysClosed()
+    {
+        const qint64 west = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMOW'"));
+        const qint64 closed = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') "
+                                                   "AND action_pending = 0"));
+        const qint64 open = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') "
+                                                 "AND action_pending = 1 AND sale_date IS NULL"));
+        QVERIFY(run(QStringLiteral("UPDATE pl_inventory SET dovrel_pool_id = %1, dovrel_locked = 1 WHERE id IN (%2, %3)").arg(west).arg(closed).arg(open)));
+        const QString vin = QStringLiteral("SELECT pkg_pl_dovrel.update_network_car(%1, 'VIN,ACV,MINIMUM_BID', NULL, NULL, NULL, NULL, "
+                                           "'CHANGED', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, 1, NULL, NULL, NULL)");
+        const QString released = QStringLiteral("SELECT pkg_pl_dovrel.mark_released(%1, 1, 'x')");
+        const QString releasedAt = QStringLiteral("SELECT coalesce(release_date::text, 'none') FROM pl_inventory WHERE id = %1").arg(closed);
+        const QString before = m_db->value(releasedAt).toString();
+        const QSqlDatabase clerk = session(kWest, QStringLiteral("clerk"), false);
+        for (const QString &sql : {vin, released}) {
+            const QString refusal = error(clerk, sql.arg(closed));
+            QVERIFY2(refusal.contains(QLatin1String("This Vehicle is closed")), qPrintable(refusal));
+            QVERIFY2(error(clerk, sql.arg(open)).isEmpty(), qPrintable(error(clerk, sql.arg(open))));
+        }
+        QVERIFY(m_db->value(QStringLiteral("SELECT vin FROM pl_inventory WHERE id = %1").arg(closed)).toString() != QLatin1String("CHANGED"));
+        QCOMPARE(m_db->value(releasedAt).toString(), before);
+        const QSqlDatabase admin = session(kWest, QStringLiteral("admin"), true);
+        QVERIFY2(error(admin, vin.arg(closed)).isEmpty(), qPrintable(error(admin, vin.arg(closed))));
+    }
+
+    // Combining vendors and entities is the administrators'; no combine rewrites the settings of
+    // another pool: it is refused, naming that pool, while they name what would go.
+    void combinesKeepOtherPoolsSettings()
+    {
+        const qint64 keep = value(QStringLiteral("INSERT INTO pl_company (domain_id, code, name, is_vendor) "
+                                                 "SELECT vendor_domain_id, 'KEEP', 'Keep', 1 FROM pl_pool WHERE code = 'DEMO' RETURNING id"));
+        const qint64 gone = value(QStringLiteral("INSERT INTO pl_company (domain_id, code, name, is_vendor) "
+                                                 "SELECT vendor_domain_id, 'GONE', 'Gone', 1 FROM pl_pool WHERE code = 'DEMO' RETURNING id"));
+        const QString combine = QStringLiteral("SELECT usp_pl_combine_vendors(%1, %2)").arg(keep).arg(gone);
+        const QSqlDatabase clerk = session(kDemo, QStringLiteral("clerk"), false);
+        QVERIFY(error(clerk, combine).contains(QLatin1String("Only an administrator may combine vendors")));
+        const qint64 office = value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Office') RETURNING id").arg(keep));
+        const qint64 goneOffice = value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Gone') RETURNING id").arg(keep));
+        QVERIFY(error(clerk, QStringLiteral("SELECT usp_pl_combine_orgboxes(%1, %2)").arg(office).arg(goneOffice))
+                    .contains(QLatin1String("Only an administrator may combine entities")));
+
+        QVERIFY(run(QStringLiteral("UPDATE pl_pool SET dealer_group_id = %1 WHERE code = 'DEMOW'").arg(gone)));
+        QVERIFY(run(QStringLiteral("UPDATE pl_pool SET dpv_filing_id = %1 WHERE code = 'DEMOW'").arg(goneOffice)));
+        const QSqlDatabase admin = session(kDemo, QStringLiteral("admin"), true);
+        QVERIFY2(error(admin, combine).contains(QLatin1String("setting of pool DEMOW")), qPrintable(error(admin, combine)));
+        QVERIFY(error(admin, QStringLiteral("SELECT usp_pl_combine_orgboxes(%1, %2)").arg(office).arg(goneOffice))
+                    .contains(QLatin1String("setting of pool DEMOW")));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE id = %1").arg(gone)), qint64(1));
+
+        // Named by the session's own pool only: the combine moves that setting along.
+        QVERIFY(run(QStringLiteral("UPDATE pl_pool SET dealer_group_id = %1 WHERE code IN ('DEMO', 'DEMOW')").arg(gone)));
+        QVERIFY(run(QStringLiteral("UPDATE pl_pool SET dealer_group_id = NULL WHERE code = 'DEMOW'")));
+        QVERIFY2(error(admin, combine).isEmpty(), qPrintable(error(admin, combine)));
+        QCOMPARE(value(QStringLiteral("SELECT dealer_group_id FROM pl_pool WHERE code = 'DEMO'")), keep);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_company WHERE id = %1").arg(gone)), qint64(0));
+    }
+
+    // The money of a paid vehicle, and the charges and vendor payments of a closed one: a clerk
+    // changes none of it, whichever statement or routine tries; an administrator's change is
+    // recorded, fee by fee.
+    void closedAndPaidMoneyStays_data()
+    {
+        QTest::addColumn<QString>("sql"); // {paid}, {closed}, {issued}: the demo pool's
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("recorded"); // the exceptional event an administrator's change leaves
+        QTest::newRow("paid buyer fee lowered") << QStringLiteral("UPDATE pl_inventory SET buyer_fee = 1 WHERE id = {paid}")
+                                                << QStringLiteral("already been PAID") << QStringLiteral("CHANGE_BUYERFEES");
+        QTest::newRow("paid bid amount lowered") << QStringLiteral("UPDATE pl_inventory SET bid_amt = 1, bid_paid = 1 WHERE id = {paid}")
+                                                 << QStringLiteral("already been PAID") << QStringLiteral("CHANGE_BUYERFEES");
+        QTest::newRow("paid vehicle's buyer") << QStringLiteral("UPDATE pl_inventory SET buyer_id = NULL WHERE id = {paid}")
+                                              << QStringLiteral("already been PAID") << QString();
+        QTest::newRow("negative charge on a closed vehicle")
+            << QStringLiteral("INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) VALUES ({closed}, 5, 'Credit', -500)")
+            << QStringLiteral("This Vehicle is closed") << QStringLiteral("CHANGE_CLOSED_CHARGE");
+        QTest::newRow("closed vehicle's charge removed")
+            << QStringLiteral("DELETE FROM pl_inventory_charges WHERE inventory_id = {closed}") << QStringLiteral("This Vehicle is closed")
+            << QStringLiteral("CHANGE_CLOSED_CHARGE");
+        QTest::newRow("vendor payment on a closed vehicle")
+            << QStringLiteral("INSERT INTO pl_vendor_payment (pool_id, inventory_id, amount, incoming) "
+                              "SELECT pool_id, id, 500, 0 FROM pl_inventory WHERE id = {closed}")
+            << QStringLiteral("This Vehicle is closed") << QStringLiteral("CHANGE_CLOSED_VENDORPAYMENT");
+        QTest::newRow("issued vendor payment multiplied") << QStringLiteral("UPDATE pl_vendor_payment SET amount = amount * 10 WHERE id = {issued}")
+                                                          << QStringLiteral("changes only with its receipt")
+                                                          << QStringLiteral("CHANGE_ISSUED_VENDORPAYMENT");
+    }
+
+    void closedAndPaidMoneyStays()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, refusal);
+        QFETCH(QString, recorded);
+        const QString pool = QStringLiteral("(SELECT id FROM pl_pool WHERE code = 'DEMO')");
+        const qint64 paid = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE pool_id = %1 AND paid_date IS NOT NULL "
+                                                 "AND action_pending = 1").arg(pool));
+        const qint64 closed = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE pool_id = %1 AND action_pending = 0").arg(pool));
+        QVERIFY(run(QStringLiteral("INSERT INTO pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                   "VALUES (%1, 6, 'Seller fee', 100)").arg(closed)));
+        const qint64 issued = value(QStringLiteral("INSERT INTO pl_vendor_payment (pool_id, inventory_id, amount, incoming, receipt_id) "
+                                                   "SELECT %1, %2, 200, 0, min(id) FROM pl_buyer_payment_receipt RETURNING id")
+                                        .arg(pool)
+                                        .arg(paid));
+        const QString text = QString(sql)
+                                 .replace(QLatin1String("{paid}"), QString::number(paid))
+                                 .replace(QLatin1String("{closed}"), QString::number(closed))
+                                 .replace(QLatin1String("{issued}"), QString::number(issued));
+        const QSqlDatabase clerk = session(kDemo, QStringLiteral("clerk"), false);
+        const QString got = error(clerk, text);
+        QVERIFY2(got.contains(refusal), qPrintable(text + QStringLiteral(": ") + got));
+
+        const QSqlDatabase admin = session(kDemo, QStringLiteral("admin"), true);
+        const QString events = QStringLiteral("SELECT count(*) FROM pl_exception_event WHERE event_type = '%1'").arg(recorded);
+        const qint64 before = value(events);
+        QVERIFY2(error(admin, text).isEmpty(), qPrintable(error(admin, text)));
+        if (!recorded.isEmpty())
+            QVERIFY(value(events) > before);
+    }
+
+    // A vendor payment's direction is its "incoming" flag: no session stores a negative amount.
+    void vendorPaymentsAreNeverNegative()
+    {
+        const QString insert = QStringLiteral("INSERT INTO pl_vendor_payment (pool_id, inventory_id, amount, incoming) "
+                                              "SELECT pool_id, id, %1, 1 FROM pl_inventory WHERE id = "
+                                              "(SELECT min(id) FROM pl_inventory WHERE action_pending = 1 "
+                                              "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO'))");
+        for (const bool admin : {false, true}) {
+            const QSqlDatabase c = session(kDemo, admin ? QStringLiteral("admin") : QStringLiteral("clerk"), admin);
+            QVERIFY(error(c, insert.arg(QStringLiteral("-5"))).contains(QLatin1String("cannot be negative")));
+            QVERIFY2(error(c, insert.arg(QStringLiteral("5"))).isEmpty(), qPrintable(error(c, insert.arg(QStringLiteral("5")))));
+        }
+    }
+
+    // Moving a closed vehicle off the lot is a routine's step on the clerk's behalf: through the
+    // routine (balance settled) it goes; the same change by the clerk's own statement does not,
+    // not even right after the routine in the same transaction.
+    void routineStepsPassOnlyTheirOwnChange()
+    {
+        const qint64 closed = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE action_pending = 0 "
+                                                   "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') "
+                                                   "AND pl_get_fin_result_current(id) = 0"));
+        QVERIFY(closed > 0);
+        QVERIFY(run(QStringLiteral("UPDATE pl_inventory SET offlot_date = NULL WHERE id = %1").arg(closed)));
+        QSqlDatabase clerk = session(kDemo, QStringLiteral("clerk"), false);
+        QVERIFY(error(clerk, QStringLiteral("UPDATE pl_inventory SET offlot_date = sysdate() WHERE id = %1").arg(closed))
+                    .contains(QLatin1String("This Vehicle is closed")));
+        QVERIFY(clerk.transaction());
+        const QString moved = error(clerk, QStringLiteral("SELECT pl_move_stored_off_lot(%1, 0)").arg(closed));
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        const QString after = error(clerk, QStringLiteral("UPDATE pl_inventory SET offlot_date = NULL WHERE id = %1").arg(closed));
+        QVERIFY2(after.contains(QLatin1String("This Vehicle is closed")), qPrintable(after));
+        clerk.rollback();
+        QVERIFY(clerk.transaction());
+        QVERIFY(error(clerk, QStringLiteral("SELECT pl_move_stored_off_lot(%1, 0)").arg(closed)).isEmpty());
+        QVERIFY(clerk.commit());
+        QVERIFY(m_db->value(QStringLiteral("SELECT offlot_date IS NOT NULL FROM pl_inventory WHERE id = %1").arg(closed)).toBool());
+    }
+
+    // Bid amounts typed by hand are still written to the history without any setting of the
+    // session's; the history writer takes nothing from a client directly.
+    void handBidEditsLeaveTheirHistory()
+    {
+        const qint64 row = value(QStringLiteral("SELECT min(ai.id) FROM pl_auction_inventory ai JOIN pl_auction a ON a.id = ai.auction_id "
+                                                "WHERE a.pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO') AND nvl(ai.is_paid, 0) = 0"));
+        const QSqlDatabase clerk = session(kDemo, QStringLiteral("clerk"), false);
+        const QString lines = QStringLiteral("SELECT count(*) FROM pl_translog WHERE fk_type = 'PL_AUCTION_INVENTORY' AND fk_id = %1").arg(row);
+        const qint64 before = value(lines);
+        QVERIFY2(error(clerk, QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 1234 WHERE id = %1").arg(row)).isEmpty(),
+                 qPrintable(error(clerk, QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 1234 WHERE id = %1").arg(row))));
+        QCOMPARE(value(lines), before + 1);
+        QVERIFY(error(clerk, QStringLiteral("SELECT pl_log_bid_edit(a, a) FROM pl_auction_inventory a WHERE a.id = %1").arg(row))
+                    .contains(QLatin1String("trigger only")));
+        QCOMPARE(value(lines), before + 1);
+    }
+
+    // A web login's reset gives its new password to the clerk who asked, and is recorded.
+    void webLoginResetsAreRecorded()
+    {
+        const qint64 login = value(QStringLiteral("INSERT INTO pl_login_info (domain_id, login_name) "
+                                                  "SELECT buyer_domain_id, 'bidder-web' FROM pl_pool WHERE code = 'DEMO' RETURNING id"));
+        const QSqlDatabase clerk = session(kDemo, QStringLiteral("clerk"), false);
+        QSqlQuery q(clerk);
+        QVERIFY2(q.exec(QStringLiteral("SELECT spassword FROM pl_reset_login_password(%1)").arg(login)) && q.next(),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.value(0).toString().size() >= 8);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT fee_name || '/' || p.code FROM pl_exception_event e JOIN pl_pool p ON p.id = e.pool_id "
+                                            "WHERE e.event_type = 'RESET_WEB_LOGIN' AND e.object_id = %1").arg(login))
+                     .toString(),
+                 QStringLiteral("bidder-web/DEMO"));
+    }
+};
+
+// Run by the program of tst_sessionreach_db.cpp, after the catalogue's cases.
+std::unique_ptr<QObject> MakeSessionHolesTest()
+{
+    return std::make_unique<TestSessionHoles>();
+}
+
+#include "tst_sessionholes_db.moc"
