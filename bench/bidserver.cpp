@@ -1,63 +1,61 @@
 // The bid server under 1,000 simulated internet bidders on one sale line for 60 s: the time from
-// a bid to the moment every connection saw its event at 100 offered bids per second, and the
-// bids taken per second when the bidders bid as fast as they can, both from the moment all the
-// bidders are in. Baseline: the same bids straight into the database through pgbench. Ends with
+// a bid to the moment every connection saw its event at 100 offered bids per second, the
+// server's CPU time per event copy it delivered, and the bids taken per second when the bidders
+// bid as fast as they can, all from the moment all the bidders are in. Baselines: the same bids
+// straight into the database through pgbench, and, when ZELTO_BENCH_BASELINE_BIDSERVER names the
+// program of the code before, the same runs against it. Ends with
 // "bidserver: 1000 bidders, bid-to-all p99 N ms, M bids/s".
 // (ZELTO_BENCH_SECONDS=n runs n seconds instead, for profiling.)
-#include "testdb.h"
+#include "bidbench.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <cstdlib>
+using namespace bidbench;
 
 namespace {
 
 constexpr int kBidders = 1000;
-// ZELTO_BENCH_SECONDS shortens the runs while looking for a cost; the figures are for 60 s.
-const int kSeconds = qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("ZELTO_BENCH_SECONDS") : 60;
 
-void say(const QString &line)
+struct Figures
 {
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
+    double p99 = 0;
+    double taken = 0;
+};
 
-[[noreturn]] void fail(const QString &why)
+// The paced run and the one at saturation against one server of the program.
+Figures measure(const Setup &setup, const QString &program, const QString &label)
 {
-    std::fprintf(stderr, "bench bidserver: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-QString bidserver()
-{
-    return qEnvironmentVariable("ZELTO_BUILD_DIR") + QStringLiteral("/bin/zelto-bidserver");
-}
-
-QString run(const QString &program, const QStringList &arguments, int timeoutMs)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs) || process.exitCode() != 0)
-        fail(QStringLiteral("%1 %2 failed").arg(program, arguments.join(QLatin1Char(' '))));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The figure of a "name: value unit" line of the simulator.
-double figure(const QString &output, const QString &name)
-{
-    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral(": (-?[0-9.]+)"),
-                                  QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = line.match(output);
-    if (!match.hasMatch())
-        fail(QStringLiteral("no %1 in the simulator's output:\n%2").arg(name, output));
-    return match.captured(1).toDouble();
+    const Stand stand(setup, program, 1);
+    const QStringList oneLine{QStringLiteral("--bidders"), QString::number(kBidders), QStringLiteral("--drive-line"), QStringLiteral("951")};
+    const QString paced = simulate(setup, stand, oneLine + QStringList{QStringLiteral("--rate"), QStringLiteral("100")});
+    Figures figures;
+    figures.p99 = figure(paced, QStringLiteral("bid-to-all p99"));
+    // The bidding starts once every bidder has logged in and follows the line.
+    say(QStringLiteral("%1all %2 bidders in after: %3 ms").arg(label).arg(kBidders).arg(figure(paced, QStringLiteral("bidders in after"))));
+    say(QStringLiteral("%1bid-to-all p50 at 100 offered bids/s: %2 ms").arg(label).arg(figure(paced, QStringLiteral("bid-to-all p50"))));
+    say(QStringLiteral("%1bid-to-all p99 at 100 offered bids/s: %2 ms").arg(label).arg(figures.p99));
+    // What the paced bidders really offered, and how many of those bids were taken (each taken
+    // bid is one event to every follower): the latency holds only for that load.
+    say(QStringLiteral("%1paced: %2 bids/s offered, %3 bids/s taken")
+            .arg(label)
+            .arg(qRound(figure(paced, QStringLiteral("bids offered")) / seconds()))
+            .arg(qRound(figure(paced, QStringLiteral("bids taken")) / seconds())));
+    say(QStringLiteral("%1server CPU per delivered event copy: %2 us (%3 copies, %4 ms of CPU)")
+            .arg(label)
+            .arg(figure(paced, QStringLiteral("server CPU per event copy")), 0, 'f', 1)
+            .arg(figure(paced, QStringLiteral("event copies delivered")))
+            .arg(figure(paced, QStringLiteral("server CPU"))));
+    const QString saturated = simulate(setup, stand, oneLine + QStringList{QStringLiteral("--rate"), QStringLiteral("0")});
+    figures.taken = figure(saturated, QStringLiteral("bids taken")) / seconds();
+    say(QStringLiteral("%1bids offered at saturation: %2 bids/s").arg(label).arg(qRound(figure(saturated, QStringLiteral("bids offered")) / seconds())));
+    say(QStringLiteral("%1bids taken at saturation: %2 bids/s").arg(label).arg(qRound(figures.taken)));
+    say(QStringLiteral("%1server CPU per delivered event copy at saturation: %2 us")
+            .arg(label)
+            .arg(figure(saturated, QStringLiteral("server CPU per event copy")), 0, 'f', 1));
+    // A bidder the server drops as too slow comes back; the figures hold only while this is small.
+    say(QStringLiteral("%1connections dropped: %2 at 100 offered bids/s, %3 at saturation")
+            .arg(label)
+            .arg(figure(paced, QStringLiteral("connections dropped")))
+            .arg(figure(saturated, QStringLiteral("connections dropped"))));
+    return figures;
 }
 
 } // namespace
@@ -65,91 +63,19 @@ double figure(const QString &output, const QString &name)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    TestDb db;
-    if (!db.isValid())
-        fail(db.error());
-    QFile fixture(qEnvironmentVariable("ZELTO_SOURCE_DIR") + QStringLiteral("/tests/bid/bidding_fixture.sql"));
-    if (!fixture.open(QIODevice::ReadOnly) || !db.exec(QString::fromUtf8(fixture.readAll())))
-        fail(QStringLiteral("the fixture: ") + db.error());
-    if (!db.exec(QStringLiteral("INSERT INTO app_users (username, logindomain, fullname, enabled, pool_id) "
-                                "VALUES ('clerk', 'P91', 'Auctioneer', 1, 91)")))
-        fail(db.error());
-    QTemporaryDir var;
-    const QStringList dbArguments{QStringLiteral("--db-host"), db.host(), QStringLiteral("--db-port"), QString::number(db.port()),
-                                  QStringLiteral("--db-name"), db.name()};
-    run(QStringLiteral("openssl"),
-        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"),
-         QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-         QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), var.filePath(QStringLiteral("server.key")),
-         QStringLiteral("-out"), var.filePath(QStringLiteral("server.crt"))},
-        60'000);
-    QFile ini(var.filePath(QStringLiteral("appserver.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot write the settings"));
-    // The bench's bidders bid far more often than people do; the per-bidder cap would hide the
-    // server. They all come from this machine, as no crowd of a sale does.
-    ini.write("[Server]\nCertificate=server.crt\nKey=server.key\n[BidServer]\nBidsPerSecond=1000\nBidBurst=1000\n"
-              "MaxPendingLogins=5000\nMaxPendingPerAddress=5000\n");
-    ini.close();
-    run(bidserver(), QStringList{QStringLiteral("simulate"), QStringLiteral("--make-bidders"), QString::number(kBidders),
-                                 QStringLiteral("--pool"), QStringLiteral("P91"), QStringLiteral("--var"), var.path()}
-                         + dbArguments,
-        600'000);
-
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.start(bidserver(), QStringList{QStringLiteral("--var"), var.path(), QStringLiteral("--address"), QStringLiteral("127.0.0.1"),
-                                          QStringLiteral("--port"), QStringLiteral("0")}
-                                  + dbArguments);
-    QString port;
-    for (int i = 0; i < 3000 && port.isEmpty(); ++i) {
-        QFile file(var.filePath(QStringLiteral("bidserver.port")));
-        if (file.open(QIODevice::ReadOnly))
-            port = QString::fromUtf8(file.readAll()).trimmed();
-        if (port.isEmpty() && server.waitForFinished(20))
-            fail(QStringLiteral("the bid server ended at start"));
+    Setup setup;
+    setup.makeBidders(kBidders);
+    const Figures figures = measure(setup, thisBidServer(), QString());
+    if (!baselineBidServer().isEmpty()) {
+        const Figures before = measure(setup, baselineBidServer(), QStringLiteral("before: "));
+        say(QStringLiteral("before: bidserver: %1 bidders, bid-to-all p99 %2 ms, %3 bids/s").arg(kBidders).arg(before.p99).arg(qRound(before.taken)));
     }
-    const auto simulate = [&](const QString &rate) {
-        return run(bidserver(),
-                   QStringList{QStringLiteral("simulate"), QStringLiteral("--port"), port, QStringLiteral("--certificate"),
-                               var.filePath(QStringLiteral("server.crt")), QStringLiteral("--var"), var.path(),
-                               QStringLiteral("--bidders"), QString::number(kBidders), QStringLiteral("--auction"), QStringLiteral("961"),
-                               QStringLiteral("--seconds"), QString::number(kSeconds), QStringLiteral("--rate"), rate,
-                               QStringLiteral("--strategies"), QStringLiteral("increment,proxy,jump,sniper"), QStringLiteral("--cap"),
-                               QStringLiteral("1000000000"), QStringLiteral("--drive-line"), QStringLiteral("951"),
-                               QStringLiteral("--auctioneer"), QStringLiteral("P91\\clerk"), QStringLiteral("--lot-seconds"),
-                               QStringLiteral("10")}
-                       + dbArguments,
-                   (kSeconds + 300) * 1000);
-    };
-    const QString paced = simulate(QStringLiteral("100"));
-    // The bidding starts once every bidder has logged in and follows the line.
-    say(QStringLiteral("all %1 bidders in after: %2 ms").arg(kBidders).arg(figure(paced, QStringLiteral("bidders in after"))));
-    const double p99 = figure(paced, QStringLiteral("bid-to-all p99"));
-    say(QStringLiteral("bid-to-all p50 at 100 offered bids/s: %1 ms").arg(figure(paced, QStringLiteral("bid-to-all p50"))));
-    say(QStringLiteral("bid-to-all p99 at 100 offered bids/s: %1 ms").arg(p99));
-    // What the paced bidders really offered, and how many of those bids were taken (each taken
-    // bid is one event to every follower): the latency holds only for that load.
-    say(QStringLiteral("paced: %1 bids/s offered, %2 bids/s taken")
-            .arg(qRound(figure(paced, QStringLiteral("bids offered")) / kSeconds))
-            .arg(qRound(figure(paced, QStringLiteral("bids taken")) / kSeconds)));
-    const QString saturated = simulate(QStringLiteral("0"));
-    const double taken = figure(saturated, QStringLiteral("bids taken")) / kSeconds;
-    say(QStringLiteral("bids offered at saturation: %1 bids/s").arg(qRound(figure(saturated, QStringLiteral("bids offered")) / kSeconds)));
-    say(QStringLiteral("bids taken at saturation: %1 bids/s").arg(qRound(taken)));
-    // A bidder the server drops as too slow comes back; the figures hold only while this is small.
-    say(QStringLiteral("connections dropped: %1 at 100 offered bids/s, %2 at saturation")
-            .arg(figure(paced, QStringLiteral("connections dropped")))
-            .arg(figure(saturated, QStringLiteral("connections dropped"))));
-    server.kill();
-    server.waitForFinished();
 
     // The same bids with nothing in between: pgbench calls the bidders' routine on the open line.
-    QFile script(var.filePath(QStringLiteral("bid.sql")));
+    QFile script(setup.var.filePath(QStringLiteral("bid.sql")));
     if (!script.open(QIODevice::WriteOnly))
         fail(QStringLiteral("cannot write the pgbench script"));
+    TestDb &db = setup.db;
     script.write(QStringLiteral("\\set bidder random(%1, %2)\n"
                                 "SELECT * FROM pkg_pl_bidding.bidder_place_bid(:bidder, 961, 971, "
                                 "(SELECT trunc(coalesce(bidcurbid, 0))::bigint + 1000 FROM quendrix.pl_auction_inventory "
@@ -174,6 +100,6 @@ int main(int argc, char *argv[])
                                 120'000);
     const QRegularExpressionMatch tps = QRegularExpression(QStringLiteral("tps = ([0-9.]+)")).match(pgbench);
     say(QStringLiteral("pgbench baseline, bids straight into the database: %1 bids/s").arg(qRound(tps.captured(1).toDouble())));
-    say(QStringLiteral("bidserver: %1 bidders, bid-to-all p99 %2 ms, %3 bids/s").arg(kBidders).arg(p99).arg(qRound(taken)));
+    say(QStringLiteral("bidserver: %1 bidders, bid-to-all p99 %2 ms, %3 bids/s").arg(kBidders).arg(figures.p99).arg(qRound(figures.taken)));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "appserver.h"
 
 #include "pendinglogins.h"
+#include "proxyheader.h"
 #include "serverlog.h"
 
 #include <QDeadlineTimer>
@@ -82,13 +83,20 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     const QString address = PendingLogins::peerAddress(socketDescriptor);
-    const quint64 ticket = m_context.registry.admitPending(address, m_context.settings.limits);
-    if (ticket == 0) {
+    // Gone before it was taken (a balancer's health check connects and closes at once).
+    if (address.isEmpty()) {
+        ::close(int(socketDescriptor));
+        return;
+    }
+    // A balancer's connections are admitted by the client's address once its header is read.
+    const bool behindBalancer = ProxyHeader::isBalancer(m_context.settings.proxyFrom, address);
+    const quint64 ticket = behindBalancer ? 0 : m_context.registry.admitPending(address, m_context.settings.limits);
+    if (!behindBalancer && ticket == 0) {
         refuseConnection(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
         return;
     }
     auto *thread = new QThread(this);
-    auto *session = new Session(socketDescriptor, address, ticket, m_context);
+    auto *session = new Session(socketDescriptor, address, ticket, m_context, behindBalancer);
     session->moveToThread(thread);
     // Its event loop exists once it has started (direct: counted in the new thread itself).
     ++m_startingThreads;

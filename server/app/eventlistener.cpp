@@ -5,10 +5,12 @@
 #include <QJsonDocument>
 #include <QSocketNotifier>
 
-EventListener::EventListener(const DatabaseSettings &settings, const QByteArray &applicationName, QObject *parent)
+EventListener::EventListener(const DatabaseSettings &settings, const QByteArray &applicationName, QObject *parent,
+                             const QList<QByteArray> &otherChannels)
     : QObject(parent)
     , m_settings(settings)
     , m_applicationName(applicationName)
+    , m_otherChannels(otherChannels)
 {
     m_retry.setInterval(1000);
     m_retry.setSingleShot(true);
@@ -71,7 +73,10 @@ void EventListener::poll()
         return;
     }
     m_connectDeadline.stop();
-    PGresult *result = PQexec(m_connection, "LISTEN zelto_vb");
+    QByteArray listen = "LISTEN zelto_vb";
+    for (const QByteArray &channel : std::as_const(m_otherChannels))
+        listen += "; LISTEN " + channel;
+    PGresult *result = PQexec(m_connection, listen.constData());
     const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     if (!ok) {
@@ -104,7 +109,12 @@ void EventListener::onReadable()
     bool any = false;
     while (PGnotify *note = PQnotifies(m_connection)) {
         const QByteArray payload(note->extra);
+        const QByteArray channel(note->relname);
         PQfreemem(note);
+        if (channel != "zelto_vb") {
+            Q_EMIT otherNotification(channel, payload);
+            continue;
+        }
         any = true;
         // "auction:seq:params", or the auction's id alone.
         const qsizetype first = payload.indexOf(':');

@@ -20,8 +20,10 @@ class EventListener : public QObject
     Q_OBJECT
 
 public:
-    // applicationName: how the listening connection shows in the database's list of sessions.
-    EventListener(const DatabaseSettings &settings, const QByteArray &applicationName, QObject *parent = nullptr);
+    // applicationName: how the listening connection shows in the database's list of sessions;
+    // otherChannels: further channels whose notifications come as otherNotification().
+    EventListener(const DatabaseSettings &settings, const QByteArray &applicationName, QObject *parent = nullptr,
+                  const QList<QByteArray> &otherChannels = {});
     ~EventListener() override;
 
     void start();
@@ -32,6 +34,7 @@ Q_SIGNALS:
     void eventArrived(int auctionId, qint64 seq, const QJsonObject &params);
     void drained();
     void listening();
+    void otherNotification(const QByteArray &channel, const QByteArray &payload);
 
 private:
     void connectNow();
@@ -43,6 +46,7 @@ private:
 
     DatabaseSettings m_settings;
     QByteArray m_applicationName;
+    QList<QByteArray> m_otherChannels;
     PGconn *m_connection = nullptr;
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_retry;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSettings>
 
 namespace {
@@ -74,6 +75,12 @@ QString ServerSettings::loadIni(const QString &path)
     if (!ok)
         return QStringLiteral("%1: [Server] Port is not a number").arg(path);
     tls = iniBool(ini, QStringLiteral("Server/Tls"), tls);
+    proxyFrom.clear();
+    for (const QString &balancer : iniText(ini, QStringLiteral("Server/ProxyFrom")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (QHostAddress(balancer.trimmed()).isNull())
+            return QStringLiteral("%1: [Server] ProxyFrom must list addresses").arg(path);
+        proxyFrom.append(balancer.trimmed());
+    }
     certificate = pathValue(QStringLiteral("Server/Certificate"), certificate);
     key = pathValue(QStringLiteral("Server/Key"), key);
     encryption = iniText(ini, QStringLiteral("Server/Encryption"), QString::number(encryption)).toInt(&ok);

@@ -48,6 +48,9 @@ struct ServerSettings
     QString varDir = QStringLiteral("var");
     QString address; // empty: every interface
     int port = 9201;
+    // Balancers in front of the server ([Server] ProxyFrom, comma list of addresses): their
+    // connections begin with a PROXY protocol header naming the client's address.
+    QStringList proxyFrom;
     bool tls = true;
     QString certificate; // absolute path, resolved against the INI file's folder
     QString key;

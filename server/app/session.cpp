@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "proxyheader.h"
+
 #include "common/daycount.h"
 #include "common/messages.h"
 #include "pgconnection.h"
@@ -17,6 +19,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -27,6 +31,8 @@ namespace {
 // hostile connections from holding threads and memory.
 constexpr qsizetype kMaxFrameBeforeLogin = 1024 * 1024;
 constexpr int kLoginTimeoutMs = 60'000;
+// A balancer sends its header at once; a connection without one in this time is closed.
+constexpr int kBalancerHeaderMs = 10'000;
 constexpr int kMaxOffencesBeforeLogin = 3;
 // A client that stops reading holds at most this much in the server's buffers; a result set
 // waits for it, and a client stuck for kWriteStallMs is dropped.
@@ -86,17 +92,20 @@ void SessionRegistry::add(Session *session)
 {
     const QMutexLocker lock(&m_mutex);
     m_sessions.insert(session);
-    m_byTicket.insert(session->ticket(), session);
+    // A balancer's connection has its ticket only once the balancer's header is read.
+    if (session->ticket() != 0)
+        m_byTicket.insert(session->ticket(), session);
 }
 
 void SessionRegistry::remove(Session *session)
 {
     const QMutexLocker lock(&m_mutex);
     m_sessions.remove(session);
-    m_byTicket.remove(session->ticket());
+    if (session->ticket() != 0)
+        m_byTicket.remove(session->ticket());
 }
 
-quint64 SessionRegistry::admitPending(const QString &address, const ServerLimits &limits)
+quint64 SessionRegistry::admitPending(const QString &address, const ServerLimits &limits, Session *session)
 {
     const QMutexLocker lock(&m_mutex);
     const quint64 ticket = ++m_lastTicket;
@@ -104,6 +113,8 @@ quint64 SessionRegistry::admitPending(const QString &address, const ServerLimits
         m_pending.admit(ticket, address, limits.maxPendingLogins, limits.maxPendingPerAddress);
     if (!admission.admitted)
         return 0;
+    if (session)
+        m_byTicket.insert(ticket, session);
     if (Session *oldest = m_byTicket.value(admission.givenUp))
         oldest->post([](Session &session) { session.evictIfPending(); });
     return ticket;
@@ -161,11 +172,14 @@ int SessionRegistry::forEach(const std::function<void(Session &)> &work, bool lo
     return count;
 }
 
-Session::Session(qintptr socketDescriptor, const QString &address, quint64 ticket, const ServerContext &context)
+Session::Session(qintptr socketDescriptor, const QString &address, quint64 ticket, const ServerContext &context,
+                 bool behindBalancer)
     : m_descriptor(socketDescriptor)
     , m_context(context)
     , m_address(address)
+    , m_behindBalancer(behindBalancer)
     , m_ticket(ticket)
+    , m_pending(!behindBalancer)
 {
     m_context.registry.add(this);
 }
@@ -179,6 +193,29 @@ Session::~Session()
 
 void Session::start()
 {
+    if (m_behindBalancer) {
+        // The client's address decides the throttles and the cap on connections not logged in.
+        QString client;
+        QString error;
+        const bool read = ProxyHeader::readFrom(int(m_descriptor), kBalancerHeaderMs, &client, &error);
+        // The balancer's own connection (its health check) ends here, unlogged.
+        if (read && client.isEmpty()) {
+            ::close(int(m_descriptor));
+            finish();
+            return;
+        }
+        if (read)
+            m_ticket = m_context.registry.admitPending(client, m_context.settings.limits, this);
+        if (!read || m_ticket == 0) {
+            ServerLog::warning(read ? QStringLiteral("connection refused: too many connections that have not logged in (from %1)").arg(client)
+                                    : QStringLiteral("connection from the balancer %1 closed: %2").arg(m_address, error));
+            ::close(int(m_descriptor));
+            finish();
+            return;
+        }
+        m_address = client;
+        m_pending = true;
+    }
     if (m_context.settings.tls)
         m_socket = new QSslSocket(this);
     else
@@ -188,7 +225,8 @@ void Session::start()
         finish();
         return;
     }
-    m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
+    m_peer = m_behindBalancer ? m_address
+                              : m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
     // Answers go out in several writes (frame header, rows, end): with Nagle's delay each small
     // answer waited for the workstation's delayed acknowledgement, about 40 ms a query.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

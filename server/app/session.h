@@ -40,7 +40,8 @@ public:
     // address that holds the most of them gives up its oldest (which is closed), unless that
     // address would hold no more than the newcomer's: a few addresses cannot keep every other
     // workstation out. pendingDone() ends the count when the connection logs in or goes.
-    quint64 admitPending(const QString &address, const ServerLimits &limits);
+    // session: one already added whose ticket this is (a balancer's, admitted at its header).
+    quint64 admitPending(const QString &address, const ServerLimits &limits, Session *session = nullptr);
     void pendingDone(quint64 ticket);
     // Takes one of the server's maxSessions places for a login of the user, of whom at most
     // maxPerUser sessions may be open at once.
@@ -83,7 +84,10 @@ class Session : public QObject, public FrameSink
 
 public:
     // address: the peer's, already admitted as a pending connection by the registry (ticket).
-    Session(qintptr socketDescriptor, const QString &address, quint64 ticket, const ServerContext &context);
+    // behindBalancer: the connection begins with the balancer's header naming the client, who
+    // is admitted (and given its ticket) once it is read.
+    Session(qintptr socketDescriptor, const QString &address, quint64 ticket, const ServerContext &context,
+            bool behindBalancer = false);
     quint64 ticket() const { return m_ticket; }
     ~Session() override;
 
@@ -176,6 +180,7 @@ private:
     QString m_loginName;
     QString m_peer;
     QString m_address;
+    bool m_behindBalancer = false;
     quint64 m_ticket = 0;
     bool m_pending = true;
     bool m_hasPlace = false;

@@ -17,6 +17,11 @@ BidClient::BidClient(QObject *parent)
     connect(m_socket, &QSslSocket::connected, this, [this] {
         // A bid or a login goes out at once, not after the acknowledgement of the last one.
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        if (!m_header.isEmpty()) {
+            m_socket->write(std::exchange(m_header, {}));
+            if (!m_trusted.isEmpty())
+                m_socket->startClientEncryption();
+        }
         if (m_trusted.isEmpty())
             Q_EMIT connected();
     });
@@ -28,10 +33,18 @@ BidClient::BidClient(QObject *parent)
 
 BidClient::~BidClient() = default;
 
-void BidClient::connectToServer(const QString &host, quint16 port)
+void BidClient::connectToServer(const QString &host, quint16 port, const QByteArray &balancerHeader)
 {
     m_reader = FrameReader();
-    if (m_trusted.isEmpty()) {
+    m_header = balancerHeader;
+    if (m_trusted.isEmpty() || !m_header.isEmpty()) {
+        if (!m_trusted.isEmpty()) {
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setCaCertificates(m_trusted);
+            configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            m_socket->setSslConfiguration(configuration);
+            m_socket->setPeerVerifyName(host);
+        }
         m_socket->connectToHost(host, port);
         return;
     }
@@ -52,6 +65,11 @@ bool BidClient::isConnected() const
     return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+quint16 BidClient::localPort() const
+{
+    return m_socket->localPort();
+}
+
 void BidClient::sendRaw(const QByteArray &bytes)
 {
     m_socket->write(bytes);
@@ -63,21 +81,29 @@ void BidClient::sendFrame(FrameKind kind, quint32 requestId, const QByteArray &p
     sendRaw(Frame{kind, requestId, wrapOutgoing(plainBody)}.encode());
 }
 
-void BidClient::login(const QString &userName, const QString &password)
+void BidClient::login(const QString &userName, const QString &password, const QString &ticket)
 {
     LoginRequest request;
     request.userName = userName;
     request.password = password;
+    if (!ticket.isEmpty())
+        request.params.add(QStringLiteral("Ticket"), ticket);
     request.appName = QStringLiteral("zelto");
     request.appVersion = QStringLiteral("1.00");
     sendFrame(FrameKind::Login, m_nextId++, request.encode());
 }
 
-void BidClient::registerFor(int auctionId)
+void BidClient::registerFor(int auctionId, const QList<int> &lanes)
 {
     sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, {}}.encode());
     ParamList params;
     params.add(QStringLiteral("AuctionID"), qint64(auctionId));
+    if (!lanes.isEmpty()) {
+        QStringList ids;
+        for (const int lane : lanes)
+            ids.append(QString::number(lane));
+        params.add(QStringLiteral("SaleLines"), ids.join(QLatin1Char(',')));
+    }
     sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, params}.encode());
 }
 

@@ -19,12 +19,17 @@ public:
 
     // TLS that trusts only this certificate (the server's own); none: plain TCP.
     void setServerCertificate(const QList<QSslCertificate> &certificates) { m_trusted = certificates; }
-    void connectToServer(const QString &host, quint16 port);
+    // balancerHeader: bytes sent in clear before the TLS handshake, as a balancer in front of
+    // the client sends its PROXY header.
+    void connectToServer(const QString &host, quint16 port, const QByteArray &balancerHeader = {});
     void close();
     bool isConnected() const;
+    quint16 localPort() const;
 
-    void login(const QString &userName, const QString &password);
-    void registerFor(int auctionId);
+    // ticket: a bidder's ticket from an earlier login (details Ticket), instead of the password.
+    void login(const QString &userName, const QString &password, const QString &ticket = {});
+    // Follows the auction's lanes (sale lines; none: all of them).
+    void registerFor(int auctionId, const QList<int> &lanes = {});
     void unregister();
     void heartbeat();
     // An internet bidder's bid on the vehicle of the auction it follows; the request id.
@@ -50,6 +55,7 @@ private:
 
     QSslSocket *m_socket;
     QList<QSslCertificate> m_trusted;
+    QByteArray m_header; // sent once connected, before the handshake
     FrameReader m_reader;
     quint32 m_nextId = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "pgtypes.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -14,6 +15,20 @@ BoundParams ints(std::initializer_list<qint64> values)
     return params;
 }
 
+// A PostgreSQL array literal of texts, each quoted.
+QByteArray textArray(const QStringList &values)
+{
+    QByteArray literal = "{";
+    for (const QString &value : values) {
+        if (literal.size() > 1)
+            literal += ',';
+        QByteArray element = value.toUtf8();
+        element.replace('\\', "\\\\").replace('"', "\\\"");
+        literal += '"' + element + '"';
+    }
+    return literal + '}';
+}
+
 QString text(const PGresult *result, int row, int column)
 {
     return QString::fromUtf8(PQgetvalue(result, row, column));
@@ -24,15 +39,12 @@ QJsonObject json(const PGresult *result, int row, int column)
     return QJsonDocument::fromJson(QByteArray(PQgetvalue(result, row, column))).object();
 }
 
-bool truth(const PgResultPtr &result)
-{
-    return PQntuples(result.get()) > 0 && PQgetvalue(result.get(), 0, 0)[0] == 't';
-}
 
 } // namespace
 
-BidDatabase::BidDatabase(const DatabaseSettings &settings)
+BidDatabase::BidDatabase(const DatabaseSettings &settings, const QString &applicationName)
     : m_settings(settings)
+    , m_applicationName(applicationName)
 {
 }
 
@@ -44,7 +56,7 @@ PgResultPtr BidDatabase::run(const QString &sql, const BoundParams &params)
         m_db.reset();
     if (!m_db) {
         PgConnection::Options options{m_settings.host, m_settings.port, m_settings.name, m_settings.authUser,
-                                      QStringLiteral("zelto-bidserver")};
+                                      m_applicationName};
         m_db = std::make_unique<PgConnection>(options);
     }
     try {
@@ -99,31 +111,70 @@ std::optional<BidDatabase::BidderLogin> BidDatabase::bidderLogin(const QString &
     return BidderLogin{text(result.get(), 0, 0).toInt(), text(result.get(), 0, 1)};
 }
 
-bool BidDatabase::consoleMayFollow(int poolId, int auctionId)
+QString BidDatabase::issueBidderTicket(int bidderId)
 {
-    return truth(read(QStringLiteral("SELECT pkg_pl_bidding.console_may_follow($1::int, $2::int)"), ints({poolId, auctionId})));
+    const PgResultPtr result = run(QStringLiteral("SELECT sticket FROM pkg_pl_bidding.issue_bidder_ticket($1::int)"), ints({bidderId}));
+    return text(result.get(), 0, 0);
 }
 
-bool BidDatabase::bidderMayFollow(int bidderId, int auctionId)
+int BidDatabase::bidderTicketLogin(const QString &loginName, const QString &ticket)
 {
-    return truth(read(QStringLiteral("SELECT pkg_pl_bidding.bidder_may_follow($1::int, $2::int)"), ints({bidderId, auctionId})));
+    BoundParams params;
+    params.add(PgType::Text, loginName.toUtf8());
+    params.add(PgType::Text, ticket.toUtf8());
+    const PgResultPtr result = read(QStringLiteral("SELECT pkg_pl_bidding.bidder_ticket_login($1, $2)"), params);
+    return PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0) ? 0 : text(result.get(), 0, 0).toInt();
 }
 
-void BidDatabase::noteBidderLogin(int auctionId, int bidderId, const QString &userName, bool connected)
+
+BidDatabase::Snapshot BidDatabase::snapshot(int auctionId)
 {
-    BoundParams params = ints({auctionId, bidderId});
-    params.add(PgType::Text, userName.toUtf8());
-    params.add(PgType::Bool, connected ? "true" : "false");
-    run(QStringLiteral("SELECT pkg_pl_bidding.note_bidder_login($1::int, $2::int, $3, $4)"), params);
+    // One statement: the lines and the number are of the same moment.
+    const PgResultPtr result = read(QStringLiteral("SELECT pkg_pl_bidding.last_event($1::int), "
+                                                   "(SELECT coalesce(jsonb_agg(s.params ORDER BY s.sale_line_id), '[]') "
+                                                   "FROM pkg_pl_bidding.snapshot($1::int) s)"),
+                                    ints({auctionId}));
+    Snapshot snapshot;
+    snapshot.seq = text(result.get(), 0, 0).toLongLong();
+    const QJsonArray lines = QJsonDocument::fromJson(QByteArray(PQgetvalue(result.get(), 0, 1))).array();
+    for (const QJsonValue &line : lines)
+        snapshot.lines.append(line.toObject());
+    return snapshot;
 }
 
-QList<QJsonObject> BidDatabase::snapshot(int auctionId)
+bool BidDatabase::mayFollow(bool console, int poolOrBidderId, int auctionId)
 {
-    const PgResultPtr result = read(QStringLiteral("SELECT params FROM pkg_pl_bidding.snapshot($1::int)"), ints({auctionId}));
-    QList<QJsonObject> lines;
-    for (int row = 0; row < PQntuples(result.get()); ++row)
-        lines.append(json(result.get(), row, 0));
-    return lines;
+    const PgResultPtr result = read(console ? QStringLiteral("SELECT pkg_pl_bidding.console_may_follow($1::int, $2::int)")
+                                            : QStringLiteral("SELECT pkg_pl_bidding.bidder_may_follow($1::int, $2::int)"),
+                                    ints({poolOrBidderId, auctionId}));
+    return PQntuples(result.get()) > 0 && PQgetvalue(result.get(), 0, 0)[0] == 't';
+}
+
+void BidDatabase::noteBidderLogins(const QList<LoginNote> &notes)
+{
+    QStringList auctions;
+    QStringList bidders;
+    QStringList names;
+    QStringList connected;
+    for (const LoginNote &note : notes) {
+        auctions.append(QString::number(note.auctionId));
+        bidders.append(QString::number(note.bidderId));
+        names.append(note.userName);
+        connected.append(note.connected ? QStringLiteral("t") : QStringLiteral("f"));
+    }
+    BoundParams params;
+    params.add(PgType::Text, textArray(auctions));
+    params.add(PgType::Text, textArray(bidders));
+    params.add(PgType::Text, textArray(names));
+    params.add(PgType::Text, textArray(connected));
+    run(QStringLiteral("SELECT pkg_pl_bidding.note_bidder_logins($1::int[], $2::int[], $3::varchar[], $4::boolean[])"), params);
+}
+
+void BidDatabase::tellBidders(const QString &payload)
+{
+    BoundParams params;
+    params.add(PgType::Text, payload.toUtf8());
+    run(QStringLiteral("SELECT pkg_pl_bidding.tell_bidders($1)"), params);
 }
 
 QList<BidDatabase::Event> BidDatabase::eventsSince(int auctionId, qint64 seq)
@@ -134,12 +185,6 @@ QList<BidDatabase::Event> BidDatabase::eventsSince(int auctionId, qint64 seq)
     for (int row = 0; row < PQntuples(result.get()); ++row)
         events.append({text(result.get(), row, 0).toLongLong(), json(result.get(), row, 1)});
     return events;
-}
-
-qint64 BidDatabase::lastEvent(int auctionId)
-{
-    const PgResultPtr result = read(QStringLiteral("SELECT pkg_pl_bidding.last_event($1::int)"), ints({auctionId}));
-    return text(result.get(), 0, 0).toLongLong();
 }
 
 BidDatabase::Bid BidDatabase::placeBid(int bidderId, int auctionId, int inventoryId, qint64 amount, qint64 maximum)

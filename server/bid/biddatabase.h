@@ -16,7 +16,8 @@
 class BidDatabase
 {
 public:
-    explicit BidDatabase(const DatabaseSettings &settings);
+    // applicationName: how the connection shows in the database's list of sessions.
+    explicit BidDatabase(const DatabaseSettings &settings, const QString &applicationName = QStringLiteral("zelto-bidserver"));
     ~BidDatabase();
 
     struct Console
@@ -33,21 +34,41 @@ public:
     };
     // The bidder behind an approved login of an active bidder.
     std::optional<BidderLogin> bidderLogin(const QString &loginName);
-    bool consoleMayFollow(int poolId, int auctionId);
-    bool bidderMayFollow(int bidderId, int auctionId);
-    void noteBidderLogin(int auctionId, int bidderId, const QString &userName, bool connected);
+    // A ticket for the bidder's next logins without the password (valid for twelve hours).
+    QString issueBidderTicket(int bidderId);
+    // The bidder of that login when the ticket is one of his (else 0).
+    int bidderTicketLogin(const QString &loginName, const QString &ticket);
+    // A bidder starts (connected) or stops following an auction: the logging history.
+    struct LoginNote
+    {
+        int auctionId = 0;
+        int bidderId = 0;
+        QString userName;
+        bool connected = false;
+    };
+    // Several of them in one call, in their order.
+    void noteBidderLogins(const QList<LoginNote> &notes);
+    // Tells the other bid servers this server's bidders of an auction (BidPeers' payload).
+    void tellBidders(const QString &payload);
 
     struct Event
     {
         qint64 seq = 0;
         QJsonObject params;
     };
-    // One list per sale line in bidding, as a client that starts following the auction needs it.
-    QList<QJsonObject> snapshot(int auctionId);
+    // One list per sale line in bidding, as a client that starts following the auction needs
+    // it, and the number of the auction's last event they include (read together).
+    struct Snapshot
+    {
+        qint64 seq = 0;
+        QList<QJsonObject> lines;
+    };
+    Snapshot snapshot(int auctionId);
+    // Whether the console of the pool (or the bidder) may follow the auction.
+    bool mayFollow(bool console, int poolOrBidderId, int auctionId);
     // The auction's events after seq, oldest first (at most kEventsPerRead at a time).
     static constexpr int kEventsPerRead = 10'000;
     QList<Event> eventsSince(int auctionId, qint64 seq);
-    qint64 lastEvent(int auctionId);
 
     struct Bid
     {
@@ -64,5 +85,6 @@ private:
     PgResultPtr read(const QString &sql, const BoundParams &params);
 
     DatabaseSettings m_settings;
+    QString m_applicationName;
     std::unique_ptr<PgConnection> m_db;
 };

@@ -1,117 +1,203 @@
 #include "bidserver.h"
 
-#include "bidconnection.h"
-#include "bidiohub.h"
-#include "bideventrelay.h"
+#include "bidio.h"
 #include "bidsession.h"
-#include "common/messages.h"
-#include "common/payload.h"
+#include "proxyheader.h"
 #include "serverlog.h"
 
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
-ParamList eventParams(const QJsonObject &values, qint64 eventSeq, int userCount)
+namespace {
+
+// The channel the bid servers tell each other their bidder counts on.
+const QByteArray kPeersChannel = "zelto_vb_users";
+// Each server tells its counts again this often, so a server that starts learns them soon.
+constexpr int kPeersRefreshMs = 5000;
+// Clients that connect at once (every bidder of a sale coming back) wait in the system's queue
+// instead of being refused and trying again a second later.
+constexpr int kListenBacklog = 4096;
+// The bidders' logins and logouts are written this often, those of the moment in one call.
+constexpr int kLoginNotesMs = 100;
+
+qint64 monotonicMs()
 {
-    ParamList params = bidEventParams(values, eventSeq);
-    params.add(QStringLiteral("UserCount"), qint64(userCount));
-    return params;
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
 }
 
-QByteArray encodeEvent(const QJsonObject &values, qint64 eventSeq, int userCount)
-{
-    const QByteArray body =
-        serverWrapOutgoing(CodedParams{Msg::BidUpdate, eventParams(values, eventSeq, userCount)}.encode(), EncryptionNone, false, {});
-    return Frame{FrameKind::CodedParamList, 0, body}.encode();
-}
+} // namespace
 
-BidServer::BidServer(const BidServerSettings &settings, const QSslConfiguration &tls, QObject *parent)
+BidServer::BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *parent)
     : QTcpServer(parent)
     , m_settings(settings)
     , m_tls(tls)
-    , m_database(settings.shared.database)
-    , m_bidCalls(std::make_unique<BidCalls>(settings.shared.database, settings.bidConnections))
-    , m_listener(settings.shared.database, "zelto-bidserver-listen")
+    , m_work(std::make_unique<BidLines>(settings.shared.database, settings.workConnections, QStringLiteral("bid-work")))
+    , m_bids(std::make_unique<BidLines>(settings.shared.database, settings.bidConnections, QStringLiteral("bid-db")))
+    , m_listener(settings.shared.database, "zelto-bidserver-listen", nullptr, {kPeersChannel})
+    , m_rooms({})
+    , m_queue(m_floors, {[this](const BidQueue::Bid &bid) { sendBid(bid); },
+                         [this](const BidQueue::Bid &bid, const QString &refusal) {
+                             if (BidSession *session = m_sessions.value(bid.sessionId))
+                                 session->refuseBid(bid.requestId, bid.number, refusal);
+                         }})
 {
-    // The events that arrived together go to each follower in one write, once all are read.
-    connect(&m_listener, &EventListener::eventArrived, this, &BidServer::takeEvent);
-    connect(&m_listener, &EventListener::notified, this, &BidServer::markStale);
-    connect(&m_listener, &EventListener::drained, this, &BidServer::sendPending);
-    // Bidders coming and going are told to the room at most every countDelayMs: when a thousand
-    // join at the start of a sale, each of them would otherwise cost a frame to every follower.
+    BidRooms::Hooks hooks;
+    hooks.send = [this](const QList<BidRooms::Member *> &members, const QByteArray &frames) { sendToMembers(members, frames); };
+    hooks.read = [this](int auctionId, qint64 afterSeq) { readEvents(auctionId, afterSeq); };
+    hooks.passed = [this](int auctionId, const QJsonObject &params) { noteBidding(auctionId, params); };
+    hooks.countsChanged = [this] {
+        if (!m_countTimer.isActive())
+            m_countTimer.start();
+    };
+    hooks.rejoin = [](BidRooms::Member *member) { static_cast<BidSession *>(member)->readSnapshotAgain(); };
+    m_rooms = BidRooms(std::move(hooks));
+
+    setListenBacklogSize(kListenBacklog);
+    // The events that arrived together go to each follower in one piece, once all are read.
+    connect(&m_listener, &EventListener::eventArrived, this,
+            [this](int auctionId, qint64 seq, const QJsonObject &params) { m_rooms.takeEvent(auctionId, seq, params); });
+    connect(&m_listener, &EventListener::notified, this, [this](int auctionId) { m_rooms.markStale(auctionId); });
+    connect(&m_listener, &EventListener::drained, this, [this] { m_rooms.flush(); });
+    // After a lost database connection (or at start) nothing says what was missed: every
+    // auction asks for what came after the last event it sent.
+    connect(&m_listener, &EventListener::listening, this, [this] { m_rooms.catchUpAll(); });
+    connect(&m_listener, &EventListener::otherNotification, this, [this](const QByteArray &, const QByteArray &payload) {
+        if (m_peers.take(payload, monotonicMs()))
+            m_rooms.setPeerBidders(m_peers.bidders());
+    });
+    // Bidders coming and going are told at most every countDelayMs: when a thousand join at
+    // the start of a sale, each of them would otherwise cost a frame to every follower.
     m_countTimer.setSingleShot(true);
     m_countTimer.setInterval(m_settings.countDelayMs);
-    connect(&m_countTimer, &QTimer::timeout, this, &BidServer::sendUserCounts);
+    connect(&m_countTimer, &QTimer::timeout, this, &BidServer::sendCounts);
+    auto *refresh = new QTimer(this);
+    connect(refresh, &QTimer::timeout, this, [this] {
+        if (m_peers.expire(monotonicMs()))
+            m_rooms.setPeerBidders(m_peers.bidders());
+        sendCounts();
+    });
+    refresh->start(kPeersRefreshMs);
+    m_loginNotesTimer.setSingleShot(true);
+    m_loginNotesTimer.setInterval(kLoginNotesMs);
+    connect(&m_loginNotesTimer, &QTimer::timeout, this, &BidServer::writeLoginNotes);
     m_catchUpRetry.setSingleShot(true);
     m_catchUpRetry.setInterval(1000);
-    connect(&m_catchUpRetry, &QTimer::timeout, this, &BidServer::sendPending);
+    connect(&m_catchUpRetry, &QTimer::timeout, this, [this] { m_rooms.flush(); });
+
     for (int i = 0; i < m_settings.ioThreads; ++i) {
-        IoThread io{new QThread, new BidIoHub};
-        io.thread->setObjectName(QStringLiteral("bid-io-%1").arg(i + 1));
-        io.hub->moveToThread(io.thread);
-        io.thread->start();
-        m_io.append(io);
+        auto *thread = new BidIoThread(i, m_settings, m_tls, m_floors, [this](QList<BidIoReport> reports) {
+            QMetaObject::invokeMethod(this, [this, reports = std::move(reports)] { takeReports(reports); }, Qt::QueuedConnection);
+        });
+        thread->start();
+        m_io.append(thread);
     }
-    // After a lost database connection (or at start) nothing says what was missed: every room
-    // asks for what came after the last event it sent.
-    connect(&m_listener, &EventListener::listening, this, [this] {
-        const QList<int> auctions = m_rooms.keys();
-        for (const int auctionId : auctions)
-            catchUp(auctionId);
-    });
 }
 
 BidServer::~BidServer()
 {
     close();
-    // The bids under way end before the sessions they answer.
-    m_bidCalls.reset();
+    // The database work under way ends before the sessions it answers.
+    m_work.reset();
+    m_bids.reset();
     const QList<BidSession *> sessions = m_sessions.values();
     m_sessions.clear();
     for (BidSession *session : sessions) {
         session->disconnect(this);
         delete session;
     }
-    // The connections end in their own threads, before those stop.
-    for (const IoThread &io : std::as_const(m_io)) {
-        BidIoHub *hub = io.hub;
-        QMetaObject::invokeMethod(hub, [hub] { delete hub; }, Qt::BlockingQueuedConnection);
-        io.thread->quit();
-        io.thread->wait();
-        delete io.thread;
-    }
+    // The connections end with their threads.
+    qDeleteAll(m_io);
+    m_io.clear();
+    if (m_tls)
+        SSL_CTX_free(m_tls);
+}
+
+void BidServer::startListening()
+{
+    m_listener.start();
 }
 
 void BidServer::incomingConnection(qintptr descriptor)
 {
-    const quint64 id = ++m_lastId;
+    const int fd = int(descriptor);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // Each event goes out as it comes, not after the client acknowledged the one before.
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const QString address = PendingLogins::peerAddress(descriptor);
+    // Gone before it was taken (a balancer's health check connects and closes at once).
+    if (address.isEmpty()) {
+        ::close(fd);
+        return;
+    }
+    const quint64 id = ++m_lastId;
+    const bool behindBalancer = ProxyHeader::isBalancer(m_settings.shared.proxyFrom, address);
+    // A balancer's connections are admitted by the client's address once its header is read.
+    if (!behindBalancer && !admitPending(id, address)) {
+        ::close(fd);
+        return;
+    }
+    const int thread = int(id % quint64(m_io.size()));
+    auto *link = new BidLink(id, fd, behindBalancer);
+    auto *session = new BidSession(id, *this, link, thread);
+    m_sessions.insert(id, session);
+    connect(session, &BidSession::ended, this, &BidServer::forget);
+    // A balancer's connection names its client in its header; the I/O thread reads it.
+    if (!behindBalancer)
+        session->opened(address);
+    m_io.at(thread)->adopt(link);
+}
+
+void BidServer::takeReports(const QList<BidIoReport> &reports)
+{
+    for (const BidIoReport &report : reports) {
+        BidSession *session = m_sessions.value(report.id);
+        if (!session)
+            continue;
+        switch (report.kind) {
+        case BidIoReport::Kind::Opened:
+            // Only a balancer's connections report it: their client is known from now on.
+            if (!admitPending(report.id, report.text)) {
+                session->drop(QString());
+                break;
+            }
+            session->opened(report.text);
+            break;
+        case BidIoReport::Kind::Frames:
+            session->takeFrames(report.frames);
+            break;
+        case BidIoReport::Kind::Ended:
+            session->drop(report.text);
+            break;
+        }
+    }
+}
+
+bool BidServer::admitPending(quint64 id, const QString &address)
+{
     const PendingLogins::Admission admission =
         m_pendingLogins.admit(id, address, m_settings.maxPendingLogins, m_settings.maxPendingPerAddress);
     if (!admission.admitted) {
-        ::close(int(descriptor));
         if (m_refusedConnections++ % 100 == 0)
             ServerLog::warning(QStringLiteral("connection refused: too many connections that have not logged in (from %1; "
                                               "%2 refused so far)")
                                    .arg(address)
                                    .arg(m_refusedConnections));
-        return;
+        return false;
     }
     if (BidSession *oldest = m_sessions.value(admission.givenUp))
         oldest->drop(QStringLiteral("a newer connection from another address took its place among those waiting to log in"));
-    const int ioThread = int(id % quint64(m_io.size()));
-    auto *connection = new BidConnection(id, *this);
-    connection->moveToThread(m_io.at(ioThread).thread);
-    auto *session = new BidSession(id, *this, connection, ioThread);
-    m_sessions.insert(id, session);
-    connect(session, &BidSession::ended, this, &BidServer::forget);
-    BidIoHub *hub = m_io.at(ioThread).hub;
-    QMetaObject::invokeMethod(
-        hub,
-        [hub, connection, descriptor] {
-            connection->setParent(hub);
-            connection->start(descriptor);
-        },
-        Qt::QueuedConnection);
+    return true;
 }
 
 void BidServer::loggedIn(BidSession *session)
@@ -122,167 +208,117 @@ void BidServer::loggedIn(BidSession *session)
 void BidServer::forget(BidSession *session)
 {
     m_pendingLogins.done(session->id());
-    unfollow(session);
+    m_rooms.leave(session);
     m_sessions.remove(session->id());
 }
 
-void BidServer::sendToRoom(int auctionId, const QByteArray &frames)
+void BidServer::sendToMembers(const QList<BidRooms::Member *> &members, const QByteArray &frames)
 {
-    const auto room = m_rooms.constFind(auctionId);
-    if (room == m_rooms.cend())
-        return;
-    QList<QList<BidConnection *>> byThread(m_io.size());
-    for (BidSession *member : room->members)
-        byThread[member->ioThread()].append(member->connection());
+    // One hand-over to each I/O thread for all its members.
+    QList<QList<BidLink *>> byThread(m_io.size());
+    for (BidRooms::Member *member : members) {
+        const auto *session = static_cast<BidSession *>(member);
+        if (!session->isDropped())
+            byThread[session->ioThread()].append(session->link());
+    }
     for (int i = 0; i < m_io.size(); ++i) {
         if (!byThread.at(i).isEmpty())
-            m_io.at(i).hub->post(std::move(byThread[i]), frames);
+            m_io.at(i)->send(byThread.at(i), frames);
     }
 }
 
-void BidServer::follow(BidSession *session, int auctionId)
+void BidServer::readEvents(int auctionId, qint64 afterSeq)
 {
-    unfollow(session);
-    const qint64 last = m_rooms.contains(auctionId) ? 0 : m_database.lastEvent(auctionId);
-    const QList<QJsonObject> lines = m_database.snapshot(auctionId);
-    auto room = m_rooms.find(auctionId);
-    if (room == m_rooms.end()) {
-        room = m_rooms.insert(auctionId, Room());
-        room->lastSeq = last;
-    }
-    room->members.insert(session);
-    session->setAuctionId(auctionId);
-    if (session->isBidder()) {
-        ++room->bidders;
-        try {
-            m_database.noteBidderLogin(auctionId, session->bidderId(), session->userName(), true);
-        } catch (const EDatabaseError &error) {
-            ServerLog::warning(QStringLiteral("cannot note a bidder's login: ") + error.message());
-        }
-    }
-    if (lines.isEmpty()) {
-        QJsonObject empty{{QStringLiteral("MsgName"), QStringLiteral("SNAPSHOT")}, {QStringLiteral("auction_id"), auctionId},
-                          {QStringLiteral("sale_line_id"), 0}, {QStringLiteral("status"), 0}};
-        session->sendEncoded(encodeEvent(empty, room->lastSeq, room->bidders));
-    }
-    for (const QJsonObject &line : lines)
-        session->sendEncoded(encodeEvent(line, room->lastSeq, room->bidders));
-    if (session->isBidder())
-        countChanged(auctionId);
-}
-
-void BidServer::unfollow(BidSession *session)
-{
-    const int auctionId = session->auctionId();
-    if (auctionId == 0)
-        return;
-    session->setAuctionId(0);
-    auto room = m_rooms.find(auctionId);
-    if (room == m_rooms.end())
-        return;
-    room->members.remove(session);
-    if (session->isBidder()) {
-        --room->bidders;
-        try {
-            m_database.noteBidderLogin(auctionId, session->bidderId(), session->userName(), false);
-        } catch (const EDatabaseError &error) {
-            ServerLog::warning(QStringLiteral("cannot note a bidder's logout: ") + error.message());
-        }
-    }
-    if (room->members.isEmpty())
-        m_rooms.erase(room);
-    else if (session->isBidder())
-        countChanged(auctionId);
-}
-
-void BidServer::countChanged(int auctionId)
-{
-    m_countChanged.insert(auctionId);
-    if (!m_countTimer.isActive())
-        m_countTimer.start();
-}
-
-void BidServer::sendUserCounts()
-{
-    const QSet<int> auctions = std::exchange(m_countChanged, {});
-    for (const int auctionId : auctions)
-        sendUserCount(auctionId);
-}
-
-void BidServer::sendUserCount(int auctionId)
-{
-    const auto room = m_rooms.constFind(auctionId);
-    if (room == m_rooms.cend())
-        return;
-    sendToRoom(auctionId, encodeEvent(QJsonObject{{QStringLiteral("auction_id"), auctionId}}, room->lastSeq, room->bidders));
-}
-
-void BidServer::queue(Room &room, int auctionId, qint64 seq, const QJsonObject &params)
-{
-    room.pending += encodeEvent(params, seq, room.bidders);
-    room.lastSeq = seq;
-    noteBidding(auctionId, params);
-}
-
-void BidServer::takeEvent(int auctionId, qint64 seq, const QJsonObject &params)
-{
-    const auto room = m_rooms.find(auctionId);
-    if (room == m_rooms.end() || seq <= room->lastSeq)
-        return;
-    // Once one is missing, the rest come from the database in their order.
-    if (room->stale || seq != room->lastSeq + 1)
-        room->stale = true;
-    else
-        queue(*room, auctionId, seq, params);
-}
-
-void BidServer::markStale(int auctionId)
-{
-    const auto room = m_rooms.find(auctionId);
-    if (room != m_rooms.end())
-        room->stale = true;
-}
-
-void BidServer::sendPending()
-{
-    const QList<int> auctions = m_rooms.keys();
-    for (const int auctionId : auctions) {
-        const auto room = m_rooms.constFind(auctionId);
-        if (room != m_rooms.cend() && (room->stale || !room->pending.isEmpty()))
-            catchUp(auctionId);
-    }
-}
-
-void BidServer::catchUp(int auctionId)
-{
-    for (;;) {
-        auto room = m_rooms.find(auctionId);
-        if (room == m_rooms.end())
-            return;
-        bool more = false;
-        if (room->stale || room->pending.isEmpty()) {
-            try {
-                const QList<BidDatabase::Event> events = m_database.eventsSince(auctionId, room->lastSeq);
-                room->stale = false;
-                for (const BidDatabase::Event &event : events)
-                    queue(*room, auctionId, event.seq, event.params);
-                more = events.size() >= BidDatabase::kEventsPerRead;
-            } catch (const EDatabaseError &error) {
+    using Events = QList<BidDatabase::Event>;
+    m_work->post<Events>(
+        quint64(auctionId), [auctionId, afterSeq](BidDatabase &database) { return database.eventsSince(auctionId, afterSeq); }, this,
+        [this, auctionId, afterSeq](const std::optional<Events> &events, const QString &error) {
+            if (!events) {
                 // Asked again shortly: the listener may be back already (the bids' own
-                // connections, not this one, noticed the database's restart) and say nothing
-                // more; what was read before goes out now.
-                ServerLog::warning(QStringLiteral("cannot read bidding events: ") + error.message());
-                room->stale = true;
+                // connections, not this one, noticed the database's restart) and say nothing.
+                ServerLog::warning(QStringLiteral("cannot read bidding events: ") + error);
+                m_rooms.eventsRead(auctionId, afterSeq, {}, false, true);
                 if (!m_catchUpRetry.isActive())
                     m_catchUpRetry.start();
+                return;
             }
-        }
-        if (room->pending.isEmpty())
-            return;
-        // One write per member for the whole batch, in the events' order.
-        sendToRoom(auctionId, std::exchange(room->pending, {}));
-        if (!more)
-            return;
+            QList<BidRooms::Event> read;
+            read.reserve(events->size());
+            for (const BidDatabase::Event &event : *events)
+                read.append({event.seq, event.params});
+            m_rooms.eventsRead(auctionId, afterSeq, read, events->size() >= BidDatabase::kEventsPerRead, false);
+        });
+}
+
+void BidServer::shareSnapshot(int auctionId, quint64 sessionId, quint64 registration)
+{
+    QList<std::pair<quint64, quint64>> &waiters = m_snapshotWaiters[auctionId];
+    waiters.append({sessionId, registration});
+    if (waiters.size() > 1)
+        return;
+    using Snapshot = BidDatabase::Snapshot;
+    m_work->post<Snapshot>(
+        quint64(auctionId), [auctionId](BidDatabase &database) { return database.snapshot(auctionId); }, this,
+        [this, auctionId](const std::optional<Snapshot> &snapshot, const QString &error) {
+            if (!snapshot)
+                ServerLog::warning(QStringLiteral("cannot read a snapshot: ") + error);
+            const QList<std::pair<quint64, quint64>> waiters = m_snapshotWaiters.take(auctionId);
+            for (const auto &[sessionId, registration] : waiters) {
+                if (BidSession *session = m_sessions.value(sessionId))
+                    session->snapshotArrived(registration, auctionId, snapshot);
+            }
+        });
+}
+
+void BidServer::noteLogin(const BidDatabase::LoginNote &note)
+{
+    // A batch is one statement, of one moment: a bidder's second note (a logout and his login
+    // again) goes in the next one, so that the history keeps their order.
+    if (m_notedBidders.contains({note.auctionId, note.bidderId}))
+        writeLoginNotes();
+    m_loginNotes.append(note);
+    m_notedBidders.insert({note.auctionId, note.bidderId});
+    if (!m_loginNotesTimer.isActive())
+        m_loginNotesTimer.start();
+}
+
+void BidServer::writeLoginNotes()
+{
+    m_loginNotesTimer.stop();
+    m_notedBidders.clear();
+    if (m_loginNotes.isEmpty())
+        return;
+    m_work->post(
+        0, [notes = std::exchange(m_loginNotes, {})](BidDatabase &database) { database.noteBidderLogins(notes); },
+        QStringLiteral("note the bidders' logins"));
+}
+
+void BidServer::sendBid(const BidQueue::Bid &bid)
+{
+    // One vehicle's bids go to the database one at a time: they take the same line.
+    m_bids->post<BidDatabase::Bid>(
+        quint64(bid.inventoryId),
+        [bid](BidDatabase &database) {
+            return database.placeBid(bid.bidderId, bid.auctionId, int(bid.inventoryId), bid.amount, bid.maximum);
+        },
+        this,
+        [this, bid](const std::optional<BidDatabase::Bid> &ruled, const QString &error) {
+            // The bids racing a taken one are refused at once from now on, whoever is still there.
+            if (ruled && ruled->taken)
+                m_floors.raise(bid.auctionId, bid.inventoryId, ruled->bid1, ruled->holder);
+            if (BidSession *session = m_sessions.value(bid.sessionId))
+                session->answerBid(bid.requestId, bid.number, ruled, error);
+            m_queue.ruled(bid.auctionId, bid.inventoryId);
+        });
+}
+
+void BidServer::sendCounts()
+{
+    m_rooms.sendCounts();
+    const QStringList payloads = m_peers.announce(m_rooms.localBidders());
+    for (const QString &payload : payloads) {
+        m_work->post(
+            0, [payload](BidDatabase &database) { database.tellBidders(payload); }, QStringLiteral("tell the bidder count"));
     }
 }
 

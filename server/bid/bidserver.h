@@ -1,112 +1,106 @@
 #pragma once
 
-#include "bidcalls.h"
-#include "biddatabase.h"
 #include "bidfloors.h"
+#include "bidlines.h"
+#include "bidpeers.h"
+#include "bidqueue.h"
+#include "bidrooms.h"
 #include "bidsettings.h"
 #include "eventlistener.h"
-#include "common/paramlist.h"
 #include "loginthrottle.h"
 #include "pendinglogins.h"
 
 #include <QHash>
 #include <QSet>
-#include <QThread>
-#include <QTimer>
-#include <QSslConfiguration>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <memory>
 
-class BidIoHub;
-class BidSession;
+#include <openssl/ssl.h>
 
-// zelto-bidserver: accepts consoles and internet bidders, lets each follow one auction, and hands
-// every bidding event of that auction to all its followers in the order of the auction's event
-// numbers (EventSeq), with the number of bidders connected (UserCount). Its state is only who
-// follows what and the last event number each auction was sent; both come back after a restart
-// from the clients' registrations and the database. All of it lives in the server's thread; the
-// clients' sockets are spread over a few I/O threads that do the TLS and the writing.
+class BidIoThread;
+class BidLink;
+class BidSession;
+struct BidIoReport;
+
+// zelto-bidserver: accepts consoles and internet bidders, lets each follow the lanes it asks for
+// of one auction, and hands every bidding event to the followers of its lane in the order of
+// the auction's event numbers (EventSeq), with the number of bidders following (UserCount).
+// The rooms, who follows what and the last event number sent live in the event thread, which
+// never waits for the database: logins, registrations, catch-up reads and bids go to database
+// lines of their own, the clients' sockets to a few I/O threads that do the TLS and the writing.
+// Several servers may serve the same auctions behind one address: each listens for the events,
+// catches up by event number and keeps nothing it cannot rebuild; they tell each other their
+// bidder counts through the database.
 class BidServer : public QTcpServer
 {
     Q_OBJECT
 
 public:
-    BidServer(const BidServerSettings &settings, const QSslConfiguration &tls, QObject *parent = nullptr);
+    // tls: null for plain TCP (local tests); the server takes it over.
+    BidServer(const BidServerSettings &settings, SSL_CTX *tls, QObject *parent = nullptr);
     ~BidServer() override;
 
     const BidServerSettings &settings() const { return m_settings; }
-    const QSslConfiguration &tls() const { return m_tls; }
-    BidDatabase &database() { return m_database; }
-    // The bidders' bids, on connections of their own.
-    BidCalls &bidCalls() { return *m_bidCalls; }
+    // Logins, registrations, catch-up reads and the bidders' login history.
+    BidLines &work() { return *m_work; }
+    // The bidders' bids.
+    BidLines &bids() { return *m_bids; }
     LoginThrottle &throttle() { return m_throttle; }
-    void startListening() { m_listener.start(); }
+    BidRooms &rooms() { return m_rooms; }
+    BidIoThread &io(int thread) const { return *m_io.at(thread); }
+    void startListening();
     // The session of that id, while it is there.
     BidSession *session(quint64 id) const { return m_sessions.value(id); }
     // The session has logged in: it no longer counts among those waiting to.
     void loggedIn(BidSession *session);
-    // The mailbox of an I/O thread, for frames to its connections.
-    BidIoHub *hub(int ioThread) const { return m_io.at(ioThread).hub; }
-
-    // A session (logged in, its right to the auction checked) follows the auction from now on:
-    // it gets the snapshot, and bidders count in UserCount. Raises EDatabaseError.
-    void follow(BidSession *session, int auctionId);
-    void unfollow(BidSession *session);
-    // The next amount of each vehicle: the I/O threads answer the bids below it themselves.
+    // The next amount of each vehicle: the bids below it are refused at once.
     const BidFloors &floors() const { return m_floors; }
-    // A bid the database has just taken: the bids racing it are refused at once from now on.
-    void bidTaken(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder) { m_floors.raise(auctionId, inventoryId, bid1, holder); }
+    // The auction's snapshot for that session's registration (snapshotArrived()), read once for
+    // all who ask while a read of it is under way.
+    void shareSnapshot(int auctionId, quint64 sessionId, quint64 registration);
+    // A bidder's login or logout for the logging history, written with the others of the moment.
+    void noteLogin(const BidDatabase::LoginNote &note);
+    // An internet bidder's bid, in turn with the others on its vehicle; false when too many wait.
+    // The answer goes to the session (if it is still there) once the bid is ruled.
+    bool placeBid(const BidQueue::Bid &bid) { return m_queue.place(bid); }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    struct Room
-    {
-        QSet<BidSession *> members;
-        qint64 lastSeq = 0;  // the last event sent, or about to be sent with pending
-        int bidders = 0;
-        QByteArray pending;  // frames of the events that arrived together, sent as one write
-        bool stale = false;  // events are missing after lastSeq: read them from the database
-    };
-    void takeEvent(int auctionId, qint64 seq, const QJsonObject &params);
-    void markStale(int auctionId);
-    void sendPending();
-    void catchUp(int auctionId);
-    void queue(Room &room, int auctionId, qint64 seq, const QJsonObject &params);
-    void countChanged(int auctionId);
-    void sendUserCounts();
-    void sendUserCount(int auctionId);
-    // One hand-over to each I/O thread for all its followers of the auction.
-    void sendToRoom(int auctionId, const QByteArray &frames);
+    void takeReports(const QList<BidIoReport> &reports);
+    // Counts a connection of that address among those not logged in yet; false (logged now and
+    // then) when its address holds too many of them.
+    bool admitPending(quint64 id, const QString &address);
     void forget(BidSession *session);
+    void readEvents(int auctionId, qint64 afterSeq);
+    void sendToMembers(const QList<BidRooms::Member *> &members, const QByteArray &frames);
+    void sendCounts();
     void noteBidding(int auctionId, const QJsonObject &event);
+    void sendBid(const BidQueue::Bid &bid);
+    void writeLoginNotes();
 
     BidServerSettings m_settings;
-    QSslConfiguration m_tls;
-    BidDatabase m_database;
-    std::unique_ptr<BidCalls> m_bidCalls;
+    SSL_CTX *m_tls;
+    std::unique_ptr<BidLines> m_work;
+    std::unique_ptr<BidLines> m_bids;
     EventListener m_listener;
     LoginThrottle m_throttle;
     PendingLogins m_pendingLogins;
     qint64 m_refusedConnections = 0;
-    QHash<int, Room> m_rooms;
     BidFloors m_floors; // from the events sent and the bids taken
-    struct IoThread
-    {
-        QThread *thread = nullptr;
-        BidIoHub *hub = nullptr; // the parent of the thread's connections
-    };
-    QSet<int> m_countChanged; // auctions whose bidder count is to be sent
-    QTimer m_countTimer;
-    QTimer m_catchUpRetry; // a catch-up that failed is asked again
-    QList<IoThread> m_io;
+    BidRooms m_rooms;
+    BidQueue m_queue;
+    BidPeers m_peers;
+    QTimer m_countTimer;  // bidders coming and going are told at most every countDelayMs
+    QTimer m_catchUpRetry; // a read that failed is asked again
+    QHash<int, QList<std::pair<quint64, quint64>>> m_snapshotWaiters; // by auction: session, registration
+    QList<BidDatabase::LoginNote> m_loginNotes;
+    QSet<std::pair<int, int>> m_notedBidders; // auction and bidder of the notes waiting
+    QTimer m_loginNotesTimer;
+    QList<BidIoThread *> m_io;
     quint64 m_lastId = 0;
     QHash<quint64, BidSession *> m_sessions;
 };
-
-// The event list 2210 as the clients get it: the stored values by name, then EventSeq and
-// UserCount. Numbers travel as integers, everything else as text.
-ParamList eventParams(const QJsonObject &values, qint64 eventSeq, int userCount);
-QByteArray encodeEvent(const QJsonObject &values, qint64 eventSeq, int userCount);

@@ -1,24 +1,28 @@
 #include "bidsession.h"
 
-#include "bidconnection.h"
-#include "bidiohub.h"
+#include "bidio.h"
 #include "bidserver.h"
 #include "common/messages.h"
 #include "common/payload.h"
 #include "common/protocolerror.h"
 #include "passwordhash.h"
-#include "webpassword.h"
 #include "serverlog.h"
+#include "webpassword.h"
 
-#include <QCoreApplication>
 #include <QThreadPool>
 #include <QTimer>
 
-BidSession::BidSession(quint64 id, BidServer &server, BidConnection *connection, int ioThread)
+namespace {
+
+const QString kDatabaseAway = QStringLiteral("the database cannot be reached");
+
+} // namespace
+
+BidSession::BidSession(quint64 id, BidServer &server, BidLink *link, int ioThread)
     : QObject(&server)
     , m_id(id)
     , m_server(server)
-    , m_connection(connection)
+    , m_link(link)
     , m_ioThread(ioThread)
     , m_loginTimer(new QTimer(this))
 {
@@ -33,19 +37,19 @@ void BidSession::drop(const QString &reason)
 {
     if (m_dropped)
         return;
+    unfollow();
     m_dropped = true;
     if (!reason.isEmpty())
         ServerLog::info(QStringLiteral("%1 %2: closed, %3").arg(m_address, ServerLog::clean(m_userName), reason));
     Q_EMIT ended(this);
-    QMetaObject::invokeMethod(m_connection, &BidConnection::close, Qt::QueuedConnection);
+    m_server.io(m_ioThread).close(m_link);
     deleteLater();
 }
 
 void BidSession::sendEncoded(const QByteArray &frames)
 {
-    if (m_dropped)
-        return;
-    m_server.hub(m_ioThread)->post(m_connection, frames);
+    if (!m_dropped)
+        m_server.io(m_ioThread).send(m_link, frames);
 }
 
 void BidSession::sendList(FrameKind kind, quint32 requestId, qint32 number, const ParamList &params)
@@ -97,56 +101,114 @@ void BidSession::startLogin(const Frame &frame)
     m_loggingIn = true;
     const LoginRequest login = LoginRequest::decode(serverUnwrapIncoming(frame.body));
     const QString name = login.userName.trimmed();
-    const int slash = name.indexOf(QLatin1Char('\\'));
+    const qsizetype slash = name.indexOf(QLatin1Char('\\'));
     m_kind = slash > 0 ? Kind::Console : Kind::Bidder;
     m_userName = name.left(100);
-    m_loginText = login.userName.left(200);
     const quint32 requestId = frame.requestId;
+    m_loginText = login.userName.left(200);
     const int delay = m_server.throttle().delayMs(login.userName, m_address);
-    QPointer<BidSession> self(this);
-    QTimer::singleShot(delay, this, [this, self, login, name, slash, requestId] {
-        if (LoginThrottle::hasControlCharacters(login.userName)) {
-            finishLogin(requestId, false, QStringLiteral("a control character in the login name"));
-            return;
-        }
-        try {
-            if (m_kind == Kind::Console) {
-                const auto console = m_server.database().checkTicket(name.left(slash), name.mid(slash + 1), login.password);
-                if (console) {
-                    m_userId = console->userId;
-                    m_poolId = console->poolId;
+    QTimer::singleShot(delay, this, [this, login, name, slash, requestId] { checkLogin(requestId, login, name, slash); });
+}
+
+void BidSession::checkLogin(quint32 requestId, const LoginRequest &login, const QString &name, qsizetype slash)
+{
+    if (LoginThrottle::hasControlCharacters(login.userName)) {
+        finishLogin(requestId, false, QStringLiteral("a control character in the login name"));
+        return;
+    }
+    BidServer *server = &m_server;
+    const quint64 id = m_id;
+    if (m_kind == Kind::Console) {
+        using Console = std::optional<BidDatabase::Console>;
+        m_server.work().post<Console>(
+            m_id,
+            [domain = name.left(slash), user = name.mid(slash + 1), ticket = login.password](BidDatabase &database) {
+                return database.checkTicket(domain, user, ticket);
+            },
+            server,
+            [server, id, requestId](const std::optional<Console> &console, const QString &error) {
+                BidSession *self = server->session(id);
+                if (!self)
+                    return;
+                if (!console) {
+                    ServerLog::warning(QStringLiteral("login check failed: ") + error);
+                    self->finishLogin(requestId, false, kDatabaseAway);
+                    return;
                 }
-                finishLogin(requestId, console.has_value(), QStringLiteral("wrong or expired ticket"));
+                if (*console) {
+                    self->m_userId = (*console)->userId;
+                    self->m_poolId = (*console)->poolId;
+                }
+                self->finishLogin(requestId, console->has_value(), QStringLiteral("wrong or expired ticket"));
+            });
+        return;
+    }
+    // A bidder who logged in before may come back with his ticket: no slow password check.
+    if (const QString ticket = login.params.asString("Ticket"); !ticket.isEmpty()) {
+        m_server.work().post<int>(
+            m_id, [name, ticket](BidDatabase &database) { return database.bidderTicketLogin(name, ticket); }, server,
+            [server, id, requestId](const std::optional<int> &bidderId, const QString &error) {
+                BidSession *self = server->session(id);
+                if (!self)
+                    return;
+                if (!bidderId)
+                    ServerLog::warning(QStringLiteral("login check failed: ") + error);
+                self->m_bidderId = bidderId.value_or(0);
+                self->finishLogin(requestId, self->m_bidderId > 0, bidderId ? QStringLiteral("wrong or expired ticket") : kDatabaseAway);
+            });
+        return;
+    }
+    using Bidder = std::optional<BidDatabase::BidderLogin>;
+    m_server.work().post<Bidder>(
+        m_id, [name](BidDatabase &database) { return database.bidderLogin(name); }, server,
+        [server, id, requestId, password = login.password](const std::optional<Bidder> &bidder, const QString &error) {
+            BidSession *self = server->session(id);
+            if (!self)
+                return;
+            if (!bidder) {
+                ServerLog::warning(QStringLiteral("login check failed: ") + error);
+                self->finishLogin(requestId, false, kDatabaseAway);
                 return;
             }
-            const auto bidder = m_server.database().bidderLogin(name);
-            const QString hash = bidder ? bidder->passwordHash : QString();
-            const int bidderId = bidder ? bidder->bidderId : 0;
-            // The slow hash runs beside the event loop, which keeps serving the others.
-            QThreadPool::globalInstance()->start([self, hash, bidderId, requestId, password = login.password] {
-                const bool right = !hash.isEmpty() && verifyWebPassword(password, hash);
-                if (hash.isEmpty())
-                    spendPasswordCheckTime(password);
-                // The session may be gone by now: the answer goes through the application
-                // object and looks for it there.
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [self, right, bidderId, requestId] {
-                        if (!self)
-                            return;
-                        self->m_bidderId = right ? bidderId : 0;
-                        self->finishLogin(requestId, right, QStringLiteral("wrong login or password"));
-                    },
-                    Qt::QueuedConnection);
-            });
-        } catch (const EDatabaseError &error) {
-            ServerLog::warning(QStringLiteral("login check failed: ") + error.message());
-            finishLogin(requestId, false, QStringLiteral("the database cannot be reached"));
-        }
+            self->checkBidderPassword(requestId, password, *bidder ? (*bidder)->passwordHash : QString(),
+                                      *bidder ? (*bidder)->bidderId : 0);
+        });
+}
+
+void BidSession::checkBidderPassword(quint32 requestId, const QString &password, const QString &hash, int bidderId)
+{
+    BidServer *server = &m_server;
+    const quint64 id = m_id;
+    // The slow hash runs beside the event thread, which keeps serving the others. The session
+    // may be gone by the time it ends: the answer looks for it by its id.
+    QThreadPool::globalInstance()->start([server, id, hash, bidderId, requestId, password] {
+        const bool right = !hash.isEmpty() && verifyWebPassword(password, hash);
+        if (hash.isEmpty())
+            spendPasswordCheckTime(password);
+        QMetaObject::invokeMethod(
+            server,
+            [server, id, right, bidderId, requestId] {
+                BidSession *self = server->session(id);
+                if (!self)
+                    return;
+                if (!right) {
+                    self->finishLogin(requestId, false, QStringLiteral("wrong login or password"));
+                    return;
+                }
+                self->m_bidderId = bidderId;
+                // The ticket for coming back; without one (the database away) the login stands.
+                server->work().post<QString>(
+                    id, [bidderId](BidDatabase &database) { return database.issueBidderTicket(bidderId); }, server,
+                    [server, id, requestId](const std::optional<QString> &ticket, const QString &) {
+                        if (BidSession *session = server->session(id))
+                            session->finishLogin(requestId, true, QString(), ticket.value_or(QString()));
+                    });
+            },
+            Qt::QueuedConnection);
     });
 }
 
-void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &reason)
+void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &reason, const QString &ticket)
 {
     if (m_dropped)
         return;
@@ -154,12 +216,10 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
     LoginVerdict verdict;
     verdict.accepted = accepted;
     if (!accepted) {
-        if (reason != QLatin1String("the database cannot be reached"))
+        if (reason != kDatabaseAway)
             m_server.throttle().failed(key, m_address);
         verdict.message = QStringLiteral("Login Failed!!!");
-        const QByteArray frame = Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode();
-        QMetaObject::invokeMethod(m_connection, [connection = m_connection, frame] { connection->sendAndFinish(frame); },
-                                  Qt::QueuedConnection);
+        m_server.io(m_ioThread).sendAndFinish(m_link, Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
         ServerLog::info(QStringLiteral("%1 %2: login refused, %3").arg(m_address, ServerLog::clean(m_userName), reason));
         return;
     }
@@ -167,16 +227,19 @@ void BidSession::finishLogin(quint32 requestId, bool accepted, const QString &re
     m_loggedIn = true;
     m_server.loggedIn(this);
     m_loginTimer->stop();
-    tellConnection();
+    tellLink();
     verdict.details.add(QStringLiteral("Kind"), m_kind == Kind::Console ? QStringLiteral("console") : QStringLiteral("bidder"));
     if (m_kind == Kind::Bidder)
         verdict.details.add(QStringLiteral("BidderId"), qint64(m_bidderId));
+    if (!ticket.isEmpty())
+        verdict.details.add(QStringLiteral("Ticket"), ticket);
     sendEncoded(Frame{FrameKind::LoginVerdict, requestId, verdict.encode()}.encode());
 }
 
 void BidSession::handleList(const CodedParams &list)
 {
     if (list.number == Msg::BidHeartbeat) {
+        // Its I/O thread answers heartbeats once it knows of the login; one that came before.
         ParamList answer;
         answer.add(QStringLiteral("dummy"), qint64(1));
         sendList(FrameKind::CodedParamList, 0, Msg::BidHeartbeat, answer);
@@ -186,49 +249,126 @@ void BidSession::handleList(const CodedParams &list)
         return;
     const ParamItem *item = list.params.find(QStringLiteral("AuctionID"));
     if (!item) {
-        m_server.unfollow(this);
+        unfollow();
         return;
     }
     const int auctionId = int(item->toInteger());
+    BidRooms::Lanes lanes;
+    if (!BidRooms::parseLanes(list.params.asString("SaleLines"), &lanes)) {
+        unfollow();
+        ParamList answer;
+        answer.add(QStringLiteral("AuctionID"), qint64(auctionId));
+        answer.add(QStringLiteral("Registered"), qint64(0));
+        answer.add(QStringLiteral("Message"), QStringLiteral("SaleLines must list sale line ids"));
+        sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
+        return;
+    }
+    follow(auctionId, lanes);
+}
+
+void BidSession::follow(int auctionId, const BidRooms::Lanes &lanes)
+{
+    unfollow();
+    m_wantedAuction = auctionId;
+    m_wantedLanes = lanes;
+    m_answered = false;
+    readSnapshot();
+}
+
+void BidSession::readSnapshotAgain()
+{
+    if (!m_dropped && m_wantedAuction > 0)
+        m_server.shareSnapshot(m_wantedAuction, m_id, m_registration);
+}
+
+void BidSession::readSnapshot()
+{
+    const quint64 registration = ++m_registration;
+    const int auctionId = m_wantedAuction;
+    BidServer *server = &m_server;
+    const quint64 id = m_id;
+    m_server.work().post<bool>(
+        m_id,
+        [console = m_kind == Kind::Console, who = m_kind == Kind::Console ? m_poolId : m_bidderId, auctionId](BidDatabase &database) {
+            return database.mayFollow(console, who, auctionId);
+        },
+        server,
+        [server, id, registration, auctionId](const std::optional<bool> &allowed, const QString &error) {
+            BidSession *self = server->session(id);
+            // A later registration (or none) has taken this one's place.
+            if (!self || self->m_dropped || self->m_registration != registration)
+                return;
+            if (!allowed || !*allowed) {
+                if (!allowed)
+                    ServerLog::warning(QStringLiteral("registration failed: ") + error);
+                self->refuseRegistration(auctionId, allowed ? QStringLiteral("You may not follow this auction")
+                                                            : QStringLiteral("The bid server cannot reach its database"));
+                return;
+            }
+            // The snapshot is read once for all who register at the same moment.
+            server->shareSnapshot(auctionId, id, registration);
+        });
+}
+
+void BidSession::refuseRegistration(int auctionId, const QString &message)
+{
+    m_wantedAuction = 0;
     ParamList answer;
     answer.add(QStringLiteral("AuctionID"), qint64(auctionId));
-    try {
-        const bool allowed = m_kind == Kind::Console ? m_server.database().consoleMayFollow(m_poolId, auctionId)
-                                                     : m_server.database().bidderMayFollow(m_bidderId, auctionId);
-        if (!allowed) {
-            m_server.unfollow(this);
-            answer.add(QStringLiteral("Registered"), qint64(0));
-            answer.add(QStringLiteral("Message"), QStringLiteral("You may not follow this auction"));
-            sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
-            return;
-        }
+    answer.add(QStringLiteral("Registered"), qint64(0));
+    answer.add(QStringLiteral("Message"), message);
+    sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
+}
+
+void BidSession::snapshotArrived(quint64 registration, int auctionId, const std::optional<BidDatabase::Snapshot> &snapshot)
+{
+    if (m_dropped || m_registration != registration || m_wantedAuction != auctionId)
+        return;
+    if (!snapshot) {
+        refuseRegistration(auctionId, QStringLiteral("The bid server cannot reach its database"));
+        return;
+    }
+    if (!std::exchange(m_answered, true)) {
+        ParamList answer;
+        answer.add(QStringLiteral("AuctionID"), qint64(auctionId));
         answer.add(QStringLiteral("Registered"), qint64(1));
         sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
-        m_server.follow(this, auctionId);
-    } catch (const EDatabaseError &error) {
-        answer.add(QStringLiteral("Registered"), qint64(0));
-        answer.add(QStringLiteral("Message"), QStringLiteral("The bid server cannot reach its database"));
-        sendList(FrameKind::CodedParamList, 0, Msg::BidRegistered, answer);
-        ServerLog::warning(QStringLiteral("registration failed: ") + error.message());
+    }
+    if (m_server.rooms().join(this, auctionId, m_wantedLanes, snapshot->seq, snapshot->lines) == BidRooms::Joined::TooOld) {
+        m_server.shareSnapshot(auctionId, m_id, m_registration);
+        return;
+    }
+    if (m_auctionId != auctionId) {
+        m_auctionId = auctionId;
+        tellLink();
+        noteLogin(auctionId, true);
     }
 }
 
-void BidSession::setAuctionId(int auctionId)
+void BidSession::unfollow()
 {
-    m_auctionId = auctionId;
-    tellConnection();
+    ++m_registration;
+    m_wantedAuction = 0;
+    m_server.rooms().leave(this);
+    if (m_auctionId <= 0)
+        return;
+    noteLogin(m_auctionId, false);
+    m_auctionId = 0;
+    tellLink();
 }
 
-void BidSession::tellConnection()
+void BidSession::noteLogin(int auctionId, bool connected)
 {
-    if (m_dropped || !isBidder() || !m_loggedIn)
+    if (isBidder())
+        m_server.noteLogin({auctionId, m_bidderId, m_userName, connected});
+}
+
+void BidSession::tellLink()
+{
+    if (m_dropped || !m_loggedIn)
         return;
     // Posted before any frame that could lead the client to bid on it.
-    QMetaObject::invokeMethod(
-        m_connection, [connection = m_connection, bidderId = qint64(m_bidderId), auctionId = m_auctionId] {
-            connection->setBidding(bidderId, auctionId);
-        },
-        Qt::QueuedConnection);
+    m_server.io(m_ioThread).setSession(m_link, true, isBidder() ? m_bidderId : 0, m_auctionId);
 }
 
 void BidSession::handleBid(quint32 requestId, const CodedParams &request)
@@ -243,7 +383,7 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
         return refuse(QStringLiteral("Unknown request"));
     if (m_auctionId <= 0)
         return refuse(QStringLiteral("Register for an auction first"));
-    // The connection has taken the bid from the bidder's rate already.
+    // The I/O thread has taken the bid from the bidder's rate already.
     const qint64 amount = request.params.asInteger("amt", -1);
     const qint64 maximum = request.params.asInteger("max", amount);
     const qint64 inventoryId = request.params.asInteger("inventory_id", 0);
@@ -252,19 +392,18 @@ void BidSession::handleBid(quint32 requestId, const CodedParams &request)
         return refuse(QStringLiteral("Invalid bid"));
     if (const QString refusal = m_server.floors().refusal(m_auctionId, inventoryId, m_bidderId, amount); !refusal.isEmpty())
         return refuse(refusal);
-    // The answer comes once the database has ruled; the server's thread goes on meanwhile.
-    BidServer *server = &m_server;
-    const int auctionId = m_auctionId;
-    m_server.bidCalls().place(
-        m_id, {m_bidderId, auctionId, int(inventoryId), amount, maximum}, server,
-        [server, id = m_id, requestId, number = request.number, auctionId, inventoryId](const std::optional<BidDatabase::Bid> &bid,
-                                                                                       const QString &error) {
-            // The bids racing a taken one are refused at once from now on, whoever is still there.
-            if (bid && bid->taken)
-                server->bidTaken(auctionId, inventoryId, bid->bid1, bid->holder);
-            if (BidSession *session = server->session(id))
-                session->answerBid(requestId, number, bid, error);
-        });
+    // The answer comes once the database has ruled; the event thread goes on meanwhile.
+    const BidQueue::Bid bid{m_id, requestId, request.number, m_bidderId, m_auctionId, inventoryId, amount, maximum};
+    if (!m_server.placeBid(bid))
+        return refuse(QStringLiteral("Too many bids wait for this vehicle: bid again"));
+}
+
+void BidSession::refuseBid(quint32 requestId, qint32 number, const QString &refusal)
+{
+    ParamList answer;
+    answer.add(QStringLiteral("Result"), qint64(0));
+    answer.add(QStringLiteral("Message"), refusal);
+    sendList(FrameKind::Answer, requestId, number, answer);
 }
 
 void BidSession::answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error)

@@ -1,39 +1,40 @@
 #pragma once
 
 #include "biddatabase.h"
+#include "bidrooms.h"
 #include "common/frame.h"
 
 #include <QObject>
-#include <QPointer>
 
-class BidConnection;
+class BidLink;
 class BidServer;
 class QTimer;
 
 // One client of the bid server: a console (DOMAIN\user with a ticket of its application-server
 // session) or an internet bidder (its web login). Nothing but the login is taken before the
 // login is accepted; a malformed or oversized frame, a frame out of place or a client that
-// cannot keep up closes this connection and no other. The session lives in the server's thread,
-// its socket (BidConnection) in one of the I/O threads.
-class BidSession : public QObject
+// cannot keep up closes this connection and no other. The session lives in the server's event
+// thread and never waits there: what needs the database goes to the server's database lines
+// and comes back; its socket (BidLink) belongs to one of the I/O threads.
+class BidSession : public QObject, public BidRooms::Member
 {
     Q_OBJECT
 
 public:
     enum class Kind { None, Console, Bidder };
 
-    BidSession(quint64 id, BidServer &server, BidConnection *connection, int ioThread);
+    BidSession(quint64 id, BidServer &server, BidLink *link, int ioThread);
     ~BidSession() override;
 
     quint64 id() const { return m_id; }
-    BidConnection *connection() const { return m_connection; }
+    BidLink *link() const { return m_link; }
     int ioThread() const { return m_ioThread; }
+    bool isDropped() const { return m_dropped; }
 
     Kind kind() const { return m_kind; }
     bool isBidder() const { return m_kind == Kind::Bidder; }
+    bool countsAsBidder() const override { return isBidder(); }
     int auctionId() const { return m_auctionId; }
-    // Also tells the connection, which answers the bids below the next amount itself.
-    void setAuctionId(int auctionId);
     int bidderId() const { return m_bidderId; }
     const QString &userName() const { return m_userName; }
 
@@ -48,6 +49,11 @@ public:
     void takeFrames(const QList<Frame> &frames);
     // The database's verdict on a bid of this client (empty: the error).
     void answerBid(quint32 requestId, qint32 number, const std::optional<BidDatabase::Bid> &bid, const QString &error);
+    void refuseBid(quint32 requestId, qint32 number, const QString &refusal);
+    // The snapshot it joined with is too old by the time it could join: read it again.
+    void readSnapshotAgain();
+    // The snapshot its registration (that number) asked for; none: the database was away.
+    void snapshotArrived(quint64 registration, int auctionId, const std::optional<BidDatabase::Snapshot> &snapshot);
 
 Q_SIGNALS:
     void ended(BidSession *session);
@@ -55,14 +61,22 @@ Q_SIGNALS:
 private:
     void handle(const Frame &frame);
     void startLogin(const Frame &frame);
-    void finishLogin(quint32 requestId, bool accepted, const QString &reason);
+    void checkLogin(quint32 requestId, const LoginRequest &login, const QString &name, qsizetype slash);
+    void checkBidderPassword(quint32 requestId, const QString &password, const QString &hash, int bidderId);
+    // ticket: a new one for the bidder's next logins, sent with the verdict.
+    void finishLogin(quint32 requestId, bool accepted, const QString &reason, const QString &ticket = {});
     void handleList(const CodedParams &list);
+    void follow(int auctionId, const BidRooms::Lanes &lanes);
+    void readSnapshot();
+    void refuseRegistration(int auctionId, const QString &message);
+    void unfollow();
+    void noteLogin(int auctionId, bool connected);
     void handleBid(quint32 requestId, const CodedParams &request);
-    void tellConnection();
+    void tellLink();
 
     quint64 m_id;
     BidServer &m_server;
-    BidConnection *m_connection;
+    BidLink *m_link;
     int m_ioThread;
     QTimer *m_loginTimer = nullptr;
     QString m_address;
@@ -75,5 +89,11 @@ private:
     int m_userId = 0;
     int m_poolId = 0;
     int m_bidderId = 0;
+    // The auction followed (0: none, or not yet: its registration is still being read).
     int m_auctionId = 0;
+    // The registration being read, and its number: an answer to an older one is dropped.
+    int m_wantedAuction = 0;
+    BidRooms::Lanes m_wantedLanes;
+    quint64 m_registration = 0;
+    bool m_answered = false; // the registration's answer went out
 };

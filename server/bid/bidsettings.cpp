@@ -34,5 +34,6 @@ QString BidServerSettings::loadIni(const QString &path)
     maxPendingPerAddress = number("MaxPendingPerAddress", maxPendingPerAddress);
     ioThreads = qBound(1, number("IoThreads", ioThreads), 64);
     bidConnections = qBound(1, number("BidConnections", bidConnections), 16);
+    workConnections = qBound(1, number("WorkConnections", workConnections), 16);
     return error;
 }

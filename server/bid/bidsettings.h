@@ -18,6 +18,7 @@ struct BidServerSettings
     int maxPendingPerAddress = 64;      // ... and from one address
     int ioThreads = 4;                  // threads that do the clients' TLS and writing
     int bidConnections = 4;             // database connections (and threads) the bids go through
+    int workConnections = 2;            // ... and the logins, registrations and catch-up reads
     int countDelayMs = 200;             // bidders joining and leaving are told at most this often
 
     QString portFilePath() const { return shared.varDir + QStringLiteral("/bidserver.port"); }

@@ -3,13 +3,15 @@
 #include "simulator.h"
 #include "servercommandline.h"
 #include "serverlog.h"
-#include "tlsconfig.h"
+#include "bidio.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <csignal>
 
 namespace {
 
@@ -28,11 +30,11 @@ int serve(QCoreApplication &app, const QStringList &arguments)
     QDir().mkpath(settings.shared.varDir);
     QString error = settings.loadIni(options.iniPath(parser, settings.shared.varDir));
     options.apply(parser, settings.shared, &settings.port, &settings.address);
-    QSslConfiguration tls;
+    SSL_CTX *tls = nullptr;
     if (error.isEmpty() && settings.shared.tls && (settings.shared.certificate.isEmpty() || settings.shared.key.isEmpty()))
         error = QStringLiteral("TLS needs [Server] Certificate and Key (or --no-tls for local tests)");
     if (error.isEmpty() && settings.shared.tls)
-        loadServerTls(settings.shared.certificate, settings.shared.key, &tls, &error);
+        tls = makeBidServerTls(settings.shared.certificate, settings.shared.key, &error);
     if (!error.isEmpty()) {
         QTextStream(stderr) << "zelto-bidserver: " << error << '\n';
         return 1;
@@ -68,6 +70,9 @@ int main(int argc, char *argv[])
     // looks through every one of them each time one starts or stops waiting to write, which
     // took a third of the server's time. Qt's own loop finds them by descriptor.
     qputenv("QT_NO_GLIB", "1");
+    // OpenSSL writes to the sockets itself: a client that has gone would end the whole process
+    // with SIGPIPE instead of failing that one write.
+    ::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelto-bidserver"));
     QStringList arguments = app.arguments();

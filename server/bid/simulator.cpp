@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "simlink.h"
+#include "simsetup.h"
 #include "common/messages.h"
 #include "common/payload.h"
 #include "passwordhash.h"
@@ -26,6 +27,9 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +54,10 @@ struct Options
     qint64 cap = 20000;
     QList<Strategy> strategies;
     QList<std::pair<QString, QString>> logins;
+    // The lanes the bidders are spread over, each following its own; none: the whole auction.
+    QList<int> lanes;
+    // When every bidder's connection drops at once, after the bidding started (0: never).
+    qint64 dropAfterMs = 0;
 };
 
 // The bids' fan-out: when each taken bid was sent and when each connection saw its event. Each
@@ -62,7 +70,14 @@ struct Tally
     qint64 refused = 0;
     qint64 lateRefused = 0;
     qint64 drops = 0;
-    QHash<qint64, qint64> sentAt; // event key -> ms, of the taken bids
+    qint64 copies = 0; // events received while bidding
+    struct Sent
+    {
+        qint64 atMs = 0;
+        int lane = 0; // index in Options::lanes, 0 without lanes
+    };
+    QHash<qint64, Sent> sentAt; // event key -> when and in which lane, of the taken bids
+    QList<qint64> resyncMs;     // after the drop: how long each bidder took to have its snapshot again
     struct Seen
     {
         qint64 lastAt = 0; // ms
@@ -77,9 +92,11 @@ struct Tally
         refused += other.refused;
         lateRefused += other.lateRefused;
         drops += other.drops;
+        copies += other.copies;
+        resyncMs += other.resyncMs;
         for (auto i = other.sentAt.cbegin(); i != other.sentAt.cend(); ++i) {
             const auto known = sentAt.constFind(i.key());
-            if (known == sentAt.cend() || i.value() < known.value())
+            if (known == sentAt.cend() || i->atMs < known->atMs)
                 sentAt.insert(i.key(), i.value());
         }
         for (auto i = other.seen.cbegin(); i != other.seen.cend(); ++i) {
@@ -93,10 +110,15 @@ struct Tally
 // What the bidders' threads share: the clock and the crowd's progress.
 struct Stats
 {
+    explicit Stats(int laneCount)
+        : following(std::make_unique<std::atomic<int>[]>(size_t(qMax(1, laneCount))))
+    {
+    }
     QElapsedTimer clock;
-    std::atomic<int> following = 0;
+    std::unique_ptr<std::atomic<int>[]> following; // bidders following each lane now
     std::atomic<int> joined = 0;      // bidders that have followed the auction at least once
     std::atomic<bool> bidding = false; // the bidders bid once every one of them is in
+    std::atomic<qint64> droppedAt = -1; // ms, when every connection was dropped
 
     static qint64 key(qint64 inventoryId, qint64 amount) { return inventoryId * 10'000'000'000LL + amount; }
 };
@@ -150,6 +172,8 @@ public:
     void startBidding();
     // The bidders go (their tallies stay).
     void stop();
+    // Every bidder's connection drops at once.
+    void dropAll();
     // The thread's sockets (made in the thread on first use).
     SimPoller &poller();
 
@@ -170,6 +194,8 @@ class SimBidder : public QObject, private SimLink::Handler
 public:
     SimBidder(int index, Strategy strategy, const Options &options, Stats &stats, Crowd &crowd, quint32 seed)
         : m_strategy(strategy)
+        , m_lane(options.lanes.isEmpty() ? 0 : index % int(options.lanes.size()))
+        , m_laneId(options.lanes.isEmpty() ? 0 : options.lanes.at(m_lane))
         , m_options(options)
         , m_stats(stats)
         , m_crowd(crowd)
@@ -194,6 +220,14 @@ public:
     }
 
     void start() { m_link.open(m_options.host, m_options.port); }
+
+    // The connection drops (with every other one): it comes back at once and registers again.
+    void drop()
+    {
+        m_resyncFrom = m_stats.clock.elapsed();
+        m_dropping = true;
+        m_link.close();
+    }
 
     // Looks at the newest state again (the bidding has started).
     void nudge()
@@ -229,6 +263,9 @@ private:
         LoginRequest request;
         request.userName = m_login.first;
         request.password = m_login.second;
+        // Back after a drop: the ticket of the last login spares the server the password check.
+        if (!m_ticket.isEmpty())
+            request.params.add(QStringLiteral("Ticket"), m_ticket);
         request.appName = QStringLiteral("zelto");
         request.appVersion = QStringLiteral("1.00");
         sendFrame(FrameKind::Login, m_nextId++, request.encode());
@@ -237,9 +274,13 @@ private:
     void linkClosed() override
     {
         if (m_following)
-            --m_stats.following;
+            --m_stats.following[m_lane];
         m_following = false;
         m_pending = false;
+        if (std::exchange(m_dropping, false)) {
+            start();
+            return;
+        }
         // Connections lost while the crowd comes in are not the figures' business.
         if (m_stats.bidding)
             ++m_tally.drops;
@@ -255,9 +296,16 @@ private:
         case FrameKind::LoginVerdict: {
             const LoginVerdict verdict = LoginVerdict::decode(body);
             m_bidderId = verdict.details.asInteger("BidderId");
+            if (verdict.details.contains(QStringLiteral("Ticket")))
+                m_ticket = verdict.details.asString("Ticket");
+            // A ticket no longer taken: the password next time.
+            if (!verdict.accepted)
+                m_ticket.clear();
             if (verdict.accepted) {
                 ParamList params;
                 params.add(QStringLiteral("AuctionID"), qint64(m_options.auctionId));
+                if (m_laneId > 0)
+                    params.add(QStringLiteral("SaleLines"), QString::number(m_laneId));
                 sendFrame(FrameKind::CodedParamList, 0, CodedParams{Msg::BidRegister, params}.encode());
             }
             break;
@@ -284,7 +332,7 @@ private:
     {
         const bool following = answer.asInteger("Registered") == 1;
         if (following != m_following)
-            m_stats.following += following ? 1 : -1;
+            m_stats.following[m_lane] += following ? 1 : -1;
         m_following = following;
         if (following && !m_joined) {
             m_joined = true;
@@ -296,6 +344,16 @@ private:
     {
         const QString name = event.asString("MsgName");
         const qint64 inventoryId = event.asInteger("inventory_id");
+        if (m_stats.bidding)
+            ++m_tally.copies;
+        if (m_resyncFrom >= 0 && name == QLatin1String("SNAPSHOT")) {
+            m_tally.resyncMs.append(m_stats.clock.elapsed() - m_resyncFrom);
+            m_resyncFrom = -1;
+        }
+        // Every follower hears of the other lanes opening and closing; the bidder minds its own.
+        const qint64 lane = event.asInteger("sale_line_id");
+        if (m_laneId > 0 && lane != 0 && lane != m_laneId)
+            return;
         if (name == QLatin1String("BID")) {
             Tally::Seen &seen = m_tally.seen[Stats::key(inventoryId, event.asInteger("amt"))];
             seen.lastAt = m_stats.clock.elapsed();
@@ -406,10 +464,15 @@ private:
         ++m_tally.taken;
         const qint64 key = Stats::key(m_sentVehicle, answer.asInteger("amt"));
         if (!m_tally.sentAt.contains(key))
-            m_tally.sentAt.insert(key, m_sentAt);
+            m_tally.sentAt.insert(key, {m_sentAt, m_lane});
     }
 
     Strategy m_strategy;
+    int m_lane;   // index in the options' lanes
+    int m_laneId; // the sale line it follows, 0: the whole auction
+    bool m_dropping = false;
+    qint64 m_resyncFrom = -1; // ms, since its connection was dropped, until its snapshot came
+    QString m_ticket;         // for logging in again without the password
     const Options &m_options;
     Stats &m_stats;
     Crowd &m_crowd;
@@ -499,6 +562,15 @@ void Crowd::startBidding()
     }
 }
 
+void Crowd::dropAll()
+{
+    const QObjectList bidders = children();
+    for (QObject *child : bidders) {
+        if (auto *bidder = dynamic_cast<SimBidder *>(child))
+            bidder->drop();
+    }
+}
+
 SimPoller &Crowd::poller()
 {
     if (!m_poller)
@@ -520,168 +592,25 @@ void Crowd::stop()
     m_poller = nullptr;
 }
 
-// The auctioneer: one sale line driven as the console does it, over a database connection that
-// carries the identity of the user's session, registered by the server's login role as the
-// application server registers its sessions. Each vehicle of the line in turn is put on the
-// block, opened for bidding for lotSeconds, then gone and not sold.
-class Auctioneer : public QObject
-{
-public:
-    Auctioneer(const PgConnection::Options &database, const QString &domainUser, int auctionId, int saleLineId, int lotSeconds)
-        : m_auctionId(auctionId)
-        , m_saleLineId(saleLineId)
-    {
-        PgConnection::Options authOptions = database;
-        authOptions.user = QStringLiteral("zelto_auth");
-        PgConnection auth(authOptions);
-        PgConnection::Options sessionOptions = database;
-        sessionOptions.user = QStringLiteral("zelto_session_user");
-        m_session = std::make_unique<PgConnection>(sessionOptions);
-        BoundParams who;
-        who.add(PgType::Text, domainUser.section(QLatin1Char('\\'), 0, 0).toUtf8());
-        who.add(PgType::Text, domainUser.section(QLatin1Char('\\'), 1).toUtf8());
-        who.add(PgType::Int4, QByteArray::number(m_session->backendPid()));
-        const PgResultPtr registered = auth.exec(
-            QStringLiteral("SELECT quendrix.register_session($3::int, u.id, u.username, p.id, p.code, NULL, false) "
-                           "FROM quendrix.app_users u JOIN quendrix.pl_pool p ON upper(p.code) = upper(u.logindomain) "
-                           "WHERE upper(u.logindomain) = upper($1) AND lower(u.username) = lower($2)"),
-            who);
-        if (PQntuples(registered.get()) != 1)
-            throw EDatabaseError(QStringLiteral("no user %1").arg(domainUser));
-        const PgResultPtr vehicles = m_session->exec(
-            QStringLiteral("SELECT inventory_id FROM quendrix.pl_auction_inventory WHERE auction_id = %1 AND sale_line_id = %2 "
-                           "ORDER BY seq_order, inventory_id")
-                .arg(auctionId)
-                .arg(saleLineId));
-        for (int row = 0; row < PQntuples(vehicles.get()); ++row)
-            m_vehicles.append(QByteArray(PQgetvalue(vehicles.get(), row, 0)).toInt());
-        if (m_vehicles.isEmpty())
-            throw EDatabaseError(QStringLiteral("the sale line holds no vehicle"));
-        status(0, 9);
-        connect(&m_timer, &QTimer::timeout, this, &Auctioneer::nextLot);
-        m_timer.start(lotSeconds * 1000);
-        QTimer::singleShot(0, this, &Auctioneer::nextLot);
-    }
-    ~Auctioneer() override
-    {
-        try {
-            status(0, 0);
-        } catch (const EDatabaseError &) {
-        }
-    }
-
-private:
-    void status(int vehicle, int value)
-    {
-        m_session->exec(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(%1, %2, %3, %4)")
-                            .arg(m_auctionId)
-                            .arg(m_saleLineId)
-                            .arg(vehicle)
-                            .arg(value));
-    }
-    void nextLot()
-    {
-        try {
-            if (m_current) {
-                status(m_current, 8);
-                status(m_current, 4);
-            }
-            m_current = m_vehicles.at(m_lot++ % m_vehicles.size());
-            status(m_current, 1);
-            status(m_current, 2);
-        } catch (const EDatabaseError &error) {
-            QTextStream(stderr) << "auctioneer: " << error.message() << '\n';
-        }
-    }
-
-    int m_auctionId;
-    int m_saleLineId;
-    std::unique_ptr<PgConnection> m_session;
-    QList<int> m_vehicles;
-    int m_current = 0;
-    int m_lot = 0;
-    QTimer m_timer;
-};
-
-QList<std::pair<QString, QString>> readLogins(const QString &path, QString *error)
-{
-    QFile file(path);
-    QList<std::pair<QString, QString>> logins;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the bidders' logins in %1 (make them with --make-bidders)").arg(path);
-        return logins;
-    }
-    while (!file.atEnd()) {
-        const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(' '));
-        if (parts.size() == 2)
-            logins.append({parts.at(0), parts.at(1)});
-    }
-    if (logins.isEmpty())
-        *error = QStringLiteral("no logins in %1").arg(path);
-    return logins;
-}
-
-// Creates count approved bidders of one company in the buyer domain of the pool, with random
-// passwords written to path (readable by the owner only). Their hashes use fewer rounds than
-// staff passwords, so that a thousand of them are made in seconds: they are test accounts.
-int makeBidders(const PgConnection::Options &database, const QString &poolCode, int count, const QString &path)
-{
-    PgConnection db(database);
-    BoundParams pool;
-    pool.add(PgType::Text, poolCode.toUpper().toUtf8());
-    const PgResultPtr company = db.exec(
-        QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
-                       "SELECT buyer_domain_id, 'SIM' || id, 'Simulated bidders of ' || code, 1 FROM quendrix.pl_pool "
-                       "WHERE code = $1 AND buyer_domain_id IS NOT NULL RETURNING id"),
-        pool);
-    if (PQntuples(company.get()) != 1) {
-        QTextStream(stderr) << "no pool " << poolCode << " with a buyer domain\n";
-        return 1;
-    }
-    const QByteArray companyId = PQgetvalue(company.get(), 0, 0);
-    QList<QString> passwords(count);
-    QList<QString> hashes(count);
-    std::atomic<int> done = 0;
-    for (int i = 0; i < count; ++i) {
-        passwords[i] = QString::fromLatin1(QByteArray::number(QRandomGenerator::system()->generate64(), 36)
-                                           + QByteArray::number(QRandomGenerator::system()->generate64(), 36));
-        QThreadPool::globalInstance()->start([&, i] {
-            hashes[i] = hashPassword(passwords.at(i), 10'000);
-            ++done;
-        });
-    }
-    QThreadPool::globalInstance()->waitForDone();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        QTextStream(stderr) << "cannot write " << path << '\n';
-        return 1;
-    }
-    db.exec(QStringLiteral("BEGIN"));
-    for (int i = 0; i < count; ++i) {
-        BoundParams params;
-        params.add(PgType::Int4, companyId);
-        params.add(PgType::Text, QStringLiteral("Simulated bidder %1").arg(i + 1).toUtf8());
-        const QString login = QStringLiteral("sim%1-%2").arg(QString::fromLatin1(companyId)).arg(i + 1);
-        params.add(PgType::Text, login.toUtf8());
-        params.add(PgType::Text, hashes.at(i).toUtf8());
-        // A bidder with a web login and an approved virtual-bidding registration.
-        db.exec(QStringLiteral("WITH l AS (INSERT INTO quendrix.pl_login_info (domain_id, login_name, must_change_password) "
-                               "SELECT domain_id, $3, 0 FROM quendrix.pl_company WHERE id = $1 RETURNING id), "
-                               "s AS (INSERT INTO quendrix.pl_login_secret (login_info_id, password_hash) SELECT id, $4 FROM l), "
-                               "b AS (INSERT INTO quendrix.pl_orgbox (company_id, type, name, login_info_id) "
-                               "SELECT $1, 6, $2, id FROM l RETURNING id) "
-                               "INSERT INTO quendrix.vb_billing_item (pl_orgbox_id, enabled, approval_status) SELECT id, 1, 2 FROM b"),
-                params);
-        file.write((login + QLatin1Char(' ') + passwords.at(i) + QLatin1Char('\n')).toUtf8());
-    }
-    db.exec(QStringLiteral("COMMIT"));
-    QTextStream(stdout) << "made " << count << " bidders; their logins are in " << path << '\n';
-    return 0;
-}
-
 constexpr qint64 kCrowdWaitMs = 120'000;
+
+// The CPU time (user and system) the processes have used so far, in ms; -1 when one cannot be read.
+qint64 cpuMs(const QList<qint64> &pids)
+{
+    qint64 total = 0;
+    for (const qint64 pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray line = stat.readAll();
+        // The fields after the command's closing parenthesis: state is the first, utime the 12th.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return -1;
+        total += fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    }
+    return total * 1000 / sysconf(_SC_CLK_TCK);
+}
 
 qint64 percentile(QList<qint64> values, double p)
 {
@@ -730,8 +659,24 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
                                         QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption dbUser(QStringLiteral("db-user"), QStringLiteral("Database user that may create bidders."),
                                     QStringLiteral("user"), QStringLiteral("postgres"));
+    const QCommandLineOption lanes(QStringLiteral("lanes"),
+                                   QStringLiteral("Spread the bidders over the auction's first n sale lines holding vehicles, each "
+                                                  "bidder following its own; with --auctioneer an auctioneer drives each of them."),
+                                   QStringLiteral("n"));
+    const QCommandLineOption dropAfter(QStringLiteral("drop-after"),
+                                       QStringLiteral("Seconds into the bidding when every bidder's connection drops at once and "
+                                                      "comes back (the time until all have their snapshot again is measured)."),
+                                       QStringLiteral("n"));
+    const QCommandLineOption serverPid(QStringLiteral("server-pid"),
+                                       QStringLiteral("Process ids of the servers (comma list) whose CPU time per event copy delivered "
+                                                      "is measured over the bidding."),
+                                       QStringLiteral("list"));
+    const QCommandLineOption balancerPid(QStringLiteral("balancer-pid"),
+                                         QStringLiteral("Process id of a balancer in front of the servers whose CPU time per event "
+                                                        "copy is measured apart."),
+                                         QStringLiteral("pid"));
     parser.addOptions({host, port, certificate, var, bidders, seed, auction, seconds, rate, cap, strategies, makeBiddersOption, pool,
-                       dbHost, dbPort, dbName, dbUser, driveLine, auctioneer, lotSeconds});
+                       dbHost, dbPort, dbName, dbUser, driveLine, auctioneer, lotSeconds, lanes, dropAfter, serverPid, balancerPid});
     parser.process(arguments);
     const QString loginsPath = QDir(parser.value(var)).absoluteFilePath(QStringLiteral("sim-bidders.txt"));
     const PgConnection::Options database{parser.value(dbHost), parser.value(dbPort).toInt(), parser.value(dbName),
@@ -777,17 +722,33 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         return 2;
     }
 
-    std::unique_ptr<Auctioneer> driver;
-    if (parser.isSet(driveLine)) {
-        try {
-            driver = std::make_unique<Auctioneer>(database, parser.value(auctioneer), options.auctionId, parser.value(driveLine).toInt(),
-                                                  qMax(1, parser.value(lotSeconds).toInt()));
-        } catch (const EDatabaseError &error) {
-            QTextStream(stderr) << "zelto-bidserver simulate: the auctioneer cannot start: " << error.message() << '\n';
-            return 1;
+    QList<qint64> serverPids;
+    for (const QString &pid : parser.value(serverPid).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        serverPids.append(pid.trimmed().toLongLong());
+    options.dropAfterMs = qMax(0, parser.value(dropAfter).toInt()) * 1000LL;
+    const QList<qint64> balancerPids = parser.isSet(balancerPid) ? QList<qint64>{parser.value(balancerPid).toLongLong()} : QList<qint64>{};
+    std::vector<std::unique_ptr<Auctioneer>> drivers;
+    try {
+        if (parser.isSet(lanes)) {
+            options.lanes = auctionLanes(database, options.auctionId, qMax(1, parser.value(lanes).toInt()));
+            if (options.lanes.isEmpty()) {
+                QTextStream(stderr) << "zelto-bidserver simulate: the auction has no sale line with vehicles\n";
+                return 2;
+            }
         }
+        const int lotTime = qMax(1, parser.value(lotSeconds).toInt());
+        if (parser.isSet(driveLine)) {
+            drivers.push_back(std::make_unique<Auctioneer>(database, parser.value(auctioneer), options.auctionId,
+                                                           parser.value(driveLine).toInt(), lotTime));
+        } else if (parser.isSet(auctioneer)) {
+            for (const int lane : std::as_const(options.lanes))
+                drivers.push_back(std::make_unique<Auctioneer>(database, parser.value(auctioneer), options.auctionId, lane, lotTime));
+        }
+    } catch (const EDatabaseError &error) {
+        QTextStream(stderr) << "zelto-bidserver simulate: the auctioneers cannot start: " << error.message() << '\n';
+        return 1;
     }
-    Stats stats;
+    Stats stats(int(options.lanes.size()));
     stats.clock.start();
     const int count = qMax(1, parser.value(bidders).toInt());
     const quint32 baseSeed = parser.value(seed).toUInt();
@@ -824,19 +785,32 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
     // The bidding starts once every bidder is in (or after a limit of waiting): the figures are
     // those of the whole crowd, not of a thousand logins.
     QTimer waitForCrowd;
+    qint64 cpuAtStart = -1;
+    qint64 balancerAtStart = -1;
     QObject::connect(&waitForCrowd, &QTimer::timeout, &app, [&] {
         if (stats.joined < count && stats.clock.elapsed() < kCrowdWaitMs)
             return;
         waitForCrowd.stop();
         QTextStream(stdout) << "bidders in: " << stats.joined.load() << " bidders\n"
                             << "bidders in after: " << stats.clock.elapsed() << " ms\n";
+        cpuAtStart = cpuMs(serverPids);
+        balancerAtStart = cpuMs(balancerPids);
         stats.bidding = true;
         for (Crowd *crowd : std::as_const(crowds))
             QMetaObject::invokeMethod(crowd, &Crowd::startBidding, Qt::QueuedConnection);
+        if (options.dropAfterMs > 0) {
+            QTimer::singleShot(options.dropAfterMs, &app, [&] {
+                stats.droppedAt = stats.clock.elapsed();
+                for (Crowd *crowd : std::as_const(crowds))
+                    QMetaObject::invokeMethod(crowd, &Crowd::dropAll, Qt::QueuedConnection);
+            });
+        }
         QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
     });
     waitForCrowd.start(100);
     app.exec();
+    const qint64 cpuAtEnd = cpuMs(serverPids);
+    const qint64 balancerAtEnd = cpuMs(balancerPids);
     // The bidders stop with their threads; their tallies stay for the count.
     Tally total;
     for (int t = 0; t < threadCount; ++t) {
@@ -849,15 +823,42 @@ int runSimulator(QCoreApplication &app, const QStringList &arguments)
         delete crowd;
     }
 
-    // A taken bid counts once every connection that followed the auction has seen its event.
-    const int following = qMax(1, stats.following.load());
+    // A taken bid counts once every connection that follows its lane has seen its event. While
+    // the bidders come back after the drop, a bid counts as seen by the connections back by then.
+    const qint64 droppedAt = stats.droppedAt;
+    const qint64 lastBack = total.resyncMs.isEmpty() ? -1 : droppedAt + *std::max_element(total.resyncMs.cbegin(), total.resyncMs.cend());
     QList<qint64> latencies;
+    QList<qint64> stormLatencies;
     for (auto taken = total.sentAt.cbegin(); taken != total.sentAt.cend(); ++taken) {
         const Tally::Seen seen = total.seen.value(taken.key());
-        if (seen.connections >= following)
-            latencies.append(seen.lastAt - taken.value());
+        if (droppedAt >= 0 && taken->atMs >= droppedAt && taken->atMs <= lastBack) {
+            if (seen.connections > 0)
+                stormLatencies.append(seen.lastAt - taken->atMs);
+        } else if (seen.connections >= qMax(1, stats.following[taken->lane].load())) {
+            latencies.append(seen.lastAt - taken->atMs);
+        }
     }
     QTextStream out(stdout);
+    if (droppedAt >= 0) {
+        out << "bidders back after the drop: " << total.resyncMs.size() << " bidders\n"
+            << "resync: " << (lastBack < 0 ? -1 : lastBack - droppedAt) << " ms\n"
+            << "resync p50: " << percentile(total.resyncMs, 0.5) << " ms\n"
+            << "bids taken while they came back: " << stormLatencies.size() << " bids\n"
+            << "bid-to-all p99 while they came back: " << percentile(stormLatencies, 0.99) << " ms\n";
+    }
+    if (!serverPids.isEmpty()) {
+        const qint64 cpu = cpuAtStart < 0 || cpuAtEnd < 0 ? -1 : cpuAtEnd - cpuAtStart;
+        out << "server CPU: " << cpu << " ms\n"
+            << "event copies delivered: " << total.copies << " copies\n"
+            << "server CPU per event copy: " << (cpu < 0 || total.copies == 0 ? -1.0 : cpu * 1000.0 / double(total.copies))
+            << " us\n";
+    }
+    if (!balancerPids.isEmpty()) {
+        const qint64 cpu = balancerAtStart < 0 || balancerAtEnd < 0 ? -1 : balancerAtEnd - balancerAtStart;
+        out << "balancer CPU: " << cpu << " ms\n"
+            << "balancer CPU per event copy: " << (cpu < 0 || total.copies == 0 ? -1.0 : cpu * 1000.0 / double(total.copies))
+            << " us\n";
+    }
     out << "bids offered: " << total.offered << " bids\n"
         << "bids taken: " << total.taken << " bids\n"
         << "bids offered per second: " << qRound(total.offered / double(options.seconds)) << " bids/s\n"

@@ -606,8 +606,7 @@ void TfrmEditCharges::EditTowFee()
     if (!PromptTowFee || !PromptTowFee(fee))
         return;
     // Read as the user types amounts ("1,250.00" too); what cannot be read changes nothing.
-    QString why;
-    const std::optional<Money> value = ReadAmount(fee, QStringLiteral("Tow Fee"), &why);
+    const std::optional<Money> value = ReadAmount(fee, QStringLiteral("Tow Fee"), nullptr);
     if (!value) {
         ShowError(QStringLiteral("Zelto cannot recognize this value as a Tow Fee!!!"));
         return;

@@ -18,11 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void ShowAuctionsNotAvailable(QWidget *parent, const QString &what)
-{
-    QMessageBox::information(parent, what, QStringLiteral("Not available yet: ") + what + QStringLiteral(" is not part of this version"));
-}
-
 std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number,
                                           qint64 *paddle)
 {

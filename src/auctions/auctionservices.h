@@ -22,11 +22,7 @@ class TDBGrid;
 class TdmMain;
 
 // The auctions windows the vehicle and party windows open, as far as those callers need them:
-// the bid dialog (bidfor.h) and the sale-line layout place a vehicle; the others are there with
-// their calls and say that their work is not part of this version yet.
-
-// Shows that a window of the auctions subsystem is not part of this version.
-void ShowAuctionsNotAvailable(QWidget *parent, const QString &what);
+// the bid dialog (bidfor.h) and the sale-line layout place a vehicle.
 
 // The bidder id of a buyer or paddle number typed for a vehicle of the auction (by the pool's
 // numbering: paddles, or buyer numbers with the vehicle's on-line high bidder first). A number

@@ -489,6 +489,9 @@ bool TBidServerConnection::RegisterForAuction()
     m_transport->Send(Msg::BidRegister, {});
     ParamList params;
     params.add(QStringLiteral("AuctionID"), qint64(auctionId));
+    const int saleLine = FollowedSaleLine ? FollowedSaleLine() : 0;
+    if (saleLine > 0)
+        params.add(QStringLiteral("SaleLines"), QString::number(saleLine));
     m_transport->Send(Msg::BidRegister, params);
     if (auctionId != m_followed) {
         m_followed = auctionId;

@@ -156,6 +156,9 @@ public:
     std::function<QString()> IssueTicket;
     // The auction the console follows (the login's active one); 0 or less: none.
     std::function<int()> ActiveAuctionId;
+    // The sale line of the auction the console follows: the server sends it only that lane's
+    // events (and every lane's opening and closing); unset, 0 or less: every lane.
+    std::function<int()> FollowedSaleLine;
 
     static QString LoginUserName(const QString &domain, const QString &user);
     // A ticket for the bid server from the application server's session.
@@ -165,7 +168,8 @@ public:
     void ConfigureFor(TdmMain *dataModule);
 
     void Connect();
-    // Follows the active auction when connected; false (and notConnected()) when not.
+    // Follows the active auction (its followed sale line) when connected; false (and
+    // notConnected()) when not.
     bool RegisterForAuction();
     void UnregisterFromAuction();
     // "Register For VB Auction": registers when connected, else tries to connect again.

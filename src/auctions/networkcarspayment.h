@@ -47,7 +47,7 @@ public:
     void Find();
     void ClearSearch();
     void GenerateChecks();
-    // The selection's count and sum; the sum in ten-thousandths of a dollar.
+    // The selection's count and its exact sum.
     int SelectedCount() const { return m_count; }
     Money SelectedSum() const { return m_sum; }
     void SelectAll();

@@ -1,5 +1,6 @@
 #include "auctions/sellnetworkvehicle.h"
 
+#include "common/decimal.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/formbuilder.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -49,7 +49,6 @@ const QString kBuyersSql = QStringLiteral("select O.* from vw_pl_buyer_orgbox O 
 const QString kVfpSql = QStringLiteral("select VFP.* from pl_vfp VFP where VFP.vendor_id=(select company_id from pl_orgbox where id=:office_id) "
                                        "order by VFP.matching_order,upper(VFP.plan_name)");
 
-// A money text: digits with an optional point and two decimals at most; no sign.
 // An amount as a person types it ("1,000.50" too), never below 0, cents at most.
 bool isAmount(const QString &text)
 {
@@ -259,9 +258,11 @@ void TfrmSellAsNetworkVehicle::SellClick()
         edtProceedAmount->setFocus();
         return;
     }
-    if (!Result().isZero() && !typed(amount).isZero()) {
-        const Money due = Result() + typed(amount);
-        const QString shown = QLocale::c().toString(due.toDouble(), 'g', QLocale::FloatingPointShortest);
+    const Money result = Result();
+    const Money proceedAmount = typed(amount);
+    if (!result.isZero() && !proceedAmount.isZero()) {
+        // Plain digits, exact ("850", "100000", never "1e+05").
+        const QString shown = Decimal::fromMoney(result + proceedAmount).toPlainString();
         if (!Confirm(QStringLiteral("Network Sale Result For the Vehicle is %1!!!\r\nDo You Really Want to Proceed?").arg(shown)))
             return;
     }
@@ -289,7 +290,7 @@ void TfrmSellAsNetworkVehicle::SellClick()
         if (!amount.isEmpty()) {
             ParamList proceeds;
             proceeds.add(QStringLiteral("id"), carId);
-            proceeds.add(QStringLiteral("amount"), QVariant::fromValue(typed(amount)));
+            proceeds.add(QStringLiteral("amount"), QVariant::fromValue(proceedAmount));
             proceeds.add(QStringLiteral("num"), checkNum);
             proceeds.add(QStringLiteral("pool"), dm->Session.PoolId);
             proceeds.add(QStringLiteral("usr"), dm->Session.UserId);

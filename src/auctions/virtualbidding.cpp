@@ -85,6 +85,8 @@ TfrmVirtualBidding::TfrmVirtualBidding(TdmMain *dataModule, QWidget *parent, TBi
     resize(1180, 780);
     if (!connection && dataModule)
         m_connection->ConfigureFor(dataModule);
+    // The bid server sends the console its own lane's events.
+    m_connection->FollowedSaleLine = [this] { return SaleLineId; };
     Confirm = [this](const QString &question) {
         return QMessageBox::question(this, QStringLiteral("Confirm"), question) == QMessageBox::Yes;
     };
@@ -1404,6 +1406,9 @@ void TfrmVirtualBidding::applyViewer(const ParamList &event)
         openCars();
         cmbSaleLine->setCurrentIndex(cmbSaleLine->findData(SaleLineId));
         WaitingForSaleLine = false;
+        // From now on the bid server sends this lane's events.
+        if (m_connection->Connected())
+            m_connection->RegisterForAuction();
     }
     if (msgName.isEmpty() || msgName == QLatin1String("PRN") || msgName == QLatin1String("MSG") || msgName == QLatin1String("SALE_LINE_OPEN"))
         return;

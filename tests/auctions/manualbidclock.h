@@ -68,8 +68,12 @@ class SilentTransport : public TBidTransport
 public:
     void Open(const QString &, int, const QString &, const QString &) override {}
     void Close() override {}
-    bool Active() const override { return false; }
-    void Send(int, const ParamList &) override {}
+    bool Active() const override { return active; }
+    void Send(int number, const ParamList &params) override { sent.append({number, params}); }
+
+    // Set by a test that wants the console connected; what it sent then.
+    bool active = false;
+    QList<std::pair<int, ParamList>> sent;
 };
 
 // A message's parameters from name and value pairs.

@@ -243,6 +243,16 @@ private Q_SLOTS:
         m_connection->RegisterButton();
         QCOMPARE(m_transport->timesOf(Msg::BidRegister).size(), 2);
         QCOMPARE(m_transport->sent.constLast().params.asInteger("AuctionID"), 962);
+        QVERIFY(!m_transport->sent.constLast().params.contains(QStringLiteral("SaleLines")));
+        // A console that follows a sale line asks for that lane alone.
+        int saleLine = 951;
+        m_connection->FollowedSaleLine = [&saleLine] { return saleLine; };
+        QVERIFY(m_connection->RegisterForAuction());
+        QCOMPARE(m_transport->sent.constLast().params.asInteger("AuctionID"), 962);
+        QCOMPARE(m_transport->sent.constLast().params.asString("SaleLines"), QStringLiteral("951"));
+        saleLine = 0;
+        QVERIFY(m_connection->RegisterForAuction());
+        QVERIFY(!m_transport->sent.constLast().params.contains(QStringLiteral("SaleLines")));
         m_transport->Close();
         m_connection->RegisterButton();
         QCOMPARE(m_transport->opens.size(), 2);

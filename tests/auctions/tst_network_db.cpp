@@ -647,7 +647,8 @@ private Q_SLOTS:
         QCOMPARE(m_db->value(QStringLiteral("SELECT buyer_id FROM quendrix.pl_inventory WHERE id = 8830")).toInt(), m_buyer);
     }
 
-    // Proceeds of 800 leave 50: the question shows what the network sale came to (850); No stops.
+    // Proceeds of 800 leave 50: the question shows what the network sale came to (850), in plain
+    // digits however large; No stops.
     void sellAsksAboutAnOpenResult()
     {
         auto dm = dataModule(QStringLiteral("ask"));
@@ -663,6 +664,12 @@ private Q_SLOTS:
         dialog->SellClick();
         QCOMPARE(run.asked, QStringList{QStringLiteral("Network Sale Result For the Vehicle is 850!!!\r\nDo You Really Want to Proceed?")});
         QCOMPARE(sold(8831), QStringLiteral("-/-/0/0"));
+        // A round large figure shows in plain digits, not as "1e+05".
+        run.asked.clear();
+        dialog->edtBidPaid->setText(QStringLiteral("100,150"));
+        dialog->SellClick();
+        QCOMPARE(run.asked, QStringList{QStringLiteral("Network Sale Result For the Vehicle is 100000!!!\r\nDo You Really Want to Proceed?")});
+        dialog->edtBidPaid->setText(QStringLiteral("1000"));
         // Without proceeds there is no question about the result and no proceeds row.
         run.asked.clear();
         dialog->Confirm = [&run](const QString &question) {

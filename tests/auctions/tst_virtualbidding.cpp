@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include "common/messages.h"
+
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStandardPaths>
@@ -36,11 +38,14 @@ class TestVirtualBidding : public QObject
     Q_OBJECT
 
     ManualClock m_clock;
+    SilentTransport *m_transport = nullptr; // the last console's
 
     std::unique_ptr<TfrmVirtualBidding> console(bool viewer, TdmMain *dm = nullptr)
     {
-        auto *connection = new TBidServerConnection(new SilentTransport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
+        m_transport = new SilentTransport;
+        auto *connection = new TBidServerConnection(m_transport, new ManualClock::Timer(m_clock), new ManualClock::Timer(m_clock));
         connection->IssueTicket = [] { return QStringLiteral("t"); };
+        connection->ActiveAuctionId = [] { return 7; };
         auto window = std::make_unique<TfrmVirtualBidding>(dm, nullptr, connection);
         connection->setParent(window.get());
         window->ViewerMode = viewer;
@@ -150,9 +155,14 @@ private Q_SLOTS:
         vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_CLOSED"}, {"sale_line_id", 5}}));
         QCOMPARE(vb->SaleLineId, 0);
         QVERIFY(vb->WaitingForSaleLine);
+        // The new line's events come from the bid server once the viewer follows that lane.
+        m_transport->active = true;
         vb->HandleVBMessage(vbList({{"MsgName", "SALE_LINE_OPEN"}, {"auction_id", 7}, {"sale_line_id", 6}}));
         QCOMPARE(vb->SaleLineId, 6);
         QVERIFY(!vb->WaitingForSaleLine);
+        QVERIFY(!m_transport->sent.isEmpty());
+        QCOMPARE(m_transport->sent.constLast().first, Msg::BidRegister);
+        QCOMPARE(m_transport->sent.constLast().second.asString("SaleLines"), QStringLiteral("6"));
     }
 
     // Vehicles of the sale line in every state the list tells apart, with the colour each shows

@@ -449,6 +449,71 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("listener"));
     }
 
+    // The bid servers' count of bidders goes out as a notification of its own channel, and only
+    // a payload of that form does: the login role cannot send anything else through it.
+    void bidderCountsGoOutOnlyAsCounts_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("every lane and two lanes") << QStringLiteral("5a01 961 *=3,951+952=1") << true;
+        QTest::newRow("none left") << QStringLiteral("5a01 961 ") << true;
+        QTest::newRow("not a server") << QStringLiteral("server 961 *=3") << false;
+        QTest::newRow("no auction") << QStringLiteral("5a01  *=3") << false;
+        QTest::newRow("a lane that is no number") << QStringLiteral("5a01 961 x=3") << false;
+        QTest::newRow("a count that is no number") << QStringLiteral("5a01 961 951=-1") << false;
+        QTest::newRow("more after it") << QStringLiteral("5a01 961 *=3; anything") << false;
+        QTest::newRow("too long") << QStringLiteral("5a01 961 ") + QStringList(1300, QStringLiteral("951=1")).join(QLatin1Char(',')) << false;
+    }
+    void bidderCountsGoOutOnlyAsCounts()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, payload);
+        QFETCH(bool, sent);
+        QSqlDatabase listener = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("counts"));
+        QVERIFY(listener.open());
+        QStringList payloads;
+        QVERIFY(listener.driver()->subscribeToNotification(QStringLiteral("zelto_vb_users")));
+        connect(listener.driver(), &QSqlDriver::notification, this,
+                [&](const QString &, QSqlDriver::NotificationSource, const QVariant &text) { payloads.append(text.toString()); });
+        m_server->run(QStringLiteral("SET ROLE zelto_auth"));
+        const QString error = m_server->run(QStringLiteral("SELECT pkg_pl_bidding.tell_bidders('%1')").arg(payload));
+        m_server->run(QStringLiteral("RESET ROLE"));
+        QCOMPARE(error.isEmpty(), sent);
+        // A notification that came would be here once the listener's next round trip is done.
+        QSqlQuery(listener).exec(QStringLiteral("SELECT 1"));
+        if (sent)
+            QVERIFY(QTest::qWaitFor([&] { return payloads == QStringList{payload}; }, 30'000));
+        else
+            QVERIFY(payloads.isEmpty());
+        listener.driver()->unsubscribeFromNotification(QStringLiteral("zelto_vb_users"));
+        listener.close();
+        listener = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("counts"));
+    }
+
+    // The bid server writes the bidders' logins and logouts a batch at a time (one note per bidder
+    // in a batch); notes that do not match are refused whole.
+    void loginNotesInBatches()
+    {
+        REQUIRE_TESTDB(*m_db);
+        m_server->run(QStringLiteral("SET ROLE zelto_auth"));
+        const QString mismatched = m_server->run(QStringLiteral(
+            "SELECT pkg_pl_bidding.note_bidder_logins('{961,961}', '{9111}', '{ann,ann}', '{t,f}')"));
+        const QString first = m_server->run(QStringLiteral(
+            "SELECT pkg_pl_bidding.note_bidder_logins('{961,961}', '{9111,9112}', '{ann,\"b \\\"quoted\\\" one\"}', '{t,t}')"));
+        const QString second = m_server->run(QStringLiteral(
+            "SELECT pkg_pl_bidding.note_bidder_logins('{961}', '{9112}', '{bob}', '{f}')"));
+        m_server->run(QStringLiteral("RESET ROLE"));
+        QVERIFY(!mismatched.isEmpty());
+        QCOMPARE(first, QString());
+        QCOMPARE(second, QString());
+        QCOMPARE(m_server->value(QStringLiteral("SELECT string_agg(username || '/' || connect_attempts || '/' || "
+                                                "(disconnectdate IS NOT NULL), ',' ORDER BY user_id) FROM v_bc_auction_login "
+                                                "WHERE auction_id = 961"))
+                     .toString(),
+                 QStringLiteral("ann/1/false,b \"quoted\" one/1/true"));
+    }
+
     void secondAuctioneerTakesTheLease()
     {
         REQUIRE_TESTDB(*m_db);

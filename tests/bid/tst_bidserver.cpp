@@ -4,6 +4,7 @@
 // and a hostile or broken client loses only its own connection; login names are read as the
 // database reads them, and a few addresses cannot keep the others out.
 #include "appserverprocess.h"
+#include "bidclerk.h"
 #include "bidfollower.h"
 #include "bidserverprocess.h"
 #include "common/frame.h"
@@ -31,35 +32,7 @@ namespace {
 const QString kPassword = QStringLiteral("Pw-for-bid-tests");
 const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
 
-// One client of the bid server and everything it received.
-struct Follower : BidFollower
-{
-    using BidFollower::BidFollower;
-
-    // The events that carry a bidding change (not the snapshot, not a user count alone).
-    QList<qint64> changeSeqs() const
-    {
-        QList<qint64> seqs;
-        for (const ParamList &event : events) {
-            const QString name = event.asString("MsgName");
-            if (!name.isEmpty() && name != QLatin1String("SNAPSHOT"))
-                seqs.append(event.asInteger("EventSeq"));
-        }
-        return seqs;
-    }
-    qint64 lastSeq() const { return events.isEmpty() ? -1 : events.constLast().asInteger("EventSeq"); }
-    // The events with a name: a user count alone comes whenever the server's count timer fires,
-    // before, between or after the bidding changes.
-    QList<ParamList> namedEvents() const
-    {
-        QList<ParamList> named;
-        for (const ParamList &event : events) {
-            if (!event.asString("MsgName").isEmpty())
-                named.append(event);
-        }
-        return named;
-    }
-};
+using Follower = BidFollower;
 
 } // namespace
 
@@ -82,12 +55,12 @@ private:
             return nullptr;
         return follower;
     }
-    std::unique_ptr<Follower> logIn(const QString &name, const QString &password)
+    std::unique_ptr<Follower> logIn(const QString &name, const QString &password, const QString &ticket = {})
     {
         std::unique_ptr<Follower> follower = connectClient();
         if (!follower)
             return nullptr;
-        follower->client.login(name, password);
+        follower->client.login(name, password, ticket);
         if (!QTest::qWaitFor([&] { return follower->verdicts > 0 || follower->disconnected; }, kHangMs))
             qWarning("no login verdict");
         return follower;
@@ -103,13 +76,7 @@ private:
             return nullptr;
         return follower;
     }
-    QString ticket(TestClient &session)
-    {
-        ParamList params;
-        params.addNull(QStringLiteral("STICKET"), ParamType::String, ParamDirection::Output);
-        const TestClient::Outcome outcome = session.call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.ISSUE_TICKET"), params);
-        return outcome.values.asString("STICKET");
-    }
+    QString ticket(TestClient &session) { return bidclerk::ticket(session); }
     // The sale line opened and the vehicle made pending, then put in bidding: the first refusal,
     // empty when every step was taken.
     QString putOnTheBlock(int inventoryId)
@@ -123,28 +90,10 @@ private:
 
     QString setStatus(int inventoryId, int status, int saleLine = 951)
     {
-        ParamList params;
-        params.add(QStringLiteral("NAUCTIONID"), qint64(961));
-        params.add(QStringLiteral("NSLID"), qint64(saleLine));
-        params.add(QStringLiteral("NINVENTORYID"), qint64(inventoryId));
-        params.add(QStringLiteral("NSTATUS"), qint64(status));
-        return m_clerk->call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.SETSALELINESTATUS"), params).error;
+        return bidclerk::setStatus(*m_clerk, 961, saleLine, inventoryId, status);
     }
     // A floor bid of the auctioneer's console through the application server: RRETVAL.
-    qint64 floorBid(double amount, int type)
-    {
-        ParamList params;
-        const QList<std::pair<QString, QVariant>> inputs = {
-            {QStringLiteral("NBIDDERID"), qint64(1)},      {QStringLiteral("NALIASID"), qint64(1)},
-            {QStringLiteral("NAUCTIONID"), qint64(961)},   {QStringLiteral("NINVENTORYID"), qint64(971)},
-            {QStringLiteral("NBIDAMT"), amount},           {QStringLiteral("NISBIDAGENT"), qint64(0)},
-            {QStringLiteral("NISINTERNAL"), qint64(3)},    {QStringLiteral("SLOGINTERNAL"), QString()},
-            {QStringLiteral("NVBID_TYPE"), qint64(type)}};
-        for (const auto &[name, value] : inputs)
-            params.add(name, value);
-        params.addNull(QStringLiteral("RRETVAL"), ParamType::Integer, ParamDirection::Output);
-        return m_clerk->call(QStringLiteral("QUENDRIX.PKG_PL_BIDDING.PL_PLACEBID"), params).values.asInteger("RRETVAL", -1);
-    }
+    qint64 floorBid(double amount, int type) { return bidclerk::floorBid(*m_clerk, 961, 971, amount, type); }
     // An internet bid through the bid server: the answer's Result, or -1 without an answer.
     qint64 internetBid(Follower &bidder, qint64 amount, qint64 maximum = 0)
     {
@@ -623,11 +572,13 @@ private Q_SLOTS:
         QCOMPARE(snapshot.asInteger("amt"), 2300);
         QCOMPARE(snapshot.asInteger("bidderid"), 1);
 
-        // Every connection of the bid server to the database ends, as at a restart of the database.
-        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity "
-                                            "WHERE datname = current_database() AND application_name LIKE 'zelto-bidserver%'"))
-                     .toInt(),
-                 2);
+        // Every connection of the bid server to the database ends, as at a restart of the database:
+        // the listener's and those of its database work (how many of these are open by now
+        // depends on what they were asked to do).
+        QVERIFY(m_db->value(QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity "
+                                           "WHERE datname = current_database() AND application_name LIKE 'zelto-bidserver%'"))
+                    .toInt()
+                >= 2);
         QCOMPARE(floorBid(2400, 2), 1);
         QVERIFY(QTest::qWaitFor([&] { return back->lastSeq() == last + 1; }, kHangMs));
         QCOMPARE(back->namedEvents().constLast().asInteger("amt"), 2400);
@@ -681,6 +632,37 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return client->answers.contains(id); }, kHangMs));
             QCOMPARE(client->answers.value(id).asInteger("Result"), 0);
         }
+    }
+
+    // A bidder's password login brings a ticket, with which he comes back without the password
+    // check (on any bid server): only his own login, only while he is an approved bidder, and
+    // only for twelve hours.
+    void bidderTicketsReplaceThePasswordOnReturn()
+    {
+        QVERIFY(m_clerk);
+        const std::unique_ptr<Follower> first = logIn(QStringLiteral("ann"), kBidderPassword);
+        QVERIFY(first && first->accepted);
+        const QString ticket = first->details.asString("Ticket");
+        QCOMPARE(ticket.size(), 48);
+        const auto back = [&](const QString &name, const QString &withTicket) {
+            const std::unique_ptr<Follower> client = logIn(name, QStringLiteral("not the password"), withTicket);
+            return client && client->accepted ? client->details.asInteger("BidderId") : qint64(0);
+        };
+        QCOMPARE(back(QStringLiteral("ANN"), ticket), 9111);
+        QCOMPARE(back(QStringLiteral("bob"), ticket), 0);
+        QCOMPARE(back(QStringLiteral("ann"), QString(48, QLatin1Char('0'))), 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE vb_billing_item SET approval_status = 3 WHERE pl_orgbox_id = 9111")));
+        QCOMPARE(back(QStringLiteral("ann"), ticket), 0);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE vb_billing_item SET approval_status = 2 WHERE pl_orgbox_id = 9111")));
+        QCOMPARE(back(QStringLiteral("ann"), ticket), 9111);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE bc_bidder_ticket SET expires = now() - interval '1 second'")));
+        QCOMPARE(back(QStringLiteral("ann"), ticket), 0);
+        // The tickets are kept as their hashes alone.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM bc_bidder_ticket WHERE encode(ticket_hash, 'hex') = '%1' "
+                                            "OR ticket_hash = convert_to('%1', 'UTF8')")
+                                 .arg(ticket))
+                     .toInt(),
+                 0);
     }
 
     // A login name the database would read only up to a NUL, or with blanks around it, is

@@ -2,12 +2,13 @@
 // administrator changes, tried as the sessions of the demo pools: the settings a clerk writes,
 // a vehicle of another pool in the pool's auction or payments, closed network vehicles changed
 // through the routines of the destination pool, combines that rewrite other pools' settings,
-// the money of paid and closed vehicles, web logins reset, and the steps routines take on a
-// clerk's behalf.
+// the money of paid and closed vehicles, tow papers the tow company took, web logins reset, and
+// the steps routines take on a clerk's behalf.
 #include "testdb.h"
 
 #include <memory>
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -28,6 +29,7 @@ private:
     std::unique_ptr<TestDb> m_db;
     QString m_function; // the test function m_db was cloned for
     int m_sessions = 0;
+    QHash<QString, QString> m_open; // pool, user and tier -> the connection of that session in m_db
 
     qint64 value(const QString &sql)
     {
@@ -46,9 +48,14 @@ private:
     }
 
     // A connection of the session role, registered as the user of the pool (a clerk or an
-    // administrator), as the server registers its sessions.
+    // administrator), as the server registers its sessions. One per user in each clone: a new
+    // backend costs more than most statements here (it reads the catalogue and compiles the
+    // triggers again).
     QSqlDatabase session(const QString &pool, const QString &user, bool admin)
     {
+        const QString key = pool + QLatin1Char('/') + user + (admin ? QLatin1String("/admin") : QLatin1String("/clerk"));
+        if (const auto open = m_open.constFind(key); open != m_open.cend())
+            return QSqlDatabase::database(*open);
         const int poolId = int(value(QStringLiteral("SELECT id FROM pl_pool WHERE code = '%1'").arg(pool)));
         QSqlDatabase c = m_db->openSession(QStringLiteral("holes-%1").arg(++m_sessions),
                                            admin ? QStringLiteral("zelto_session_admin") : QStringLiteral("zelto_session_user"),
@@ -61,7 +68,18 @@ private:
                     .arg(user)
                     .arg(poolId)
                     .arg(pool, admin ? QStringLiteral("true") : QStringLiteral("false")));
+        m_open.insert(key, c.connectionName());
         return c;
+    }
+
+    // Closes the sessions of the clone before it goes.
+    void closeSessions()
+    {
+        for (const QString &name : std::as_const(m_open)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+        m_open.clear();
     }
 
     // The database's error text for the statement, or empty when it ran.
@@ -77,6 +95,7 @@ private Q_SLOTS:
     void init()
     {
         if (!m_db || m_function != QLatin1String(QTest::currentTestFunction())) {
+            closeSessions();
             m_db.reset();
             m_function = QLatin1String(QTest::currentTestFunction());
             m_db = std::make_unique<TestDb>(TestDb::demoTemplate());
@@ -86,6 +105,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        closeSessions();
         m_db.reset();
     }
 
@@ -369,6 +389,29 @@ private Q_SLOTS:
         QVERIFY(error(clerk, QStringLiteral("SELECT pl_log_bid_edit(a, a) FROM pl_auction_inventory a WHERE a.id = %1").arg(row))
                     .contains(QLatin1String("trigger only")));
         QCOMPARE(value(lines), before + 1);
+    }
+
+    // The tow papers the tow company's delivery took stay its record: a clerk takes back only
+    // those not taken yet, and adds none as taken.
+    void takenTowPapersStay()
+    {
+        const qint64 car = value(QStringLiteral("SELECT min(id) FROM pl_inventory WHERE action_pending = 1 "
+                                                "AND pool_id = (SELECT id FROM pl_pool WHERE code = 'DEMO')"));
+        QVERIFY(run(QStringLiteral("INSERT INTO pl_inventory_files (inventory_id, file_type, processed, status) "
+                                   "VALUES (%1, 'PickupOrder', localtimestamp, 'delivered'), (%1, 'StickerSet', NULL, NULL)")
+                        .arg(car)));
+        const QSqlDatabase clerk = session(kDemo, QStringLiteral("clerk"), false);
+        const QString taken = error(clerk, QStringLiteral("INSERT INTO pl_inventory_files (inventory_id, file_type, processed) "
+                                                          "VALUES (%1, 'PickupOrder', localtimestamp)").arg(car));
+        QVERIFY2(taken.contains(QLatin1String("row-level security")), qPrintable(taken));
+        const QString removed = error(clerk, QStringLiteral("DELETE FROM pl_inventory_files WHERE inventory_id = %1").arg(car));
+        QVERIFY2(removed.isEmpty(), qPrintable(removed));
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(file_type, ',') FROM pl_inventory_files WHERE inventory_id = %1").arg(car))
+                     .toString(),
+                 QStringLiteral("PickupOrder"));
+        const QString added = error(clerk, QStringLiteral("INSERT INTO pl_inventory_files (inventory_id, file_type) VALUES (%1, 'StickerSet')")
+                                               .arg(car));
+        QVERIFY2(added.isEmpty(), qPrintable(added));
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.

@@ -9,6 +9,7 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -131,6 +132,9 @@ private:
     QMap<QString, QString> m_ownIds;    // placeholder -> the hostile pool's row
     QMap<QString, QString> m_fingerprints; // table -> its rows as the victim's clerk sees them
     QSet<QString> m_readable;              // the tables a clerk's session may read
+    // The write counts each connection had after its last case that ran: the counts include
+    // what a rolled-back savepoint wrote, so they are the next case's counts before it.
+    QHash<QString, QMap<QString, qint64>> m_lastCounts;
     QList<Case> m_cases;
     QString m_casesError;
 
@@ -414,7 +418,9 @@ private:
         Outcome outcome;
         QSqlQuery step(connection);
         step.exec(QStringLiteral("SAVEPOINT reach"));
-        const QMap<QString, qint64> before = writeCounts(connection);
+        const auto last = m_lastCounts.constFind(connection.connectionName());
+        const QMap<QString, qint64> before = last != m_lastCounts.cend() ? *last : writeCounts(connection);
+        m_lastCounts.remove(connection.connectionName());
         QSqlQuery q(connection);
         outcome.ran = q.exec(sql);
         if (outcome.ran) {
@@ -429,6 +435,7 @@ private:
                 if (it.value() != before.value(it.key()))
                     outcome.writes.insert(it.key(), it.value() - before.value(it.key()));
             }
+            m_lastCounts.insert(connection.connectionName(), after);
             const QMap<QString, QString> now = fingerprints(connection, who, outcome.writes.keys());
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
                 if (it.value() != m_fingerprints.value(it.key()))

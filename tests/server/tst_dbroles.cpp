@@ -160,6 +160,21 @@ private Q_SLOTS:
         QTest::newRow("login role writes nothing else") << auth << writeUser << false;
         QTest::newRow("login role writes no pool") << auth << QStringLiteral("UPDATE pl_pool SET name = 'x'") << false;
         QTest::newRow("login role clears ended identities") << auth << QStringLiteral("SELECT forget_ended_sessions()") << true;
+        // The bid servers tell each other their bidder counts through a function that sends
+        // nothing but such a count.
+        const QString tellCount = QStringLiteral("SELECT pkg_pl_bidding.tell_bidders('0abc 961 *=3,951+952=1')");
+        QTest::newRow("login role tells the other bid servers its bidders") << auth << tellCount << true;
+        QTest::newRow("login role notifies nobody directly") << auth << QStringLiteral("SELECT pg_notify('zelto_vb_users', 'x')") << false;
+        QTest::newRow("user tells no bidder count") << user << tellCount << false;
+        QTest::newRow("login role checks a bidder's ticket")
+            << auth << QStringLiteral("SELECT pkg_pl_bidding.bidder_ticket_login('x', 'y')") << true;
+        QTest::newRow("user checks no bidder's ticket") << user << QStringLiteral("SELECT pkg_pl_bidding.bidder_ticket_login('x', 'y')")
+                                                       << false;
+        QTest::newRow("user issues no bidder ticket") << user << QStringLiteral("SELECT pkg_pl_bidding.issue_bidder_ticket(1)") << false;
+        QTest::newRow("user reads no bidder ticket") << user << QStringLiteral("SELECT * FROM bc_bidder_ticket") << false;
+        const QString noteLogins = QStringLiteral("SELECT pkg_pl_bidding.note_bidder_logins('{}', '{}', '{}', '{}')");
+        QTest::newRow("login role notes bidders' logins") << auth << noteLogins << true;
+        QTest::newRow("user notes no bidder's login") << user << noteLogins << false;
     }
 
     void privileges()

@@ -190,6 +190,11 @@ QString TAstaClientSocket::RemoteAddress() const
     return m_socket->peerAddress().toString();
 }
 
+quint16 TAstaClientSocket::LocalPort() const
+{
+    return m_socket->localPort();
+}
+
 QSslCertificate TAstaClientSocket::PeerCertificate() const
 {
     return m_socket->peerCertificate();

@@ -99,6 +99,8 @@ public:
     QString RemoteAddress() const;
     // The certificate the server presented on this connection (null without TLS).
     QSslCertificate PeerCertificate() const;
+    // The local port of the connection (0 when none), which a balancer in between knows it by.
+    quint16 LocalPort() const;
     // The server's explanation of the last rejected login.
     QString LastLoginMessage() const { return m_loginMessage; }
     // Why the last login was refused: only a wrong user or password is final; a full server or

@@ -22,6 +22,27 @@ constexpr double kBarcodeTextHeight = 3.5; // mm under the bars for the value as
 constexpr int kMaxVariableDepth = 16;
 constexpr double kEpsilon = 1e-6;
 
+// One value an aggregate takes, read once however many totals it counts in.
+struct Addend
+{
+    Addend(const QVariant &value, double number)
+        : number(number)
+        , decimal(Decimal::holds(value))
+        , extreme(decimal ? value : QVariant(number))
+    {
+        const bool whole = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
+        if (decimal || whole)
+            amount = Money::fromVariant(value);
+    }
+
+    double number;
+    bool decimal;
+    // What MIN and MAX give back: a decimal as itself, anything else as its double.
+    QVariant extreme;
+    // The value as an amount when it is one exactly (a decimal or a whole number Money holds).
+    std::optional<Money> amount;
+};
+
 // The running values of one aggregate. Amounts (decimal cells) add up exactly: while every
 // value is an amount or a whole number, the sum is kept in Money and shows as a decimal; a value
 // beyond that (a float, a decimal of more than four places) carries the sum on in double.
@@ -37,30 +58,27 @@ struct Accumulator
     QVariant minValue;
     QVariant maxValue;
 
-    void add(const QVariant &value, double v)
+    void add(const Addend &a)
     {
-        const bool decimal = Decimal::holds(value);
-        if (count == 0 || v < min) {
-            min = v;
-            minValue = decimal ? value : QVariant(v);
+        if (count == 0 || a.number < min) {
+            min = a.number;
+            minValue = a.extreme;
         }
-        if (count == 0 || v > max) {
-            max = v;
-            maxValue = decimal ? value : QVariant(v);
+        if (count == 0 || a.number > max) {
+            max = a.number;
+            maxValue = a.extreme;
         }
-        sum += v;
+        sum += a.number;
         ++count;
         if (!exact)
             return;
-        const bool whole = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
-        const std::optional<Money> amount = decimal || whole ? Money::fromVariant(value) : std::nullopt;
-        if (!amount) {
+        if (!a.amount) {
             exact = false;
             return;
         }
-        decimals = decimals || decimal;
+        decimals = decimals || a.decimal;
         try {
-            exactSum += *amount;
+            exactSum += *a.amount;
         } catch (const EMoneyOverflow &) {
             exact = false;
         }
@@ -987,12 +1005,13 @@ private:
                     continue;
             }
             const size_t slot = size_t(n->slot);
-            m_reportAcc[slot].add(value, v);
-            m_pageAcc[slot].add(value, v);
+            const Addend addend(value, v);
+            m_reportAcc[slot].add(addend);
+            m_pageAcc[slot].add(addend);
             for (std::vector<Accumulator> &g : m_groupAcc)
-                g[slot].add(value, v);
+                g[slot].add(addend);
             for (CompiledBand *open : m_openData)
-                open->acc[slot].add(value, v);
+                open->acc[slot].add(addend);
         }
     }
 

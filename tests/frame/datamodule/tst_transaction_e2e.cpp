@@ -11,6 +11,7 @@
 #include "frame/datamodule/dataconnection.h"
 #include "modalwatcher.h"
 #include "testdatamodules.h"
+#include "sleepingstatements.h"
 #include "testdb.h"
 
 #include <QPushButton>
@@ -76,24 +77,15 @@ private:
 
     QString value(const QString &sql) { return m_db->value(sql).toString(); }
 
-    // The server dies once the statement in flight sleeps in the database, however long a loaded
-    // machine took to get it there, and comes back a little later.
+    // The server dies once the statement in flight sleeps in the database, and comes back a
+    // little later.
     void cutWhileSlow(int restartAfterMs = -1)
     {
-        auto *poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [this, poll, restartAfterMs] {
-            QSqlQuery sleeping(m_watch);
-            if (!sleeping.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity "
-                                              "WHERE datname = current_database() AND wait_event = 'PgSleep'"))
-                || !sleeping.next() || sleeping.value(0).toInt() == 0)
-                return;
-            poll->stop();
-            poll->deleteLater();
+        WhenStatementSleeps(this, m_watch, QStringLiteral("t_tx"), [this, restartAfterMs] {
             m_server->kill();
             if (restartAfterMs >= 0)
                 QTimer::singleShot(restartAfterMs, this, [this] { QVERIFY(m_server->restart()); });
         });
-        poll->start(20);
     }
 
 private Q_SLOTS:
@@ -106,22 +98,14 @@ private Q_SLOTS:
         QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("TXP"), QStringLiteral("clerk"), kPassword,
                                               QStringLiteral("Clerk"), true, &error) > 0,
                  qPrintable(error));
-        // Statements on the notes sleep while t_tx_slow has a row; the log's commit sleeps while
-        // it has a row of kind 'commit', so the server can die in the middle of either (the sleep
-        // runs with the owner's rights: sessions may not call it).
-        const QStringList setup{
+        // Statements on the notes sleep while t_tx_slow has a row of kind 'statement'; the log's
+        // commit while it has one of kind 'commit', so the server can die in the middle of either.
+        QStringList setup{
             "CREATE TABLE quendrix.t_tx_notes (id integer PRIMARY KEY, note varchar(40))",
             "CREATE TABLE quendrix.t_tx_log (note varchar(40))",
-            "CREATE TABLE quendrix.t_tx_slow (kind varchar(10))",
-            "CREATE FUNCTION quendrix.t_tx_sleep() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN "
-            "IF EXISTS (SELECT 1 FROM quendrix.t_tx_slow WHERE kind = TG_ARGV[0]) THEN PERFORM pg_sleep(1.5); END IF; "
-            "RETURN NULL; END $$",
-            "CREATE TRIGGER t_tx_notes_slow AFTER UPDATE ON quendrix.t_tx_notes FOR EACH ROW "
-            "EXECUTE FUNCTION quendrix.t_tx_sleep('statement')",
-            "CREATE CONSTRAINT TRIGGER t_tx_log_slow AFTER INSERT ON quendrix.t_tx_log DEFERRABLE INITIALLY DEFERRED "
-            "FOR EACH ROW EXECUTE FUNCTION quendrix.t_tx_sleep('commit')",
             "INSERT INTO quendrix.t_tx_notes VALUES (1, 'old')",
         };
+        setup += SleepingTriggersSql(QStringLiteral("t_tx"), QStringLiteral("t_tx_notes"), QStringLiteral("t_tx_log"));
         for (const QString &sql : setup)
             QVERIFY2(m_db->exec(sql), qPrintable(m_db->error()));
         m_watch = QSqlDatabase::cloneDatabase(m_db->connection(), QStringLiteral("tx_watch"));

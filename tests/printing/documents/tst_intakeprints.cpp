@@ -93,8 +93,11 @@ class TestIntakePrints : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
+        // Test mode keeps every test program's settings in one folder under HOME; the printer
+        // set-up this program clears would race with other programs running beside it.
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
+        QStandardPaths::setTestModeEnabled(true);
         const QString reports = m_dir.filePath(QStringLiteral("program/Shared/Reports"));
         QVERIFY(QDir().mkpath(reports));
         const QDir source(QStringLiteral(ZELTO_SHARED_LAYOUTS));
@@ -136,6 +139,8 @@ private Q_SLOTS:
             setting.Enabled = true;
             setting.write(key, QLatin1String(usage));
         }
+        // Read again, as a workstation set up earlier starts: its usages count as set up.
+        routing->LoadPrinterSettings(catalog, 4, QStringLiteral("DEMO"), QStringLiteral("Default"));
         SetPrinterRouting(std::move(routing));
     }
 

@@ -1,0 +1,549 @@
+#include "bidio.h"
+
+#include "bidfloors.h"
+#include "bidsettings.h"
+#include "common/messages.h"
+#include "common/payload.h"
+#include "common/protocolerror.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <openssl/err.h>
+
+#include <cerrno>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The sockets' BIO: send() and recv() instead of OpenSSL's write() and read(), which take the
+// file's position lock on every call and raise SIGPIPE on a connection the client closed. A
+// write per event and follower is most of the server's work.
+int sendBytes(BIO *bio, const char *data, int size)
+{
+    BIO_clear_retry_flags(bio);
+    const ssize_t sent = ::send(int(BIO_get_fd(bio, nullptr)), data, size_t(size), MSG_NOSIGNAL);
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        BIO_set_retry_write(bio);
+    return int(sent);
+}
+
+int receiveBytes(BIO *bio, char *data, int size)
+{
+    BIO_clear_retry_flags(bio);
+    const ssize_t received = ::recv(int(BIO_get_fd(bio, nullptr)), data, size_t(size), 0);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        BIO_set_retry_read(bio);
+    return int(received);
+}
+
+BIO_METHOD *socketMethod()
+{
+    static BIO_METHOD *method = [] {
+        BIO_METHOD *made = BIO_meth_new(BIO_TYPE_SOCKET, "zelto bid socket");
+        const BIO_METHOD *plain = BIO_s_socket();
+        BIO_meth_set_write(made, sendBytes);
+        BIO_meth_set_read(made, receiveBytes);
+        BIO_meth_set_ctrl(made, BIO_meth_get_ctrl(plain));
+        BIO_meth_set_create(made, BIO_meth_get_create(plain));
+        BIO_meth_set_destroy(made, BIO_meth_get_destroy(plain));
+        return made;
+    }();
+    return method;
+}
+
+SSL *newSsl(SSL_CTX *context, int fd)
+{
+    SSL *ssl = SSL_new(context);
+    BIO *bio = BIO_new(socketMethod());
+    BIO_set_fd(bio, fd, BIO_NOCLOSE);
+    SSL_set_bio(ssl, bio, bio);
+    SSL_set_accept_state(ssl);
+    return ssl;
+}
+
+} // namespace
+
+SSL_CTX *makeBidServerTls(const QString &certificatePath, const QString &keyPath, QString *error)
+{
+    SSL_CTX *context = SSL_CTX_new(TLS_server_method());
+    if (!context) {
+        *error = QStringLiteral("no TLS context");
+        return nullptr;
+    }
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
+    // Whole records in one read where the socket has them.
+    SSL_CTX_set_read_ahead(context, 1);
+    if (SSL_CTX_use_certificate_chain_file(context, QFile::encodeName(certificatePath).constData()) != 1) {
+        *error = QStringLiteral("no certificate in %1").arg(certificatePath);
+    } else if (SSL_CTX_use_PrivateKey_file(context, QFile::encodeName(keyPath).constData(), SSL_FILETYPE_PEM) != 1
+               || SSL_CTX_check_private_key(context) != 1) {
+        *error = QStringLiteral("%1 holds no private key of the certificate").arg(keyPath);
+    } else {
+        return context;
+    }
+    ERR_clear_error();
+    SSL_CTX_free(context);
+    return nullptr;
+}
+
+BidIoThread::BidIoThread(int index, const BidServerSettings &settings, SSL_CTX *tls, const BidFloors &floors, ReportSink reports)
+    : m_settings(settings)
+    , m_tls(tls)
+    , m_floors(floors)
+    , m_sink(std::move(reports))
+    , m_epoll(epoll_create1(EPOLL_CLOEXEC))
+    , m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (m_epoll < 0 || m_wake < 0)
+        qFatal("the bid server cannot make its I/O thread's descriptors");
+    setObjectName(QStringLiteral("bid-io-%1").arg(index + 1));
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.ptr = nullptr;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &wake);
+}
+
+BidIoThread::~BidIoThread()
+{
+    if (isRunning()) {
+        post(Command(Command::Kind::Stop));
+        wait();
+    }
+    for (BidLink *link : std::as_const(m_links)) {
+        release(link);
+        delete link;
+    }
+    ::close(m_wake);
+    ::close(m_epoll);
+}
+
+void BidIoThread::post(Command command)
+{
+    bool wake = false;
+    {
+        const QMutexLocker lock(&m_mutex);
+        wake = m_commands.empty();
+        m_commands.push_back(std::move(command));
+    }
+    if (wake)
+        eventfd_write(m_wake, 1);
+}
+
+void BidIoThread::adopt(BidLink *link)
+{
+    post(Command(Command::Kind::Adopt, link));
+}
+
+void BidIoThread::send(const QList<BidLink *> &links, const QByteArray &frames)
+{
+    Command command(Command::Kind::Send);
+    command.links = links;
+    command.bytes = frames;
+    post(std::move(command));
+}
+
+void BidIoThread::sendAndFinish(BidLink *link, const QByteArray &frame)
+{
+    Command command(Command::Kind::Finish, link);
+    command.bytes = frame;
+    post(std::move(command));
+}
+
+void BidIoThread::close(BidLink *link)
+{
+    post(Command(Command::Kind::Close, link));
+}
+
+void BidIoThread::setSession(BidLink *link, bool loggedIn, qint64 bidderId, int auctionId)
+{
+    Command command(Command::Kind::Session, link);
+    command.loggedIn = loggedIn;
+    command.bidderId = bidderId;
+    command.auctionId = auctionId;
+    post(std::move(command));
+}
+
+void BidIoThread::run()
+{
+    constexpr int kBatch = 256;
+    epoll_event events[kBatch];
+    while (!m_stopping) {
+        // With connections still to write, only a look at the sockets, no wait.
+        const int count = epoll_wait(m_epoll, events, kBatch, m_dirty.empty() ? -1 : 0);
+        for (int i = 0; i < count; ++i) {
+            if (!events[i].data.ptr) {
+                eventfd_t value = 0;
+                eventfd_read(m_wake, &value);
+                continue;
+            }
+            onEvents(static_cast<BidLink *>(events[i].data.ptr), events[i].events);
+        }
+        takeCommands();
+        for (int written = 0; written < kWritesPerTurn && !m_dirty.empty(); ++written) {
+            BidLink *link = m_dirty.front();
+            m_dirty.pop_front();
+            link->m_dirty = false;
+            flush(link);
+        }
+        if (!m_reports.isEmpty())
+            m_sink(std::exchange(m_reports, {}));
+    }
+}
+
+void BidIoThread::takeCommands()
+{
+    std::vector<Command> commands;
+    {
+        const QMutexLocker lock(&m_mutex);
+        commands.swap(m_commands);
+    }
+    for (Command &command : commands) {
+        BidLink *link = command.link;
+        switch (command.kind) {
+        case Command::Kind::Adopt:
+            open(link);
+            break;
+        case Command::Kind::Send:
+            for (BidLink *to : std::as_const(command.links))
+                queue(to, command.bytes);
+            break;
+        case Command::Kind::Finish:
+            queue(link, command.bytes);
+            link->m_finishing = true;
+            break;
+        case Command::Kind::Close:
+            release(link);
+            m_links.remove(link);
+            delete link;
+            break;
+        case Command::Kind::Session:
+            link->m_loggedIn = command.loggedIn;
+            link->m_bidderId = command.bidderId;
+            link->m_auctionId = command.auctionId;
+            break;
+        case Command::Kind::Stop:
+            m_stopping = true;
+            break;
+        }
+    }
+}
+
+void BidIoThread::open(BidLink *link)
+{
+    m_links.insert(link);
+    link->m_reader = std::make_unique<FrameReader>(m_settings.maxFrameBytes);
+    link->m_bidTokens = m_settings.bidBurst;
+    link->m_bidClock.start();
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP;
+    event.data.ptr = link;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, link->m_fd, &event);
+    if (link->m_behindBalancer) {
+        link->m_state = BidLink::State::Header;
+        return;
+    }
+    link->m_state = BidLink::State::Handshake;
+    if (m_tls)
+        link->m_ssl = newSsl(m_tls, link->m_fd);
+    else
+        link->m_state = BidLink::State::Open;
+}
+
+void BidIoThread::watch(BidLink *link, bool writable)
+{
+    if (link->m_wantsWrite == writable || link->m_fd < 0)
+        return;
+    link->m_wantsWrite = writable;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | (writable ? EPOLLOUT : 0u);
+    event.data.ptr = link;
+    epoll_ctl(m_epoll, EPOLL_CTL_MOD, link->m_fd, &event);
+}
+
+void BidIoThread::onEvents(BidLink *link, quint32 events)
+{
+    switch (link->m_state) {
+    case BidLink::State::Ended:
+        return;
+    case BidLink::State::Header:
+        readHeader(link);
+        return;
+    case BidLink::State::Handshake:
+        handshake(link);
+        return;
+    case BidLink::State::Open:
+        if (events & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP))
+            readFrames(link);
+        if (link->m_state == BidLink::State::Open && (events & EPOLLOUT))
+            flush(link);
+        return;
+    }
+}
+
+void BidIoThread::readHeader(BidLink *link)
+{
+    switch (link->m_header.readAvailable(link->m_fd)) {
+    case ProxyHeader::Status::NeedMore:
+        return;
+    case ProxyHeader::Status::Invalid:
+        end(link, QStringLiteral("no valid balancer header"));
+        return;
+    case ProxyHeader::Status::Complete:
+        break;
+    }
+    // The balancer's own connections (its health checks) carry no client's address: they end
+    // here, unlogged.
+    if (link->m_header.result().address.isEmpty()) {
+        end(link, QString());
+        return;
+    }
+    report(BidIoReport::Kind::Opened, link, link->m_header.result().address);
+    if (m_tls) {
+        link->m_state = BidLink::State::Handshake;
+        link->m_ssl = newSsl(m_tls, link->m_fd);
+        handshake(link);
+    } else {
+        link->m_state = BidLink::State::Open;
+        readFrames(link);
+    }
+}
+
+void BidIoThread::handshake(BidLink *link)
+{
+    const int result = SSL_do_handshake(link->m_ssl);
+    if (result == 1) {
+        link->m_state = BidLink::State::Open;
+        watch(link, false);
+        // Data that came with the end of the handshake, and frames queued meanwhile.
+        readFrames(link);
+        if (link->m_state == BidLink::State::Open)
+            flush(link);
+        return;
+    }
+    const int error = SSL_get_error(link->m_ssl, result);
+    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+        watch(link, error == SSL_ERROR_WANT_WRITE);
+        return;
+    }
+    ERR_clear_error();
+    end(link, QStringLiteral("TLS handshake failed"));
+}
+
+void BidIoThread::readFrames(BidLink *link)
+{
+    char buffer[16384];
+    bool closed = false;
+    for (;;) {
+        if (link->m_ssl) {
+            const int count = SSL_read(link->m_ssl, buffer, sizeof buffer);
+            if (count > 0) {
+                link->m_reader->append(QByteArrayView(buffer, count));
+                // What the socket still holds is reported again: a read that only learns it is
+                // empty would cost a system call per connection and wake.
+                if (!SSL_has_pending(link->m_ssl))
+                    break;
+                continue;
+            }
+            const int error = SSL_get_error(link->m_ssl, count);
+            if (error == SSL_ERROR_WANT_READ)
+                break;
+            if (error == SSL_ERROR_WANT_WRITE) {
+                watch(link, true);
+                break;
+            }
+            ERR_clear_error();
+            closed = true;
+            break;
+        }
+        const ssize_t count = ::recv(link->m_fd, buffer, sizeof buffer, 0);
+        if (count > 0) {
+            link->m_reader->append(QByteArrayView(buffer, size_t(count)));
+            if (count < ssize_t(sizeof buffer))
+                break;
+            continue;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            break;
+        closed = true;
+        break;
+    }
+    // The frames that came go to the session, also those before a bad one or the end.
+    QString error;
+    try {
+        while (const std::optional<Frame> frame = link->m_reader->next()) {
+            if (answerHere(link, *frame))
+                continue;
+            if (m_reports.isEmpty() || m_reports.constLast().kind != BidIoReport::Kind::Frames || m_reports.constLast().id != link->m_id)
+                report(BidIoReport::Kind::Frames, link);
+            m_reports.last().frames.append(*frame);
+        }
+    } catch (const ProtocolError &problem) {
+        error = QStringLiteral("bad frame: ") + problem.message();
+    }
+    if (!error.isEmpty())
+        end(link, error);
+    else if (closed)
+        end(link, QString());
+}
+
+bool BidIoThread::takeBidToken(BidLink *link)
+{
+    link->m_bidTokens = qMin<double>(m_settings.bidBurst,
+                                     link->m_bidTokens + double(link->m_bidClock.restart()) / 1000.0 * m_settings.bidsPerSecond);
+    if (link->m_bidTokens < 1)
+        return false;
+    link->m_bidTokens -= 1;
+    return true;
+}
+
+bool BidIoThread::answerHere(BidLink *link, const Frame &frame)
+{
+    // Nothing is answered before the login; what is not for here goes to the session as it came.
+    if (!link->m_loggedIn || (frame.kind != FrameKind::Request && frame.kind != FrameKind::CodedParamList))
+        return false;
+    try {
+        const CodedParams list = CodedParams::decode(serverUnwrapIncoming(frame.body));
+        if (frame.kind == FrameKind::CodedParamList) {
+            if (list.number == Msg::BidHeartbeat) {
+                ParamList answer;
+                answer.add(QStringLiteral("dummy"), qint64(1));
+                const QByteArray body = serverWrapOutgoing(CodedParams{Msg::BidHeartbeat, answer}.encode(), EncryptionNone, false, {});
+                queue(link, Frame{FrameKind::CodedParamList, 0, body}.encode());
+                return true;
+            }
+            // A new registration: the bids after it wait for the session's word on the auction.
+            if (list.number == Msg::BidRegister)
+                link->m_auctionId = 0;
+            return false;
+        }
+        if (list.number != Msg::PlaceBid || link->m_bidderId <= 0)
+            return false;
+        QString refusal;
+        if (!takeBidToken(link)) {
+            refusal = QStringLiteral("Too many bids");
+        } else if (link->m_auctionId > 0) {
+            const qint64 amount = list.params.asInteger("amt", -1);
+            const qint64 inventoryId = list.params.asInteger("inventory_id", 0);
+            if (amount > 0 && inventoryId > 0)
+                refusal = m_floors.refusal(link->m_auctionId, inventoryId, link->m_bidderId, amount);
+        }
+        if (refusal.isEmpty())
+            return false;
+        ParamList answer;
+        answer.add(QStringLiteral("Result"), qint64(0));
+        answer.add(QStringLiteral("Message"), refusal);
+        const QByteArray body = serverWrapOutgoing(CodedParams{list.number, answer}.encode(), EncryptionNone, false, {});
+        queue(link, Frame{FrameKind::Answer, frame.requestId, body}.encode());
+        return true;
+    } catch (const ProtocolError &) {
+        // The session closes the connection for it, after the frames before it.
+        return false;
+    }
+}
+
+void BidIoThread::queue(BidLink *link, const QByteArray &frames)
+{
+    if (link->m_state == BidLink::State::Ended || frames.isEmpty())
+        return;
+    // What is still unsent from before decides, so that one large batch (a catch-up after the
+    // database was away) drops nobody who keeps reading.
+    if (link->m_out.size() - link->m_outPos > m_settings.maxQueueBytes) {
+        end(link, QStringLiteral("too slow to take its events"));
+        return;
+    }
+    if (link->m_outPos > 0 && link->m_outPos >= link->m_out.size() / 2) {
+        link->m_out.remove(0, link->m_outPos);
+        link->m_outPos = 0;
+    }
+    link->m_out += frames;
+    if (!link->m_dirty) {
+        link->m_dirty = true;
+        m_dirty.push_back(link);
+    }
+}
+
+void BidIoThread::flush(BidLink *link)
+{
+    if (link->m_state != BidLink::State::Open)
+        return;
+    while (link->m_outPos < link->m_out.size()) {
+        const char *data = link->m_out.constData() + link->m_outPos;
+        const qsizetype size = link->m_out.size() - link->m_outPos;
+        qsizetype written = 0;
+        if (link->m_ssl) {
+            const int count = SSL_write(link->m_ssl, data, int(qMin<qsizetype>(size, INT_MAX)));
+            if (count <= 0) {
+                const int error = SSL_get_error(link->m_ssl, count);
+                if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ) {
+                    watch(link, error == SSL_ERROR_WANT_WRITE);
+                    return;
+                }
+                ERR_clear_error();
+                end(link, QStringLiteral("the connection broke"));
+                return;
+            }
+            written = count;
+        } else {
+            const ssize_t sent = ::send(link->m_fd, data, size_t(size), MSG_NOSIGNAL);
+            if (sent < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+                    watch(link, true);
+                    return;
+                }
+                end(link, QStringLiteral("the connection broke"));
+                return;
+            }
+            written = sent;
+        }
+        link->m_outPos += written;
+    }
+    link->m_out.clear();
+    link->m_outPos = 0;
+    watch(link, false);
+    if (link->m_finishing) {
+        link->m_finishing = false;
+        if (link->m_ssl)
+            SSL_shutdown(link->m_ssl);
+        // The client reads the last frame and closes; its end is reported then.
+        ::shutdown(link->m_fd, SHUT_WR);
+    }
+}
+
+void BidIoThread::end(BidLink *link, const QString &reason)
+{
+    if (link->m_state == BidLink::State::Ended)
+        return;
+    release(link);
+    report(BidIoReport::Kind::Ended, link, reason);
+}
+
+void BidIoThread::release(BidLink *link)
+{
+    link->m_state = BidLink::State::Ended;
+    if (link->m_dirty) {
+        link->m_dirty = false;
+        m_dirty.erase(std::remove(m_dirty.begin(), m_dirty.end(), link), m_dirty.end());
+    }
+    if (link->m_ssl) {
+        SSL_free(link->m_ssl);
+        link->m_ssl = nullptr;
+    }
+    if (link->m_fd >= 0) {
+        epoll_ctl(m_epoll, EPOLL_CTL_DEL, link->m_fd, nullptr);
+        ::close(link->m_fd);
+        link->m_fd = -1;
+    }
+    link->m_out.clear();
+    link->m_outPos = 0;
+}
+
+void BidIoThread::report(BidIoReport::Kind kind, BidLink *link, const QString &text)
+{
+    m_reports.append({kind, link->m_id, text, {}});
+}

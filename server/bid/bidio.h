@@ -1,0 +1,153 @@
+#pragma once
+
+#include "common/frame.h"
+#include "proxyheader.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QThread>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include <openssl/ssl.h>
+
+class BidFloors;
+struct BidServerSettings;
+
+// The server side of TLS for the bid server's own sockets, from a PEM certificate chain and its
+// private key; null with *error when they cannot be used.
+SSL_CTX *makeBidServerTls(const QString &certificatePath, const QString &keyPath, QString *error);
+
+// What an I/O thread tells the server's event thread about one connection.
+struct BidIoReport
+{
+    enum class Kind { Opened, Frames, Ended };
+    Kind kind = Kind::Frames;
+    quint64 id = 0;
+    QString text; // Opened: the client's address; Ended: why (empty: the client closed)
+    QList<Frame> frames;
+};
+
+// One client's socket, in the hands of one I/O thread from adopt() until close(): only that
+// thread touches it. The event thread keeps the pointer as a name for it and never uses it
+// after close().
+class BidLink
+{
+public:
+    BidLink(quint64 id, int fd, bool behindBalancer)
+        : m_id(id)
+        , m_fd(fd)
+        , m_behindBalancer(behindBalancer)
+    {
+    }
+    quint64 id() const { return m_id; }
+
+private:
+    friend class BidIoThread;
+    enum class State { Header, Handshake, Open, Ended };
+
+    quint64 m_id;
+    int m_fd;
+    bool m_behindBalancer;
+    State m_state = State::Handshake;
+    SSL *m_ssl = nullptr;
+    ProxyHeader m_header;
+    std::unique_ptr<FrameReader> m_reader;
+    QByteArray m_out; // plain bytes to write, from m_outPos on
+    qsizetype m_outPos = 0;
+    bool m_wantsWrite = false;
+    bool m_dirty = false;
+    bool m_finishing = false;
+    // What its session has said: logged in, the bidder (else 0) and the auction it follows.
+    bool m_loggedIn = false;
+    qint64 m_bidderId = 0;
+    int m_auctionId = 0;
+    double m_bidTokens = 0;
+    QElapsedTimer m_bidClock;
+};
+
+// One I/O thread of the bid server: its connections in one epoll set, TLS through OpenSSL over
+// non-blocking sockets. Each time it wakes it reads what came (heartbeats, and bids below the
+// next amount, are answered here; the rest goes to the event thread), takes what the event
+// thread left for it, and writes everything waiting for a connection in one write: the writes
+// follow the pace of the thread, not the number of events. It writes a few dozen connections
+// at a time and reads in between, so the bids of the first followers to see an event are taken
+// while the others still get it.
+class BidIoThread : public QThread
+{
+public:
+    // Called in this thread with what happened since the last call; the receiver passes it on.
+    using ReportSink = std::function<void(QList<BidIoReport> reports)>;
+
+    BidIoThread(int index, const BidServerSettings &settings, SSL_CTX *tls, const BidFloors &floors, ReportSink reports);
+    ~BidIoThread() override;
+
+    // From the event thread; each takes effect in the order called.
+    void adopt(BidLink *link);
+    void send(const QList<BidLink *> &links, const QByteArray &frames);
+    void send(BidLink *link, const QByteArray &frames) { send(QList<BidLink *>{link}, frames); }
+    // A last frame, then the connection closes (a refused login).
+    void sendAndFinish(BidLink *link, const QByteArray &frame);
+    // Ends the connection at once and deletes the link.
+    void close(BidLink *link);
+    void setSession(BidLink *link, bool loggedIn, qint64 bidderId, int auctionId);
+
+    // Connections written before the thread looks at its sockets again.
+    static constexpr int kWritesPerTurn = 64;
+
+protected:
+    void run() override;
+
+private:
+    struct Command
+    {
+        enum class Kind { Adopt, Send, Finish, Close, Session, Stop };
+        explicit Command(Kind what, BidLink *to = nullptr)
+            : kind(what)
+            , link(to)
+        {
+        }
+        Kind kind;
+        BidLink *link = nullptr;
+        QList<BidLink *> links;
+        QByteArray bytes;
+        bool loggedIn = false;
+        qint64 bidderId = 0;
+        int auctionId = 0;
+    };
+    void post(Command command);
+    void takeCommands();
+    void open(BidLink *link);
+    void onEvents(BidLink *link, quint32 events);
+    void readHeader(BidLink *link);
+    void handshake(BidLink *link);
+    void readFrames(BidLink *link);
+    bool answerHere(BidLink *link, const Frame &frame);
+    bool takeBidToken(BidLink *link);
+    void queue(BidLink *link, const QByteArray &frames);
+    void flush(BidLink *link);
+    void watch(BidLink *link, bool writable);
+    void end(BidLink *link, const QString &reason);
+    void release(BidLink *link);
+    void report(BidIoReport::Kind kind, BidLink *link, const QString &text = {});
+
+    const BidServerSettings &m_settings;
+    SSL_CTX *m_tls;
+    const BidFloors &m_floors;
+    ReportSink m_sink;
+    int m_epoll = -1;
+    int m_wake = -1;
+    bool m_stopping = false;
+    QMutex m_mutex;
+    std::vector<Command> m_commands;
+    // The thread's own.
+    QSet<BidLink *> m_links;
+    std::deque<BidLink *> m_dirty;
+    QList<BidIoReport> m_reports;
+};

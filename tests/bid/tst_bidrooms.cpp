@@ -1,0 +1,281 @@
+// The bid server's rooms without sockets or database: which followers an event of a lane
+// reaches, the UserCount each of them is told, joining with a snapshot that is ahead of or behind
+// the events sent, and events that come out of order or must be read again.
+#include "bidpeers.h"
+#include "bidrooms.h"
+#include "common/frame.h"
+#include "common/messages.h"
+#include "common/payload.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct FakeMember : BidRooms::Member
+{
+    explicit FakeMember(bool bidder)
+        : bidder(bidder)
+    {
+    }
+    bool countsAsBidder() const override { return bidder; }
+    bool bidder;
+    QList<ParamList> events;     // every 2210 received, in order
+    int pieces = 0;               // how many sends they came in
+
+    QList<qint64> seqs(bool withSnapshots = false) const
+    {
+        QList<qint64> numbers;
+        for (const ParamList &event : events) {
+            const QString name = event.asString("MsgName");
+            if (!name.isEmpty() && (withSnapshots || name != QLatin1String("SNAPSHOT")))
+                numbers.append(event.asInteger("EventSeq"));
+        }
+        return numbers;
+    }
+};
+
+QJsonObject laneEvent(int lane, const QString &name = QStringLiteral("BID"))
+{
+    return {{QStringLiteral("MsgName"), name}, {QStringLiteral("auction_id"), 961}, {QStringLiteral("sale_line_id"), lane}};
+}
+
+// Rooms whose sends land in the members and whose reads are noted for the test to answer.
+struct Fixture
+{
+    std::unique_ptr<BidRooms> rooms;
+    QList<std::pair<int, qint64>> reads;
+    int countChanges = 0;
+    QList<BidRooms::Member *> rejoined;
+
+    Fixture()
+    {
+        BidRooms::Hooks hooks;
+        hooks.send = [](const QList<BidRooms::Member *> &members, const QByteArray &frames) {
+            for (BidRooms::Member *member : members) {
+                auto *fake = static_cast<FakeMember *>(member);
+                ++fake->pieces;
+                FrameReader reader;
+                reader.append(frames);
+                while (const std::optional<Frame> frame = reader.next()) {
+                    const CodedParams list = CodedParams::decode(unwrapIncoming(frame->body, EncryptionNone, {}));
+                    if (list.number == Msg::BidUpdate)
+                        fake->events.append(list.params);
+                }
+            }
+        };
+        hooks.read = [this](int auctionId, qint64 afterSeq) { reads.append({auctionId, afterSeq}); };
+        hooks.countsChanged = [this] { ++countChanges; };
+        hooks.rejoin = [this](BidRooms::Member *member) { rejoined.append(member); };
+        rooms = std::make_unique<BidRooms>(std::move(hooks));
+    }
+    void take(qint64 seq, const QJsonObject &params) { rooms->takeEvent(961, seq, params); }
+};
+
+BidRooms::Lanes lanes(std::initializer_list<int> ids)
+{
+    return BidRooms::Lanes(ids);
+}
+
+} // namespace
+
+class TestBidRooms : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parseLanes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QList<int>>("lanes");
+        QTest::newRow("none: every lane") << QString() << true << QList<int>{};
+        QTest::newRow("one") << QStringLiteral("951") << true << QList<int>{951};
+        QTest::newRow("sorted, repeats once") << QStringLiteral(" 952,951 ,952") << true << QList<int>{951, 952};
+        QTest::newRow("not a number") << QStringLiteral("951,x") << false << QList<int>{};
+        QTest::newRow("zero") << QStringLiteral("0") << false << QList<int>{};
+        QTest::newRow("negative") << QStringLiteral("-951") << false << QList<int>{};
+        QStringList many;
+        for (int i = 1; i <= BidRooms::kMaxLanes + 1; ++i)
+            many.append(QString::number(i));
+        QTest::newRow("too many") << many.join(QLatin1Char(',')) << false << QList<int>{};
+    }
+    void parseLanes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(QList<int>, lanes);
+        BidRooms::Lanes parsed;
+        QCOMPARE(BidRooms::parseLanes(text, &parsed), valid);
+        if (valid)
+            QCOMPARE(parsed, lanes);
+    }
+
+    // A lane's events reach its followers and those of the whole auction; an event of no lane
+    // and a lane opening or closing reach everybody; each in the auction's order, once.
+    void eventsReachTheirLanesFollowers()
+    {
+        Fixture f;
+        FakeMember consoleA(false), bidderA(true), bidderB(true), everything(true), both(true);
+        QCOMPARE(f.rooms->join(&consoleA, 961, lanes({951}), 0, {}), BidRooms::Joined::Now);
+        QCOMPARE(f.rooms->join(&bidderA, 961, lanes({951}), 0, {}), BidRooms::Joined::Now);
+        QCOMPARE(f.rooms->join(&bidderB, 961, lanes({952}), 0, {}), BidRooms::Joined::Now);
+        QCOMPARE(f.rooms->join(&everything, 961, {}, 0, {}), BidRooms::Joined::Now);
+        QCOMPARE(f.rooms->join(&both, 961, lanes({951, 952}), 0, {}), BidRooms::Joined::Now);
+        const QList<QJsonObject> events{laneEvent(951), laneEvent(952), laneEvent(0, QStringLiteral("MSG")),
+                                        laneEvent(953, QStringLiteral("SALE_LINE_OPEN")), laneEvent(953),
+                                        laneEvent(952, QStringLiteral("SALE_LINE_CLOSED")), laneEvent(951)};
+        for (int i = 0; i < events.size(); ++i)
+            f.take(i + 1, events.at(i));
+        f.rooms->flush();
+        QCOMPARE(consoleA.seqs(), (QList<qint64>{1, 3, 4, 6, 7}));
+        QCOMPARE(bidderA.seqs(), (QList<qint64>{1, 3, 4, 6, 7}));
+        QCOMPARE(bidderB.seqs(), (QList<qint64>{2, 3, 4, 6}));
+        QCOMPARE(everything.seqs(), (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(both.seqs(), (QList<qint64>{1, 2, 3, 4, 6, 7}));
+        // The events that came together went out as one piece (after the snapshot's).
+        QCOMPARE(everything.pieces, 2);
+        QVERIFY(f.reads.isEmpty());
+    }
+
+    // UserCount: the internet bidders following any lane the member follows, here and on the
+    // other servers; consoles are not counted.
+    void userCountPerLane()
+    {
+        Fixture f;
+        FakeMember console(false), a1(true), a2(true), b1(true), all(true);
+        f.rooms->join(&console, 961, lanes({951}), 0, {});
+        f.rooms->join(&a1, 961, lanes({951}), 0, {});
+        f.rooms->join(&a2, 961, lanes({951}), 0, {});
+        f.rooms->join(&b1, 961, lanes({952}), 0, {});
+        f.rooms->join(&all, 961, {}, 0, {});
+        const struct
+        {
+            BidRooms::Lanes lanes;
+            int count;
+        } cases[] = {{lanes({951}), 3}, {lanes({952}), 2}, {lanes({953}), 1}, {{}, 4}, {lanes({951, 952}), 4}};
+        for (const auto &[asked, count] : cases)
+            QCOMPARE(f.rooms->userCount(961, asked), count);
+        // Another server's bidders of lane 952 and of every lane.
+        QHash<int, QHash<BidRooms::Lanes, int>> peers;
+        peers[961].insert(lanes({952}), 5);
+        peers[961].insert({}, 1);
+        f.rooms->setPeerBidders(peers);
+        QCOMPARE(f.rooms->userCount(961, lanes({951})), 4);
+        QCOMPARE(f.rooms->userCount(961, lanes({952})), 8);
+        f.take(1, laneEvent(951));
+        f.rooms->flush();
+        QCOMPARE(console.events.constLast().asInteger("UserCount"), 4);
+        QCOMPARE(all.events.constLast().asInteger("UserCount"), 10);
+        // A count change alone reaches the rooms whose count changed.
+        f.rooms->sendCounts();
+        QCOMPARE(b1.events.constLast().asInteger("UserCount"), 8);
+        a2.events.clear();
+        b1.events.clear();
+        const int changes = f.countChanges;
+        f.rooms->leave(&a1);
+        QVERIFY(f.countChanges > changes);
+        f.rooms->sendCounts();
+        QCOMPARE(a2.events.size(), 1);
+        QCOMPARE(a2.events.constFirst().asString("MsgName"), QString());
+        QCOMPARE(a2.events.constFirst().asInteger("UserCount"), 3);
+        QCOMPARE(a2.events.constFirst().asInteger("sale_line_id"), 951);
+        QVERIFY(b1.events.isEmpty());
+    }
+
+    // A member joins with a snapshot read at some event number: behind what was sent it gets
+    // the events since from those kept, ahead of it it waits for them; either way every
+    // event once, in order. A snapshot older than the events kept is read again.
+    void joinWithTheSnapshotsNumber()
+    {
+        Fixture f;
+        FakeMember first(true), behind(true), ahead(true), late(true);
+        f.rooms->join(&first, 961, {}, 10, {});
+        for (qint64 seq = 11; seq <= 15; ++seq)
+            f.take(seq, laneEvent(951));
+        f.rooms->flush();
+        QCOMPARE(f.rooms->join(&behind, 961, {}, 12, {laneEvent(951, QStringLiteral("SNAPSHOT"))}), BidRooms::Joined::Now);
+        QCOMPARE(behind.seqs(true), (QList<qint64>{12, 13, 14, 15}));
+        QCOMPARE(behind.events.constFirst().asString("MsgName"), QStringLiteral("SNAPSHOT"));
+        QCOMPARE(f.rooms->join(&ahead, 961, {}, 17, {}), BidRooms::Joined::Waiting);
+        QVERIFY(ahead.events.isEmpty());
+        QCOMPARE(f.reads.constLast(), (std::pair<int, qint64>{961, 15}));
+        f.rooms->eventsRead(961, 15, {{16, laneEvent(951)}, {17, laneEvent(951)}, {18, laneEvent(951)}}, false, false);
+        QCOMPARE(ahead.seqs(true), (QList<qint64>{17, 18}));
+        QCOMPARE(first.seqs(), (QList<qint64>{11, 12, 13, 14, 15, 16, 17, 18}));
+        for (qint64 seq = 19; seq < 19 + BidRooms::kRecentEvents; ++seq)
+            f.take(seq, laneEvent(951));
+        f.rooms->flush();
+        QCOMPARE(f.rooms->join(&late, 961, {}, 17, {}), BidRooms::Joined::TooOld);
+        QVERIFY(late.events.isEmpty());
+        QVERIFY(!f.rooms->isFollowing(&late));
+    }
+
+    // An event that comes out of order waits while the missing ones are read; events that come
+    // during the read join after them; a failed read is asked again at the next turn.
+    void gapsAreReadInTheirPlace()
+    {
+        Fixture f;
+        FakeMember member(true);
+        f.rooms->join(&member, 961, {}, 0, {});
+        f.take(1, laneEvent(951));
+        f.take(3, laneEvent(951));
+        f.rooms->flush();
+        QCOMPARE(member.seqs(), (QList<qint64>{1}));
+        QCOMPARE(f.reads, (QList<std::pair<int, qint64>>{{961, 1}}));
+        f.take(4, laneEvent(951));
+        f.rooms->flush();
+        QCOMPARE(f.reads.size(), 1); // one read at a time
+        f.rooms->eventsRead(961, 1, {}, false, true);
+        f.rooms->flush();
+        QCOMPARE(f.reads.size(), 2);
+        f.take(5, laneEvent(951));
+        f.rooms->eventsRead(961, 1, {{2, laneEvent(951)}, {3, laneEvent(951)}}, false, false);
+        QCOMPARE(member.seqs(), (QList<qint64>{1, 2, 3, 4, 5}));
+        // A notification that only names the auction: what came after is read.
+        f.rooms->markStale(961);
+        f.rooms->flush();
+        QCOMPARE(f.reads.constLast(), (std::pair<int, qint64>{961, 5}));
+        f.rooms->eventsRead(961, 5, {}, false, false);
+        f.take(6, laneEvent(951));
+        f.rooms->flush();
+        QCOMPARE(member.seqs(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    }
+
+    void peersCountsComeAndGo()
+    {
+        BidPeers here;
+        BidPeers there;
+        QHash<int, QHash<BidRooms::Lanes, int>> bidders;
+        bidders[961].insert(lanes({951}), 3);
+        bidders[961].insert(lanes({951, 952}), 1);
+        bidders[962].insert({}, 2);
+        QStringList told = there.announce(bidders);
+        QCOMPARE(told.size(), 2);
+        for (const QString &payload : std::as_const(told))
+            QVERIFY(here.take(payload.toLatin1(), 1000));
+        QCOMPARE(here.bidders(), bidders);
+        // Its own payloads and malformed ones are not taken.
+        for (const QByteArray &payload : {here.announce(bidders).constFirst().toLatin1(), QByteArray("x 961"),
+                                          QByteArray("abc 961 951=x"), QByteArray("abc 0 *=1"), QByteArray("abc 961 951+0=1")})
+            QVERIFY2(!here.take(payload, 1000), payload.constData());
+        // Bidders of 962 all gone: told once with none.
+        bidders.remove(962);
+        told = there.announce(bidders);
+        QCOMPARE(told.size(), 2);
+        for (const QString &payload : std::as_const(told))
+            QVERIFY(here.take(payload.toLatin1(), 2000));
+        QVERIFY(!here.bidders().contains(962));
+        QCOMPARE(there.announce(bidders).size(), 1);
+        // A server not heard from in time counts no longer.
+        QVERIFY(!here.expire(2000 + BidPeers::kExpireMs));
+        QVERIFY(here.expire(2001 + BidPeers::kExpireMs));
+        QVERIFY(here.bidders().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBidRooms)
+#include "tst_bidrooms.moc"

@@ -1,0 +1,379 @@
+// Two zelto-bidserver processes behind one HAProxy address, the clients spread over them: every
+// follower gets the events of the lanes it follows, and only those, in the auction's order
+// whichever server it is on; the bidder count covers both servers; one server killed in the
+// middle of a lane, its clients come back through the other, and every bid they were told was
+// taken is in the bid history once.
+#include "appserverprocess.h"
+#include "balancerprocess.h"
+#include "bidclerk.h"
+#include "bidfollower.h"
+#include "bidserverprocess.h"
+#include "common/messages.h"
+#include "testclient.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Pw-for-bid-tests");
+const QString kBidderPassword = QStringLiteral("Bidder-pw-1");
+constexpr int kAuction = 961;
+constexpr int kLaneA = 951; // vehicles 971, 972
+constexpr int kLaneB = 952; // vehicle 973
+
+struct Client : BidFollower
+{
+    using BidFollower::BidFollower;
+    QString name;
+    QList<int> lanes;
+};
+
+} // namespace
+
+class TestBidServersE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppServerProcess> m_app;
+    std::vector<std::unique_ptr<BidServerProcess>> m_servers;
+    std::unique_ptr<BalancerProcess> m_balancer;
+    std::unique_ptr<TestClient> m_clerk;
+    QList<QSslCertificate> m_certificate;
+
+    // Connects through the balancer, logs in and follows the lanes (none: all of them).
+    std::unique_ptr<Client> follow(const QString &name, const QString &password, const QList<int> &lanes)
+    {
+        auto client = std::make_unique<Client>(m_certificate);
+        client->name = name;
+        client->lanes = lanes;
+        client->client.connectToServer(QStringLiteral("127.0.0.1"), m_balancer->port());
+        if (!QTest::qWaitFor([&] { return client->connected || client->disconnected; }, kHangMs) || !client->connected)
+            return nullptr;
+        client->client.login(name, password);
+        if (!QTest::qWaitFor([&] { return client->verdicts > 0 || client->disconnected; }, kHangMs) || !client->accepted)
+            return nullptr;
+        client->client.registerFor(kAuction, lanes);
+        if (!QTest::qWaitFor([&] { return !client->registrations.isEmpty() && !client->events.isEmpty(); }, kHangMs))
+            return nullptr;
+        return client;
+    }
+    QString ticket() { return bidclerk::ticket(*m_clerk); }
+    QString setStatus(int saleLine, int inventoryId, int status) { return bidclerk::setStatus(*m_clerk, kAuction, saleLine, inventoryId, status); }
+    QString openLine(int saleLine, int inventoryId)
+    {
+        for (const auto &[vehicle, status] : {std::pair{0, 9}, std::pair{inventoryId, 1}, std::pair{inventoryId, 2}}) {
+            if (const QString refusal = setStatus(saleLine, vehicle, status); !refusal.isEmpty())
+                return refusal;
+        }
+        return QString();
+    }
+    qint64 floorBid(int inventoryId, double amount) { return bidclerk::floorBid(*m_clerk, kAuction, inventoryId, amount, 2); }
+    qint64 lastSeq() { return m_db->value(QStringLiteral("SELECT pkg_pl_bidding.last_event(%1)").arg(kAuction)).toLongLong(); }
+    // The auction's events after first that reach a follower of these lanes, from the database.
+    QList<qint64> expectedSeqs(qint64 first, const QList<int> &lanes)
+    {
+        QString filter;
+        if (!lanes.isEmpty()) {
+            QStringList ids{QStringLiteral("0")};
+            for (const int lane : lanes)
+                ids.append(QString::number(lane));
+            filter = QStringLiteral(" AND (coalesce(sale_line_id, 0) IN (%1) OR msg_name IN ('SALE_LINE_OPEN', 'SALE_LINE_CLOSED'))")
+                         .arg(ids.join(QLatin1Char(',')));
+        }
+        const QString list = m_db->value(QStringLiteral("SELECT string_agg(event_seq::text, ',' ORDER BY event_seq) FROM pl_vb_event "
+                                                         "WHERE auction_id = %1 AND event_seq > %2%3")
+                                              .arg(kAuction)
+                                              .arg(first)
+                                              .arg(filter))
+                                 .toString();
+        QList<qint64> seqs;
+        for (const QString &seq : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            seqs.append(seq.toLongLong());
+        return seqs;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            QSKIP(qPrintable(m_db->error()));
+        QFile fixture(QStringLiteral(BID_FIXTURE));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
+        // Six more bidders of pool 91's buyer domain (b1..b6), and a vehicle on lane B.
+        QVERIFY2(m_db->exec(QStringLiteral(
+                     "INSERT INTO pl_login_info (id, domain_id, login_name, must_change_password) "
+                     "SELECT 9120 + n, 901, 'b' || n, 0 FROM generate_series(1, 6) n; "
+                     "INSERT INTO pl_login_secret (login_info_id, password_hash) SELECT 9120 + n, 'x' FROM generate_series(1, 6) n; "
+                     "INSERT INTO pl_orgbox (id, company_id, type, name, login_info_id) "
+                     "SELECT 9120 + n, 9101, 6, 'Bidder ' || n, 9120 + n FROM generate_series(1, 6) n; "
+                     "INSERT INTO vb_billing_item (pl_orgbox_id, enabled, approval_status) SELECT 9120 + n, 1, 2 FROM generate_series(1, 6) n; "
+                     "INSERT INTO pl_inventory (id, pool_id, ctrl_num) VALUES (973, 91, 3); "
+                     "INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order) VALUES (961, 973, 952, 1)")),
+                 qPrintable(m_db->error()));
+        QString error;
+        QVERIFY2(AppServerProcess::createUser(*m_db, QStringLiteral("P91"), QStringLiteral("clerk"), kPassword, QStringLiteral("Clerk"),
+                                              true, &error) > 0,
+                 qPrintable(error));
+        const QString hash = AppServerProcess::hashPassword(kBidderPassword);
+        QVERIFY(!hash.isEmpty());
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE pl_login_secret SET password_hash = '%1'").arg(hash)));
+        m_app = std::make_unique<AppServerProcess>(*m_db);
+        QVERIFY2(m_app->start(), qPrintable(m_app->error()));
+        m_certificate = QSslCertificate::fromPath(m_app->certificatePath());
+        QList<quint16> ports;
+        for (int i = 0; i < 2; ++i) {
+            m_servers.push_back(std::make_unique<BidServerProcess>(*m_db, m_app->certificatePath(),
+                                                                   m_app->varPath() + QStringLiteral("/tls/server.key")));
+            m_servers.back()->setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+            QVERIFY(m_servers.back()->start());
+            ports.append(m_servers.back()->port());
+        }
+        m_balancer = std::make_unique<BalancerProcess>();
+        QVERIFY2(m_balancer->start(ports), qPrintable(m_balancer->error()));
+        m_clerk = loggedInClient(*m_app, QStringLiteral("P91\\clerk"), kPassword);
+        QVERIFY(m_clerk->isConnected());
+    }
+    void cleanupTestCase()
+    {
+        m_clerk.reset();
+        m_balancer.reset();
+        m_servers.clear();
+        m_app.reset();
+    }
+
+    // Consoles of lane A and lane B, bidders of either lane and of the whole auction, spread over
+    // the two servers: each gets exactly its lanes' events (and every lane's opening and
+    // closing), in the auction's order; the count each console shows covers both servers.
+    void eachFollowerGetsItsLanesInOrder()
+    {
+        const QString consoleTicket = ticket();
+        std::vector<std::unique_ptr<Client>> clients;
+        const struct
+        {
+            QString name;
+            QList<int> lanes;
+        } people[] = {{QStringLiteral("P91\\clerk"), {kLaneA}}, {QStringLiteral("P91\\clerk"), {kLaneB}},
+                      {QStringLiteral("ann"), {}},              {QStringLiteral("bob"), {}},
+                      {QStringLiteral("b1"), {kLaneA}},          {QStringLiteral("b2"), {kLaneA}},
+                      {QStringLiteral("b3"), {kLaneB}},          {QStringLiteral("b4"), {kLaneB}},
+                      {QStringLiteral("b5"), {kLaneA, kLaneB}}};
+        for (const auto &[name, lanes] : people) {
+            const bool console = name.contains(QLatin1Char('\\'));
+            clients.push_back(follow(name, console ? consoleTicket : kBidderPassword, lanes));
+            QVERIFY2(clients.back(), qPrintable(name));
+        }
+        Client &consoleA = *clients.at(0);
+        Client &consoleB = *clients.at(1);
+        // Bidders of lane A: ann, bob, b1, b2, b5; of lane B: ann, bob, b3, b4, b5.
+        for (Client *console : {&consoleA, &consoleB})
+            QVERIFY(QTest::qWaitFor([&] { return console->events.constLast().asInteger("UserCount") == 5; }, kHangMs));
+        Client &everything = *clients.at(2);
+        QVERIFY(QTest::qWaitFor([&] { return everything.events.constLast().asInteger("UserCount") == 7; }, kHangMs));
+
+        const qint64 first = lastSeq();
+        QCOMPARE(openLine(kLaneA, 971), QString());
+        QCOMPARE(openLine(kLaneB, 973), QString());
+        QCOMPARE(floorBid(971, 500), 1);
+        QCOMPARE(floorBid(973, 700), 1);
+        for (Client *bidder : {clients.at(4).get(), clients.at(6).get()}) {
+            const qint64 vehicle = bidder->lanes.constFirst() == kLaneA ? 971 : 973;
+            const quint32 id = bidder->client.placeBid(vehicle, 5000);
+            QVERIFY(QTest::qWaitFor([&] { return bidder->answers.contains(id); }, kHangMs));
+            QCOMPARE(bidder->answers.value(id).asInteger("Result"), 1);
+        }
+        QCOMPARE(setStatus(kLaneB, 973, 8), QString());
+        QCOMPARE(setStatus(kLaneB, 0, 0), QString());
+        QCOMPARE(setStatus(kLaneA, 971, 8), QString());
+
+        for (const std::unique_ptr<Client> &client : clients) {
+            const QList<qint64> expected = expectedSeqs(first, client->lanes);
+            QVERIFY(!expected.isEmpty());
+            QVERIFY2(QTest::qWaitFor([&] { return client->lastSeq() >= expected.constLast(); }, kHangMs), qPrintable(client->name));
+            QList<qint64> seen = client->changeSeqs();
+            seen.erase(std::remove_if(seen.begin(), seen.end(), [first](qint64 seq) { return seq <= first; }), seen.end());
+            QCOMPARE(seen, expected);
+        }
+        QCOMPARE(setStatus(kLaneA, 0, 0), QString());
+    }
+
+    // Straight to a server that takes the balancer's header from this address: without a header
+    // the connection is closed; with one, the client is the address it names (the throttles
+    // count that one: a refused login is logged with it).
+    void theBalancersHeaderNamesTheClient()
+    {
+        BidServerProcess &server = *m_servers.back();
+        Client direct(m_certificate);
+        direct.client.connectToServer(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(QTest::qWaitFor([&] { return direct.disconnected; }, kHangMs));
+        QVERIFY(!direct.connected);
+        Client named(m_certificate);
+        named.client.connectToServer(QStringLiteral("127.0.0.1"), server.port(), QByteArray("PROXY TCP4 192.0.2.44 127.0.0.1 5555 9202\r\n"));
+        QVERIFY(QTest::qWaitFor([&] { return named.connected || named.disconnected; }, kHangMs));
+        QVERIFY(named.connected);
+        named.client.login(QStringLiteral("nobody"), QStringLiteral("wrong"));
+        QVERIFY(QTest::qWaitFor([&] { return named.verdicts > 0; }, kHangMs));
+        QVERIFY(!named.accepted);
+        QVERIFY(QTest::qWaitFor([&] { return server.log().contains(QStringLiteral("192.0.2.44 nobody: login refused")); }, kHangMs));
+    }
+
+    // Behind a balancer the connections waiting to log in are counted under the client its header
+    // names: one client cannot take the place of another, and a connection that logs in or goes
+    // gives its place back.
+    void theBalancersClientsAreCappedApart()
+    {
+        BidServerProcess server(*m_db, m_app->certificatePath(), m_app->varPath() + QStringLiteral("/tls/server.key"));
+        server.setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
+        server.setSetting(QStringLiteral("BidServer/MaxPendingPerAddress"), 1);
+        QVERIFY(server.start());
+        const auto from = [&](const char *client) {
+            auto connection = std::make_unique<Client>(m_certificate);
+            connection->client.connectToServer(QStringLiteral("127.0.0.1"), server.port(),
+                                               QByteArray("PROXY TCP4 ") + client + " 127.0.0.1 5555 9202\r\n");
+            return connection;
+        };
+        // Whether a new connection of that client is admitted: its login is answered (and ends
+        // its wait), or it is closed unanswered.
+        const auto admitted = [&](const char *client) {
+            const std::unique_ptr<Client> probe = from(client);
+            if (!QTest::qWaitFor([&] { return probe->connected || probe->disconnected; }, kHangMs) || !probe->connected)
+                return false;
+            probe->client.login(QStringLiteral("ann"), kBidderPassword);
+            return QTest::qWaitFor([&] { return probe->verdicts > 0 || probe->disconnected; }, kHangMs) && probe->accepted;
+        };
+        const std::unique_ptr<Client> first = from("192.0.2.50");
+        QVERIFY(QTest::qWaitFor([&] { return first->connected || first->disconnected; }, kHangMs));
+        QVERIFY(first->connected);
+        QVERIFY(!admitted("192.0.2.50"));
+        QVERIFY(admitted("192.0.2.51"));
+        first->client.login(QStringLiteral("ann"), kBidderPassword);
+        QVERIFY(QTest::qWaitFor([&] { return first->verdicts > 0; }, kHangMs));
+        QVERIFY(first->accepted);
+        const std::unique_ptr<Client> second = from("192.0.2.50");
+        QVERIFY(QTest::qWaitFor([&] { return second->connected || second->disconnected; }, kHangMs));
+        QVERIFY(second->connected);
+        QVERIFY(!admitted("192.0.2.50"));
+        second->client.close();
+        // Its place is free once the server has seen it go: asked again until then.
+        QVERIFY(QTest::qWaitFor([&] { return admitted("192.0.2.50"); }, kHangMs));
+    }
+
+    // One server dies while the bidders of lane A race: those on it come back through the other
+    // and get the current state; every bid a bidder was told was taken, before the kill or
+    // after, is in the history once, and no bid is there twice.
+    void aServerKilledMidLane()
+    {
+        QCOMPARE(openLine(kLaneA, 972), QString());
+        std::vector<std::unique_ptr<Client>> bidders;
+        for (const QString &name : {QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("b1"), QStringLiteral("b2"),
+                                    QStringLiteral("b3"), QStringLiteral("b4")}) {
+            bidders.push_back(follow(name, kBidderPassword, {kLaneA}));
+            QVERIFY2(bidders.back(), qPrintable(name));
+        }
+        // Which of them the first server holds, as the balancer passed them on.
+        const QHash<quint16, int> servers = m_balancer->servers();
+        std::vector<bool> onDying;
+        for (const std::unique_ptr<Client> &bidder : bidders) {
+            const int server = servers.value(bidder->client.localPort());
+            QVERIFY2(server == 1 || server == 2, qPrintable(bidder->name));
+            onDying.push_back(server == 1);
+        }
+        const auto dying = std::count(onDying.cbegin(), onDying.cend(), true);
+        QVERIFY2(dying > 0 && dying < qsizetype(bidders.size()), qPrintable(QString::number(dying)));
+        QList<std::pair<QString, qint64>> takenBids; // bidder, amount
+        const auto noteTaken = [&](const Client &bidder, const QHash<quint32, qint64> &amounts) {
+            for (auto sent = amounts.cbegin(); sent != amounts.cend(); ++sent) {
+                if (bidder.answers.value(sent.key()).asInteger("Result") == 1)
+                    takenBids.append({bidder.name, sent.value()});
+            }
+        };
+        // Each bidder bids three times, higher each time and apart from the others': the first
+        // round is answered on both servers (so some bids taken by the first server are known),
+        // the two others go back to back and the first server dies while they are on their way.
+        std::vector<QHash<quint32, qint64>> sent(bidders.size());
+        for (int round = 0; round < 3; ++round) {
+            for (size_t i = 0; i < bidders.size(); ++i) {
+                const qint64 amount = 10'000 + round * 1'000 + qint64(i) * 10;
+                sent[i].insert(bidders.at(i)->client.placeBid(972, amount), amount);
+            }
+            if (round == 0) {
+                QVERIFY(QTest::qWaitFor([&] {
+                    for (size_t i = 0; i < bidders.size(); ++i) {
+                        if (bidders.at(i)->answers.size() < sent.at(i).size())
+                            return false;
+                    }
+                    return true;
+                }, kHangMs));
+            }
+        }
+        m_servers.front()->kill();
+        // Those on the survivor get all their answers; those on the dead one lose their
+        // connection and come back through the balancer.
+        for (size_t i = 0; i < bidders.size(); ++i) {
+            Client &bidder = *bidders.at(i);
+            if (!onDying.at(i)) {
+                QVERIFY(QTest::qWaitFor([&] { return bidder.answers.size() == sent.at(i).size(); }, kHangMs));
+                QVERIFY(!bidder.disconnected);
+                noteTaken(bidder, sent.at(i));
+                continue;
+            }
+            QVERIFY2(QTest::qWaitFor([&] { return bidder.disconnected; }, kHangMs), qPrintable(bidder.name));
+            noteTaken(bidder, sent.at(i));
+            std::unique_ptr<Client> back = follow(bidder.name, kBidderPassword, {kLaneA});
+            QVERIFY2(back, qPrintable(bidder.name));
+            QCOMPARE(m_balancer->serverOf(back->client.localPort()), 2);
+            // It resynchronises: the snapshot carries the auction's number as the database has it.
+            const ParamList &snapshot = back->events.constFirst();
+            QCOMPARE(snapshot.asString("MsgName"), QStringLiteral("SNAPSHOT"));
+            QVERIFY(snapshot.asInteger("EventSeq") <= lastSeq());
+            QCOMPARE(snapshot.asInteger("inventory_id"), 972);
+            bidders[i] = std::move(back);
+            sent[i].clear();
+        }
+        // The sale goes on through the survivor: one more bid each, which every bidder sees.
+        const qint64 before = lastSeq();
+        for (size_t i = 0; i < bidders.size(); ++i) {
+            const qint64 amount = 50'000 + qint64(i) * 1'000;
+            const quint32 id = bidders.at(i)->client.placeBid(972, amount);
+            QVERIFY(QTest::qWaitFor([&] { return bidders.at(i)->answers.contains(id); }, kHangMs));
+            QCOMPARE(bidders.at(i)->answers.value(id).asInteger("Result"), 1);
+            takenBids.append({bidders.at(i)->name, amount});
+        }
+        const qint64 last = lastSeq();
+        QVERIFY(last >= before + qint64(bidders.size()));
+        for (const std::unique_ptr<Client> &bidder : bidders) {
+            QVERIFY(QTest::qWaitFor([&] { return bidder->lastSeq() >= last; }, kHangMs));
+            QList<qint64> seen = bidder->changeSeqs();
+            seen.erase(std::remove_if(seen.begin(), seen.end(), [before](qint64 seq) { return seq <= before; }), seen.end());
+            QCOMPARE(seen, expectedSeqs(before, {kLaneA}));
+        }
+        for (const auto &[name, amount] : std::as_const(takenBids)) {
+            QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM pl_bid_history h JOIN pl_orgbox o ON o.id = h.bidder_id "
+                                                "JOIN pl_login_info l ON l.id = o.login_info_id "
+                                                "WHERE h.inventory_id = 972 AND l.login_name = '%1' AND h.bid_amt = %2")
+                                     .arg(name)
+                                     .arg(amount))
+                         .toInt(),
+                     1);
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT count(*) FROM (SELECT bidder_id, bid_amt FROM pl_bid_history WHERE inventory_id = 972 "
+                                            "GROUP BY bidder_id, bid_amt HAVING count(*) > 1) twice"))
+                     .toInt(),
+                 0);
+        QCOMPARE(setStatus(kLaneA, 972, 8), QString());
+        QCOMPARE(setStatus(kLaneA, 0, 0), QString());
+    }
+};
+
+QTEST_MAIN(TestBidServersE2e)
+#include "tst_bidservers_e2e.moc"
