@@ -1,6 +1,9 @@
 #include "accounting/buyerposting.h"
 
 #include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dataconnection.h"
+
+#include <QRegularExpression>
 
 namespace BuyerPosting {
 
@@ -42,6 +45,63 @@ int postBuyerReceipt(TDataConnection *connection, qint64 receiptId, const Select
     call.ParamByName(QStringLiteral("fp_company_id"))->SetValue(selection.floorPlanCompanyId);
     call.Open();
     return call.IsEmpty() ? int(ReceiptGone) : int(call.FieldByName(QStringLiteral("result"))->AsInteger());
+}
+
+NewReceipt postNewBuyerReceipt(TDataConnection *connection, const ReceiptDraft &draft, const Selection &selection)
+{
+    using namespace BuyerReceiptRules;
+    TScopedTransaction transaction(*connection);
+    TAstaClientDataSet row(nullptr, connection);
+    row.SetSQL(QStringLiteral("select nextval('seq_pl_buyer_payment_receipt') as id"));
+    row.Open();
+    NewReceipt answer;
+    answer.receiptId = row.FieldByName(QStringLiteral("id"))->AsInteger();
+    TAstaClientDataSet receipt(nullptr, connection);
+    receipt.SetSQL(QStringLiteral("insert into pl_buyer_payment_receipt (id, name, buyer_id, buyer_company_id, filing_id, vendor_company_id, "
+                                  "till_number, pool_id, user_id, complex, is_draft, the_date) values (:id, :name, :buyer_id, "
+                                  ":buyer_company_id, 0, 0, 0, :pool_id, :user_id, :complex, :is_draft, :the_date)"));
+    receipt.ParamByName(QStringLiteral("id"))->SetValue(answer.receiptId);
+    receipt.ParamByName(QStringLiteral("name"))->SetValue(draft.name.left(20));
+    receipt.ParamByName(QStringLiteral("buyer_id"))->SetValue(draft.buyerId);
+    receipt.ParamByName(QStringLiteral("buyer_company_id"))->SetValue(draft.buyerCompanyId);
+    receipt.ParamByName(QStringLiteral("pool_id"))->SetValue(draft.poolId);
+    receipt.ParamByName(QStringLiteral("user_id"))->SetValue(draft.userId);
+    receipt.ParamByName(QStringLiteral("complex"))->SetValue(draft.complexMode);
+    receipt.ParamByName(QStringLiteral("is_draft"))->SetValue(isDraft(draft.payments) ? 1 : 0);
+    receipt.ParamByName(QStringLiteral("the_date"))->SetDataType(ParamType::DateTime);
+    receipt.ParamByName(QStringLiteral("the_date"))->SetValue(draft.date.startOfDay());
+    receipt.ExecSQL();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
+    for (const Payment &p : draft.payments) {
+        TAstaClientDataSet payment(nullptr, connection);
+        payment.SetSQL(QStringLiteral("insert into pl_buyer_payment (receipt_id, the_date, payment_type_id, num, doc_number, amount, "
+                                      "description, fp_company_id, company_id, orgbox_id, vendor_or_buyer, type, outgoing, till_number, "
+                                      "complex, pool_id, user_id) values (:receipt_id, :the_date, :payment_type_id, cast(:num as numeric), "
+                                      ":doc_number, :amount, :description, :fp_company_id, :company_id, :orgbox_id, 'BUYER', 0, 0, 0, 0, "
+                                      ":pool_id, :user_id)"));
+        payment.ParamByName(QStringLiteral("receipt_id"))->SetValue(answer.receiptId);
+        payment.ParamByName(QStringLiteral("the_date"))->SetDataType(ParamType::DateTime);
+        payment.ParamByName(QStringLiteral("the_date"))->SetValue(draft.date.startOfDay());
+        payment.ParamByName(QStringLiteral("num"))->SetDataType(ParamType::String);
+        payment.ParamByName(QStringLiteral("payment_type_id"))->SetValue(p.typeId);
+        // The document number is text; its number only when it is digits alone.
+        payment.ParamByName(QStringLiteral("num"))->SetValue(digits.match(p.number).hasMatch() ? QVariant(p.number) : QVariant());
+        payment.ParamByName(QStringLiteral("doc_number"))->SetValue(p.number.isEmpty() ? QVariant() : QVariant(p.number));
+        bindMoney(payment, "amount", p.amount);
+        payment.ParamByName(QStringLiteral("description"))->SetValue(p.description.left(100));
+        payment.ParamByName(QStringLiteral("fp_company_id"))->SetValue(p.typeId == FloorPlan ? p.floorPlanCompanyId : 0);
+        payment.ParamByName(QStringLiteral("company_id"))->SetValue(draft.buyerCompanyId);
+        payment.ParamByName(QStringLiteral("orgbox_id"))->SetValue(draft.buyerId);
+        payment.ParamByName(QStringLiteral("pool_id"))->SetValue(draft.poolId);
+        payment.ParamByName(QStringLiteral("user_id"))->SetValue(draft.userId);
+        payment.ExecSQL();
+    }
+    answer.result = postBuyerReceipt(connection, answer.receiptId, selection);
+    if (answer.result == Posted)
+        transaction.commit();
+    else
+        answer.receiptId = 0;
+    return answer;
 }
 
 CompanyPayment payCompanyCharges(TDataConnection *connection, const QString &side, qint64 companyId, qint64 entityId,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "accounting/receiptrules.h"
 #include "common/money.h"
+
+#include <QDate>
 
 #include <QList>
 #include <QString>
@@ -41,6 +44,29 @@ struct CompanyPayment
 };
 CompanyPayment payCompanyCharges(TDataConnection *connection, const QString &side, qint64 companyId, qint64 entityId,
                                  int paymentTypeId, const QString &documentNumber, const QList<qint64> &chargeIds, Money total);
+
+// A buyer receipt as the receipt editor hands it over, to be written and completed at once.
+struct ReceiptDraft
+{
+    int poolId = 0;
+    int userId = 0;
+    qint64 buyerId = 0;
+    qint64 buyerCompanyId = 0;
+    int complexMode = 0;
+    QDate date;
+    QString name;
+    QList<BuyerReceiptRules::Payment> payments;
+};
+
+struct NewReceipt
+{
+    int result = ReceiptGone; // one of Result
+    qint64 receiptId = 0;     // valid when Posted
+};
+
+// Writes the receipt with its payments and completes it on the selection in one transaction:
+// committed only when posted, else nothing of it stays.
+NewReceipt postNewBuyerReceipt(TDataConnection *connection, const ReceiptDraft &draft, const Selection &selection);
 
 // The receipt undo routines; each answers the server's text, empty on success.
 enum class Undo { DeleteBuyerReceipt, ClearBuyerReceipt, RestoreOriginalPayment, ClearCompanyReceipt, DeleteCompanyReceipt };

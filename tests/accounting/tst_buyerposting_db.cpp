@@ -3,15 +3,28 @@
 // cashier saw (else nothing stays of it); company A/R charges are paid in one call that answers
 // its code and the server's total apart; receipts are deleted and cleared, split prepaids
 // restored, with a sale line's paid flag and receipt never disagreeing. Sessions of another pool
-// change nothing.
+// change nothing. The desk and its receipt editor: public or company-wide lists, selection
+// totals with a vehicle's A/R items taken along, the payment kinds a buyer's flags refuse, the
+// editor's refusals, and a payment posted, cancelled or overtaken by another workstation.
+#include "accounting/buyerpayments.h"
 #include "accounting/buyerposting.h"
+#include "accounting/editreceipt.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
 #include "sqlconnection.h"
 #include "testdatamodules.h"
 #include "testdb.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -123,6 +136,64 @@ class TestBuyerPostingDb : public QObject
             .toString();
     }
     int count(const QString &where) { return value(QStringLiteral("SELECT count(*) FROM quendrix.") + where).toInt(); }
+
+    // A buyer company of the pool's domain (type 12: a public buyers company) with bidders.
+    QList<qint64> buyerCompany(const QString &code, int type, int bidders)
+    {
+        const qint64 company = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, company_type_id) "
+                                                 "SELECT buyer_domain_id, '%1', '%1 Buyers', 1, nullif(%2, 0) FROM quendrix.pl_pool WHERE id = %3")
+                                      .arg(code)
+                                      .arg(type)
+                                      .arg(m_pool));
+        QList<qint64> ids{company};
+        for (int i = 0; i < bidders; ++i)
+            ids << id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, '%2 bidder %3')")
+                          .arg(company)
+                          .arg(code)
+                          .arg(i + 1));
+        return ids;
+    }
+    qint64 companyCharge(qint64 company, const QString &amount, qint64 car)
+    {
+        return id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount, "
+                                 "inventory_id) VALUES (%1, %2, 'BUYER', 'Storage', %3, %4)")
+                      .arg(company)
+                      .arg(m_pool)
+                      .arg(amount)
+                      .arg(car));
+    }
+    qint64 companyPrepaid(qint64 company, qint64 bidder, const QString &amount, qint64 car)
+    {
+        return id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, pool_id, vendor_or_buyer, complex, type, "
+                                 "payment_type_id, amount, outgoing, inventory_id) VALUES (%1, %2, %3, 'BUYER', 2, 4, 2, %4, 0, %5)")
+                      .arg(company)
+                      .arg(bidder)
+                      .arg(m_pool)
+                      .arg(amount)
+                      .arg(car));
+    }
+    // The desk's data module: the clerk's session of the pool.
+    std::unique_ptr<OfflineDataModule<SqlConnection>> deskModule()
+    {
+        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_clerk);
+        TSession s = dm->Session;
+        s.PoolId = m_pool;
+        s.BuyerDomainId = int(value(QStringLiteral("SELECT buyer_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toLongLong());
+        s.VendorDomainId = s.BuyerDomainId;
+        dm->SetSession(s);
+        dm->DataAccessEnabled = true;
+        return dm;
+    }
+    static void openDesk(TfrmBuyerPayments &desk, qint64 bidder)
+    {
+        desk.Key = bidder;
+        desk.PrepareData();
+    }
+    static void selectRow(TDBGrid *grid, int row, bool on = true)
+    {
+        grid->selectionModel()->select(grid->model()->index(row, 0),
+                                       (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -400,6 +471,216 @@ private Q_SLOTS:
         QCOMPARE(BuyerPosting::undo(dm.DataConnection(), BuyerPosting::Undo::DeleteCompanyReceipt, paid.receiptId), QString());
         QCOMPARE(BuyerPosting::undo(dm.DataConnection(), BuyerPosting::Undo::DeleteBuyerReceipt, r), QString());
         QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+    }
+
+    // A public buyers company is settled bidder by bidder, any other company with all of its
+    // bidders.
+    void deskListsPublicOrCompany()
+    {
+        const QList<qint64> open = buyerCompany(QStringLiteral("PUB"), 12, 2);
+        const QList<qint64> dealer = buyerCompany(QStringLiteral("DLR"), 0, 2);
+        for (const qint64 bidder : {open.at(1), open.at(2), dealer.at(1), dealer.at(2)})
+            soldVehicle(QStringLiteral("500"), QStringLiteral("0"), bidder);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, open.at(1));
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 1);
+        QVERIFY(desk.PublicBuyersCompany());
+        openDesk(desk, dealer.at(1));
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 2);
+        QVERIFY(desk.lblTotals->text().contains(QLatin1String("Total Amount: $1,000.00")));
+    }
+
+    // A vehicle takes its two open A/R charges and its prepaid along (4 selected) and leaves them
+    // again; prepaids above the rest make the net negative and no payment kind is offered; a
+    // company that refuses checks has neither Check nor Cash + Check.
+    void deskSelectionAndPaymentKinds()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("SEL"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("50"), ids.at(1));
+        companyCharge(ids.at(0), QStringLiteral("20"), car);
+        companyCharge(ids.at(0), QStringLiteral("30"), car);
+        companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("100"), car);
+        companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("2000"), 0);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        QCOMPARE(desk.adsBuyerARCharges->RecordCount(), 2);
+        QCOMPARE(desk.adsBuyerPayments->RecordCount(), 2);
+        QVERIFY(!desk.actPayCash->isEnabled());
+        selectRow(desk.gridUnpaid, 0);
+        QCOMPARE(desk.SelectedCount(), 4);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("1000.00"));
+        QVERIFY(desk.lblSelected->text().contains(QLatin1String("Total Selected (4): $1,000.00")));
+        QVERIFY(desk.actPayCash->isEnabled() && desk.actPayCheck->isEnabled() && desk.actPayComplex->isEnabled());
+        const BuyerPosting::Selection selection = desk.CurrentSelection();
+        QCOMPARE(selection.inventoryIds, QList<qint64>{car});
+        QCOMPARE(selection.chargeIds.size(), 2);
+        selectRow(desk.gridUnpaid, 0, false);
+        QCOMPARE(desk.SelectedCount(), 0);
+        for (int row = 0; row < desk.adsBuyerPayments->RecordCount(); ++row)
+            selectRow(desk.grdBuyerPayments, row);
+        QVERIFY(desk.NetSelected().isNegative());
+        QVERIFY(!desk.actPayCash->isEnabled() && !desk.actPayComplex->isEnabled());
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET no_2 = 1 WHERE id = %1").arg(ids.at(0))));
+        openDesk(desk, ids.at(1));
+        QVERIFY(desk.lblNoChecks->isVisibleTo(&desk));
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY(desk.actPayCash->isEnabled() && desk.actPayCashiersCheck->isEnabled() && desk.actPayCash_CashiersCheck->isEnabled());
+        QVERIFY(!desk.actPayCheck->isEnabled() && !desk.actPayCash_Check->isEnabled());
+    }
+
+    // The receipt editor refuses what a receipt must not hold, the last failing check of its
+    // order shown; the types a buyer's flags refuse are not offered.
+    void receiptEditorRefusals_data()
+    {
+        QTest::addColumn<QString>("rows"); // type:amount:number:description:floor plan, ';' between rows
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("cash") << QStringLiteral("1:100:::") << QStringLiteral("100") << QString();
+        QTest::newRow("short") << QStringLiteral("1:90:::") << QStringLiteral("100")
+                               << QStringLiteral("The payments must add up to the amount due.");
+        QTest::newRow("check without number") << QStringLiteral("2:100:::") << QStringLiteral("100")
+                                              << QStringLiteral("\"Check\" Payment Type needs a CHECK NUMBER!");
+        QTest::newRow("number too long") << QStringLiteral("2:100:12345678901::") << QStringLiteral("100")
+                                         << QStringLiteral("Check # field must be 10 chars or less!");
+        QTest::newRow("check and on account, only the last") << QStringLiteral("2:50:::;6:50:::") << QStringLiteral("100")
+                                                             << QStringLiteral("You must type the description for \"On Account\" Payment Type!");
+        QTest::newRow("floor plan with another row") << QStringLiteral("10:50:::fp;1:50:::") << QStringLiteral("100")
+                                                     << QStringLiteral("\"Floor Plan Payment\" Payment Type can have only ONE Payment Item!");
+        QTest::newRow("floor plan without company") << QStringLiteral("10:100:::") << QStringLiteral("100")
+                                                    << QStringLiteral("You must specify a Floor Plan Company for \"Floor Plan Payment\" Payment Type!");
+        QTest::newRow("on account within the credit") << QStringLiteral("6:300::terms:") << QStringLiteral("300") << QString();
+        QTest::newRow("second on account beyond the credit") << QStringLiteral("6:300::terms:;6:250::more:") << QStringLiteral("550")
+                                                             << QStringLiteral("You are exceeding Buyer Company Credit Limit more than $50.00!");
+        QTest::newRow("no type") << QStringLiteral("0:100:::") << QStringLiteral("100") << QStringLiteral("You have to specify ANY Payment Type!");
+    }
+
+    void receiptEditorRefusals()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QString, due);
+        QFETCH(QString, refusal);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (9, 'Floor Plan') ON CONFLICT (id) DO NOTHING;"
+                                          "UPDATE quendrix.pl_company SET company_type_id = 9 WHERE id = %1").arg(m_floorPlan)));
+        auto dm = deskModule();
+        TfrmEditReceipt editor(nullptr, dm.get());
+        editor.PaymentKind = BuyerReceiptRules::Complex;
+        editor.AmountNeeded = Money::fromDecimalText(due).value();
+        editor.CreditLimit = Money::fromWhole(400);
+        editor.OnAccountBalance = Money::fromWhole(100);
+        editor.PrepareData();
+        editor.LoadData();
+        QCOMPARE(editor.grdPayments->rowCount(), 0);
+        for (const QString &row : rows.split(QLatin1Char(';'))) {
+            const QStringList f = row.split(QLatin1Char(':'));
+            BuyerReceiptRules::Payment p;
+            p.typeId = f.at(0).toInt();
+            p.amount = Money::fromDecimalText(f.at(1)).value();
+            p.number = f.at(2);
+            p.description = f.at(3);
+            p.floorPlanCompanyId = f.at(4).isEmpty() ? 0 : m_floorPlan;
+            editor.AddPayment(p);
+        }
+        editor.ValidationMessages.clear();
+        QCOMPARE(editor.ValidateData(), refusal.isEmpty());
+        if (!refusal.isEmpty())
+            QCOMPARE(editor.ValidationMessages.constLast(), refusal);
+        QCOMPARE(editor.btnOk->isEnabled(), editor.TotalPaid() == editor.AmountNeeded);
+    }
+
+    // The editor offers no refused type and prefills the split kinds by halves to the even unit.
+    void receiptEditorPrefill()
+    {
+        auto dm = deskModule();
+        TfrmEditReceipt editor(nullptr, dm.get());
+        editor.PaymentKind = BuyerReceiptRules::CashAndCheck;
+        editor.AmountNeeded = Money::fromDecimalText(u"101.00").value();
+        editor.BlockedTypes = {5};
+        editor.PrepareData();
+        editor.LoadData();
+        const QList<BuyerReceiptRules::Payment> rows = editor.Payments();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).typeId, 1);
+        QCOMPARE(rows.at(0).amount.toDecimalText(), QStringLiteral("50.00"));
+        QCOMPARE(rows.at(1).typeId, 2);
+        QCOMPARE(rows.at(1).amount.toDecimalText(), QStringLiteral("51.00"));
+        auto *type = qobject_cast<QComboBox *>(editor.grdPayments->cellWidget(0, 1));
+        QVERIFY(type && type->findData(1) >= 0 && type->findData(5) < 0 && type->findData(7) < 0 && type->findData(11) < 0);
+        QCOMPARE(editor.ReceiptDate(), QDate::currentDate());
+        QVERIFY(editor.lblDiff->text().contains(QLatin1String("$0.00")));
+    }
+
+    // A Cash payment of 1,250.00 at the desk: the vehicle is paid on a completed receipt holding
+    // one Cash payment, and with the pool's three flags on the receipt, the buyer invoice and the
+    // gate pass print. Cancel leaves nothing; a vehicle paid meanwhile leaves no receipt.
+    void deskPostsAPayment()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("PAY"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("250"), ids.at(1));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_payment_rcpt = 1, auto_buyer_invoice = 1, "
+                                          "auto_gate_pass = 1 WHERE id = %1").arg(m_pool)));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        QStringList printed;
+        desk.PrintDocument = [&printed](const QString &document, int id) { printed << QStringLiteral("%1 %2").arg(document).arg(id); };
+        const QString receipts = QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0));
+        ModalWatcher watcher;
+        const auto confirmEditor = [](QWidget *dialog) {
+            if (auto *editor = qobject_cast<TfrmEditReceipt *>(dialog))
+                QTimer::singleShot(0, editor, [editor] { editor->btnOk->click(); });
+        };
+
+        openDesk(desk, ids.at(1));
+        selectRow(desk.gridUnpaid, 0);
+        watcher.onDialog = [](QWidget *dialog) {
+            if (auto *editor = qobject_cast<TfrmEditReceipt *>(dialog))
+                QTimer::singleShot(0, editor, [editor] { editor->btnCancel->click(); });
+        };
+        desk.PostBuyerPayment(BuyerReceiptRules::Cash);
+        QCOMPARE(count(receipts), 0);
+        QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+
+        // Another workstation pays the vehicle while the editor is open.
+        selectRow(desk.gridUnpaid, 0);
+        watcher.onDialog = [this, car, ids](QWidget *dialog) {
+            auto *editor = qobject_cast<TfrmEditReceipt *>(dialog);
+            if (!editor)
+                return;
+            const qint64 other = receipt(m_pool, QStringLiteral("1250"));
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment_receipt SET buyer_company_id = %1, buyer_id = %2 WHERE id = %3")
+                           .arg(ids.at(0))
+                           .arg(ids.at(1))
+                           .arg(other));
+            call(m_second, post(other, {car}, m_auction, {}, {}, QStringLiteral("1250"), QStringLiteral("0"), QStringLiteral("0")));
+            QTimer::singleShot(0, editor, [editor] { editor->btnOk->click(); });
+        };
+        desk.PostBuyerPayment(BuyerReceiptRules::Cash);
+        QVERIFY(watcher.texts.join(QLatin1Char('\n')).contains(QLatin1String("HAS ALREADY BEEN PAID")));
+        QCOMPARE(count(receipts), 1); // the other workstation's only
+        QVERIFY(printed.isEmpty());
+        const qint64 other = value(QStringLiteral("SELECT max(id) FROM quendrix.") + receipts).toLongLong();
+        QCOMPARE(BuyerPosting::undo(dm->DataConnection(), BuyerPosting::Undo::DeleteBuyerReceipt, other), QString());
+        QCOMPARE(count(receipts), 0);
+
+        openDesk(desk, ids.at(1));
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 1);
+        selectRow(desk.gridUnpaid, 0);
+        watcher.onDialog = confirmEditor;
+        desk.PostBuyerPayment(BuyerReceiptRules::Cash);
+        const qint64 r = value(QStringLiteral("SELECT max(id) FROM quendrix.%1 AND receipt_done = 1").arg(receipts)).toLongLong();
+        QVERIFY(r > 0);
+        QCOMPARE(paidState(car), QStringLiteral("1 %1 / %1 paid").arg(r));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(payment_type_id || ' ' || amount::text, ',') FROM quendrix.pl_buyer_payment "
+                                      "WHERE receipt_id = %1").arg(r)).toString(),
+                 QStringLiteral("1 1250.00"));
+        QCOMPARE(value(QStringLiteral("SELECT name FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(r)).toString(),
+                 QStringLiteral("Cash"));
+        QCOMPARE(printed, (QStringList{QStringLiteral("BuyerCarsForReceipt %1").arg(r), QStringLiteral("SaleReceipt %1").arg(car),
+                                       QStringLiteral("GatePass %1").arg(car)}));
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 0);
+        QCOMPARE(desk.SelectedCount(), 0);
     }
 
     void cleanupTestCase()
