@@ -8,6 +8,7 @@
 // editor's refusals, and a payment posted, cancelled or overtaken by another workstation.
 #include "accounting/buyerpayments.h"
 #include "accounting/buyerposting.h"
+#include "accounting/companyaccounts.h"
 #include "accounting/editreceipt.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/datamodule/astaclientdataset.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -681,6 +683,64 @@ private Q_SLOTS:
                                        QStringLiteral("GatePass %1").arg(car)}));
         QCOMPARE(desk.adsUnpaid->RecordCount(), 0);
         QCOMPARE(desk.SelectedCount(), 0);
+    }
+
+    // "Make Payment" in the buyer company's charge list pays the selected open charges with one
+    // receipt; a charge taken meanwhile refuses it all; clearing the receipt opens the charges
+    // again and keeps the payment as an open single payment, deleting removes it.
+    void companyChargeListPays()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("ARL"), 0, 1);
+        const qint64 a = companyCharge(ids.at(0), QStringLiteral("1200.00"), 0);
+        const qint64 b = companyCharge(ids.at(0), QStringLiteral("30.25"), 0);
+        auto dm = deskModule();
+        TfrmEditBuyerCompanyCharges list(dm.get(), nullptr);
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool finished = false;
+        const QString openCharges = QStringLiteral("pl_company_charges WHERE company_id = %1 AND receipt_id IS NULL").arg(ids.at(0));
+        RunWhenShown(watcher, list, [&] {
+            const auto selectAll = [&list] {
+                list.Grid->clearSelection();
+                for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
+                    selectRow(list.Grid, row);
+            };
+            selectAll();
+            QCOMPARE(list.SelectedTotal().toDecimalText(), QStringLiteral("1230.25"));
+            QVERIFY(list.lblSelected->text().contains(QLatin1String("Selected (2): $1,230.25")));
+            QVERIFY(list.MakePayment(std::pair{2, QString()}) == false);
+            QCOMPARE(list.LastMessage, QStringLiteral("Document # must be set!"));
+            // Another workstation pays the small charge first.
+            const QStringList other = call(m_second, QStringLiteral("SELECT ocode FROM pkg_pl_complex_payment.pl_pay_company_charges("
+                                                                    "'BUYER', %1, 0, 1, '9', '{%2}', 30.25)").arg(ids.at(0)).arg(b));
+            QCOMPARE(other, QStringList{QStringLiteral("0")});
+            selectAll();
+            QVERIFY(!list.MakePayment(std::pair{2, QStringLiteral("7788")}));
+            QVERIFY(list.LastMessage.contains(QLatin1String("HAS ALREADY BEEN PAID")));
+            QCOMPARE(count(openCharges), 1);
+            selectAll();
+            QCOMPARE(list.SelectedChargeIds(), QList<qint64>{a});
+            QVERIFY(list.MakePayment(std::pair{2, QStringLiteral("7788")}));
+            QCOMPARE(count(openCharges), 0);
+            QCOMPARE(value(QStringLiteral("SELECT P.amount::text || ' ' || P.num::text || ' ' || R.name FROM quendrix.pl_company_charges C "
+                                          "JOIN quendrix.pl_buyer_payment P ON P.receipt_id = C.receipt_id "
+                                          "JOIN quendrix.pl_buyer_payment_receipt R ON R.id = C.receipt_id WHERE C.id = %1").arg(a))
+                         .toString(),
+                     QStringLiteral("1200.00 7788 Check #7788"));
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), a));
+            QVERIFY(list.actClearReceipt->isEnabled());
+            QVERIFY(list.UndoReceipt(true));
+            QCOMPARE(count(openCharges), 1);
+            QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE company_id = %1 AND receipt_id IS NULL AND complex = 2 AND amount = 1200")
+                               .arg(ids.at(0))),
+                     1);
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), b));
+            QVERIFY(list.UndoReceipt(false));
+            QCOMPARE(count(openCharges), 2);
+            finished = true;
+            list.btnOk->click();
+        });
+        list.Execute(int(ids.at(0)));
+        QVERIFY(finished);
     }
 
     void cleanupTestCase()
