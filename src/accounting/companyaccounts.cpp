@@ -174,7 +174,17 @@ TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *paren
     });
     connect(actDeleteReceipt, &QAction::changed, actPrintReceipt, [this] { actPrintReceipt->setEnabled(actDeleteReceipt->isEnabled()); });
     actPrintReceipt->setEnabled(actDeleteReceipt->isEnabled());
-    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmCompanyChargeRows::updateSelection);
+    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection &selected) {
+        // A paid charge picked alone is refused; one taken by a select-all counts for nothing.
+        const QModelIndexList rows = selected.indexes();
+        const TField *receipt = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("receipt_id")) : nullptr;
+        if (receipt && !rows.isEmpty() && std::all_of(rows.cbegin(), rows.cend(), [&rows](const QModelIndex &i) { return i.row() == rows.first().row(); })
+            && adsMaster->CellValue(rows.first().row(), receipt->Index()).toLongLong() > 0) {
+            Grid->selectionModel()->select(selected, QItemSelectionModel::Deselect);
+            inform(QStringLiteral("This item has been paid!"));
+        }
+        updateSelection();
+    });
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
         connect(adsMaster, signal, this, &TfrmCompanyChargeRows::updateSelection);
     updateSelection();

@@ -727,6 +727,10 @@ private Q_SLOTS:
                          .toString(),
                      QStringLiteral("1200.00 7788 Check #7788"));
             QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), a));
+            list.Grid->clearSelection();
+            selectRow(list.Grid, list.adsMaster->RecNo() - 1);
+            QCOMPARE(list.LastMessage, QStringLiteral("This item has been paid!"));
+            QVERIFY(list.SelectedChargeIds().isEmpty() && list.Grid->selectionModel()->selectedRows().isEmpty());
             QVERIFY(list.actClearReceipt->isEnabled());
             QVERIFY(list.UndoReceipt(true));
             QCOMPARE(count(openCharges), 1);
