@@ -76,16 +76,21 @@ int main(int argc, char **argv)
     desk.RecomputeSelectedTotals();
     say(QStringLiteral("select all (%1 items, net %2): %3 ms").arg(desk.SelectedCount()).arg(desk.NetSelected().formatCurrency()).arg(select.elapsed()));
     desk.chkPrintDocuments->setChecked(false);
-    desk.RunReceiptEditor = [](TfrmEditReceipt &editor) {
+    QElapsedTimer post;
+    qint64 editorDone = 0;
+    desk.RunReceiptEditor = [&post, &editorDone](TfrmEditReceipt &editor) {
         editor.PrepareData();
         editor.LoadData();
         editor.FinishEdit(ModalResult::Ok);
+        editorDone = post.elapsed();
         return ModalResult::Ok;
     };
-    QElapsedTimer post;
     post.start();
     desk.PostBuyerPayment(1);
     const qint64 posted = post.elapsed();
+    say(QStringLiteral("post: selection and editor %1 ms, receipt written and posted, lists reopened %2 ms")
+            .arg(editorDone)
+            .arg(posted - editorDone));
     const int left = db.value(QStringLiteral("SELECT count(*) FROM quendrix.v_pl_sold_unpaid WHERE buyer_id = %1").arg(bidder)).toInt();
     if (left != 0)
         fail(QStringLiteral("%1 vehicles were left unpaid").arg(left));
