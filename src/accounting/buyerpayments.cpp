@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMultiHash>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -95,10 +97,12 @@ QList<int> inSelectionOrder(const TDBGrid *grid, QList<int> &order)
     if (grid->selectionModel())
         for (const QModelIndex &index : grid->selectionModel()->selectedRows())
             now << index.row();
-    order.removeIf([&now](int row) { return !now.contains(row); });
+    const QSet<int> selected(now.cbegin(), now.cend());
+    order.removeIf([&selected](int row) { return !selected.contains(row); });
+    const QSet<int> kept(order.cbegin(), order.cend());
     std::sort(now.begin(), now.end());
     for (const int row : std::as_const(now))
-        if (!order.contains(row))
+        if (!kept.contains(row))
             order << row;
     return order;
 }
@@ -577,14 +581,19 @@ void TfrmBuyerPayments::vehiclesSelectionChanged(const QList<int> &selected, con
     if (chkAutoSelect->isChecked()) {
         m_following = true;
         // A vehicle takes its open A/R charges and prepaids along, and leaves them again.
-        for (const auto &[rows, how] : {std::pair{selected, QItemSelectionModel::Select}, {deselected, QItemSelectionModel::Deselect}}) {
-            for (const int row : rows) {
-                const qint64 car = cellId(adsUnpaid, row, "inventory_id");
-                for (const auto &[grid, data] : {std::pair{grdBuyerARCharges, adsBuyerARCharges}, {grdBuyerPayments, adsBuyerPayments}}) {
-                    for (int r = 0; r < data->RecordCount(); ++r)
-                        if (car > 0 && cellId(data, r, "inventory_id") == car)
-                            grid->selectionModel()->select(grid->model()->index(r, 0), how | QItemSelectionModel::Rows);
-                }
+        for (const auto &[grid, data] : {std::pair{grdBuyerARCharges, adsBuyerARCharges}, {grdBuyerPayments, adsBuyerPayments}}) {
+            QMultiHash<qint64, int> byVehicle;
+            const TField *car = data->Active() ? data->FindField(QStringLiteral("inventory_id")) : nullptr;
+            for (int r = 0; car && r < data->RecordCount(); ++r)
+                if (const qint64 id = data->CellValue(r, car->Index()).toLongLong(); id > 0)
+                    byVehicle.insert(id, r);
+            for (const auto &[rows, how] : {std::pair{selected, QItemSelectionModel::Select}, {deselected, QItemSelectionModel::Deselect}}) {
+                QItemSelection items;
+                for (const int row : rows)
+                    for (const int r : byVehicle.values(cellId(adsUnpaid, row, "inventory_id")))
+                        items.select(grid->model()->index(r, 0), grid->model()->index(r, 0));
+                if (!items.isEmpty())
+                    grid->selectionModel()->select(items, how | QItemSelectionModel::Rows);
             }
         }
         m_following = false;
