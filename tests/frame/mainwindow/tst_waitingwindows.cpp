@@ -133,28 +133,18 @@ private Q_SLOTS:
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
         // What waits: the payments of vehicles, vendors, dealers, tow companies and yards, the
-        // check runs and registers, the tills, the internal charges and the accounting exchange.
+        // check runs and registers, the tills and the accounting exchange.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
-            QStringLiteral("frmActive: Internal Charges..."),
             QStringLiteral("frmActive: Payments"),
-            QStringLiteral("frmAuctions: Internal Charges..."),
             QStringLiteral("frmAuctions: Payments"),
-            QStringLiteral("frmDeficit: Internal Charges..."),
             QStringLiteral("frmDeficit: Payments"),
-            QStringLiteral("frmDovrel: Internal Charges..."),
             QStringLiteral("frmDovrel: Payments"),
             QStringLiteral("frmEditCarAssignment: Payments"),
             QStringLiteral("frmEditCarAssignment: Payments..."),
-            QStringLiteral("frmEditCarDestPool: Local Car Internal Charges"),
             QStringLiteral("frmEditCarStored: Payments..."),
-            QStringLiteral("frmEditCharges: Add Tow In"),
-            QStringLiteral("frmEditCharges: Add Tow In..."),
-            QStringLiteral("frmEditCharges: Internal Charges"),
-            QStringLiteral("frmEditCharges: Internal Charges..."),
             QStringLiteral("frmEditTowCall: Payments"),
             QStringLiteral("frmEditTowCall: Payments..."),
-            QStringLiteral("frmLocate: Internal Charges..."),
             QStringLiteral("frmLocate: Payments"),
             QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Advanced Dealer Company Payment..."),
@@ -178,15 +168,11 @@ private Q_SLOTS:
             QStringLiteral("frmMain: Undo Advanced Tow Company Payment..."),
             QStringLiteral("frmMain: Undo Advanced Vendor Company Payment..."),
             QStringLiteral("frmMain: Vendor Check Printing..."),
-            QStringLiteral("frmNewAssignment: Internal Charges..."),
             QStringLiteral("frmNewAssignment: Payments"),
-            QStringLiteral("frmTitles: Internal Charges..."),
             QStringLiteral("frmTitles: Payments"),
             QStringLiteral("frmTowAssignments: QuickBooks Sync..."),
-            QStringLiteral("frmTowInventory: Internal Charges..."),
             QStringLiteral("frmTowInventory: Payments"),
             QStringLiteral("frmTowInventory: QuickBooks Sync..."),
-            QStringLiteral("frmWorkflow: Internal Charges..."),
             QStringLiteral("frmWorkflow: Payments"),
         };
         QCOMPARE(waiting, expected);
