@@ -1,6 +1,8 @@
 -- The names of the demo pool's internal charge lines (string type 26): svalue is the kind of
 -- tow they belong to (1 tow in, 2 relocation, 3 tow out, 0 every kind), svalue1 and svalue2 the
 -- internal account and its class that a line of that name is booked to.
+SET LOCAL search_path = quendrix, oracle, pg_catalog, public;
+
 INSERT INTO qx_string (stringtype, skey, sdesc, svalue, svalue1, svalue2)
 SELECT 26, 'DEMO', v.sdesc, v.svalue, v.svalue1, v.svalue2
 FROM (VALUES

@@ -30,7 +30,7 @@ TfrmEditInternalChargeBase::TfrmEditInternalChargeBase(QWidget *parent, TdmMain 
 {
     setObjectName(QStringLiteral("frmEditInternalChargeBase"));
     setWindowTitle(QStringLiteral("Edit Internal Charge"));
-    resize(640, 520);
+    resize(760, 560);
     // The record with the sum of its lines (read, never written: only changed fields are).
     adsMaster->SetSQL(QStringLiteral("select R.*, (select sum(C.amount) from pl_inventory_internal_charges C where C.internal_id = R.id) "
                                      "as amount, (select Y.name from pl_location Y where Y.id = R.source_yard_id) as source_yard_name "
@@ -84,6 +84,11 @@ TfrmEditInternalChargeBase::TfrmEditInternalChargeBase(QWidget *parent, TdmMain 
     gridLines->ShowColumns({{QStringLiteral("charge_name"), QStringLiteral("Charge Name")},
                             {QStringLiteral("amount"), QStringLiteral("Amount")},
                             {QStringLiteral("comments"), QStringLiteral("Comments")}});
+    // Names and comments are read whole; the widths hold each time the lines are read.
+    connect(adsLines, &TAstaClientDataSet::afterOpen, gridLines, [this] {
+        gridLines->SetColumnWidthsInChars(
+            {{QStringLiteral("charge_name"), 28}, {QStringLiteral("amount"), 12}, {QStringLiteral("comments"), 44}});
+    });
     navLines = Named("navLines", new TDBNavigator(lines));
     navLines->SetDataSet(adsLines);
     navLines->SequenceName = QStringLiteral("seq_pl_inventory_internal_chs");

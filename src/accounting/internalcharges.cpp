@@ -49,7 +49,7 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
 {
     setObjectName(QStringLiteral("frmEditInternalCharges"));
     setWindowTitle(QStringLiteral("Internal Charges"));
-    resize(1040, 560);
+    resize(1240, 600);
     adsMaster->SetSQL(QStringLiteral(
         "select A.id, A.inventory_id, A.type_id, decode(A.type_id, 1, 'Tow In Charge', 2, 'Relocation Tow Charge', 3, 'Tow Out Charge', "
         "'Misc. Charge') as type_name, A.request_date, A.pickup_date, A.delivery_date, "
@@ -68,15 +68,15 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
         "L.pay_tower_adv_charges from pl_inventory I left join pl_orgbox O on O.id = I.filing_id "
         "left join pl_company C on C.id = O.company_id left join pl_location L on L.id = I.location_id where I.id = :id"));
     adsCarData->ParamByName(QStringLiteral("id"))->SetDataType(ParamType::Integer);
-    SetColumns({{QStringLiteral("type_name"), QStringLiteral("Charge Type")},
-                {QStringLiteral("request_date"), QStringLiteral("Request")},
-                {QStringLiteral("pickup_date"), QStringLiteral("Pickup")},
-                {QStringLiteral("delivery_date"), QStringLiteral("Delivery")},
-                {QStringLiteral("amount"), QStringLiteral("Amount")},
-                {QStringLiteral("tower_name"), QStringLiteral("Tow Company Name")},
-                {QStringLiteral("yard_name"), QStringLiteral("Destination Yard")},
-                {QStringLiteral("paid_date"), QStringLiteral("Paid Date")},
-                {QStringLiteral("reimbursment_date"), QStringLiteral("Reimbursment Date")}});
+    SetColumns({{QStringLiteral("type_name"), QStringLiteral("Charge Type"), 24},
+                {QStringLiteral("request_date"), QStringLiteral("Request"), 13},
+                {QStringLiteral("pickup_date"), QStringLiteral("Pickup"), 13},
+                {QStringLiteral("delivery_date"), QStringLiteral("Delivery"), 13},
+                {QStringLiteral("amount"), QStringLiteral("Amount"), 10},
+                {QStringLiteral("tower_name"), QStringLiteral("Tow Company Name"), 22},
+                {QStringLiteral("yard_name"), QStringLiteral("Destination Yard"), 18},
+                {QStringLiteral("paid_date"), QStringLiteral("Paid Date"), 13},
+                {QStringLiteral("reimbursment_date"), QStringLiteral("Reimbursment Date"), 17}});
     ShowListOnly(this);
     lblFooter = Named("lblFooter", new QLabel(pnlBottom));
     static_cast<QHBoxLayout *>(pnlBottom->layout())->insertWidget(0, lblFooter, 1);
@@ -170,6 +170,8 @@ TfrmEditInternalCharges::TfrmEditInternalCharges(QWidget *parent, TdmMain *dataM
                                          std::pair{QStringLiteral("Reimbursment Info"), lblReimbursmentInfo}}) {
         auto *group = new QGroupBox(caption, detail);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setMinimumHeight(label->fontMetrics().lineSpacing() * 3 + 4);
         (new QVBoxLayout(group))->addWidget(label);
         detailRow->addWidget(group, 1);
     }
