@@ -996,6 +996,8 @@ private Q_SLOTS:
         QTest::newRow("bidder editor: Bidder A/R Charges") << 2 << "TfrmEditBuyerCompanyCharges";
         QTest::newRow("buyer company editor: Buyer Fee Plans") << 3 << "TfrmBFP";
         QTest::newRow("after a scan: E-Fax/E-Mail") << 4 << "TfrmFaxScannedCarFiles";
+        QTest::newRow("charges: Internal Charges...") << 5 << "TfrmEditInternalCharges";
+        QTest::newRow("network vehicle: Local Car Internal Charges") << 6 << "TfrmEditInternalCharges";
     }
 
     void doorsOpenTheirWindows()
@@ -1043,6 +1045,14 @@ private Q_SLOTS:
                 TScanService scanner(&dm);
                 QVERIFY(scanner.OfferFaxOrMail);
                 scanner.OfferFaxOrMail(5, QStringLiteral("Title"), {});
+            },
+            [&] {
+                QVERIFY(TfrmEditCharges::OpenInternalCharges());
+                TfrmEditCharges::OpenInternalCharges()(nullptr, dm, 5, false);
+            },
+            [&] {
+                QVERIFY(TfrmEditCarDestPool::LocalCarWindows().InternalCharges);
+                TfrmEditCarDestPool::LocalCarWindows().InternalCharges(dm, 5, nullptr);
             },
         };
         doors[door]();
