@@ -6,6 +6,7 @@
 // pool's charges.
 #include "accounting/addallcharges.h"
 #include "accounting/vehiclecharges.h"
+#include "accounting/vehiclepayments.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/moneyedit.h"
@@ -586,6 +587,159 @@ private Q_SLOTS:
         m_db->execAsSession(other, 1, QStringLiteral("intruder"), false,
                             QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE inventory_id = %1").arg(car));
         QCOMPARE(charges(car), QStringList{QStringLiteral("6 Seller Fee 75.00 2026-01-05")});
+    }
+
+    // The vendor payments window's comparison of a resulting check with the vehicle's result:
+    // to the ten-thousandth, a loss on sale (incoming) standing for a negative result.
+    void resultingCheckCompare_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("proceeds equal") << "100.00" << "100.00" << false << false;
+        QTest::newRow("proceeds off by a tenth of a cent") << "100.004" << "100.00" << false << true;
+        QTest::newRow("loss on sale matches a negative result") << "-250.00" << "250.00" << true << false;
+        QTest::newRow("loss on sale against a positive result") << "250.00" << "250.00" << true << true;
+        QTest::newRow("proceeds against a loss") << "-250.00" << "250.00" << false << true;
+    }
+
+    void resultingCheckCompare()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, amount);
+        QFETCH(bool, incoming);
+        QFETCH(bool, differs);
+        QCOMPARE(TfrmEditChecks::ResultDiffers(*Money::fromDecimalText(result), *Money::fromDecimalText(amount), incoming), differs);
+    }
+
+    // A vehicle's vendor payments: kind texts, the kind and direction filters, an open payment
+    // deleted, a receipt's payment kept, and a payment gone meanwhile reported.
+    void vendorPaymentsList()
+    {
+        const qint64 car = vehicle(false, true);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, num, "
+                                          "the_date, receipt_id, manually_entered) VALUES "
+                                          "(%1, %2, 1, 40, 2, '11', '2026-01-01', NULL, now()), "
+                                          "(%1, %2, 0, 300, 1, '12', '2026-01-02', 77, NULL), "
+                                          "(%1, %2, 1, 55, 11, '13', '2026-01-03', NULL, now()), "
+                                          "(%1, %2, 0, 5, 99, '14', '2026-01-04', NULL, now())")
+                               .arg(car)
+                               .arg(m_pool)));
+        OfflineDataModule<SqlConnection> dm(m_db->connection());
+        dm.DataAccessEnabled = true;
+        TfrmEditChecks window(nullptr, &dm);
+        QStringList texts;
+        window.Ask = [&texts](const QString &, const QString &text) {
+            texts << text;
+            return true;
+        };
+        QStringList seen;
+        bool receiptRowDeletable = true;
+        ModalWatcher watcher(QMessageBox::Ok);
+        RunWhenShown(watcher, window, [&] {
+            const int num = window.adsMaster->FieldByName(QStringLiteral("num"))->Index();
+            const int kind = window.adsMaster->FieldByName(QStringLiteral("transaction_type"))->Index();
+            for (int filter = 0; filter < window.cmbFilter->count(); ++filter) {
+                QStringList rows;
+                for (int row = 0; row < window.adsMaster->RecordCount(); ++row)
+                    if (window.RowPassesLocalFilter(row, window.FilterTexts.value(filter)))
+                        rows << window.adsMaster->CellValue(row, num).toString() + QLatin1Char(':')
+                                    + window.adsMaster->CellValue(row, kind).toString();
+                if (!rows.isEmpty())
+                    seen << window.cmbFilter->itemText(filter) + QLatin1Char('=') + rows.join(QLatin1Char(','));
+            }
+            SaveWindowShot(window, "vehiclepayments");
+            window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("12"));
+            receiptRowDeletable = window.actDeleteCheck->isEnabled();
+            window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("14"));
+            window.actDeleteCheck->trigger();
+            window.adsMaster->Locate(QStringLiteral("num"), QStringLiteral("13"));
+            m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_vendor_payment WHERE num = '13' AND inventory_id = %1").arg(car));
+            window.actDeleteCheck->trigger();
+            window.btnOk->click();
+        });
+        window.Execute(int(car));
+        QCOMPARE(seen, (QStringList{QStringLiteral("All=14:,13:Network Proceeds,12:Proceeds From Sale,11:Advanced Charges"),
+                                    QStringLiteral("Proceeds From Sale=12:Proceeds From Sale"),
+                                    QStringLiteral("Advance Charges=11:Advanced Charges"),
+                                    QStringLiteral("Incoming=11:Advanced Charges"), QStringLiteral("Outgoing=12:Proceeds From Sale"),
+                                    QStringLiteral("Network Proceeds=13:Network Proceeds"),
+                                    QStringLiteral("Network Incoming=13:Network Proceeds")}));
+        QVERIFY(!receiptRowDeletable);
+        QCOMPARE(texts, (QStringList{QStringLiteral(" Do you really want to delete this check?"),
+                                     QStringLiteral(" Do you really want to delete this check?")}));
+        QCOMPARE(watcher.texts, QStringList{QStringLiteral("The check was not deleted: it is no longer there or a receipt holds it.")});
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(num, ',' ORDER BY num) FROM quendrix.pl_vendor_payment WHERE inventory_id = %1")
+                                 .arg(car))
+                     .toString(),
+                 QStringLiteral("11,12"));
+    }
+
+    // The resulting check of a billed vehicle against its current result: a loss on sale of
+    // 250.00 matches a result of -250.00; once the result moves, the check is adjusted to it.
+    void adjustResultingCheck()
+    {
+        const qint64 car = vehicle(true);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET bid_paid = 0 WHERE id = %1").arg(car)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 6, 'Seller Fee', 250)").arg(car)));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type, num, "
+                                          "the_date, receipt_id) VALUES (%1, %2, 1, 250, 3, '21', '2026-02-01', 78)")
+                               .arg(car)
+                               .arg(m_pool)));
+        QStringList texts;
+        QStringList refusals;
+        int runs = 0;
+        const auto run = [&](bool admin) {
+            OfflineDataModule<SqlConnection> dm(m_db->openSession(QStringLiteral("payments_adjust%1").arg(++runs), QStringLiteral("zelto_session_user"),
+                                                                  m_pool, admin));
+            dm.DataAccessEnabled = true;
+            TfrmEditChecks window(nullptr, &dm);
+            window.Ask = [&texts](const QString &, const QString &text) {
+                texts << text;
+                return true;
+            };
+            window.Inform = [&texts](const QString &text) { texts << text; };
+            ModalWatcher watcher(QMessageBox::Ok);
+            RunWhenShown(watcher, window, [&] {
+                QVERIFY(window.VendorBilled);
+                QVERIFY(window.actAdjustResultCheck->isEnabled());
+                window.actAdjustResultCheck->trigger();
+                window.btnOk->click();
+            });
+            window.Execute(int(car));
+            refusals = watcher.texts.filter(QStringLiteral("receipt"));
+        };
+        run(false);
+        QCOMPARE(texts, QStringList{QStringLiteral("Current Financial Result: -250.00\r\n\r\nThere Is Nothing To Adjust!")});
+        texts.clear();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET bid_paid = 400 WHERE id = %1").arg(car)));
+        const QString question = QStringLiteral("Current Financial Result: 150.00\r\n\r\nDo You Want To Adjust The Resulting Check To "
+                                                "Match The Current Financial Result of This Car?");
+        // A clerk's change of a receipt's payment is refused by the database, and said.
+        run(false);
+        QCOMPARE(texts, QStringList{question});
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT incoming || ' ' || type || ' ' || amount FROM quendrix.pl_vendor_payment "
+                                            "WHERE inventory_id = %1").arg(car))
+                     .toString(),
+                 QStringLiteral("1 3 250.00"));
+        // A session of another pool neither sees the vehicle's result nor changes or deletes its
+        // payments with the window's statements.
+        const int other = int(insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('CHY', 'Hostile Pool')")));
+        {
+            QSqlDatabase hostile = m_db->openSession(QStringLiteral("payments_hostile"), QStringLiteral("zelto_session_user"), other, false);
+            QSqlQuery q(hostile);
+            QVERIFY(q.exec(QStringLiteral("SELECT quendrix.get_proceed_result(%1)").arg(car)) && q.next());
+            QVERIFY(q.value(0).isNull());
+            QVERIFY(q.exec(QStringLiteral("UPDATE quendrix.pl_vendor_payment SET amount = 1 WHERE inventory_id = %1").arg(car)));
+            QCOMPARE(q.numRowsAffected(), 0);
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)));
+            QCOMPARE(q.numRowsAffected(), 0);
+        }
+        QCOMPARE(m_db->value(QStringLiteral("SELECT amount FROM quendrix.pl_vendor_payment WHERE inventory_id = %1").arg(car)).toString(),
+                 QStringLiteral("250"));
     }
 
     // A vehicle without a plan: the error, and the window does not open.
