@@ -20,6 +20,7 @@
 #include "windowshot.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
