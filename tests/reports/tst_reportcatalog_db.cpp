@@ -304,16 +304,19 @@ private Q_SLOTS:
         const QString marked = QStringLiteral("SELECT count(*) FROM pl_inventory WHERE nicb_reported_date IS NOT NULL AND id IN (%1, %2)")
                                    .arg(listed, stranger);
         const QString before = m_demo->value(marked).toString();
+        int calls = 0;
         const auto mark = [&](int sessionPool, const QString &ids) {
-            QSqlDatabase session = m_demo->openSession(QStringLiteral("nicb_%1").arg(sessionPool), QStringLiteral("zelto_session_user"),
-                                                       sessionPool, false);
-            QSqlQuery q(session);
-            q.prepare(QStringLiteral("SELECT pl_mark_nicb_reported(cast(:ids as integer[]))"));
-            q.bindValue(QStringLiteral(":ids"), u'{' + ids + u'}');
-            const bool ok = q.exec() && q.next();
-            const int count = ok ? q.value(0).toInt() : -1;
-            q.finish();
-            session.close();
+            const QString name = QStringLiteral("nicb_%1").arg(++calls);
+            int count = -1;
+            {
+                QSqlDatabase session = m_demo->openSession(name, QStringLiteral("zelto_session_user"), sessionPool, false);
+                QSqlQuery q(session);
+                q.prepare(QStringLiteral("SELECT pl_mark_nicb_reported(cast(:ids as integer[]))"));
+                q.bindValue(QStringLiteral(":ids"), QString(u'{' + ids + u'}'));
+                if (q.exec() && q.next())
+                    count = q.value(0).toInt();
+            }
+            QSqlDatabase::removeDatabase(name);
             return count;
         };
         QCOMPARE(mark(pool, listed + u',' + stranger), -1);
