@@ -89,6 +89,25 @@ AS $$
            (date_trunc('month', today) + interval '1 month' - interval '1 day')::pg_catalog.date
 $$;
 
+-- The months of the chart window, as the charts label them ('YY/MM').
+CREATE FUNCTION pkg_pl_qry.chart_months(today pg_catalog.date) RETURNS TABLE (month text)
+LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT to_char(d, 'YY/MM')
+    FROM pkg_pl_qry.chart_window(today) W, generate_series(W.first_day, W.last_day, interval '1 month') AS d
+$$;
+
+-- Today, this week (from Sunday), this month and this year: the periods of the vehicles entered
+-- and of the revenue, with the day each starts.
+CREATE FUNCTION pkg_pl_qry.periods(today pg_catalog.date) RETURNS TABLE (pos integer, name text, since pg_catalog.date)
+LANGUAGE sql IMMUTABLE
+AS $$
+    VALUES (1, 'Today', today),
+           (2, 'This Week', today - extract(dow FROM today)::integer),
+           (3, 'This Month', date_trunc('month', today)::pg_catalog.date),
+           (4, 'This Year', date_trunc('year', today)::pg_catalog.date)
+$$;
+
 -- The pipeline: open vehicles per stage, and how many of them have been in the stage longer
 -- than the pool's threshold (in days; 0 or less: none is stale).
 CREATE FUNCTION pkg_pl_qry.zelto_summary_tab(ipool_id integer, iitem integer, ilocation integer, ivendor_id integer,
@@ -155,11 +174,7 @@ AS $$
 BEGIN
     PERFORM pkg_pl_qry.own_pool(ipool_id);
     RETURN QUERY
-    WITH P (pos, sdesc, since) AS (VALUES
-        (1, 'Entered Today', current_date),
-        (2, 'Entered This Week', current_date - extract(dow FROM current_date)::integer),
-        (3, 'Entered This Month', date_trunc('month', current_date)::pg_catalog.date),
-        (4, 'Entered This Year', date_trunc('year', current_date)::pg_catalog.date)),
+    WITH P AS (SELECT P.pos, 'Entered ' || P.name AS sdesc, P.since FROM pkg_pl_qry.periods(current_date) P),
     V AS (
         SELECT coalesce(V.created_date, V.call_date)::pg_catalog.date AS day, coalesce(V.web_created, 0) AS how
         FROM pkg_pl_qry.vehicles(ipool_id, ilocation, ivendor_id, iitem) V
@@ -186,8 +201,7 @@ BEGIN
     PERFORM pkg_pl_qry.own_pool(ipool_id);
     RETURN QUERY
     WITH W AS (SELECT * FROM pkg_pl_qry.chart_window(current_date)),
-    M AS (SELECT to_char(d, 'YY/MM') AS month
-          FROM W, generate_series(W.first_day, W.last_day, interval '1 month') AS d),
+    M AS (SELECT M.month FROM pkg_pl_qry.chart_months(current_date) M),
     V AS (SELECT V.created_date, V.call_date, V.sale_date, V.web_created, V.dpv_new_id
           FROM pkg_pl_qry.vehicles(ipool_id, ilocation, ivendor_id, iitem) V, W
           WHERE (coalesce(V.created_date, V.call_date) >= W.first_day
@@ -244,8 +258,7 @@ BEGIN
     PERFORM pkg_pl_qry.own_pool(ipool_id);
     RETURN QUERY
     WITH W AS (SELECT * FROM pkg_pl_qry.chart_window(current_date)),
-    M AS (SELECT to_char(d, 'YY/MM') AS month
-          FROM W, generate_series(W.first_day, W.last_day, interval '1 month') AS d),
+    M AS (SELECT M.month FROM pkg_pl_qry.chart_months(current_date) M),
     X AS (SELECT to_char(X.day, 'YY/MM') AS month, sum(X.ar_fees) AS ar, sum(X.seller_fees) AS seller,
                  sum(X.buyer_fees) AS buyer, sum(X.dpv_results) AS dpv
           FROM W, pkg_pl_qry.income(ipool_id, ilocation, ivendor_id, iitem, W.first_day, W.last_day) X
@@ -266,11 +279,7 @@ AS $$
 BEGIN
     PERFORM pkg_pl_qry.own_pool(ipool_id);
     RETURN QUERY
-    WITH P (order_num, period, since) AS (VALUES
-        (1, 'Today', current_date),
-        (2, 'This Week', current_date - extract(dow FROM current_date)::integer),
-        (3, 'This Month', date_trunc('month', current_date)::pg_catalog.date),
-        (4, 'This Year', date_trunc('year', current_date)::pg_catalog.date)),
+    WITH P AS (SELECT P.pos AS order_num, P.name AS period, P.since FROM pkg_pl_qry.periods(current_date) P),
     X AS (SELECT * FROM pkg_pl_qry.income(ipool_id, ilocation, ivendor_id, iitem,
                                           date_trunc('year', current_date)::pg_catalog.date, current_date))
     SELECT P.order_num, P.period::varchar, round(coalesce(sum(X.ar_fees), 0))::bigint,

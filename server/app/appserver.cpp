@@ -24,8 +24,6 @@ constexpr int kAcceptPauseMs = 250;
 // connection accepted above this mark is closed at once, so that the server never fails for
 // want of one where it cannot recover.
 constexpr rlim_t kDescriptorReserve = 32;
-// Refused connections are logged once, then once in this many.
-constexpr qint64 kRefusalLogEvery = 100;
 
 // Descriptors a session thread opens as it starts (its event loop's wake-up descriptors); the
 // event loop cannot start without them and ends the whole process, so they are counted before
@@ -79,7 +77,7 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
         && (rlim_t(socketDescriptor) + kDescriptorReserve >= files.rlim_cur
             || openDescriptors() + rlim_t(m_startingThreads.load()) * kDescriptorsPerStartingThread + kDescriptorReserve
                    >= files.rlim_cur)) {
-        refuseConnection(socketDescriptor, QStringLiteral("too few descriptors left for another connection"));
+        m_context.registry.refuse(socketDescriptor, QStringLiteral("too few descriptors left for another connection"));
         return;
     }
     const QString address = PendingLogins::peerAddress(socketDescriptor);
@@ -92,7 +90,7 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
     const bool behindBalancer = ProxyHeader::isBalancer(m_context.settings.proxyFrom, address);
     const quint64 ticket = behindBalancer ? 0 : m_context.registry.admitPending(address, m_context.settings.limits);
     if (!behindBalancer && ticket == 0) {
-        refuseConnection(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
+        m_context.registry.refuse(socketDescriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(address));
         return;
     }
     auto *thread = new QThread(this);
@@ -112,13 +110,6 @@ void AppServer::incomingConnection(qintptr socketDescriptor)
     });
     m_threads.append(thread);
     thread->start();
-}
-
-void AppServer::refuseConnection(qintptr socketDescriptor, const QString &reason)
-{
-    ::close(int(socketDescriptor));
-    if (m_refusedConnections++ % kRefusalLogEvery == 0)
-        ServerLog::warning(QStringLiteral("connection refused: %1 (%2 refused so far)").arg(reason).arg(m_refusedConnections));
 }
 
 int AppServer::sendToSessions(const std::function<void(Session &)> &send)

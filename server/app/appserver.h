@@ -27,12 +27,8 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
-    // Closes a connection not taken on; the log gets the first and every hundredth.
-    void refuseConnection(qintptr socketDescriptor, const QString &reason);
-
     const ServerContext &m_context;
     QList<QThread *> m_threads;
-    qint64 m_refusedConnections = 0;
     // Session threads started but not yet running their event loop.
     std::atomic<int> m_startingThreads = 0;
 };

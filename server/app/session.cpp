@@ -39,6 +39,8 @@ constexpr int kMaxOffencesBeforeLogin = 3;
 constexpr qint64 kMaxBufferedBytes = 8 * 1024 * 1024;
 constexpr int kWriteStallMs = 60'000;
 constexpr int kCloseTimeoutMs = 5'000;
+// Refused connections are logged once, then once in this many.
+constexpr qint64 kRefusalLogEvery = 100;
 
 bool expectsAnswer(FrameKind kind)
 {
@@ -118,6 +120,15 @@ quint64 SessionRegistry::admitPending(const QString &address, const ServerLimits
     if (Session *oldest = m_byTicket.value(admission.givenUp))
         oldest->post([](Session &session) { session.evictIfPending(); });
     return ticket;
+}
+
+void SessionRegistry::refuse(qintptr descriptor, const QString &reason)
+{
+    // Logged before the close: whoever sees the connection end finds the line written.
+    const qint64 refused = ++m_refusals;
+    if ((refused - 1) % kRefusalLogEvery == 0)
+        ServerLog::warning(QStringLiteral("connection refused: %1 (%2 refused so far)").arg(reason).arg(refused));
+    ::close(int(descriptor));
 }
 
 void SessionRegistry::pendingDone(quint64 ticket)
@@ -204,12 +215,15 @@ void Session::start()
             finish();
             return;
         }
-        if (read)
-            m_ticket = m_context.registry.admitPending(client, m_context.settings.limits, this);
-        if (!read || m_ticket == 0) {
-            ServerLog::warning(read ? QStringLiteral("connection refused: too many connections that have not logged in (from %1)").arg(client)
-                                    : QStringLiteral("connection from the balancer %1 closed: %2").arg(m_address, error));
+        if (!read) {
+            ServerLog::warning(QStringLiteral("connection from the balancer %1 closed: %2").arg(m_address, error));
             ::close(int(m_descriptor));
+            finish();
+            return;
+        }
+        m_ticket = m_context.registry.admitPending(client, m_context.settings.limits, this);
+        if (m_ticket == 0) {
+            m_context.registry.refuse(m_descriptor, QStringLiteral("too many connections that have not logged in (from %1)").arg(client));
             finish();
             return;
         }

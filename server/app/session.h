@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QSslConfiguration>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,9 @@ public:
     enum class Place { Taken, ServerFull, UserFull };
     Place takeSessionPlace(int maxSessions, qint64 userId, int maxPerUser);
     void releaseSessionPlace(qint64 userId);
+    // Closes a connection not taken on, by the server or by a balancer's session once its
+    // header is read; the log gets the first and every hundredth.
+    void refuse(qintptr descriptor, const QString &reason);
 
 private:
     QMutex m_mutex;
@@ -57,6 +61,7 @@ private:
     quint64 m_lastTicket = 0;
     QHash<qint64, int> m_placesByUser;
     int m_places = 0;
+    std::atomic<qint64> m_refusals = 0;
 };
 
 LoginThrottle::Rules checkThrottleRules();

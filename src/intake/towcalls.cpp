@@ -12,6 +12,7 @@
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/combinedpdf.h"
 #include "frame/services/scanning.h"
+#include "frame/ucl/mailclient.h"
 #include "frame/ucl/ucl.h"
 #include "intake/edittowcall.h"
 #include "intake/edittowcallfast.h"
@@ -161,7 +162,6 @@ TfrmTowAssignments::TfrmTowAssignments(QWidget *parent)
         if (dm())
             ScanTowCallDocument(*dm(), callId, documentType);
     };
-    SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
     OpenFile = [](const QString &file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
     BuildCallPdf = [this](qint64 callId) { return TDocConverter(dm()).BuildTowCallPDF(callId); };
 

@@ -3,7 +3,6 @@
 #include "common/paramlist.h"
 #include "frame/bases/notcardata.h"
 #include "intake/towcallrules.h"
-#include "frame/ucl/mailclient.h"
 
 #include <QDateTime>
 
@@ -72,7 +71,8 @@ public:
 
     // Seams for the tests: Yes/No questions, the text prompt (nullopt when cancelled), messages,
     // the clock of the step marks, the tow-call editors (id, insert; true on OK), the scanner
-    // (call id, document type), the mail client and the desktop's file opener.
+    // (call id, document type) and the desktop's file opener; the mail client is the
+    // list base's SendMailMessage.
     std::function<bool(const QString &question)> Confirm;
     std::function<std::optional<QString>(const QString &caption, const QString &label)> PromptText;
     std::function<void(const QString &text)> ShowMessage;
@@ -80,9 +80,6 @@ public:
     std::function<bool(qint64 callId, bool insert)> RunCallEditor;
     std::function<bool()> RunQuickEntry;
     std::function<void(qint64 callId, const QString &documentType)> ScanCallDocument;
-    // Hands a mail with its attachments to the workstation's mail program (or the outbox);
-    // false with *error when no mail program took it.
-    std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
     // Opens a local file with the desktop: the PDF that no mail program took.
     std::function<void(const QString &file)> OpenFile;
     // Builds the combined PDF of a call's stored papers; empty when there are none.

@@ -19,21 +19,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QToolButton>
-
-namespace {
-
-// The filter dialog's date ("05-JAN-2026") as the record filter compares dates ("2026/01/05").
-QString recordFilterDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    const QDate date = QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
-    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : t;
-}
-
-} // namespace
 
 TfrmActive::TfrmActive(QWidget *parent)
     : TfrmChildCarData(parent)
@@ -189,10 +176,10 @@ void TfrmActive::FindByDate(int tag)
         return;
     const QString caption = tag == 50 ? QStringLiteral("Final Title In Date...") : QStringLiteral("Date Marked Ready For Sale...");
     TFilterAnswer answer;
-    answer.Value = answer.Value2 = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper();
+    answer.Value = answer.Value2 = FilterDateText(QDate::currentDate());
     if (!PromptFilterPage(5, QStringLiteral("Filter Dialog"), caption, QString(), QString(), false, answer))
         return;
-    SetFieldFilter(column, recordFilterDate(answer.Value), recordFilterDate(answer.Value2), CarFilter::DateRange, 1);
+    SetFieldFilter(column, RecordFilterDate(answer.Value), RecordFilterDate(answer.Value2), CarFilter::DateRange, 1);
 }
 
 void TfrmActive::buildFinds()

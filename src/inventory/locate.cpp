@@ -16,7 +16,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,20 +33,6 @@ QString quoted(const QString &text)
 // The pages of the filter dialog the finds use.
 enum FilterPage { fkLookupValue = 0, fkValue = 2, fkRange = 3, fkDate = 4, fkDateRange = 5, fkLookupAndDateRange = 7, fkTwoLookups = 8,
                   fkDateAndText = 9 };
-
-// A date as the filter dialog gives it ("05-JAN-2026").
-QString FilterDateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
-}
-
-// The filter dialog's date as the record filter compares dates ("2026/01/05").
-QString clientDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    const QDate date = QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
-    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : t;
-}
 
 struct TDateFind
 {
@@ -339,8 +324,8 @@ void TfrmLocate::FindByDate(int tag)
     QString from = answer.Value;
     QString to = answer.Value2;
     if (onClient || ServerFindSQL.isEmpty()) {
-        from = clientDate(from);
-        to = clientDate(to);
+        from = RecordFilterDate(from);
+        to = RecordFilterDate(to);
     }
     SetFieldFilter(column, from, to, CarFilter::DateRange, 1);
 }
@@ -672,7 +657,7 @@ void TfrmLocate::buildFinds()
         TFilterAnswer answer;
         answer.Value = FilterDateText(QDate::currentDate());
         if (!prompt(fkDate, QStringLiteral("Select Date..."), QStringLiteral("New Docs After"), QString(), answer)
-            || clientDate(answer.Value) == answer.Value.trimmed())
+            || !DateOfFilterText(answer.Value).isValid())
             return;
         const QString after = answer.Value.trimmed().toUpper();
         rawFind(QStringLiteral("New Docs After %1").arg(after),

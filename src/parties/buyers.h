@@ -129,8 +129,7 @@ public:
     // "Send E-Mail" and "Send FAX": a mail without subject or body to each selected bidder.
     void actSendEmailExecute() override { SendBuyerMails(MailPlain, false); }
     void actFAXExecute() override { SendBuyerMails(MailPlain, true); }
-    // What the mails go through; tests replace them.
-    std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
+    // What the mail PDFs are made by; tests replace it.
     std::function<QString(TBuyerMail kind, int bidderId)> MakeMailPdf;
     // The e-mail and fax drop-downs and the scan drop-down of the tool bar.
     QMenu *popCommunicate = nullptr;

@@ -128,7 +128,6 @@ int TfrmBuyers::rowNumber(const char *column) const
 
 void TfrmBuyers::addDocumentActions()
 {
-    SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
     MakeMailPdf = defaultBuyerMailPdf;
     PrintCarsPurchased = [](const QString &from, const QString &to, const QString &paid, const QString &buyers) {
         PrintBuyerCarsPurchased(from, to, paid, buyers);

@@ -8,6 +8,7 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/services/pdfforms.h"
+#include "frame/ucl/mailclient.h"
 #include "intake/towcalls.h"
 #include "modalwatcher.h"
 #include "sanetest.h"

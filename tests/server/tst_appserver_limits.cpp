@@ -8,12 +8,14 @@
 #include "testclient.h"
 #include "testdb.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -21,6 +23,20 @@ namespace {
 const QString kPassword = QStringLiteral("Pw-for-limit-tests");
 const QString kAlice = QStringLiteral("DOM\\alice");
 const QString kBob = QStringLiteral("DOM\\bob");
+
+// Tries again until an attempt that has effects of its own (a connection, a login) succeeds. Not
+// QTRY_VERIFY: it evaluates its expression again after it held, an attempt more, made while the
+// server may not yet have seen the connection of the one that succeeded go.
+bool succeedsInTime(const std::function<bool()> &attempt)
+{
+    const QDeadlineTimer deadline(kHangMs);
+    while (!attempt()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -108,7 +124,7 @@ private Q_SLOTS:
 
         // A place that frees is taken by the next login.
         first.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(login(*server, QStringLiteral("DOM\\carl"))->isConnected(), kHangMs);
+        QVERIFY(succeedsInTime([&] { return login(*server, QStringLiteral("DOM\\carl"))->isConnected(); }));
     }
 
     void connectionsThatDoNotLogInAreCapped()
@@ -127,7 +143,7 @@ private Q_SLOTS:
         idle.front()->abort();
         idle.erase(idle.begin());
         std::unique_ptr<TestClient> client;
-        QTRY_VERIFY_WITH_TIMEOUT((client = login(*server, kAlice))->isConnected(), kHangMs);
+        QVERIFY(succeedsInTime([&] { return (client = login(*server, kAlice))->isConnected(); }));
         const auto another = idleConnection(*server);
         QVERIFY(!closedByServer(*another, 500));
     }
@@ -161,9 +177,6 @@ private Q_SLOTS:
     // that goes gives its place back.
     void theBalancersClientsAreCappedApart()
     {
-        // On two loaded cores another client's connection is sometimes closed at once; until
-        // that is understood the case would make the suite depend on luck.
-        QSKIP("another client's connection behind the balancer is sometimes closed on a loaded machine");
         auto server = std::make_unique<AppServerProcess>(*m_db);
         server->setSetting(QStringLiteral("Server/ProxyFrom"), QStringLiteral("127.0.0.1"));
         server->setSetting(QStringLiteral("Limits/MaxPendingPerAddress"), QStringLiteral("1"));
@@ -177,9 +190,12 @@ private Q_SLOTS:
         auto first = from("192.0.2.60");
         QVERIFY(!closedByServer(*first, 200));
         QVERIFY(closedByServer(*from("192.0.2.60"), 5'000));
+        // A client that keeps trying fills no log: refusals are logged once, then once in a hundred.
+        QVERIFY(closedByServer(*from("192.0.2.60"), 5'000));
+        QCOMPARE(server->log().count(QLatin1String("connection refused")), 1);
         QVERIFY(!closedByServer(*from("192.0.2.61"), 500));
         first->abort();
-        QTRY_VERIFY_WITH_TIMEOUT(!closedByServer(*from("192.0.2.60"), 500), kHangMs);
+        QVERIFY(succeedsInTime([&] { return !closedByServer(*from("192.0.2.60"), 500); }));
     }
 
     void wrongPasswordStormDoesNotKeepARightOneOut()
@@ -281,7 +297,7 @@ private Q_SLOTS:
         QVERIFY2(stillServed.error.isEmpty(), qPrintable(stillServed.error));
         flood.clear();
         std::unique_ptr<TestClient> late;
-        QTRY_VERIFY_WITH_TIMEOUT((late = login(*server, kBob))->isConnected(), kHangMs);
+        QVERIFY(succeedsInTime([&] { return (late = login(*server, kBob))->isConnected(); }));
         QVERIFY(late->query(QStringLiteral("SELECT 1")).error.isEmpty());
     }
 };

@@ -22,7 +22,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -35,20 +34,6 @@ namespace {
 bool isBlankValue(const QVariant &value)
 {
     return !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
-}
-
-// A date as the statements bind it ("05-JUN-2024").
-QString boundDateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
-}
-
-QDate parseBoundDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.size() != 11)
-        return {};
-    return QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
 }
 
 } // namespace
@@ -279,7 +264,7 @@ void TfrmChildCarData::buildVehicleActions()
                 // A date already billed stays as it is.
                 execForRow(QStringLiteral("update pl_inventory set vendor_billed_date=to_date(:d,'DD-MON-YYYY') where id=:id "
                                           "and vendor_billed_date is null"),
-                           CurrentKey().toLongLong(), {{QStringLiteral("d"), boundDateText(*date)}});
+                           CurrentKey().toLongLong(), {{QStringLiteral("d"), FilterDateText(*date)}});
             });
             RefreshEditedRecord();
         }).Test([this, listed, detail] {
@@ -700,7 +685,7 @@ void TfrmChildCarData::actMarkOffLotExecute()
         try {
             TScopedTransaction transaction(*adsMaster->Connection());
             ParamList params;
-            params.add(QStringLiteral("d"), boundDateText(*date));
+            params.add(QStringLiteral("d"), FilterDateText(*date));
             params.add(QStringLiteral("id"), id);
             if (!dm->ExecSQL(QStringLiteral("update pl_inventory set offlot_date=to_date(:d,'DD-MON-YYYY') where id=:id"), params))
                 throw EDatabaseError(dm->LastSQLError());
@@ -764,7 +749,7 @@ bool TfrmChildCarData::ParseFieldAssignment(const QString &assignment, const QHa
         static const QRegularExpression dateValue(QStringLiteral("^TO_DATE\\('(\\d{2}-[A-Za-z]{3}-\\d{4})','DD-MON-YYYY'\\)$"),
                                                   QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = dateValue.match(text);
-        if (!m.hasMatch() || !parseBoundDate(m.captured(1)).isValid())
+        if (!m.hasMatch() || !DateOfFilterText(m.captured(1)).isValid())
             return refuse(QStringLiteral("\"%1\" is not a date.").arg(text));
         result.Value = m.captured(1).toUpper();
         return true;
@@ -888,7 +873,7 @@ void TfrmChildCarData::dateAction(const QString &caption, const QString &column)
     if (!date || !date->isValid())
         return;
     if (execForRow(QStringLiteral("update pl_inventory set %1=to_date(:d,'DD-MON-YYYY') where id=:id").arg(column), key.toLongLong(),
-                   {{QStringLiteral("d"), boundDateText(*date)}}))
+                   {{QStringLiteral("d"), FilterDateText(*date)}}))
         RefreshEditedRecord();
 }
 
@@ -906,12 +891,12 @@ void TfrmChildCarData::finalTitleAction(bool approved)
     if (!PromptFilterPage)
         return;
     TFilterAnswer answer;
-    answer.Value = boundDateText(QDate::currentDate());
+    answer.Value = FilterDateText(QDate::currentDate());
     const QString dateLabel = approved ? QStringLiteral("Final Title Approved") : QStringLiteral("Final Title Out");
     const QString textLabel = approved ? QStringLiteral("Approved By") : QStringLiteral("Comment");
     if (!PromptFilterPage(9, QStringLiteral("Select..."), dateLabel, textLabel, QString(), true, answer))
         return;
-    if (!parseBoundDate(answer.Value).isValid())
+    if (!DateOfFilterText(answer.Value).isValid())
         return;
     const QString date = answer.Value.trimmed().toUpper();
     const QString text = answer.Value2;

@@ -146,8 +146,6 @@ public:
     void SendEmailClick(int recipientKind);
     // Opens "mailto:" for the current row's representative.
     void actSendEmailExecute() override;
-    // Hands one mail to the mail program; tests replace it. False with the reason.
-    std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
     void popMailPopup();
     // "E-Mail PDF File With All Vehicle Docs...": each selected vehicle's combined PDF (final
     // invoice and paper documents) mailed to its vendor company's fax gateway.

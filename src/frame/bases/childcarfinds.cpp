@@ -7,7 +7,6 @@
 #include "frame/ucl/ucl.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QMenu>
 
 namespace {
@@ -15,19 +14,6 @@ namespace {
 QString quoted(const QString &text)
 {
     return QuoteString(text, QStringLiteral("'"));
-}
-
-// A date as the filter dialog gives it and the conditions bind it ("05-JAN-2026").
-QString dialogDate(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
-}
-
-bool isDialogDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    return t.size() == 11
-        && QLocale::c().toDate(t.left(3) + t.mid(3, 1) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy")).isValid();
 }
 
 // Which requested events of a kind a find keeps.
@@ -96,15 +82,15 @@ void TfrmChildCarData::AddEventFinds(QMenu *status)
     AddFind(menu, "actFindCarsWithEventsFinished", QStringLiteral("Vehicles With Finished Event (by date)..."), R::Always, [this, events] {
         TFilterAnswer answer;
         const QDate today = QDate::currentDate();
-        answer.Value = dialogDate(QDate(today.year(), today.month(), 1));
-        answer.Value2 = dialogDate(today);
+        answer.Value = FilterDateText(QDate(today.year(), today.month(), 1));
+        answer.Value2 = FilterDateText(today);
         if (!PromptFilterPage
             || !PromptFilterPage(7, QStringLiteral("Select Finished Event..."), QStringLiteral("Event Code"), QString(), events(), false,
                                  answer))
             return;
         bool number = false;
         const qint64 id = answer.Key.trimmed().toLongLong(&number);
-        if (!number || id <= 0 || !isDialogDate(answer.Value) || !isDialogDate(answer.Value2))
+        if (!number || id <= 0 || !DateOfFilterText(answer.Value).isValid() || !DateOfFilterText(answer.Value2).isValid())
             return;
         const QString from = answer.Value.trimmed().toUpper(), to = answer.Value2.trimmed().toUpper();
         const QString text = QStringLiteral("Event: %1, %2-%3").arg(answer.Label, from, to);

@@ -45,7 +45,6 @@ void TfrmChildCarData::buildMailMenu()
             button->setPopupMode(QToolButton::InstantPopup);
         }
     }
-    SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
     const QList<QAction *> combined = AddListActions({
         TListAction("actEMailPDFFromDocs", QStringLiteral("E-Mail PDF File With All Vehicle Docs..."), TActionRule::AtLeastOne,
                     [this] { EmailCombinedPdfs(); })

@@ -83,14 +83,11 @@ QString ColumnCaption(const QTableView *grid, const QString &field)
     const auto *dataGrid = qobject_cast<const TDBGrid *>(grid);
     if (!dataGrid || !dataGrid->model())
         return field;
-    const QString bare = field.mid(field.lastIndexOf(QLatin1Char('.')) + 1).trimmed();
-    for (int column = 0; column < dataGrid->model()->columnCount(); ++column) {
-        if (dataGrid->FieldNameAt(column).compare(bare, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString title = dataGrid->model()->headerData(column, Qt::Horizontal).toString();
-        return title.isEmpty() ? field : title;
-    }
-    return field;
+    const int column = dataGrid->ColumnOfField(field.mid(field.lastIndexOf(QLatin1Char('.')) + 1).trimmed());
+    if (column < 0 || column >= dataGrid->model()->columnCount())
+        return field;
+    const QString title = dataGrid->model()->headerData(column, Qt::Horizontal).toString();
+    return title.isEmpty() ? field : title;
 }
 
 QString LikeLiteral(const QString &text)

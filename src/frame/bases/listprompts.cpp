@@ -11,6 +11,26 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+QString FilterDateText(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
+}
+
+QDate DateOfFilterText(const QString &text)
+{
+    // Eleven characters exactly (no signed year); the month is read in its usual case ("Jan").
+    const QString t = text.trimmed();
+    if (t.size() != 11)
+        return {};
+    return QLocale::c().toDate(t.left(4) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
+}
+
+QString RecordFilterDate(const QString &text)
+{
+    const QDate date = DateOfFilterText(text);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : text.trimmed();
+}
+
 std::optional<QString> PromptWithHistory(QWidget *parent, const QString &section, const QString &caption,
                                          const QString &label)
 {
@@ -56,7 +76,7 @@ std::optional<QString> PromptFilterValue(QWidget *parent, int kind, const QStrin
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return QLocale::c().toString(date->date(), QStringLiteral("dd-MMM-yyyy")).toUpper();
+    return FilterDateText(date->date());
 }
 
 namespace {
@@ -82,12 +102,11 @@ const TFilterDialog &FilterDialog()
 std::optional<QDate> PromptFilterDate(QWidget *owner, const QString &caption)
 {
     TFilterAnswer answer;
-    answer.Value = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper();
+    answer.Value = FilterDateText(QDate::currentDate());
     if (!FilterDialog() || !FilterDialog()(owner, 4, caption, QString(), QString(), QString(), QString(), false, answer))
         return std::nullopt;
-    // The dialog answers "DD-MON-YYYY"; the month is read in its usual case.
-    const QString t = answer.Value.trimmed();
-    if (t.isEmpty())
+    // The dialog answers "DD-MON-YYYY".
+    if (answer.Value.trimmed().isEmpty())
         return std::nullopt;
-    return QLocale::c().toDate(t.left(4) + t.mid(4, 2).toLower() + t.mid(6), QStringLiteral("dd-MMM-yyyy"));
+    return DateOfFilterText(answer.Value);
 }

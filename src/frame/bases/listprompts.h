@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,14 @@
 #include <optional>
 
 class QWidget;
+
+// Dates as the filter dialog answers them and the statements read them with
+// to_date(..., 'DD-MON-YYYY'): "05-JAN-2026".
+QString FilterDateText(const QDate &date);
+// Such a text (the month in any case) as a date; invalid for any other text.
+QDate DateOfFilterText(const QString &text);
+// Such a text as the record filters compare dates ("2026/01/05"); any other text trimmed.
+QString RecordFilterDate(const QString &text);
 
 // The small prompts of the lists' Find menus and sub-filters. Each answers nullopt when the
 // user cancels.

@@ -13,6 +13,7 @@
 #include "frame/capture/documentdownload.h"
 #include "frame/datamodule/filestore.h"
 #include "frame/history/loghistory.h"
+#include "frame/ucl/mailclient.h"
 
 #include "common/zexception.h"
 
@@ -145,6 +146,7 @@ TfrmNotCarData::TfrmNotCarData(QWidget *parent)
     actLogHistory = actions.at(10);
     pnlTopInside->layout()->addWidget(btnSubFilter);
     OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    SendMailMessage = [](const TMailMessage &message, QString *error) { return SendMail(message, error); };
     PromptValue = [this](const QString &section, const QString &caption, const QString &label,
                          const QStringList &choices) {
         return choices.isEmpty() ? PromptWithHistory(this, section, caption, label)

@@ -13,6 +13,7 @@ class QMenu;
 class QTabWidget;
 class QToolButton;
 class QUrl;
+struct TMailMessage;
 class TFileStore;
 class TSlidePanel;
 
@@ -133,6 +134,9 @@ public:
     // Hands a "mailto:" address to the workstation's mail program; QDesktopServices unless
     // replaced (tests record it).
     std::function<bool(const QUrl &url)> OpenUrl;
+    // Hands one mail (with its attachments) to the workstation's mail program; false with the
+    // reason when none took it. The mail client unless replaced (tests record it).
+    std::function<bool(const TMailMessage &message, QString *error)> SendMailMessage;
     // The non-empty e-mail values of the selected rows as one mail to all of them; a message
     // when the list has no e-mail field.
     virtual void actSendEmailExecute();

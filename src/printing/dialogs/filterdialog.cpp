@@ -74,11 +74,6 @@ std::pair<QString, QString> pickEntry(const QString &entry)
 
 } // namespace
 
-QString FilterDateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")).toUpper();
-}
-
 QDate ParseFilterDate(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -90,8 +85,7 @@ QDate ParseFilterDate(const QString &text)
             return date;
     }
     // Month names as the database writes them ("05-JAN-2026").
-    const QDate upper = QLocale::c().toDate(trimmed.left(4) + trimmed.mid(4, 2).toLower() + trimmed.mid(6),
-                                            QStringLiteral("dd-MMM-yyyy"));
+    const QDate upper = DateOfFilterText(trimmed);
     if (upper.isValid())
         return upper;
     throw ZException(QStringLiteral("'%1' is not a valid date").arg(trimmed));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/bases/listprompts.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QList>
@@ -16,8 +18,7 @@ class QWidget;
 class TAstaClientDataSet;
 class TdmMain;
 
-// Dates as prompts, parameters and report SQL pass them: "DD-MMM-YYYY" ("05-JAN-2026").
-QString FilterDateText(const QDate &date);
+// FilterDateText: dates as prompts, parameters and report SQL pass them ("05-JAN-2026").
 // A date given to a prompt in the workstation's short date format ("MM/dd/yyyy"; "DD-MMM-YYYY"
 // is taken too); today for an empty text. Throws for a text that is not a date.
 QDate ParseFilterDate(const QString &text);

@@ -7,6 +7,7 @@
 #include "printing/host/reportfiles.h"
 #include "printing/labels/labelmacro.h"
 #include "printing/routing/printerrouting.h"
+#include "printing/routing/usagecaptions.h"
 #include "common/sqlparams.h"
 #include "frame/ucl/ucl.h"
 
@@ -152,7 +153,7 @@ bool PrintLabelMacro(TAstaClientDataSet *data, const QString &macro, const QStri
         return true;
     // A label that did not go out stops the copies after it.
     if (error->isEmpty())
-        *error = QStringLiteral("Error printing to ") + usage;
+        *error = QStringLiteral("Error printing to ") + PrinterUsageCaption(usage);
     return false;
 }
 

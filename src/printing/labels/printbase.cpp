@@ -7,6 +7,7 @@
 #include "printing/routing/frmprintsetup.h"
 #include "printing/routing/printerbackend.h"
 #include "printing/routing/printerrouting.h"
+#include "printing/routing/usagecaptions.h"
 #include "frame/ucl/ucl.h"
 
 #include <QApplication>
@@ -296,14 +297,14 @@ bool TfrmPrint_xxx_Base::DoPrint()
             printer = routing.CurrentPrinter();
             printed = routing.PrintPages(m_pages, routing.CurrentJob(PrinterName, true, title), &error);
         } else {
-            error = QStringLiteral("the printer usage %1 has no printer").arg(PrinterName);
+            error = NoPrinterSetUpText(PrinterName);
         }
         routing.RestoreSelection(before);
     }
     if (!printed) {
         // The caller learns it through AfterPrint not running; the user from this message.
         DebugLog(QStringLiteral("Badge not printed: ") + TemplateFile, error);
-        ShowMessage(QStringLiteral("Error printing to %1\n%2").arg(printer.isEmpty() ? PrinterName : printer, error));
+        ShowMessage(QStringLiteral("Error printing to %1\n%2").arg(printer.isEmpty() ? PrinterUsageCaption(PrinterName) : printer, error));
     }
     return printed;
 }

@@ -271,7 +271,7 @@ bool PrinterRouting::PrintReportToUsages(const QList<RenderedPage> &pages, const
 
 bool PrinterRouting::OfferSetupFor(const QString &usage, QString *reason)
 {
-    const QString text = QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(usage));
+    const QString text = NoPrinterSetUpText(usage);
     if (OfferSetup && ShowSetup && OfferSetup(text + QStringLiteral("\n\nOpen Printer Setup now?"))) {
         ShowSetup(usage);
         if (SelectPrinterForUsage(usage))

@@ -28,3 +28,8 @@ QString PrinterUsageCaption(const QString &usage)
     }
     return usage;
 }
+
+QString NoPrinterSetUpText(const QString &usage)
+{
+    return QStringLiteral("No printer is set up for \"%1\".").arg(PrinterUsageCaption(usage));
+}

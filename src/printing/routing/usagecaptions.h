@@ -14,3 +14,5 @@ struct KnownPrinterUsage
 const QList<KnownPrinterUsage> &KnownPrinterUsages();
 // The caption of a usage; a usage the program does not know shows its own name.
 QString PrinterUsageCaption(const QString &usage);
+// What a print to a usage without a printer tells the user ("No printer is set up for ...").
+QString NoPrinterSetUpText(const QString &usage);
