@@ -13,25 +13,26 @@ ALTER TABLE pl_inventory
     ADD COLUMN owner_ssn varchar(11),
     ADD COLUMN owner_driver_lic varchar(30);
 
+-- The field makers below are inlined into the views' queries (a file of 50,000 records calls
+-- them millions of times): plain expressions without a SET clause, every function named with its
+-- schema.
+
 -- A field of a fixed record: the text in upper case, trimmed, line breaks and tabs made blanks
 -- (a record must stay one line), cut or padded with blanks on the right to the width.
 CREATE FUNCTION pl_fixed_text(value text, width integer) RETURNS text
 LANGUAGE sql IMMUTABLE
-SET search_path = pg_catalog
-AS $$ SELECT rpad(upper(btrim(translate(coalesce(value, ''), E'\r\n\t', '   '))), width) $$;
+AS $$ SELECT pg_catalog.rpad(pg_catalog.upper(pg_catalog.btrim(pg_catalog.translate(coalesce(value, ''), E'\r\n\t', '   '))), width) $$;
 
 -- A whole number right-aligned with leading zeros (a fraction is rounded; none: zeros; a number
 -- too long keeps its last digits).
 CREATE FUNCTION pl_fixed_number(value numeric, width integer) RETURNS text
 LANGUAGE sql IMMUTABLE
-SET search_path = pg_catalog
-AS $$ SELECT right(lpad(abs(round(coalesce(value, 0)))::text, width, '0'), width) $$;
+AS $$ SELECT pg_catalog.right(pg_catalog.lpad(pg_catalog.abs(pg_catalog.round(coalesce(value, 0)))::text, width, '0'), width) $$;
 
--- A date as YYYYMMDD; none: eight blanks.
+-- A date as YYYYMMDD; none: eight blanks. Stable as to_char is, so that it is inlined.
 CREATE FUNCTION pl_fixed_date(value timestamp) RETURNS text
-LANGUAGE sql IMMUTABLE
-SET search_path = pg_catalog
-AS $$ SELECT coalesce(to_char(value, 'YYYYMMDD'), '        ') $$;
+LANGUAGE sql STABLE
+AS $$ SELECT coalesce(pg_catalog.to_char(value, 'YYYYMMDD'), '        ') $$;
 
 GRANT EXECUTE ON FUNCTION pl_fixed_text(text, integer), pl_fixed_number(numeric, integer), pl_fixed_date(timestamp)
     TO zelto_user, zelto_admin;
@@ -43,7 +44,7 @@ CREATE VIEW vw_pl_iso_salvage WITH (security_invoker = true) AS
 SELECT i.id, i.pool_id, i.sale_date,
        pl_fixed_number(i.ctrl_num, 10) AS msgkey,
        pl_fixed_number(i.year, 4) AS vyr,
-       pl_fixed_text(coalesce(nullif(i.nicb_make, ''), (SELECT m.code FROM pl_nicb_make m WHERE upper(m.make) = upper(i.make) LIMIT 1), i.make), 4) AS vma,
+       pl_fixed_text(coalesce(nullif(i.nicb_make, ''), m.code, i.make), 4) AS vma,
        pl_fixed_text(i.model, 20) AS vmo,
        pl_fixed_text(i.body_type, 2) AS vst,
        pl_fixed_text(i.vin, 20) AS vin,
@@ -88,6 +89,8 @@ FROM pl_inventory i
 JOIN pl_orgbox b ON b.id = i.buyer_id
 JOIN pl_company bc ON bc.id = b.company_id
 LEFT JOIN pl_orgbox v ON v.id = i.filing_id
+LEFT JOIN (SELECT DISTINCT ON (upper(x.make)) upper(x.make) AS make, x.code FROM pl_nicb_make x
+           ORDER BY upper(x.make), x.code) m ON m.make = upper(i.make)
 WHERE i.sale_date IS NOT NULL AND nvl(i.not_vehicle, 0) = 0;
 
 -- ISO's layout: NICB's record with the owner's address fields named add, cty, st, zip, and the

@@ -18,18 +18,20 @@
 
 namespace {
 
-// The pickups of the dates (Carfax, ASPA): the loss codes and the title as one text each.
+// The pickups of the dates (Carfax, ASPA): the loss codes and the title as one text each. The
+// days compare as "trunc(date) between the two days" would, written so that the database can
+// use its statistics and indexes on the column.
 const char *const PickupCondition =
     " from vw_pl_assignment_vendor V where V.pool_id = cast(:pool_id as integer)"
-    " and trunc(V.pickup_date) between to_date(cast(:start_date as text),'DD-MON-YYYY')"
-    " and to_date(cast(:end_date as text),'DD-MON-YYYY')";
+    " and V.pickup_date >= to_date(cast(:start_date as text),'DD-MON-YYYY')"
+    " and V.pickup_date < to_date(cast(:end_date as text),'DD-MON-YYYY') + 1";
 const char *const LossCodes = "(select L.loss_code_full from vw_pl_loss_codes L where L.inventory_id = V.id) as loss_code_full";
 const char *const TitleCode = "concat(trim(V.title_code), ' ', trim(V.title_state)) as title_code";
 // The sales of the dates (the salvage and wholesale views).
 const char *const SaleCondition =
     " where pool_id = cast(:pool_id as integer)"
-    " and trunc(sale_date) between to_date(cast(:start_date as text),'DD-MON-YYYY')"
-    " and to_date(cast(:end_date as text),'DD-MON-YYYY')";
+    " and sale_date >= to_date(cast(:start_date as text),'DD-MON-YYYY')"
+    " and sale_date < to_date(cast(:end_date as text),'DD-MON-YYYY') + 1";
 const char *const SalvageColumns =
     "msgkey, vyr, vma, vmo, vst, vin, eng, chas, tran, mile, vms, ems, tms, pos, dos, acv, rec, app, col, buyl, buyf,"
     " buym, buyb, badd, bcty, bst, bzip, naml, namf, namm, namb, ";
