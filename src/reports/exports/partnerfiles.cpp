@@ -8,13 +8,9 @@
 #include "printing/host/frlist.h"
 #include "printing/runner/reportrunner.h"
 
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QScopeGuard>
-#include <QUrl>
 
 namespace {
 
@@ -114,20 +110,14 @@ TPartnerFiles::TPartnerFiles(TfrmFRList *host, TdmMain *dataModule)
     : m_host(host)
     , m_dataModule(dataModule)
 {
+    // The files hold personal data: the dialog starts in the user's own folder.
     ChooseSaveFile = [](const QString &proposedName, const QString &defaultExtension) {
-        QFileDialog dialog(nullptr, QString(), QDir::homePath());
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(defaultExtension);
-        dialog.selectFile(proposedName);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                      : QString();
+        return TExportDesktop::ChooseSaveFile(proposedName, defaultExtension, QDir::homePath());
     };
-    ShowInformation = [](const QString &text) { QMessageBox::information(nullptr, QString(), text); };
-    ShowError = [](const QString &text) { QMessageBox::critical(nullptr, QString(), text); };
-    AskYesNo = [](const QString &text) {
-        return QMessageBox::question(nullptr, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    OpenFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    ShowInformation = &TExportDesktop::ShowInformation;
+    ShowError = &TExportDesktop::ShowError;
+    AskYesNo = &TExportDesktop::AskYesNo;
+    OpenFile = &TExportDesktop::OpenFile;
     SendMail = [](const TMailMessage &message, QString *error) { return ::SendMail(message, error); };
     Now = [] { return QDateTime::currentDateTime(); };
 }
