@@ -3,15 +3,24 @@
 void BidFloors::note(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder)
 {
     const QWriteLocker lock(&m_lock);
-    m_floors.insert({auctionId, inventoryId}, {bid1, holder});
+    Floor &known = m_floors[{auctionId, inventoryId}];
+    known = {bid1, holder, known.events + 1};
 }
 
-void BidFloors::raise(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder)
+quint64 BidFloors::eventsNoted(int auctionId, qint64 inventoryId) const
+{
+    const QReadLocker lock(&m_lock);
+    return m_floors.value({auctionId, inventoryId}).events;
+}
+
+void BidFloors::raise(int auctionId, qint64 inventoryId, qint64 bid1, qint64 holder, quint64 noted)
 {
     const QWriteLocker lock(&m_lock);
     Floor &known = m_floors[{auctionId, inventoryId}];
-    if (bid1 > known.bid1)
-        known = {bid1, holder};
+    if (known.events == noted && bid1 > known.bid1) {
+        known.bid1 = bid1;
+        known.holder = holder;
+    }
 }
 
 QString BidFloors::refusal(int auctionId, qint64 inventoryId, qint64 bidderId, qint64 amount) const

@@ -295,17 +295,19 @@ void BidServer::writeLoginNotes()
 
 void BidServer::sendBid(const BidQueue::Bid &bid)
 {
-    // One vehicle's bids go to the database one at a time: they take the same line.
+    // One vehicle's bids go to the database one at a time: they take the same line. An event
+    // noted after this one may be later than the verdict: the verdict then raises no floor.
+    const quint64 noted = m_floors.eventsNoted(bid.auctionId, bid.inventoryId);
     m_bids->post<BidDatabase::Bid>(
         quint64(bid.inventoryId),
         [bid](BidDatabase &database) {
             return database.placeBid(bid.bidderId, bid.auctionId, int(bid.inventoryId), bid.amount, bid.maximum);
         },
         this,
-        [this, bid](const std::optional<BidDatabase::Bid> &ruled, const QString &error) {
+        [this, bid, noted](const std::optional<BidDatabase::Bid> &ruled, const QString &error) {
             // The bids racing a taken one are refused at once from now on, whoever is still there.
             if (ruled && ruled->taken)
-                m_floors.raise(bid.auctionId, bid.inventoryId, ruled->bid1, ruled->holder);
+                m_floors.raise(bid.auctionId, bid.inventoryId, ruled->bid1, ruled->holder, noted);
             if (BidSession *session = m_sessions.value(bid.sessionId))
                 session->answerBid(bid.requestId, bid.number, ruled, error);
             m_queue.ruled(bid.auctionId, bid.inventoryId);

@@ -277,6 +277,7 @@ private:
             --m_stats.following[m_lane];
         m_following = false;
         m_pending = false;
+        m_ownBidAhead = 0;
         if (std::exchange(m_dropping, false)) {
             start();
             return;
@@ -350,6 +351,9 @@ private:
             m_tally.resyncMs.append(m_stats.clock.elapsed() - m_resyncFrom);
             m_resyncFrom = -1;
         }
+        // Back after a drop the snapshot is the newest state.
+        if (name == QLatin1String("SNAPSHOT"))
+            m_ownBidAhead = 0;
         // Every follower hears of the other lanes opening and closing; the bidder minds its own.
         const qint64 lane = event.asInteger("sale_line_id");
         if (m_laneId > 0 && lane != 0 && lane != m_laneId)
@@ -366,8 +370,15 @@ private:
             m_vehicle = inventoryId;
             m_proxyPlaced = false;
             m_eventsSeen = 0;
+            m_topSeen = 0;
+            m_ownBidAhead = 0;
         }
         ++m_eventsSeen;
+        // A current bid at or above the bidder's own taken bid is news from after that bid.
+        const qint64 amount = event.asInteger("amt");
+        m_topSeen = std::max(m_topSeen, amount);
+        if (m_ownBidAhead > 0 && amount >= m_ownBidAhead)
+            m_ownBidAhead = 0;
         if (m_strategy == Strategy::Late) {
             if (status == 8 && !m_lateSent) {
                 m_lateSent = true;
@@ -387,7 +398,9 @@ private:
     // (as a person would bid on what the screen shows, not on each line that scrolled by).
     void decide()
     {
-        if (!std::exchange(m_decide, false) || !m_stats.bidding || !wanted())
+        // What came while the bidder's own bid was out is looked at once its answer is in: a
+        // refused bid must not leave the bidder deaf to the state it missed.
+        if (m_pending || !std::exchange(m_decide, false) || !m_stats.bidding || !wanted())
             return;
         // At the paced load a bid that must wait goes when the thread's turn comes, on what the
         // bidder has seen by then.
@@ -398,7 +411,9 @@ private:
     // What this bidder would bid now, if anything.
     std::optional<Wish> wanted()
     {
-        if (!m_following || m_pending || m_vehicle <= 0)
+        // Until the event of its own taken bid came, what the bidder sees is older than that bid:
+        // bidding on it would bid against itself.
+        if (!m_following || m_pending || m_vehicle <= 0 || m_ownBidAhead > 0)
             return std::nullopt;
         if (m_strategy == Strategy::Late) {
             if (m_lateAmount > 0)
@@ -462,7 +477,10 @@ private:
             return;
         }
         ++m_tally.taken;
-        const qint64 key = Stats::key(m_sentVehicle, answer.asInteger("amt"));
+        const qint64 amount = answer.asInteger("amt");
+        if (m_sentVehicle == m_vehicle && amount > m_topSeen)
+            m_ownBidAhead = amount;
+        const qint64 key = Stats::key(m_sentVehicle, amount);
         if (!m_tally.sentAt.contains(key))
             m_tally.sentAt.insert(key, {m_sentAt, m_lane});
     }
@@ -489,6 +507,8 @@ private:
     qint64 m_sentVehicle = 0;
     int m_eventsSeen = 0;
     bool m_proxyPlaced = false;
+    qint64 m_topSeen = 0;     // the highest current bid the vehicle's events showed
+    qint64 m_ownBidAhead = 0; // the bidder's taken bid whose event has not come yet
     // What the newest event of the vehicle says.
     struct Latest
     {

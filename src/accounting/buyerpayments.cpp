@@ -1,56 +1,854 @@
 #include "accounting/buyerpayments.h"
 
+#include "accounting/editreceipt.h"
+#include "accounting/receiptrules.h"
+#include "common/zexception.h"
+#include "frame/bases/notavailable.h"
+#include "frame/connection/modalresult.h"
 #include "frame/controls/dbgrid.h"
 #include "frame/controls/formbuilder.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+#include "printing/documents/receipts.h"
+#include "printing/documents/saleday.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMultiHash>
+#include <QSet>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace BuyerReceiptRules;
+
+namespace {
+
+// The rows of a list that belong to the desk's buyer: the bidder alone (:bidder_id > 0, a public
+// buyers company) or every bidder of the company.
+QString buyerCondition(const char *column)
+{
+    return QStringLiteral("((:bidder_id > 0 and %1 = :bidder_id) or (:bidder_id = 0 and %1 in "
+                          "(select O.id from pl_orgbox O where O.company_id = :company_id and O.type = 6)))")
+        .arg(QLatin1String(column));
+}
+
+const char *const kFees[] = {"buyer_fee", "draft_fee", "misc_fee", "tax_fee", "delivery_fee", "internet_fee",
+                             "late_fee",  "gate_fee",  "load_fee", "storage_fee", "renege_fee", "title_fee"};
+
+QString feeSum(const QString &prefix)
+{
+    QStringList parts;
+    for (const char *fee : kFees)
+        parts << QStringLiteral("nvl(%1%2, 0)").arg(prefix, QLatin1String(fee));
+    return parts.join(QStringLiteral(" + "));
+}
+
+// The kind each payment action hands to the receipt editor, and the types whose flags refuse it.
+struct PaymentKindRow
+{
+    const char *name;
+    const char *caption;
+    int kind;
+    QList<int> refusedBy;
+};
+const QList<PaymentKindRow> kPaymentKinds = {
+    {"actPayCash", "Cash...", Cash, {Cash}},
+    {"actPayCheck", "Check...", Check, {Check}},
+    {"actPayMoneyOrder", "Money Order...", MoneyOrder, {MoneyOrder}},
+    {"actPayCashiersCheck", "Cashiers Check...", CashiersCheck, {CashiersCheck}},
+    {"actPayCreditCard", "Credit Card...", CreditCard, {CreditCard}},
+    {"actPayWire", "Wire...", Wire, {Wire}},
+    {"actPayFloorPlan", "Floor Plan...", FloorPlan, {FloorPlan}},
+    {"actPayDraft", "Draft...", Draft, {Draft}},
+    {"actPayCash_Check", "Cash + Check...", CashAndCheck, {Cash, Check}},
+    {"actPayCash_CashiersCheck", "Cash + Cashiers Check...", CashAndCashiersCheck, {Cash, CashiersCheck}},
+    {"actPayComplex", "Complex Payment...", Complex, {}},
+};
+
+Money cellMoney(const TAstaClientDataSet *data, int row, const char *field)
+{
+    const TField *f = data->FindField(QLatin1String(field));
+    return f ? Money::fromVariant(data->CellValue(row, f->Index())).value_or(Money()) : Money();
+}
+
+qint64 cellId(const TAstaClientDataSet *data, int row, const char *field)
+{
+    const TField *f = data->FindField(QLatin1String(field));
+    return f ? data->CellValue(row, f->Index()).toLongLong() : 0;
+}
+
+// The selected rows of a grid, kept in the order they were selected.
+QList<int> inSelectionOrder(const TDBGrid *grid, QList<int> &order)
+{
+    QList<int> now;
+    if (grid->selectionModel())
+        for (const QModelIndex &index : grid->selectionModel()->selectedRows())
+            now << index.row();
+    const QSet<int> selected(now.cbegin(), now.cend());
+    order.removeIf([&selected](int row) { return !selected.contains(row); });
+    const QSet<int> kept(order.cbegin(), order.cend());
+    std::sort(now.begin(), now.end());
+    for (const int row : std::as_const(now))
+        if (!kept.contains(row))
+            order << row;
+    return order;
+}
+
+} // namespace
 
 TfrmBuyerPayments::TfrmBuyerPayments(QWidget *parent, TdmMain *dataModule)
     : TfrmEditData(parent, dataModule)
     , adsUnpaid(new TAstaClientDataSet(this))
+    , adsBuyerARCharges(new TAstaClientDataSet(this))
+    , adsBuyerPayments(new TAstaClientDataSet(this))
+    , adsWillCalls(new TAstaClientDataSet(this))
+    , adsBuyerReceipts(new TAstaClientDataSet(this))
+    , adsReceiptCars(new TAstaClientDataSet(this))
+    , adsReceiptPayments(new TAstaClientDataSet(this))
+    , adsChecks(new TAstaClientDataSet(this))
+    , adsBuyerComments(new TAstaClientDataSet(this))
+    , adsOtherPoolCars(new TAstaClientDataSet(this))
 {
     setObjectName(QStringLiteral("frmBuyerPayments"));
     setWindowTitle(QStringLiteral("Buyer Payments"));
-    resize(820, 480);
-    adsMaster->SetSQL(QStringLiteral("select o.id, o.name, o.company_id, c.name as company_name, o.on_account, o.credit_limit, "
-                                     "c.on_account as company_on_account, c.credit_limit as company_credit_limit "
-                                     "from pl_orgbox o join pl_company c on c.id = o.company_id where o.id = :Key"));
+    resize(1100, 720);
+    QStringList flags;
+    for (int i = 1; i <= 10; ++i)
+        flags << QStringLiteral("nvl(O.no_%1, 0) as ono_%1, nvl(C.no_%1, 0) as cno_%1").arg(i);
+    adsMaster->SetSQL(QStringLiteral("select A.id, A.name, A.num, A.phone, A.fax, A.company_id, A.company_name, A.company_type_id, "
+                                     "A.bidder_notes, case when A.company_type_id = 12 then O.on_account else A.company_on_account end "
+                                     "as display_onaccount, case when A.company_type_id = 12 then O.credit_limit else "
+                                     "A.company_credit_limit end as display_creditlimit, %1 "
+                                     "from vw_pl_buyer_orgbox A left join pl_orgbox O on O.id = A.id "
+                                     "left join pl_company C on C.id = A.company_id where A.id = :Key")
+                          .arg(flags.join(QStringLiteral(", "))));
     adsMaster->ParamByName(QStringLiteral("Key"))->SetDataType(ParamType::Integer);
+
     adsUnpaid->setObjectName(QStringLiteral("adsUnpaid"));
-    adsUnpaid->SetSQL(QStringLiteral(
-        "select AI.auction_id, AI.inventory_id, I.ctrl_num, I.year, I.make, I.model, I.vin, A.code as auction, AI.sale_amount, AI.buyer_fee, I.sale_date "
-        "from pl_auction_inventory AI join pl_inventory I on I.id = AI.inventory_id join pl_auction A on A.id = AI.auction_id "
-        "where AI.buyer_id = :bidder and I.pool_id = :pool_id and nvl(AI.is_sold, 0) > 0 and nvl(AI.is_paid, 0) = 0 "
-        "order by I.sale_date, I.ctrl_num"));
-    adsUnpaid->ParamByName(QStringLiteral("bidder"))->SetDataType(ParamType::Integer);
-    adsUnpaid->ParamByName(QStringLiteral("pool_id"))->SetDataType(ParamType::Integer);
+    adsUnpaid->SetSQL(QStringLiteral("select U.id as inventory_id, U.auction_id, U.the_date as sale_date, U.code as auction, "
+                                     "substr(U.sale_line_name, 1, 3) || ' ' || U.seq_order as seq_num, U.run_number, U.ctrl_num, U.year, "
+                                     "U.make, U.model, U.total_amount, nvl(U.total_amount, 0) - nvl(U.sale_amount, 0) as total_fees, "
+                                     "nvl(U.bid_amount, 0) as bid_amount, U.sale_amount, %1, U.vendor_billed_date, U.vendor_paid_date "
+                                     "from v_pl_sold_unpaid U where U.pool_id = :pool_id and %2 "
+                                     "order by U.the_date, U.code, U.sale_line_name, U.seq_order")
+                          .arg(QStringList{QStringLiteral("U.buyer_fee"), QStringLiteral("U.draft_fee"), QStringLiteral("U.misc_fee"),
+                                           QStringLiteral("U.tax_fee"), QStringLiteral("U.delivery_fee"), QStringLiteral("U.internet_fee"),
+                                           QStringLiteral("U.late_fee"), QStringLiteral("U.gate_fee"), QStringLiteral("U.load_fee"),
+                                           QStringLiteral("U.storage_fee"), QStringLiteral("U.renege_fee"), QStringLiteral("U.title_fee")}
+                                   .join(QStringLiteral(", ")),
+                               buyerCondition("U.buyer_id")));
+    adsBuyerARCharges->setObjectName(QStringLiteral("adsBuyerARCharges"));
+    adsBuyerARCharges->SetSQL(QStringLiteral(
+        "select CC.id, CC.inventory_id, CC.date_time, CC.charge_name, I.ctrl_num, I.vin, CC.amount from pl_company_charges CC "
+        "left join pl_inventory I on I.id = CC.inventory_id where CC.company_id = :company_id and CC.pool_id = :pool_id "
+        "and upper(CC.vendor_or_buyer) = 'BUYER' and ((CC.filing_id = :bidder_id) or (0 = :bidder_id)) and nvl(CC.receipt_id, 0) = 0 "
+        "order by CC.date_time, CC.charge_name, CC.id"));
+    adsBuyerPayments->setObjectName(QStringLiteral("adsBuyerPayments"));
+    adsBuyerPayments->SetSQL(QStringLiteral(
+        "select CP.id, CP.inventory_id, CP.the_date, T.name as payment_type, coalesce(CP.doc_number, CP.num::text) as doc_number, "
+        "I.ctrl_num, CP.amount from pl_buyer_payment CP left join pl_payment_type T on T.id = CP.payment_type_id "
+        "left join pl_inventory I on I.id = CP.inventory_id where CP.company_id = :company_id and CP.pool_id = :pool_id "
+        "and upper(CP.vendor_or_buyer) = 'BUYER' and ((CP.orgbox_id = :bidder_id) or (0 = :bidder_id)) and nvl(CP.receipt_id, 0) = 0 "
+        "order by CP.the_date, CP.doc_number, CP.num, CP.payment_type_id, CP.id"));
+    adsWillCalls->setObjectName(QStringLiteral("adsWillCalls"));
+    adsWillCalls->SetSQL(QStringLiteral(
+        "select AI.willcall, AI.willcall_choice, A.the_date, A.code, AI.run_number, I.ctrl_num, I.vin, I.year, I.make, I.model, "
+        "AI.bid_amount from pl_auction_inventory AI join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "
+        "left join pl_sale_line SL on SL.id = AI.sale_line_id where A.pool_id = :pool_id and %1 and nvl(AI.is_paid, 0) = 0 "
+        "and nvl(AI.is_sold, 0) = 0 and nvl(AI.willcall, ' ') in ('Yes', 'Called') and nvl(AI.willcall_choice, ' ') <> 'Declined' "
+        "and nvl(I.action_pending, 0) > 0 order by AI.willcall, A.code, SL.name, AI.seq_order")
+                             .arg(buyerCondition("AI.buyer_id")));
+    adsBuyerReceipts->setObjectName(QStringLiteral("adsBuyerReceipts"));
+    adsBuyerReceipts->SetSQL(QStringLiteral(
+        "select X.*, case when X.payments - X.cars - X.ar_fees <> 0 then 1 else 0 end as unbalanced from ("
+        "select R.id, R.the_date, R.name, "
+        "(select nvl(sum(case when nvl(P.outgoing, 0) <> 0 then -P.amount else P.amount end), 0) from pl_buyer_payment P "
+        "where P.receipt_id = R.id) as payments, "
+        "(select nvl(sum(V.buyer_result), 0) from vw_pl_proceed_result V where V.receipt_id = R.id) as cars, "
+        "(select nvl(sum(C.amount), 0) from pl_company_charges C where C.receipt_id = R.id) as ar_fees, "
+        "nvl(R.receipt_done, 0) as receipt_done, case when nvl(R.complex, 0) <> 0 then 'Complex' end as complex, R.is_draft "
+        "from pl_buyer_payment_receipt R where R.pool_id = :pool_id and nvl(R.vendor_company_id, 0) = 0 and nvl(R.filing_id, 0) = 0 "
+        "and R.buyer_company_id = :company_id and ((R.buyer_id = :bidder_id) or (0 = :bidder_id))) X "
+        "order by X.the_date desc, X.id desc"));
+    adsReceiptCars->setObjectName(QStringLiteral("adsReceiptCars"));
+    adsReceiptCars->SetSQL(QStringLiteral("select A.the_date, A.code, I.ctrl_num, I.year, I.make, I.model, AI.sale_amount, "
+                                          "pl_sale_total_due(AI) as total_amount from pl_auction_inventory AI "
+                                          "join pl_auction A on A.id = AI.auction_id join pl_inventory I on I.id = AI.inventory_id "
+                                          "left join pl_sale_line SL on SL.id = AI.sale_line_id where AI.receipt_id = :receipt_id "
+                                          "order by A.the_date, A.code, SL.name, AI.seq_order"));
+    adsReceiptPayments->setObjectName(QStringLiteral("adsReceiptPayments"));
+    adsReceiptPayments->SetSQL(QStringLiteral(
+        "select P.the_date, T.name as payment_type, coalesce(P.doc_number, P.num::text) as doc_number, "
+        "case when nvl(P.outgoing, 0) <> 0 then -P.amount else P.amount end as amount, P.description "
+        "from pl_buyer_payment P left join pl_payment_type T on T.id = P.payment_type_id where P.receipt_id = :receipt_id "
+        "order by P.payment_type_id, P.the_date, P.doc_number"));
+    adsChecks->setObjectName(QStringLiteral("adsChecks"));
+    adsChecks->SetSQL(QStringLiteral(
+        "select P.id, T.name as payment_type, P.the_date, coalesce(P.doc_number, P.num::text) as doc_number, P.amount, R.id as receipt_id, "
+        "R.name as receipt_name, coalesce(P.payee, O.name, C.name) as payee, P.created_date from pl_buyer_payment_receipt R "
+        "join pl_buyer_payment P on P.receipt_id = R.id left join pl_payment_type T on T.id = P.payment_type_id "
+        "left join pl_orgbox O on O.id = R.buyer_id left join pl_company C on C.id = R.buyer_company_id "
+        "where R.pool_id = :pool_id and nvl(R.vendor_company_id, 0) = 0 and nvl(R.filing_id, 0) = 0 and R.buyer_company_id = :company_id "
+        "and ((R.buyer_id = :bidder_id) or (0 = :bidder_id)) and nvl(P.outgoing, 0) <> 0 and nvl(P.complex, 0) = 2 and nvl(P.auto, 0) = 2 "
+        "order by P.payment_type_id, P.the_date desc, P.num, P.orgbox_id, P.amount"));
+    adsBuyerComments->setObjectName(QStringLiteral("adsBuyerComments"));
+    adsBuyerComments->SetSQL(QStringLiteral("select username, added_date, cmts from pl_orgbox_comment where orgbox_id = :id "
+                                            "order by added_date desc"));
+    adsOtherPoolCars->setObjectName(QStringLiteral("adsOtherPoolCars"));
+    adsOtherPoolCars->SetSQL(QStringLiteral(
+        "select P.short_name as pool_name, I.sale_date, I.ctrl_num, I.year, I.make, I.model, I.color, I.vin, I.bid_paid, "
+        "%1 as total_fees, nvl(I.bid_paid, 0) + %1 as total_amount from pl_inventory I join pl_pool P on P.id = I.pool_id "
+        "where I.sale_date is not null and I.paid_date is null and nvl(I.action_pending, 0) > 0 and I.pool_id <> :pool_id "
+        "and P.buyer_domain_id = (select Q.buyer_domain_id from pl_pool Q where Q.id = :pool_id) and %2 "
+        "order by I.pool_id, I.sale_date")
+                                 .arg(feeSum(QStringLiteral("I.")), buyerCondition("I.buyer_id")));
+
     auto *layout = new QVBoxLayout(pnlClient);
-    lblBalances = Named("lblBalances", new QLabel(pnlClient));
-    layout->addWidget(lblBalances);
-    auto *bar = Named("tbUnpaid", new QToolBar(pnlClient));
+    auto *info = new QHBoxLayout;
+    auto *buyerBox = Named("gbBuyerInfo", new QGroupBox(QStringLiteral("Buyer Info"), pnlClient));
+    auto *buyerLayout = new QVBoxLayout(buyerBox);
+    lblBalances = Named("lblBalances", new QLabel(buyerBox));
+    lblBalances->setToolTip(QStringLiteral("A Negative means they owe the pool money"));
+    lblNoChecks = Named("lblNoChecks", new QLabel(QStringLiteral("Do Not Accept Checks!"), buyerBox));
+    lblNoChecks->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblNoChecks->hide();
+    buyerLayout->addWidget(lblBalances);
+    buyerLayout->addWidget(lblNoChecks);
+    info->addWidget(buyerBox, 1);
+    auto *totalsBox = Named("gbTotals", new QGroupBox(QStringLiteral("Totals"), pnlClient));
+    auto *totalsLayout = new QVBoxLayout(totalsBox);
+    lblTotals = Named("lblTotals", new QLabel(totalsBox));
+    totalsLayout->addWidget(lblTotals);
+    info->addWidget(totalsBox, 1);
+    layout->addLayout(info);
+
+    pgsBuyer = Named("pgsBuyer", new QTabWidget(pnlClient));
+    layout->addWidget(pgsBuyer, 1);
+
+    // Unpaid Vehicles: the payment toolbar, the vehicles, and the open A/R charges and prepaids.
+    auto *unpaid = new QWidget(pgsBuyer);
+    auto *unpaidLayout = new QVBoxLayout(unpaid);
+    auto *bar = Named("tbUnpaid", new QToolBar(unpaid));
+    btnPaymentMethod = Named("btnPaymentMethod", new QToolButton(bar));
+    btnPaymentMethod->setText(QStringLiteral("Payment Method"));
+    btnPaymentMethod->setPopupMode(QToolButton::InstantPopup);
+    auto *methods = new QMenu(btnPaymentMethod);
+    QMenu *paysBy = methods->addMenu(QStringLiteral("Buyer Pays By"));
+    QList<QAction **> payActions = {&actPayCash, &actPayCheck, &actPayMoneyOrder, &actPayCashiersCheck, &actPayCreditCard, &actPayWire,
+                                    &actPayFloorPlan, &actPayDraft, &actPayCash_Check, &actPayCash_CashiersCheck, &actPayComplex};
+    for (qsizetype i = 0; i < kPaymentKinds.size(); ++i) {
+        const PaymentKindRow &row = kPaymentKinds.at(i);
+        QAction *a = Named(row.name, new QAction(QString::fromLatin1(row.caption), this));
+        *payActions[i] = a;
+        paysBy->addAction(a);
+        connect(a, &QAction::triggered, this, [this, kind = row.kind] { PostBuyerPayment(kind); });
+    }
+    methods->addSeparator();
+    for (const char *caption : {"Mark Paid...", "Buyer Will Be Paid..."}) {
+        QAction *a = methods->addAction(QString::fromLatin1(caption));
+        a->setEnabled(false);
+        a->setToolTip(NotAvailableHint(QString::fromLatin1(caption).chopped(3)));
+    }
+    methods->setToolTipsVisible(true);
+    btnPaymentMethod->setMenu(methods);
+    bar->addWidget(btnPaymentMethod);
+    bar->addSeparator();
+    lblSelected = Named("lblSelected", new QLabel(bar));
+    bar->addWidget(lblSelected);
+    bar->addSeparator();
+    chkPrintDocuments = Named("chkPrintDocuments", new QCheckBox(QStringLiteral("Print Buyer Documents"), bar));
+    chkAutoSelect = Named("chkAutoSelect", new QCheckBox(QStringLiteral("Auto-select Stock# A/Rs"), bar));
+    chkPrintDocuments->setChecked(true);
+    chkAutoSelect->setChecked(true);
+    bar->addWidget(chkPrintDocuments);
+    bar->addWidget(chkAutoSelect);
+    bar->addSeparator();
     actEditSaleData = bar->addAction(QStringLiteral("Edit Sale Data..."));
     actEditSaleData->setObjectName(QStringLiteral("actEditSaleData"));
     actEditSaleData->setEnabled(false);
-    layout->addWidget(bar);
-    gridUnpaid = Named("gridUnpaid", new TDBGrid(pnlClient));
-    gridUnpaid->SetDataSet(adsUnpaid);
-    layout->addWidget(gridUnpaid);
+    unpaidLayout->addWidget(bar);
+    auto *split = new QSplitter(Qt::Vertical, unpaid);
+    gridUnpaid = addList(split, "gridUnpaid", adsUnpaid,
+                         {{QStringLiteral("sale_date"), QStringLiteral("Sale Date")}, {QStringLiteral("auction"), QStringLiteral("Auction")},
+                          {QStringLiteral("seq_num"), QStringLiteral("Run #")}, {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")},
+                          {QStringLiteral("year"), QStringLiteral("Year")}, {QStringLiteral("make"), QStringLiteral("Make")},
+                          {QStringLiteral("model"), QStringLiteral("Model")}, {QStringLiteral("total_amount"), QStringLiteral("$Total Amount")},
+                          {QStringLiteral("total_fees"), QStringLiteral("$Total Fees")},
+                          {QStringLiteral("bid_amount"), QStringLiteral("$Bid Amount")},
+                          {QStringLiteral("sale_amount"), QStringLiteral("$Sale Amount")}});
+    auto *arSplit = new QSplitter(Qt::Horizontal, split);
+    grdBuyerARCharges = addList(arSplit, "grdBuyerARCharges", adsBuyerARCharges,
+                                {{QStringLiteral("date_time"), QStringLiteral("A/R Charge Date")},
+                                 {QStringLiteral("charge_name"), QStringLiteral("A/R Charge Name")},
+                                 {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
+    grdBuyerPayments = addList(arSplit, "grdBuyerPayments", adsBuyerPayments,
+                               {{QStringLiteral("the_date"), QStringLiteral("Paid Date")},
+                                {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
+                                {QStringLiteral("doc_number"), QStringLiteral("Document #")},
+                                {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("amount"), QStringLiteral("$ Amount")}});
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    unpaidLayout->addWidget(split, 1);
+    for (TDBGrid *grid : {gridUnpaid, grdBuyerARCharges, grdBuyerPayments})
+        grid->SetMultiSelect(true);
+    auto *popup = new QMenu(gridUnpaid);
+    actSelectCurrentVehicle = Named("actSelectCurrentVehicle", popup->addAction(QStringLiteral("Select Current Vehicle")));
+    actSelectAllVehicles = Named("actSelectAllVehicles", popup->addAction(QStringLiteral("Select All Vehicles")));
+    actSelectCarsForAuction = Named("actSelectCarsForAuction", popup->addAction(QStringLiteral("Select Cars for Auction")));
+    actRefreshUnpaid = Named("actRefreshUnpaid", popup->addAction(QStringLiteral("Refresh Unpaid Vehicles")));
+    actRefreshUnpaid->setShortcut(Qt::Key_F5);
+    addAction(actRefreshUnpaid);
+    popup->addAction(actEditSaleData);
+    gridUnpaid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridUnpaid, &QWidget::customContextMenuRequested, popup, [this, popup](const QPoint &at) {
+        const QModelIndex current = gridUnpaid->currentIndex();
+        actSelectCurrentVehicle->setText(current.isValid() && gridUnpaid->selectionModel()->isRowSelected(current.row(), {})
+                                             ? QStringLiteral("UnSelect Current &Vehicle")
+                                             : QStringLiteral("Select Current Vehicle"));
+        popup->popup(gridUnpaid->viewport()->mapToGlobal(at));
+    });
+    connect(actSelectCurrentVehicle, &QAction::triggered, this, [this] {
+        const QModelIndex current = gridUnpaid->currentIndex();
+        if (current.isValid())
+            gridUnpaid->selectionModel()->select(current, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    });
+    connect(actSelectAllVehicles, &QAction::triggered, gridUnpaid, &QAbstractItemView::selectAll);
+    connect(actSelectCarsForAuction, &QAction::triggered, this, [this] {
+        const QModelIndex current = gridUnpaid->currentIndex();
+        if (!current.isValid())
+            return;
+        const qint64 auction = cellId(adsUnpaid, current.row(), "auction_id");
+        gridUnpaid->clearSelection();
+        for (int row = 0; row < adsUnpaid->RecordCount(); ++row)
+            if (cellId(adsUnpaid, row, "auction_id") == auction)
+                gridUnpaid->selectionModel()->select(gridUnpaid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    });
+    connect(actRefreshUnpaid, &QAction::triggered, this, [this] {
+        reopenUnpaid();
+        RefreshSummary();
+        gridUnpaid->setFocus();
+    });
+    connect(gridUnpaid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                QList<int> on, off;
+                for (const QModelIndex &i : selected.indexes())
+                    if (i.column() == 0)
+                        on << i.row();
+                for (const QModelIndex &i : deselected.indexes())
+                    if (i.column() == 0)
+                        off << i.row();
+                vehiclesSelectionChanged(on, off);
+            });
+    for (TDBGrid *grid : {grdBuyerARCharges, grdBuyerPayments})
+        connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { RecomputeSelectedTotals(); });
+    pgsBuyer->addTab(unpaid, QStringLiteral("Unpaid Vehicles"));
+
+    auto *calls = new QWidget(pgsBuyer);
+    auto *callsLayout = new QVBoxLayout(calls);
+    grdCalls = addList(calls, "grdCalls", adsWillCalls,
+                       {{QStringLiteral("willcall"), QStringLiteral("Will Call")},
+                        {QStringLiteral("willcall_choice"), QStringLiteral("WillCall Choice")},
+                        {QStringLiteral("the_date"), QStringLiteral("Auction Date")}, {QStringLiteral("code"), QStringLiteral("Auction Code")},
+                        {QStringLiteral("run_number"), QStringLiteral("Run #")}, {QStringLiteral("ctrl_num"), QStringLiteral("Ctrl #")},
+                        {QStringLiteral("vin"), QStringLiteral("VIN")}, {QStringLiteral("year"), QStringLiteral("Year")},
+                        {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
+                        {QStringLiteral("bid_amount"), QStringLiteral("Bid Amount")}});
+    callsLayout->addWidget(grdCalls);
+    pgsBuyer->addTab(calls, QStringLiteral("Calls/IFs"));
+
+    // Buyer Receipts: the receipts with their vehicles and payments, and their undo.
+    auto *receipts = new QWidget(pgsBuyer);
+    auto *receiptsLayout = new QVBoxLayout(receipts);
+    auto *receiptBar = Named("tbReceipts", new QToolBar(receipts));
+    cmbFilter = Named("cmbFilter", new QComboBox(receiptBar));
+    cmbFilter->addItems({QStringLiteral("All"), QStringLiteral("Bad Receipts"), QStringLiteral("$0.00 Payments"),
+                         QStringLiteral("Has A/R Fees"), QStringLiteral("$ Amount?")});
+    receiptBar->addWidget(new QLabel(QStringLiteral("Filter: "), receiptBar));
+    receiptBar->addWidget(cmbFilter);
+    actPrintReceipt = Named("actPrintReceipt", receiptBar->addAction(QStringLiteral("Print Current Receipt")));
+    actDeleteReceipt = Named("actDeleteReceipt", receiptBar->addAction(QStringLiteral("Delete Current Receipt...")));
+    actClearReceipt = Named("actClearReceipt", receiptBar->addAction(QStringLiteral("Clear Current Receipt...")));
+    actRefreshReceipts = Named("actRefreshReceipts", receiptBar->addAction(QStringLiteral("Refresh Receipts")));
+    receiptsLayout->addWidget(receiptBar);
+    auto *receiptSplit = new QSplitter(Qt::Vertical, receipts);
+    grdReceipts = addList(receiptSplit, "grdReceipts", adsBuyerReceipts,
+                          {{QStringLiteral("the_date"), QStringLiteral("Date")}, {QStringLiteral("id"), QStringLiteral("Receipt #")},
+                           {QStringLiteral("name"), QStringLiteral("Receipt")}, {QStringLiteral("payments"), QStringLiteral("$ Payments")},
+                           {QStringLiteral("cars"), QStringLiteral("$ Cars")}, {QStringLiteral("ar_fees"), QStringLiteral("$ A/Rs")},
+                           {QStringLiteral("complex"), QStringLiteral("Complex")}, {QStringLiteral("unbalanced"), QStringLiteral("Bad")}});
+    auto *details = new QTabWidget(receiptSplit);
+    grdReceiptCars = addList(details, "grdReceiptCars", adsReceiptCars,
+                             {{QStringLiteral("the_date"), QStringLiteral("Sale Date")}, {QStringLiteral("code"), QStringLiteral("Auction")},
+                              {QStringLiteral("ctrl_num"), QStringLiteral("Stock #")}, {QStringLiteral("year"), QStringLiteral("Year")},
+                              {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
+                              {QStringLiteral("sale_amount"), QStringLiteral("$Sale Amount")},
+                              {QStringLiteral("total_amount"), QStringLiteral("$Total Amount")}});
+    grdReceiptPayments = addList(details, "grdReceiptPayments", adsReceiptPayments,
+                                 {{QStringLiteral("the_date"), QStringLiteral("Date")},
+                                  {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
+                                  {QStringLiteral("doc_number"), QStringLiteral("Document #")},
+                                  {QStringLiteral("amount"), QStringLiteral("$ Amount")},
+                                  {QStringLiteral("description"), QStringLiteral("Description")}});
+    details->addTab(grdReceiptCars, QStringLiteral("Receipt Vehicles"));
+    details->addTab(grdReceiptPayments, QStringLiteral("Receipt Payments"));
+    receiptsLayout->addWidget(receiptSplit, 1);
+    pgsBuyer->addTab(receipts, QStringLiteral("Buyer Receipts"));
+    connect(adsBuyerReceipts, &TAstaClientDataSet::afterScroll, this, [this] {
+        const qint64 receipt = adsBuyerReceipts->Active() && !adsBuyerReceipts->IsEmpty()
+                                   ? adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger()
+                                   : 0;
+        for (TAstaClientDataSet *detail : {adsReceiptCars, adsReceiptPayments}) {
+            detail->SetConnection(adsMaster->Connection());
+            detail->Close();
+            detail->ParamByName(QStringLiteral("receipt_id"))->SetValue(receipt);
+            if (receipt > 0)
+                detail->Open();
+        }
+        const bool row = receipt > 0;
+        actDeleteReceipt->setEnabled(row);
+        actClearReceipt->setEnabled(row);
+        actPrintReceipt->setEnabled(row);
+    });
+    connect(cmbFilter, &QComboBox::activated, this, [this](int entry) {
+        if (entry == 4) {
+            bool ok = false;
+            const QString amount = QInputDialog::getText(this, QStringLiteral("Enter"), QStringLiteral("$ Amount?"), QLineEdit::Normal,
+                                                         QString(), &ok);
+            if (!ok) {
+                cmbFilter->setCurrentIndex(m_receiptFilter);
+                return;
+            }
+            ApplyReceiptFilter(entry, amount);
+        } else {
+            ApplyReceiptFilter(entry);
+        }
+    });
+    connect(actDeleteReceipt, &QAction::triggered, this, [this] { undoReceipt(false); });
+    connect(actClearReceipt, &QAction::triggered, this, [this] { undoReceipt(true); });
+    connect(actRefreshReceipts, &QAction::triggered, this, [this] { reopen(adsBuyerReceipts); });
+    connect(actPrintReceipt, &QAction::triggered, this, [this] {
+        if (!adsBuyerReceipts->Active() || adsBuyerReceipts->IsEmpty())
+            return;
+        const int receipt = int(adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger());
+        if (adsBuyerReceipts->FieldByName(QStringLiteral("complex"))->AsString().isEmpty())
+            PrintBuyerCarsForReceipt(receipt, false);
+        else
+            PrintBuyerComplexReceipt(receipt, false);
+    });
+
+    auto *checks = new QWidget(pgsBuyer);
+    auto *checksLayout = new QVBoxLayout(checks);
+    gridChecks = addList(checks, "gridChecks", adsChecks,
+                         {{QStringLiteral("id"), QStringLiteral("Check/EFT ID")}, {QStringLiteral("payment_type"), QStringLiteral("Payment Type")},
+                          {QStringLiteral("the_date"), QStringLiteral("Document Date")},
+                          {QStringLiteral("doc_number"), QStringLiteral("Document #")}, {QStringLiteral("amount"), QStringLiteral("Amount")},
+                          {QStringLiteral("receipt_id"), QStringLiteral("Receipt #")},
+                          {QStringLiteral("receipt_name"), QStringLiteral("Receipt Name")},
+                          {QStringLiteral("payee"), QStringLiteral("Payee Name")},
+                          {QStringLiteral("created_date"), QStringLiteral("Created Date")}});
+    checksLayout->addWidget(gridChecks);
+    pgsBuyer->addTab(checks, QStringLiteral("Payments To Buyer"));
+
+    auto *comments = new QWidget(pgsBuyer);
+    auto *commentsLayout = new QVBoxLayout(comments);
+    grdComments = addList(comments, "grdComments", adsBuyerComments,
+                          {{QStringLiteral("username"), QStringLiteral("User Name")}, {QStringLiteral("added_date"), QStringLiteral("Date")},
+                           {QStringLiteral("cmts"), QStringLiteral("Comments")}});
+    commentsLayout->addWidget(grdComments);
+    pgsBuyer->addTab(comments, QStringLiteral("Bidder Comments"));
+
+    auto *others = new QWidget(pgsBuyer);
+    auto *othersLayout = new QVBoxLayout(others);
+    grdOtherPoolsUnpaidCars = addList(others, "grdOtherPoolsUnpaidCars", adsOtherPoolCars,
+                                      {{QStringLiteral("pool_name"), QStringLiteral("Auction Code")},
+                                       {QStringLiteral("sale_date"), QStringLiteral("Sale Date")},
+                                       {QStringLiteral("ctrl_num"), QStringLiteral("Ctrl #")}, {QStringLiteral("year"), QStringLiteral("Year")},
+                                       {QStringLiteral("make"), QStringLiteral("Make")}, {QStringLiteral("model"), QStringLiteral("Model")},
+                                       {QStringLiteral("color"), QStringLiteral("Color")}, {QStringLiteral("vin"), QStringLiteral("VIN")},
+                                       {QStringLiteral("bid_paid"), QStringLiteral("Sale Amount")},
+                                       {QStringLiteral("total_fees"), QStringLiteral("Total Fees")},
+                                       {QStringLiteral("total_amount"), QStringLiteral("Total Amt")}});
+    othersLayout->addWidget(grdOtherPoolsUnpaidCars);
+    pgsBuyer->addTab(others, QStringLiteral("Other Pools Unpaid Vehicles"));
+    connect(pgsBuyer, &QTabWidget::currentChanged, this, &TfrmBuyerPayments::openTab);
+
     btnOk->setText(QStringLiteral("Close"));
     btnCancel->hide();
     connect(actEditSaleData, &QAction::triggered, this, &TfrmBuyerPayments::actEditSaleDataExecute);
-    // The keys the actions need show nowhere.
-    connect(adsUnpaid, &TAstaClientDataSet::afterOpen, this, [this] {
-        for (const char *key : {"auction_id", "inventory_id"})
-            adsUnpaid->FieldByName(QLatin1String(key))->Visible = false;
-        gridUnpaid->ApplyDefaultColumns();
-    });
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterScroll, &TAstaClientDataSet::afterClose})
-        connect(adsUnpaid, signal, this, [this] { actEditSaleData->setEnabled(bool(EditFees) && adsUnpaid->Active() && !adsUnpaid->IsEmpty()); });
+        connect(adsUnpaid, signal, this, [this] {
+            const bool row = adsUnpaid->Active() && !adsUnpaid->IsEmpty();
+            actEditSaleData->setEnabled(bool(EditFees) && row);
+            for (QAction *a : {actSelectCurrentVehicle, actSelectAllVehicles, actSelectCarsForAuction})
+                a->setEnabled(row);
+        });
+    updatePaymentActions();
+}
+
+TDBGrid *TfrmBuyerPayments::addList(QWidget *parent, const char *gridName, TAstaClientDataSet *dataSet,
+                                    const QList<std::pair<QString, QString>> &columns)
+{
+    auto *grid = Named(gridName, new TDBGrid(parent));
+    grid->SetDataSet(dataSet);
+    grid->ShowColumns(columns);
+    if (auto *splitter = qobject_cast<QSplitter *>(parent))
+        splitter->addWidget(grid);
+    return grid;
+}
+
+void TfrmBuyerPayments::bindKeys(TAstaClientDataSet *dataSet) const
+{
+    dataSet->SetConnection(adsMaster->Connection());
+    const auto bind = [dataSet](const char *name, const QVariant &value) {
+        if (TParam *param = dataSet->FindParam(QLatin1String(name))) {
+            param->SetDataType(ParamType::Integer);
+            param->SetValue(value);
+        }
+    };
+    bind("pool_id", DataModule() ? DataModule()->Session.PoolId : 0);
+    bind("company_id", m_companyId);
+    bind("bidder_id", PublicBuyersCompany() ? Key.toLongLong() : 0);
+    bind("id", Key.toLongLong());
+}
+
+void TfrmBuyerPayments::reopen(TAstaClientDataSet *dataSet)
+{
+    dataSet->Close();
+    bindKeys(dataSet);
+    dataSet->Open();
+}
+
+void TfrmBuyerPayments::reopenUnpaid()
+{
+    const qint64 current = adsUnpaid->Active() && !adsUnpaid->IsEmpty() ? adsUnpaid->FieldByName(QStringLiteral("inventory_id"))->AsInteger() : 0;
+    m_following = true;
+    for (TAstaClientDataSet *list : {adsUnpaid, adsBuyerARCharges, adsBuyerPayments})
+        reopen(list);
+    for (TDBGrid *grid : {gridUnpaid, grdBuyerARCharges, grdBuyerPayments})
+        grid->clearSelection();
+    m_carOrder.clear();
+    m_chargeOrder.clear();
+    m_prepaidOrder.clear();
+    m_following = false;
+    if (current > 0)
+        adsUnpaid->Locate(QStringLiteral("inventory_id"), current);
+    showUnpaidTotals();
+}
+
+void TfrmBuyerPayments::openTab(int index)
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        switch (index) {
+        case 0: reopenUnpaid(); break;
+        case 1: reopen(adsWillCalls); break;
+        case 2:
+            reopen(adsBuyerReceipts);
+            ApplyReceiptFilter(m_receiptFilter, m_receiptAmount);
+            break;
+        case 3: reopen(adsChecks); break;
+        case 4: reopen(adsBuyerComments); break;
+        case 5: reopen(adsOtherPoolCars); break;
+        default: break;
+        }
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    RefreshSummary();
+}
+
+void TfrmBuyerPayments::vehiclesSelectionChanged(const QList<int> &selected, const QList<int> &deselected)
+{
+    if (m_following)
+        return;
+    if (chkAutoSelect->isChecked()) {
+        m_following = true;
+        // A vehicle takes its open A/R charges and prepaids along, and leaves them again.
+        for (const auto &[grid, data] : {std::pair{grdBuyerARCharges, adsBuyerARCharges}, {grdBuyerPayments, adsBuyerPayments}}) {
+            QMultiHash<qint64, int> byVehicle;
+            const TField *car = data->Active() ? data->FindField(QStringLiteral("inventory_id")) : nullptr;
+            for (int r = 0; car && r < data->RecordCount(); ++r)
+                if (const qint64 id = data->CellValue(r, car->Index()).toLongLong(); id > 0)
+                    byVehicle.insert(id, r);
+            for (const auto &[rows, how] : {std::pair{selected, QItemSelectionModel::Select}, {deselected, QItemSelectionModel::Deselect}}) {
+                QItemSelection items;
+                for (const int row : rows)
+                    for (const int r : byVehicle.values(cellId(adsUnpaid, row, "inventory_id")))
+                        items.select(grid->model()->index(r, 0), grid->model()->index(r, 0));
+                if (!items.isEmpty())
+                    grid->selectionModel()->select(items, how | QItemSelectionModel::Rows);
+            }
+        }
+        m_following = false;
+    }
+    RecomputeSelectedTotals();
+}
+
+void TfrmBuyerPayments::RecomputeSelectedTotals()
+{
+    if (m_following)
+        return;
+    m_vehiclesSum = m_chargesSum = m_prepaidsSum = Money();
+    for (const int row : inSelectionOrder(gridUnpaid, m_carOrder))
+        m_vehiclesSum += cellMoney(adsUnpaid, row, "total_amount");
+    for (const int row : inSelectionOrder(grdBuyerARCharges, m_chargeOrder))
+        m_chargesSum += cellMoney(adsBuyerARCharges, row, "amount");
+    for (const int row : inSelectionOrder(grdBuyerPayments, m_prepaidOrder))
+        m_prepaidsSum += cellMoney(adsBuyerPayments, row, "amount");
+    lblSelected->setText(QStringLiteral("Total Selected (%1): %2").arg(SelectedCount()).arg(NetSelected().formatCurrency()));
+    updatePaymentActions();
+}
+
+int TfrmBuyerPayments::SelectedCount() const
+{
+    return int(m_carOrder.size() + m_chargeOrder.size() + m_prepaidOrder.size());
+}
+
+Money TfrmBuyerPayments::NetSelected() const
+{
+    return m_vehiclesSum + m_chargesSum - m_prepaidsSum;
+}
+
+BuyerPosting::Selection TfrmBuyerPayments::CurrentSelection() const
+{
+    BuyerPosting::Selection s;
+    for (const int row : m_carOrder) {
+        s.inventoryIds << cellId(adsUnpaid, row, "inventory_id");
+        s.auctionIds << cellId(adsUnpaid, row, "auction_id");
+    }
+    for (const int row : m_chargeOrder)
+        s.chargeIds << cellId(adsBuyerARCharges, row, "id");
+    for (const int row : m_prepaidOrder)
+        s.prepaidIds << cellId(adsBuyerPayments, row, "id");
+    s.vehiclesTotal = m_vehiclesSum;
+    s.chargesTotal = m_chargesSum;
+    s.prepaidsTotal = m_prepaidsSum;
+    return s;
+}
+
+bool TfrmBuyerPayments::flagSet(int type) const
+{
+    if (!adsMaster->Active() || adsMaster->IsEmpty())
+        return false;
+    for (const char *prefix : {"ono_", "cno_"})
+        if (const TField *f = adsMaster->FindField(QLatin1String(prefix) + QString::number(type)); f && f->AsInteger() > 0)
+            return true;
+    return false;
+}
+
+void TfrmBuyerPayments::updatePaymentActions()
+{
+    const bool payable = m_companyId > 0 && SelectedCount() > 0 && !NetSelected().isNegative();
+    const QList<QAction *> actions = {actPayCash, actPayCheck, actPayMoneyOrder, actPayCashiersCheck, actPayCreditCard, actPayWire,
+                                      actPayFloorPlan, actPayDraft, actPayCash_Check, actPayCash_CashiersCheck, actPayComplex};
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        bool refused = false;
+        for (const int type : kPaymentKinds.at(i).refusedBy)
+            refused = refused || flagSet(type);
+        actions.at(i)->setEnabled(payable && !refused);
+    }
+}
+
+void TfrmBuyerPayments::showUnpaidTotals()
+{
+    Money bid, sale, total;
+    Money fees[std::size(kFees)];
+    const int rows = adsUnpaid->Active() ? adsUnpaid->RecordCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        bid += cellMoney(adsUnpaid, row, "bid_amount");
+        sale += cellMoney(adsUnpaid, row, "sale_amount");
+        total += cellMoney(adsUnpaid, row, "total_amount");
+        for (std::size_t f = 0; f < std::size(kFees); ++f)
+            fees[f] += cellMoney(adsUnpaid, row, kFees[f]);
+    }
+    static const char *const feeCaptions[] = {"Buyer Fees", "Draft Fees", "Misc. Fees", "Sales Tax", "DeliveryFees", "Internet Fees",
+                                              "Late Fees",  "Gate Fees",  "Loading Fees", "Storage Fees", "Renege Fees", "Title Fees"};
+    QStringList lines{QStringLiteral("Vehicles: %1    Bid Amount: %2    Sale Amount: %3")
+                          .arg(QLocale(QLocale::English).toString(rows), bid.format(), sale.format())};
+    QStringList feeTexts;
+    for (std::size_t f = 0; f < std::size(kFees); ++f)
+        if (!fees[f].isZero())
+            feeTexts << QStringLiteral("%1: %2").arg(QLatin1String(feeCaptions[f]), fees[f].format());
+    if (!feeTexts.isEmpty())
+        lines << feeTexts.join(QStringLiteral("    "));
+    lines << QStringLiteral("Total Amount: ") + total.formatCurrency();
+    lblTotals->setText(lines.join(QLatin1Char('\n')));
+}
+
+void TfrmBuyerPayments::RefreshSummary()
+{
+    if (adsWillCalls->Active())
+        pgsBuyer->setTabText(1, QStringLiteral("Calls (%1)").arg(adsWillCalls->RecordCount()));
+    RecomputeSelectedTotals();
+    showUnpaidTotals();
+    if (!adsMaster->Active() || adsMaster->IsEmpty()) {
+        lblBalances->clear();
+        return;
+    }
+    const auto text = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->AsString(); };
+    const auto money = [this](const char *field) {
+        TField *f = adsMaster->FieldByName(QLatin1String(field));
+        return f->IsNull() ? Money() : f->AsMoney();
+    };
+    const Money balance = money("display_onaccount");
+    setWindowTitle(QStringLiteral("Buyer Payments: ") + text("name"));
+    lblBalances->setText(QStringLiteral("Bidder: %1 (Code %2)   Company: %3\nPhone: %4   Fax: %5\nCredit Limit: %6   "
+                                        "Account Balance: <b style=\"color:%8\">%7</b>")
+                             .arg(text("name").toHtmlEscaped(), text("num").toHtmlEscaped(), text("company_name").toHtmlEscaped(),
+                                  text("phone").toHtmlEscaped(), text("fax").toHtmlEscaped(), money("display_creditlimit").format(),
+                                  balance.format(), balance.isNegative() ? QStringLiteral("red") : QStringLiteral("black"))
+                             .replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    lblNoChecks->setVisible(flagSet(Check));
+}
+
+void TfrmBuyerPayments::ApplyReceiptFilter(int entry, const QString &amount)
+{
+    m_receiptFilter = entry;
+    m_receiptAmount = amount;
+    cmbFilter->setCurrentIndex(entry);
+    if (!adsBuyerReceipts->Active())
+        return;
+    const std::optional<Money> wanted = entry == 4 ? Money::parse(amount) : std::nullopt;
+    grdReceipts->FilterRows([this, entry, wanted](int row) {
+        switch (entry) {
+        case 1: return cellId(adsBuyerReceipts, row, "unbalanced") == 1;
+        case 2: return cellMoney(adsBuyerReceipts, row, "payments").isZero();
+        case 3: return !cellMoney(adsBuyerReceipts, row, "ar_fees").isZero();
+        case 4: return wanted.has_value() && cellMoney(adsBuyerReceipts, row, "payments") == *wanted;
+        default: return true;
+        }
+    });
+}
+
+void TfrmBuyerPayments::undoReceipt(bool keepPrepaids)
+{
+    if (!adsBuyerReceipts->Active() || adsBuyerReceipts->IsEmpty())
+        return;
+    const qint64 receipt = adsBuyerReceipts->FieldByName(QStringLiteral("id"))->AsInteger();
+    const QString question = keepPrepaids ? QStringLiteral("Do you really want to clear receipt #%1? Its payments stay as A/R prepaids.")
+                                          : QStringLiteral("Do you really want to delete receipt #%1?");
+    if (!ConfirmYesNo(windowTitle(), question.arg(receipt)))
+        return;
+    QString refusal;
+    try {
+        refusal = BuyerPosting::undo(adsMaster->Connection(),
+                                     keepPrepaids ? BuyerPosting::Undo::ClearBuyerReceipt : BuyerPosting::Undo::DeleteBuyerReceipt, receipt);
+    } catch (const ZException &e) {
+        refusal = e.message();
+    }
+    // A receipt that stays is said so: nothing is taken for done that was not.
+    if (!refusal.isEmpty())
+        QMessageBox::critical(this, QStringLiteral("Error"), refusal);
+    reopen(adsBuyerReceipts);
+    ApplyReceiptFilter(m_receiptFilter, m_receiptAmount);
+}
+
+void TfrmBuyerPayments::PostBuyerPayment(int paymentKind)
+{
+    RecomputeSelectedTotals();
+    if (SelectedCount() == 0 || NetSelected().isNegative() || !DataModule())
+        return;
+    TfrmEditReceipt editor(this, DataModule());
+    editor.BuyerID = Key.toLongLong();
+    editor.BuyerCompanyID = m_companyId;
+    editor.CompanyTypeID = m_companyType;
+    editor.PaymentKind = paymentKind;
+    editor.AmountNeeded = NetSelected();
+    editor.ComplexMode = m_chargeOrder.isEmpty() && m_prepaidOrder.isEmpty() ? 0 : 2;
+    for (int type = 1; type <= 10; ++type)
+        if (flagSet(type))
+            editor.BlockedTypes << type;
+    const auto money = [this](const char *field) {
+        TField *f = adsMaster->FieldByName(QLatin1String(field));
+        return f->IsNull() ? Money() : f->AsMoney();
+    };
+    editor.CreditLimit = money("display_creditlimit");
+    editor.OnAccountBalance = money("display_onaccount");
+    const int result = RunReceiptEditor ? RunReceiptEditor(editor) : editor.Execute(QVariant(), true);
+    if (result != ModalResult::Ok)
+        return;
+
+    BuyerPosting::Selection selection = CurrentSelection();
+    selection.floorPlanCompanyId = editor.FloorPlanCompanyID;
+    BuyerPosting::ReceiptDraft draft;
+    draft.poolId = DataModule()->Session.PoolId;
+    draft.userId = DataModule()->Session.UserId;
+    draft.buyerId = Key.toLongLong();
+    draft.buyerCompanyId = m_companyId;
+    draft.complexMode = editor.ComplexMode;
+    draft.date = editor.ReceiptDate();
+    draft.name = editor.ReceiptName;
+    draft.payments = editor.Payments();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pgsBuyer->widget(0)->setEnabled(false);
+    BuyerPosting::NewReceipt posted;
+    QString error;
+    try {
+        posted = BuyerPosting::postNewBuyerReceipt(adsMaster->Connection(), draft, selection);
+    } catch (const ZException &e) {
+        error = e.message();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty())
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("An error was encountered: %1").arg(error));
+    if (!error.isEmpty() || posted.result != BuyerPosting::Posted)
+        QMessageBox::information(this, windowTitle(), BuyerPosting::notPostedMessage());
+    else if (chkPrintDocuments->isChecked())
+        PrintBuyerDocuments(posted.receiptId, selection);
+    pgsBuyer->widget(0)->setEnabled(true);
+    reopenUnpaid();
+    RefreshSummary();
+}
+
+void TfrmBuyerPayments::PrintBuyerDocuments(qint64 receiptId, const BuyerPosting::Selection &selection)
+{
+    // The pool's print settings as they are now.
+    TAstaClientDataSet pool(nullptr, adsMaster->Connection());
+    pool.SetSQL(QStringLiteral("select nvl(auto_print_payment_rcpt, 0) as auto_print_payment_rcpt, nvl(auto_buyer_invoice, 0) as "
+                               "auto_buyer_invoice, nvl(auto_gate_pass, 0) as auto_gate_pass from pl_pool where id = :pool_id"));
+    pool.ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
+    pool.Open();
+    const auto flag = [&pool](const char *column) { return !pool.IsEmpty() && pool.FieldByName(QLatin1String(column))->AsInteger() == 1; };
+    const auto print = [this](const QString &document, int id, const std::function<void()> &run) {
+        if (PrintDocument)
+            PrintDocument(document, id);
+        else
+            run();
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (flag("auto_print_payment_rcpt")) {
+        const int receipt = int(receiptId);
+        if (selection.chargeIds.isEmpty() && selection.prepaidIds.isEmpty())
+            print(QStringLiteral("BuyerCarsForReceipt"), receipt, [receipt] { PrintBuyerCarsForReceipt(receipt, true); });
+        else
+            print(QStringLiteral("BuyerComplexReceipt"), receipt, [receipt] { PrintBuyerComplexReceipt(receipt, true); });
+    }
+    for (qsizetype i = 0; i < selection.inventoryIds.size(); ++i) {
+        const int car = int(selection.inventoryIds.at(i));
+        const int auction = int(selection.auctionIds.at(i));
+        if (flag("auto_buyer_invoice"))
+            print(QStringLiteral("SaleReceipt"), car, [auction, car] { PrintSaleReceipt(auction, car, true); });
+        if (flag("auto_gate_pass"))
+            print(QStringLiteral("GatePass"), car, [car] { PrintGatePass(car, true); });
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TfrmBuyerPayments::actEditSaleDataExecute()
@@ -58,12 +856,11 @@ void TfrmBuyerPayments::actEditSaleDataExecute()
     if (!EditFees || !DataModule() || !adsUnpaid->Active() || adsUnpaid->IsEmpty())
         return;
     const qint64 inventoryId = adsUnpaid->FieldByName(QStringLiteral("inventory_id"))->AsInteger();
-    const qint64 company = adsMaster->IsEmpty() ? 0 : adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger();
-    if (EditFees(*DataModule(), adsUnpaid->FieldByName(QStringLiteral("auction_id"))->AsInteger(), inventoryId, company,
+    if (EditFees(*DataModule(), adsUnpaid->FieldByName(QStringLiteral("auction_id"))->AsInteger(), inventoryId, m_companyId,
                  QStringLiteral("All"), this)) {
-        adsUnpaid->Close();
-        adsUnpaid->Open();
+        reopenUnpaid();
         adsUnpaid->Locate(QStringLiteral("inventory_id"), inventoryId);
+        RefreshSummary();
     }
 }
 
@@ -72,22 +869,21 @@ void TfrmBuyerPayments::PrepareData()
     TfrmEditData::PrepareData();
     adsMaster->Close();
     adsMaster->Open();
-    adsUnpaid->SetConnection(adsMaster->Connection());
-    adsUnpaid->Close();
-    adsUnpaid->ParamByName(QStringLiteral("bidder"))->SetValue(Key);
-    adsUnpaid->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
-    adsUnpaid->Open();
-    if (adsMaster->IsEmpty()) {
-        lblBalances->clear();
-        return;
-    }
-    // "#,##0.00" on every workstation.
-    const auto money = [this](const char *field) {
-        TField *f = adsMaster->FieldByName(QLatin1String(field));
-        return f->IsNull() ? QStringLiteral("-") : f->AsMoney().format();
-    };
-    setWindowTitle(QStringLiteral("Buyer Payments: ") + adsMaster->FieldByName(QStringLiteral("name"))->AsString());
-    lblBalances->setText(QStringLiteral("%1 - On Account: %2, Credit Limit: %3; Company On Account: %4, Credit Limit: %5")
-                             .arg(adsMaster->FieldByName(QStringLiteral("company_name"))->AsString(), money("on_account"),
-                                  money("credit_limit"), money("company_on_account"), money("company_credit_limit")));
+    const bool found = adsMaster->Active() && !adsMaster->IsEmpty();
+    m_companyId = found ? adsMaster->FieldByName(QStringLiteral("company_id"))->AsInteger() : 0;
+    m_companyType = found ? int(adsMaster->FieldByName(QStringLiteral("company_type_id"))->AsInteger()) : 0;
+    // The other pools' tab shows only where the buyer has unpaid vehicles there.
+    reopen(adsOtherPoolCars);
+    pgsBuyer->setTabVisible(5, !adsOtherPoolCars->IsEmpty());
+    reopen(adsWillCalls);
+    pgsBuyer->blockSignals(true);
+    pgsBuyer->setCurrentIndex(0);
+    pgsBuyer->blockSignals(false);
+    reopenUnpaid();
+    m_receiptFilter = 0;
+    m_receiptAmount.clear();
+    cmbFilter->setCurrentIndex(0);
+    chkPrintDocuments->setChecked(true);
+    pnlClient->setEnabled(m_companyId > 0);
+    RefreshSummary();
 }

@@ -1,16 +1,27 @@
 #pragma once
 
+#include "accounting/buyerposting.h"
 #include "frame/bases/editdata.h"
 
 #include <functional>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolButton;
 class TDBGrid;
+class TfrmEditReceipt;
 
-// The payment desk of one bidder, as far as this version has it: the bidder's unpaid vehicles
-// of the login pool with their amounts, and the on-account balances and credit limits of the
-// bidder and its company, read only. Execute takes the bidder id.
+// "Buyer Payments": the desk at which the yard settles money with one buyer, opened for a bidder.
+// A public buyers company is settled bidder by bidder; any other company with all its bidders.
+// The cashier selects unpaid vehicles, open A/R charges and open A/R prepaids; their net amount
+// is taken in the receipt editor and posted on the server in one transaction, then the buyer's
+// documents print as the pool has it. Its six tabs also list the open calls, the receipts (with
+// delete and clear), the payments to the buyer, the bidder's comments and the buyer's unpaid
+// vehicles in the other pools of the buyer domain. Execute takes the bidder id.
 class TfrmBuyerPayments : public TfrmEditData
 {
     Q_OBJECT
@@ -18,10 +29,43 @@ class TfrmBuyerPayments : public TfrmEditData
 public:
     explicit TfrmBuyerPayments(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
 
+    QTabWidget *pgsBuyer;
+    QLabel *lblBalances;     // the buyer's info
+    QLabel *lblNoChecks;     // "Do Not Accept Checks!"
+    QLabel *lblTotals;       // the totals of all unpaid vehicles
+    QLabel *lblSelected;     // "Total Selected (%d)" and the net amount
+    QCheckBox *chkPrintDocuments;
+    QCheckBox *chkAutoSelect;
+    QToolButton *btnPaymentMethod;
+
     TAstaClientDataSet *adsUnpaid;
     TDBGrid *gridUnpaid;
-    QLabel *lblBalances;
+    TAstaClientDataSet *adsBuyerARCharges;
+    TDBGrid *grdBuyerARCharges;
+    TAstaClientDataSet *adsBuyerPayments;
+    TDBGrid *grdBuyerPayments;
+    TAstaClientDataSet *adsWillCalls;
+    TDBGrid *grdCalls;
+    TAstaClientDataSet *adsBuyerReceipts;
+    TDBGrid *grdReceipts;
+    QComboBox *cmbFilter;
+    TAstaClientDataSet *adsReceiptCars;
+    TDBGrid *grdReceiptCars;
+    TAstaClientDataSet *adsReceiptPayments;
+    TDBGrid *grdReceiptPayments;
+    TAstaClientDataSet *adsChecks;
+    TDBGrid *gridChecks;
+    TAstaClientDataSet *adsBuyerComments;
+    TDBGrid *grdComments;
+    TAstaClientDataSet *adsOtherPoolCars;
+    TDBGrid *grdOtherPoolsUnpaidCars;
+
     QAction *actEditSaleData;
+    // The payment kinds, in the order of the "Buyer Pays By" menu's table.
+    QAction *actPayCash, *actPayCheck, *actPayMoneyOrder, *actPayCashiersCheck, *actPayDraft, *actPayCreditCard, *actPayWire,
+        *actPayFloorPlan, *actPayCash_Check, *actPayCash_CashiersCheck, *actPayComplex;
+    QAction *actSelectCurrentVehicle, *actSelectAllVehicles, *actSelectCarsForAuction, *actRefreshUnpaid;
+    QAction *actDeleteReceipt, *actClearReceipt, *actPrintReceipt, *actRefreshReceipts;
 
     // The sale record of a vehicle in an auction, with the buyer's company and the groups the
     // mode opens ("All", "Sale", "Fees", "Delivery"); true when it was saved. The auctions
@@ -29,9 +73,50 @@ public:
     static inline std::function<bool(TdmMain &dataModule, qint64 auctionId, qint64 inventoryId, qint64 buyerCompanyId,
                                      const QString &mode, QWidget *parent)>
         EditFees;
+    // The receipt editor a payment opens; tests replace it to fill and confirm it.
+    std::function<int(TfrmEditReceipt &editor)> RunReceiptEditor;
+    // The documents of a posted receipt; tests replace it to record what would print.
+    std::function<void(const QString &document, int id)> PrintDocument;
+
+    qint64 CompanyId() const { return m_companyId; }
+    bool PublicBuyersCompany() const { return m_companyType == 12; }
+
+    // What is selected now, in the order it was selected, with its sums.
+    BuyerPosting::Selection CurrentSelection() const;
+    int SelectedCount() const;
+    Money NetSelected() const;
+    void RecomputeSelectedTotals();
+    void RefreshSummary();
+    // Takes a payment of the kind (1..10, -1 Cash + Check, -2 Cash + Cashiers Check, -3 complex).
+    void PostBuyerPayment(int paymentKind);
+    void PrintBuyerDocuments(qint64 receiptId, const BuyerPosting::Selection &selection);
+    // Why a receipt filter entry keeps a receipt row; "$ Amount?" with the amount given.
+    void ApplyReceiptFilter(int entry, const QString &amount = QString());
 
     void PrepareData() override;
 
 public Q_SLOTS:
     void actEditSaleDataExecute();
+
+private:
+    TDBGrid *addList(QWidget *parent, const char *gridName, TAstaClientDataSet *dataSet, const QList<std::pair<QString, QString>> &columns);
+    void bindKeys(TAstaClientDataSet *dataSet) const;
+    void reopen(TAstaClientDataSet *dataSet);
+    void openTab(int index);
+    void reopenUnpaid();
+    void vehiclesSelectionChanged(const QList<int> &selected, const QList<int> &deselected);
+    void updatePaymentActions();
+    void showUnpaidTotals();
+    bool flagSet(int type) const;
+    void undoReceipt(bool keepPrepaids);
+
+    qint64 m_companyId = 0;
+    int m_companyType = 0;
+    QList<int> m_carOrder;     // selected vehicle rows, in selection order
+    QList<int> m_chargeOrder;  // selected charge rows
+    QList<int> m_prepaidOrder; // selected prepaid rows
+    Money m_vehiclesSum, m_chargesSum, m_prepaidsSum;
+    bool m_following = false;
+    int m_receiptFilter = 0;
+    QString m_receiptAmount;
 };

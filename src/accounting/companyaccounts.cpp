@@ -1,5 +1,6 @@
 #include "accounting/companyaccounts.h"
 
+#include "accounting/buyerposting.h"
 #include "accounting/companypayment.h"
 #include "common/zexception.h"
 #include "frame/bases/listonly.h"
@@ -8,10 +9,15 @@
 #include "frame/datamodule/astaclientdataset.h"
 #include "frame/datamodule/dmmain.h"
 #include "frame/ucl/ucl.h"
+#include "printing/dialogs/filterdialog.h"
+#include "printing/documents/receipts.h"
 
 #include <QAction>
 #include <QColor>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <memory>
@@ -83,9 +89,194 @@ int TfrmCompanyAccountRows::Execute(int companyId)
     return result;
 }
 
+QAction *TfrmCompanyAccountRows::addTopAction(const char *name, const QString &caption, const std::function<void()> &run)
+{
+    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
+    auto *a = Named(name, new QAction(caption, this));
+    auto *button = NamedButton(pnlTop, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption);
+    connect(button, &QPushButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
+    connect(a, &QAction::triggered, this, run);
+    top->insertWidget(top->count() - 1, button); // before the stretch
+    return a;
+}
+
+qint64 TfrmCompanyAccountRows::currentNumber(const char *field) const
+{
+    const TField *f = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
+    return f ? f->AsInteger() : 0;
+}
+
+void TfrmCompanyAccountRows::inform(const QString &text)
+{
+    LastMessage = text;
+    QMessageBox::information(this, windowTitle(), text);
+}
+
+void TfrmCompanyAccountRows::addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion)
+{
+    m_clearQuestion = clearQuestion;
+    m_deleteQuestion = deleteQuestion;
+    actClearReceipt = addTopAction("actClearReceipt", QStringLiteral("Clear Receipt"), [this] { UndoReceipt(true); });
+    actDeleteReceipt = addTopAction("actDeleteReceipt", QStringLiteral("Delete Receipt"), [this] { UndoReceipt(false); });
+    const auto update = [this] {
+        const bool receipt = currentNumber("receipt_id") > 0;
+        actClearReceipt->setEnabled(receipt);
+        actDeleteReceipt->setEnabled(receipt);
+    };
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
+        connect(adsMaster, signal, this, update);
+    update();
+}
+
+bool TfrmCompanyAccountRows::UndoReceipt(bool keepPayment)
+{
+    const qint64 receipt = currentNumber("receipt_id");
+    if (receipt <= 0 || !ConfirmYesNo(windowTitle(), keepPayment ? m_clearQuestion : m_deleteQuestion))
+        return false;
+    QString refusal;
+    try {
+        refusal = BuyerPosting::undo(adsMaster->Connection(),
+                                     keepPayment ? BuyerPosting::Undo::ClearCompanyReceipt : BuyerPosting::Undo::DeleteCompanyReceipt, receipt);
+    } catch (const ZException &e) {
+        refusal = e.message();
+    }
+    actRefreshGridExecute();
+    if (refusal.isEmpty())
+        return true;
+    LastMessage = QStringLiteral("A problem was encountered during this action: ") + refusal;
+    QMessageBox::critical(this, QStringLiteral("Error"), LastMessage);
+    return false;
+}
+
+TfrmCompanyChargeRows::TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
+                                             bool buyer)
+    : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, chargesSql(buyer ? "BUYER" : "VENDOR"), kChargeColumns)
+    , m_buyer(buyer)
+{
+    Grid->SetMultiSelect(true);
+    lblSelected = Named("lblSelected", new QLabel(pnlTop));
+    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
+    top->insertWidget(top->count() - 1, lblSelected);
+    actMakePayment = addTopAction("actMakePayment", QStringLiteral("Make Payment"), [this] { MakePayment(); });
+    addReceiptUndo(buyer ? QStringLiteral("Do You Want To Clear Payment of ALL Company Charges covered by this Paid document?")
+                         : QStringLiteral("Do You Want To Clear Receipt for ALL Vendor A/R Charges covered by this document?"),
+                   buyer ? QStringLiteral("Do You Want To Delete Payment of ALL Company Charges covered by this Paid document?")
+                         : QStringLiteral("Do You Want To Delete Payment of ALL Vendor A/R Charges covered by this document?"));
+    actPrintReceipt = addTopAction("actPrintReceipt", QStringLiteral("Print Receipt Items"), [this] {
+        const int receipt = int(currentNumber("receipt_id"));
+        if (receipt <= 0)
+            return;
+        if (m_buyer)
+            PrintBuyerComplexReceipt(receipt, false);
+        else
+            PrintSellerComplexReceipt(receipt, false);
+    });
+    connect(actDeleteReceipt, &QAction::changed, actPrintReceipt, [this] { actPrintReceipt->setEnabled(actDeleteReceipt->isEnabled()); });
+    actPrintReceipt->setEnabled(actDeleteReceipt->isEnabled());
+    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection &selected) {
+        // A paid charge picked alone is refused; one taken by a select-all counts for nothing.
+        const QModelIndexList rows = selected.indexes();
+        const TField *receipt = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("receipt_id")) : nullptr;
+        if (receipt && !rows.isEmpty() && std::all_of(rows.cbegin(), rows.cend(), [&rows](const QModelIndex &i) { return i.row() == rows.first().row(); })
+            && adsMaster->CellValue(rows.first().row(), receipt->Index()).toLongLong() > 0) {
+            Grid->selectionModel()->select(selected, QItemSelectionModel::Deselect);
+            inform(QStringLiteral("This item has been paid!"));
+        }
+        updateSelection();
+    });
+    for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose})
+        connect(adsMaster, signal, this, &TfrmCompanyChargeRows::updateSelection);
+    updateSelection();
+}
+
+QList<qint64> TfrmCompanyChargeRows::SelectedChargeIds() const
+{
+    QList<qint64> ids;
+    const TField *id = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
+    const TField *receipt = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("receipt_id")) : nullptr;
+    if (!id || !receipt || !Grid->selectionModel())
+        return ids;
+    QList<int> rows;
+    for (const QModelIndex &index : Grid->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    // Only open charges are paid: a paid one in the selection counts for nothing.
+    for (const int row : std::as_const(rows))
+        if (adsMaster->CellValue(row, receipt->Index()).toLongLong() <= 0)
+            ids << adsMaster->CellValue(row, id->Index()).toLongLong();
+    return ids;
+}
+
+Money TfrmCompanyChargeRows::SelectedTotal() const
+{
+    Money total;
+    const QList<qint64> ids = SelectedChargeIds();
+    const TField *id = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("id")) : nullptr;
+    const TField *amount = adsMaster->Active() ? adsMaster->FindField(QStringLiteral("amount")) : nullptr;
+    if (!id || !amount)
+        return total;
+    for (int row = 0; row < adsMaster->RecordCount(); ++row)
+        if (ids.contains(adsMaster->CellValue(row, id->Index()).toLongLong()))
+            total += Money::fromVariant(adsMaster->CellValue(row, amount->Index())).value_or(Money());
+    return total;
+}
+
+void TfrmCompanyChargeRows::updateSelection()
+{
+    const QList<qint64> ids = SelectedChargeIds();
+    lblSelected->setText(QStringLiteral("Selected (%1): %2").arg(ids.size()).arg(SelectedTotal().formatCurrency()));
+    actMakePayment->setEnabled(!ids.isEmpty() && Id > 0);
+}
+
+bool TfrmCompanyChargeRows::MakePayment(std::optional<std::pair<int, QString>> typeAndDocument)
+{
+    const QList<qint64> ids = SelectedChargeIds();
+    if (ids.isEmpty() || !DataModule())
+        return false;
+    if (!typeAndDocument) {
+        if (!ConfirmYesNo(windowTitle(), QStringLiteral("Do You Want To Mark Selected Charges Paid?")))
+            return false;
+        TdlgFilter prompt(this, DataModule());
+        QString value1 = QStringLiteral("Payment Type");
+        QString value2 = QStringLiteral("Check");
+        QString document = QStringLiteral("Document #");
+        if (prompt.Execute(TdlgFilter::fkLookupAndText, value1, value2, document, QStringLiteral("Select..."),
+                           QStringLiteral("select id as key, name as display from pl_payment_type where id in (1, 2, 3, 4, 8, 9)"))
+            != QDialog::Accepted)
+            return false;
+        typeAndDocument = std::pair{value2.toInt(), document.trimmed()};
+    }
+    if (typeAndDocument->second.isEmpty()) {
+        inform(QStringLiteral("Document # must be set!"));
+        return false;
+    }
+    BuyerPosting::CompanyPayment paid;
+    QString error;
+    try {
+        paid = BuyerPosting::payCompanyCharges(adsMaster->Connection(), m_buyer ? QStringLiteral("BUYER") : QStringLiteral("VENDOR"), Id,
+                                               Subject, typeAndDocument->first, typeAndDocument->second, ids, SelectedTotal());
+    } catch (const ZException &e) {
+        error = e.message();
+    }
+    actRefreshGridExecute();
+    Grid->clearSelection();
+    updateSelection();
+    if (!error.isEmpty() || !paid.refusal.isEmpty()) {
+        LastMessage = error.isEmpty() ? paid.refusal : error;
+        QMessageBox::critical(this, QStringLiteral("Error"), LastMessage);
+        return false;
+    }
+    if (paid.code != 0) {
+        inform(QStringLiteral("At Least One Selected Charge HAS ALREADY BEEN PAID or ITS AMOUNT WAS CHANGED!\n\r\n\r"
+                              "Zelto Cannot Process This PAYMENT!"));
+        return false;
+    }
+    return true;
+}
+
 TfrmEditCompanyCharges::TfrmEditCompanyCharges(TdmMain *dataModule, QWidget *parent)
-    : TfrmCompanyAccountRows(dataModule, parent, "frmEditCompanyCharges", QStringLiteral("Vendor Company A/R Charges"),
-                             chargesSql("VENDOR"), kChargeColumns)
+    : TfrmCompanyChargeRows(dataModule, parent, "frmEditCompanyCharges", QStringLiteral("Vendor Company A/R Charges"), false)
 {
 }
 
@@ -94,23 +285,16 @@ TfrmCompanyPaymentRows::TfrmCompanyPaymentRows(TdmMain *dataModule, QWidget *par
     : TfrmCompanyAccountRows(dataModule, parent, objectName, caption, sql, kPaymentColumns)
     , m_buyer(buyer)
 {
-    auto *top = static_cast<QHBoxLayout *>(pnlTop->layout());
-    int at = top->count() - 1; // before the stretch
-    const auto action = [this, top, &at](const char *name, const QString &caption, const std::function<void()> &run) {
-        auto *a = Named(name, new QAction(caption, this));
-        auto *button = NamedButton(pnlTop, qPrintable(QStringLiteral("btn") + QLatin1String(name).mid(3)), caption);
-        connect(button, &QPushButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
-        connect(a, &QAction::triggered, this, run);
-        top->insertWidget(at++, button);
-        return a;
-    };
-    actAddPayment = action("actAddPayment", QStringLiteral("Add"), [this] { EditPayment(0); });
-    actEditPayment = action("actEditPayment", QStringLiteral("Edit"), [this] {
+    actAddPayment = addTopAction("actAddPayment", QStringLiteral("Add"), [this] { EditPayment(0); });
+    actEditPayment = addTopAction("actEditPayment", QStringLiteral("Edit"), [this] {
         if (const TField *id = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QStringLiteral("id")) : nullptr)
             EditPayment(id->AsInteger());
     });
-    actDeletePayment = action("actDeletePayment", QStringLiteral("Delete"), [this] { DeletePayment(); });
+    actDeletePayment = addTopAction("actDeletePayment", QStringLiteral("Delete"), [this] { DeletePayment(); });
+    addReceiptUndo(buyer ? QStringLiteral("Do You Want To Clear Payment Receipt for ALL Company Charges covered by this document?")
+                         : QStringLiteral("Do You Want To Clear Payment Receipt for ALL Vendor A/R Charges covered by this document?"),
+                   buyer ? QStringLiteral("Do You Want To Delete Payment of ALL Company Charges covered by this document?")
+                         : QStringLiteral("Do You Want To Delete Payment of ALL Vendor A/R Charges covered by this document?"));
     for (auto signal : {&TAstaClientDataSet::afterOpen, &TAstaClientDataSet::afterClose, &TAstaClientDataSet::afterScroll})
         connect(adsMaster, signal, this, [this] { updateActions(); });
     updateActions();
@@ -199,8 +383,7 @@ TfrmVendorComplexPayment::TfrmVendorComplexPayment(TdmMain *dataModule, QWidget 
 }
 
 TfrmEditBuyerCompanyCharges::TfrmEditBuyerCompanyCharges(TdmMain *dataModule, QWidget *parent)
-    : TfrmCompanyAccountRows(dataModule, parent, "frmEditBuyerCompanyCharges", QStringLiteral("Buyer Company A/R Charges"),
-                             chargesSql("BUYER"), kChargeColumns)
+    : TfrmCompanyChargeRows(dataModule, parent, "frmEditBuyerCompanyCharges", QStringLiteral("Buyer Company A/R Charges"), true)
 {
 }
 

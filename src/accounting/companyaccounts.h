@@ -1,7 +1,12 @@
 #pragma once
 
 #include "frame/bases/accountdoors.h"
+#include "common/money.h"
 #include "frame/bases/editgrid.h"
+
+#include <optional>
+
+class QLabel;
 
 // The A/R charges and payments of one vendor or buyer company in the login pool, as far as
 // this version has them: the company's rows, read only. The caller sets the keys, then runs
@@ -18,14 +23,57 @@ public:
 
     int Execute(int companyId) override;
 
+    // Undoes the company A/R payment receipt of the current row after asking; its charges are
+    // open again, and its payment stays as an open single payment (clear) or goes (delete).
+    // False when declined or refused (the refusal is shown).
+    bool UndoReceipt(bool keepPayment);
+
+    QAction *actClearReceipt = nullptr;
+    QAction *actDeleteReceipt = nullptr;
+    QString LastMessage; // the last refusal or information shown
+
 protected:
     // The rows' statement: parameters id (the company), pool_id and subject.
     TfrmCompanyAccountRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption,
                            const QString &sql, const QList<TListColumn> &columns);
+    // A button on the top panel, before its stretch, that triggers a new action.
+    QAction *addTopAction(const char *name, const QString &caption, const std::function<void()> &run);
+    // "Clear Receipt" and "Delete Receipt", with their questions; enabled on a row with a receipt.
+    void addReceiptUndo(const QString &clearQuestion, const QString &deleteQuestion);
+    qint64 currentNumber(const char *field) const;
+    void inform(const QString &text);
+
+private:
+    QString m_clearQuestion, m_deleteQuestion;
+};
+
+// The charge lists: besides the rows, the open charges selected (with their count and sum) are
+// paid with one payment ("Make Payment": one receipt and one payment of the server's total, or
+// nothing), receipts are cleared or deleted and their items printed.
+class TfrmCompanyChargeRows : public TfrmCompanyAccountRows
+{
+    Q_OBJECT
+
+public:
+    QAction *actMakePayment;
+    QAction *actPrintReceipt;
+    QLabel *lblSelected;
+
+    QList<qint64> SelectedChargeIds() const;
+    Money SelectedTotal() const;
+    // Pays the selected open charges; the prompt's answers are given by a test, else asked.
+    bool MakePayment(std::optional<std::pair<int, QString>> typeAndDocument = std::nullopt);
+
+protected:
+    TfrmCompanyChargeRows(TdmMain *dataModule, QWidget *parent, const char *objectName, const QString &caption, bool buyer);
+
+private:
+    void updateSelection();
+    bool m_buyer;
 };
 
 // "Vendor Company A/R Charges": the company's vendor charges, of one office or all.
-class TfrmEditCompanyCharges : public TfrmCompanyAccountRows
+class TfrmEditCompanyCharges : public TfrmCompanyChargeRows
 {
     Q_OBJECT
 
@@ -82,7 +130,7 @@ public:
 };
 
 // "Buyer Company A/R Charges": the company's buyer charges, of one bidder or all.
-class TfrmEditBuyerCompanyCharges : public TfrmCompanyAccountRows
+class TfrmEditBuyerCompanyCharges : public TfrmCompanyChargeRows
 {
     Q_OBJECT
 

@@ -192,8 +192,9 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
         return true;
     };
 
-    // The charge actions, once per vehicle state; only the plain set carries the shortcuts, so
-    // they run the plain actions in every state.
+    // The charge actions, once per vehicle state; the set of the vehicle's state carries the
+    // shortcuts (given when the window opens), so a restricted state's action cannot be reached
+    // through them either.
     const char *names[3][4] = {{"actAddCharge", "actEditCharge", "actDeleteCharge", "actDefaultCharges"},
                                {"actAddChargeSold", "actEditChargeSold", "actDeleteChargeSold", "actDefaultChargesSold"},
                                {"actAddChargeBilled", "actEditChargeBilled", "actDeleteChargeBilled", "actDefaultChargesBilled"}};
@@ -215,9 +216,6 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     actDeleteChargeSold = m_actions[1][DeleteAction], actDefaultChargesSold = m_actions[1][DefaultAction];
     actAddChargeBilled = m_actions[2][AddAction], actEditChargeBilled = m_actions[2][EditAction];
     actDeleteChargeBilled = m_actions[2][DeleteAction], actDefaultChargesBilled = m_actions[2][DefaultAction];
-    actAddCharge->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    actEditCharge->setShortcut(Qt::Key_F2);
-    actDeleteCharge->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     const auto make = [this](const char *name, const QString &caption, const QString &hint, void (TfrmEditCharges::*run)()) {
         auto *action = Named(name, new QAction(caption, this));
@@ -270,7 +268,10 @@ TfrmEditCharges::TfrmEditCharges(QWidget *parent, TdmMain *dataModule)
     popGrid->addActions({actAddAllAdvCharges, actVFP_Recalc, actVFP_Est_Recalc, actVFP_LockCharge, actMoveToCompanyAR});
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { popGrid->popup(Grid->viewport()->mapToGlobal(at)); });
-    connect(Grid, &QAbstractItemView::doubleClicked, actEditCharge, &QAction::trigger);
+    connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (StateAction(EditAction)->isEnabled())
+            StateAction(EditAction)->trigger();
+    });
 
     // What the vehicle brings: the vendor's charges notes and the towing figures, read only.
     memChargesNotes->setReadOnly(true);
@@ -432,6 +433,11 @@ int TfrmEditCharges::Execute(int inventoryId)
         return ModalResult::Cancel;
     }
     adsMaster->Close();
+    const QKeySequence shortcuts[4] = {QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::Key_F2),
+                                       QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence()};
+    for (int state = 0; state < 3; ++state)
+        for (int kind = 0; kind < 4; ++kind)
+            m_actions[state][kind]->setShortcut(state == int(State) ? shortcuts[kind] : QKeySequence());
     updateActions();
     return TfrmEditGrid::Execute(inventoryId);
 }
@@ -563,7 +569,8 @@ void TfrmEditCharges::DeleteCharge()
         return;
     adsCharge->SetSQL(QStringLiteral("delete from pl_inventory_charges where id = :id"));
     adsCharge->ParamByName(QStringLiteral("id"))->SetValue(adsMaster->FieldByName(IdFieldName)->AsInteger());
-    runChargeStatement();
+    if (runChargeStatement() == 0)
+        refuse(QStringLiteral("The charge was not deleted: it is no longer there."));
     actRefreshGridExecute();
 }
 
@@ -573,18 +580,23 @@ void TfrmEditCharges::AddDefaultCharges()
         return;
     if (!confirm(QStringLiteral("Confirmation"), QStringLiteral("Do you really want to insert All Automatic Charges of this Vendor for this Vehicle?")))
         return;
-    // Nothing looks for defaults added before: a second run adds them again.
+    // A default the vehicle has already (same type and name) is not added again.
     adsCharge->SetSQL(QStringLiteral(
         "insert into pl_inventory_charges (charge_date, amount, inventory_id, charge_type_id, comments, charge_name, vfp_id, fp_charge_id, "
         "vfp_charge_id, groupingname, reportingcolumn, income_acct, cost_acct, cost_amt) "
         "select trunc(sysdate()), nvl(M.charge_amount, 0), :inventory_id, M.charge_type, null, nvl(M.charge_name, ' '), M.vfp_id, "
         "M.fp_charge_id, M.vfp_charge_id, M.grouping_name, M.reporting_column, M.income_acct, M.cost_acct, M.cost_amount "
-        "from v_pl_manual_charges M where M.vendor_domain_id = :domain_id and nvl(M.auto, 0) > 0 and nvl(M.vfp_id, 0) in (0, :plan_id)"));
+        "from v_pl_manual_charges M where M.vendor_domain_id = :domain_id and nvl(M.auto, 0) > 0 and nvl(M.vfp_id, 0) in (0, :plan_id) "
+        "and not exists (select 1 from pl_inventory_charges P where P.inventory_id = :inventory_id and P.charge_type_id = M.charge_type "
+        "and P.charge_name = nvl(M.charge_name, ' '))"));
     adsCharge->ParamByName(QStringLiteral("inventory_id"))->SetValue(Id);
     adsCharge->ParamByName(QStringLiteral("domain_id"))->SetValue(DataModule()->Session.VendorDomainId);
     adsCharge->ParamByName(QStringLiteral("plan_id"))->SetValue(PlanId);
-    if (runChargeStatement() < 0)
+    const qint64 added = runChargeStatement();
+    if (added < 0)
         return;
+    if (added == 0)
+        QMessageBox::information(this, QStringLiteral("Information"), QStringLiteral("The vehicle has every default charge already."));
     actRefreshGridExecute();
 }
 
@@ -647,7 +659,8 @@ void TfrmEditCharges::LockCharge()
     adsCharge->SetSQL(locked ? QStringLiteral("update pl_inventory_charges set vfp_locked = null where id = :id")
                              : QStringLiteral("update pl_inventory_charges set vfp_locked = 1 where id = :id"));
     adsCharge->ParamByName(QStringLiteral("id"))->SetValue(adsMaster->FieldByName(IdFieldName)->AsInteger());
-    runChargeStatement();
+    if (runChargeStatement() == 0)
+        refuse(QStringLiteral("The charge was not changed: it is no longer there."));
     actRefreshGridExecute();
 }
 

@@ -3,6 +3,7 @@
 #include "accounting/accountingwindows.h"
 #include "accounting/buyerpayments.h"
 #include "accounting/companyaccounts.h"
+#include "accounting/internalcharges.h"
 #include "accounting/vehiclecharges.h"
 #include "auctions/auctionservices.h"
 #include "auctions/auctionswindows.h"
@@ -610,6 +611,34 @@ void BindNetworkVehicles()
     };
 }
 
+// A vehicle's internal charges: from the charges window, the vehicle lists and their scanned
+// pickup and delivery labels, and the local copy of a network vehicle.
+static void BindInternalCharges()
+{
+    TfrmEditInternalCharges::PrintRelocationTicket() = [](int recordId, bool print) { PrintRelocationTicket(recordId, print); };
+    TfrmEditCharges::OpenInternalCharges() = [](QWidget *parent, TdmMain &dataModule, int inventoryId, bool addTowIn) {
+        TfrmEditInternalCharges window(parent, &dataModule);
+        window.AddTowInOnOpen = addTowIn;
+        window.Execute(inventoryId);
+    };
+    TfrmChildCarData::OpenInternalCharges = [](TfrmChildCarData &list, qint64 inventoryId, qint64 chargeId,
+                                               TfrmChildCarData::TInternalChargeScan scan) {
+        auto *dataModule = dynamic_cast<TdmMain *>(list.DataModule());
+        if (!dataModule)
+            return;
+        TfrmEditInternalCharges window(&list, dataModule);
+        if (scan != TfrmChildCarData::TInternalChargeScan::None) {
+            window.OpenChargeId = chargeId;
+            (scan == TfrmChildCarData::TInternalChargeScan::Pickup ? window.PresetPickupDate : window.PresetDeliveryDate) =
+                QDateTime::currentDateTime();
+        }
+        window.Execute(int(inventoryId));
+    };
+    TfrmEditCarDestPool::LocalCarWindows().InternalCharges = [](TdmMain &dataModule, qint64 id, QWidget *parent) {
+        TfrmEditInternalCharges(parent, &dataModule).Execute(int(id));
+    };
+}
+
 void RegisterSubsystems(TFrameRegistry &registry)
 {
     RegisterReportsWindows(registry);
@@ -626,6 +655,7 @@ void RegisterSubsystems(TFrameRegistry &registry)
     RegisterAuctionsWindows(registry);
     RegisterAccountingWindows(registry);
     BindCompanyAccounts();
+    BindInternalCharges();
     BindDetailEditors();
     BindPickupSchedule();
     RegisterPartiesWindows(registry);

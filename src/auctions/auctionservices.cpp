@@ -96,23 +96,6 @@ std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auct
     return registered.toLongLong();
 }
 
-bool ApplySaleResult(TAstaClientDataSet &row, double bid)
-{
-    const QString willCall = row.FieldByName(QStringLiteral("WILLCALL"))->AsString().trimmed();
-    const QString choice = row.FieldByName(QStringLiteral("WILLCALL_CHOICE"))->AsString().trimmed();
-    if (willCall == QLatin1String("No") || (willCall == QLatin1String("Called") && choice == QLatin1String("Confirm")))
-        row.FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
-    if (willCall == QLatin1String("Yes") || (willCall == QLatin1String("Called") && choice.isEmpty())) {
-        row.FieldByName(QStringLiteral("IS_SOLD"))->SetValue(QVariant());
-        row.FieldByName(QStringLiteral("WILLCALL"))->SetAsString(QStringLiteral("Yes"));
-        row.FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(QVariant());
-        row.FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(0);
-    }
-    const bool sold = row.FieldByName(QStringLiteral("IS_SOLD"))->AsInteger() == 1;
-    row.FieldByName(QStringLiteral("SALE_AMOUNT"))->SetValue(sold ? QVariant(bid) : QVariant());
-    return sold;
-}
-
 bool PlatformBidderAccepted(QWidget *parent, TdmMain *dm, TAstaClientDataSet &row, qint64 bidder, const QString &platforms)
 {
     bool placeholder = false;

@@ -33,11 +33,6 @@ class TdmMain;
 std::optional<qint64> ResolveAuctionBuyer(QWidget *parent, TdmMain *dm, int auctionId, qint64 inventoryId, qint64 number,
                                           qint64 *paddle = nullptr);
 
-// The result rules of a saved sale on an auction-vehicle row being edited: will call "No", or
-// "Called" with "Confirm", sells; "Yes", or "Called" without a choice, waits as a will call
-// (no choice, no counter offer); any other answer keeps the row's sold mark. The sale amount is
-// the bid once sold, else empty. True when the row is sold.
-bool ApplySaleResult(TAstaClientDataSet &row, double bid);
 // The buyer domain's placeholder bidders stand for bids placed on the internet platforms: selling
 // to one that is not the vehicle's own high bidder under another alias needs the clerk's yes,
 // and an accepted sale gets its sale-event mark on the row being edited (1 for one of them, else

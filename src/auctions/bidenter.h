@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/barcode/barcodetargets.h"
+#include "auctions/saleroutines.h"
 #include "frame/bases/editgrid.h"
 
 #include <QList>
@@ -123,6 +124,8 @@ private:
     void nextRowFocusAmount();
     // Prints by the pool's flags: the block ticket for a sale or a will call, the others for a sale.
     void printSaleDocuments(qint64 inventoryId, bool sold, bool willCall);
+    // Has the server record a result entered on the current row; a refusal is shown.
+    bool recordSale(const SaleRoutines::TSaleEntry &entry);
     bool keyInEntryField(QWidget *field, int key);
     // A click or key that would take the grid to another row, refused by the leave-row check.
     bool gridMoveRefused(QObject *watched, QEvent *event);

@@ -3,6 +3,7 @@
 #include "auctions/bidenter.h"
 #include "auctions/auctionservices.h"
 #include "auctions/bidentryeditors.h"
+#include "auctions/saleroutines.h"
 
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -82,14 +83,36 @@ bool TfrmBidEnter::SaveBid()
             return false;
         }
     }
-    const bool sold = ApplySaleResult(*adsMaster, bid);
-    const bool waiting = text("WILLCALL") == QLatin1String("Yes");
-    if (!PostRow())
+    // The server records the result, judged against the row as this window read it.
+    SaleRoutines::TSaleEntry entry;
+    entry.AuctionId = AuctionId;
+    entry.InventoryId = int(inventoryId);
+    entry.BuyerId = b;
+    entry.Badge = integer("BUYER_AUCTION_ID");
+    entry.Amount = value("BID_AMOUNT");
+    entry.Fee = value("BUYER_FEE");
+    entry.WillCall = text("WILLCALL");
+    entry.Choice = text("WILLCALL_CHOICE");
+    if (!recordSale(entry))
         return false;
-    // The sale stands once posted; a printer that fails reports itself and undoes nothing.
-    printSaleDocuments(inventoryId, sold, waiting);
     rereadRow();
+    // The sale stands once recorded; a printer that fails reports itself and undoes nothing.
+    printSaleDocuments(inventoryId, integer("IS_SOLD") == 1, text("WILLCALL") == QLatin1String("Yes"));
     nextRowFocusAmount();
+    return true;
+}
+
+bool TfrmBidEnter::recordSale(const SaleRoutines::TSaleEntry &entry)
+{
+    TdmMain *dm = DataModule();
+    const auto read = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->OldValue(); };
+    try {
+        SaleRoutines::EnterAfterSale(*dm->DataConnection(), entry, {read("IS_SOLD"), read("BUYER_ID"), read("BID_AMOUNT")});
+    } catch (const ZException &e) {
+        // The clerk's entry stays on the row; leaving it asks to complete or clear it.
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        return false;
+    }
     return true;
 }
 
@@ -209,27 +232,23 @@ void TfrmBidEnter::CloseOnlineBids()
             && (willCall.isEmpty() || willCall == QLatin1String("No")) && integer("IS_SOLD") < 1;
         if (qualifies) {
             const double bid = value("BIDCURBID").toDouble();
-            const qint64 bidder = integer("BIDUSERID");
-            adsMaster->Edit();
-            adsMaster->FieldByName(QStringLiteral("BUYER_ID"))->SetValue(bidder);
-            adsMaster->FieldByName(QStringLiteral("BUYER_AUCTION_ID"))->SetValue(value("ONLINE_BIDDER_PADDLE_NUM"));
-            adsMaster->FieldByName(QStringLiteral("BID_AMOUNT"))->SetValue(bid);
-            adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetValue(bid);
+            SaleRoutines::TSaleEntry entry;
+            entry.AuctionId = AuctionId;
+            entry.InventoryId = int(integer("INVENTORY_ID"));
+            entry.BuyerId = integer("BIDUSERID");
+            entry.Badge = integer("ONLINE_BIDDER_PADDLE_NUM");
+            entry.Amount = value("BIDCURBID");
+            entry.WillCall = QStringLiteral("No");
             try {
-                adsMaster->FieldByName(QStringLiteral("BUYER_FEE"))
-                    ->SetValue(dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), int(integer("INVENTORY_ID")),
-                                                     int(bidder), bid));
+                entry.Fee = dm->CalculateBuyerFee(AuctionId, int(integer("SALE_LINE_ID")), entry.InventoryId, int(entry.BuyerId), bid);
             } catch (const ZException &e) {
-                adsMaster->Cancel();
                 QMessageBox::critical(this, QStringLiteral("Error"), e.message());
                 return;
             }
-            adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetAsString(QStringLiteral("No"));
-            adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
-            if (!PostRow())
+            if (!recordSale(entry))
                 return;
-            printSaleDocuments(integer("INVENTORY_ID"), true, false);
             rereadRow();
+            printSaleDocuments(entry.InventoryId, integer("IS_SOLD") == 1, false);
         }
         repaint();
         QCoreApplication::processEvents();

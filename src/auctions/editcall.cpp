@@ -1,6 +1,7 @@
 #include "auctions/editcall.h"
 
 #include "auctions/auctionservices.h"
+#include "auctions/saleroutines.h"
 #include "frame/dialogs/smalldialogs.h"
 #include "frame/bases/vehicledocuments.h"
 #include "frame/connection/modalresult.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -149,6 +151,14 @@ TfrmEditCall::TfrmEditCall(TdmMain *dataModule, QWidget *parent)
             throw EDatabaseError(QStringLiteral("The call's comment could not be stored."));
     };
     Confirm = YesNoQuestion(this, QStringLiteral("Confirm"));
+    AskSaleAmount = [this](Money preset) -> std::optional<Money> {
+        bool ok = false;
+        // The box takes cents only, up to a billion: every value it gives reads back exactly.
+        const double amount = QInputDialog::getDouble(this, QStringLiteral("Sale Amount"), QStringLiteral("Sale Amount:"),
+                                                      preset.toDouble(), 0, 1'000'000'000, 2, &ok);
+        const std::optional<Money> exact = Money::fromDouble(amount);
+        return ok && exact ? std::optional<Money>(exact->rounded()) : std::nullopt;
+    };
     btnOk->hide();
     tmrCloser->setInterval(100);
     connect(tmrCloser, &QTimer::timeout, this, [this] {
@@ -443,19 +453,54 @@ bool TfrmEditCall::postRow()
     return true;
 }
 
-bool TfrmEditCall::postOutcome(const QString &choice, bool sold)
+bool TfrmEditCall::postOutcome(const QString &choice)
 {
     editRow();
     adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
     if (!choice.isEmpty())
         adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(choice);
-    if (sold) {
-        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->SetValue(1);
-    } else {
-        adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->Clear();
-        adsMaster->FieldByName(QStringLiteral("IS_PAID"))->Clear();
-    }
+    adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->Clear();
+    adsMaster->FieldByName(QStringLiteral("IS_PAID"))->Clear();
     return postRow();
+}
+
+Money TfrmEditCall::SaleAmountPreset(const QString &choice) const
+{
+    // The buyer accepts the seller's counter offer: that is the call's amount.
+    if (choice == QLatin1String("Accepted") && amount("COUNTER_OFFER_AMOUNT") > Money())
+        return amount("COUNTER_OFFER_AMOUNT");
+    if (!text("SALE_AMOUNT").isEmpty())
+        return amount("SALE_AMOUNT");
+    return amount("BID_AMOUNT");
+}
+
+bool TfrmEditCall::sell(const QString &choice)
+{
+    if (auto *edit = qobject_cast<TDBEdit *>(focusWidget()))
+        Q_EMIT edit->editingFinished();
+    const std::optional<Money> saleAmount = AskSaleAmount ? AskSaleAmount(SaleAmountPreset(choice)) : std::nullopt;
+    if (!saleAmount)
+        return false;
+    editRow();
+    adsMaster->FieldByName(QStringLiteral("WILLCALL"))->SetValue(QStringLiteral("Called"));
+    adsMaster->FieldByName(QStringLiteral("WILLCALL_CHOICE"))->SetValue(choice);
+    adsMaster->FieldByName(QStringLiteral("SALE_AMOUNT"))->SetAsMoney(*saleAmount);
+    TDataConnection *connection = adsMaster->Connection();
+    try {
+        TScopedTransaction transaction(*connection);
+        adsMaster->Post();
+        SaleRoutines::ConfirmConditionalSale(*connection, int(AuctionId), int(InventoryId), choice,
+                                              QVariant::fromValue(*saleAmount));
+        transaction.commit();
+    } catch (const ZException &e) {
+        QMessageBox::critical(this, QStringLiteral("Error"), e.message());
+        // A refused sale undid the desk's post with it: the row shows what the server holds.
+        if (adsMaster->state() == TDataSet::dsBrowse)
+            LoadData();
+        return false;
+    }
+    m_talkedToBefore = text("WILLCALL_TALKED_TO");
+    return true;
 }
 
 bool TfrmEditCall::Save()
@@ -472,13 +517,13 @@ bool TfrmEditCall::Save()
             edtCounterAmount->setFocus();
             return false;
         }
-        if (!postOutcome(QString(), false))
+        if (!postOutcome(QString()))
             return false;
         finish(ModalResult::Cancel);
         return true;
     }
     editRow();
-    if (!Confirm(kSellQuestion) || !postOutcome(QString(), true))
+    if (!Confirm(kSellQuestion) || !sell(QStringLiteral("Confirm")))
         return false;
     printSaleDocuments();
     finish(ModalResult::Ok);
@@ -487,7 +532,7 @@ bool TfrmEditCall::Save()
 
 bool TfrmEditCall::Accept()
 {
-    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(kSellQuestion) || !postOutcome(QStringLiteral("Accepted"), true))
+    if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(kSellQuestion) || !sell(QStringLiteral("Accepted")))
         return false;
     printSaleDocuments();
     finish(ModalResult::Ok);
@@ -497,7 +542,7 @@ bool TfrmEditCall::Accept()
 bool TfrmEditCall::Decline()
 {
     if (!adsMaster->Active() || adsMaster->IsEmpty() || !Confirm(QStringLiteral("Are You Sure You Want To Decline This Vehicle?"))
-        || !postOutcome(QStringLiteral("Declined"), false))
+        || !postOutcome(QStringLiteral("Declined")))
         return false;
     LoadData();
     finish(ModalResult::Ok);
@@ -542,4 +587,10 @@ double TfrmEditCall::number(const char *field) const
 {
     const TField *column = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
     return column ? column->AsFloat() : 0;
+}
+
+Money TfrmEditCall::amount(const char *field) const
+{
+    const TField *column = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
+    return column ? column->AsMoney() : Money();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/money.h"
 #include "frame/bases/editdata.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -85,6 +87,11 @@ public:
 
     // The questions asked before selling or declining; tests answer them.
     std::function<bool(const QString &question)> Confirm;
+    // The amount a will call or IF sells at, asked with the preset; nothing when the clerk cancels.
+    std::function<std::optional<Money>(Money preset)> AskSaleAmount;
+    // The preset of that question: the counter offer the buyer accepts, else the sale amount the
+    // desk shows, else the high bid.
+    Money SaleAmountPreset(const QString &choice) const;
     // The car editor of the vehicle subsystem; true when it saved. Unbound, "Edit Car" does nothing.
     static std::function<bool(TdmMain &dataModule, qint64 inventoryId)> &OpenCarEditor();
 
@@ -101,13 +108,17 @@ private:
     // Posts the row being edited, with the talk comment in the same transaction; false after
     // showing the database's message.
     bool postRow();
-    // The call's outcome: "Called", the choice when one is given, and sold (or neither sold nor
-    // paid); posted, false after saying why.
-    bool postOutcome(const QString &choice, bool sold);
+    // The call's outcome that does not sell: "Called", the choice when one is given, neither sold
+    // nor paid; posted, false after saying why.
+    bool postOutcome(const QString &choice);
+    // The seller's "Confirm" or the buyer's "Accepted": the desk's entries posted and the server's
+    // sale at the amount the clerk gave, in one transaction; false after saying why.
+    bool sell(const QString &choice);
     void printSaleDocuments();
     void finish(int result);
     QString text(const char *field) const;
     double number(const char *field) const;
+    Money amount(const char *field) const;
 
     QList<QWidget *> m_sellerControls;
     QList<QWidget *> m_buyerControls;

@@ -1,4 +1,5 @@
 #include "auctions/editfees.h"
+#include "auctions/saleroutines.h"
 
 #include "common/money.h"
 
@@ -167,6 +168,21 @@ TfrmEditFees::TfrmEditFees(QWidget *parent, TdmMain *dataModule)
         readCounties();
     });
 
+    // A sold vehicle's buyer, amounts and buyer fee change only through the server's sale
+    // correction, from the values this window read; the rest of the row follows it.
+    adsMaster->BeforeWrite = [this] {
+        if (!adsMaster->Connection() || adsMaster->OriginalValue(adsMaster->FieldByName(QStringLiteral("IS_SOLD"))->Index()).toInt() != 1)
+            return;
+        const auto was = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->OldValue(); };
+        const auto now = [this](const char *field) { return adsMaster->FieldByName(QLatin1String(field))->Value(); };
+        const SaleRoutines::TSaleData read{was("BUYER_ID"), was("BID_AMOUNT"), was("SALE_AMOUNT"), was("BUYER_FEE")};
+        const SaleRoutines::TSaleData corrected{now("BUYER_ID"), now("BID_AMOUNT"), now("SALE_AMOUNT"), now("BUYER_FEE")};
+        for (const char *field : {"BUYER_ID", "BID_AMOUNT", "SALE_AMOUNT", "BUYER_FEE"})
+            if (was(field).isNull() != now(field).isNull() || amountOf(was(field)) != amountOf(now(field))) {
+                SaleRoutines::CorrectSale(*adsMaster->Connection(), int(m_auctionId), int(m_inventoryId), read, corrected);
+                return;
+            }
+    };
     // The log lines land with the sale record, in the post's transaction, or not at all.
     adsMaster->AfterWrite = [this] {
         TdmMain *dm = DataModule();

@@ -3,6 +3,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/bidentryeditors.h"
 #include "auctions/biddingcalls.h"
+#include "auctions/saleroutines.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/connection/modalresult.h"
@@ -473,14 +474,27 @@ bool TfrmEditVirtualBid::SaveBid()
                 return false;
             }
         }
-        const bool sold = ApplySaleResult(*adsMaster, bid);
+        // The server sells the vehicle this console stopped, at the high bid it took.
+        SaleRoutines::TSaleEntry entry;
+        entry.AuctionId = AuctionId;
+        entry.InventoryId = InventoryId;
+        entry.BuyerId = *bidder;
+        entry.Badge = number;
+        entry.Amount = value("BID_AMOUNT");
+        entry.Fee = value("BUYER_FEE");
+        entry.WillCall = text("WILLCALL");
+        entry.Choice = text("WILLCALL_CHOICE");
+        SaleRoutines::TSaleOutcome recorded;
         try {
             const auto progress = ProgressScope(Progress, QStringLiteral("Saving Sale in process..."));
-            adsMaster->Post();
+            recorded = SaleRoutines::SettleAtConsole(*dm->DataConnection(), int(value("SALE_LINE_ID").toLongLong()), entry);
         } catch (const ZException &e) {
             QMessageBox::critical(this, QStringLiteral("Error"), e.message());
             return false;
         }
+        const bool sold = recorded.Sold;
+        // What the dialog held is what the server wrote: the row is read again, not posted.
+        reopenMaster();
         openBuyer(*bidder);
         const auto buyerText = [this](const char *field) {
             const TField *f = adsBuyerInfo->Active() ? adsBuyerInfo->FindField(QLatin1String(field)) : nullptr;

@@ -1,4 +1,5 @@
 #include "auctions/virtualbidding.h"
+#include "auctions/saleroutines.h"
 
 #include "auctions/auctionerscreen.h"
 #include "auctions/auctionservices.h"
@@ -8,6 +9,7 @@
 #include "auctions/editvirtualbid.h"
 #include "auctions/vbstartprice.h"
 #include "common/paramlist.h"
+#include "common/zexception.h"
 #include "frame/connection/modalresult.h"
 #include "frame/controls/dbcontrols.h"
 #include "frame/controls/dbgrid.h"
@@ -1149,13 +1151,16 @@ void TfrmVirtualBidding::Gone()
         if (automatic && m_open && !BidsOpen)
             cbAuto->setChecked(true);
     });
-    setStatus(CurrentCarId, Paused);
+    // The bidding stops on the server first: a console that cannot stop it settles nothing.
+    if (stopRefused(setStatus(CurrentCarId, Paused)))
+        return;
     const auto progress = Progress.Scope(QStringLiteral("Gone Procedure in process..."));
     if (!RowPresent())
         return;
     BidsOpen = SaleInProgress = false;
     cmbSaleLine->setEnabled(true);
-    setStatus(CurrentCarId, Settling);
+    if (stopRefused(setStatus(CurrentCarId, Settling)))
+        return;
     refreshVehicleRows(false);
     Progress.Set(QStringLiteral("Edit VB Sale in process (Edit Virtual Winning Bid Screen)..."));
     bool continueBidding = false;
@@ -1177,6 +1182,17 @@ void TfrmVirtualBidding::Gone()
     resetBidding();
     FindNextCar();
     SetAsCurrentCar();
+}
+
+bool TfrmVirtualBidding::stopRefused(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    addHistory(refusal);
+    ShowError(refusal);
+    refreshVehicleRows(false);
+    UpdateActions();
+    return true;
 }
 
 void TfrmVirtualBidding::NoSale()
@@ -1546,19 +1562,12 @@ int TfrmVirtualBidding::AutoSettleVehicle(int inventoryId, QString &winner)
     winner.clear();
     if (!m_dataModule)
         return 0;
-    ParamList keys;
-    keys.add(QStringLiteral("auction_id"), qint64(AuctionId));
-    keys.add(QStringLiteral("sale_line_id"), qint64(SaleLineId));
-    keys.add(QStringLiteral("inventory_id"), qint64(inventoryId));
-    const QString settled = m_dataModule->GetSQLValue(
-        QStringLiteral("select iresult, swinner from pl_vb_auto_settle(:auction_id, :sale_line_id, :inventory_id)"), keys);
-    // The winner's place holds a comma itself: the result is what comes before the first one.
-    const int result = settled.section(QLatin1Char(','), 0, 0).toInt();
-    if (result > 0)
-        winner = settled.section(QLatin1Char(','), 1);
-    else if (settled.isEmpty())
-        addHistory(QStringLiteral("The vehicle could not be settled automatically."));
-    return result;
+    try {
+        return SaleRoutines::AutoSettle(*m_dataModule->DataConnection(), AuctionId, SaleLineId, inventoryId, winner);
+    } catch (const ZException &e) {
+        stopRefused(QStringLiteral("The vehicle could not be settled automatically: ") + e.message());
+        return -1;
+    }
 }
 
 void TfrmVirtualBidding::autoCountdownEnded()
@@ -1568,12 +1577,23 @@ void TfrmVirtualBidding::autoCountdownEnded()
     AutoCountdown.Stop();
     if (!m_open || !cbAuto->isChecked())
         return;
-    setStatus(CurrentCarId, Paused);
+    // A countdown whose stop or settlement the server refuses ends the run where it is.
+    const QString paused = setStatus(CurrentCarId, Paused);
+    if (!paused.isEmpty()) {
+        cbAuto->setChecked(false);
+        stopRefused(paused);
+        return;
+    }
     lblAutoTimer->setText(QStringLiteral("0 sec."));
     BidsOpen = SaleInProgress = false;
     cmbSaleLine->setEnabled(true);
     QString winner;
     const int result = AutoSettleVehicle(CurrentCarId, winner);
+    if (result < 0) {
+        cbAuto->setChecked(false);
+        UpdateActions();
+        return;
+    }
     setStatus(CurrentCarId, result == 0 ? NotSold : Settling);
     const auto finish = [this] {
         autoAfter(500, [this] {

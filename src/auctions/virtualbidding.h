@@ -94,7 +94,8 @@ public:
     void RestartAutoCountdown();
     void AutoStartVehicle();
     // Settles the vehicle at the end of its countdown through the server: 0 unsold, 1 sold,
-    // 2 will call; winner is the audience's message of a sale or will call.
+    // 2 will call; winner is the audience's message of a sale or will call. -1 when the server
+    // refused, after saying why.
     int AutoSettleVehicle(int inventoryId, QString &winner);
 
     // The start price for a vehicle: a whole amount, or the winning online bid (UseOnlineBid);
@@ -275,6 +276,9 @@ protected:
     void saleLineChosen(int index);
     void toggleSplit(QToolButton *button);
     QString setStatus(int inventoryId, int status);
+    // A status change the server refused (refusal not empty) stops the step that needed it:
+    // the clerk is told why. True when it was refused.
+    bool stopRefused(const QString &refusal);
     int readBlockVehicleId();
     int readVehicleStatus(int inventoryId);
     bool locateCar(int inventoryId);

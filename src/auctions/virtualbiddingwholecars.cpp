@@ -4,6 +4,7 @@
 #include "auctions/auctionservices.h"
 #include "auctions/biddingcalls.h"
 #include "auctions/bidserverconnection.h"
+#include "common/money.h"
 #include "common/paramlist.h"
 #include "common/zexception.h"
 #include "frame/controls/dbcontrols.h"
@@ -705,9 +706,9 @@ void TfrmVirtualBiddingWholeCars::LastBid()
         cbAuto->setChecked(false);
     }
     if (RowPresent()) {
-        const QString refused = setStatus(CurrentCarId, Paused);
-        if (!refused.isEmpty())
-            addHistory(refused);
+        // Sold, IF and No Sale wait for a bidding the server has stopped.
+        if (stopRefused(setStatus(CurrentCarId, Paused)))
+            return;
         refreshVehicleRows(false);
         LastBidPending = true;
         actOops->setEnabled(false);
@@ -782,7 +783,7 @@ void TfrmVirtualBiddingWholeCars::Settle(bool ifSale)
         settle.ParamByName(QStringLiteral("inventory_id"))->SetValue(carId);
         settle.ParamByName(QStringLiteral("buyer_id"))->SetValue(*buyer);
         settle.ParamByName(QStringLiteral("badge"))->SetValue(number);
-        settle.ParamByName(QStringLiteral("amount"))->SetValue(double(amount));
+        settle.ParamByName(QStringLiteral("amount"))->SetAsMoney(Money::fromWhole(amount));
         settle.ParamByName(QStringLiteral("if_sale"))->SetValue(ifSale ? 1 : 0);
         settle.Open();
         if (!settle.IsEmpty())

@@ -7,6 +7,7 @@
 #include "accounting/addallcharges.h"
 #include "accounting/vehiclecharges.h"
 #include "frame/connection/modalresult.h"
+#include "frame/controls/dbgrid.h"
 #include "frame/controls/moneyedit.h"
 #include "frame/datamodule/astaclientdataset.h"
 #include "modalwatcher.h"
@@ -446,17 +447,19 @@ private Q_SLOTS:
         QCOMPARE(charges(car), QStringList{QStringLiteral("5 Tow In 100.00 2026-01-05")});
     }
 
-    // "Add Default Charges..." adds the domain's defaults at their amounts, again on a second
-    // run; "Add All Adv.Charges..." adds the advance charges given an amount other than 0, a
-    // quote in a name stored as it is; OK with no amounts adds nothing and still returns 1.
+    // "Add Default Charges..." adds the domain's defaults at their amounts, and a second run
+    // adds none of those present again (and says so); "Add All Adv.Charges..." adds the advance
+    // charges given an amount other than 0, a quote in a name stored as it is; OK with no
+    // amounts adds nothing and still returns 1.
     void defaultAndAdvanceCharges()
     {
         const qint64 car = vehicle(false);
         int addAllResult = -1;
+        QStringList texts;
         inWindow(car, QMessageBox::Yes, [&](TfrmEditCharges &window) {
             window.actDefaultCharges->trigger();
             window.actDefaultCharges->trigger();
-            QCOMPARE(window.lblFooter->text(), QStringLiteral("Charges: 4, Amount: $80.00"));
+            QCOMPARE(window.lblFooter->text(), QStringLiteral("Charges: 2, Amount: $40.00"));
             TfrmAddAllCharges editor(&window, window.DataModule());
             editor.PlanId = window.PlanId;
             QTimer::singleShot(0, &editor, [&editor] {
@@ -474,11 +477,60 @@ private Q_SLOTS:
             empty.PlanId = window.PlanId;
             QTimer::singleShot(0, &empty, [&empty] { empty.btnOk->click(); });
             QCOMPARE(empty.Execute(int(car)), 1);
-        }, nullptr, [](QWidget *) {});
+        }, &texts, [](QWidget *) {});
         QCOMPARE(addAllResult, 1);
-        QCOMPARE(undated(car), (QStringList{QStringLiteral("5 Admin Fee 25.00"), QStringLiteral("5 Admin Fee 25.00"),
-                                            QStringLiteral("5 Gate Fee 15.00"), QStringLiteral("5 Gate Fee 15.00"),
+        QCOMPARE(texts.filter(QStringLiteral("every default charge")), QStringList{QStringLiteral("The vehicle has every default charge already.")});
+        QCOMPARE(undated(car), (QStringList{QStringLiteral("5 Admin Fee 25.00"), QStringLiteral("5 Gate Fee 15.00"),
                                             QStringLiteral("5 Tow Yard's Fee 42.50")}));
+    }
+
+    // F2 and a double click run the edit of the vehicle's state, and only while it is enabled:
+    // a billed vehicle's edit asks the billed question; a restricted (hidden) edit runs neither.
+    void shortcutsRunTheStateSet()
+    {
+        const qint64 car = vehicle(true);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 5, 'Tow In', 100)").arg(car)));
+        QStringList texts;
+        QStringList shortcuts;
+        inWindow(car, QMessageBox::No, [&](TfrmEditCharges &window) {
+            for (QAction *action : {window.actEditCharge, window.actEditChargeSold, window.actEditChargeBilled, window.actAddChargeBilled,
+                                    window.actDeleteChargeBilled})
+                shortcuts << action->shortcut().toString();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QTest::keyClick(window.Grid, Qt::Key_F2);
+            window.Grid->doubleClicked(window.Grid->model()->index(0, 0));
+            window.actEditChargeBilled->setVisible(false);
+            window.actRefreshGrid->trigger();
+            QTest::keyClick(window.Grid, Qt::Key_F2);
+            window.Grid->doubleClicked(window.Grid->model()->index(0, 0));
+        }, &texts);
+        QCOMPARE(shortcuts, (QStringList{QString(), QString(), QStringLiteral("F2"), QStringLiteral("Ctrl+Ins"), QStringLiteral("Ctrl+Del")}));
+        // The warning as the window opens, then the question of F2 and of the double click.
+        QCOMPARE(texts.size(), 3);
+        for (const QString &text : texts)
+            QVERIFY(text.startsWith(QStringLiteral("The Vehicle IS SOLD and VENDOR IS BILLED!")));
+    }
+
+    // A charge another session deleted meanwhile: its delete and its lock say it is gone.
+    void vanishedChargeReported()
+    {
+        const qint64 car = vehicle(false);
+        QStringList texts;
+        inWindow(car, QMessageBox::Yes, [&](TfrmEditCharges &window) {
+            for (QAction *action : {window.actDeleteCharge, window.actVFP_LockCharge}) {
+                m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                          "VALUES (%1, 5, 'Tow In', 10)").arg(car));
+                window.actRefreshGrid->trigger();
+                m_db->exec(QStringLiteral("DELETE FROM quendrix.pl_inventory_charges WHERE inventory_id = %1").arg(car));
+                action->trigger();
+            }
+        }, &texts);
+        QCOMPARE(texts, (QStringList{QStringLiteral(" Do you really want to delete this charge?"),
+                                     QStringLiteral("The charge was not deleted: it is no longer there."),
+                                     QStringLiteral(" Do you really want to LOCK this VFP charge?"),
+                                     QStringLiteral("The charge was not changed: it is no longer there.")}));
     }
 
     // The lock keeps a plan charge through the recalculation, which replaces the plan's other

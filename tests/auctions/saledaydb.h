@@ -7,12 +7,14 @@
 // schedule (75 below 1,000, else 150) in today's auction 901.
 #include "testdb.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 class SaleDayDb
 {
@@ -35,6 +37,29 @@ public:
         for (int i = 0; i < q.record().count(); ++i)
             values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
         return values.join(u',');
+    }
+    // A clerk's connection: the pool's session role, registered as the server does, on a backend
+    // of its own (so the lease of a console of its own).
+    QSqlDatabase clerkSession(int poolId = 3)
+    {
+        static int opened = 0;
+        return m_db->openSession(QStringLiteral("clerk%1").arg(++opened), QStringLiteral("zelto_session_user"), poolId, false);
+    }
+    // The session's console holds lane 911 of auction 901 with the vehicle on the block and its
+    // bidding stopped (Gone, then settling): the vehicle's settlement may follow.
+    bool gone(QSqlDatabase session, int vehicle, int lastStatus = 3)
+    {
+        QSqlQuery q(session);
+        for (const auto &[car, status] : {std::pair{0, 9}, std::pair{vehicle, 1}, std::pair{vehicle, 2}, std::pair{vehicle, 8},
+                                          std::pair{vehicle, lastStatus}}) {
+            if (status == 3 && lastStatus == 8)
+                continue;
+            if (!q.exec(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, %1, %2)").arg(car).arg(status))) {
+                qWarning("status %d: %s", status, qPrintable(q.lastError().text()));
+                return false;
+            }
+        }
+        return true;
     }
     bool seed()
     {

@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET willcall = '%1', willcall_choice = %2, counter_offer_amount = 250 "
                                     "WHERE inventory_id = 701")
                          .arg(willCall, choice.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + choice + QLatin1Char('\''))));
-        Dm dm(m_db->connection());
+        Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
         ModalWatcher watcher;
         bool saved = false;
@@ -157,7 +157,7 @@ private Q_SLOTS:
                                     "WHERE inventory_id = 702")
                          .arg(kOnlineBidder)
                          .arg(maxBid)));
-        Dm dm(m_db->connection());
+        Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
         ModalWatcher watcher;
         QString shown;
@@ -180,7 +180,7 @@ private Q_SLOTS:
     // typed values dropped, the grid on the same vehicle.
     void leavingAnUnfinishedSaleIsRefused()
     {
-        Dm dm(m_db->connection());
+        Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
         ModalWatcher watcher;
         qint64 stayedOn = 0;
@@ -214,7 +214,7 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(QString, registered);
-        Dm dm(m_db->connection());
+        Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
         ModalWatcher watcher{QMessageBox::StandardButton(answer)};
         std::optional<qint64> found;
@@ -256,7 +256,7 @@ private Q_SLOTS:
     // A scanned label opens the window at its vehicle once; the next opening starts at the top.
     void scannedVehicleShownOnce()
     {
-        Dm dm(m_db->connection());
+        Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
         ModalWatcher watcher;
         TfrmBidEnter window(&dm);
@@ -282,7 +282,7 @@ private Q_SLOTS:
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, bid_amount = 400, sale_amount = 400, "
                                     "buyer_id = 951, buyer_auction_id = 101, buyer_fee = 75 WHERE inventory_id = 703")));
-        Dm dm(m_db->connection());
+        Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
         ModalWatcher watcher{QMessageBox::Yes};
         qint64 afterNoSale = 0;
@@ -322,7 +322,7 @@ private Q_SLOTS:
                                     "bidmaxbid = 1200 WHERE inventory_id = 703")));
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 953, bidcurbid = 900, bidmaxbid = 900, "
                                     "willcall = 'Yes', buyer_auction_id = 101, bid_amount = 950 WHERE inventory_id = 704")));
-        Dm dm(m_db->connection());
+        Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
         ModalWatcher watcher{QMessageBox::Yes};
         runWindow(dm, watcher, 701, [](TfrmBidEnter &window) { window.actCloseOnlineBids->trigger(); });
@@ -359,13 +359,13 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_paid = 1 WHERE inventory_id = 704")));
         QVERIFY(!m_db->exec(QStringLiteral("UPDATE pl_auction_inventory SET bid_amount = 1 WHERE inventory_id = 704")));
         QVERIFY(m_db->error().contains(QStringLiteral("paid")));
-        QVERIFY(!m_db->exec(QStringLiteral("SELECT usp_pl_clear_bid(901, 704)")));
-        QVERIFY(m_db->error().contains(QStringLiteral("paid")));
+        const auto clear = [this] { return m_db->execAsSession(3, 12, QStringLiteral("JSMITH"), false, QStringLiteral("SELECT usp_pl_clear_bid(901, 704)")); };
+        QVERIFY(clear().contains(QStringLiteral("paid")));
         QCOMPARE(row(QStringLiteral("SELECT is_sold, bid_amount::int FROM pl_auction_inventory WHERE inventory_id = 704")),
                  QStringLiteral("1,700"));
         // Unpaid, the bid clears and the vehicle is open again.
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET is_paid = 0 WHERE inventory_id = 704")));
-        QVERIFY(exec(QStringLiteral("SELECT usp_pl_clear_bid(901, 704)")));
+        QCOMPARE(clear(), QString());
         QCOMPARE(row(QStringLiteral("SELECT sale_date FROM pl_inventory WHERE id = 704")), QStringLiteral("null"));
     }
 

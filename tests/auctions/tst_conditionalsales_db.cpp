@@ -17,6 +17,7 @@
 #include "poolclerk.h"
 
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -24,8 +25,10 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -43,6 +46,9 @@ private:
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<OfflineDataModule<SqlConnection>> m_dm;
     QStringList m_printed;
+    // The clerk's answer to the sale amount question (the preset when unset), and the presets asked.
+    std::function<std::optional<double>(double)> m_saleAmount;
+    QList<double> m_presets;
 
     bool exec(const QString &sql) { return ExecLogged(*m_db, sql); }
     QString row(const QString &sql) { return FirstRowText(*m_db, sql); }
@@ -57,6 +63,13 @@ private:
     {
         TfrmEditCall editor(m_dm.get());
         editor.Confirm = [](const QString &) { return true; };
+        editor.AskSaleAmount = [this](Money preset) -> std::optional<Money> {
+            m_presets << preset.toDouble();
+            if (!m_saleAmount)
+                return preset;
+            const std::optional<double> answer = m_saleAmount(preset.toDouble());
+            return answer ? Money::fromDouble(*answer) : std::nullopt;
+        };
         RunWhenShown(watcher, editor, [&editor, steps] {
             steps(editor);
             if (editor.isVisible())
@@ -110,6 +123,8 @@ private Q_SLOTS:
     void init()
     {
         m_printed.clear();
+        m_saleAmount = nullptr;
+        m_presets.clear();
         TSession session = m_dm->Session;
         session.WholeCarAuction = false;
         m_dm->SetSession(session);
@@ -174,8 +189,10 @@ private Q_SLOTS:
         QCOMPARE(result(701), stored);
         QCOMPARE(m_printed, printed);
         const QString written = button == QLatin1String("save") ? choice : button == QLatin1String("accept") ? "Accepted" : "Declined";
+        // The buyer who accepts buys at the seller's counter offer.
         QCOMPARE(row("SELECT count(*), max(cmts) FROM pl_inventory_comment WHERE assignment_id = 701"),
-                 QStringLiteral("1,Auction: 2024-Mar-05-A123, WillCall Talked To: claims desk, WillCall Choice: %1, Bid Amount: 1500").arg(written));
+                 QStringLiteral("1,Auction: 2024-Mar-05-A123, WillCall Talked To: claims desk, WillCall Choice: %1, Bid Amount: %2")
+                     .arg(written, button == QLatin1String("accept") ? QStringLiteral("2500") : QStringLiteral("1500")));
     }
 
     // The buyer's acceptance sells at the sale amount and fees the window shows; the sale
@@ -197,6 +214,81 @@ private Q_SLOTS:
         QCOMPARE(row("SELECT sale_date, bid_paid FROM pl_inventory WHERE id = 702"), QStringLiteral("2024-03-05T00:00:00.000,1500"));
         // No "Talked To": no comment.
         QCOMPARE(row("SELECT count(*) FROM pl_inventory_comment"), QStringLiteral("0"));
+    }
+
+    // Selling a will call asks for its sale amount: preset from the counter offer the buyer
+    // accepts, else the high bid; the answer is the sale amount, and no answer sells nothing.
+    void saleAmountAsked_data()
+    {
+        QTest::addColumn<QString>("behalf");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<double>("answer"); // -1: the clerk cancels
+        QTest::addColumn<double>("preset");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("seller confirms the bid") << "VENDOR" << "Confirm" << false << -1.0 << 1500.0 << "Yes,null,null,null";
+        QTest::newRow("seller confirms, clerk enters 1,450") << "VENDOR" << "Confirm" << false << 1450.0 << 1500.0
+                                                            << "Called,Confirm,1,1450";
+        QTest::newRow("buyer accepts the counter offer") << "BOTH" << "Counter" << true << 2500.0 << 2500.0 << "Called,Accepted,1,2500";
+    }
+    void saleAmountAsked()
+    {
+        QFETCH(QString, behalf);
+        QFETCH(QString, choice);
+        QFETCH(bool, accept);
+        QFETCH(double, answer);
+        QFETCH(double, preset);
+        QFETCH(QString, stored);
+        m_saleAmount = [answer](double) { return answer < 0 ? std::nullopt : std::optional<double>(answer); };
+        ModalWatcher watcher;
+        runCall(703, behalf, watcher, [&](TfrmEditCall &editor) {
+            editor.ChooseChoice(choice);
+            editor.adsMaster->FieldByName(QStringLiteral("COUNTER_OFFER_AMOUNT"))->SetValue(2500);
+            if (accept)
+                editor.Accept();
+            else
+                editor.Save();
+        });
+        QVERIFY2(watcher.texts.isEmpty(), qPrintable(watcher.texts.join(u'|')));
+        QCOMPARE(m_presets, QList<double>{preset});
+        QCOMPARE(row(QStringLiteral("SELECT willcall, willcall_choice, is_sold, sale_amount::int FROM pl_auction_inventory "
+                                    "WHERE inventory_id = 703")),
+                 stored);
+    }
+
+    // The question itself: the clerk's own window, preset with the high bid, its answer sold at.
+    void saleAmountQuestion()
+    {
+        ModalWatcher watcher;
+        TfrmEditCall editor(m_dm.get());
+        editor.Confirm = [](const QString &) { return true; };
+        QString shown;
+        RunWhenShown(
+            watcher, editor,
+            [&editor] {
+                editor.ChooseChoice(QStringLiteral("Confirm"));
+                editor.Save();
+                if (editor.isVisible())
+                    editor.done(ModalResult::Cancel);
+            },
+            [&shown](QWidget *dialog) {
+                auto *question = qobject_cast<QInputDialog *>(dialog);
+                if (!question)
+                    return qobject_cast<QDialog *>(dialog)->reject();
+                QTimer::singleShot(0, question, [question, &shown] {
+                    shown = question->windowTitle() + u'|' + question->labelText() + u'|' + QString::number(question->doubleValue());
+                    SaveWindowShot(*question, "saleamount");
+                    question->setDoubleValue(1480);
+                    question->accept();
+                });
+            });
+        editor.SetAuctionID(kCallAuction);
+        editor.SetInventoryID(705);
+        editor.SetBehalf(QStringLiteral("VENDOR"));
+        QCOMPARE(editor.Execute(0, false), int(ModalResult::Ok));
+        QCOMPARE(shown, QStringLiteral("Sale Amount|Sale Amount:|1500"));
+        QCOMPARE(row(QStringLiteral("SELECT is_sold, sale_amount::int FROM pl_auction_inventory WHERE inventory_id = 705")),
+                 QStringLiteral("1,1480"));
     }
 
     // A counter offer or negotiation of 0 is refused before anything is written; the window stays.

@@ -23,7 +23,9 @@ class TestEditFeesDb : public QObject
 
 private:
     std::unique_ptr<TestDb> m_db;
+    qint64 m_pool = 0;
     qint64 m_auction = 0;
+    QStringList m_boxes; // the message boxes of the last run
     qint64 m_car = 0;
     qint64 m_company = 0;
 
@@ -44,7 +46,10 @@ private:
     // Runs the window in the mode with work done once it shows; work ends it (OK or Cancel).
     int run(const QString &mode, const std::function<void(TfrmEditFees &)> &work, QStringList *told = nullptr)
     {
-        OfflineDataModule<SqlConnection> dm(m_db->connection());
+        // A clerk of the pool, on a session of the pool's own.
+        static int sessions = 0;
+        OfflineDataModule<SqlConnection> dm(
+            m_db->openSession(QStringLiteral("fees%1").arg(++sessions), QStringLiteral("zelto_session_user"), int(m_pool), false));
         dm.DataAccessEnabled = true;
         TfrmEditFees window(nullptr, &dm);
         window.SetAuctionID(m_auction);
@@ -58,7 +63,9 @@ private:
         };
         ModalWatcher watcher;
         RunWhenShown(watcher, window, [&] { work(window); });
-        return window.Execute(0, false);
+        const int result = window.Execute(0, false);
+        m_boxes = watcher.texts;
+        return result;
     }
 
     static void set(TAstaClientDataSet *set, const char *field, const QVariant &value)
@@ -73,8 +80,10 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         m_db = std::make_unique<TestDb>();
         REQUIRE_TESTDB(*m_db);
-        const qint64 pool = insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name) VALUES ('FEE', 'Fees Pool')"));
         const qint64 domain = insert(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Fee Buyers')"));
+        const qint64 pool =
+            insert(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id) VALUES ('FEE', 'Fees Pool', %1)").arg(domain));
+        m_pool = pool;
         m_company = insert(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'B77', 'Acme Salvage')")
                                .arg(domain));
         const qint64 bidder = insert(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 1, 'Joe')")
@@ -145,6 +154,11 @@ private Q_SLOTS:
         });
         QCOMPARE(result, int(ModalResult::Ok));
         QCOMPARE(logLines(), (QStringList{QStringLiteral("SALE AMOUNT 1000.00 -> 1100.00"), QStringLiteral("BUYER FEE 150.00 -> 149.99")}));
+        // The sale itself changed through the server's correction, which logs it as well.
+        QCOMPARE(m_db->value(QStringLiteral("SELECT string_agg(fee_name, ',' ORDER BY id) FROM quendrix.pl_exception_event "
+                                            "WHERE event_type = 'SALE_CORRECTION'"))
+                     .toString(),
+                 QStringLiteral("SALE AMOUNT,BUYER FEE"));
         QCOMPARE(m_db->value(QStringLiteral("SELECT delivery_address FROM quendrix.pl_inventory WHERE id = %1").arg(m_car)).toString(),
                  QStringLiteral("9 Dock Rd"));
         QCOMPARE(m_db->value(QStringLiteral("SELECT misc_fee::int FROM quendrix.pl_auction_inventory WHERE inventory_id = %1").arg(m_car))
@@ -181,6 +195,29 @@ private Q_SLOTS:
         QCOMPARE(result, int(ModalResult::Ok));
         QCOMPARE(m_db->value(QStringLiteral("SELECT delivery_address FROM quendrix.pl_inventory WHERE id = %1").arg(m_car)).toString(),
                  QStringLiteral("1 Pier Ave"));
+    }
+
+    // The sale data are corrected from the values the window read: a sale changed meanwhile
+    // refuses the correction, and the window stays with the clerk's entries; nothing is written.
+    void staleSaleData()
+    {
+        bool stayedOpen = false;
+        run(QStringLiteral("All"), [&](TfrmEditFees &window) {
+            set(window.adsMaster, "sale_amount", 1100);
+            set(window.adsMaster, "misc_fee", 30);
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_auction_inventory SET buyer_fee = 175 WHERE inventory_id = %1").arg(m_car)));
+            window.btnOk->click();
+            stayedOpen = window.isVisible();
+            window.btnCancel->click();
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(m_boxes.filter(QStringLiteral("The sale changed since you read it")).size(), 1);
+        QCOMPARE(m_db->value(QStringLiteral("SELECT concat_ws('/', sale_amount::int, misc_fee::int, buyer_fee::int) FROM "
+                                            "quendrix.pl_auction_inventory WHERE inventory_id = %1")
+                                 .arg(m_car))
+                     .toString(),
+                 QStringLiteral("1000/20/175"));
+        QVERIFY(logLines().isEmpty());
     }
 
     // A scheduled delivery without an address is not saved, and nothing else with it.

@@ -228,7 +228,7 @@ private Q_SLOTS:
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET bid_amount = 500, buyer_auction_id = 101, buyer_id = 951, "
                                     "willcall = 'Yes' WHERE inventory_id = 701")));
-        Dm dm(m_db->connection());
+        Dm dm(clerkSession());
         dm.DataAccessEnabled = true;
         ModalWatcher watcher;
         TfrmBidEnter window(&dm);
@@ -279,7 +279,9 @@ private Q_SLOTS:
                                     "WHERE inventory_id = 704")
                          .arg(kOnlineBidder)));
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET minimum_bid = %1 WHERE id = 704").arg(minimum)));
-        Dm dm(m_db->connection());
+        const QSqlDatabase clerk = clerkSession();
+        QVERIFY(gone(clerk, 704));
+        Dm dm(clerk);
         dm.DataAccessEnabled = true;
         ModalWatcher watcher;
         QStringList heard;
@@ -318,7 +320,9 @@ private Q_SLOTS:
                                     "WHERE inventory_id = 705")
                          .arg(kOnlineBidder)));
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET minimum_bid = 2500 WHERE id = 705")));
-        Dm dm(m_db->connection());
+        const QSqlDatabase clerk = clerkSession();
+        QVERIFY(gone(clerk, 705));
+        Dm dm(clerk);
         dm.DataAccessEnabled = true;
         ModalWatcher watcher;
         QStringList heard;
@@ -362,7 +366,9 @@ private Q_SLOTS:
                                     "ON CONFLICT DO NOTHING")));
         QVERIFY(exec(QStringLiteral("INSERT INTO pl_orgbox (id, company_id, type, name, active) VALUES (953, 943, 6, 'Lou Late', 1) "
                                     "ON CONFLICT DO NOTHING")));
-        Dm dm(m_db->connection());
+        const QSqlDatabase clerk = clerkSession();
+        QVERIFY(gone(clerk, 706));
+        Dm dm(clerk);
         dm.DataAccessEnabled = true;
         ModalWatcher watcher{QMessageBox::StandardButton(answer)};
         QStringList heard;
@@ -400,7 +406,9 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QVERIFY(exec(QStringLiteral("UPDATE pl_domain SET foreign_bidder_id = 951 WHERE id = 8")));
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 1, bidcurbid = 600 WHERE inventory_id = 702")));
-        Dm dm(m_db->connection());
+        const QSqlDatabase clerk = clerkSession();
+        QVERIFY(gone(clerk, 702));
+        Dm dm(clerk);
         dm.DataAccessEnabled = true;
         ModalWatcher watcher{QMessageBox::StandardButton(answer)};
         QStringList heard;
@@ -420,7 +428,9 @@ private Q_SLOTS:
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidcurbid = 900 WHERE inventory_id = 703")
                          .arg(kOnlineBidder)));
-        Dm dm(m_db->connection());
+        const QSqlDatabase clerk = clerkSession();
+        QVERIFY(gone(clerk, 703));
+        Dm dm(clerk);
         dm.DataAccessEnabled = true;
         ModalWatcher watcher;
         QStringList heard;
@@ -546,9 +556,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::newRow("2,000 reaches 1,500") << kOnlineBidder << 1500 << "1,Winner: Reno, NV. WillCall: No"
                                              << "No,null,null,1,2000,P,150";
+        // A will call starts without a counter offer (0), as every will call entered does.
         QTest::newRow("2,000 below 2,500") << kOnlineBidder << 2500 << "2,Winner: Reno, NV. WillCall: Yes"
-                                           << "Yes,null,null,null,null,P,150";
-        QTest::newRow("no minimum") << kOnlineBidder << 0 << "2,Winner: Reno, NV. WillCall: Yes" << "Yes,null,null,null,null,P,150";
+                                           << "Yes,null,0,null,null,P,150";
+        QTest::newRow("no minimum") << kOnlineBidder << 0 << "2,Winner: Reno, NV. WillCall: Yes" << "Yes,null,0,null,null,P,150";
         QTest::newRow("floor high bidder") << 1 << 1500 << "0," << "No,null,null,null,null,null,null";
     }
     void autoSettlement()
@@ -559,7 +570,9 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidcurbid = 2000 WHERE inventory_id = 702").arg(bidder)));
         QVERIFY(exec(QStringLiteral("UPDATE pl_inventory SET minimum_bid = %1 WHERE id = 702").arg(minimum)));
-        QSqlDatabase session = m_db->openSession(QStringLiteral("pool3"), QStringLiteral("zelto_session_user"), 3, false);
+        // The auto-auctioneer's console stopped the bidding at the end of its countdown.
+        QSqlDatabase session = clerkSession();
+        QVERIFY(gone(session, 702, 8));
         QSqlQuery q(session);
         QVERIFY(q.prepare(QStringLiteral("SELECT iresult, swinner FROM pl_vb_auto_settle(?, ?, ?)")));
         q.addBindValue(kAuction);
@@ -578,12 +591,11 @@ private Q_SLOTS:
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidcurbid = 2000 WHERE inventory_id = 701")
                          .arg(kOnlineBidder)));
-        QSqlDatabase other = m_db->openSession(QStringLiteral("pool4"), QStringLiteral("zelto_session_user"), 4, false);
+        QVERIFY(gone(clerkSession(), 701, 8));
+        QSqlDatabase other = clerkSession(4);
         QSqlQuery q(other);
-        QVERIFY2(q.exec(QStringLiteral("SELECT iresult, swinner FROM pl_vb_auto_settle(901, 911, 701)")) && q.next(),
-                 qPrintable(q.lastError().text()));
-        QCOMPARE(q.value(0).toInt(), 0);
-        QCOMPARE(q.value(1).toString(), QString());
+        QVERIFY(!q.exec(QStringLiteral("SELECT iresult, swinner FROM pl_vb_auto_settle(901, 911, 701)")));
+        QVERIFY2(q.lastError().text().contains(QLatin1String("not in one of your pool's auctions")), qPrintable(q.lastError().text()));
         QCOMPARE(vehicle(701), QStringLiteral("No,null,null,null,null,null,null"));
         QCOMPARE(row(QStringLiteral("SELECT count(*) FROM pl_auction_buyers WHERE buyer_id = 952")), QStringLiteral("0"));
     }

@@ -1,7 +1,9 @@
 // Sold and IF of the whole-car console against the schema: the buyer a typed number stands for
 // (the car's internet high bidder, a registered buyer number, a paddle, a number nobody holds),
 // what the console's Sold and IF post, print and propose, and the server's settlement routine
-// refusing a sold car, an unregistered buyer, a session without the right and one of another pool.
+// refusing a sold car, an unregistered buyer, a car whose bidding the console did not stop, a
+// price other than the current bid, a buyer other than the internet high bidder, a session
+// without the right and one of another pool.
 #include "auctions/auctionservices.h"
 #include "auctions/bidserverconnection.h"
 #include "auctions/virtualbiddingwholecars.h"
@@ -18,6 +20,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -37,6 +41,26 @@ class TestWholeCarSettleDb : public QObject, public SaleDayDb
         return row(QStringLiteral("SELECT willcall, is_sold, bid_amount::int, sale_amount::int, buyer_id, buyer_auction_id, buyer_fee::int "
                                   "FROM pl_auction_inventory WHERE inventory_id = %1")
                        .arg(id));
+    }
+
+    // The car on the block of lane 911 and its bidding stopped (Last Bid) by the session, the
+    // current bid the bidder's at the amount.
+    void stopBidding(const std::function<QString(const QString &)> &asSession, int car, int bidder, int amount)
+    {
+        for (const int status : {1, 2})
+            QCOMPARE(asSession(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, %1, %2)").arg(car).arg(status)), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = %1, bidcurbid = %2 WHERE inventory_id = %3")
+                         .arg(bidder)
+                         .arg(amount)
+                         .arg(car)));
+        QCOMPARE(asSession(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, %1, 8)").arg(car)), QString());
+    }
+    static std::function<QString(const QString &)> on(QSqlDatabase session)
+    {
+        return [session](const QString &sql) {
+            QSqlQuery q(session);
+            return q.exec(sql) ? QString() : q.lastError().databaseText();
+        };
     }
 
     // The console on the block with the car after Last Bid at the amount.
@@ -141,12 +165,14 @@ private Q_SLOTS:
         QFETCH(bool, ifSale);
         QFETCH(QString, stored);
         QFETCH(QStringList, printed);
-        QVERIFY(exec(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 952, bidcurbid = 1200 WHERE inventory_id = 703")));
-        // The clerk works as a session of the pool.
-        Dm dm(m_db->openSession(QStringLiteral("clerk%1").arg(QTest::currentDataTag()), QStringLiteral("zelto_session_user"), 3, false));
+        // The clerk works as a session of the pool; the console took the lane.
+        const QSqlDatabase session = m_db->openSession(QStringLiteral("clerk%1").arg(QTest::currentDataTag()),
+                                                       QStringLiteral("zelto_session_user"), 3, false);
+        Dm dm(session);
         std::unique_ptr<TfrmVirtualBiddingWholeCars> vb;
         console(dm, 703, 1200, vb);
         QVERIFY(vb);
+        stopBidding(on(session), 703, 952, 1200);
         QStringList asked;
         vb->AskBadge = [&](const QString &caption, const QString &prompt, const QString &proposal) -> std::optional<QString> {
             asked << caption + u'|' + prompt + u'|' + proposal;
@@ -163,24 +189,66 @@ private Q_SLOTS:
         QCOMPARE(row(QStringLiteral("SELECT sale_date IS NOT NULL FROM pl_inventory WHERE id = 703")), QLatin1String(ifSale ? "false" : "true"));
     }
 
-    // Cancel at the prompt leaves the car waiting for the clerk's decision.
-    void soldCancelled()
+    // A Sold that does not go through leaves the car waiting for the clerk's decision, nothing
+    // written or printed: Cancel at the prompt, or a price the console shows that is not the
+    // database's current bid (an event it missed), which the server refuses.
+    void soldNotDone_data()
     {
-        Dm dm(m_db->openSession(QStringLiteral("clerkcancel"), QStringLiteral("zelto_session_user"), 3, false));
+        QTest::addColumn<QString>("badge"); // empty: Cancel
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("cancelled at the prompt") << QString() << 1200 << QString();
+        QTest::newRow("an old price") << QStringLiteral("101") << 1100
+                                      << QStringLiteral("The current bid of this vehicle is $1,200.00, not $1,100.00");
+    }
+    void soldNotDone()
+    {
+        QFETCH(QString, badge);
+        QFETCH(int, shown);
+        QFETCH(QString, error);
+        const QSqlDatabase session = m_db->openSession(QStringLiteral("clerk%1").arg(QTest::currentDataTag()),
+                                                       QStringLiteral("zelto_session_user"), 3, false);
+        Dm dm(session);
         std::unique_ptr<TfrmVirtualBiddingWholeCars> vb;
-        console(dm, 703, 1200, vb);
+        console(dm, 703, shown, vb);
         QVERIFY(vb);
-        vb->AskBadge = [](const QString &, const QString &, const QString &) { return std::optional<QString>(); };
+        stopBidding(on(session), 703, 1, 1200);
+        vb->AskBadge = [badge](const QString &, const QString &, const QString &) {
+            return badge.isEmpty() ? std::optional<QString>() : std::optional<QString>(badge);
+        };
         vb->Settle(false);
+        QCOMPARE(m_errors.size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty())
+            QVERIFY2(m_errors.constFirst().contains(error), qPrintable(m_errors.constFirst()));
         QVERIFY(vb->LastBidPending);
         vb->UpdateActions();
         QVERIFY(vb->actSale->isEnabled());
         QVERIFY(vb->actContinue->isEnabled());
         QCOMPARE(vehicle(703), QStringLiteral("No,null,null,null,null,null,null"));
+        QVERIFY(m_printed.isEmpty());
     }
 
-    // The settlement routine as sessions of the pool and of another pool: each refusal writes
-    // nothing.
+    // Last Bid that the server refuses (another console took the lane) leaves no decision open.
+    void lastBidRefused()
+    {
+        const QSqlDatabase session = m_db->openSession(QStringLiteral("clerklast"), QStringLiteral("zelto_session_user"), 3, false);
+        Dm dm(session);
+        std::unique_ptr<TfrmVirtualBiddingWholeCars> vb;
+        console(dm, 703, 1200, vb);
+        QVERIFY(vb);
+        for (const int status : {1, 2})
+            QCOMPARE(on(session)(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 703, %1)").arg(status)), QString());
+        QCOMPARE(m_db->execAsSession(3, 13, QStringLiteral("OTHER"), false, QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9)")),
+                 QString());
+        vb->LastBidPending = false;
+        vb->LastBid();
+        QVERIFY(!vb->LastBidPending);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.constFirst().contains(QLatin1String("Another console")), qPrintable(m_errors.constFirst()));
+    }
+
+    // The settlement routine as sessions of the pool and of another pool, after the pool's
+    // console stopped the bidding on the car at 1,200 of the floor: each refusal writes nothing.
     void settlementRefusals_data()
     {
         QTest::addColumn<int>("pool");
@@ -188,7 +256,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("error");
         const QString sell = QStringLiteral("SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 704, 951, 101, 1200, 0)");
-        QTest::newRow("another pool") << 4 << QString() << sell << "not in this sale line";
+        QTest::newRow("another pool") << 4 << QString() << sell << "not in one of your pool's auctions";
         QTest::newRow("sold already") << 3 << "UPDATE pl_inventory SET sale_date = trunc(sysdate()) WHERE id = 704" << sell
                                       << "Has Already Been SOLD";
         QTest::newRow("buyer not registered") << 3 << QString()
@@ -196,9 +264,18 @@ private Q_SLOTS:
                                               << "is not registered";
         QTest::newRow("amount 0") << 3 << QString() << "SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 704, 951, 101, 0, 0)"
                                   << "above 0";
+        QTest::newRow("not the current bid") << 3 << QString()
+                                             << "SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 704, 951, 101, 1150, 0)"
+                                             << "is $1,200.00, not $1,150.00";
         QTest::newRow("other sale line") << 3 << QString()
                                          << "SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 912, 704, 951, 101, 1200, 0)"
                                          << "not in this sale line";
+        QTest::newRow("an internet bidder holds the bid")
+            << 3 << "UPDATE pl_auction_inventory SET biduserid = 954 WHERE inventory_id = 704" << sell
+            << "Internet bidder #302 holds the high bid of $1,200.00";
+        QTest::newRow("bidding not stopped") << 3 << "SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 704, 2)" << sell << "not stopped";
+        QTest::newRow("another console took the lane") << 3 << "SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9)" << sell
+                                                       << "Another console";
         QTest::newRow("no right to Sold") << 3
                                           << "INSERT INTO app_security (appid, userid, form, control, value) VALUES "
                                              "(4, 1, 'frmVirtualBiddingWholeCars', 'actSale', 2)"
@@ -210,7 +287,18 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(QString, call);
         QFETCH(QString, error);
-        if (!setup.isEmpty())
+        const auto asClerk = [this](const QString &sql) { return m_db->execAsSession(3, 12, QStringLiteral("JSMITH"), false, sql); };
+        QCOMPARE(asClerk(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9)")), QString());
+        stopBidding(asClerk, 704, 1, 1200);
+        // Opening the lane comes from another console (a backend of its own), the other lane
+        // changes from the clerk's console, the rest from the database.
+        if (setup.contains(QLatin1String(", 0, 9)")))
+            QCOMPARE(on(m_db->openSession(QStringLiteral("other%1").arg(QTest::currentDataTag()), QStringLiteral("zelto_session_user"), 3,
+                                          false))(setup),
+                     QString());
+        else if (setup.startsWith(QLatin1String("SELECT pkg_pl_bidding")))
+            QCOMPARE(asClerk(setup), QString());
+        else if (!setup.isEmpty())
             QVERIFY(exec(setup));
         const QString refused = m_db->execAsSession(pool, 12, QStringLiteral("JSMITH"), false, call);
         QVERIFY2(refused.contains(error), qPrintable(refused));
@@ -222,6 +310,8 @@ private Q_SLOTS:
     {
         QVERIFY(exec(QStringLiteral("UPDATE pl_pool SET bc_show_city = 1 WHERE id = 3")));
         QSqlDatabase session = m_db->openSession(QStringLiteral("settleok"), QStringLiteral("zelto_session_user"), 3, false);
+        QCOMPARE(on(session)(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(901, 911, 0, 9)")), QString());
+        stopBidding(on(session), 705, 1, 800);
         QSqlQuery q(session);
         QVERIFY2(q.exec(QStringLiteral("SELECT nfee, smessage FROM pl_vb_whole_car_settle(901, 911, 705, 951, 101, 800, 1)")) && q.next(),
                  qPrintable(q.lastError().text()));

@@ -342,6 +342,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1 WHERE inventory_id = 972")), QString());
         QVERIFY(directBid(*m_console, 9111, 972, 5000, false).startsWith(QLatin1String("0:The vehicle is sold")));
         QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 0 WHERE inventory_id = 972")), QString());
+        QCOMPARE(m_server->run(QStringLiteral("UPDATE pl_inventory SET sale_date = NULL WHERE id = 972")), QString());
         // The auction's time is when proxy bids stop.
         setAuctionTime(QStringLiteral("sysdate() - interval '1 minute'"));
         QVERIFY(directBid(*m_console, 9111, 972, 5000, true).startsWith(QLatin1String("0:Bids for this auction closed at ")));
@@ -360,6 +361,65 @@ private Q_SLOTS:
         QCOMPARE(m_server->value(QStringLiteral("SELECT count(*) FROM pl_bid_history WHERE inventory_id = 972")).toInt(), 1);
         QCOMPARE(m_server->value(QStringLiteral("SELECT biduserid || '/' || bidcurbid FROM pl_auction_inventory WHERE inventory_id = 972")),
                  QVariant(QStringLiteral("9111/400.00")));
+    }
+
+    // After the hammer a direct bid would change the winner the settlement reads: once the
+    // vehicle went on the block in live bidding, or has a result here or in another auction, a
+    // direct bid is refused and the high bid stays as the bidding left it.
+    void directBidAfterTheHammer_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<int>("vehicle");
+        QTest::addColumn<QString>("refusal");
+        const QString hammer = QStringLiteral("0:The vehicle went under the hammer: a direct bid is taken only before its sale");
+        QTest::newRow("gone") << QStringList{QStringLiteral("8")} << 971 << hammer;
+        QTest::newRow("being settled") << QStringList{QStringLiteral("8"), QStringLiteral("3")} << 971 << hammer;
+        QTest::newRow("not sold, off the block")
+            << QStringList{QStringLiteral("8"), QStringLiteral("4"), QStringLiteral("next")} << 971 << hammer;
+        QTest::newRow("on the block, bidding not open")
+            << QStringList{QStringLiteral("8"), QStringLiteral("4"), QStringLiteral("UPDATE pl_auction_inventory SET bidwasvirtual = NULL "
+                                                                                  "WHERE inventory_id = 971"),
+                           QStringLiteral("1")}
+            << 971 << QStringLiteral("0:The vehicle is in live bidding: bid at the console");
+        QTest::newRow("a will call entered")
+            << QStringList{QStringLiteral("UPDATE pl_auction_inventory SET willcall = 'Yes', buyer_id = 9111, bid_amount = 500 "
+                                          "WHERE inventory_id = 972")}
+            << 972 << hammer;
+        QTest::newRow("sold in another auction")
+            << QStringList{QStringLiteral("INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, is_sold, buyer_id, "
+                                          "sale_amount) VALUES (962, 972, 952, 1, 9111, 500)")}
+            << 972 << QStringLiteral("0:The vehicle is sold");
+    }
+    void directBidAfterTheHammer()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QStringList, setup);
+        QFETCH(int, vehicle);
+        QFETCH(QString, refusal);
+        // Later today: internet bidders bid only in today's auctions, direct bids stop at its time.
+        setAuctionTime(QStringLiteral("trunc(sysdate()) + interval '23 hours 59 minutes'"));
+        QCOMPARE(m_console->openBidding(971), QString());
+        QCOMPARE(m_console->placeBid(1, 971, 100, 3), QStringLiteral("100/1"));
+        QCOMPARE(bidderBid(9111, 971, 200, 200), QStringLiteral("200/9111"));
+        for (const QString &step : std::as_const(setup)) {
+            if (step == QLatin1String("next"))
+                QCOMPARE(m_console->status(972, 1), QString());
+            else if (step.size() == 1)
+                QCOMPARE(m_console->status(971, step.toInt()), QString());
+            else
+                QCOMPARE(m_server->run(step), QString());
+        }
+        const QString before = m_server->value(QStringLiteral("SELECT concat_ws('/', biduserid, bidcurbid, bidmaxbid) FROM pl_auction_inventory "
+                                                              "WHERE auction_id = 961 AND inventory_id = %1")
+                                                   .arg(vehicle))
+                                   .toString();
+        QCOMPARE(directBid(*m_console, 9112, vehicle, 5000, false), refusal);
+        QCOMPARE(directBid(*m_console, 9112, vehicle, 5000, true), refusal);
+        QCOMPARE(m_server->value(QStringLiteral("SELECT concat_ws('/', biduserid, bidcurbid, bidmaxbid) FROM pl_auction_inventory "
+                                                "WHERE auction_id = 961 AND inventory_id = %1")
+                                     .arg(vehicle))
+                     .toString(),
+                 before);
     }
 
     void transitions_data()

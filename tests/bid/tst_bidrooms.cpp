@@ -300,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(queue.waiting(961, 971), 4);
 
         // The first is taken: the next amount is 1100 and bidder 1 holds it.
-        floors.raise(961, 971, 1100, 1);
+        floors.raise(961, 971, 1100, 1, floors.eventsNoted(961, 971));
         queue.ruled(961, 971);
         QCOMPARE(refused, (QList<std::pair<qint64, QString>>{{1000, QStringLiteral("The bid must be at least 1100")}}));
         QCOMPARE(sent.constLast(), 1200);

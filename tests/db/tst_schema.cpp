@@ -315,8 +315,10 @@ private Q_SLOTS:
             "I.auction_id=1001 and AI.inventory_id=I.id and AI.auction_id=I.auction_id and nvl(AI.is_sold,0)>0");
         QVERIFY(db.value(confirm).isValid());
 
-        QVERIFY2(db.exec(QStringLiteral("SELECT usp_pl_clear_bid(auctionid => 1001, inventoryid => 1001)")),
-                 qPrintable(db.error()));
+        // A clerk of the pool clears it (the routine serves sessions of the vehicle's pool only).
+        QCOMPARE(db.execAsSession(1001, 1, QStringLiteral("CLERK"), false,
+                                  QStringLiteral("SELECT usp_pl_clear_bid(auctionid => 1001, inventoryid => 1001)")),
+                 QString());
 
         const QStringList saleFields = {QStringLiteral("is_sold"), QStringLiteral("buyer_id"),
                                         QStringLiteral("buyer_auction_id"), QStringLiteral("bid_amount"),

@@ -3,7 +3,8 @@
 // a vehicle of another pool in the pool's auction or payments, closed network vehicles changed
 // through the routines of the destination pool, combines that rewrite other pools' settings,
 // the money of paid and closed vehicles, tow papers the tow company took, web logins reset, and
-// the steps routines take on a clerk's behalf.
+// the steps routines take on a clerk's behalf, and buyer money settled by the routines of a pool
+// sharing the domains.
 #include "testdb.h"
 
 #include <memory>
@@ -412,6 +413,115 @@ private Q_SLOTS:
         const QString added = error(clerk, QStringLiteral("INSERT INTO pl_inventory_files (inventory_id, file_type) VALUES (%1, 'StickerSet')")
                                                .arg(car));
         QVERIFY2(added.isEmpty(), qPrintable(added));
+    }
+
+    // The buyer money routines called directly by a clerk of a pool that shares the demo pool's
+    // domains (so the buyer company and bidder pass as its own): the demo pool's vehicles,
+    // charges, prepaids and receipts are neither paid, attached, undone nor restored, and a
+    // receipt of its own paying them is not completed. The demo pool's own clerk then can.
+    void buyerMoneyOfAnotherPoolStays()
+    {
+        const qint64 demo = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMO'"));
+        const qint64 west = value(QStringLiteral("SELECT id FROM pl_pool WHERE code = 'DEMOW'"));
+        const qint64 company = value(QStringLiteral("INSERT INTO pl_company (domain_id, code, name, is_buyer) "
+                                                    "SELECT buyer_domain_id, 'SHB', 'Shared Buyers', 1 FROM pl_pool WHERE id = %1 RETURNING id")
+                                         .arg(demo));
+        const qint64 bidder = value(QStringLiteral("INSERT INTO pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Sam Shared') RETURNING id")
+                                        .arg(company));
+        const qint64 auction = value(QStringLiteral("INSERT INTO pl_auction (pool_id, code, the_date) VALUES (%1, 'HOLES', trunc(sysdate())) "
+                                                    "RETURNING id").arg(demo));
+        const QString sold = QStringLiteral("WITH c AS (INSERT INTO pl_inventory (pool_id, ctrl_num, sale_date) "
+                                            "SELECT %1, max(ctrl_num) + 1, sysdate() FROM pl_inventory WHERE pool_id = %1 RETURNING id) "
+                                            "INSERT INTO pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, sale_amount, bid_amount) "
+                                            "SELECT %2, id, %3, 1, 900, 900 FROM c RETURNING inventory_id")
+                                 .arg(demo)
+                                 .arg(auction)
+                                 .arg(bidder);
+        const qint64 car = value(sold);
+        const qint64 paidCar = value(sold);
+        const qint64 charge = value(QStringLiteral("INSERT INTO pl_company_charges (pool_id, company_id, amount, vendor_or_buyer, charge_name) "
+                                                   "VALUES (%1, %2, 40, 'BUYER', 'Storage') RETURNING id").arg(demo).arg(company));
+        const QString payment = QStringLiteral("INSERT INTO pl_buyer_payment (pool_id, company_id, orgbox_id, vendor_or_buyer, complex, type, "
+                                               "payment_type_id, amount, outgoing, receipt_id, id_original, amount_original) "
+                                               "VALUES (%1, %2, %3, 'BUYER', 2, 4, 1, %4, 0, %5, %6, %7) RETURNING id");
+        const qint64 prepaid = value(payment.arg(demo).arg(company).arg(bidder).arg(25).arg(QStringLiteral("NULL"), QStringLiteral("NULL"),
+                                                                                             QStringLiteral("NULL")));
+        const qint64 split = value(payment.arg(demo).arg(company).arg(bidder).arg(60).arg(QStringLiteral("NULL"), QStringLiteral("NULL"),
+                                                                                          QStringLiteral("100")));
+        QVERIFY(run(QStringLiteral("UPDATE pl_buyer_payment SET id_original = %1 WHERE id = %1").arg(split)));
+        value(payment.arg(demo).arg(company).arg(bidder).arg(40).arg(QStringLiteral("NULL")).arg(split).arg(100));
+        const QString receiptRow = QStringLiteral("INSERT INTO pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex, "
+                                                  "receipt_done) VALUES (%1, %2, %3, %4, %5) RETURNING id");
+        const qint64 waiting = value(receiptRow.arg(demo).arg(bidder).arg(company).arg(0).arg(QStringLiteral("NULL")));
+        const qint64 done = value(receiptRow.arg(demo).arg(bidder).arg(company).arg(0).arg(1));
+        QVERIFY(run(QStringLiteral("UPDATE pl_auction_inventory SET is_paid = 1, receipt_id = %1 WHERE inventory_id = %2").arg(done).arg(paidCar)));
+        const qint64 arReceipt = value(receiptRow.arg(demo).arg(bidder).arg(company).arg(1).arg(1));
+        const qint64 arCharge = value(QStringLiteral("INSERT INTO pl_company_charges (pool_id, company_id, amount, vendor_or_buyer, charge_name, "
+                                                     "receipt_id) VALUES (%1, %2, 15, 'BUYER', 'Title', %3) RETURNING id")
+                                          .arg(demo)
+                                          .arg(company)
+                                          .arg(arReceipt));
+        QVERIFY(prepaid > 0 && arCharge > 0 && waiting > 0);
+
+        // All the demo pool's money of the company, as the superuser sees it.
+        const QString state = QStringLiteral(
+                                  "SELECT concat_ws(' | ', "
+                                  "(SELECT string_agg(inventory_id || ':' || nvl(is_paid, 0) || '/' || nvl(receipt_id, 0), ',' ORDER BY inventory_id) "
+                                  " FROM pl_auction_inventory WHERE auction_id = %1), "
+                                  "(SELECT string_agg(id || ':' || nvl(receipt_id, 0), ',' ORDER BY id) FROM pl_company_charges WHERE company_id = %2), "
+                                  "(SELECT string_agg(id || ':' || nvl(receipt_id, 0) || '/' || amount || '/' || nvl(id_original, 0), ',' ORDER BY id) "
+                                  " FROM pl_buyer_payment WHERE company_id = %2), "
+                                  "(SELECT string_agg(id || ':' || nvl(receipt_done, 0), ',' ORDER BY id) FROM pl_buyer_payment_receipt "
+                                  " WHERE buyer_company_id = %2 OR buyer_id = %3))")
+                                  .arg(auction)
+                                  .arg(company)
+                                  .arg(bidder);
+        const QString before = m_db->value(state).toString();
+
+        const QSqlDatabase clerk = session(kWest, QStringLiteral("clerk"), false);
+        const auto answer = [&clerk](const QString &sql) -> QString {
+            QSqlQuery q(clerk);
+            if (!q.exec(sql))
+                return QStringLiteral("error: ") + q.lastError().databaseText();
+            return q.next() ? q.value(0).toString() : QStringLiteral("no row");
+        };
+        const QString post = QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_buyer_receipt(%1, ARRAY[%2], ARRAY[%3], ARRAY[%4], ARRAY[%5], "
+                                            "900, 40, 25, 0)");
+        QCOMPARE(answer(post.arg(waiting).arg(car).arg(auction).arg(charge).arg(prepaid)), QStringLiteral("3"));
+        const qint64 own = value(receiptRow.arg(west).arg(bidder).arg(company).arg(0).arg(QStringLiteral("NULL")));
+        QCOMPARE(answer(post.arg(own).arg(car).arg(auction).arg(charge).arg(prepaid)), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM pl_buyer_payment_receipt WHERE id = %1").arg(own)), qint64(0));
+        QCOMPARE(answer(QStringLiteral("SELECT ocode || '/' || nvl(oreceipt_id, 0) || '/' || oresult FROM pkg_pl_complex_payment."
+                                       "pl_pay_company_charges('BUYER', %1, %2, 1, '12', ARRAY[%3], 40)")
+                            .arg(company)
+                            .arg(bidder)
+                            .arg(charge)),
+                 QStringLiteral("1/0/"));
+        for (const QString &call : {QStringLiteral("delete_buyer_payment_type_2(%1)"), QStringLiteral("clear_buyer_payment_type_2(%1)")})
+            QCOMPARE(answer(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.") + call.arg(done)),
+                     QStringLiteral("There is no such buyer receipt."));
+        QCOMPARE(answer(QStringLiteral("SELECT pkg_pl_complex_payment.undo_buyer_receipt(%1, true)").arg(done)),
+                 QStringLiteral("There is no such buyer receipt."));
+        for (const QString &call : {QStringLiteral("delete_payment_type_1(%1)"), QStringLiteral("clear_payment_type_1(%1)")})
+            QCOMPARE(answer(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.") + call.arg(arReceipt)),
+                     QStringLiteral("There is no such A/R payment receipt."));
+        QCOMPARE(answer(QStringLiteral("SELECT pkg_pl_complex_payment.undo_payment_type_1(%1, false)").arg(arReceipt)),
+                 QStringLiteral("There is no such A/R payment receipt."));
+        QCOMPARE(answer(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.restore_original_payment(%1)").arg(split)),
+                 QStringLiteral("There is no such payment."));
+        QCOMPARE(answer(QStringLiteral("SELECT coalesce(get_proceed_result(%1)::text, 'none')").arg(paidCar)), QStringLiteral("none"));
+        QCOMPARE(m_db->value(state).toString(), before);
+
+        // The same rows are the demo pool's own clerk's to settle.
+        QSqlQuery q(session(kDemo, QStringLiteral("clerk"), false));
+        QVERIFY2(q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.restore_original_payment(%1)").arg(split)) && q.next(),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toString(), QString());
+        QVERIFY(m_db->value(QStringLiteral("SELECT amount = 100 AND nvl(receipt_id, 0) = 0 FROM pl_buyer_payment WHERE id = %1").arg(split)).toBool());
+        QVERIFY(q.exec(post.arg(waiting).arg(car).arg(auction).arg(charge).arg(prepaid)) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(q.exec(QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_payment_type_1(%1)").arg(arReceipt)) && q.next());
+        QCOMPARE(q.value(0).toString(), QString());
     }
 
     // A web login's reset gives its new password to the clerk who asked, and is recorded.

@@ -1,9 +1,10 @@
 // The README's run command as a newcomer runs it: `scripts/run servers` on a state folder of the
 // test's own (its own ports and cluster, so it never meets a developer's running servers), a demo
 // user's login and a row read through the application server, the bid server and the licence
-// parser answering, and `scripts/run stop` leaving nothing running. Three runs on the one state
-// folder: the first loads the demo, the second re-uses it, the third comes after the demo's dates
-// were moved back a week (as on a machine whose clock is days past the load) and re-dates it.
+// parser answering, and `scripts/run stop` leaving nothing running. Two runs on the one state
+// folder: the first loads the demo (dated on the day it is loaded, so its sale day stays where it
+// is) and then moves the demo's dates back a week, as on a machine whose clock is days past the
+// load; the second re-uses the database and re-dates the sale day to today.
 
 #include "bidclient.h"
 #include "testclient.h"
@@ -207,20 +208,6 @@ private Q_SLOTS:
         // The client's program folder is the state's own, not the build's.
         QVERIFY(QFileInfo(m_var + QStringLiteral("/client/zelto")).isExecutable());
         QVERIFY(QFile::exists(m_var + QStringLiteral("/client/zelto.INI")));
-        Stop();
-    }
-
-    void secondRunReusesTheDemo()
-    {
-        QVERIFY2(Run(QStringLiteral("servers")), qPrintable(m_lastOutput));
-        QVERIFY2(m_lastOutput.contains(QStringLiteral("migrations: 0 new file(s) applied")), qPrintable(m_lastOutput));
-        QVERIFY2(m_lastOutput.contains(QStringLiteral("demo: 0 new file(s) applied")), qPrintable(m_lastOutput));
-        QString saleDay;
-        bool today = false;
-        CheckServers(&saleDay, &today);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(today, qPrintable(saleDay));
         // As if the demo had been loaded a week ago.
         const QString moved = Psql(QStringLiteral(
             "BEGIN; SET LOCAL session_replication_role = replica; "
@@ -230,9 +217,11 @@ private Q_SLOTS:
         Stop();
     }
 
-    void runOnAnotherDayRedatesTheSaleDay()
+    void secondRunReusesTheDemoAndRedatesIt()
     {
         QVERIFY2(Run(QStringLiteral("servers")), qPrintable(m_lastOutput));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("migrations: 0 new file(s) applied")), qPrintable(m_lastOutput));
+        QVERIFY2(m_lastOutput.contains(QStringLiteral("demo: 0 new file(s) applied")), qPrintable(m_lastOutput));
         QString saleDay;
         bool today = false;
         CheckServers(&saleDay, &today);

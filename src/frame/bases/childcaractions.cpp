@@ -378,20 +378,23 @@ void TfrmChildCarData::buildVehicleActions()
     // ---- The "Do..." quick menu ----
     popDo = new QMenu(this);
     popDo->setObjectName(QStringLiteral("popDo"));
-    const auto later = [](QMenu *menu, const QString &caption, const QString &what) {
-        QAction *a = menu->addAction(caption);
-        a->setEnabled(false);
-        a->setToolTip(NotAvailableHint(what));
-        a->setStatusTip(NotAvailableHint(what));
-        return a;
-    };
     QAction *accept = popDo->addAction(QStringLiteral("Accept Assignment..."));
     accept->setObjectName(QStringLiteral("actAcceptAssignment"));
     connect(accept, &QAction::triggered, this, &TfrmChildCarData::AcceptAssignment);
     connect(popDo, &QMenu::aboutToShow, accept, [this, accept] {
         accept->setEnabled(bool(OpenAcceptAssignment) && adsMaster->Active() && !adsMaster->IsEmpty());
     });
-    later(popDo, QStringLiteral("Internal Charges..."), QStringLiteral("the internal charges of a vehicle"));
+    QAction *internalCharges = popDo->addAction(QStringLiteral("Internal Charges..."));
+    internalCharges->setObjectName(QStringLiteral("actInternalCharges"));
+    connect(internalCharges, &QAction::triggered, this, [this] {
+        if (OpenInternalCharges && CurrentId())
+            OpenInternalCharges(*this, *CurrentId(), 0, TInternalChargeScan::None);
+    });
+    connect(popDo, &QMenu::aboutToShow, internalCharges, [this, internalCharges] {
+        internalCharges->setEnabled(bool(OpenInternalCharges) && RuleHolds(TActionRule::OnlyOne));
+    });
+    if (!OpenInternalCharges)
+        internalCharges->setToolTip(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
     popDo->addAction(actInventoryEvents);
     popDo->addSeparator();
     const auto entry = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };

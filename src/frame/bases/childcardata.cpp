@@ -924,14 +924,18 @@ std::optional<qint64> TfrmChildCarData::CurrentId() const
 
 void TfrmChildCarData::EditInternalChargePickup(qint64 chargeId)
 {
-    Q_UNUSED(chargeId)
-    throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
+    const std::optional<qint64> car = CurrentId();
+    if (!OpenInternalCharges || !car)
+        throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
+    OpenInternalCharges(*this, *car, chargeId, TInternalChargeScan::Pickup);
 }
 
 void TfrmChildCarData::EditInternalChargeDelivery(qint64 chargeId)
 {
-    Q_UNUSED(chargeId)
-    throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
+    const std::optional<qint64> car = CurrentId();
+    if (!OpenInternalCharges || !car)
+        throw ZException(NotAvailableHint(QStringLiteral("the internal charges of a vehicle")));
+    OpenInternalCharges(*this, *car, chargeId, TInternalChargeScan::Delivery);
 }
 
 void TfrmChildCarData::RunAction(const QString &actionName)
@@ -1067,6 +1071,7 @@ std::function<bool(TfrmChildCarData &, qint64, int)> TfrmChildCarData::OpenCarEd
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCarComments;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenEvents;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenCharges;
+std::function<void(TfrmChildCarData &, qint64, qint64, TfrmChildCarData::TInternalChargeScan)> TfrmChildCarData::OpenInternalCharges;
 std::function<bool(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenFloorPlan;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenAccountingData;
 std::function<void(TfrmChildCarData &, qint64)> TfrmChildCarData::OpenSettlementCalculator;

@@ -199,6 +199,11 @@ public:
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenAccountingData;
     // The charges window of a vehicle ("Charges"), set the same way.
     static std::function<void(TfrmChildCarData &list, qint64 inventoryId)> OpenCharges;
+    // The internal charges window of a vehicle ("Internal Charges..."), set the same way; with a
+    // record id and the scan's kind it opens that record with its pickup or delivery preset.
+    enum class TInternalChargeScan { None, Pickup, Delivery };
+    static std::function<void(TfrmChildCarData &list, qint64 inventoryId, qint64 chargeId, TInternalChargeScan scan)>
+        OpenInternalCharges;
     // "Show Cars Layout": the selected vehicles (a comma list of ids) on the map of the current
     // vehicle's yard (its id and name), set the same way.
     static std::function<void(TfrmChildCarData &list, const QString &inventoryIds, qint64 yardId, const QString &yardName)>

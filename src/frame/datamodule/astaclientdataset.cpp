@@ -966,6 +966,8 @@ void TAstaClientDataSet::Post()
         requireConnection();
         // A failure leaves the dataset in its edit state with the user's values.
         TScopedTransaction transaction(*m_connection);
+        if (BeforeWrite)
+            BeforeWrite();
         for (const Statement &st : statements) {
             const qint64 rows = m_connection->ExecSQL(st.sql, st.params);
             if (rows == 0 && m_state == dsEdit)

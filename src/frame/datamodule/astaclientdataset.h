@@ -162,6 +162,9 @@ public:
     // Where Post writes: the table and the fields that find the row again.
     QString UpdateTableName;
     QStringList PrimeFields;
+    // Runs inside the post's transaction before the row's own statements (a write of the server's
+    // that the row's statements must find done); throwing rolls back and keeps the row in edit.
+    std::function<void()> BeforeWrite;
     // Runs after the row's own statements, inside the post's transaction and before its commit
     // (writes that must land with the row or not at all, and may refer to it); throwing rolls
     // the row back, aborts the post and keeps the row in edit.

@@ -940,28 +940,18 @@ private Q_SLOTS:
         waiting.sort();
         qInfo().noquote() << "Waiting entries:\n" + waiting.join(u'\n');
         // What waits: the payments of vehicles, vendors, dealers, tow companies and yards, the
-        // check runs and registers, the tills, the internal charges and the accounting exchange.
+        // check runs and registers, the tills and the accounting exchange.
         // The list is sorted, as "waiting" is.
         const QStringList expected{
-            QStringLiteral("frmActive: Internal Charges..."),
             QStringLiteral("frmActive: Payments"),
-            QStringLiteral("frmAuctions: Internal Charges..."),
             QStringLiteral("frmAuctions: Payments"),
-            QStringLiteral("frmDeficit: Internal Charges..."),
             QStringLiteral("frmDeficit: Payments"),
-            QStringLiteral("frmDovrel: Internal Charges..."),
             QStringLiteral("frmDovrel: Payments"),
             QStringLiteral("frmEditCarAssignment: Payments"),
             QStringLiteral("frmEditCarAssignment: Payments..."),
-            QStringLiteral("frmEditCarDestPool: Local Car Internal Charges"),
             QStringLiteral("frmEditCarStored: Payments..."),
-            QStringLiteral("frmEditCharges: Add Tow In"),
-            QStringLiteral("frmEditCharges: Add Tow In..."),
-            QStringLiteral("frmEditCharges: Internal Charges"),
-            QStringLiteral("frmEditCharges: Internal Charges..."),
             QStringLiteral("frmEditTowCall: Payments"),
             QStringLiteral("frmEditTowCall: Payments..."),
-            QStringLiteral("frmLocate: Internal Charges..."),
             QStringLiteral("frmLocate: Payments"),
             QStringLiteral("frmMain: Advanced Auction Yard Reimbursment..."),
             QStringLiteral("frmMain: Advanced Dealer Company Payment..."),
@@ -985,15 +975,11 @@ private Q_SLOTS:
             QStringLiteral("frmMain: Undo Advanced Tow Company Payment..."),
             QStringLiteral("frmMain: Undo Advanced Vendor Company Payment..."),
             QStringLiteral("frmMain: Vendor Check Printing..."),
-            QStringLiteral("frmNewAssignment: Internal Charges..."),
             QStringLiteral("frmNewAssignment: Payments"),
-            QStringLiteral("frmTitles: Internal Charges..."),
             QStringLiteral("frmTitles: Payments"),
             QStringLiteral("frmTowAssignments: QuickBooks Sync..."),
-            QStringLiteral("frmTowInventory: Internal Charges..."),
             QStringLiteral("frmTowInventory: Payments"),
             QStringLiteral("frmTowInventory: QuickBooks Sync..."),
-            QStringLiteral("frmWorkflow: Internal Charges..."),
             QStringLiteral("frmWorkflow: Payments"),
         };
         QCOMPARE(waiting, expected);
@@ -1010,6 +996,8 @@ private Q_SLOTS:
         QTest::newRow("bidder editor: Bidder A/R Charges") << 2 << "TfrmEditBuyerCompanyCharges";
         QTest::newRow("buyer company editor: Buyer Fee Plans") << 3 << "TfrmBFP";
         QTest::newRow("after a scan: E-Fax/E-Mail") << 4 << "TfrmFaxScannedCarFiles";
+        QTest::newRow("charges: Internal Charges...") << 5 << "TfrmEditInternalCharges";
+        QTest::newRow("network vehicle: Local Car Internal Charges") << 6 << "TfrmEditInternalCharges";
     }
 
     void doorsOpenTheirWindows()
@@ -1057,6 +1045,14 @@ private Q_SLOTS:
                 TScanService scanner(&dm);
                 QVERIFY(scanner.OfferFaxOrMail);
                 scanner.OfferFaxOrMail(5, QStringLiteral("Title"), {});
+            },
+            [&] {
+                QVERIFY(TfrmEditCharges::OpenInternalCharges());
+                TfrmEditCharges::OpenInternalCharges()(nullptr, dm, 5, false);
+            },
+            [&] {
+                QVERIFY(TfrmEditCarDestPool::LocalCarWindows().InternalCharges);
+                TfrmEditCarDestPool::LocalCarWindows().InternalCharges(dm, 5, nullptr);
             },
         };
         doors[door]();

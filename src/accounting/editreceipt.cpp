@@ -1,0 +1,352 @@
+#include "accounting/editreceipt.h"
+
+#include "frame/connection/modalresult.h"
+#include "frame/controls/formbuilder.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "frame/datamodule/dmmain.h"
+#include "frame/ucl/ucl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace BuyerReceiptRules;
+
+namespace {
+
+enum Column { ColDate, ColType, ColNumber, ColAmount, ColDescription, ColFloorPlan, ColumnCount };
+
+} // namespace
+
+TfrmEditReceipt::TfrmEditReceipt(QWidget *parent, TdmMain *dataModule)
+    : TfrmEditBase(parent)
+    , m_dataModule(dataModule)
+{
+    setObjectName(QStringLiteral("frmEditReceipt"));
+    setWindowTitle(QStringLiteral("Edit Buyer Payment Receipt"));
+    resize(900, 420);
+    auto *layout = new QVBoxLayout(pnlClient);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Receipt Date:"), pnlClient));
+    edtDate = Named("edtDate", new QDateEdit(pnlClient));
+    edtDate->setCalendarPopup(true);
+    edtDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    top->addWidget(edtDate);
+    top->addStretch();
+    btnInsert = NamedButton(pnlClient, "btnInsert", QStringLiteral("&Insert"));
+    btnDelete = NamedButton(pnlClient, "btnDelete", QStringLiteral("&Delete"));
+    btnCopy = NamedButton(pnlClient, "btnCopy", QStringLiteral("&Copy"));
+    btnRecalc = NamedButton(pnlClient, "btnRecalc", QStringLiteral("&Recalc"));
+    for (QPushButton *b : {btnInsert, btnDelete, btnCopy, btnRecalc}) {
+        b->setAutoDefault(false);
+        top->addWidget(b);
+    }
+    layout->addLayout(top);
+    grdPayments = Named("grdPayments", new QTableWidget(0, ColumnCount, pnlClient));
+    grdPayments->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Payment Type"), QStringLiteral("Check #"),
+                                            QStringLiteral("Amount"), QStringLiteral("Description"),
+                                            QStringLiteral("Floor Plan Company")});
+    grdPayments->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdPayments->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdPayments->horizontalHeader()->setStretchLastSection(true);
+    grdPayments->verticalHeader()->hide();
+    for (const auto &[column, width] : {std::pair{ColDate, 95}, {ColType, 150}, {ColNumber, 95}, {ColAmount, 110}, {ColDescription, 210}})
+        grdPayments->setColumnWidth(column, width);
+    layout->addWidget(grdPayments, 1);
+    auto *totals = new QHBoxLayout;
+    lblDue = Named("lblDue", new QLabel(pnlClient));
+    lblPaid = Named("lblPaid", new QLabel(pnlClient));
+    lblDiff = Named("lblDiff", new QLabel(pnlClient));
+    for (QLabel *l : {lblDue, lblPaid, lblDiff}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        totals->addWidget(l);
+        totals->addSpacing(24);
+    }
+    totals->addStretch();
+    layout->addLayout(totals);
+
+    connect(btnInsert, &QPushButton::clicked, this, [this] {
+        const int row = AddPayment(Payment{});
+        grdPayments->setCurrentCell(row, ColType);
+    });
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmEditReceipt::deleteRow);
+    connect(btnCopy, &QPushButton::clicked, this, &TfrmEditReceipt::copyRow);
+    connect(btnRecalc, &QPushButton::clicked, this, [this] {
+        if (const QString refusal = rowsRefusal(); !refusal.isEmpty())
+            refuse(refusal);
+        RecomputeTotals();
+    });
+    connect(grdPayments, &QTableWidget::itemChanged, this, [this] {
+        if (!m_filling)
+            RecomputeTotals();
+    });
+}
+
+QDate TfrmEditReceipt::ReceiptDate() const
+{
+    return edtDate->date();
+}
+
+QComboBox *TfrmEditReceipt::typeBox(int row) const
+{
+    return qobject_cast<QComboBox *>(grdPayments->cellWidget(row, ColType));
+}
+
+QComboBox *TfrmEditReceipt::floorPlanBox(int row) const
+{
+    return qobject_cast<QComboBox *>(grdPayments->cellWidget(row, ColFloorPlan));
+}
+
+void TfrmEditReceipt::PrepareData()
+{
+    m_types.clear();
+    m_floorPlans.clear();
+    FloorPlanCompanyID = 0;
+    ReceiptName.clear();
+    LastMessage.clear();
+    grdPayments->setRowCount(0);
+    // Today, and a date is required: the box never stands empty.
+    edtDate->setDate(QDate::currentDate());
+    if (!m_dataModule || !m_dataModule->DataConnection())
+        return;
+    TAstaClientDataSet types(nullptr, m_dataModule->DataConnection());
+    types.SetSQL(QStringLiteral("select id, name from pl_payment_type where id not in (7, 11) order by name"));
+    types.Open();
+    for (types.First(); !types.Eof(); types.Next()) {
+        const int id = int(types.FieldByName(QStringLiteral("id"))->AsInteger());
+        if (!BlockedTypes.contains(id))
+            m_types.append({id, types.FieldByName(QStringLiteral("name"))->AsString()});
+    }
+    TAstaClientDataSet plans(nullptr, m_dataModule->DataConnection());
+    plans.SetSQL(QStringLiteral("select id, name from pl_company where domain_id = :domain_id and company_type_id = 9 order by upper(name)"));
+    plans.ParamByName(QStringLiteral("domain_id"))->SetValue(m_dataModule->Session.VendorDomainId);
+    plans.Open();
+    for (plans.First(); !plans.Eof(); plans.Next())
+        m_floorPlans.append({plans.FieldByName(QStringLiteral("id"))->AsInteger(), plans.FieldByName(QStringLiteral("name"))->AsString()});
+}
+
+void TfrmEditReceipt::LoadData()
+{
+    for (Payment p : prefill(PaymentKind, AmountNeeded)) {
+        if (BlockedTypes.contains(p.typeId))
+            p.typeId = 0;
+        AddPayment(p);
+    }
+    grdPayments->setColumnHidden(ColFloorPlan, PaymentKind != FloorPlan);
+    RecomputeTotals();
+}
+
+int TfrmEditReceipt::AddPayment(const Payment &payment)
+{
+    m_filling = true;
+    const int row = grdPayments->rowCount();
+    grdPayments->insertRow(row);
+    grdPayments->setItem(row, ColDate, new QTableWidgetItem(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))));
+    grdPayments->item(row, ColDate)->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    auto *type = new QComboBox(grdPayments);
+    type->addItem(QString(), 0);
+    for (const auto &[id, name] : std::as_const(m_types))
+        type->addItem(name, id);
+    grdPayments->setCellWidget(row, ColType, type);
+    grdPayments->setItem(row, ColNumber, new QTableWidgetItem(payment.number));
+    auto *amount = new QTableWidgetItem(payment.amount.format());
+    amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grdPayments->setItem(row, ColAmount, amount);
+    grdPayments->setItem(row, ColDescription, new QTableWidgetItem(payment.description));
+    auto *plan = new QComboBox(grdPayments);
+    plan->addItem(QString(), qint64(0));
+    for (const auto &[id, name] : std::as_const(m_floorPlans))
+        plan->addItem(name, id);
+    plan->setCurrentIndex(std::max(0, plan->findData(payment.floorPlanCompanyId)));
+    grdPayments->setCellWidget(row, ColFloorPlan, plan);
+    m_filling = false;
+    SetRowType(row, payment.typeId);
+    connect(type, &QComboBox::currentIndexChanged, this, [this, type] {
+        for (int r = 0; r < grdPayments->rowCount(); ++r)
+            if (typeBox(r) == type)
+                typeChosen(r);
+    });
+    connect(plan, &QComboBox::currentIndexChanged, this, [this, plan] {
+        for (int r = 0; r < grdPayments->rowCount(); ++r)
+            if (floorPlanBox(r) == plan)
+                floorPlanChosen(r);
+    });
+    RecomputeTotals();
+    return row;
+}
+
+void TfrmEditReceipt::SetRowType(int row, int typeId)
+{
+    if (QComboBox *box = typeBox(row))
+        box->setCurrentIndex(std::max(0, box->findData(typeId)));
+}
+
+void TfrmEditReceipt::typeChosen(int row)
+{
+    const int type = typeBox(row)->currentData().toInt();
+    if (type == FloorPlan) {
+        grdPayments->setColumnHidden(ColFloorPlan, false);
+    } else {
+        // Only a Floor Plan row names a floor plan company, and its text named it.
+        if (floorPlanBox(row)->currentIndex() > 0) {
+            floorPlanBox(row)->setCurrentIndex(0);
+            grdPayments->item(row, ColDescription)->setText(QString());
+        }
+    }
+    if (ReceiptName.isEmpty())
+        ReceiptName = receiptName(rowPayment(row));
+    RecomputeTotals();
+}
+
+void TfrmEditReceipt::floorPlanChosen(int row)
+{
+    QTableWidgetItem *description = grdPayments->item(row, ColDescription);
+    if (floorPlanBox(row)->currentIndex() > 0 && description->text().trimmed().isEmpty())
+        description->setText(floorPlanBox(row)->currentText());
+}
+
+Payment TfrmEditReceipt::rowPayment(int row) const
+{
+    Payment p;
+    p.typeId = typeBox(row) ? typeBox(row)->currentData().toInt() : 0;
+    p.number = grdPayments->item(row, ColNumber)->text().trimmed();
+    p.amount = Money::parse(grdPayments->item(row, ColAmount)->text()).value_or(Money());
+    p.description = grdPayments->item(row, ColDescription)->text().trimmed();
+    p.floorPlanCompanyId = p.typeId == FloorPlan && floorPlanBox(row) ? floorPlanBox(row)->currentData().toLongLong() : 0;
+    return p;
+}
+
+QList<Payment> TfrmEditReceipt::Payments() const
+{
+    QList<Payment> payments;
+    for (int row = 0; row < grdPayments->rowCount(); ++row)
+        payments << rowPayment(row);
+    return payments;
+}
+
+Money TfrmEditReceipt::TotalPaid() const
+{
+    Money paid;
+    for (const Payment &p : Payments())
+        paid += p.amount;
+    return paid;
+}
+
+void TfrmEditReceipt::RecomputeTotals()
+{
+    const Money paid = TotalPaid();
+    const Money diff = paid - AmountNeeded;
+    lblDue->setText(QStringLiteral("Total Due: ") + AmountNeeded.formatCurrency());
+    lblPaid->setText(QStringLiteral("Total Paid: ") + paid.formatCurrency());
+    lblDiff->setText(QStringLiteral("Diff: ") + diff.formatCurrency());
+    QPalette palette = lblDiff->palette();
+    palette.setColor(QPalette::WindowText, diff.isNegative() ? QColor(Qt::red) : diff.isZero() ? QColor(0, 128, 0) : QColor(Qt::black));
+    lblDiff->setPalette(palette);
+    btnOk->setEnabled(diff.isZero());
+    // An amount that does not read as money shows as what it counts for.
+    for (int row = 0; row < grdPayments->rowCount(); ++row) {
+        QTableWidgetItem *amount = grdPayments->item(row, ColAmount);
+        if (amount && !Money::parse(amount->text()).has_value()) {
+            m_filling = true;
+            amount->setText(Money().format());
+            m_filling = false;
+        }
+    }
+}
+
+void TfrmEditReceipt::deleteRow()
+{
+    const int row = grdPayments->currentRow();
+    if (row < 0 || !ConfirmYesNo(windowTitle(), QStringLiteral("Do you really want to remove this payment")))
+        return;
+    grdPayments->removeRow(row);
+    RecomputeTotals();
+}
+
+void TfrmEditReceipt::copyRow()
+{
+    const int row = grdPayments->currentRow();
+    if (row < 0)
+        return;
+    const Payment p = rowPayment(row);
+    if (p.amount.isZero()) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Please fill in all the details you want copied, including the amount!\r\n"
+                                                "You can always change it later."));
+        return;
+    }
+    grdPayments->setCurrentCell(AddPayment(p), ColAmount);
+}
+
+QString TfrmEditReceipt::rowsRefusal() const
+{
+    Money onAccountRows;
+    for (int row = 0; row < grdPayments->rowCount(); ++row) {
+        const Payment p = rowPayment(row);
+        if (const QString refusal = rowRefusal(p); !refusal.isEmpty())
+            return refusal;
+        if (p.typeId == OnAccount) {
+            if (const auto shortfall = creditShortfall(CreditLimit, OnAccountBalance, onAccountRows, p.amount))
+                return creditShortfallMessage(CompanyTypeID == 12, *shortfall);
+            onAccountRows += p.amount;
+        }
+    }
+    return {};
+}
+
+bool TfrmEditReceipt::ValidateData()
+{
+    RecomputeTotals();
+    if (TotalPaid() != AmountNeeded) {
+        grdPayments->setFocus();
+        AddValidationMessage(QStringLiteral("The payments must add up to the amount due."));
+        return false;
+    }
+    if (!edtDate->date().isValid()) {
+        AddValidationMessage(QStringLiteral("The Receipt Date must be set!"));
+        return false;
+    }
+    QString refusal = rowsRefusal();
+    if (refusal.isEmpty())
+        refusal = okRefusal(Payments());
+    if (!refusal.isEmpty()) {
+        grdPayments->setFocus();
+        AddValidationMessage(refusal);
+        return false;
+    }
+    return true;
+}
+
+void TfrmEditReceipt::ShowValidationMessages()
+{
+    refuse(ValidationMessages.value(ValidationMessages.size() - 1));
+}
+
+void TfrmEditReceipt::refuse(const QString &message)
+{
+    LastMessage = message;
+    QApplication::beep();
+    QMessageBox::critical(this, QStringLiteral("Error"), message);
+}
+
+void TfrmEditReceipt::FinishEdit(int modalResult)
+{
+    if (modalResult == ModalResult::Cancel)
+        return;
+    const QList<Payment> payments = Payments();
+    FloorPlanCompanyID = floorPlanCompany(payments);
+    for (const Payment &p : payments) {
+        if (ReceiptName.isEmpty())
+            ReceiptName = receiptName(p);
+    }
+    ReceiptName = ReceiptName.left(20);
+}

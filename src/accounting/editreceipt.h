@@ -1,0 +1,80 @@
+#pragma once
+
+#include "accounting/receiptrules.h"
+#include "frame/bases/editbase.h"
+
+#include <QDate>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QTableWidget;
+class TdmMain;
+
+// "Edit Buyer Payment Receipt": the payments a buyer hands over at the desk, entered until they
+// add up exactly to the amount due, each kind with its rules and On Account within the credit
+// left. It stores nothing itself: the desk writes the receipt with these payments and posts it
+// in one transaction, so a cancelled or failed payment leaves no receipt behind.
+class TfrmEditReceipt : public TfrmEditBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEditReceipt(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
+
+    // Set by the desk before Execute.
+    qint64 BuyerID = 0;
+    qint64 BuyerCompanyID = 0;
+    int CompanyTypeID = 0;
+    int PaymentKind = 0;
+    Money AmountNeeded;
+    int ComplexMode = 0;
+    QList<int> BlockedTypes;     // the types the bidder's or the company's flags refuse
+    Money CreditLimit;           // the bidder's (public buyers company) or the company's
+    Money OnAccountBalance;
+    // Read by the desk after OK.
+    qint64 FloorPlanCompanyID = 0;
+    QString ReceiptName;
+    QDate ReceiptDate() const;
+    QList<BuyerReceiptRules::Payment> Payments() const;
+    QString LastMessage; // the last refusal shown
+
+    QDateEdit *edtDate;
+    QTableWidget *grdPayments;
+    QLabel *lblDue;
+    QLabel *lblPaid;
+    QLabel *lblDiff;
+    QPushButton *btnInsert;
+    QPushButton *btnDelete;
+    QPushButton *btnCopy;
+    QPushButton *btnRecalc;
+
+    // Appends a row of the payment; the row's index.
+    int AddPayment(const BuyerReceiptRules::Payment &payment);
+    void SetRowType(int row, int typeId);
+    void RecomputeTotals();
+    Money TotalPaid() const;
+
+    void PrepareData() override;
+    void LoadData() override;
+    bool ValidateData() override;
+    void ShowValidationMessages() override;
+    void FinishEdit(int ModalResult) override;
+
+private:
+    void deleteRow();
+    void copyRow();
+    void typeChosen(int row);
+    void floorPlanChosen(int row);
+    QComboBox *typeBox(int row) const;
+    QComboBox *floorPlanBox(int row) const;
+    BuyerReceiptRules::Payment rowPayment(int row) const;
+    // The first refusal of the rows, each checked as it would be stored, in order.
+    QString rowsRefusal() const;
+    void refuse(const QString &message);
+
+    TdmMain *m_dataModule;
+    QList<std::pair<int, QString>> m_types;
+    QList<std::pair<qint64, QString>> m_floorPlans;
+    bool m_filling = false;
+};

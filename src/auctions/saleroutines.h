@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class TDataConnection;
+
+// The server's routines that record a sale, as the sale-day windows call them. The database is
+// the one judge of a sale: each call either records it or throws the server's refusal (a
+// ZException whose message names why, and who sold the vehicle when it is sold already).
+// Amounts travel as decimal text.
+namespace SaleRoutines {
+
+// A result to record: the buyer (bidder orgbox) and the number the clerk gave for it, the
+// amount, the buyer fee (null: the auction's fee for the amount), the will call and its choice.
+struct TSaleEntry
+{
+    int AuctionId = 0;
+    int InventoryId = 0;
+    qint64 BuyerId = 0;
+    qint64 Badge = 0;
+    QVariant Amount;
+    QVariant Fee;
+    QString WillCall;
+    QString Choice;
+};
+
+// What the server recorded.
+struct TSaleOutcome
+{
+    bool Sold = false;
+    QVariant SaleAmount;
+};
+
+// The winning bid dialog at the live console: the vehicle this console stopped on saleLineId.
+TSaleOutcome SettleAtConsole(TDataConnection &connection, int saleLineId, const TSaleEntry &entry);
+
+// Bid entry: the row as the clerk read it (sold mark, buyer, bid amount) goes along, so that a
+// result entered meanwhile by someone else is not overwritten.
+struct TReadRow
+{
+    QVariant Sold;
+    QVariant BuyerId;
+    QVariant Amount;
+};
+TSaleOutcome EnterAfterSale(TDataConnection &connection, const TSaleEntry &entry, const TReadRow &read);
+
+// The seller's "Confirm" or the buyer's "Accepted" of a will call or IF, at the sale amount.
+void ConfirmConditionalSale(TDataConnection &connection, int auctionId, int inventoryId, const QString &choice,
+                            const QVariant &saleAmount);
+
+// The auto-auctioneer's settlement of the vehicle it stopped: 0 nothing settled, 1 sold, 2 will
+// call; winner gets the audience's message.
+int AutoSettle(TDataConnection &connection, int auctionId, int saleLineId, int inventoryId, QString &winner);
+
+// The sale of a sold vehicle as it was read and as it is to be.
+struct TSaleData
+{
+    QVariant BuyerId;
+    QVariant BidAmount;
+    QVariant SaleAmount;
+    QVariant BuyerFee;
+};
+void CorrectSale(TDataConnection &connection, int auctionId, int inventoryId, const TSaleData &read, const TSaleData &corrected);
+
+// An amount as the routines take it: exact decimal text, null for none; a value that is no
+// amount is refused.
+QVariant MoneyParam(const QVariant &amount);
+
+} // namespace SaleRoutines

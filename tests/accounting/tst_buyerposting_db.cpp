@@ -1,0 +1,761 @@
+// The server's side of buyer payments, called as the desk's sessions call it: a receipt is
+// completed only while every vehicle, A/R charge and prepaid is open and every total is what the
+// cashier saw (else nothing stays of it); company A/R charges are paid in one call that answers
+// its code and the server's total apart; receipts are deleted and cleared, split prepaids
+// restored, with a sale line's paid flag and receipt never disagreeing. Sessions of another pool
+// change nothing. The desk and its receipt editor: public or company-wide lists, selection
+// totals with a vehicle's A/R items taken along, the payment kinds a buyer's flags refuse, the
+// editor's refusals, and a payment posted, cancelled or overtaken by another workstation.
+#include "accounting/buyerpayments.h"
+#include "accounting/buyerposting.h"
+#include "accounting/companyaccounts.h"
+#include "accounting/editreceipt.h"
+#include "frame/controls/dbgrid.h"
+#include "frame/datamodule/astaclientdataset.h"
+#include "modalwatcher.h"
+#include "sqlconnection.h"
+#include "testdatamodules.h"
+#include "testdb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+class TestBuyerPostingDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase m_clerk, m_second, m_hostile;
+    int m_pool = 0, m_other = 0;
+    qint64 m_company = 0, m_bidder = 0, m_auction = 0, m_floorPlan = 0, m_otherBidder = 0;
+    int m_stock = 5000;
+
+    QVariant value(const QString &sql) { return m_db->value(sql); }
+    qint64 id(const QString &sql)
+    {
+        const qint64 made = value(sql + QStringLiteral(" RETURNING id")).toLongLong();
+        if (made <= 0)
+            qWarning() << sql << m_db->error();
+        return made;
+    }
+
+    // The first row of a statement run in a session as texts ("null" for none), or the error
+    // text as the only value.
+    static QStringList call(QSqlDatabase session, const QString &sql)
+    {
+        QSqlQuery q(session);
+        if (!q.exec(sql))
+            return {QStringLiteral("error: ") + q.lastError().databaseText()};
+        if (!q.next())
+            return {};
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+        return values;
+    }
+
+    // A vehicle of the pool sold to the bidder for the amount plus a buyer fee.
+    qint64 soldVehicle(const QString &sale, const QString &fee, qint64 bidder = 0)
+    {
+        const qint64 car = id(QStringLiteral("INSERT INTO quendrix.pl_inventory (pool_id, ctrl_num, sale_date) VALUES (%1, %2, sysdate())").arg(m_pool).arg(++m_stock));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_inventory (auction_id, inventory_id, buyer_id, is_sold, sale_amount, "
+                                  "bid_amount, buyer_fee) VALUES (%1, %2, %3, 1, %4, %4, %5)")
+                       .arg(m_auction)
+                       .arg(car)
+                       .arg(bidder ? bidder : m_bidder)
+                       .arg(sale, fee));
+        return car;
+    }
+    qint64 charge(const QString &amount, int pool = 0)
+    {
+        return id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount) "
+                                 "VALUES (%1, %2, 'BUYER', 'Storage', %3)")
+                      .arg(m_company)
+                      .arg(pool ? pool : m_pool)
+                      .arg(amount));
+    }
+    qint64 prepaid(const QString &amount)
+    {
+        return id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, pool_id, vendor_or_buyer, complex, type, "
+                                 "payment_type_id, amount, outgoing) VALUES (%1, %2, %3, 'BUYER', 2, 4, 2, %4, 0)")
+                      .arg(m_company)
+                      .arg(m_bidder)
+                      .arg(m_pool)
+                      .arg(amount));
+    }
+    // A receipt as the receipt editor leaves it: open, with one entered payment (complex 0).
+    qint64 receipt(int pool, const QString &paid, int type = 1)
+    {
+        const qint64 r = id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment_receipt (pool_id, buyer_id, buyer_company_id, complex) "
+                                           "VALUES (%1, %2, %3, 0)")
+                                .arg(pool)
+                                .arg(pool == m_pool ? m_bidder : m_otherBidder)
+                                .arg(pool == m_pool ? m_company : 0));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (receipt_id, pool_id, payment_type_id, amount, complex, outgoing) "
+                                  "VALUES (%1, %2, %3, %4, 0, 0)")
+                       .arg(r)
+                       .arg(pool)
+                       .arg(type)
+                       .arg(paid));
+        return r;
+    }
+    static QString post(qint64 r, const QList<qint64> &cars, qint64 auction, const QList<qint64> &charges, const QList<qint64> &prepaids,
+                        const QString &carsTotal, const QString &chargesTotal, const QString &prepaidsTotal, qint64 floorPlan = 0)
+    {
+        const auto ints = [](const QList<qint64> &ids) {
+            QStringList texts;
+            for (const qint64 i : ids)
+                texts << QString::number(i);
+            return QStringLiteral("'{%1}'::integer[]").arg(texts.join(QLatin1Char(',')));
+        };
+        QList<qint64> auctions;
+        for (int i = 0; i < cars.size(); ++i)
+            auctions << auction;
+        return QStringLiteral("SELECT pkg_pl_complex_payment.pl_post_buyer_receipt(%1, %2, %3, %4, %5, '%6', '%7', '%8', %9)")
+            .arg(r)
+            .arg(ints(cars), ints(auctions), ints(charges), ints(prepaids), carsTotal, chargesTotal, prepaidsTotal)
+            .arg(floorPlan);
+    }
+    // Sale line, vehicle record: "paid receipt paid_date?" each.
+    QString paidState(qint64 car)
+    {
+        return value(QStringLiteral("SELECT nvl(AI.is_paid, 0) || ' ' || nvl(AI.receipt_id, 0) || ' / ' || nvl(I.receipt_id, 0) || ' ' "
+                                    "|| CASE WHEN I.paid_date IS NULL THEN 'unpaid' ELSE 'paid' END "
+                                    "FROM quendrix.pl_auction_inventory AI JOIN quendrix.pl_inventory I ON I.id = AI.inventory_id "
+                                    "WHERE AI.inventory_id = %1")
+                         .arg(car))
+            .toString();
+    }
+    int count(const QString &where) { return value(QStringLiteral("SELECT count(*) FROM quendrix.") + where).toInt(); }
+
+    // A buyer company of the pool's domain (type 12: a public buyers company) with bidders.
+    QList<qint64> buyerCompany(const QString &code, int type, int bidders)
+    {
+        const qint64 company = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer, company_type_id) "
+                                                 "SELECT buyer_domain_id, '%1', '%1 Buyers', 1, nullif(%2, 0) FROM quendrix.pl_pool WHERE id = %3")
+                                      .arg(code)
+                                      .arg(type)
+                                      .arg(m_pool));
+        QList<qint64> ids{company};
+        for (int i = 0; i < bidders; ++i)
+            ids << id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, '%2 bidder %3')")
+                          .arg(company)
+                          .arg(code)
+                          .arg(i + 1));
+        return ids;
+    }
+    qint64 companyCharge(qint64 company, const QString &amount, qint64 car)
+    {
+        return id(QStringLiteral("INSERT INTO quendrix.pl_company_charges (company_id, pool_id, vendor_or_buyer, charge_name, amount, "
+                                 "inventory_id) VALUES (%1, %2, 'BUYER', 'Storage', %3, %4)")
+                      .arg(company)
+                      .arg(m_pool)
+                      .arg(amount)
+                      .arg(car));
+    }
+    qint64 companyPrepaid(qint64 company, qint64 bidder, const QString &amount, qint64 car)
+    {
+        return id(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (company_id, orgbox_id, pool_id, vendor_or_buyer, complex, type, "
+                                 "payment_type_id, amount, outgoing, inventory_id) VALUES (%1, %2, %3, 'BUYER', 2, 4, 2, %4, 0, %5)")
+                      .arg(company)
+                      .arg(bidder)
+                      .arg(m_pool)
+                      .arg(amount)
+                      .arg(car));
+    }
+    // The desk's data module: the clerk's session of the pool.
+    std::unique_ptr<OfflineDataModule<SqlConnection>> deskModule()
+    {
+        auto dm = std::make_unique<OfflineDataModule<SqlConnection>>(m_clerk);
+        TSession s = dm->Session;
+        s.PoolId = m_pool;
+        s.BuyerDomainId = int(value(QStringLiteral("SELECT buyer_domain_id FROM quendrix.pl_pool WHERE id = %1").arg(m_pool)).toLongLong());
+        s.VendorDomainId = s.BuyerDomainId;
+        dm->SetSession(s);
+        dm->DataAccessEnabled = true;
+        return dm;
+    }
+    static void openDesk(TfrmBuyerPayments &desk, qint64 bidder)
+    {
+        desk.Key = bidder;
+        desk.PrepareData();
+    }
+    static void selectRow(TDBGrid *grid, int row, bool on = true)
+    {
+        grid->selectionModel()->select(grid->model()->index(row, 0),
+                                       (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        REQUIRE_TESTDB(*m_db);
+        const qint64 domain = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Posting')"));
+        const qint64 elsewhere = id(QStringLiteral("INSERT INTO quendrix.pl_domain (name) VALUES ('Elsewhere')"));
+        m_pool = int(id(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                       "VALUES ('PST', 'Posting Pool', %1, %1)")
+                            .arg(domain)));
+        m_other = int(id(QStringLiteral("INSERT INTO quendrix.pl_pool (code, name, buyer_domain_id, vendor_domain_id) "
+                                        "VALUES ('OTH', 'Other Pool', %1, %1)")
+                             .arg(elsewhere)));
+        m_company = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) VALUES (%1, 'BB', 'Best Buyers', 1)")
+                           .arg(domain));
+        m_floorPlan = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name) VALUES (%1, 'FP', 'Plan Finance')").arg(domain));
+        m_bidder = id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Bob Best')").arg(m_company));
+        const qint64 otherCompany = id(QStringLiteral("INSERT INTO quendrix.pl_company (domain_id, code, name, is_buyer) "
+                                                      "VALUES (%1, 'OB', 'Other Buyers', 1)")
+                                           .arg(elsewhere));
+        m_otherBidder = id(QStringLiteral("INSERT INTO quendrix.pl_orgbox (company_id, type, name) VALUES (%1, 6, 'Otto')").arg(otherCompany));
+        m_auction = id(QStringLiteral("INSERT INTO quendrix.pl_auction (pool_id, code, the_date) VALUES (%1, 'A1', trunc(sysdate()))").arg(m_pool));
+        m_clerk = m_db->openSession(QStringLiteral("clerk"), QStringLiteral("zelto_session_user"), m_pool, false);
+        m_second = m_db->openSession(QStringLiteral("second"), QStringLiteral("zelto_session_user"), m_pool, false);
+        m_hostile = m_db->openSession(QStringLiteral("hostile"), QStringLiteral("zelto_session_user"), m_other, false);
+        QVERIFY(m_clerk.isOpen() && m_second.isOpen() && m_hostile.isOpen());
+    }
+
+    // Everything open and equal: the vehicle is paid on the receipt and shows so on its record
+    // with its floor plan at the database's own total; charge and prepaid are attached; the
+    // receipt is done.
+    void openAndEqualCompletes()
+    {
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("234.56"));
+        const qint64 c = charge(QStringLiteral("150.00"));
+        const qint64 p = prepaid(QStringLiteral("500.00"));
+        const qint64 r = receipt(m_pool, QStringLiteral("884.56"), 10);
+        QCOMPARE(call(m_clerk, post(r, {car}, m_auction, {c}, {p}, QStringLiteral("1234.56"), QStringLiteral("150.00"),
+                                    QStringLiteral("500.00"), m_floorPlan)),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(paidState(car), QStringLiteral("1 %1 / %1 paid").arg(r));
+        QCOMPARE(value(QStringLiteral("SELECT fp_company_id || ' ' || fp_amount FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(),
+                 QStringLiteral("%1 1234.56").arg(m_floorPlan));
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id = %2").arg(c).arg(r)), 1);
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE id = %1 AND receipt_id = %2").arg(p).arg(r)), 1);
+        QCOMPARE(value(QStringLiteral("SELECT receipt_done FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(r)).toInt(), 1);
+        QCOMPARE(count(QStringLiteral("v_pl_sold_unpaid WHERE id = %1").arg(car)), 0);
+        QCOMPARE(value(QStringLiteral("SELECT buyer_result FROM quendrix.vw_pl_proceed_result WHERE id = %1").arg(car)).toString(),
+                 QStringLiteral("1234.56"));
+    }
+
+    // The refusals: an item no longer open answers 1, a changed total 2, a receipt that is gone
+    // 3; none leaves the receipt, its entered payment or any item changed.
+    void refusalsLeaveNothing()
+    {
+        const qint64 paid = soldVehicle(QStringLiteral("300"), QStringLiteral("0"));
+        QCOMPARE(call(m_clerk, post(receipt(m_pool, QStringLiteral("300")), {paid}, m_auction, {}, {}, QStringLiteral("300"),
+                                    QStringLiteral("0"), QStringLiteral("0"))),
+                 QStringList{QStringLiteral("0")});
+        const qint64 car = soldVehicle(QStringLiteral("500"), QStringLiteral("25"));
+        const qint64 c = charge(QStringLiteral("40"));
+        struct Case
+        {
+            const char *name;
+            QList<qint64> cars;
+            QString carsTotal;
+            int result;
+        };
+        const QList<Case> cases = {
+            {"paid meanwhile", {car, paid}, QStringLiteral("825.00"), 1},
+            {"fee changed", {car}, QStringLiteral("500.00"), 2},
+        };
+        for (const Case &k : cases) {
+            const qint64 r = receipt(m_pool, k.carsTotal);
+            QCOMPARE(call(m_clerk, post(r, k.cars, m_auction, {c}, {}, k.carsTotal, QStringLiteral("40"), QStringLiteral("0"))),
+                     QStringList{QString::number(k.result)});
+            QVERIFY2(count(QStringLiteral("pl_buyer_payment_receipt WHERE id = %1").arg(r)) == 0, k.name);
+            QVERIFY2(count(QStringLiteral("pl_buyer_payment WHERE receipt_id = %1").arg(r)) == 0, k.name);
+            QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+            QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(c)), 1);
+        }
+        QCOMPARE(call(m_clerk, post(987654, {car}, m_auction, {}, {}, QStringLiteral("525"), QStringLiteral("0"), QStringLiteral("0"))),
+                 QStringList{QStringLiteral("3")});
+        QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+    }
+
+    // Two sessions take the same vehicle: the first completes, the second finds it paid.
+    void twoSessionsOneVehicle()
+    {
+        const qint64 car = soldVehicle(QStringLiteral("700"), QStringLiteral("0"));
+        const qint64 first = receipt(m_pool, QStringLiteral("700"));
+        const qint64 second = receipt(m_pool, QStringLiteral("700"));
+        QCOMPARE(call(m_clerk, post(first, {car}, m_auction, {}, {}, QStringLiteral("700"), QStringLiteral("0"), QStringLiteral("0"))),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(call(m_second, post(second, {car}, m_auction, {}, {}, QStringLiteral("700"), QStringLiteral("0"), QStringLiteral("0"))),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(paidState(car), QStringLiteral("1 %1 / %1 paid").arg(first));
+    }
+
+    // A session of another pool neither completes this pool's receipt nor pays this pool's
+    // vehicles, charges or receipts on a receipt of its own.
+    void otherPoolChangesNothing()
+    {
+        const qint64 car = soldVehicle(QStringLiteral("800"), QStringLiteral("0"));
+        const qint64 c = charge(QStringLiteral("60"));
+        const qint64 mine = receipt(m_pool, QStringLiteral("860"));
+        QCOMPARE(call(m_hostile, post(mine, {car}, m_auction, {c}, {}, QStringLiteral("800"), QStringLiteral("60"), QStringLiteral("0"))),
+                 QStringList{QStringLiteral("3")});
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE id = %1 AND receipt_done IS NULL").arg(mine)), 1);
+        const qint64 theirs = receipt(m_other, QStringLiteral("860"));
+        QCOMPARE(call(m_hostile, post(theirs, {car}, m_auction, {c}, {}, QStringLiteral("800"), QStringLiteral("60"), QStringLiteral("0"))),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(c)), 1);
+        QCOMPARE(call(m_hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(mine)),
+                 QStringList{QStringLiteral("There is no such buyer receipt.")});
+        QCOMPARE(call(m_hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.clear_buyer_payment_type_2(%1)").arg(mine)),
+                 QStringList{QStringLiteral("There is no such buyer receipt.")});
+        QCOMPARE(call(m_hostile, QStringLiteral("SELECT ocode, ototal::text, oresult FROM pkg_pl_complex_payment.pl_pay_company_charges("
+                                                "'BUYER', %1, 0, 2, '77', '{%2}', 60)")
+                                     .arg(m_company)
+                                     .arg(c)),
+                 (QStringList{QStringLiteral("null"), QStringLiteral("0"), QStringLiteral("There is no such buyer company.")}));
+        QCOMPARE(call(m_hostile, QStringLiteral("SELECT pkg_pl_complex_payment.get_proceed_result(%1)").arg(car)), QStringList{QStringLiteral("null")});
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt WHERE id = %1").arg(mine)), 1);
+    }
+
+    // Make Payment: the selection is paid with one receipt and one payment of the server's
+    // total; a charge taken meanwhile answers 1; a total that changed answers 2 with the
+    // server's total apart, also when that total is below one unit.
+    void companyChargesPayment()
+    {
+        const qint64 a = charge(QStringLiteral("100.00"));
+        const qint64 b = charge(QStringLiteral("10.40"));
+        const QString pay = QStringLiteral("SELECT ocode, ototal::text, oresult, oreceipt_id IS NOT NULL FROM pkg_pl_complex_payment.pl_pay_company_charges("
+                                           "'BUYER', %1, %2, %3, '%4', '{%5}', %6)");
+        QCOMPARE(call(m_clerk, pay.arg(m_company).arg(m_bidder).arg(2).arg(QStringLiteral("00123"), QString::number(a), QStringLiteral("100.00"))),
+                 (QStringList{QStringLiteral("0"), QStringLiteral("100.00"), QString(), QStringLiteral("true")}));
+        QCOMPARE(value(QStringLiteral("SELECT R.name || ' ' || R.complex || ' ' || P.amount || ' ' || P.num || ' ' || P.doc_number || ' ' "
+                                      "|| P.type || ' ' || P.complex FROM quendrix.pl_company_charges C "
+                                      "JOIN quendrix.pl_buyer_payment_receipt R ON R.id = C.receipt_id "
+                                      "JOIN quendrix.pl_buyer_payment P ON P.receipt_id = R.id WHERE C.id = %1")
+                           .arg(a))
+                     .toString(),
+                 QStringLiteral("Check #00123 1 100.00 123 00123 4 1"));
+        const int receipts = count(QStringLiteral("pl_buyer_payment_receipt"));
+        QCOMPARE(call(m_clerk, pay.arg(m_company).arg(0).arg(1).arg(QStringLiteral("X1"), QStringLiteral("%1,%2").arg(a).arg(b),
+                                                                     QStringLiteral("110.40"))),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("null"), QString(), QStringLiteral("false")}));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_company_charges SET amount = 0.40 WHERE id = %1").arg(b));
+        QCOMPARE(call(m_clerk, pay.arg(m_company).arg(0).arg(1).arg(QStringLiteral("X2"), QString::number(b), QStringLiteral("10.40"))),
+                 (QStringList{QStringLiteral("2"), QStringLiteral("0.40"), QString(), QStringLiteral("false")}));
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment_receipt")), receipts);
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(b)), 1);
+        // A document number that is no number stays text only; none at all is refused.
+        QCOMPARE(call(m_clerk, pay.arg(m_company).arg(0).arg(9).arg(QStringLiteral("W-7"), QString::number(b), QStringLiteral("0.40"))).value(0), QStringLiteral("0"));
+        QVERIFY(value(QStringLiteral("SELECT P.num FROM quendrix.pl_buyer_payment P JOIN quendrix.pl_company_charges C "
+                                     "ON C.receipt_id = P.receipt_id WHERE C.id = %1").arg(b)).isNull());
+        QCOMPARE(call(m_clerk, pay.arg(m_company).arg(0).arg(2).arg(QStringLiteral(" "), QString::number(a), QStringLiteral("1"))).value(2),
+                 QStringLiteral("Document # must be set!"));
+    }
+
+    // Delete opens every position again and drops the payments taken; clear keeps them as
+    // prepaids; deleting and clearing a company A/R payment receipt; restore joins the pieces
+    // of a split prepaid. No sale line is left paid without its receipt or the other way round.
+    void undoReceipts()
+    {
+        const qint64 car = soldVehicle(QStringLiteral("900"), QStringLiteral("100"));
+        const qint64 c = charge(QStringLiteral("50"));
+        const qint64 p = prepaid(QStringLiteral("200"));
+        const qint64 deleted = receipt(m_pool, QStringLiteral("850"));
+        QCOMPARE(call(m_clerk, post(deleted, {car}, m_auction, {c}, {p}, QStringLiteral("1000"), QStringLiteral("50"), QStringLiteral("200"))),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_buyer_payment_type_2(%1)").arg(deleted)),
+                 QStringList{QString()});
+        QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(c)), 1);
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE id = %1 AND receipt_id IS NULL AND complex = 2").arg(p)), 1);
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE receipt_id = %1").arg(deleted)), 0);
+
+        const qint64 cleared = receipt(m_pool, QStringLiteral("800"));
+        QCOMPARE(call(m_clerk, post(cleared, {car}, m_auction, {c}, {p}, QStringLiteral("1000"), QStringLiteral("50"), QStringLiteral("200"))),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.clear_buyer_payment_type_2(%1)").arg(cleared)),
+                 QStringList{QString()});
+        QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(amount::text, ' ' ORDER BY amount) FROM quendrix.pl_buyer_payment WHERE company_id = %1 "
+                                      "AND receipt_id IS NULL AND complex = 2 AND type = 4 AND id >= %2")
+                           .arg(m_company)
+                           .arg(p))
+                     .toString(),
+                 QStringLiteral("200.00 800.00"));
+
+        const qint64 arReceipt =
+            call(m_clerk, QStringLiteral("SELECT oreceipt_id FROM pkg_pl_complex_payment.pl_pay_company_charges('BUYER', %1, 0, 1, 'R9', '{%2}', 50)")
+                              .arg(m_company)
+                              .arg(c))
+                .value(0)
+                .toLongLong();
+        QVERIFY(arReceipt > 0);
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.clear_payment_type_1(%1)").arg(arReceipt)),
+                 QStringList{QString()});
+        QCOMPARE(count(QStringLiteral("pl_company_charges WHERE id = %1 AND receipt_id IS NULL").arg(c)), 1);
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE doc_number = 'R9' AND receipt_id IS NULL AND complex = 2")), 1);
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.delete_payment_type_1(%1)").arg(arReceipt)),
+                 QStringList{QStringLiteral("There is no such A/R payment receipt.")});
+
+        // The split of a prepaid as the desk writes it, then the restore.
+        const qint64 whole = prepaid(QStringLiteral("1000"));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_payment (amount, company_id, orgbox_id, vendor_or_buyer, type, amount_original, "
+                                  "id_original, pool_id, complex, outgoing, payment_type_id) SELECT 400, company_id, orgbox_id, vendor_or_buyer, "
+                                  "type, nvl(amount_original, amount), nvl(id_original, id), pool_id, complex, outgoing, payment_type_id "
+                                  "FROM quendrix.pl_buyer_payment WHERE id = %1; UPDATE quendrix.pl_buyer_payment SET amount = 600, "
+                                  "amount_original = nvl(amount_original, amount), id_original = nvl(id_original, id) WHERE id = %1")
+                       .arg(whole));
+        QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE id_original = %1").arg(whole)), 2);
+        QCOMPARE(call(m_hostile, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.restore_original_payment(%1)").arg(whole)),
+                 QStringList{QStringLiteral("There is no such payment.")});
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT oresult FROM pkg_pl_complex_payment.restore_original_payment(%1)").arg(whole)),
+                 QStringList{QString()});
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(id || ' ' || amount || ' ' || amount_original, ',') FROM quendrix.pl_buyer_payment "
+                                      "WHERE id = %1 OR id_original = %1")
+                           .arg(whole))
+                     .toString(),
+                 QStringLiteral("%1 1000.00 1000.00").arg(whole));
+
+        QCOMPARE(count(QStringLiteral("pl_auction_inventory WHERE (nvl(is_paid, 0) = 0) <> (nvl(receipt_id, 0) = 0)")), 0);
+    }
+
+    // The proceeds result: sale price less the vehicle's charges plus its advance prepaids.
+    void proceedResult()
+    {
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("0"));
+        m_db->exec(QStringLiteral("UPDATE quendrix.pl_inventory SET bid_paid = 1000 WHERE id = %1").arg(car));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_inventory_charges (inventory_id, charge_type_id, charge_name, amount) "
+                                  "VALUES (%1, 6, 'Admin', 100.25)")
+                       .arg(car));
+        m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_vendor_payment (inventory_id, pool_id, incoming, amount, type) VALUES (%1, %2, 1, 50, 2)")
+                       .arg(car)
+                       .arg(m_pool));
+        QCOMPARE(call(m_clerk, QStringLiteral("SELECT get_proceed_result(%1)::text").arg(car)), QStringList{QStringLiteral("949.75")});
+    }
+
+    // The desk's calls bind every id and amount (amounts of a thousand and more included) and
+    // read the answers apart.
+    void clientCalls()
+    {
+        OfflineDataModule<SqlConnection> dm(m_clerk);
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("234.56"));
+        const qint64 c = charge(QStringLiteral("1500.25"));
+        const qint64 r = receipt(m_pool, QStringLiteral("2734.81"), 10);
+        BuyerPosting::Selection selection;
+        selection.inventoryIds = {car};
+        selection.auctionIds = {m_auction};
+        selection.chargeIds = {c};
+        selection.vehiclesTotal = Money::fromDecimalText(u"1234.56").value();
+        selection.chargesTotal = Money::fromDecimalText(u"1500.25").value();
+        selection.floorPlanCompanyId = m_floorPlan;
+        QCOMPARE(BuyerPosting::postBuyerReceipt(dm.DataConnection(), r, selection), int(BuyerPosting::Posted));
+        QCOMPARE(value(QStringLiteral("SELECT fp_amount::text FROM quendrix.pl_inventory WHERE id = %1").arg(car)).toString(),
+                 QStringLiteral("1234.56"));
+        QCOMPARE(BuyerPosting::postBuyerReceipt(dm.DataConnection(), r, selection), int(BuyerPosting::ReceiptGone));
+
+        const qint64 small = charge(QStringLiteral("0.40"));
+        const BuyerPosting::CompanyPayment changed = BuyerPosting::payCompanyCharges(
+            dm.DataConnection(), QStringLiteral("BUYER"), m_company, 0, 2, QStringLiteral("5"), {small}, Money::fromDecimalText(u"1000.40").value());
+        QCOMPARE(changed.code, 2);
+        QCOMPARE(changed.serverTotal.value_or(Money()).toDecimalText(), QStringLiteral("0.40"));
+        QCOMPARE(changed.receiptId, qint64(0));
+        const BuyerPosting::CompanyPayment paid = BuyerPosting::payCompanyCharges(
+            dm.DataConnection(), QStringLiteral("BUYER"), m_company, 0, 2, QStringLiteral("5"), {small}, Money::fromDecimalText(u"0.40").value());
+        QCOMPARE(paid.code, 0);
+        QVERIFY(paid.receiptId > 0);
+        QCOMPARE(BuyerPosting::undo(dm.DataConnection(), BuyerPosting::Undo::DeleteCompanyReceipt, paid.receiptId), QString());
+        QCOMPARE(BuyerPosting::undo(dm.DataConnection(), BuyerPosting::Undo::DeleteBuyerReceipt, r), QString());
+        QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+    }
+
+    // A public buyers company is settled bidder by bidder, any other company with all of its
+    // bidders.
+    void deskListsPublicOrCompany()
+    {
+        const QList<qint64> open = buyerCompany(QStringLiteral("PUB"), 12, 2);
+        const QList<qint64> dealer = buyerCompany(QStringLiteral("DLR"), 0, 2);
+        for (const qint64 bidder : {open.at(1), open.at(2), dealer.at(1), dealer.at(2)})
+            soldVehicle(QStringLiteral("500"), QStringLiteral("0"), bidder);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, open.at(1));
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 1);
+        QVERIFY(desk.PublicBuyersCompany());
+        openDesk(desk, dealer.at(1));
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 2);
+        QVERIFY(desk.lblTotals->text().contains(QLatin1String("Total Amount: $1,000.00")));
+    }
+
+    // A vehicle takes its two open A/R charges and its prepaid along (4 selected) and leaves them
+    // again; prepaids above the rest make the net negative and no payment kind is offered; a
+    // company that refuses checks has neither Check nor Cash + Check.
+    void deskSelectionAndPaymentKinds()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("SEL"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("50"), ids.at(1));
+        companyCharge(ids.at(0), QStringLiteral("20"), car);
+        companyCharge(ids.at(0), QStringLiteral("30"), car);
+        companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("100"), car);
+        companyPrepaid(ids.at(0), ids.at(1), QStringLiteral("2000"), 0);
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        openDesk(desk, ids.at(1));
+        QCOMPARE(desk.adsBuyerARCharges->RecordCount(), 2);
+        QCOMPARE(desk.adsBuyerPayments->RecordCount(), 2);
+        QVERIFY(!desk.actPayCash->isEnabled());
+        selectRow(desk.gridUnpaid, 0);
+        QCOMPARE(desk.SelectedCount(), 4);
+        QCOMPARE(desk.NetSelected().toDecimalText(), QStringLiteral("1000.00"));
+        QVERIFY(desk.lblSelected->text().contains(QLatin1String("Total Selected (4): $1,000.00")));
+        QVERIFY(desk.actPayCash->isEnabled() && desk.actPayCheck->isEnabled() && desk.actPayComplex->isEnabled());
+        const BuyerPosting::Selection selection = desk.CurrentSelection();
+        QCOMPARE(selection.inventoryIds, QList<qint64>{car});
+        QCOMPARE(selection.chargeIds.size(), 2);
+        selectRow(desk.gridUnpaid, 0, false);
+        QCOMPARE(desk.SelectedCount(), 0);
+        for (int row = 0; row < desk.adsBuyerPayments->RecordCount(); ++row)
+            selectRow(desk.grdBuyerPayments, row);
+        QVERIFY(desk.NetSelected().isNegative());
+        QVERIFY(!desk.actPayCash->isEnabled() && !desk.actPayComplex->isEnabled());
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_company SET no_2 = 1 WHERE id = %1").arg(ids.at(0))));
+        openDesk(desk, ids.at(1));
+        QVERIFY(desk.lblNoChecks->isVisibleTo(&desk));
+        selectRow(desk.gridUnpaid, 0);
+        QVERIFY(desk.actPayCash->isEnabled() && desk.actPayCashiersCheck->isEnabled() && desk.actPayCash_CashiersCheck->isEnabled());
+        QVERIFY(!desk.actPayCheck->isEnabled() && !desk.actPayCash_Check->isEnabled());
+    }
+
+    // The receipt editor refuses what a receipt must not hold, the last failing check of its
+    // order shown; the types a buyer's flags refuse are not offered.
+    void receiptEditorRefusals_data()
+    {
+        QTest::addColumn<QString>("rows"); // type:amount:number:description:floor plan, ';' between rows
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("cash") << QStringLiteral("1:100:::") << QStringLiteral("100") << QString();
+        QTest::newRow("short") << QStringLiteral("1:90:::") << QStringLiteral("100")
+                               << QStringLiteral("The payments must add up to the amount due.");
+        QTest::newRow("check without number") << QStringLiteral("2:100:::") << QStringLiteral("100")
+                                              << QStringLiteral("\"Check\" Payment Type needs a CHECK NUMBER!");
+        QTest::newRow("number too long") << QStringLiteral("2:100:12345678901::") << QStringLiteral("100")
+                                         << QStringLiteral("Check # field must be 10 chars or less!");
+        QTest::newRow("check and on account, only the last") << QStringLiteral("2:50:::;6:50:::") << QStringLiteral("100")
+                                                             << QStringLiteral("You must type the description for \"On Account\" Payment Type!");
+        QTest::newRow("floor plan with another row") << QStringLiteral("10:50:::fp;1:50:::") << QStringLiteral("100")
+                                                     << QStringLiteral("\"Floor Plan Payment\" Payment Type can have only ONE Payment Item!");
+        QTest::newRow("floor plan without company") << QStringLiteral("10:100:::") << QStringLiteral("100")
+                                                    << QStringLiteral("You must specify a Floor Plan Company for \"Floor Plan Payment\" Payment Type!");
+        QTest::newRow("on account within the credit") << QStringLiteral("6:300::terms:") << QStringLiteral("300") << QString();
+        QTest::newRow("second on account beyond the credit") << QStringLiteral("6:300::terms:;6:250::more:") << QStringLiteral("550")
+                                                             << QStringLiteral("You are exceeding Buyer Company Credit Limit more than $50.00!");
+        QTest::newRow("no type") << QStringLiteral("0:100:::") << QStringLiteral("100") << QStringLiteral("You have to specify ANY Payment Type!");
+    }
+
+    void receiptEditorRefusals()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QString, due);
+        QFETCH(QString, refusal);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_company_type (id, name) VALUES (9, 'Floor Plan') ON CONFLICT (id) DO NOTHING;"
+                                          "UPDATE quendrix.pl_company SET company_type_id = 9 WHERE id = %1").arg(m_floorPlan)));
+        auto dm = deskModule();
+        TfrmEditReceipt editor(nullptr, dm.get());
+        editor.PaymentKind = BuyerReceiptRules::Complex;
+        editor.AmountNeeded = Money::fromDecimalText(due).value();
+        editor.CreditLimit = Money::fromWhole(400);
+        editor.OnAccountBalance = Money::fromWhole(100);
+        editor.PrepareData();
+        editor.LoadData();
+        QCOMPARE(editor.grdPayments->rowCount(), 0);
+        for (const QString &row : rows.split(QLatin1Char(';'))) {
+            const QStringList f = row.split(QLatin1Char(':'));
+            BuyerReceiptRules::Payment p;
+            p.typeId = f.at(0).toInt();
+            p.amount = Money::fromDecimalText(f.at(1)).value();
+            p.number = f.at(2);
+            p.description = f.at(3);
+            p.floorPlanCompanyId = f.at(4).isEmpty() ? 0 : m_floorPlan;
+            editor.AddPayment(p);
+        }
+        editor.ValidationMessages.clear();
+        QCOMPARE(editor.ValidateData(), refusal.isEmpty());
+        if (!refusal.isEmpty())
+            QCOMPARE(editor.ValidationMessages.constLast(), refusal);
+        QCOMPARE(editor.btnOk->isEnabled(), editor.TotalPaid() == editor.AmountNeeded);
+    }
+
+    // The editor offers no refused type and prefills the split kinds by halves to the even unit.
+    void receiptEditorPrefill()
+    {
+        auto dm = deskModule();
+        TfrmEditReceipt editor(nullptr, dm.get());
+        editor.PaymentKind = BuyerReceiptRules::CashAndCheck;
+        editor.AmountNeeded = Money::fromDecimalText(u"101.00").value();
+        editor.BlockedTypes = {5};
+        editor.PrepareData();
+        editor.LoadData();
+        const QList<BuyerReceiptRules::Payment> rows = editor.Payments();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).typeId, 1);
+        QCOMPARE(rows.at(0).amount.toDecimalText(), QStringLiteral("50.00"));
+        QCOMPARE(rows.at(1).typeId, 2);
+        QCOMPARE(rows.at(1).amount.toDecimalText(), QStringLiteral("51.00"));
+        auto *type = qobject_cast<QComboBox *>(editor.grdPayments->cellWidget(0, 1));
+        QVERIFY(type && type->findData(1) >= 0 && type->findData(5) < 0 && type->findData(7) < 0 && type->findData(11) < 0);
+        QCOMPARE(editor.ReceiptDate(), QDate::currentDate());
+        QVERIFY(editor.lblDiff->text().contains(QLatin1String("$0.00")));
+    }
+
+    // A Cash payment of 1,250.00 at the desk: the vehicle is paid on a completed receipt holding
+    // one Cash payment, and with the pool's three flags on the receipt, the buyer invoice and the
+    // gate pass print. Cancel leaves nothing; a vehicle paid meanwhile leaves no receipt.
+    void deskPostsAPayment()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("PAY"), 0, 1);
+        const qint64 car = soldVehicle(QStringLiteral("1000"), QStringLiteral("250"), ids.at(1));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_pool SET auto_print_payment_rcpt = 1, auto_buyer_invoice = 1, "
+                                          "auto_gate_pass = 1 WHERE id = %1").arg(m_pool)));
+        auto dm = deskModule();
+        TfrmBuyerPayments desk(nullptr, dm.get());
+        QStringList printed;
+        desk.PrintDocument = [&printed](const QString &document, int id) { printed << QStringLiteral("%1 %2").arg(document).arg(id); };
+        const QString receipts = QStringLiteral("pl_buyer_payment_receipt WHERE buyer_company_id = %1").arg(ids.at(0));
+        ModalWatcher watcher;
+        const auto confirmEditor = [](QWidget *dialog) {
+            if (auto *editor = qobject_cast<TfrmEditReceipt *>(dialog))
+                QTimer::singleShot(0, editor, [editor] { editor->btnOk->click(); });
+        };
+
+        openDesk(desk, ids.at(1));
+        selectRow(desk.gridUnpaid, 0);
+        watcher.onDialog = [](QWidget *dialog) {
+            if (auto *editor = qobject_cast<TfrmEditReceipt *>(dialog))
+                QTimer::singleShot(0, editor, [editor] { editor->btnCancel->click(); });
+        };
+        desk.PostBuyerPayment(BuyerReceiptRules::Cash);
+        QCOMPARE(count(receipts), 0);
+        QCOMPARE(paidState(car), QStringLiteral("0 0 / 0 unpaid"));
+
+        // Another workstation pays the vehicle while the editor is open.
+        selectRow(desk.gridUnpaid, 0);
+        watcher.onDialog = [this, car, ids](QWidget *dialog) {
+            auto *editor = qobject_cast<TfrmEditReceipt *>(dialog);
+            if (!editor)
+                return;
+            const qint64 other = receipt(m_pool, QStringLiteral("1250"));
+            m_db->exec(QStringLiteral("UPDATE quendrix.pl_buyer_payment_receipt SET buyer_company_id = %1, buyer_id = %2 WHERE id = %3")
+                           .arg(ids.at(0))
+                           .arg(ids.at(1))
+                           .arg(other));
+            call(m_second, post(other, {car}, m_auction, {}, {}, QStringLiteral("1250"), QStringLiteral("0"), QStringLiteral("0")));
+            QTimer::singleShot(0, editor, [editor] { editor->btnOk->click(); });
+        };
+        desk.PostBuyerPayment(BuyerReceiptRules::Cash);
+        QVERIFY(watcher.texts.join(QLatin1Char('\n')).contains(QLatin1String("HAS ALREADY BEEN PAID")));
+        QCOMPARE(count(receipts), 1); // the other workstation's only
+        QVERIFY(printed.isEmpty());
+        const qint64 other = value(QStringLiteral("SELECT max(id) FROM quendrix.") + receipts).toLongLong();
+        QCOMPARE(BuyerPosting::undo(dm->DataConnection(), BuyerPosting::Undo::DeleteBuyerReceipt, other), QString());
+        QCOMPARE(count(receipts), 0);
+
+        openDesk(desk, ids.at(1));
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 1);
+        selectRow(desk.gridUnpaid, 0);
+        watcher.onDialog = confirmEditor;
+        desk.PostBuyerPayment(BuyerReceiptRules::Cash);
+        const qint64 r = value(QStringLiteral("SELECT max(id) FROM quendrix.%1 AND receipt_done = 1").arg(receipts)).toLongLong();
+        QVERIFY(r > 0);
+        QCOMPARE(paidState(car), QStringLiteral("1 %1 / %1 paid").arg(r));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(payment_type_id || ' ' || amount::text, ',') FROM quendrix.pl_buyer_payment "
+                                      "WHERE receipt_id = %1").arg(r)).toString(),
+                 QStringLiteral("1 1250.00"));
+        QCOMPARE(value(QStringLiteral("SELECT name FROM quendrix.pl_buyer_payment_receipt WHERE id = %1").arg(r)).toString(),
+                 QStringLiteral("Cash"));
+        QCOMPARE(printed, (QStringList{QStringLiteral("BuyerCarsForReceipt %1").arg(r), QStringLiteral("SaleReceipt %1").arg(car),
+                                       QStringLiteral("GatePass %1").arg(car)}));
+        QCOMPARE(desk.adsUnpaid->RecordCount(), 0);
+        QCOMPARE(desk.SelectedCount(), 0);
+    }
+
+    // "Make Payment" in the buyer company's charge list pays the selected open charges with one
+    // receipt; a charge taken meanwhile refuses it all; clearing the receipt opens the charges
+    // again and keeps the payment as an open single payment, deleting removes it.
+    void companyChargeListPays()
+    {
+        const QList<qint64> ids = buyerCompany(QStringLiteral("ARL"), 0, 1);
+        const qint64 a = companyCharge(ids.at(0), QStringLiteral("1200.00"), 0);
+        const qint64 b = companyCharge(ids.at(0), QStringLiteral("30.25"), 0);
+        auto dm = deskModule();
+        TfrmEditBuyerCompanyCharges list(dm.get(), nullptr);
+        ModalWatcher watcher(QMessageBox::Yes);
+        bool finished = false;
+        const QString openCharges = QStringLiteral("pl_company_charges WHERE company_id = %1 AND receipt_id IS NULL").arg(ids.at(0));
+        RunWhenShown(watcher, list, [&] {
+            const auto selectAll = [&list] {
+                list.Grid->clearSelection();
+                for (int row = 0; row < list.adsMaster->RecordCount(); ++row)
+                    selectRow(list.Grid, row);
+            };
+            selectAll();
+            QCOMPARE(list.SelectedTotal().toDecimalText(), QStringLiteral("1230.25"));
+            QVERIFY(list.lblSelected->text().contains(QLatin1String("Selected (2): $1,230.25")));
+            QVERIFY(list.MakePayment(std::pair{2, QString()}) == false);
+            QCOMPARE(list.LastMessage, QStringLiteral("Document # must be set!"));
+            // Another workstation pays the small charge first.
+            const QStringList other = call(m_second, QStringLiteral("SELECT ocode FROM pkg_pl_complex_payment.pl_pay_company_charges("
+                                                                    "'BUYER', %1, 0, 1, '9', '{%2}', 30.25)").arg(ids.at(0)).arg(b));
+            QCOMPARE(other, QStringList{QStringLiteral("0")});
+            selectAll();
+            QVERIFY(!list.MakePayment(std::pair{2, QStringLiteral("7788")}));
+            QVERIFY(list.LastMessage.contains(QLatin1String("HAS ALREADY BEEN PAID")));
+            QCOMPARE(count(openCharges), 1);
+            selectAll();
+            QCOMPARE(list.SelectedChargeIds(), QList<qint64>{a});
+            QVERIFY(list.MakePayment(std::pair{2, QStringLiteral("7788")}));
+            QCOMPARE(count(openCharges), 0);
+            QCOMPARE(value(QStringLiteral("SELECT P.amount::text || ' ' || P.num::text || ' ' || R.name FROM quendrix.pl_company_charges C "
+                                          "JOIN quendrix.pl_buyer_payment P ON P.receipt_id = C.receipt_id "
+                                          "JOIN quendrix.pl_buyer_payment_receipt R ON R.id = C.receipt_id WHERE C.id = %1").arg(a))
+                         .toString(),
+                     QStringLiteral("1200.00 7788 Check #7788"));
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), a));
+            list.Grid->clearSelection();
+            selectRow(list.Grid, list.adsMaster->RecNo() - 1);
+            QCOMPARE(list.LastMessage, QStringLiteral("This item has been paid!"));
+            QVERIFY(list.SelectedChargeIds().isEmpty() && list.Grid->selectionModel()->selectedRows().isEmpty());
+            QVERIFY(list.actClearReceipt->isEnabled());
+            QVERIFY(list.UndoReceipt(true));
+            QCOMPARE(count(openCharges), 1);
+            QCOMPARE(count(QStringLiteral("pl_buyer_payment WHERE company_id = %1 AND receipt_id IS NULL AND complex = 2 AND amount = 1200")
+                               .arg(ids.at(0))),
+                     1);
+            QVERIFY(list.adsMaster->Locate(QStringLiteral("id"), b));
+            QVERIFY(list.UndoReceipt(false));
+            QCOMPARE(count(openCharges), 2);
+            finished = true;
+            list.btnOk->click();
+        });
+        list.Execute(int(ids.at(0)));
+        QVERIFY(finished);
+    }
+
+    void cleanupTestCase()
+    {
+        for (QSqlDatabase *s : {&m_clerk, &m_second, &m_hostile}) {
+            const QString name = s->connectionName();
+            *s = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+};
+
+QTEST_MAIN(TestBuyerPostingDb)
+#include "tst_buyerposting_db.moc"

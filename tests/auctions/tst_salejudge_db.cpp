@@ -1,0 +1,411 @@
+// The database as the one judge of a sale, with several sessions on one vehicle: a settlement, a
+// bid, bid entry and a correction each take the sale line's lock in turn, and the races are
+// stepped in a fixed order: one session holds its transaction open, the other is seen waiting
+// on its lock, the first commits, the second ends. Whatever the order, the vehicle has one sale,
+// never below a bid the database took, and the loser is told who sold it, when and for how much.
+#include "pgconnection.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A database session of its own backend (so its own lease): a console or clerk of a pool,
+// logged in as the session role and registered as the application server does, or (user 0) the
+// bid server's login role.
+class Session
+{
+public:
+    Session(TestDb &db, int userId, int poolId = 91)
+    {
+        PgConnection::Options options;
+        options.host = db.host();
+        options.port = db.port();
+        options.database = db.name();
+        options.user = userId > 0 ? QStringLiteral("zelto_session_user") : QStringLiteral("postgres");
+        options.applicationName = QStringLiteral("tst_salejudge");
+        m_db = std::make_unique<PgConnection>(options);
+        if (userId > 0)
+            db.exec(QStringLiteral("SELECT quendrix.register_session(%1, %2, 'user%2', %3, 'P%3', 7, false)").arg(pid()).arg(userId).arg(poolId));
+        else
+            run(QStringLiteral("SET ROLE zelto_auth"));
+    }
+
+    // Runs the statement: its first value, or "error: " and the database's message.
+    QString run(const QString &sql)
+    {
+        try {
+            return firstValue(m_db->exec(sql).get());
+        } catch (const PgError &e) {
+            return QStringLiteral("error: ") + e.message();
+        }
+    }
+    // Sends the statement without waiting for it; finish() takes its outcome, as run() gives it.
+    void send(const QString &sql) { m_db->sendQuery(sql, {}); }
+    QString finish()
+    {
+        QString outcome;
+        while (PgResultPtr result = m_db->nextResult()) {
+            if (!outcome.isEmpty())
+                continue;
+            try {
+                PgConnection::throwIfFailed(result.get());
+                outcome = firstValue(result.get());
+            } catch (const PgError &e) {
+                outcome = QStringLiteral("error: ") + e.message();
+            }
+        }
+        return outcome;
+    }
+    int pid() const { return m_db->backendPid(); }
+
+private:
+    static QString firstValue(const PGresult *result)
+    {
+        // A statement without a result, or a function without one (void), is "ok".
+        if (PQntuples(result) < 1 || PQnfields(result) < 1 || PQftype(result, 0) == kVoidType)
+            return QStringLiteral("ok");
+        return PQgetisnull(result, 0, 0) ? QStringLiteral("null") : QString::fromUtf8(PQgetvalue(result, 0, 0));
+    }
+
+    static constexpr Oid kVoidType = 2278;
+    std::unique_ptr<PgConnection> m_db;
+};
+
+const QString kSold = QStringLiteral("SELECT concat_ws('/', is_sold, buyer_id, trunc(sale_amount), trunc(buyer_fee)) "
+                                     "FROM quendrix.pl_auction_inventory WHERE auction_id = 961 AND inventory_id = 971");
+
+} // namespace
+
+class TestSaleJudgeDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<Session> m_console; // user 1, the auctioneer of lane 951
+    std::unique_ptr<Session> m_clerk;   // user 2, bid entry and corrections
+    std::unique_ptr<Session> m_bidServer;
+
+    QString db(const QString &sql) { return m_db->value(sql).toString(); }
+
+    // Waits until the session's statement waits for a lock another transaction holds: from then
+    // on the order of the two is fixed.
+    bool waitsForLock(const Session &session)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return db(QStringLiteral("SELECT wait_event_type FROM pg_catalog.pg_stat_activity WHERE pid = %1").arg(session.pid()))
+                    == QLatin1String("Lock");
+            },
+            60'000);
+    }
+
+    // Lane 951 open on the console, 971 on the block, opened by the floor at 100 and raised by
+    // Ann (9111) to 200 on the internet.
+    void biddingOn971()
+    {
+        for (const QString &step : {QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9)"),
+                                    QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 1)"),
+                                    QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 2)"),
+                                    QStringLiteral("SELECT rretval FROM pkg_pl_bidding.pl_placebid(1, 1, 961, 971, 100, 0, 3, '', 3)")})
+            QVERIFY2(!m_console->run(step).startsWith(QLatin1String("error")), qPrintable(step));
+        QCOMPARE(internetBid(9111, 200), QStringLiteral("1"));
+    }
+    QString internetBid(int bidder, int amount)
+    {
+        return m_bidServer->run(QStringLiteral("SELECT rretval FROM pkg_pl_bidding.bidder_place_bid(%1, 961, 971, %2, %2)").arg(bidder).arg(amount));
+    }
+    static QString settle(int buyer, int badge, int amount)
+    {
+        return QStringLiteral("SELECT iissold FROM pl_vb_settle_sale(961, 951, 971, %1, %2, %3, NULL, 'No', NULL)").arg(buyer).arg(badge).arg(amount);
+    }
+    static QString enterSale(int buyer, int badge, int amount)
+    {
+        return QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, %1, %2, %3, 99, 'No', NULL, NULL, NULL, NULL)")
+            .arg(buyer)
+            .arg(badge)
+            .arg(amount);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        if (!m_db->isValid())
+            return;
+        QFile fixture(QStringLiteral(BID_FIXTURE));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QVERIFY2(m_db->exec(QString::fromUtf8(fixture.readAll())), qPrintable(m_db->error()));
+        // Lane A's buyer fee: 75 below 1,000.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_fee_schedule (id, pool_id, name) VALUES (931, 91, 'Lane A')")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_buyer_fee_schedule_details (schedule_id, min_amount, max_amount, fee) "
+                                          "VALUES (931, 0, 999.99, 75), (931, 1000, NULL, 150)")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE quendrix.pl_sale_line SET buyer_fee_schedule_id = 931 WHERE id = 951")));
+        // Ann and Bob are registered for the auction under 101 and 102.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.pl_auction_buyers (auction_id, buyer_id, paddle_num, online_bidder) "
+                                          "VALUES (961, 9111, 101, 1), (961, 9112, 102, 0)")));
+        m_console = std::make_unique<Session>(*m_db, 1);
+        m_clerk = std::make_unique<Session>(*m_db, 2);
+        m_bidServer = std::make_unique<Session>(*m_db, 0);
+    }
+    void cleanup()
+    {
+        m_bidServer.reset();
+        m_clerk.reset();
+        m_console.reset();
+        m_db.reset();
+    }
+
+    // A bid and the console's Gone reach the sale line at once. Either the bid lands first and
+    // the settlement takes it, or Gone does and the bid is refused; the sale is at the highest
+    // bid the database took, and no bid is taken after it.
+    void settleWhileABidLands_data()
+    {
+        QTest::addColumn<bool>("bidFirst");
+        QTest::addColumn<QString>("bidOutcome");
+        QTest::addColumn<QString>("sale");
+        QTest::newRow("the bid first") << true << QStringLiteral("1") << QStringLiteral("1/9112/300/75");
+        QTest::newRow("Gone first") << false << QStringLiteral("0") << QStringLiteral("1/9111/200/75");
+    }
+    void settleWhileABidLands()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(bool, bidFirst);
+        QFETCH(QString, bidOutcome);
+        QFETCH(QString, sale);
+        biddingOn971();
+        const QString bid = QStringLiteral("SELECT rretval FROM pkg_pl_bidding.bidder_place_bid(9112, 961, 971, 300, 300)");
+        const QString gone = QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)");
+        if (bidFirst) {
+            QCOMPARE(m_bidServer->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+            QCOMPARE(m_bidServer->run(bid), bidOutcome);
+            m_console->send(gone);
+            QVERIFY(waitsForLock(*m_console));
+            QCOMPARE(m_bidServer->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+            QCOMPARE(m_console->finish(), QStringLiteral("ok"));
+        } else {
+            QCOMPARE(m_console->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+            QCOMPARE(m_console->run(gone), QStringLiteral("ok"));
+            m_bidServer->send(bid);
+            QVERIFY(waitsForLock(*m_bidServer));
+            QCOMPARE(m_console->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+            QCOMPARE(m_bidServer->finish(), bidOutcome);
+        }
+        // The console settles at the high bid the database took; an older amount it may still
+        // show is refused, and so is a sale to anyone but the internet bidder holding the bid.
+        const int winner = bidFirst ? 9112 : 9111;
+        const int amount = bidFirst ? 300 : 200;
+        QVERIFY(m_console->run(settle(winner, winner == 9111 ? 101 : 102, 200 + 300 - amount)).contains(QLatin1String("the vehicle sells at the high bid")));
+        QVERIFY(m_console->run(settle(9111 + 9112 - winner, 101, amount)).contains(QLatin1String("holds the high bid")));
+        QCOMPARE(m_console->run(settle(winner, winner == 9111 ? 101 : 102, amount)), QStringLiteral("1"));
+        QCOMPARE(db(kSold), sale);
+        QCOMPARE(db(QStringLiteral("SELECT trunc(max(bid_amt)) FROM quendrix.pl_bid_history WHERE inventory_id = 971")), QString::number(amount));
+        // After the sale: no bid, and no way back into bidding.
+        QCOMPARE(internetBid(9112, 900), QStringLiteral("0"));
+        QVERIFY(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 2)")).contains(QLatin1String("was sold")));
+        QCOMPARE(db(QStringLiteral("SELECT trunc(max(bid_amt)) FROM quendrix.pl_bid_history WHERE inventory_id = 971")), QString::number(amount));
+        // A bid that the settlement could not see never existed: bidding open means no settlement.
+        QCOMPARE(db(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE inventory_id = 971 AND bidcurbid <> sale_amount")),
+                 QStringLiteral("0"));
+    }
+
+    void settleOnlyAfterGone()
+    {
+        REQUIRE_TESTDB(*m_db);
+        biddingOn971();
+        QVERIFY(m_console->run(settle(9111, 101, 200)).contains(QLatin1String("not stopped")));
+        QVERIFY(m_console->run(QStringLiteral("SELECT iresult FROM pl_vb_auto_settle(961, 951, 971)")).contains(QLatin1String("not stopped")));
+        QCOMPARE(db(kSold), QString());
+    }
+
+    // Another console reactivates the sale line while the first one settles: the first is
+    // refused and sells nothing.
+    void settleAfterAnotherConsoleTookTheLease()
+    {
+        REQUIRE_TESTDB(*m_db);
+        biddingOn971();
+        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
+        Session second(*m_db, 3);
+        QCOMPARE(second.run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+        QCOMPARE(second.run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 0, 9)")), QStringLiteral("ok"));
+        m_console->send(settle(9111, 101, 200));
+        QVERIFY(waitsForLock(*m_console));
+        QCOMPARE(second.run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+        QVERIFY(m_console->finish().contains(QLatin1String("Another console runs virtual bidding on this sale line")));
+        for (const QString &other : {QStringLiteral("SELECT iresult FROM pl_vb_auto_settle(961, 951, 971)"),
+                                     QStringLiteral("SELECT nfee FROM pl_vb_whole_car_settle(961, 951, 971, 9111, 101, 200, 0)")})
+            QVERIFY(m_console->run(other).contains(QLatin1String("Another console")));
+        QCOMPARE(db(kSold), QString());
+    }
+
+    // Bid entry and the console's settlement of one vehicle at once: one wins, the other is told
+    // who sold it, when and for how much, and the vehicle keeps the winner's buyer, amount and fee.
+    void bidEntryAndConsoleOnOneVehicle_data()
+    {
+        QTest::addColumn<bool>("consoleFirst");
+        QTest::addColumn<QString>("sale");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the console first") << true << QStringLiteral("1/9111/200/75")
+                                           << QStringLiteral("This vehicle was sold on %1 by user1 to buyer #101 for $200.00.");
+        QTest::newRow("bid entry first") << false << QStringLiteral("1/9112/250/99")
+                                         << QStringLiteral("This vehicle was sold on %1 by user2 to buyer #102 for $250.00.");
+    }
+    void bidEntryAndConsoleOnOneVehicle()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(bool, consoleFirst);
+        QFETCH(QString, sale);
+        QFETCH(QString, refusal);
+        biddingOn971();
+        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
+        Session &first = consoleFirst ? *m_console : *m_clerk;
+        Session &second = consoleFirst ? *m_clerk : *m_console;
+        QCOMPARE(first.run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+        QCOMPARE(first.run(consoleFirst ? settle(9111, 101, 200) : enterSale(9112, 102, 250)), QStringLiteral("1"));
+        second.send(consoleFirst ? enterSale(9112, 102, 250) : settle(9111, 101, 200));
+        QVERIFY(waitsForLock(second));
+        QCOMPARE(first.run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+        const QString soldOn = db(QStringLiteral("SELECT to_char(entered_date, 'MM/DD/YYYY HH24:MI:SS') FROM quendrix.pl_auction_inventory "
+                                                 "WHERE inventory_id = 971"));
+        QCOMPARE(second.finish(), QStringLiteral("error: ") + refusal.arg(soldOn));
+        QCOMPARE(db(kSold), sale);
+        QCOMPARE(db(QStringLiteral("SELECT concat_ws('/', buyer_id, trunc(bid_paid), trunc(buyer_fee)) FROM quendrix.pl_inventory WHERE id = 971")),
+                 sale.section(QLatin1Char('/'), 1));
+    }
+
+    // Bid entry writes from the row as the clerk read it: a result entered meanwhile is not
+    // overwritten, even when the vehicle is not sold (a will call).
+    void bidEntryRefusesAStaleRow()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
+                                             "NULL, NULL, NULL)")),
+                 QStringLiteral("0"));
+        QVERIFY(m_console->run(enterSale(9112, 102, 450)).contains(QLatin1String("was changed by user2 on ")));
+        QCOMPARE(m_console->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9112, 102, 450, NULL, 'No', NULL, "
+                                               "NULL, 9111, 400)")),
+                 QStringLiteral("1"));
+        QCOMPARE(db(kSold), QStringLiteral("1/9112/450/75"));
+    }
+
+    // A correction of a sold vehicle from what the corrector read: a second corrector who read
+    // the same sale is refused once the first one's correction is in; each change is logged.
+    void staleCorrection()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(m_clerk->run(enterSale(9111, 101, 500)), QStringLiteral("1"));
+        QCOMPARE(db(kSold), QStringLiteral("1/9111/500/99"));
+        const QString correct = QStringLiteral("SELECT pl_correct_sale(961, 971, 9111, 500, 500, 99, 9111, %1, %1, %2)");
+        Session other(*m_db, 4);
+        QCOMPARE(m_clerk->run(QStringLiteral("BEGIN")), QStringLiteral("ok"));
+        QCOMPARE(m_clerk->run(correct.arg(450).arg(80)), QStringLiteral("ok"));
+        other.send(correct.arg(550).arg(99));
+        QVERIFY(waitsForLock(other));
+        QCOMPARE(m_clerk->run(QStringLiteral("COMMIT")), QStringLiteral("ok"));
+        QVERIFY(other.finish().startsWith(QLatin1String("error: The sale changed since you read it")));
+        QCOMPARE(db(kSold), QStringLiteral("1/9111/450/80"));
+        QCOMPARE(db(QStringLiteral("SELECT string_agg(fee_name || ':' || trunc(old_value) || '>' || trunc(new_value), ',' ORDER BY id) "
+                                   "FROM quendrix.pl_exception_event WHERE event_type = 'SALE_CORRECTION'")),
+                 QStringLiteral("BID AMOUNT:500>450,SALE AMOUNT:500>450,BUYER FEE:99>80"));
+        // Without the right to edit sale data, no correction.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO quendrix.app_security (appid, userid, form, control, value) "
+                                          "SELECT min(id), 7, 'frmBuyerPayments', 'actEditSaleData', 3 FROM quendrix.apps")));
+        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_correct_sale(961, 971, 9111, 450, 450, 80, 9111, 400, 400, 80)"))
+                    .contains(QLatin1String("no right")));
+        QCOMPARE(db(kSold), QStringLiteral("1/9111/450/80"));
+    }
+
+    // What a session writes straight into a sold row, or to make one, is refused.
+    void directWritesAreJudged_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("another buyer") << "UPDATE pl_auction_inventory SET buyer_id = 9112 WHERE inventory_id = 971"
+                                       << "Its sale changes only through a sale correction.";
+        QTest::newRow("a lower sale amount") << "UPDATE pl_auction_inventory SET sale_amount = 1 WHERE inventory_id = 971"
+                                             << "Its sale changes only through a sale correction.";
+        QTest::newRow("no longer sold") << "UPDATE pl_auction_inventory SET is_sold = NULL WHERE inventory_id = 971"
+                                        << "Its sale changes only through a sale correction.";
+        QTest::newRow("a no sale") << "UPDATE pl_auction_inventory SET no_sale_date = sysdate() WHERE inventory_id = 971"
+                                   << "Its sale changes only through a sale correction.";
+        QTest::newRow("taken out of its auction") << "DELETE FROM pl_auction_inventory WHERE inventory_id = 971"
+                                                  << "A sold vehicle stays in its auction.";
+        QTest::newRow("a second sale") << "UPDATE pl_auction_inventory SET is_sold = 1, sale_amount = 5, buyer_id = 9112 "
+                                          "WHERE inventory_id = 972"
+                                       << "A sale is recorded only through";
+        QTest::newRow("a vehicle placed sold") << "INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, is_sold, "
+                                                  "sale_amount) VALUES (962, 971, 952, 1, 5)"
+                                               << "A sale is recorded only through";
+    }
+    void directWritesAreJudged()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QFETCH(QString, sql);
+        QFETCH(QString, refusal);
+        QCOMPARE(m_clerk->run(enterSale(9111, 101, 500)), QStringLiteral("1"));
+        const QString outcome = m_clerk->run(sql);
+        QVERIFY2(outcome.startsWith(QLatin1String("error: ")) && outcome.contains(refusal), qPrintable(outcome));
+        QCOMPARE(db(kSold), QStringLiteral("1/9111/500/99"));
+        QCOMPARE(db(QStringLiteral("SELECT count(*) FROM quendrix.pl_auction_inventory WHERE nvl(is_sold, 0) = 1")), QStringLiteral("1"));
+    }
+
+    // The high bid of the vehicle on the block is the bids' alone.
+    void theHighBidOnTheBlockIsTheBids()
+    {
+        REQUIRE_TESTDB(*m_db);
+        biddingOn971();
+        QVERIFY(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 50 WHERE inventory_id = 971"))
+                    .contains(QLatin1String("only through bids")));
+        QVERIFY(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET biduserid = 1 WHERE inventory_id = 971"))
+                    .contains(QLatin1String("only through bids")));
+        // Off the block it is the clerk's to correct, as before.
+        QCOMPARE(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET bidcurbid = 50 WHERE inventory_id = 972")), QStringLiteral("ok"));
+        QCOMPARE(db(QStringLiteral("SELECT biduserid || '/' || trunc(bidcurbid) FROM quendrix.pl_auction_inventory WHERE inventory_id = 971")),
+                 QStringLiteral("9111/200"));
+    }
+
+    // A will call or IF is sold at the amount the desk gives; without one it is refused, also
+    // when a session writes the sold mark itself.
+    void willCallConfirmedWithoutAnAmount()
+    {
+        REQUIRE_TESTDB(*m_db);
+        QCOMPARE(m_clerk->run(QStringLiteral("SELECT iissold FROM pl_bid_entry_sale(961, 971, 9111, 101, 400, NULL, 'Yes', NULL, "
+                                             "NULL, NULL, NULL)")),
+                 QStringLiteral("0"));
+        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', NULL)"))
+                    .contains(QLatin1String("Enter the sale amount")));
+        QVERIFY(m_clerk->run(QStringLiteral("UPDATE pl_auction_inventory SET is_sold = 1, willcall = 'Called', willcall_choice = 'Confirm' "
+                                            "WHERE inventory_id = 971"))
+                    .startsWith(QLatin1String("error: ")));
+        QCOMPARE(db(kSold), QStringLiteral("9111/75"));
+        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Counter', 380)")).contains(QLatin1String("not on \"Counter\"")));
+        QCOMPARE(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 380)")), QStringLiteral("ok"));
+        QCOMPARE(db(kSold), QStringLiteral("1/9111/380/75"));
+        QCOMPARE(db(QStringLiteral("SELECT willcall || '/' || willcall_choice FROM quendrix.pl_auction_inventory WHERE inventory_id = 971")),
+                 QStringLiteral("Called/Confirm"));
+        // Sold once: a second yes is refused.
+        QVERIFY(m_clerk->run(QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Accepted', 500)")).contains(QLatin1String("was sold")));
+    }
+
+    // Another pool's session reaches none of the routines.
+    void anotherPoolReachesNothing()
+    {
+        REQUIRE_TESTDB(*m_db);
+        biddingOn971();
+        QCOMPARE(m_console->run(QStringLiteral("SELECT pkg_pl_bidding.setsalelinestatus(961, 951, 971, 8)")), QStringLiteral("ok"));
+        Session other(*m_db, 5, 92);
+        for (const QString &sql : {settle(9111, 101, 200), enterSale(9111, 101, 200),
+                                   QStringLiteral("SELECT iresult FROM pl_vb_auto_settle(961, 951, 971)"),
+                                   QStringLiteral("SELECT pl_confirm_conditional_sale(961, 971, 'Confirm', 10)"),
+                                   QStringLiteral("SELECT pl_correct_sale(961, 971, NULL, NULL, NULL, NULL, 9111, 1, 1, 1)"),
+                                   QStringLiteral("SELECT usp_pl_clear_bid(961, 971)")})
+            QVERIFY2(other.run(sql).contains(QLatin1String("not in one of your pool's auctions")), qPrintable(sql));
+        QCOMPARE(db(kSold), QString());
+    }
+};
+
+QTEST_MAIN(TestSaleJudgeDb)
+#include "tst_salejudge_db.moc"
