@@ -38,16 +38,12 @@ FROM (VALUES
 ) AS v (ctrl_num, claim_num, vin, year, make, model, color)
 JOIN pl_pool p ON p.code = 'DEMO';
 
-UPDATE pl_pool p
-SET ctrl_num = (SELECT max(i.ctrl_num) FROM pl_inventory i WHERE i.pool_id = p.id)
-WHERE p.code = 'DEMO';
-
 INSERT INTO pl_auction_inventory (auction_id, inventory_id, sale_line_id, seq_order, run_number, willcall, buyer_id,
                                   bid_amount, is_sold, sale_amount, buyer_fee, entered_date)
 SELECT a.id, i.id, sl.id, v.seq_order, 'B' || lpad(v.seq_order::text, 3, '0'), 'No', b.id, v.amount, 1, v.amount, v.fee,
        a.the_date + v.seq_order * interval '10 minutes'
-FROM (VALUES (1091, 11, 'Hank Harbor', 4200, 300), (1092, 12, 'Hilda Harbor', 2900, 250),
-             (1093, 13, 'Walter Walkin', 1000, 250), (1094, 14, NULL, 1500, 175))
+FROM (VALUES (1091, 11, 'Hank Harbor', 4200, 325), (1092, 12, 'Hilda Harbor', 2900, 250),
+             (1093, 13, 'Walter Walkin', 1000, 175), (1094, 14, NULL, 1500, 175))
     AS v (ctrl_num, seq_order, bidder, amount, fee)
 JOIN pl_pool p ON p.code = 'DEMO'
 JOIN pl_auction a ON a.pool_id = p.id AND trunc(a.the_date) = trunc(sysdate()) - interval '35 days'
