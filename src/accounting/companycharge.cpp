@@ -23,7 +23,7 @@ TfrmEditCompanyCharge::TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModul
 }
 
 TfrmEditCompanyCharge::TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModule, const Side &side)
-    : TfrmEditData(parent, dataModule)
+    : TfrmEditCompanyEntry(parent, dataModule)
     , adsCharges(Named("adsCharges", new TAstaClientDataSet(this)))
     , adsFilingEntities(Named("adsFilingEntities", new TAstaClientDataSet(this)))
     , adsInventory(Named("adsInventory", new TAstaClientDataSet(this)))
@@ -99,19 +99,7 @@ void TfrmEditCompanyCharge::build()
     });
 }
 
-void TfrmEditCompanyCharge::openLookup(TAstaClientDataSet *lookup)
-{
-    lookup->SetConnection(adsMaster->Connection());
-    lookup->Close();
-    if (lookup->Connection())
-        lookup->Open();
-}
 
-qint64 TfrmEditCompanyCharge::masterInteger(const char *field) const
-{
-    const TField *f = adsMaster->Active() && !adsMaster->IsEmpty() ? adsMaster->FindField(QLatin1String(field)) : nullptr;
-    return f ? f->AsInteger() : 0;
-}
 
 void TfrmEditCompanyCharge::setMaster(const char *field, const QVariant &value)
 {
@@ -119,13 +107,6 @@ void TfrmEditCompanyCharge::setMaster(const char *field, const QVariant &value)
         f->SetValue(value);
 }
 
-int TfrmEditCompanyCharge::Execute(const QVariant &key, bool insert)
-{
-    const int result = TfrmEditData::Execute(key, insert);
-    CompanyId = 0;
-    FilingId = 0;
-    return result;
-}
 
 void TfrmEditCompanyCharge::PrepareData()
 {
@@ -151,9 +132,9 @@ void TfrmEditCompanyCharge::SetNewRecordDefaults()
 void TfrmEditCompanyCharge::openVehicles()
 {
     adsInventory->ParamByName(QStringLiteral("pool_id"))->SetValue(DataModule() ? DataModule()->Session.PoolId : 0);
-    adsInventory->ParamByName(QStringLiteral("filing_id"))->SetValue(masterInteger("filing_id"));
-    adsInventory->ParamByName(QStringLiteral("company_id"))->SetValue(masterInteger("company_id"));
-    openLookup(adsInventory);
+    adsInventory->ParamByName(QStringLiteral("filing_id"))->SetValue(MasterInteger("filing_id"));
+    adsInventory->ParamByName(QStringLiteral("company_id"))->SetValue(MasterInteger("company_id"));
+    OpenLookup(adsInventory);
 }
 
 void TfrmEditCompanyCharge::LoadData()
@@ -161,7 +142,7 @@ void TfrmEditCompanyCharge::LoadData()
     const TSession *session = DataModule() ? &DataModule()->Session : nullptr;
     // The fee plans' charges belong to the pool's vendor domain on both sides.
     adsCharges->ParamByName(QStringLiteral("domain_id"))->SetValue(session ? session->VendorDomainId : 0);
-    openLookup(adsCharges);
+    OpenLookup(adsCharges);
     m_invalid.clear();
     if (InsertMode && adsMaster->Active()) {
         adsMaster->Append();
@@ -172,9 +153,9 @@ void TfrmEditCompanyCharge::LoadData()
         const TField *f = found ? adsMaster->FindField(QLatin1String(field)) : nullptr;
         return f ? f->AsString() : QString();
     };
-    adsFilingEntities->ParamByName(QStringLiteral("company_id"))->SetValue(masterInteger("company_id"));
+    adsFilingEntities->ParamByName(QStringLiteral("company_id"))->SetValue(MasterInteger("company_id"));
     adsFilingEntities->ParamByName(QStringLiteral("filing_id"))->SetValue(FilingId);
-    openLookup(adsFilingEntities);
+    OpenLookup(adsFilingEntities);
     openVehicles();
 
     cmbChargeDesc->clear();
@@ -191,7 +172,7 @@ void TfrmEditCompanyCharge::LoadData()
     txtAmount->setText(text("amount_text"));
     txtCostAmount->setText(text("cost_text"));
 
-    m_locked = !InsertMode && (masterInteger("was_automatic") >= 1 || masterInteger("receipt_id") >= 1);
+    m_locked = !InsertMode && (MasterInteger("was_automatic") >= 1 || MasterInteger("receipt_id") >= 1);
     for (QWidget *input : std::initializer_list<QWidget *>{txtDate, cmbChargeDesc, txtAmount, cmbOffice, cmbInventory})
         input->setEnabled(!m_locked);
     pnlInput->setEnabled(found);
@@ -250,22 +231,13 @@ void TfrmEditCompanyCharge::ShowValidationMessages()
         QMessageBox::critical(this, windowTitle(), m_invalid);
 }
 
-void TfrmEditCompanyCharge::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        if (btnOk->isEnabled())
-            btnOk->click();
-        return;
-    }
-    TfrmEditData::keyPressEvent(event);
-}
 
 void TfrmEditCompanyCharge::PostAll()
 {
     if (adsMaster->isEditing())
         adsMaster->Post();
     const qint64 poolId = DataModule() ? DataModule()->Session.PoolId : 0;
-    const qint64 companyId = masterInteger("company_id");
+    const qint64 companyId = MasterInteger("company_id");
     const QString cost = txtCostAmount->text().trimmed().isEmpty() ? QString() : MoneyText(txtCostAmount->text()).value_or(QString());
     TAstaClientDataSet write(nullptr, adsMaster->Connection());
     // The office or bidder and the vehicle must be the company's, in the pool.
@@ -323,15 +295,15 @@ void TfrmEditCompanyCharge::PostAll()
     bind("id", ParamType::Integer, id);
     bind("pool_id", ParamType::Integer, poolId);
     bind("company_id", ParamType::Integer, companyId);
-    bind("filing_id", ParamType::Integer, masterInteger("filing_id"));
-    bind("inventory_id", ParamType::Integer, masterInteger("inventory_id"));
+    bind("filing_id", ParamType::Integer, MasterInteger("filing_id"));
+    bind("inventory_id", ParamType::Integer, MasterInteger("inventory_id"));
     bind("date_time", ParamType::String, txtDate->date().toString(Qt::ISODate));
     bind("charge_name", ParamType::String, cmbChargeDesc->currentText().trimmed());
     // Amounts travel as their exact decimal text.
     bind("amount", ParamType::String, MoneyText(txtAmount->text()).value_or(QString()));
     bind("cost_amt", ParamType::String, cost);
     bind("comments", ParamType::String, master("comments").toString());
-    bind("fp_charge_id", ParamType::Integer, masterInteger("fp_charge_id"));
+    bind("fp_charge_id", ParamType::Integer, MasterInteger("fp_charge_id"));
     bind("groupingname", ParamType::String, master("groupingname"));
     bind("reportingcolumn", ParamType::Integer, master("reportingcolumn"));
     bind("income_acct", ParamType::String, master("income_acct"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/bases/editdata.h"
+#include "accounting/companyentry.h"
 
 #include <QString>
 
@@ -17,15 +17,12 @@ class TDBText;
 // fee calculation made or a receipt paid keeps its amount, name, date, office and vehicle: only
 // its comments and cost amount change. The row is written by one statement that checks the
 // pool, the side, the open state and that the office and vehicle are the company's.
-class TfrmEditCompanyCharge : public TfrmEditData
+class TfrmEditCompanyCharge : public TfrmEditCompanyEntry
 {
     Q_OBJECT
 
 public:
     explicit TfrmEditCompanyCharge(QWidget *parent = nullptr, TdmMain *dataModule = nullptr);
-
-    qint64 CompanyId = 0;
-    qint64 FilingId = 0;
 
     TAstaClientDataSet *adsCharges;
     TAstaClientDataSet *adsFilingEntities;
@@ -47,7 +44,6 @@ public:
     bool Locked() const { return m_locked; }
     QString LastMessage() const { return m_invalid; }
 
-    int Execute(const QVariant &key, bool insert) override;
     void PrepareData() override;
     void LoadData() override;
     void SetNewRecordDefaults() override;
@@ -68,14 +64,11 @@ protected:
         const char *autoPlan;      // "VFP"
     };
     TfrmEditCompanyCharge(QWidget *parent, TdmMain *dataModule, const Side &side);
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void build();
     void chargePicked(int index);
     void openVehicles();
-    void openLookup(TAstaClientDataSet *lookup);
-    qint64 masterInteger(const char *field) const;
     void setMaster(const char *field, const QVariant &value);
 
     Side m_side;
